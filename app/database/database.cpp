@@ -1,0 +1,353 @@
+#include "database.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+Database::Database(const QString &connectionName, const SqlDialect &dialect)
+    : m_connectionName(connectionName)
+    , m_dialect(dialect)
+{
+}
+
+Database::~Database()
+{
+    m_cache.clear();
+    m_adhoc = QSqlQuery();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Database::translateError(const QSqlError &error, const QString &sql) const
+{
+    Q_UNUSED(sql)
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    throw DbError(text, error.nativeErrorCode());
+}
+
+void Database::countStatement(const QString &sql)
+{
+    ++m_statementCount;
+    if (m_failCountdown > 0 && --m_failCountdown == 0)
+        throw DbError(QStringLiteral("Kegagalan uji pada perintah: ") + sql.left(60));
+}
+
+QSqlQuery &Database::prepared(const QString &sql)
+{
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end())
+        return it->second;
+    if (m_cache.size() > 200)
+        m_cache.clear();
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        translateError(q.lastError(), sql);
+    return m_cache.emplace(sql, std::move(q)).first->second;
+}
+
+QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
+{
+    if (m_depth == 0)
+        ensureConnected();
+    countStatement(sql);
+    if (args.isEmpty()) {
+        m_adhoc = QSqlQuery(connection());
+        m_adhoc.setForwardOnly(true);
+        if (!m_adhoc.exec(sql))
+            translateError(m_adhoc.lastError(), sql);
+        return m_adhoc;
+    }
+    QSqlQuery &q = prepared(sql);
+    for (int i = 0; i < args.size(); ++i)
+        q.bindValue(i, args.at(i));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        translateError(error, sql);
+    }
+    return q;
+}
+
+QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
+{
+    if (m_depth == 0)
+        ensureConnected();
+    countStatement(sql);
+    QSqlQuery &q = prepared(sql);
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        q.bindValue(u':' + it.key(), it.value());
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        translateError(error, sql);
+    }
+    return q;
+}
+
+Rows Database::readRows(QSqlQuery &q)
+{
+    Rows rows;
+    if (!q.isSelect()) {
+        q.finish();
+        return rows;
+    }
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names.append(rec.fieldName(i));
+    while (q.next()) {
+        Row row;
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            row.insert(names.at(i), v.isNull() ? QVariant() : v);
+        }
+        rows.append(std::move(row));
+    }
+    q.finish();
+    return rows;
+}
+
+Database::ExecResult Database::exec(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery &q = run(sql, args);
+    ExecResult r{q.numRowsAffected(), q.lastInsertId()};
+    q.finish();
+    return r;
+}
+
+Database::ExecResult Database::exec(const QString &sql, const QVariantMap &named)
+{
+    QSqlQuery &q = runNamed(sql, named);
+    ExecResult r{q.numRowsAffected(), q.lastInsertId()};
+    q.finish();
+    return r;
+}
+
+Rows Database::query(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery &q = run(sql, args);
+    return readRows(q);
+}
+
+Rows Database::query(const QString &sql, const QVariantMap &named)
+{
+    QSqlQuery &q = runNamed(sql, named);
+    return readRows(q);
+}
+
+std::optional<Row> Database::queryOne(const QString &sql, const QVariantList &args)
+{
+    Rows rows = query(sql, args);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+std::optional<Row> Database::queryOne(const QString &sql, const QVariantMap &named)
+{
+    Rows rows = query(sql, named);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery &q = run(sql, args);
+    QVariant v;
+    if (q.isSelect() && q.next())
+        v = q.value(0);
+    q.finish();
+    return v.isNull() ? QVariant() : v;
+}
+
+void Database::checkColumns(const QString &table, const QVariantMap &row)
+{
+    const schema::Table *t = schema::table(table);
+    if (!t)
+        throw DbError(QStringLiteral("Tabel tidak dikenal: ") + table);
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        if (!t->hasColumn(it.key()))
+            throw DbError(QStringLiteral("Kolom tidak dikenal: ") + it.key() + QStringLiteral(" (tabel ")
+                          + table + u')');
+    }
+}
+
+Rows Database::select(const QString &table, const SelectOptions &o)
+{
+    if (!schema::table(table))
+        throw DbError(QStringLiteral("Tabel tidak dikenal: ") + table);
+    QString sql = QStringLiteral("SELECT ")
+                  + (o.columns.isEmpty() ? QStringLiteral("*") : o.columns.join(QStringLiteral(", ")))
+                  + QStringLiteral(" FROM ") + table;
+    if (!o.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + o.where;
+    if (!o.groupBy.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + o.groupBy;
+    if (!o.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + o.orderBy;
+    if (o.limit >= 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(o.limit);
+    if (o.offset >= 0)
+        sql += QStringLiteral(" OFFSET ") + QString::number(o.offset);
+    return query(sql, o.whereArgs);
+}
+
+qint64 Database::insert(const QString &table, const QVariantMap &row, Conflict conflict)
+{
+    checkColumns(table, row);
+    QStringList cols;
+    QStringList marks;
+    QVariantList args;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        cols.append(it.key());
+        marks.append(QStringLiteral("?"));
+        args.append(it.value());
+    }
+    QString sql = m_dialect.insertVerb(int(conflict)) + table;
+    if (cols.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+               + marks.join(QStringLiteral(", ")) + u')';
+    const ExecResult r = exec(sql, args);
+    if (conflict == Conflict::Ignore && r.rowsAffected == 0)
+        return 0;
+    return r.lastInsertId.toLongLong();
+}
+
+int Database::update(const QString &table, const QVariantMap &values, const QString &where,
+                     const QVariantList &whereArgs)
+{
+    checkColumns(table, values);
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList args;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets.append(it.key() + QStringLiteral(" = ?"));
+        args.append(it.value());
+    }
+    args.append(whereArgs);
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return exec(sql, args).rowsAffected;
+}
+
+int Database::remove(const QString &table, const QString &where, const QVariantList &whereArgs)
+{
+    if (!schema::table(table))
+        throw DbError(QStringLiteral("Tabel tidak dikenal: ") + table);
+    QString sql = QStringLiteral("DELETE FROM ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return exec(sql, whereArgs).rowsAffected;
+}
+
+void Database::batch(const QStringList &statements)
+{
+    transaction([&] {
+        for (const QString &s : statements)
+            exec(s);
+    });
+}
+
+bool Database::tableExists(const QString &table)
+{
+    if (engine() == QLatin1String("sqlite"))
+        return queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"), {table})
+            .has_value();
+    return queryOne(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                    {table})
+        .has_value();
+}
+
+QStringList Database::columnsOf(const QString &table)
+{
+    QStringList names;
+    if (engine() == QLatin1String("sqlite")) {
+        for (const Row &r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+            names.append(r.value(QStringLiteral("name")).toString());
+    } else {
+        for (const Row &r : query(QStringLiteral("SELECT COLUMN_NAME AS name FROM information_schema.COLUMNS "
+                                                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                                                 "ORDER BY ORDINAL_POSITION"),
+                                  {table}))
+            names.append(r.value(QStringLiteral("name")).toString());
+    }
+    return names;
+}
+
+void Database::beginTransaction(bool exclusive)
+{
+    if (m_depth == 0) {
+        ensureConnected();
+        exec(m_dialect.beginTransaction(exclusive));
+    } else {
+        exec(QStringLiteral("SAVEPOINT sp_") + QString::number(m_depth));
+    }
+    ++m_depth;
+}
+
+void Database::commitTransaction()
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("Tidak ada transaksi yang berjalan"));
+    if (m_depth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(m_depth - 1));
+    --m_depth;
+}
+
+void Database::rollbackTransaction()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    // A rollback must not be stopped by the test hook or by a dead connection.
+    const int armed = m_failCountdown;
+    m_failCountdown = 0;
+    QSqlQuery q(connection());
+    if (m_depth == 0) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString sp = QStringLiteral("sp_") + QString::number(m_depth);
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+    }
+    m_failCountdown = armed;
+}
+
+Transaction::Transaction(Database &db, bool exclusive)
+    : m_db(db)
+{
+    m_db.beginTransaction(exclusive);
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollbackTransaction();
+}
+
+void Transaction::commit()
+{
+    m_db.commitTransaction();
+    m_done = true;
+}

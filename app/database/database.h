@@ -1,0 +1,148 @@
+#pragma once
+
+#include "db_error.h"
+#include "sql_dialect.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+#include <type_traits>
+#include <unordered_map>
+
+using Row = QVariantMap;
+using Rows = QList<QVariantMap>;
+
+struct SelectOptions
+{
+    QStringList columns; // empty: all
+    QString where;
+    QVariantList whereArgs;
+    QString groupBy;
+    QString orderBy;
+    int limit = -1;
+    int offset = -1;
+};
+
+// The database handle: one open connection to the local file or to the server,
+// used on the UI thread. Rows come back as maps: INTEGER as qint64, REAL as
+// double, TEXT as QString, NULL as a null QVariant. Every failure throws DbError.
+class Database
+{
+public:
+    enum class Conflict { None = 0, Ignore = 1, Replace = 2 };
+
+    struct ExecResult
+    {
+        int rowsAffected = 0;
+        QVariant lastInsertId;
+    };
+
+    // Takes over a connection already added to QSqlDatabase under this name
+    // and opened; removes it again when destroyed.
+    Database(const QString &connectionName, const SqlDialect &dialect);
+    virtual ~Database();
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString engine() const { return m_dialect.name(); }
+    const SqlDialect &dialect() const { return m_dialect; }
+    QString connectionName() const { return m_connectionName; }
+    QSqlDatabase connection() const;
+
+    ExecResult exec(const QString &sql, const QVariantList &args = {});
+    ExecResult exec(const QString &sql, const QVariantMap &named);
+    Rows query(const QString &sql, const QVariantList &args = {});
+    Rows query(const QString &sql, const QVariantMap &named);
+    std::optional<Row> queryOne(const QString &sql, const QVariantList &args = {});
+    std::optional<Row> queryOne(const QString &sql, const QVariantMap &named);
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &args = {});
+
+    Rows select(const QString &table, const SelectOptions &options = {});
+    // Every key must be a column of the table (maps also arrive from other
+    // devices); a null value is written as NULL. Returns the new row id.
+    qint64 insert(const QString &table, const QVariantMap &row, Conflict conflict = Conflict::None);
+    int update(const QString &table, const QVariantMap &values, const QString &where = {},
+               const QVariantList &whereArgs = {});
+    int remove(const QString &table, const QString &where = {}, const QVariantList &whereArgs = {});
+    // Runs each statement in order inside one transaction.
+    void batch(const QStringList &statements);
+
+    bool tableExists(const QString &table);
+    QStringList columnsOf(const QString &table);
+
+    // Transactions nest: the outermost begins and commits, an inner one is a
+    // savepoint that joins it. Prefer the Transaction scope below.
+    void beginTransaction(bool exclusive = false);
+    void commitTransaction();
+    void rollbackTransaction();
+    int transactionDepth() const { return m_depth; }
+
+    template<typename F>
+    decltype(auto) transaction(F &&work);
+
+    // Refuses a key that is not a column of the table.
+    static void checkColumns(const QString &table, const QVariantMap &row);
+
+    // Test hook: the n-th statement from now fails (1 = the next one); 0 disarms.
+    void failStatementForTests(int n) { m_failCountdown = n; }
+    qint64 statementCount() const { return m_statementCount; }
+
+protected:
+    // Called before each statement outside a transaction; the server handle
+    // reconnects a dropped connection here.
+    virtual void ensureConnected() {}
+    virtual void translateError(const QSqlError &error, const QString &sql) const;
+
+private:
+    QSqlQuery &prepared(const QString &sql);
+    QSqlQuery &run(const QString &sql, const QVariantList &args);
+    QSqlQuery &runNamed(const QString &sql, const QVariantMap &named);
+    void countStatement(const QString &sql);
+    static Rows readRows(QSqlQuery &q);
+
+    QString m_connectionName;
+    const SqlDialect &m_dialect;
+    std::unordered_map<QString, QSqlQuery> m_cache;
+    QSqlQuery m_adhoc;
+    int m_depth = 0;
+    int m_failCountdown = 0;
+    qint64 m_statementCount = 0;
+};
+
+// A unit of work: commits when commit() is called, rolls back when it is left
+// without (an exception or an early return).
+class Transaction
+{
+public:
+    explicit Transaction(Database &db, bool exclusive = false);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+template<typename F>
+decltype(auto) Database::transaction(F &&work)
+{
+    Transaction t(*this);
+    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+        work();
+        t.commit();
+    } else {
+        auto result = work();
+        t.commit();
+        return result;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "schema.h"
+
+#include <QString>
+
+// What differs between the local file and the server in the SQL the program
+// derives from the schema description. Everything else is shared.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    virtual QString name() const = 0;
+    virtual QString columnType(schema::ColumnType type, bool unique) const = 0;
+    virtual QString primaryKey() const = 0;
+    virtual QString tableOptions() const { return {}; }
+    virtual QString beginTransaction(bool exclusive) const = 0;
+    virtual QString insertVerb(int conflict) const = 0; // see Database::Conflict
+    virtual bool includes(const schema::Column &column) const = 0;
+    virtual bool includes(const schema::Table &table) const = 0;
+    // Escapes LIKE wildcards in a user's search text (used with ESCAPE '\').
+    static QString likeEscape(const QString &text);
+
+    QString columnDefinition(const schema::Column &column) const;
+    QString createTable(const schema::Table &table, bool ifNotExists = true) const;
+    QString addColumn(const QString &table, const schema::Column &column) const;
+    QString createIndex(const QString &table, const schema::Index &index) const;
+};
+
+class SqliteDialect final : public SqlDialect
+{
+public:
+    QString name() const override { return QStringLiteral("sqlite"); }
+    QString columnType(schema::ColumnType type, bool unique) const override;
+    QString primaryKey() const override;
+    QString beginTransaction(bool exclusive) const override;
+    QString insertVerb(int conflict) const override;
+    bool includes(const schema::Column &column) const override { return !column.serverOnly; }
+    bool includes(const schema::Table &) const override { return true; }
+};
+
+class MysqlDialect final : public SqlDialect
+{
+public:
+    QString name() const override { return QStringLiteral("mysql"); }
+    QString columnType(schema::ColumnType type, bool unique) const override;
+    QString primaryKey() const override;
+    QString tableOptions() const override;
+    QString beginTransaction(bool exclusive) const override;
+    QString insertVerb(int conflict) const override;
+    bool includes(const schema::Column &) const override { return true; }
+    bool includes(const schema::Table &table) const override { return !table.localOnly; }
+};
+
+const SqlDialect &sqliteDialect();
+const SqlDialect &mysqlDialect();

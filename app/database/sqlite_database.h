@@ -1,0 +1,24 @@
+#pragma once
+
+#include "database.h"
+
+#include <memory>
+
+// The local SQLite file. SQLite keeps its default rollback journal and leaves
+// foreign keys unenforced: backups copy the raw file, and the declared keys are
+// documentation only.
+class SqliteDatabase final : public Database
+{
+public:
+    // Opens (and creates when missing) the file; throws DbError.
+    static std::unique_ptr<SqliteDatabase> open(const QString &path);
+
+    QString path() const { return m_path; }
+    int userVersion();
+    void setUserVersion(int version);
+
+private:
+    SqliteDatabase(const QString &connectionName, const QString &path);
+
+    QString m_path;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "database/sqlite_database.h"
+
+#include <memory>
+
+// Owner of the one handle to the local file `zorvo.db` in the documents
+// folder. Opened once, on first use, and kept for the life of the process.
+class DBHelper
+{
+public:
+    DBHelper() = delete;
+
+    static void ensureFfiInitialized();
+    // The shared handle; opens, creates, upgrades and repairs on first use.
+    static SqliteDatabase &database();
+    static QString databasePath();
+
+    // Opens a file at the current schema version: create, upgrade and repair
+    // as needed. Also used for files other than the shop's own.
+    static std::unique_ptr<SqliteDatabase> openFile(const QString &path);
+
+    // Tests only: forget the cached handle so the next call opens anew.
+    static void closeForTests();
+
+private:
+    friend class DBHelperRepair;
+
+    static std::unique_ptr<SqliteDatabase> initDB();
+    static void createDB(Database &db, int version);
+    static void upgradeDB(Database &db, int oldVersion, int newVersion);
+    static void onOpen(Database &db);
+    static void ensureSewaSchema(Database &db);
+    static void ensureTabunganSchema(Database &db);
+    static void seedDefaultCategory(Database &db);
+    static void seedDefaultUnits(Database &db, bool kemasanKecil);
+    static void seedDefaultCashType(Database &db);
+    static void seedDefaultPoinRules(Database &db);
+    static void seedDefaultCoa(Database &db);
+    static void ensureAccount(Database &db, const QString &code, const QString &name, const QString &type,
+                              const QString &normal);
+};

@@ -1,0 +1,6 @@
+#pragma once
+#include <QObject>
+class MyApp : public QObject
+{
+    Q_OBJECT
+};

@@ -1,0 +1,4 @@
+// Stable Qt and standard headers only.
+#pragma once
+#include "zorvo_pch_core.h"
+#include <QtWidgets/QtWidgets>
