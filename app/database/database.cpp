@@ -58,41 +58,54 @@ QSqlQuery &Database::prepared(const QString &sql)
 
 QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
 {
-    if (m_depth == 0)
-        ensureConnected();
     countStatement(sql);
-    if (args.isEmpty()) {
-        m_adhoc = QSqlQuery(connection());
-        m_adhoc.setForwardOnly(true);
-        if (!m_adhoc.exec(sql))
-            translateError(m_adhoc.lastError(), sql);
-        return m_adhoc;
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery *q;
+        bool ok;
+        if (args.isEmpty()) {
+            m_adhoc = QSqlQuery(connection());
+            m_adhoc.setForwardOnly(true);
+            q = &m_adhoc;
+            ok = q->exec(sql);
+        } else {
+            q = &prepared(sql);
+            for (int i = 0; i < args.size(); ++i)
+                q->bindValue(i, args.at(i));
+            ok = q->exec();
+        }
+        if (ok)
+            return *q;
+        const QSqlError error = q->lastError();
+        q->finish();
+        if (!retryAfter(error, attempt))
+            translateError(error, sql);
     }
-    QSqlQuery &q = prepared(sql);
-    for (int i = 0; i < args.size(); ++i)
-        q.bindValue(i, args.at(i));
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        q.finish();
-        translateError(error, sql);
-    }
-    return q;
 }
 
 QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
 {
-    if (m_depth == 0)
-        ensureConnected();
     countStatement(sql);
-    QSqlQuery &q = prepared(sql);
-    for (auto it = named.cbegin(); it != named.cend(); ++it)
-        q.bindValue(u':' + it.key(), it.value());
-    if (!q.exec()) {
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery &q = prepared(sql);
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            q.bindValue(u':' + it.key(), it.value());
+        if (q.exec())
+            return q;
         const QSqlError error = q.lastError();
         q.finish();
-        translateError(error, sql);
+        if (!retryAfter(error, attempt))
+            translateError(error, sql);
     }
-    return q;
+}
+
+bool Database::retryAfter(const QSqlError &error, int attempt)
+{
+    // Only outside a transaction: inside one, the work done so far is gone
+    // with the connection, and the caller must hear of it.
+    if (attempt > 0 || m_depth > 0 || !reconnect(error))
+        return false;
+    m_cache.clear();
+    return true;
 }
 
 Rows Database::readRows(QSqlQuery &q)
@@ -296,7 +309,6 @@ QStringList Database::columnsOf(const QString &table)
 void Database::beginTransaction(bool exclusive)
 {
     if (m_depth == 0) {
-        ensureConnected();
         exec(m_dialect.beginTransaction(exclusive));
     } else {
         exec(QStringLiteral("SAVEPOINT sp_") + QString::number(m_depth));

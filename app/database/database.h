@@ -95,9 +95,13 @@ public:
     qint64 statementCount() const { return m_statementCount; }
 
 protected:
-    // Called before each statement outside a transaction; the server handle
-    // reconnects a dropped connection here.
-    virtual void ensureConnected() {}
+    // After a failed statement outside a transaction: true when the handle
+    // has opened its connection again and the statement is worth one retry.
+    virtual bool reconnect(const QSqlError &error)
+    {
+        Q_UNUSED(error)
+        return false;
+    }
     virtual void translateError(const QSqlError &error, const QString &sql) const;
 
 private:
@@ -105,6 +109,7 @@ private:
     QSqlQuery &run(const QString &sql, const QVariantList &args);
     QSqlQuery &runNamed(const QString &sql, const QVariantMap &named);
     void countStatement(const QString &sql);
+    bool retryAfter(const QSqlError &error, int attempt);
     static Rows readRows(QSqlQuery &q);
 
     QString m_connectionName;

@@ -19,8 +19,10 @@ public:
     virtual QString insertVerb(int conflict) const = 0; // see Database::Conflict
     virtual bool includes(const schema::Column &column) const = 0;
     virtual bool includes(const schema::Table &table) const = 0;
-    // Escapes LIKE wildcards in a user's search text (used with ESCAPE '\').
+    // Escapes LIKE wildcards in a user's search text; the pattern is then
+    // followed by escapeClause(): "nama LIKE ? " + dialect.escapeClause().
     static QString likeEscape(const QString &text);
+    virtual QString escapeClause() const = 0;
 
     QString columnDefinition(const schema::Column &column) const;
     QString createTable(const schema::Table &table, bool ifNotExists = true) const;
@@ -36,6 +38,7 @@ public:
     QString primaryKey() const override;
     QString beginTransaction(bool exclusive) const override;
     QString insertVerb(int conflict) const override;
+    QString escapeClause() const override { return QStringLiteral("ESCAPE '\\'"); }
     bool includes(const schema::Column &column) const override { return !column.serverOnly; }
     bool includes(const schema::Table &) const override { return true; }
 };
@@ -49,6 +52,8 @@ public:
     QString tableOptions() const override;
     QString beginTransaction(bool exclusive) const override;
     QString insertVerb(int conflict) const override;
+    // The server reads a backslash in a string literal as an escape itself.
+    QString escapeClause() const override { return QStringLiteral("ESCAPE '\\\\'"); }
     bool includes(const schema::Column &) const override { return true; }
     bool includes(const schema::Table &table) const override { return !table.localOnly; }
 };

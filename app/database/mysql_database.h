@@ -1,0 +1,42 @@
+#pragma once
+
+#include "database.h"
+
+#include <memory>
+
+struct MysqlConnectionSettings
+{
+    QString host = QStringLiteral("localhost");
+    int port = 3306;
+    QString user = QStringLiteral("root");
+    QString password;
+    QString database = QStringLiteral("zorvo_offline");
+    int connectTimeoutSeconds = 10;
+    int readWriteTimeoutSeconds = 30;
+};
+
+// A connection to the MySQL / MariaDB server. Plain TCP, utf8mb4 with
+// utf8mb4_unicode_ci. A connection dropped outside a transaction is opened
+// again before the next statement.
+class MysqlDatabase final : public Database
+{
+public:
+    // Connects and selects the database (which must exist); throws DbError.
+    static std::unique_ptr<MysqlDatabase> open(const MysqlConnectionSettings &settings);
+    // Connects without selecting a database (to create one); throws DbError.
+    static std::unique_ptr<MysqlDatabase> openServer(const MysqlConnectionSettings &settings);
+
+    const MysqlConnectionSettings &settings() const { return m_settings; }
+
+protected:
+    bool reconnect(const QSqlError &error) override;
+
+private:
+    MysqlDatabase(const QString &connectionName, const MysqlConnectionSettings &settings);
+    static std::unique_ptr<MysqlDatabase> connect(const MysqlConnectionSettings &settings, bool selectDatabase);
+
+    MysqlConnectionSettings m_settings;
+};
+
+// Creates the server tables from the schema description when missing.
+void createServerSchema(Database &db);

@@ -1,0 +1,8 @@
+#include "database_source.h"
+
+#include "helpers/db_helper.h"
+
+DatabaseSource localDatabaseSource()
+{
+    return []() -> Database & { return DBHelper::database(); };
+}
