@@ -8,7 +8,7 @@ source "$(dirname "$0")/env.sh"
 configure_and_build -DZORVO_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 for b in "$BUILD_DIR"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" "$@"
 done
