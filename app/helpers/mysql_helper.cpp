@@ -162,8 +162,15 @@ void MySQLHelper::ensureDatabaseExists(const MysqlConnectionSettings &settings)
     const QString quoted = quoteIdentifier(settings.database);
     try {
         std::unique_ptr<MysqlDatabase> server = MysqlDatabase::openServer(settings);
-        server->exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + quoted
-                     + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+        try {
+            server->exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + quoted
+                         + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+        } catch (const DbError &e) {
+            QString text = QStringLiteral("Database ") + quoted + QStringLiteral(" tidak dapat dibuat di server MySQL");
+            if (!e.nativeCode().isEmpty())
+                text += QStringLiteral(" (") + e.nativeCode() + u')';
+            throw DbError(text + QStringLiteral(": ") + e.message(), e.nativeCode());
+        }
     } catch (const DbError &e) {
         qWarning().noquote() << QStringLiteral("⚠️ Database check failed: ") + e.message();
         throw;
