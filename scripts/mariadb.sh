@@ -14,6 +14,10 @@ start)
   mkdir -p "$D"
   PORT=""
   RESUME=""
+  if [ -f "$D/env" ] && [ -f "$D/mysqld.pid" ] && kill -0 "$(cat "$D/mysqld.pid")" 2>/dev/null; then
+    echo "mariadb: already running"
+    exit 0
+  fi
   if [ -f "$D/env" ] && [ -d "$D/data/mysql" ]; then
     # A folder whose server was stopped: start it again on its port, with its data and user.
     PORT=$(sed -n 's/^export ZORVO_TEST_MYSQL_PORT=//p' "$D/env")

@@ -21,35 +21,34 @@ bool isInitializing = false;
 
 // Columns that later versions added to tables a server database may already
 // hold; a database made by an earlier version gains the ones it lacks.
-struct AddedColumn
-{
+struct AddedColumn {
     const char *table;
     const char *column;
 };
 
 constexpr AddedColumn kAddedColumns[] = {
-    {"penjualan", "id_salesman"},
-    {"penjualan", "komisi_salesman_nominal"},
-    {"produk", "is_sewa"},
-    {"produk", "satuan_durasi_sewa"},
-    {"produk", "denda_per_satuan"},
-    {"penjualan", "is_transaksi_sewa"},
-    {"penjualan", "waktu_ambil_sewa"},
-    {"penjualan", "waktu_kembali_rencana"},
-    {"penjualan", "waktu_kembali_aktual"},
-    {"penjualan", "jenis_jaminan"},
-    {"penjualan", "detail_jaminan"},
-    {"penjualan", "foto_jaminan_path"},
-    {"penjualan", "status_sewa"},
-    {"penjualan", "denda_sewa"},
-    {"penjualan_detail", "is_sewa"},
-    {"penjualan_detail", "durasi_sewa"},
-    {"penjualan_detail", "satuan_durasi"},
-    {"konsumen", "saldo_tabungan"},
-    {"penjualan", "bayar_tabungan"},
-    {"penjualan", "kembalian_ke_tabungan"},
-    {"retur", "jenis_kas"},
-    {"users", "master_pin"},
+    { "penjualan", "id_salesman" },
+    { "penjualan", "komisi_salesman_nominal" },
+    { "produk", "is_sewa" },
+    { "produk", "satuan_durasi_sewa" },
+    { "produk", "denda_per_satuan" },
+    { "penjualan", "is_transaksi_sewa" },
+    { "penjualan", "waktu_ambil_sewa" },
+    { "penjualan", "waktu_kembali_rencana" },
+    { "penjualan", "waktu_kembali_aktual" },
+    { "penjualan", "jenis_jaminan" },
+    { "penjualan", "detail_jaminan" },
+    { "penjualan", "foto_jaminan_path" },
+    { "penjualan", "status_sewa" },
+    { "penjualan", "denda_sewa" },
+    { "penjualan_detail", "is_sewa" },
+    { "penjualan_detail", "durasi_sewa" },
+    { "penjualan_detail", "satuan_durasi" },
+    { "konsumen", "saldo_tabungan" },
+    { "penjualan", "bayar_tabungan" },
+    { "penjualan", "kembalian_ke_tabungan" },
+    { "retur", "jenis_kas" },
+    { "users", "master_pin" },
 };
 
 // Drops the handle; refused while a unit of work still runs on it, since the
@@ -58,7 +57,8 @@ void dropPool()
 {
     std::unique_ptr<MysqlDatabase> &db = poolHandle();
     if (db && db->transactionDepth() > 0)
-        throw DbError(QStringLiteral("Koneksi ke server MySQL sedang dipakai sebuah transaksi dan belum dapat ditutup."));
+        throw DbError(
+            QStringLiteral("Koneksi ke server MySQL sedang dipakai sebuah transaksi dan belum dapat ditutup."));
     db.reset();
 }
 
@@ -91,7 +91,7 @@ MysqlConnectionSettings MySQLHelper::readSettings()
         s.password = SecretStore::instance().read(kPasswordKey).value_or(QString());
     } catch (const DbError &e) {
         // Never falls back to the preferences: the password is not kept there.
-        throw DbError(QStringLiteral("Kata sandi server MySQL tidak dapat dibaca. ") + e.message());
+        throw DbError(QStringLiteral("Koneksi MySQL tidak dapat disiapkan. ") + e.message(), e.nativeCode());
     }
     return s;
 }
@@ -134,7 +134,7 @@ void MySQLHelper::initPool()
     try {
         const MysqlConnectionSettings settings = readSettings();
         qDebug().noquote() << QStringLiteral("🔌 Initializing MySQL Connection: ") + settings.host + u':'
-                                  + QString::number(settings.port);
+                + QString::number(settings.port);
         ensureDatabaseExists(settings);
         dropPool();
         poolHandle() = MysqlDatabase::open(settings);
@@ -164,7 +164,7 @@ void MySQLHelper::ensureDatabaseExists(const MysqlConnectionSettings &settings)
         std::unique_ptr<MysqlDatabase> server = MysqlDatabase::openServer(settings);
         try {
             server->exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + quoted
-                         + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+                + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
         } catch (const DbError &e) {
             QString text = QStringLiteral("Database ") + quoted + QStringLiteral(" tidak dapat dibuat di server MySQL");
             if (!e.nativeCode().isEmpty())
@@ -205,8 +205,9 @@ void MySQLHelper::addMissingColumns(Database &db)
 {
     QHash<QString, QSet<QString>> present;
     try {
-        for (const Row &r : db.query(QStringLiteral("SELECT TABLE_NAME AS t, COLUMN_NAME AS c FROM information_schema.COLUMNS "
-                                                    "WHERE TABLE_SCHEMA = DATABASE()")))
+        for (const Row &r :
+            db.query(QStringLiteral("SELECT TABLE_NAME AS t, COLUMN_NAME AS c FROM information_schema.COLUMNS "
+                                    "WHERE TABLE_SCHEMA = DATABASE()")))
             present[r.value(QStringLiteral("t")).toString().toLower()].insert(
                 r.value(QStringLiteral("c")).toString().toLower());
     } catch (const DbError &) {
@@ -235,8 +236,8 @@ void MySQLHelper::seedDefaultRows(Database &db, const QStringList &createdTables
         try {
             db.transaction(work);
         } catch (const DbError &e) {
-            qWarning().noquote() << QStringLiteral("⚠️ [MySQL] Gagal seeding data awal ") + table + QStringLiteral(": ")
-                                        + e.message();
+            qWarning().noquote() << QStringLiteral("⚠️ [MySQL] Gagal seeding data awal ") + table
+                    + QStringLiteral(": ") + e.message();
         }
     };
     auto emptyTable = [&db](const QString &table) {
@@ -269,9 +270,9 @@ void MySQLHelper::seedChartOfAccounts(Database &db)
     // Charts made before these two accounts existed.
     try {
         DBHelper::ensureAccount(db, QStringLiteral("4-1004"), QStringLiteral("Pendapatan Sewa & Rental"),
-                                QStringLiteral("PENDAPATAN"), QStringLiteral("KREDIT"));
+            QStringLiteral("PENDAPATAN"), QStringLiteral("KREDIT"));
         DBHelper::ensureAccount(db, QStringLiteral("2-1004"), QStringLiteral("Tabungan / Deposit Konsumen"),
-                                QStringLiteral("KEWAJIBAN"), QStringLiteral("KREDIT"));
+            QStringLiteral("KEWAJIBAN"), QStringLiteral("KREDIT"));
     } catch (const DbError &) {
     }
 }

@@ -9,8 +9,7 @@
 // UI thread, so the pool is one connection, opened on first use and kept
 // until closePool. A connection dropped outside a transaction is opened again
 // before the next statement. Every failure throws DbError.
-class MySQLHelper
-{
+class MySQLHelper {
 public:
     MySQLHelper() = delete;
 

@@ -14,8 +14,7 @@ std::unique_ptr<SecretStore> &installed()
     return store;
 }
 
-struct JobOutcome
-{
+struct JobOutcome {
     bool finished = false;
     QKeychain::Error error = QKeychain::NoError;
     QString errorString;
@@ -52,8 +51,8 @@ JobOutcome runJob(QKeychain::Job *job, int timeoutMs)
 [[noreturn]] void fail(const QString &what, const JobOutcome &o, int timeoutMs)
 {
     if (!o.finished)
-        throw DbError(what + QStringLiteral("penyimpanan kata sandi yang aman tidak menjawab dalam %1 detik.")
-                                 .arg(timeoutMs / 1000));
+        throw DbError(what
+            + QStringLiteral("penyimpanan kata sandi yang aman tidak menjawab dalam %1 detik.").arg(timeoutMs / 1000));
     QString reason;
     switch (o.error) {
     case QKeychain::NoBackendAvailable:
@@ -64,7 +63,7 @@ JobOutcome runJob(QKeychain::Job *job, int timeoutMs)
         reason = QStringLiteral("akses ke penyimpanan kata sandi yang aman ditolak");
         break;
     default:
-        reason = QStringLiteral("penyimpanan kata sandi yang aman gagal");
+        reason = QStringLiteral("penyimpanan kata sandi yang aman (keychain) tidak dapat dipakai");
         break;
     }
     if (!o.errorString.isEmpty())

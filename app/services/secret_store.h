@@ -9,8 +9,7 @@
 // Secrets never go to the preference store: when no protected store is
 // available, reading and writing fail with a clear message instead.
 // Every failure throws DbError.
-class SecretStore
-{
+class SecretStore {
 public:
     virtual ~SecretStore() = default;
 
@@ -28,8 +27,7 @@ public:
 
 // The platform's keychain (Windows credential store, macOS keychain, the
 // Secret Service on Linux) through QtKeychain.
-class KeychainSecretStore final : public SecretStore
-{
+class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service = QStringLiteral("Zorvo Offline Pro"), int timeoutMs = 15000);
 
@@ -43,8 +41,7 @@ private:
 };
 
 // Keeps secrets in memory for the life of the object (tests).
-class MemorySecretStore final : public SecretStore
-{
+class MemorySecretStore final : public SecretStore {
 public:
     std::optional<QString> read(const QString &key) override;
     void write(const QString &key, const QString &value) override;

@@ -10,9 +10,10 @@ namespace zt::mysql {
 
 QString uniqueName(const QString &prefix)
 {
-    return prefix + QStringLiteral("_%1_%2")
-                        .arg(QCoreApplication::applicationPid())
-                        .arg(QRandomGenerator::global()->generate() & 0xffffff);
+    return prefix
+        + QStringLiteral("_%1_%2")
+              .arg(QCoreApplication::applicationPid())
+              .arg(QRandomGenerator::global()->generate() & 0xffffff);
 }
 
 std::unique_ptr<MysqlDatabase> connect(const MysqlConnectionSettings &base, const QString &database)

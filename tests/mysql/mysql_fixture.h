@@ -26,9 +26,9 @@ QStringList expectedServerTables();
 } // namespace zt::mysql
 
 // In a test function: skips without a test server, fails on CI.
-#define ZT_REQUIRE_MYSQL()                                                            \
-    if (!zt::testMysqlSettings()) {                                                   \
-        if (zt::mysqlRequired())                                                      \
-            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");        \
-        QSKIP("MariaDB test server not running");                                     \
+#define ZT_REQUIRE_MYSQL()                                                                                             \
+    if (!zt::testMysqlSettings()) {                                                                                    \
+        if (zt::mysqlRequired())                                                                                       \
+            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");                                         \
+        QSKIP("MariaDB test server not running");                                                                      \
     }

@@ -19,8 +19,7 @@ QStringList words(const char *text)
     return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
 }
 
-template<typename F>
-std::optional<DbError> errorOf(F &&work)
+template<typename F> std::optional<DbError> errorOf(F &&work)
 {
     try {
         work();
@@ -52,9 +51,10 @@ QStringList rowsAsText(Database &db, const QString &table)
 QStringList snapshot(Database &db)
 {
     QStringList out;
-    for (const Row &r : db.query(QStringLiteral(
-             "SELECT TABLE_NAME AS t, COLUMN_NAME AS c, COLUMN_TYPE AS ty, IS_NULLABLE AS n, COLUMN_DEFAULT AS d "
-             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION"))) {
+    for (const Row &r :
+        db.query(QStringLiteral(
+            "SELECT TABLE_NAME AS t, COLUMN_NAME AS c, COLUMN_TYPE AS ty, IS_NULLABLE AS n, COLUMN_DEFAULT AS d "
+            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION"))) {
         QStringList cells;
         for (auto it = r.cbegin(); it != r.cend(); ++it)
             cells.append(it.value().toString());
@@ -62,14 +62,13 @@ QStringList snapshot(Database &db)
     }
     for (const QString &t : zt::mysql::tablesOf(db))
         out.append(t + QStringLiteral(" rows ") + db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t).toString());
-    for (const char *t : {"kategori_produk", "satuan_produk", "jenis_kas", "poin_rules", "coa"})
+    for (const char *t : { "kategori_produk", "satuan_produk", "jenis_kas", "poin_rules", "coa" })
         out.append(rowsAsText(db, QString::fromLatin1(t)));
     return out;
 }
 
 // A store whose every read fails, as on a computer without a keychain.
-class UnavailableSecretStore final : public SecretStore
-{
+class UnavailableSecretStore final : public SecretStore {
 public:
     std::optional<QString> read(const QString &) override { throw DbError(QStringLiteral("keychain tidak tersedia")); }
     void write(const QString &, const QString &) override { throw DbError(QStringLiteral("keychain tidak tersedia")); }
@@ -78,8 +77,7 @@ public:
 
 // A store that, while MySQLHelper waits for it, lets other work ask for the
 // server (as an event handled during a keychain wait could).
-class ReentrantSecretStore final : public SecretStore
-{
+class ReentrantSecretStore final : public SecretStore {
 public:
     explicit ReentrantSecretStore(QString password)
         : m_password(std::move(password))
@@ -104,8 +102,7 @@ private:
 
 } // namespace
 
-class TstMySQLHelper : public QObject
-{
+class TstMySQLHelper : public QObject {
     Q_OBJECT
 
 private:
@@ -141,8 +138,8 @@ private slots:
             zt::mysql::dropDatabase(m_server, db);
         for (const QString &user : std::as_const(m_users)) {
             try {
-                zt::mysql::connect(m_server)->exec(QStringLiteral("DROP USER IF EXISTS '") + user
-                                                    + QStringLiteral("'@'127.0.0.1'"));
+                zt::mysql::connect(m_server)->exec(
+                    QStringLiteral("DROP USER IF EXISTS '") + user + QStringLiteral("'@'127.0.0.1'"));
             } catch (const DbError &) {
             }
         }
@@ -173,24 +170,26 @@ private slots:
         QVERIFY(db->columnsOf(QStringLiteral("retur_detail")).contains(QStringLiteral("imei_list")));
         QCOMPARE(db->scalar(QStringLiteral("SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
                                            "WHERE SCHEMA_NAME = ?"),
-                            {s.database})
+                       { s.database })
                      .toString(),
-                 QStringLiteral("utf8mb4_unicode_ci"));
+            QStringLiteral("utf8mb4_unicode_ci"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES "
                                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'produk'"))
                      .toString(),
-                 QStringLiteral("utf8mb4_unicode_ci"));
+            QStringLiteral("utf8mb4_unicode_ci"));
 
         // The same default rows as a new local file.
         auto local = DBHelper::openFile(QDir(m_home->path()).filePath(QStringLiteral("baru.db")));
-        for (const char *t : {"kategori_produk", "satuan_produk", "jenis_kas", "poin_rules", "coa"}) {
+        for (const char *t : { "kategori_produk", "satuan_produk", "jenis_kas", "poin_rules", "coa" }) {
             const QString table = QString::fromLatin1(t);
             const QStringList serverRows = rowsAsText(*db, table);
             QVERIFY2(!serverRows.isEmpty(), t);
             QCOMPARE(serverRows, rowsAsText(*local, table));
         }
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM coa")).toLongLong(), 24);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM coa WHERE kode_akun IN ('4-1004', '2-1004')")).toLongLong(), 2);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT COUNT(*) FROM coa WHERE kode_akun IN ('4-1004', '2-1004')")).toLongLong(),
+            2);
     }
 
     void serverDifferencesTakeEffect()
@@ -198,32 +197,44 @@ private slots:
         ZT_REQUIRE_MYSQL();
         useNewDatabase();
         // A supplier row from another device may come without its creation time.
-        const qint64 supplier = MySQLHelper::insert(
-            QStringLiteral("INSERT INTO pemasok (nama, created_at) VALUES (:nama, :created)"),
-            {{QStringLiteral("nama"), QStringLiteral("CV Maju")}, {QStringLiteral("created"), QVariant()}});
+        const qint64 supplier
+            = MySQLHelper::insert(QStringLiteral("INSERT INTO pemasok (nama, created_at) VALUES (:nama, :created)"),
+                { { QStringLiteral("nama"), QStringLiteral("CV Maju") }, { QStringLiteral("created"), QVariant() } });
         QVERIFY(supplier > 0);
 
         // Foreign keys hold on the server: a sale's split payments go with it,
         // a product with stock movements stays.
-        const qint64 sale = MySQLHelper::insert(QStringLiteral("INSERT INTO penjualan (no_faktur, total) VALUES (:f, :t)"),
-                                                {{QStringLiteral("f"), QStringLiteral("INV-1")}, {QStringLiteral("t"), 5000}});
+        const qint64 sale
+            = MySQLHelper::insert(QStringLiteral("INSERT INTO penjualan (no_faktur, total) VALUES (:f, :t)"),
+                { { QStringLiteral("f"), QStringLiteral("INV-1") }, { QStringLiteral("t"), 5000 } });
         MySQLHelper::execute(QStringLiteral("INSERT INTO penjualan_pembayaran (id_penjualan, jenis_kas, nominal) "
                                             "VALUES (:id, 'Kas', 5000)"),
-                             {{QStringLiteral("id"), sale}});
-        QCOMPARE(MySQLHelper::execute(QStringLiteral("DELETE FROM penjualan WHERE id = :id"), {{QStringLiteral("id"), sale}})
+            { { QStringLiteral("id"), sale } });
+        QCOMPARE(MySQLHelper::execute(
+                     QStringLiteral("DELETE FROM penjualan WHERE id = :id"), { { QStringLiteral("id"), sale } })
                      .rowsAffected,
-                 1);
-        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM penjualan_pembayaran")).first().value(QStringLiteral("n")).toLongLong(), 0);
+            1);
+        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM penjualan_pembayaran"))
+                     .first()
+                     .value(QStringLiteral("n"))
+                     .toLongLong(),
+            0);
 
         const qint64 product = MySQLHelper::insert(QStringLiteral("INSERT INTO produk (nama) VALUES (:n)"),
-                                                   {{QStringLiteral("n"), QStringLiteral("Gula")}});
-        MySQLHelper::execute(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, no_faktur, timestamp) "
-                                            "VALUES (:id, 'Gula', 'IN', 1, 0, 'PB-1', '2026-12-15T10:00:00')"),
-                             {{QStringLiteral("id"), product}});
+            { { QStringLiteral("n"), QStringLiteral("Gula") } });
+        MySQLHelper::execute(
+            QStringLiteral(
+                "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, no_faktur, timestamp) "
+                "VALUES (:id, 'Gula', 'IN', 1, 0, 'PB-1', '2026-12-15T10:00:00')"),
+            { { QStringLiteral("id"), product } });
         QVERIFY(errorOf([&] {
-            MySQLHelper::execute(QStringLiteral("DELETE FROM produk WHERE id = :id"), {{QStringLiteral("id"), product}});
+            MySQLHelper::execute(
+                QStringLiteral("DELETE FROM produk WHERE id = :id"), { { QStringLiteral("id"), product } });
         }));
-        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT id FROM produk WHERE id = :id"), {{QStringLiteral("id"), product}}).size(), 1);
+        QCOMPARE(MySQLHelper::query(
+                     QStringLiteral("SELECT id FROM produk WHERE id = :id"), { { QStringLiteral("id"), product } })
+                     .size(),
+            1);
     }
 
     void secondStartChangesNothing()
@@ -250,9 +261,14 @@ private slots:
 
         QTest::newRow("salesman") << words("penjualan.id_salesman penjualan.komisi_salesman_nominal") << false
                                   << QStringList();
-        QTest::newRow("rental") << words("produk.is_sewa produk.satuan_durasi_sewa produk.denda_per_satuan penjualan.is_transaksi_sewa penjualan.waktu_ambil_sewa penjualan.waktu_kembali_rencana penjualan.waktu_kembali_aktual penjualan.jenis_jaminan penjualan.detail_jaminan penjualan.foto_jaminan_path penjualan.status_sewa penjualan.denda_sewa penjualan_detail.is_sewa penjualan_detail.durasi_sewa penjualan_detail.satuan_durasi")
+        QTest::newRow("rental") << words(
+            "produk.is_sewa produk.satuan_durasi_sewa produk.denda_per_satuan penjualan.is_transaksi_sewa "
+            "penjualan.waktu_ambil_sewa penjualan.waktu_kembali_rencana penjualan.waktu_kembali_aktual "
+            "penjualan.jenis_jaminan penjualan.detail_jaminan penjualan.foto_jaminan_path penjualan.status_sewa "
+            "penjualan.denda_sewa penjualan_detail.is_sewa penjualan_detail.durasi_sewa penjualan_detail.satuan_durasi")
                                 << false << words("4-1004");
-        QTest::newRow("savings") << words("konsumen.saldo_tabungan penjualan.bayar_tabungan penjualan.kembalian_ke_tabungan")
+        QTest::newRow("savings") << words(
+            "konsumen.saldo_tabungan penjualan.bayar_tabungan penjualan.kembalian_ke_tabungan")
                                  << true << words("2-1004");
         QTest::newRow("return cash type") << words("retur.jenis_kas") << false << QStringList();
         QTest::newRow("master pin") << words("users.master_pin") << false << QStringList();
@@ -279,7 +295,7 @@ private slots:
             if (dropSavingsHistory)
                 old->exec(QStringLiteral("DROP TABLE tabungan_mutasi"));
             for (const QString &code : removedAccounts)
-                old->exec(QStringLiteral("DELETE FROM coa WHERE kode_akun = ?"), {code});
+                old->exec(QStringLiteral("DELETE FROM coa WHERE kode_akun = ?"), { code });
             old->exec(QStringLiteral("INSERT INTO penjualan (no_faktur, total) VALUES ('INV-LAMA', 12000)"));
         }
         MysqlConnectionSettings s = m_server;
@@ -298,13 +314,18 @@ private slots:
             expected.sort();
             QCOMPARE(actual, expected);
         }
-        QCOMPARE(db->scalar(QStringLiteral("SELECT total FROM penjualan WHERE no_faktur = 'INV-LAMA'")).toDouble(), 12000.0);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT total FROM penjualan WHERE no_faktur = 'INV-LAMA'")).toDouble(), 12000.0);
         if (dropped.contains(QStringLiteral("penjualan.status_sewa")))
-            QCOMPARE(db->scalar(QStringLiteral("SELECT status_sewa FROM penjualan")).toString(), QStringLiteral("none"));
+            QCOMPARE(
+                db->scalar(QStringLiteral("SELECT status_sewa FROM penjualan")).toString(), QStringLiteral("none"));
         // The chart is topped up, not seeded again.
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM coa")).toLongLong(), 24);
-        for (const char *code : {"4-1004", "2-1004"})
-            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM coa WHERE kode_akun = ?"), {QString::fromLatin1(code)}).toLongLong(), 1);
+        for (const char *code : { "4-1004", "2-1004" })
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM coa WHERE kode_akun = ?"),
+                           { QString::fromLatin1(code) })
+                         .toLongLong(),
+                1);
     }
 
     void refusedConnections_data()
@@ -330,7 +351,8 @@ private slots:
             // database: its login only works when the empty password is sent.
             s.user = zt::mysql::uniqueName(QStringLiteral("zt_nopw"));
             m_users.append(s.user);
-            zt::mysql::connect(m_server)->exec(QStringLiteral("CREATE USER '") + s.user + QStringLiteral("'@'127.0.0.1'"));
+            zt::mysql::connect(m_server)->exec(
+                QStringLiteral("CREATE USER '") + s.user + QStringLiteral("'@'127.0.0.1'"));
             s.password.clear();
         } else {
             s.port = 1; // nothing listens there
@@ -343,7 +365,7 @@ private slots:
         QVERIFY(e);
         if (code == QLatin1String("2002"))
             QVERIFY2(e->nativeCode() == QLatin1String("2002") || e->nativeCode() == QLatin1String("2003"),
-                     qPrintable(e->message()));
+                qPrintable(e->message()));
         else
             QCOMPARE(e->nativeCode(), code);
         QVERIFY2(e->message().contains(e->nativeCode()), qPrintable(e->message()));
@@ -362,7 +384,8 @@ private slots:
         const MysqlConnectionSettings s = useNewDatabase();
         zt::mysql::connect(m_server)->exec(QStringLiteral("CREATE DATABASE ") + s.database);
         // A product table of the wrong shape: the first table that refers to it is refused.
-        zt::mysql::connect(m_server, s.database)->exec(QStringLiteral("CREATE TABLE produk (id VARCHAR(20) PRIMARY KEY) ENGINE=InnoDB"));
+        zt::mysql::connect(m_server, s.database)
+            ->exec(QStringLiteral("CREATE TABLE produk (id VARCHAR(20) PRIMARY KEY) ENGINE=InnoDB"));
 
         const std::optional<DbError> e = errorOf([] { MySQLHelper::pool(); });
         QVERIFY(e);
@@ -385,8 +408,16 @@ private slots:
         QCOMPARE(MySQLHelper::quoteIdentifier(QStringLiteral("toko`a")), QStringLiteral("`toko``a`"));
         const QString name = zt::mysql::uniqueName(QStringLiteral("zt`tick"));
         useNewDatabase(name);
-        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT DATABASE() AS db")).first().value(QStringLiteral("db")).toString(), name);
-        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM coa")).first().value(QStringLiteral("n")).toLongLong(), 24);
+        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT DATABASE() AS db"))
+                     .first()
+                     .value(QStringLiteral("db"))
+                     .toString(),
+            name);
+        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM coa"))
+                     .first()
+                     .value(QStringLiteral("n"))
+                     .toLongLong(),
+            24);
     }
 
     void statementsBindNamedParameters()
@@ -395,26 +426,31 @@ private slots:
         useNewDatabase();
         const QString hostile = QStringLiteral("Kue'); DROP TABLE produk; -- \\ `x`");
         const qint64 id = MySQLHelper::insert(
-            QStringLiteral("INSERT INTO produk (nama, harga_jual, barcode, use_stock) VALUES (:nama, :harga, :barcode, :stok)"),
-            {{QStringLiteral("nama"), hostile},
-             {QStringLiteral("harga"), 12500.5},
-             {QStringLiteral("barcode"), QVariant()},
-             {QStringLiteral("stok"), 1}});
+            QStringLiteral(
+                "INSERT INTO produk (nama, harga_jual, barcode, use_stock) VALUES (:nama, :harga, :barcode, :stok)"),
+            { { QStringLiteral("nama"), hostile }, { QStringLiteral("harga"), 12500.5 },
+                { QStringLiteral("barcode"), QVariant() }, { QStringLiteral("stok"), 1 } });
         QVERIFY(id > 0);
-        const Rows rows = MySQLHelper::query(QStringLiteral("SELECT nama, harga_jual, barcode, use_stock FROM produk WHERE id = :id"),
-                                             {{QStringLiteral("id"), id}});
+        const Rows rows = MySQLHelper::query(
+            QStringLiteral("SELECT nama, harga_jual, barcode, use_stock FROM produk WHERE id = :id"),
+            { { QStringLiteral("id"), id } });
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(QStringLiteral("nama")).toString(), hostile);
         QCOMPARE(rows[0].value(QStringLiteral("harga_jual")).toDouble(), 12500.5);
         QVERIFY(rows[0].value(QStringLiteral("barcode")).isNull());
         QCOMPARE(rows[0].value(QStringLiteral("use_stock")).toString(), QStringLiteral("1"));
 
-        const Database::ExecResult r = MySQLHelper::execute(QStringLiteral("UPDATE produk SET is_active = :a WHERE id >= :id"),
-                                                            {{QStringLiteral("a"), 0}, {QStringLiteral("id"), id}});
+        const Database::ExecResult r
+            = MySQLHelper::execute(QStringLiteral("UPDATE produk SET is_active = :a WHERE id >= :id"),
+                { { QStringLiteral("a"), 0 }, { QStringLiteral("id"), id } });
         QCOMPARE(r.rowsAffected, 1);
         QVERIFY(errorOf([] { MySQLHelper::query(QStringLiteral("SELECT no_such_column FROM produk")); }));
         // A refused statement leaves the handle usable.
-        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM produk")).first().value(QStringLiteral("n")).toLongLong(), 1);
+        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM produk"))
+                     .first()
+                     .value(QStringLiteral("n"))
+                     .toLongLong(),
+            1);
     }
 
     void transactionalIsAllOrNothing_data()
@@ -433,7 +469,7 @@ private slots:
         try {
             MySQLHelper::transactional([&](Database &db) {
                 db.exec(QStringLiteral("INSERT INTO penjualan (no_faktur, total) VALUES (:f, 1000)"),
-                        QVariantMap{{QStringLiteral("f"), QStringLiteral("INV-T")}});
+                    QVariantMap { { QStringLiteral("f"), QStringLiteral("INV-T") } });
                 db.exec(QStringLiteral("INSERT INTO kategori_produk (nama) VALUES ('Minuman')"));
                 if (failure == QLatin1String("statement"))
                     db.exec(QStringLiteral("INSERT INTO kategori_produk (nama) VALUES ('Minuman')"));
@@ -447,10 +483,16 @@ private slots:
         }
         QCOMPARE(thrown, !failure.isEmpty());
         const qint64 expected = failure.isEmpty() ? 1 : 0;
-        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM penjualan")).first().value(QStringLiteral("n")).toLongLong(), expected);
+        QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM penjualan"))
+                     .first()
+                     .value(QStringLiteral("n"))
+                     .toLongLong(),
+            expected);
         QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM kategori_produk WHERE nama = 'Minuman'"))
-                     .first().value(QStringLiteral("n")).toLongLong(),
-                 expected);
+                     .first()
+                     .value(QStringLiteral("n"))
+                     .toLongLong(),
+            expected);
         QCOMPARE(MySQLHelper::pool().transactionDepth(), 0);
     }
 
@@ -467,7 +509,9 @@ private slots:
         SecretStore::install(std::make_unique<UnavailableSecretStore>());
         const std::optional<DbError> e = errorOf([] { MySQLHelper::pool(); });
         QVERIFY(e);
-        QVERIFY2(e->message().startsWith(QStringLiteral("Kata sandi server MySQL tidak dapat dibaca.")), qPrintable(e->message()));
+        QVERIFY2(
+            e->message().startsWith(QStringLiteral("Koneksi MySQL tidak dapat disiapkan. ")), qPrintable(e->message()));
+        QVERIFY(e->message().contains(QStringLiteral("keychain tidak tersedia")));
         QVERIFY(!MySQLHelper::hasPool());
     }
 
@@ -483,7 +527,8 @@ private slots:
         QVERIFY(MySQLHelper::hasPool());
         QVERIFY(!seen->innerHadPool);
         QVERIFY(seen->innerError);
-        QCOMPARE(seen->innerError->message(), QStringLiteral("Koneksi ke server MySQL sedang disiapkan. Coba lagi sebentar."));
+        QCOMPARE(seen->innerError->message(),
+            QStringLiteral("Koneksi ke server MySQL sedang disiapkan. Coba lagi sebentar."));
     }
 
     void closePoolDuringUnitOfWorkIsRefused()
@@ -495,8 +540,10 @@ private slots:
             db.exec(QStringLiteral("INSERT INTO kategori_produk (nama) VALUES ('Roti')"));
         });
         QCOMPARE(MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM kategori_produk WHERE nama = 'Roti'"))
-                     .first().value(QStringLiteral("n")).toLongLong(),
-                 1);
+                     .first()
+                     .value(QStringLiteral("n"))
+                     .toLongLong(),
+            1);
     }
 };
 
