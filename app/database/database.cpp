@@ -42,18 +42,22 @@ void Database::countStatement(const QString &sql)
         throw DbError(QStringLiteral("Kegagalan uji pada perintah: ") + sql.left(60));
 }
 
-QSqlQuery &Database::prepared(const QString &sql)
+QSqlQuery *Database::prepared(const QString &sql, QSqlError &error)
 {
     auto it = m_cache.find(sql);
     if (it != m_cache.end())
-        return it->second;
+        return &it->second;
     if (m_cache.size() > 200)
         m_cache.clear();
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        translateError(q.lastError(), sql);
-    return m_cache.emplace(sql, std::move(q)).first->second;
+    if (!q.prepare(sql)) {
+        // The server prepares the statement: a dropped connection shows here
+        // first, and deserves the same retry as a failed execution.
+        error = q.lastError();
+        return nullptr;
+    }
+    return &m_cache.emplace(sql, std::move(q)).first->second;
 }
 
 QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
@@ -68,7 +72,13 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
             q = &m_adhoc;
             ok = q->exec(sql);
         } else {
-            q = &prepared(sql);
+            QSqlError prepareError;
+            q = prepared(sql, prepareError);
+            if (!q) {
+                if (!retryAfter(prepareError, attempt))
+                    translateError(prepareError, sql);
+                continue;
+            }
             for (int i = 0; i < args.size(); ++i)
                 q->bindValue(i, args.at(i));
             ok = q->exec();
@@ -86,7 +96,14 @@ QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
 {
     countStatement(sql);
     for (int attempt = 0;; ++attempt) {
-        QSqlQuery &q = prepared(sql);
+        QSqlError prepareError;
+        QSqlQuery *p = prepared(sql, prepareError);
+        if (!p) {
+            if (!retryAfter(prepareError, attempt))
+                translateError(prepareError, sql);
+            continue;
+        }
+        QSqlQuery &q = *p;
         for (auto it = named.cbegin(); it != named.cend(); ++it)
             q.bindValue(u':' + it.key(), it.value());
         if (q.exec())

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -105,7 +106,7 @@ protected:
     virtual void translateError(const QSqlError &error, const QString &sql) const;
 
 private:
-    QSqlQuery &prepared(const QString &sql);
+    QSqlQuery *prepared(const QString &sql, QSqlError &error);
     QSqlQuery &run(const QString &sql, const QVariantList &args);
     QSqlQuery &runNamed(const QString &sql, const QVariantMap &named);
     void countStatement(const QString &sql);

@@ -1,6 +1,7 @@
 #include "mysql_database.h"
 
 #include <QAtomicInt>
+#include <QSet>
 #include <QSqlError>
 
 namespace {
@@ -16,6 +17,19 @@ const char *const kServerOrder[] = {
     "kas_sesi", "kas_sesi_pembayaran", "konsinyasi_setoran", "konsinyasi_setoran_detail", "coa", "jurnal",
     "jurnal_detail", "tabungan_mutasi", "cabang",
 };
+
+// Codes of the client library for a connection that is gone or cannot be made.
+bool isConnectionLost(const QString &code)
+{
+    static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                   QStringLiteral("2013"), QStringLiteral("2055")};
+    return codes.contains(code);
+}
+
+QString errorText(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
 
 QString connectOptions(const MysqlConnectionSettings &s)
 {
@@ -60,8 +74,13 @@ std::unique_ptr<MysqlDatabase> MysqlDatabase::connect(const MysqlConnectionSetti
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-            throw DbError(text, error.nativeErrorCode());
+            // The code stays in the text: callers tell a refused login (1045)
+            // from an unreachable server by it.
+            const QString code = error.nativeErrorCode();
+            QString text = QStringLiteral("Gagal terhubung ke server MySQL");
+            if (!code.isEmpty())
+                text += QStringLiteral(" (") + code + u')';
+            throw DbError(text + QStringLiteral(": ") + errorText(error), code);
         }
     }
     std::unique_ptr<MysqlDatabase> db(new MysqlDatabase(name, settings));
@@ -71,24 +90,52 @@ std::unique_ptr<MysqlDatabase> MysqlDatabase::connect(const MysqlConnectionSetti
 
 bool MysqlDatabase::reconnect(const QSqlError &error)
 {
-    // 2006: server has gone away; 2013: lost connection during query.
-    const QString code = error.nativeErrorCode();
-    if (code != QLatin1String("2006") && code != QLatin1String("2013"))
-        return false;
+    // A connection the server dropped, or one that an earlier attempt could
+    // not open again (the server was still down), is worth a new attempt.
     QSqlDatabase db = connection();
-    db.close();
-    if (!db.open())
+    if (!isConnectionLost(error.nativeErrorCode()) && db.isOpen())
         return false;
+    db.close();
+    if (!db.open()) {
+        m_reconnectError = errorText(db.lastError());
+        return false;
+    }
+    m_reconnectError.clear();
     QSqlQuery names(db);
     names.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
     return true;
 }
 
-void createServerSchema(Database &db)
+void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) const
 {
+    const QString code = error.nativeErrorCode();
+    const bool open = connection().isOpen();
+    if (!isConnectionLost(code) && open)
+        Database::translateError(error, sql);
+    QString text = QStringLiteral("Koneksi ke server MySQL terputus");
+    if (!code.isEmpty())
+        text += QStringLiteral(" (") + code + u')';
+    if (open || !code.isEmpty())
+        text += QStringLiteral(": ") + errorText(error);
+    if (!m_reconnectError.isEmpty())
+        text += QStringLiteral(". Gagal menyambung kembali: ") + m_reconnectError;
+    throw DbError(text, code);
+}
+
+QStringList createServerSchema(Database &db)
+{
+    QSet<QString> existing;
+    for (const Row &r : db.query(QStringLiteral("SELECT TABLE_NAME AS name FROM information_schema.TABLES "
+                                                "WHERE TABLE_SCHEMA = DATABASE()")))
+        existing.insert(r.value(QStringLiteral("name")).toString().toLower());
+    QStringList created;
     for (const char *name : kServerOrder) {
         const schema::Table *t = schema::table(QString::fromLatin1(name));
-        if (t && db.dialect().includes(*t))
-            db.exec(db.dialect().createTable(*t));
+        if (!t || !db.dialect().includes(*t))
+            continue;
+        db.exec(db.dialect().createTable(*t));
+        if (!existing.contains(t->name))
+            created.append(t->name);
     }
+    return created;
 }

@@ -30,13 +30,17 @@ public:
 
 protected:
     bool reconnect(const QSqlError &error) override;
+    void translateError(const QSqlError &error, const QString &sql) const override;
 
 private:
     MysqlDatabase(const QString &connectionName, const MysqlConnectionSettings &settings);
     static std::unique_ptr<MysqlDatabase> connect(const MysqlConnectionSettings &settings, bool selectDatabase);
 
     MysqlConnectionSettings m_settings;
+    QString m_reconnectError; // why the last attempt to connect again failed
 };
 
-// Creates the server tables from the schema description when missing.
-void createServerSchema(Database &db);
+// Creates the server tables from the schema description when missing, in an
+// order that keeps every foreign key pointing at a table made before it.
+// Returns the tables it created.
+QStringList createServerSchema(Database &db);

@@ -35,6 +35,12 @@ Column serverOnly(Column c)
     return c;
 }
 
+Column nullableOnServer(Column c)
+{
+    c.nullOnServer = true;
+    return c;
+}
+
 constexpr bool NN = true;
 
 QList<Table> buildTables()
@@ -247,7 +253,7 @@ QList<Table> buildTables()
         col("nama", T::Text, "", NN),
         col("no_hp", T::Text),
         col("alamat", T::Text),
-        col("created_at", T::Text, "", NN),
+        nullableOnServer(col("created_at", T::Text, "", NN)),
     });
     add("konsinyasi_setoran", {
         ref(col("id_pemasok", T::Integer, "", NN), "pemasok"),

@@ -22,6 +22,7 @@ struct Column
     QString references; // declared foreign key target table
     bool cascade = false;
     bool serverOnly = false; // exists only in the server database
+    bool nullOnServer = false; // NOT NULL in the local file only
 };
 
 struct Index

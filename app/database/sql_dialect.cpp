@@ -17,7 +17,7 @@ QString SqlDialect::likeEscape(const QString &text)
 QString SqlDialect::columnDefinition(const schema::Column &column) const
 {
     QString def = column.name + u' ' + columnType(column.type, column.unique);
-    if (column.notNull)
+    if (notNull(column))
         def += QStringLiteral(" NOT NULL");
     if (column.unique)
         def += QStringLiteral(" UNIQUE");

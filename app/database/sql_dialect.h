@@ -19,6 +19,7 @@ public:
     virtual QString insertVerb(int conflict) const = 0; // see Database::Conflict
     virtual bool includes(const schema::Column &column) const = 0;
     virtual bool includes(const schema::Table &table) const = 0;
+    virtual bool notNull(const schema::Column &column) const { return column.notNull; }
     // Escapes LIKE wildcards in a user's search text; the pattern is then
     // followed by escapeClause(): "nama LIKE ? " + dialect.escapeClause().
     static QString likeEscape(const QString &text);
@@ -56,6 +57,7 @@ public:
     QString escapeClause() const override { return QStringLiteral("ESCAPE '\\\\'"); }
     bool includes(const schema::Column &) const override { return true; }
     bool includes(const schema::Table &table) const override { return !table.localOnly; }
+    bool notNull(const schema::Column &column) const override { return column.notNull && !column.nullOnServer; }
 };
 
 const SqlDialect &sqliteDialect();

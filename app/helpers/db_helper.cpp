@@ -411,6 +411,14 @@ void DBHelper::seedDefaultPoinRules(Database &db)
 
 void DBHelper::seedDefaultCoa(Database &db)
 {
+    guard("Error saat seeding default COA: ", [&] {
+        if (insertDefaultCoa(db) > 0)
+            qDebug().noquote() << QStringLiteral("🌱 Berhasil seeding 24 akun default COA.");
+    });
+}
+
+int DBHelper::insertDefaultCoa(Database &db)
+{
     struct Account
     {
         const char *code;
@@ -443,19 +451,17 @@ void DBHelper::seedDefaultCoa(Database &db)
         {"6-1006", QStringLiteral("Beban Kerusakan / Selisih Stok"), "BEBAN", "DEBIT"},
         {"6-1009", QStringLiteral("Beban Operasional Lain-lain"), "BEBAN", "DEBIT"},
     };
-    guard("Error saat seeding default COA: ", [&] {
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) as count FROM coa")).toLongLong() > 0)
-            return;
-        const QString now = IsoDate::now();
-        for (const Account &a : accounts) {
-            db.insert(QStringLiteral("coa"),
-                      {{QStringLiteral("kode_akun"), QString::fromLatin1(a.code)},
-                       {QStringLiteral("nama_akun"), a.name},
-                       {QStringLiteral("tipe"), QString::fromLatin1(a.type)},
-                       {QStringLiteral("saldo_normal"), QString::fromLatin1(a.normal)},
-                       {QStringLiteral("is_system"), 1},
-                       {QStringLiteral("created_at"), now}});
-        }
-        qDebug().noquote() << QStringLiteral("🌱 Berhasil seeding 24 akun default COA.");
-    });
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) as count FROM coa")).toLongLong() > 0)
+        return 0;
+    const QString now = IsoDate::now();
+    for (const Account &a : accounts) {
+        db.insert(QStringLiteral("coa"),
+                  {{QStringLiteral("kode_akun"), QString::fromLatin1(a.code)},
+                   {QStringLiteral("nama_akun"), a.name},
+                   {QStringLiteral("tipe"), QString::fromLatin1(a.type)},
+                   {QStringLiteral("saldo_normal"), QString::fromLatin1(a.normal)},
+                   {QStringLiteral("is_system"), 1},
+                   {QStringLiteral("created_at"), now}});
+    }
+    return int(std::size(accounts));
 }

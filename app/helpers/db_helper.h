@@ -23,6 +23,19 @@ public:
     // Tests only: forget the cached handle so the next call opens anew.
     static void closeForTests();
 
+    // The default rows of a new database, on either engine (a new server
+    // database gets them too). Each adds only what is missing.
+    static void seedDefaultCategory(Database &db);
+    static void seedDefaultUnits(Database &db, bool kemasanKecil);
+    static void seedDefaultCashType(Database &db);
+    static void seedDefaultPoinRules(Database &db);
+    static void seedDefaultCoa(Database &db);
+    // The default chart of accounts when `coa` is empty; returns the number of
+    // accounts inserted (0 when it held rows). Throws on failure.
+    static int insertDefaultCoa(Database &db);
+    static void ensureAccount(Database &db, const QString &code, const QString &name, const QString &type,
+                              const QString &normal);
+
 private:
     friend class DBHelperRepair;
 
@@ -32,11 +45,4 @@ private:
     static void onOpen(Database &db);
     static void ensureSewaSchema(Database &db);
     static void ensureTabunganSchema(Database &db);
-    static void seedDefaultCategory(Database &db);
-    static void seedDefaultUnits(Database &db, bool kemasanKecil);
-    static void seedDefaultCashType(Database &db);
-    static void seedDefaultPoinRules(Database &db);
-    static void seedDefaultCoa(Database &db);
-    static void ensureAccount(Database &db, const QString &code, const QString &name, const QString &type,
-                              const QString &normal);
 };

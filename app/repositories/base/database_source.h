@@ -9,3 +9,4 @@
 using DatabaseSource = std::function<Database &()>;
 
 DatabaseSource localDatabaseSource();
+DatabaseSource mysqlDatabaseSource(); // MySQLHelper's server handle, initialised on first use
