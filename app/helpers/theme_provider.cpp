@@ -36,13 +36,26 @@ double luminance(const QColor &c)
         + 0.0722 * channelLuminance(c.blueF());
 }
 
-// Black or white, whichever reads better on the colour.
-QColor onColor(const QColor &c)
+const QColor kDarkText(0x1C, 0x1B, 0x1F);
+
+double contrastWithWhite(const QColor &c)
 {
-    const double l = luminance(c);
-    const double withWhite = 1.05 / (l + 0.05);
-    const double withBlack = (l + 0.05) / 0.05;
-    return withWhite >= withBlack ? QColor(Qt::white) : QColor(0x1C, 0x1B, 0x1F);
+    return 1.05 / (luminance(c) + 0.05);
+}
+
+// Text on the brand colours is white, as on filled buttons of a light scheme,
+// unless white would be barely legible (a pale yellow, say).
+QColor onAccent(const QColor &c)
+{
+    return contrastWithWhite(c) >= 2.0 ? QColor(Qt::white) : kDarkText;
+}
+
+// Text on the screen background: whichever of dark or white reads better, so
+// a dark background chosen by the user keeps legible text.
+QColor onSurface(const QColor &c)
+{
+    const double withBlack = (luminance(c) + 0.05) / 0.05;
+    return contrastWithWhite(c) >= withBlack ? QColor(Qt::white) : kDarkText;
 }
 
 QColor mix(const QColor &a, const QColor &b, double t)
@@ -119,11 +132,11 @@ ThemeData ThemeProvider::themeData() const
 {
     ThemeData t;
     t.primary = m_primary;
-    t.onPrimary = onColor(m_primary);
+    t.onPrimary = onAccent(m_primary);
     t.secondary = m_secondary;
-    t.onSecondary = onColor(m_secondary);
+    t.onSecondary = onAccent(m_secondary);
     t.background = m_background;
-    t.onBackground = onColor(m_background);
+    t.onBackground = onSurface(m_background);
     const bool dark = luminance(m_background) < 0.18;
     t.primaryContainer = tone(m_primary, dark ? 0.30 : 0.90);
     t.onPrimaryContainer = tone(m_primary, dark ? 0.90 : 0.10);

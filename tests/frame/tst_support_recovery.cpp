@@ -1,6 +1,8 @@
+#include "blocked_preferences.h"
 #include "test_env.h"
 #include "test_registry.h"
 
+#include "database/db_error.h"
 #include "services/support_recovery_service.h"
 
 #include <QCryptographicHash>
@@ -207,6 +209,13 @@ private slots:
         QCOMPARE(QSettings().value(SupportRecoveryService::recoveryKeyKey()).toString(), second.recoveryKey);
         QCOMPARE(second.deviceId, first.deviceId); // made again from the same computer
         QVERIFY(!SupportRecoveryService::verifyToken(second.deviceId, second.recoveryKey, first.requestCode, token));
+    }
+
+    void unwritablePreferencesRaise()
+    {
+        const BlockedPreferences blocked;
+        QVERIFY(blocked.active());
+        QVERIFY_THROWS_EXCEPTION(DbError, SupportRecoveryService::buildRecoveryInfo());
     }
 };
 
