@@ -29,7 +29,9 @@ QString group(qint64 value)
 static qint64 roundToWhole(double value)
 {
     if (!std::isfinite(value))
-        return std::isnan(value) ? 0 : (value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+        return std::isnan(value)
+            ? 0
+            : (value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
     const double r = std::round(value); // half away from zero
     // 2^63 is exactly representable; anything at or above it does not fit.
     if (r >= 9223372036854775808.0)

@@ -62,8 +62,8 @@ QColor mix(const QColor &a, const QColor &b, double t)
 {
     auto lerp = [t](double x, double y) { return x + (y - x) * t; };
     QColor out;
-    out.setRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
-                float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
+    out.setRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())), float(lerp(a.blueF(), b.blueF())),
+        float(lerp(a.alphaF(), b.alphaF())));
     return out;
 }
 
@@ -101,8 +101,8 @@ void ThemeProvider::loadTheme()
 void ThemeProvider::updateTheme(const QColor &primary, const QColor &secondary, const QColor &background)
 {
     QSettings settings;
-    const std::array<QString, 3> keys{primaryKey(), secondaryKey(), backgroundKey()};
-    const std::array<QColor, 3> colors{primary, secondary, background};
+    const std::array<QString, 3> keys { primaryKey(), secondaryKey(), backgroundKey() };
+    const std::array<QColor, 3> colors { primary, secondary, background };
     std::array<QVariant, 3> previous;
     for (size_t i = 0; i < keys.size(); ++i)
         previous[i] = settings.value(keys[i]);
@@ -166,7 +166,7 @@ ThemeData ThemeProvider::themeData() const
     p.setColor(QPalette::Dark, mix(t.outline, t.onBackground, 0.5));
     p.setColor(QPalette::Shadow, QColor(0, 0, 0, 90));
     const QColor disabled = withAlpha(t.onBackground, 97); // about 38 %
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         p.setColor(QPalette::Disabled, role, disabled);
     p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(m_primary, 97));
     return t;

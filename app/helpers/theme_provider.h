@@ -7,8 +7,7 @@
 
 // The application theme built from the three colours: the palette of the
 // Fusion style plus the roles screens draw their own cards and bars with.
-struct ThemeData
-{
+struct ThemeData {
     QPalette palette;
     QColor primary;
     QColor onPrimary;
@@ -24,8 +23,7 @@ struct ThemeData
 
 // The three user-chosen colours (primary, secondary, screen background), kept
 // in the preference store as 32-bit ARGB integers, alpha included.
-class ThemeProvider : public QObject
-{
+class ThemeProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor primaryColor READ primaryColor NOTIFY changed)
     Q_PROPERTY(QColor secondaryColor READ secondaryColor NOTIFY changed)

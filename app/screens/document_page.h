@@ -9,8 +9,7 @@ class QTextBrowser;
 // A read-only document page: a dark blue title bar with the back button and
 // the document's text below it. The text browser is made when the page is
 // first shown; until then the page shows that it is loading.
-class DocumentPage : public QWidget
-{
+class DocumentPage : public QWidget {
     Q_OBJECT
 
 public:

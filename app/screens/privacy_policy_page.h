@@ -3,8 +3,7 @@
 #include "screens/document_page.h"
 
 // "Kebijakan Privasi": the privacy policy, read-only.
-class PrivacyPolicyPage : public DocumentPage
-{
+class PrivacyPolicyPage : public DocumentPage {
     Q_OBJECT
 
 public:

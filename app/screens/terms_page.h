@@ -3,8 +3,7 @@
 #include "screens/document_page.h"
 
 // "Syarat & Ketentuan": the terms and conditions, read-only.
-class TermsPage : public DocumentPage
-{
+class TermsPage : public DocumentPage {
     Q_OBJECT
 
 public:

@@ -118,26 +118,24 @@ QString SupportRecoveryService::buildRequestCode()
     return QStringLiteral("REQ-") + QString::number(ms, 36).toUpper() + QLatin1Char('-') + suffix;
 }
 
-QString SupportRecoveryService::signature(const QString &recoveryKey, const QString &deviceId,
-                                          const QString &requestCode, qint64 expiry)
+QString SupportRecoveryService::signature(
+    const QString &recoveryKey, const QString &deviceId, const QString &requestCode, qint64 expiry)
 {
     const QString message = recoveryKey + QLatin1Char('|') + deviceId + QLatin1Char('|') + requestCode
         + QLatin1Char('|') + QString::number(expiry);
-    const QByteArray mac = QMessageAuthenticationCode::hash(message.toUtf8(), recoveryKey.toUtf8(),
-                                                            QCryptographicHash::Sha256);
-    return QString::fromLatin1(
-               mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
-        .left(24);
+    const QByteArray mac
+        = QMessageAuthenticationCode::hash(message.toUtf8(), recoveryKey.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)).left(24);
 }
 
-bool SupportRecoveryService::verifyToken(const QString &deviceId, const QString &recoveryKey,
-                                         const QString &requestCode, const QString &token)
+bool SupportRecoveryService::verifyToken(
+    const QString &deviceId, const QString &recoveryKey, const QString &requestCode, const QString &token)
 {
     return verifyTokenAt(deviceId, recoveryKey, requestCode, token, QDateTime::currentSecsSinceEpoch());
 }
 
 bool SupportRecoveryService::verifyTokenAt(const QString &deviceId, const QString &recoveryKey,
-                                           const QString &requestCode, const QString &token, qint64 nowSeconds)
+    const QString &requestCode, const QString &token, qint64 nowSeconds)
 {
     const QStringList parts = token.trimmed().split(QLatin1Char('.'));
     if (parts.size() != 3)

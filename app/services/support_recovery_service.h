@@ -8,8 +8,7 @@ class QSettings;
 
 // What the forgotten-PIN page shows and the support staff need to issue a
 // recovery token.
-struct SupportRecoveryInfo
-{
+struct SupportRecoveryInfo {
     QString recoveryKey;
     QString deviceId;
     QString requestCode;
@@ -19,8 +18,7 @@ struct SupportRecoveryInfo
 // support staff. The token is "ZRV1.<expiry seconds>.<signature>", where the
 // signature is the first 24 characters of the unpadded Base64url HMAC-SHA256,
 // keyed with the recovery key, of "<key>|<device id>|<request code>|<expiry>".
-class SupportRecoveryService
-{
+class SupportRecoveryService {
 public:
     SupportRecoveryService() = delete;
 
@@ -33,11 +31,11 @@ public:
     static SupportRecoveryInfo buildRecoveryInfo();
 
     // Never throws; false for any token that does not read or does not match.
-    static bool verifyToken(const QString &deviceId, const QString &recoveryKey, const QString &requestCode,
-                            const QString &token);
+    static bool verifyToken(
+        const QString &deviceId, const QString &recoveryKey, const QString &requestCode, const QString &token);
     // The same against a given clock (whole seconds since 1970 UTC).
     static bool verifyTokenAt(const QString &deviceId, const QString &recoveryKey, const QString &requestCode,
-                              const QString &token, qint64 nowSeconds);
+        const QString &token, qint64 nowSeconds);
 
     // The device id for a device description ("PC1-8" -> "DEV-PC18-XXXX-XXXX").
     static QString deviceIdFromDescription(const QString &description);
@@ -52,6 +50,6 @@ private:
     static QString getOrCreateDeviceId(QSettings &settings);
     static QString buildRequestCode();
     static QString deviceDescription();
-    static QString signature(const QString &recoveryKey, const QString &deviceId, const QString &requestCode,
-                             qint64 expiry);
+    static QString signature(
+        const QString &recoveryKey, const QString &deviceId, const QString &requestCode, qint64 expiry);
 };

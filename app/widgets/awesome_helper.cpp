@@ -27,8 +27,9 @@ QWidget *AwesomeHelper::toastHost(QWidget *context)
     }
     // A dialog is a window of its own; its toasts belong to the window under it.
     QWidget *window = context->window();
-    while (window->parentWidget() && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Sheet
-                                      || window->windowType() == Qt::Popup))
+    while (window->parentWidget()
+        && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Sheet
+            || window->windowType() == Qt::Popup))
         window = window->parentWidget()->window();
     return window;
 }
@@ -81,8 +82,8 @@ AwesomeToast *AwesomeHelper::warning(QWidget *context, const QString &message)
     return show(context, message, QStringLiteral("Perhatian!"), Kind::Warning);
 }
 
-ConfirmDialog *AwesomeHelper::confirm(QWidget *context, const QString &title, const QString &message,
-                                      std::function<void(bool)> onAnswer)
+ConfirmDialog *AwesomeHelper::confirm(
+    QWidget *context, const QString &title, const QString &message, std::function<void(bool)> onAnswer)
 {
     auto answer = [onAnswer = std::move(onAnswer)](bool yes) {
         if (!onAnswer)
@@ -96,7 +97,8 @@ ConfirmDialog *AwesomeHelper::confirm(QWidget *context, const QString &title, co
         }
     };
     if (!context) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [answer] { answer(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [answer] { answer(false); }, Qt::QueuedConnection);
         return nullptr;
     }
     auto *dialog = new ConfirmDialog(title, message, context->window());

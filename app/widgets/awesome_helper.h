@@ -10,8 +10,7 @@ class ConfirmDialog;
 
 // The program's one way of telling the user how an action ended: toasts on the
 // nearest toast host of a screen, and the yes-or-no confirmation.
-class AwesomeHelper
-{
+class AwesomeHelper {
 public:
     using Kind = AwesomeToast::Kind;
 
@@ -27,8 +26,8 @@ public:
 
     // Opens the modal confirmation ("Batal" / "Lanjutkan") and calls `onAnswer`
     // once: true only for "Lanjutkan". Without a context it answers false.
-    static ConfirmDialog *confirm(QWidget *context, const QString &title, const QString &message,
-                                  std::function<void(bool)> onAnswer);
+    static ConfirmDialog *confirm(
+        QWidget *context, const QString &title, const QString &message, std::function<void(bool)> onAnswer);
 
     // Marks a widget as the toast host of the screens inside it. Without a
     // marked host, the toast goes to the window of the screen (for a dialog,

@@ -61,6 +61,8 @@ AwesomeToast::AwesomeToast(QWidget *host, const QString &title, const QString &m
     place();
 
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the toast stays its full time.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AwesomeToast::retire);
     m_timer.start(durationMs);
 }
@@ -104,8 +106,8 @@ void AwesomeToast::place()
     if (!host)
         return;
     const int width = qMax(120, qMin(kMaxWidth, host->width() - 2 * kSideMargin));
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                     : layout()->totalSizeHint().height();
+    const int height
+        = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
     setGeometry((host->width() - width) / 2, qMax(0, host->height() - height - kBottomMargin), width, height);
     raise();
 }
@@ -152,7 +154,8 @@ QPixmap AwesomeToast::icon(Kind kind, int size)
     const qreal s = size;
     switch (kind) {
     case Kind::Success:
-        p.drawPolyline(QPolygonF({QPointF(s * 0.30, s * 0.52), QPointF(s * 0.44, s * 0.66), QPointF(s * 0.71, s * 0.36)}));
+        p.drawPolyline(
+            QPolygonF({ QPointF(s * 0.30, s * 0.52), QPointF(s * 0.44, s * 0.66), QPointF(s * 0.71, s * 0.36) }));
         break;
     case Kind::Failure:
         p.drawLine(QPointF(s * 0.35, s * 0.35), QPointF(s * 0.65, s * 0.65));

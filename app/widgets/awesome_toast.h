@@ -9,8 +9,7 @@ class QLabel;
 // One transient card floating above the bottom of its host window: the kind's
 // icon, title and the message. Lets clicks through, follows the host's size,
 // and removes itself after `durationMs`.
-class AwesomeToast : public QFrame
-{
+class AwesomeToast : public QFrame {
     Q_OBJECT
 
 public:

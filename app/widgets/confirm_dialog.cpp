@@ -36,11 +36,11 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
     m_continue = new QPushButton(QStringLiteral("Lanjutkan"), this);
     m_continue->setObjectName(QStringLiteral("confirmContinueButton"));
     m_continue->setCursor(Qt::PointingHandCursor);
-    m_continue->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #F44336; color: white; border: none; border-radius: 6px;"
-        " padding: 8px 18px; font-weight: bold; }"
-        "QPushButton:hover { background-color: #E53935; }"
-        "QPushButton:pressed { background-color: #C62828; }"));
+    m_continue->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #F44336; color: white; border: none; border-radius: 6px;"
+                       " padding: 8px 18px; font-weight: bold; }"
+                       "QPushButton:hover { background-color: #E53935; }"
+                       "QPushButton:pressed { background-color: #C62828; }"));
 
     // The destructive answer is never the default: Enter on the dialog cancels.
     m_continue->setAutoDefault(false);

@@ -7,8 +7,7 @@ class QPushButton;
 
 // A yes-or-no question: "Batal" answers false, the red "Lanjutkan" true; the
 // Escape key or closing the window also answers false. `answered` comes once.
-class ConfirmDialog : public QDialog
-{
+class ConfirmDialog : public QDialog {
     Q_OBJECT
 
 public:

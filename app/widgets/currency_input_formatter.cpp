@@ -39,13 +39,13 @@ std::optional<QString> CurrencyInputFormatter::formatText(const QString &newText
     return Rupiah::group(*value);
 }
 
-CurrencyInputFormatter::FieldValue CurrencyInputFormatter::formatEditUpdate(const FieldValue &oldValue,
-                                                                            const FieldValue &newValue) const
+CurrencyInputFormatter::FieldValue CurrencyInputFormatter::formatEditUpdate(
+    const FieldValue &oldValue, const FieldValue &newValue) const
 {
     const std::optional<QString> text = formatText(newValue.text, m_input);
     if (!text)
         return oldValue;
-    return {*text, int(text->size())};
+    return { *text, int(text->size()) };
 }
 
 QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) const

@@ -10,8 +10,7 @@ class QLineEdit;
 // grouped by "." ("1234567" shows as "1.234.567", cursor at the end). An edit
 // that does not give a whole number is undone. "," starts the fraction, which
 // is dropped: pasting "12.345,00" shows "12.345".
-class CurrencyInputFormatter : public QValidator
-{
+class CurrencyInputFormatter : public QValidator {
     Q_OBJECT
 
 public:
@@ -20,8 +19,7 @@ public:
         DigitsOnly, // every character other than a digit, "." or "," is removed first
     };
 
-    struct FieldValue
-    {
+    struct FieldValue {
         QString text;
         int cursor = 0;
         bool operator==(const FieldValue &) const = default;

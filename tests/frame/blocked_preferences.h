@@ -8,8 +8,7 @@
 // Makes the preference file unwritable while it lives: a folder stands where
 // the file goes. (QSettings keeps its first path for the whole process, so the
 // folder must go again before the next test.)
-class BlockedPreferences
-{
+class BlockedPreferences {
 public:
     BlockedPreferences()
         : m_path(QSettings().fileName())

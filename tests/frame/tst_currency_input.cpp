@@ -11,8 +11,7 @@
 using Input = CurrencyInputFormatter::Input;
 Q_DECLARE_METATYPE(CurrencyInputFormatter::Input)
 
-class TstCurrencyInput : public QObject
-{
+class TstCurrencyInput : public QObject {
     Q_OBJECT
 
 private slots:
@@ -26,32 +25,36 @@ private slots:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("undone");
 
-        QTest::newRow("first digit") << Input::Signed << QString() << QStringLiteral("1") << QStringLiteral("1") << false;
-        QTest::newRow("fourth digit groups") << Input::Signed << QStringLiteral("123") << QStringLiteral("1234")
-                                             << QStringLiteral("1.234") << false;
+        QTest::newRow("first digit") << Input::Signed << QString() << QStringLiteral("1") << QStringLiteral("1")
+                                     << false;
+        QTest::newRow("fourth digit groups")
+            << Input::Signed << QStringLiteral("123") << QStringLiteral("1234") << QStringLiteral("1.234") << false;
         QTest::newRow("regroups") << Input::Signed << QStringLiteral("123.456") << QStringLiteral("123.4567")
                                   << QStringLiteral("1.234.567") << false;
         QTest::newRow("paste with decimal fraction")
             << Input::Signed << QString() << QStringLiteral("12.345,00") << QStringLiteral("12.345") << false;
-        QTest::newRow("typed comma ignored") << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500,")
-                                             << QStringLiteral("1.500") << false;
+        QTest::newRow("typed comma ignored")
+            << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500,") << QStringLiteral("1.500") << false;
         QTest::newRow("digits after comma dropped") << Input::Signed << QStringLiteral("1.500")
                                                     << QStringLiteral("1.500,5") << QStringLiteral("1.500") << false;
         QTest::newRow("last digit deleted") << Input::Signed << QStringLiteral("5") << QString() << QString() << false;
-        QTest::newRow("only a separator left") << Input::Signed << QStringLiteral("5") << QStringLiteral(".")
-                                               << QString() << false;
-        QTest::newRow("letter leaves old") << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500a")
-                                           << QStringLiteral("1.500") << true;
-        QTest::newRow("leading zeros") << Input::Signed << QString() << QStringLiteral("0012") << QStringLiteral("12") << false;
-        QTest::newRow("zero stays zero") << Input::Signed << QString() << QStringLiteral("0") << QStringLiteral("0") << false;
+        QTest::newRow("only a separator left")
+            << Input::Signed << QStringLiteral("5") << QStringLiteral(".") << QString() << false;
+        QTest::newRow("letter leaves old")
+            << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500a") << QStringLiteral("1.500") << true;
+        QTest::newRow("leading zeros") << Input::Signed << QString() << QStringLiteral("0012") << QStringLiteral("12")
+                                       << false;
+        QTest::newRow("zero stays zero") << Input::Signed << QString() << QStringLiteral("0") << QStringLiteral("0")
+                                         << false;
         QTest::newRow("leading minus stays") << Input::Signed << QStringLiteral("1.500") << QStringLiteral("-1.500")
                                              << QStringLiteral("-1.500") << false;
-        QTest::newRow("minus alone leaves old") << Input::Signed << QString() << QStringLiteral("-") << QString() << true;
+        QTest::newRow("minus alone leaves old")
+            << Input::Signed << QString() << QStringLiteral("-") << QString() << true;
         QTest::newRow("second sign leaves old") << Input::Signed << QStringLiteral("-1.500")
                                                 << QStringLiteral("--1.500") << QStringLiteral("-1.500") << true;
         QTest::newRow("beyond 64 bits leaves old")
-            << Input::Signed << QStringLiteral("922.337.203.685.477.580")
-            << QStringLiteral("922.337.203.685.477.5809") << QStringLiteral("922.337.203.685.477.580") << true;
+            << Input::Signed << QStringLiteral("922.337.203.685.477.580") << QStringLiteral("922.337.203.685.477.5809")
+            << QStringLiteral("922.337.203.685.477.580") << true;
         QTest::newRow("digits only drops minus") << Input::DigitsOnly << QStringLiteral("1.500")
                                                  << QStringLiteral("-1.500") << QStringLiteral("1.500") << false;
         QTest::newRow("digits only drops letters from a paste")
@@ -70,9 +73,9 @@ private slots:
         QFETCH(bool, undone);
 
         const CurrencyInputFormatter formatter(input);
-        const CurrencyInputFormatter::FieldValue oldValue{oldText, int(oldText.size())};
+        const CurrencyInputFormatter::FieldValue oldValue { oldText, int(oldText.size()) };
         const CurrencyInputFormatter::FieldValue result
-            = formatter.formatEditUpdate(oldValue, {newText, int(newText.size())});
+            = formatter.formatEditUpdate(oldValue, { newText, int(newText.size()) });
         QCOMPARE(result.text, kept);
         if (undone)
             QCOMPARE(result, oldValue);
@@ -88,9 +91,8 @@ private slots:
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));
 
-        const QStringList expected{QStringLiteral("1"),       QStringLiteral("12"),      QStringLiteral("123"),
-                                   QStringLiteral("1.234"),   QStringLiteral("12.345"),  QStringLiteral("123.456"),
-                                   QStringLiteral("1.234.567")};
+        const QStringList expected { QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
+            QStringLiteral("1.234"), QStringLiteral("12.345"), QStringLiteral("123.456"), QStringLiteral("1.234.567") };
         for (int i = 0; i < expected.size(); ++i) {
             QTest::keyClick(&field, char('1' + i));
             QCOMPARE(field.text(), expected.at(i));
@@ -129,8 +131,8 @@ private slots:
         QTest::newRow("decimal comma") << Input::Signed << QStringLiteral("12.345,00") << QStringLiteral("12.345");
         QTest::newRow("plain digits") << Input::Signed << QStringLiteral("2500000") << QStringLiteral("2.500.000");
         QTest::newRow("text refused") << Input::Signed << QStringLiteral("dua ribu") << QStringLiteral("7");
-        QTest::newRow("digits-only field") << Input::DigitsOnly << QStringLiteral("Rp 12.345,00")
-                                           << QStringLiteral("12.345");
+        QTest::newRow("digits-only field")
+            << Input::DigitsOnly << QStringLiteral("Rp 12.345,00") << QStringLiteral("12.345");
     }
     void pasteKeepsWholeRupiah()
     {
@@ -162,8 +164,9 @@ private slots:
         QStringList edits;
         connect(&field, &QLineEdit::textEdited, this, [&](const QString &t) { edits << t; });
         QTest::keyClicks(&field, QStringLiteral("12345"));
-        QCOMPARE(edits, (QStringList{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
-                                     QStringLiteral("1.234"), QStringLiteral("12.345")}));
+        QCOMPARE(edits,
+            (QStringList { QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1.234"),
+                QStringLiteral("12.345") }));
     }
 };
 

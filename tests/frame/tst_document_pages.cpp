@@ -11,8 +11,7 @@
 #include <QTextBrowser>
 #include <memory>
 
-class TstDocumentPages : public QObject
-{
+class TstDocumentPages : public QObject {
     Q_OBJECT
 
 private slots:

@@ -5,8 +5,7 @@
 #include <QTest>
 #include <limits>
 
-class TstRupiah : public QObject
-{
+class TstRupiah : public QObject {
     Q_OBJECT
 
 private slots:
@@ -99,7 +98,7 @@ private slots:
 
     void formatThenParseRoundTrips()
     {
-        for (qint64 v : {qint64(0), qint64(7), qint64(1000), qint64(-999999), qint64(123456789012)})
+        for (qint64 v : { qint64(0), qint64(7), qint64(1000), qint64(-999999), qint64(123456789012) })
             QCOMPARE(Rupiah::parse(Rupiah::group(v)), v);
     }
 };

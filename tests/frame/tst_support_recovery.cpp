@@ -29,14 +29,14 @@ QString issueToken(const QString &key, const QString &device, const QString &req
 {
     const QString message = key + u'|' + device + u'|' + request + u'|' + QString::number(expiry);
     const QByteArray mac = QMessageAuthenticationCode::hash(message.toUtf8(), key.toUtf8(), QCryptographicHash::Sha256);
-    const QString sig = QString::fromLatin1(mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString sig
+        = QString::fromLatin1(mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     return QStringLiteral("ZRV1.") + QString::number(expiry) + u'.' + sig.left(24);
 }
 
 } // namespace
 
-class TstSupportRecovery : public QObject
-{
+class TstSupportRecovery : public QObject {
     Q_OBJECT
 
 private:
@@ -75,10 +75,9 @@ private slots:
                                          << kRequest << qint64(1800000001) << false;
         QTest::newRow("signature one longer") << (valid + u'A') << kDevice << kKey << kRequest << kNow << false;
         QTest::newRow("signature one shorter") << valid.chopped(1) << kDevice << kKey << kRequest << kNow << false;
-        QTest::newRow("signature altered") << (valid.chopped(1) + u'T') << kDevice << kKey << kRequest << kNow
-                                           << false;
-        QTest::newRow("other request code") << valid << kDevice << kKey << QStringLiteral("REQ-MJ6ABCDE-K3ZR")
-                                            << kNow << false;
+        QTest::newRow("signature altered") << (valid.chopped(1) + u'T') << kDevice << kKey << kRequest << kNow << false;
+        QTest::newRow("other request code")
+            << valid << kDevice << kKey << QStringLiteral("REQ-MJ6ABCDE-K3ZR") << kNow << false;
         QTest::newRow("other device") << valid << QStringLiteral("DEV-PC18-XXXX-XXXY") << kKey << kRequest << kNow
                                       << false;
         QTest::newRow("other key") << valid << kDevice << QStringLiteral("ZRV-0123-4567-89ab-cdef-0123-4567-89ab-cdee")
@@ -89,12 +88,12 @@ private slots:
             << (QStringLiteral("ZRV1.0001900000000.") + kSigZeros) << kDevice << kKey << kRequest << kNow << false;
         QTest::newRow("plus sign") << (QStringLiteral("ZRV1.+1900000000.") + kSig1900) << kDevice << kKey << kRequest
                                    << kNow << true;
-        QTest::newRow("blanks around expiry") << (QStringLiteral("ZRV1. 1900000000 .") + kSig1900) << kDevice << kKey
-                                              << kRequest << kNow << true;
-        QTest::newRow("expiry not a number") << (QStringLiteral("ZRV1.19000000x0.") + kSig1900) << kDevice << kKey
-                                             << kRequest << kNow << false;
-        QTest::newRow("expiry hexadecimal") << (QStringLiteral("ZRV1.0x713FB300.") + kSig1900) << kDevice << kKey
-                                            << kRequest << kNow << false;
+        QTest::newRow("blanks around expiry")
+            << (QStringLiteral("ZRV1. 1900000000 .") + kSig1900) << kDevice << kKey << kRequest << kNow << true;
+        QTest::newRow("expiry not a number")
+            << (QStringLiteral("ZRV1.19000000x0.") + kSig1900) << kDevice << kKey << kRequest << kNow << false;
+        QTest::newRow("expiry hexadecimal")
+            << (QStringLiteral("ZRV1.0x713FB300.") + kSig1900) << kDevice << kKey << kRequest << kNow << false;
         QTest::newRow("expiry beyond 64 bits") << (QStringLiteral("ZRV1.99999999999999999999.") + kSig1900) << kDevice
                                                << kKey << kRequest << kNow << false;
         QTest::newRow("expiry empty") << (QStringLiteral("ZRV1..") + kSig1900) << kDevice << kKey << kRequest << kNow
@@ -118,9 +117,10 @@ private slots:
         QTest::newRow("short name") << QStringLiteral("PC1-8") << QStringLiteral("DEV-PC18-XXXX-XXXX");
         QTest::newRow("long name") << QStringLiteral("GUDANG-BELAKANG-01-4") << QStringLiteral("DEV-GUDA-NGBE-LAKA");
         QTest::newRow("unknown") << QStringLiteral("UNKNOWN") << QStringLiteral("DEV-UNKN-OWNX-XXXX");
-        QTest::newRow("lower case and symbols") << QStringLiteral("kasir_depan.lan-2")
-                                                << QStringLiteral("DEV-KASI-RDEP-ANLA");
-        QTest::newRow("letters outside A-Z dropped") << QStringLiteral("Tökö-4") << QStringLiteral("DEV-TK4X-XXXX-XXXX");
+        QTest::newRow("lower case and symbols")
+            << QStringLiteral("kasir_depan.lan-2") << QStringLiteral("DEV-KASI-RDEP-ANLA");
+        QTest::newRow("letters outside A-Z dropped")
+            << QStringLiteral("Tökö-4") << QStringLiteral("DEV-TK4X-XXXX-XXXX");
     }
     void deviceIdFromDescription()
     {
@@ -158,10 +158,10 @@ private slots:
     {
         const SupportRecoveryInfo a = SupportRecoveryService::buildRecoveryInfo();
         QVERIFY2(QRegularExpression(QStringLiteral("^ZRV(-[0-9a-f]{4}){8}$")).match(a.recoveryKey).hasMatch(),
-                 qPrintable(a.recoveryKey));
+            qPrintable(a.recoveryKey));
         QCOMPARE(a.recoveryKey.size(), 43);
         QVERIFY2(QRegularExpression(QStringLiteral("^DEV(-[A-Z0-9]{4}){3}$")).match(a.deviceId).hasMatch(),
-                 qPrintable(a.deviceId));
+            qPrintable(a.deviceId));
         const QRegularExpressionMatch m
             = QRegularExpression(QStringLiteral("^REQ-([0-9A-Z]+)-[0-9A-Z]{4}$")).match(a.requestCode);
         QVERIFY2(m.hasMatch(), qPrintable(a.requestCode));
@@ -186,8 +186,8 @@ private slots:
         const QString token = issueToken(info.recoveryKey, info.deviceId, info.requestCode, expiry);
         QVERIFY(SupportRecoveryService::verifyToken(info.deviceId, info.recoveryKey, info.requestCode, token));
 
-        const QString expired = issueToken(info.recoveryKey, info.deviceId, info.requestCode,
-                                           QDateTime::currentSecsSinceEpoch() - 5);
+        const QString expired
+            = issueToken(info.recoveryKey, info.deviceId, info.requestCode, QDateTime::currentSecsSinceEpoch() - 5);
         QVERIFY(!SupportRecoveryService::verifyToken(info.deviceId, info.recoveryKey, info.requestCode, expired));
 
         // The next dialog shows a new code: the old token no longer fits.
@@ -198,8 +198,8 @@ private slots:
     void emptyStoredKeyIsReplaced()
     {
         const SupportRecoveryInfo first = SupportRecoveryService::buildRecoveryInfo();
-        const QString token = issueToken(first.recoveryKey, first.deviceId, first.requestCode,
-                                         QDateTime::currentSecsSinceEpoch() + 3600);
+        const QString token = issueToken(
+            first.recoveryKey, first.deviceId, first.requestCode, QDateTime::currentSecsSinceEpoch() + 3600);
         QSettings().setValue(SupportRecoveryService::recoveryKeyKey(), QString());
         QSettings().setValue(SupportRecoveryService::deviceIdKey(), QString());
 

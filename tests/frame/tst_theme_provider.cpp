@@ -9,9 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
-class TstThemeProvider : public QObject
-{
+class TstThemeProvider : public QObject {
     Q_OBJECT
 
 private:
