@@ -1,0 +1,14 @@
+#pragma once
+
+#include "screens/document_page.h"
+
+// "Syarat & Ketentuan": the terms and conditions, read-only.
+class TermsPage : public DocumentPage {
+    Q_OBJECT
+
+public:
+    explicit TermsPage(QWidget *parent = nullptr);
+
+protected:
+    QString documentHtml() const override;
+};

@@ -1,0 +1,174 @@
+#include "screenshot_ui.h"
+#include "test_registry.h"
+
+#include "widgets/currency_input_formatter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+using Input = CurrencyInputFormatter::Input;
+Q_DECLARE_METATYPE(CurrencyInputFormatter::Input)
+
+class TstCurrencyInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    // formatEditUpdate: the old field value, the value the edit produced, and
+    // what stays in the field; an undone edit keeps the old value, cursor included.
+    void formatEditUpdate_data()
+    {
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("oldText");
+        QTest::addColumn<QString>("newText");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("undone");
+
+        QTest::newRow("first digit") << Input::Signed << QString() << QStringLiteral("1") << QStringLiteral("1")
+                                     << false;
+        QTest::newRow("fourth digit groups")
+            << Input::Signed << QStringLiteral("123") << QStringLiteral("1234") << QStringLiteral("1.234") << false;
+        QTest::newRow("regroups") << Input::Signed << QStringLiteral("123.456") << QStringLiteral("123.4567")
+                                  << QStringLiteral("1.234.567") << false;
+        QTest::newRow("paste with decimal fraction")
+            << Input::Signed << QString() << QStringLiteral("12.345,00") << QStringLiteral("12.345") << false;
+        QTest::newRow("typed comma ignored")
+            << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500,") << QStringLiteral("1.500") << false;
+        QTest::newRow("digits after comma dropped") << Input::Signed << QStringLiteral("1.500")
+                                                    << QStringLiteral("1.500,5") << QStringLiteral("1.500") << false;
+        QTest::newRow("last digit deleted") << Input::Signed << QStringLiteral("5") << QString() << QString() << false;
+        QTest::newRow("only a separator left")
+            << Input::Signed << QStringLiteral("5") << QStringLiteral(".") << QString() << false;
+        QTest::newRow("letter leaves old")
+            << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500a") << QStringLiteral("1.500") << true;
+        QTest::newRow("leading zeros") << Input::Signed << QString() << QStringLiteral("0012") << QStringLiteral("12")
+                                       << false;
+        QTest::newRow("zero stays zero") << Input::Signed << QString() << QStringLiteral("0") << QStringLiteral("0")
+                                         << false;
+        QTest::newRow("leading minus stays") << Input::Signed << QStringLiteral("1.500") << QStringLiteral("-1.500")
+                                             << QStringLiteral("-1.500") << false;
+        QTest::newRow("minus alone leaves old")
+            << Input::Signed << QString() << QStringLiteral("-") << QString() << true;
+        QTest::newRow("second sign leaves old") << Input::Signed << QStringLiteral("-1.500")
+                                                << QStringLiteral("--1.500") << QStringLiteral("-1.500") << true;
+        QTest::newRow("beyond 64 bits leaves old")
+            << Input::Signed << QStringLiteral("922.337.203.685.477.580") << QStringLiteral("922.337.203.685.477.5809")
+            << QStringLiteral("922.337.203.685.477.580") << true;
+        QTest::newRow("digits only drops minus") << Input::DigitsOnly << QStringLiteral("1.500")
+                                                 << QStringLiteral("-1.500") << QStringLiteral("1.500") << false;
+        QTest::newRow("digits only drops letters from a paste")
+            << Input::DigitsOnly << QString() << QStringLiteral("Rp 25.000") << QStringLiteral("25.000") << false;
+        QTest::newRow("digits only keeps the decimal rule")
+            << Input::DigitsOnly << QString() << QStringLiteral("12.345,00") << QStringLiteral("12.345") << false;
+        QTest::newRow("digits only letter typed") << Input::DigitsOnly << QStringLiteral("1.500")
+                                                  << QStringLiteral("1.500x") << QStringLiteral("1.500") << false;
+    }
+    void formatEditUpdate()
+    {
+        QFETCH(Input, input);
+        QFETCH(QString, oldText);
+        QFETCH(QString, newText);
+        QFETCH(QString, kept);
+        QFETCH(bool, undone);
+
+        const CurrencyInputFormatter formatter(input);
+        const CurrencyInputFormatter::FieldValue oldValue { oldText, int(oldText.size()) };
+        const CurrencyInputFormatter::FieldValue result
+            = formatter.formatEditUpdate(oldValue, { newText, int(newText.size()) });
+        QCOMPARE(result.text, kept);
+        if (undone)
+            QCOMPARE(result, oldValue);
+        else
+            QCOMPARE(result.cursor, int(kept.size()));
+    }
+
+    void typingGroupsWithCursorAtEnd()
+    {
+        QLineEdit field;
+        field.setObjectName(QStringLiteral("amountField"));
+        CurrencyInputFormatter::attach(&field);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+
+        const QStringList expected { QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"),
+            QStringLiteral("1.234"), QStringLiteral("12.345"), QStringLiteral("123.456"), QStringLiteral("1.234.567") };
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(&field, char('1' + i));
+            QCOMPARE(field.text(), expected.at(i));
+            QCOMPARE(field.cursorPosition(), int(field.text().size()));
+        }
+        zt::saveScreenshot(&field, QStringLiteral("currency_input_typed"));
+
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.text(), QStringLiteral("123.456"));
+        QTest::keyClick(&field, Qt::Key_A);
+        QCOMPARE(field.text(), QStringLiteral("123.456"));
+
+        field.selectAll();
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.text(), QString()); // not "0"
+    }
+
+    void typingAtTheStartMovesCursorToEnd()
+    {
+        QLineEdit field;
+        CurrencyInputFormatter::attach(&field);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QTest::keyClicks(&field, QStringLiteral("1500"));
+        field.setCursorPosition(0);
+        QTest::keyClick(&field, Qt::Key_Minus);
+        QCOMPARE(field.text(), QStringLiteral("-1.500"));
+        QCOMPARE(field.cursorPosition(), 6);
+    }
+
+    void pasteKeepsWholeRupiah_data()
+    {
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("decimal comma") << Input::Signed << QStringLiteral("12.345,00") << QStringLiteral("12.345");
+        QTest::newRow("plain digits") << Input::Signed << QStringLiteral("2500000") << QStringLiteral("2.500.000");
+        QTest::newRow("text refused") << Input::Signed << QStringLiteral("dua ribu") << QStringLiteral("7");
+        QTest::newRow("digits-only field")
+            << Input::DigitsOnly << QStringLiteral("Rp 12.345,00") << QStringLiteral("12.345");
+    }
+    void pasteKeepsWholeRupiah()
+    {
+        QFETCH(Input, input);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, shown);
+
+        QLineEdit field;
+        CurrencyInputFormatter::attach(&field, input);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QTest::keyClick(&field, Qt::Key_7);
+        field.selectAll();
+
+        QApplication::clipboard()->setText(clipboard);
+        if (QApplication::clipboard()->text() != clipboard)
+            QSKIP("no clipboard on this platform");
+        QTest::keySequence(&field, QKeySequence::Paste);
+        QCOMPARE(field.text(), shown);
+        QCOMPARE(field.cursorPosition(), int(shown.size()));
+    }
+
+    void textEditedCarriesTheFormattedText()
+    {
+        QLineEdit field;
+        CurrencyInputFormatter::attach(&field);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QStringList edits;
+        connect(&field, &QLineEdit::textEdited, this, [&](const QString &t) { edits << t; });
+        QTest::keyClicks(&field, QStringLiteral("12345"));
+        QCOMPARE(edits,
+            (QStringList { QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1.234"),
+                QStringLiteral("12.345") }));
+    }
+};
+
+ZORVO_TEST(TstCurrencyInput)
+#include "tst_currency_input.moc"
