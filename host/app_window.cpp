@@ -77,10 +77,10 @@ bool AppWindow::onCreated()
         return false;
     }
 
-    // The entry queued its own first steps (loads after the first frame) with
-    // zero timers before this one, so they have run when the window appears,
-    // and Qt paints the whole backing store before the first expose: no
-    // empty or half-built window is ever visible.
+    // Shown from the event loop rather than here: the screens the entry built
+    // have been laid out and polished by then, and Qt paints the whole backing
+    // store before the first expose, so no empty or half-built window is ever
+    // visible. Work the screens start once shown runs after this first frame.
     QTimer::singleShot(0, this, [this] {
         showNormal();
         host_os::followSystemTitleBarTheme(this);

@@ -16,8 +16,20 @@ StartupPage::StartupPage(const AppConfig &config, QWidget *parent)
 {
     setObjectName(QStringLiteral("startupPage"));
     m_stack->addWidget(buildWaiting());
-    // The waiting screen is drawn first; the open runs at the next turn.
-    QTimer::singleShot(0, this, &StartupPage::openDatabase);
+}
+
+void StartupPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // The open blocks the event loop for a moment on a first start: let the
+    // waiting screen reach the window before it begins.
+    QTimer::singleShot(0, this, [this] {
+        repaint();
+        openDatabase();
+    });
 }
 
 QWidget *StartupPage::buildWaiting()

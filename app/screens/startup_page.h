@@ -7,8 +7,8 @@
 class QStackedLayout;
 class QLabel;
 
-// The home screen: waits for the local database, then shows what comes next,
-// or the reason the database could not be opened.
+// The home screen: once shown, waits for the local database, then shows what
+// comes next, or the reason the database could not be opened.
 class StartupPage : public QWidget
 {
     Q_OBJECT
@@ -24,6 +24,9 @@ public:
 signals:
     void stateChanged(StartupPage::State state);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void openDatabase();
     QWidget *buildWaiting();
@@ -31,6 +34,7 @@ private:
 
     AppConfig m_config;
     State m_state = State::Waiting;
+    bool m_started = false;
     QStackedLayout *m_stack;
     QLabel *m_error = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "screens/placeholder_page.h"
 #include "screens/startup_page.h"
 #include "services/app_registry.h"
+#include "screenshot_ui.h"
 #include "test_env.h"
 #include "test_registry.h"
 
@@ -184,9 +185,11 @@ private slots:
     void startupWaitsForTheLocalDatabase()
     {
         MyApp app{AppConfig{}};
+        app.resize(1280, 720);
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
         QVERIFY(startup);
+        zt::saveScreenshot(&app, QStringLiteral("startup_waiting"));
         QCOMPARE(startup->state(), StartupPage::State::Waiting);
         auto *waiting = startup->findChild<QLabel *>(QStringLiteral("startupWaitingText"));
         QVERIFY(waiting && waiting->isVisible());
@@ -198,6 +201,7 @@ private slots:
         QCOMPARE(next->screenName(), QStringLiteral("AuthWrapper"));
         QVERIFY(!waiting->isVisible());
         QVERIFY(QFile::exists(DBHelper::databasePath()));
+        zt::saveScreenshot(&app, QStringLiteral("startup_ready"));
     }
 
     void startupShowsWhyTheDatabaseFailed()
@@ -218,6 +222,8 @@ private slots:
         auto *error = startup->findChild<QLabel *>(QStringLiteral("startupErrorText"));
         QVERIFY(error && error->isVisible());
         QCOMPARE(error->text(), startup->errorText());
+        app.resize(1280, 720);
+        zt::saveScreenshot(&app, QStringLiteral("startup_failed"));
     }
 };
 
