@@ -131,6 +131,8 @@ void AppEntry::shutdown()
 {
     delete runningApp().data();
     runningApp() = nullptr;
+    // The host's plug-ins go with its window.
+    PlatformPlugins::install(nullptr);
     // The local handle must close while Qt's SQL layer still exists; left to
     // the static destructors at exit it would outlive it. DBHelper offers
     // dropping the cached handle only under this name.

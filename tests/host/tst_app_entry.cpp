@@ -143,9 +143,11 @@ private slots:
         QCOMPARE(entry.run(), 0);
         QPointer<MyApp> app = entry.app();
         QVERIFY(app);
+        QVERIFY(PlatformPlugins::registry());
         m_context.shutdown();
         QVERIFY(!app);
         QVERIFY(!m_window->centralWidget());
+        QVERIFY(!PlatformPlugins::registry());
     }
 };
 
