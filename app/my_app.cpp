@@ -1,1 +1,198 @@
 #include "my_app.h"
+
+#include "screens/placeholder_page.h"
+#include "screens/startup_page.h"
+#include "services/app_registry.h"
+
+#include <QDebug>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A screen not built yet: a page naming it, with a way back.
+MyApp::ScreenFactory placeholder(const QString &screen)
+{
+    return [screen](const QString &route, const AppConfig &, QWidget *parent) -> QWidget * {
+        return new PlaceholderPage(screen, route, parent);
+    };
+}
+
+} // namespace
+
+void DbEngineNotifier::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged(m_value);
+}
+
+DbEngineNotifier &MyApp::desktopDbEngineNotifier()
+{
+    static DbEngineNotifier notifier;
+    return notifier;
+}
+
+MyApp::MyApp(const AppConfig &config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(config)
+{
+    setObjectName(QStringLiteral("myApp"));
+    setWindowTitle(m_config.title);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&desktopDbEngineNotifier(), &DbEngineNotifier::valueChanged, this, &MyApp::build);
+    build();
+}
+
+MyApp::~MyApp()
+{
+    discard();
+}
+
+AppRegistry *MyApp::registry() const
+{
+    return m_registry.data();
+}
+
+QString MyApp::registryKey() const
+{
+    return m_registry ? m_registry->key() : QString();
+}
+
+const QList<MyApp::Route> &MyApp::routes()
+{
+    // "/home" and "/main" share one factory: they are the same screen.
+    static const ScreenFactory mainNavigation = placeholder(QStringLiteral("MainNavigation"));
+    static const QList<Route> table = {
+        {QStringLiteral("/main"), QStringLiteral("MainNavigation"), mainNavigation},
+        {QStringLiteral("/home"), QStringLiteral("MainNavigation"), mainNavigation},
+        {QStringLiteral("/info-toko"), QStringLiteral("InfoTokoPage"), placeholder(QStringLiteral("InfoTokoPage"))},
+        {QStringLiteral("/backup"), QStringLiteral("BackupRestorePage"), placeholder(QStringLiteral("BackupRestorePage"))},
+        {QStringLiteral("/hutang"), QStringLiteral("HutangPage"), placeholder(QStringLiteral("HutangPage"))},
+        {QStringLiteral("/login"), QStringLiteral("LoginPage"), placeholder(QStringLiteral("LoginPage"))},
+        {QStringLiteral("/user-management"), QStringLiteral("UserListPage"), placeholder(QStringLiteral("UserListPage"))},
+        {QStringLiteral("/db-settings"), QStringLiteral("DbSettingsPage"), placeholder(QStringLiteral("DbSettingsPage"))},
+    };
+    return table;
+}
+
+const MyApp::Route *MyApp::findRoute(const QString &name)
+{
+    for (const Route &r : routes()) {
+        if (r.name == name)
+            return &r;
+    }
+    return nullptr;
+}
+
+QWidget *MyApp::createRoute(const QString &name, QWidget *parent) const
+{
+    const Route *route = findRoute(name);
+    if (!route) {
+        qWarning().noquote() << QStringLiteral("MyApp: rute tidak dikenal: ") + name;
+        return nullptr;
+    }
+    return route->factory(name, m_config, parent);
+}
+
+void MyApp::build()
+{
+    const QString engine = desktopDbEngineNotifier().value();
+    const QString key = AppRegistry::keyFor(engine);
+    if (m_registry && m_navigator && m_registry->key() == key)
+        return;
+    discard();
+    m_registry = new AppRegistry(engine, this);
+    placeShell();
+    emit shellRebuilt();
+}
+
+void MyApp::discard()
+{
+    delete m_navigator;
+    delete m_registry;
+}
+
+void MyApp::placeShell()
+{
+    m_navigator = new QStackedWidget(this);
+    m_navigator->setObjectName(QStringLiteral("appNavigator"));
+    layout()->addWidget(m_navigator);
+    pushScreen(new StartupPage(m_config, m_navigator));
+}
+
+void MyApp::pushScreen(QWidget *screen)
+{
+    m_navigator->addWidget(screen);
+    m_navigator->setCurrentWidget(screen);
+    if (auto *page = qobject_cast<PlaceholderPage *>(screen)) {
+        page->setBackVisible(m_navigator->count() > 1);
+        connect(page, &PlaceholderPage::backRequested, this, &MyApp::pop);
+    }
+}
+
+bool MyApp::pushNamed(const QString &route)
+{
+    if (!m_navigator)
+        return false;
+    QWidget *screen = createRoute(route, m_navigator);
+    if (!screen)
+        return false;
+    pushScreen(screen);
+    return true;
+}
+
+bool MyApp::pushReplacementNamed(const QString &route)
+{
+    if (!m_navigator)
+        return false;
+    QWidget *screen = createRoute(route, m_navigator);
+    if (!screen)
+        return false;
+    QWidget *old = m_navigator->currentWidget();
+    pushScreen(screen);
+    if (old) {
+        m_navigator->removeWidget(old);
+        old->deleteLater();
+    }
+    if (auto *page = qobject_cast<PlaceholderPage *>(screen))
+        page->setBackVisible(m_navigator->count() > 1);
+    return true;
+}
+
+bool MyApp::pop()
+{
+    if (!m_navigator || m_navigator->count() <= 1)
+        return false;
+    QWidget *top = m_navigator->widget(m_navigator->count() - 1);
+    m_navigator->removeWidget(top);
+    top->deleteLater();
+    m_navigator->setCurrentIndex(m_navigator->count() - 1);
+    return true;
+}
+
+QWidget *MyApp::homeScreen() const
+{
+    return m_navigator && m_navigator->count() > 0 ? m_navigator->widget(0) : nullptr;
+}
+
+QWidget *MyApp::currentScreen() const
+{
+    return m_navigator ? m_navigator->currentWidget() : nullptr;
+}
+
+int MyApp::depth() const
+{
+    return m_navigator ? m_navigator->count() : 0;
+}
+
+MyApp *MyApp::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *app = qobject_cast<MyApp *>(const_cast<QWidget *>(w)))
+            return app;
+    }
+    return nullptr;
+}

@@ -1,6 +1,99 @@
 #pragma once
+
+#include <QList>
 #include <QObject>
-class MyApp : public QObject
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AppRegistry;
+class QStackedWidget;
+
+// The application configuration handed from the entry function down to the
+// start-up chain and the shell.
+struct AppConfig
+{
+    QString title = QStringLiteral("Zorvo Offline Pro");
+};
+
+// The active database engine ("sqlite" or "mysql"), process-wide. Setting the
+// value it already holds notifies nobody.
+class DbEngineNotifier : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
+
+public:
+    QString value() const { return m_value; }
+    void setValue(const QString &value);
+
+signals:
+    void valueChanged(const QString &value);
+
+private:
+    QString m_value = QStringLiteral("sqlite");
+};
+
+// The root of the screen tree. It follows the engine notifier: for each engine
+// value it places the registry of shared objects and beneath it the shell, a
+// navigation stack whose first page is the start-up chain. A change of engine
+// discards both, with every open screen, and builds them anew.
+class MyApp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using ScreenFactory = std::function<QWidget *(const QString &route, const AppConfig &config, QWidget *parent)>;
+    struct Route
+    {
+        QString name;
+        QString screen; // class name of the screen it shows
+        ScreenFactory factory;
+    };
+
+    static DbEngineNotifier &desktopDbEngineNotifier();
+
+    explicit MyApp(const AppConfig &config, QWidget *parent = nullptr);
+    ~MyApp() override;
+
+    const AppConfig &config() const { return m_config; }
+    AppRegistry *registry() const;
+    QString registryKey() const;
+
+    // The named routes, in table order.
+    static const QList<Route> &routes();
+    static const Route *findRoute(const QString &name);
+    // A new screen for the route, or null for an unknown route.
+    QWidget *createRoute(const QString &name, QWidget *parent = nullptr) const;
+
+    // Navigation within the shell. False for an unknown route or nothing to pop.
+    bool pushNamed(const QString &route);
+    bool pushReplacementNamed(const QString &route);
+    bool pop();
+
+    QWidget *homeScreen() const;
+    QWidget *currentScreen() const;
+    int depth() const;
+
+    // The MyApp that `widget` is shown in, or null.
+    static MyApp *of(const QWidget *widget);
+
+public slots:
+    // Places the registry and the shell for the current engine value; keeps
+    // them when the registry key is unchanged.
+    void build();
+
+signals:
+    void shellRebuilt();
+
+private:
+    void discard();
+    void placeShell();
+    void pushScreen(QWidget *screen);
+
+    AppConfig m_config;
+    QPointer<AppRegistry> m_registry;
+    QPointer<QStackedWidget> m_navigator;
 };

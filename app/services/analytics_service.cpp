@@ -1,0 +1,148 @@
+#include "analytics_service.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QOperatingSystemVersion>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSysInfo>
+
+namespace {
+
+const QString kConsent = QStringLiteral("analytics_consent");
+const QString kHasPrompted = QStringLiteral("analytics_has_prompted");
+const QString kUuid = QStringLiteral("analytics_uuid");
+
+void checkStore(const QSettings &s)
+{
+    if (s.status() == QSettings::AccessError)
+        throw AnalyticsError(QStringLiteral("Preferensi tidak dapat dibaca atau ditulis: ") + s.fileName());
+    if (s.status() == QSettings::FormatError)
+        throw AnalyticsError(QStringLiteral("Preferensi rusak: ") + s.fileName());
+}
+
+QString text(const QSettings &s, const QString &key)
+{
+    return s.value(key).toString();
+}
+
+// Puts `prefix` in front unless the text already starts with one of `starts`.
+QString labelled(const QString &value, const QString &prefix, std::initializer_list<const char *> starts)
+{
+    for (const char *s : starts) {
+        if (value.startsWith(QLatin1String(s), Qt::CaseInsensitive))
+            return value;
+    }
+    return prefix + value;
+}
+
+} // namespace
+
+AnalyticsService &AnalyticsService::instance()
+{
+    static AnalyticsService service;
+    return service;
+}
+
+void AnalyticsService::init()
+{
+    if (m_initialized)
+        return;
+    QSettings s;
+    checkStore(s);
+    m_consent = s.value(kConsent, false).toBool();
+    m_hasPrompted = s.value(kHasPrompted, false).toBool();
+    m_uuid = text(s, kUuid);
+    if (m_uuid.isEmpty()) {
+        m_uuid = generateUuid();
+        s.setValue(kUuid, m_uuid);
+        s.sync();
+        checkStore(s);
+    }
+
+    readDeviceInfo();
+
+    m_initialized = true;
+    if (m_consent)
+        trackEvent(QStringLiteral("app_opened"));
+}
+
+void AnalyticsService::readDeviceInfo()
+{
+    try {
+        const QString version = QCoreApplication::applicationVersion();
+        if (!version.isEmpty())
+            m_appVersion = version;
+        m_osVersion = systemVersionText();
+        m_deviceBrand = QStringLiteral("PC");
+        refreshStoreProfile();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Error getting device info for analytics: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QString AnalyticsService::systemVersionText()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Windows ") + QString::number(QOperatingSystemVersion::current().majorVersion());
+#else
+    // Elsewhere the same form: the system's name and the major version of its kernel.
+    QString kernel = QSysInfo::kernelType();
+    if (!kernel.isEmpty())
+        kernel[0] = kernel[0].toUpper();
+    return kernel + u' ' + QSysInfo::kernelVersion().section(u'.', 0, 0);
+#endif
+}
+
+void AnalyticsService::refreshStoreProfile()
+{
+    QSettings s;
+    if (s.status() != QSettings::NoError)
+        return;
+    m_tokoNama = text(s, QStringLiteral("toko_nama"));
+
+    QStringList parts;
+    const QString alamat = text(s, QStringLiteral("toko_alamat")).trimmed();
+    const QString kecamatan = text(s, QStringLiteral("toko_kecamatan")).trimmed();
+    const QString kabupaten = text(s, QStringLiteral("toko_kabupaten")).trimmed();
+    const QString provinsi = text(s, QStringLiteral("toko_provinsi")).trimmed();
+    if (!alamat.isEmpty())
+        parts << alamat;
+    if (!kecamatan.isEmpty())
+        parts << labelled(kecamatan, QStringLiteral("Kec. "), {"kec"});
+    if (!kabupaten.isEmpty())
+        parts << labelled(kabupaten, QStringLiteral("Kab/Kota "), {"kab", "kota"});
+    if (!provinsi.isEmpty())
+        parts << labelled(provinsi, QStringLiteral("Prov. "), {"prov"});
+    m_tokoAlamat = parts.join(QStringLiteral(", "));
+
+    if (s.contains(QStringLiteral("toko_hp")))
+        m_tokoHp = text(s, QStringLiteral("toko_hp"));
+    else
+        m_tokoHp = text(s, QStringLiteral("toko_telp"));
+}
+
+void AnalyticsService::trackEvent(const QString &name)
+{
+    if (!m_consent)
+        return;
+    m_actions.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("count"), 1}});
+}
+
+QString AnalyticsService::generateUuid()
+{
+    // An installation identifier, not a secret: an ordinary generator will do.
+    QRandomGenerator *random = QRandomGenerator::global();
+    auto hex = [random](int digits) {
+        QString out;
+        for (int i = 0; i < digits; ++i)
+            out += QChar::fromLatin1("0123456789abcdef"[random->bounded(16)]);
+        return out;
+    };
+    return hex(8) + u'-' + hex(4) + QStringLiteral("-4") + hex(3) + QStringLiteral("-a") + hex(3) + u'-' + hex(12);
+}
+
+void AnalyticsService::resetForTests()
+{
+    *this = AnalyticsService();
+}
