@@ -42,3 +42,73 @@ inline qint64 count(Database &db, const QString &sql, const QVariantList &args =
 }
 
 } // namespace zt_auth
+
+#include "services/audit_logger.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace zt_auth {
+
+// A signed-out process with a repository on a fresh database of one engine
+// and an activity log written straight into its `user_activities`.
+class ServiceFixture
+{
+public:
+    explicit ServiceFixture(std::unique_ptr<Database> database, const QString &engine)
+        : db(std::move(database))
+        , repo(db ? repositoryFor(engine, *db) : nullptr)
+    {
+        AuthService::resetForTests();
+        AuditLogger::resetForTests();
+        PermissionService::clearCache();
+        settle();
+        if (!db)
+            return;
+        AuthService::setAuthRepo(repo);
+        Database *handle = db.get();
+        AuditLogger::init(
+            [handle](const QVariantMap &row) {
+                QVariantMap copy = row;
+                copy.insert(QStringLiteral("created_at"), IsoDate::now());
+                handle->insert(QStringLiteral("user_activities"), copy);
+            },
+            QStringLiteral("TestAuditRepository"));
+    }
+    ~ServiceFixture()
+    {
+        AuthService::resetForTests();
+        AuditLogger::resetForTests();
+    }
+
+    // Delivers the change notifications still queued, so a spy made after
+    // this sees only its own.
+    static void settle() { QCoreApplication::sendPostedEvents(); }
+
+    // A restart of the program: nothing in memory, the same database and preferences.
+    void restart()
+    {
+        AuthService::resetForTests();
+        PermissionService::clearCache();
+        AuthService::setAuthRepo(repo);
+        settle();
+    }
+
+    qint64 addUser(const QString &username, const QString &role = QStringLiteral("zorvo"),
+                   const QString &pin = QStringLiteral("1234"), int active = 1)
+    {
+        return repo->insertUser(userValues(username, role, pin, active));
+    }
+
+    std::unique_ptr<Database> db;
+    std::shared_ptr<SqlAuthRepository> repo;
+};
+
+inline QVariant pref(const QString &key)
+{
+    return QSettings().value(key);
+}
+
+} // namespace zt_auth
