@@ -1,4 +1,5 @@
 #include "auth_fixture.h"
+#include "database/sqlite_database.h"
 #include "models/user.h"
 #include "services/permission_service.h"
 #include "test_env.h"
@@ -137,6 +138,20 @@ private slots:
         QVERIFY(User::isHashed(rewritten));
         QCOMPARE(repo->getUserById(legacy)->value(QStringLiteral("pin")).toString(), rewritten);
         QVERIFY(repo->getUserByPin(QStringLiteral("3333")));
+    }
+
+    // Files of early versions marked users by a status text only.
+    void activeUsersOfAnEarlyFile()
+    {
+        auto db = SqliteDatabase::open(m_home->path() + QStringLiteral("/lama.db"));
+        db->exec(QStringLiteral("CREATE TABLE users (id INTEGER PRIMARY KEY, username TEXT, full_name TEXT, pin TEXT, "
+                                "role TEXT, status TEXT, created_at TEXT)"));
+        db->exec(QStringLiteral("INSERT INTO users (username, full_name, pin, role, status, created_at) VALUES "
+                                "('a', 'A', '1', 'admin', 'aktif', '2020-01-01'), ('b', 'B', '2', 'zorvo', 'nonaktif', '2020-01-01')"));
+        SqliteAuthRepository repo([&db]() -> Database & { return *db; });
+        const Rows users = repo.getActiveUsers();
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users.first().value(QStringLiteral("username")).toString(), QStringLiteral("a"));
     }
 
     void anyAdministrator_data()
