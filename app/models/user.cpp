@@ -1,13 +1,12 @@
 #include "user.h"
 
+#include "database/db_error.h"
+#include "helpers/iso_date.h"
+
 #include <QRandomGenerator>
 #include <openssl/evp.h>
 
 namespace {
-
-// A stored count above this is refused: a damaged or hostile row must not be
-// able to hang the sign-in.
-constexpr qint64 kMaxIterations = 1000000;
 
 QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterations)
 {
@@ -34,21 +33,109 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 std::optional<QByteArray> fromBase64Url(const QString &text)
 {
-    if (text.isEmpty())
+    // Unpadded Base64url never leaves a single character in the last group.
+    if (text.isEmpty() || text.size() % 4 == 1)
         return std::nullopt;
     for (const QChar c : text) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_')
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
+                        || u == u'-' || u == u'_';
+        if (!ok)
             return std::nullopt;
     }
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                 QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
-                                                     | QByteArray::AbortOnBase64DecodingErrors);
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64UrlEncoding
+                                                                      | QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
+        return std::nullopt;
+    // The last character carries unused bits; only the canonical spelling is
+    // accepted, so a changed character can never decode to the same bytes.
+    if (result.decoded.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) != text.toLatin1())
         return std::nullopt;
     return *result;
 }
 
+bool isDecimal(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString requiredText(const QVariantMap &row, const QString &key)
+{
+    const QVariant v = row.value(key);
+    if (v.isNull() || v.typeId() != QMetaType::QString)
+        throw DbError(QStringLiteral("Data user tidak valid: kolom ") + key + QStringLiteral(" kosong atau bukan teks"));
+    return v.toString();
+}
+
+std::optional<QString> optionalText(const QVariantMap &row, const QString &key)
+{
+    const QVariant v = row.value(key);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::QString)
+        throw DbError(QStringLiteral("Data user tidak valid: kolom ") + key + QStringLiteral(" bukan teks"));
+    return v.toString();
+}
+
+QDateTime requiredDate(const QVariant &v, const QString &key)
+{
+    const QDateTime dt = v.typeId() == QMetaType::QString ? IsoDate::parse(v.toString()) : QDateTime();
+    if (!dt.isValid())
+        throw DbError(QStringLiteral("Data user tidak valid: tanggal ") + key + QStringLiteral(" tidak terbaca"));
+    return dt;
+}
+
 } // namespace
+
+qint64 User::asInt(const QVariant &value, const QString &what)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok, 10);
+    if (value.isNull() || !ok)
+        throw DbError(QStringLiteral("Nilai ") + what + QStringLiteral(" bukan bilangan bulat: ") + value.toString());
+    return n;
+}
+
+User User::fromMap(const QVariantMap &row)
+{
+    User u;
+    const QVariant role = row.value(QStringLiteral("role"));
+    u.role = role.isNull() ? QString() : role.toString().trimmed();
+    u.id = asInt(row.value(QStringLiteral("id")), QStringLiteral("id"));
+    u.username = requiredText(row, QStringLiteral("username"));
+    u.fullName = requiredText(row, QStringLiteral("full_name"));
+    u.pin = requiredText(row, QStringLiteral("pin"));
+    u.phone = optionalText(row, QStringLiteral("phone"));
+    u.email = optionalText(row, QStringLiteral("email"));
+    if (!row.contains(QStringLiteral("is_active")))
+        throw DbError(QStringLiteral("Data user tidak valid: kolom is_active tidak ada"));
+    u.isActive = int(asInt(row.value(QStringLiteral("is_active")), QStringLiteral("is_active")));
+    u.createdAt = requiredDate(row.value(QStringLiteral("created_at")), QStringLiteral("created_at"));
+    const QVariant last = row.value(QStringLiteral("last_login"));
+    if (!last.isNull())
+        u.lastLogin = requiredDate(last, QStringLiteral("last_login"));
+    return u;
+}
 
 bool User::isAdmin() const
 {
@@ -63,8 +150,12 @@ bool User::isHashed(const QString &stored)
 QString User::hashPin(const QString &pin)
 {
     QByteArray salt(16, '\0');
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    for (char &b : salt)
+        b = char(QRandomGenerator::system()->bounded(256));
     const QByteArray key = derive(pin.toUtf8(), salt, kIterations);
+    // An empty key would be stored as a credential nothing can match.
+    if (key.isEmpty())
+        throw DbError(QStringLiteral("Gagal mengamankan PIN"));
     const auto enc = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
     return kMarker + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64(enc)) + u'$'
            + QString::fromLatin1(key.toBase64(enc));
@@ -77,25 +168,32 @@ bool User::checkPin(const QString &enteredPin, const QString &stored)
     if (!isHashed(stored))
         return sameBytes(enteredPin.toUtf8(), stored.toUtf8());
     const QStringList parts = stored.mid(kMarker.size()).split(u'$');
-    if (parts.size() != 3)
+    if (parts.size() != 3 || !isDecimal(parts.at(0)))
         return false;
     bool ok = false;
     const qint64 iterations = parts.at(0).toLongLong(&ok);
     if (!ok || iterations <= 0 || iterations > kMaxIterations)
         return false;
-    for (const QChar c : parts.at(0)) {
-        if (!c.isDigit())
-            return false;
-    }
     const auto salt = fromBase64Url(parts.at(1));
     const auto key = fromBase64Url(parts.at(2));
     if (!salt || !key)
         return false;
     const QByteArray derived = derive(enteredPin.toUtf8(), *salt, int(iterations));
-    if (derived.isEmpty())
+    if (derived.isEmpty() || key->size() != derived.size())
         return false;
-    QByteArray wanted = *key;
-    if (wanted.size() != derived.size())
-        return false;
-    return sameBytes(derived, wanted);
+    return sameBytes(derived, *key);
+}
+
+QVariantMap User::withStoredPins(const QVariantMap &values)
+{
+    QVariantMap copy = values;
+    for (const QString key : {QStringLiteral("pin"), QStringLiteral("master_pin")}) {
+        auto it = copy.find(key);
+        if (it == copy.end() || it->isNull() || it->typeId() != QMetaType::QString)
+            continue;
+        const QString text = it->toString();
+        if (!isHashed(text))
+            *it = hashPin(text);
+    }
+    return copy;
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
@@ -21,6 +22,11 @@ public:
     QDateTime createdAt;
     std::optional<QDateTime> lastLogin;
 
+    // Builds the record from a `users` row of either engine (the server may
+    // give numbers as text). Throws DbError when a required value is missing
+    // or does not convert.
+    static User fromMap(const QVariantMap &row);
+
     bool isAdmin() const;
 
     // Stored form: "pbkdf2-sha256$<iterations>$<salt>$<key>", salt and key in
@@ -30,7 +36,17 @@ public:
     // older versions). Compares over the whole length.
     static bool checkPin(const QString &enteredPin, const QString &stored);
     static bool isHashed(const QString &stored);
+    // A copy of a column map in which `pin` and `master_pin` texts not yet in
+    // stored form are hashed; stored forms and nulls are kept as they are.
+    static QVariantMap withStoredPins(const QVariantMap &values);
+
+    // A whole number from a row value: a number as it is, anything else parsed
+    // from its text as a decimal integer. Throws DbError when it does not parse.
+    static qint64 asInt(const QVariant &value, const QString &what);
 
     static inline const QString kMarker = QStringLiteral("pbkdf2-sha256$");
     static constexpr int kIterations = 100000;
+    // A stored count above this is refused: a damaged or hostile row must not
+    // be able to hang the sign-in.
+    static constexpr qint64 kMaxIterations = 1000000;
 };

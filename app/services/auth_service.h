@@ -1,0 +1,57 @@
+#pragma once
+
+#include "models/user.h"
+#include "repositories/base/base_auth_repository.h"
+#include "services/user_session.h"
+
+#include <memory>
+#include <optional>
+
+// Who is signed in, and every sign-in and sign-out, for the whole process.
+// The public operations never throw: failure is a false answer and a debug
+// line. The PIN never appears in any line.
+class AuthService
+{
+public:
+    AuthService() = delete;
+
+    // The sign-in repository of the chosen engine; set by the registry and by
+    // the start-up wrapper. Operations before that fail (and answer false).
+    static void setAuthRepo(std::shared_ptr<BaseAuthRepository> repo);
+    static bool hasAuthRepo();
+    // Throws DbError while none is set.
+    static BaseAuthRepository &authRepo();
+
+    static const std::optional<User> &currentUser();
+    static const std::optional<UserSession> &currentSession();
+    static bool isAdmin();
+
+    static bool loginWithUsernameAndPIN(const QString &username, const QString &pin);
+    static bool loginWithPIN(const QString &pin);
+    static bool shouldShowLogin();
+    static bool autoLogin();
+    // Takes up the unended session of the user who signed in last on this
+    // installation; never another user's.
+    static bool restoreSession();
+    static void logout();
+
+    static bool isAutoLoginEnabled();
+    // Throws DbError when the preference store cannot be written.
+    static void setAutoLoginEnabled(bool enabled);
+
+    static QString hashPin(const QString &pin);
+    static bool verifyPin(const QString &pin, const QString &stored);
+
+    static inline const QString kDeviceInfo = QStringLiteral("Zorvo Offline Pro Desktop");
+
+    // Tests only: nobody signed in, no repository.
+    static void resetForTests();
+
+private:
+    // Opens a session for a user row; throws on failure, leaving nobody
+    // signed in and no session row open.
+    static void createSession(const Row &userRow);
+    static QString generateSessionToken();
+    static bool tryRestoreByUserId(qint64 userId);
+    static void upgradeClearPin(const Row &userRow, const QString &pin);
+};
