@@ -43,6 +43,14 @@ qint64 addProduk(Database &db, const Row &values);
 // A sale with its lines; `id_penjualan` is set on each line. Returns the sale id.
 qint64 addSale(Database &db, const Row &header, const QList<Row> &lines);
 
+inline QStringList texts(const QList<const char *> &list)
+{
+    QStringList out;
+    for (const char *s : list)
+        out.append(QString::fromUtf8(s));
+    return out;
+}
+
 double number(Database &db, const QString &sql, const QVariantList &args = {});
 
 } // namespace ct
