@@ -35,8 +35,10 @@ Rows SqlKonsumenRepository::getKonsumenByNoHp(const QString &noHp)
 
 Rows SqlKonsumenRepository::cariKonsumenByNama(const QString &text)
 {
+    // LIKE ignores letter case on both engines, so the name needs no LOWER()
+    // of its own, which keeps the scan of a large customer list short.
     Database &d = db();
-    return d.query(QStringLiteral("SELECT * FROM konsumen WHERE ") + repo::likeClause(d, QStringLiteral("LOWER(nama)"))
+    return d.query(QStringLiteral("SELECT * FROM konsumen WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
                        + QStringLiteral(" LIMIT 10"),
                    {repo::containsPattern(text.toLower())});
 }
