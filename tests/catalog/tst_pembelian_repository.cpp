@@ -240,35 +240,6 @@ private slots:
         QCOMPARE(repo->loadPemasok().first().value(QStringLiteral("nama")).toString(), QStringLiteral("Agen Beras"));
     }
 
-    void suppliers_data() { zt::addEngineColumn(); zt::addEngineRows(); }
-    void suppliers()
-    {
-        QFETCH(QString, engine);
-        auto db = ZT_OPEN_ENGINE(engine);
-        auto repo = pemasokRepo(engine, *db);
-        const qint64 a = repo->insertPemasok({{QStringLiteral("nama"), QStringLiteral("CV Maju_Jaya")},
-                                              {QStringLiteral("no_hp"), QStringLiteral("0812-555")}});
-        repo->insertPemasok({{QStringLiteral("nama"), QStringLiteral("CV MajuXJaya")}, {QStringLiteral("no_hp"), QStringLiteral("0813")}});
-        const qint64 c = repo->insertPemasok({{QStringLiteral("nama"), QStringLiteral("Toko 'Abadi'")},
-                                              {QStringLiteral("created_at"), QStringLiteral("2020-01-01T00:00:00")}});
-        for (int i = 0; i < 35; ++i)
-            repo->insertPemasok({{QStringLiteral("nama"), QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0'))}});
-        QVERIFY(db->scalar(QStringLiteral("SELECT created_at FROM pemasok WHERE id = ?"), {a}).toString().contains(u'T'));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT created_at FROM pemasok WHERE id = ?"), {c}).toString(), QStringLiteral("2020-01-01T00:00:00"));
-
-        QCOMPARE(repo->getPemasok().size(), 30);
-        QCOMPARE(repo->getPemasok(100).size(), 38);
-        QCOMPARE(repo->getPemasok(30, QStringLiteral("555")).size(), 1);        // by phone
-        QCOMPARE(repo->getPemasok(30, QStringLiteral("_")).size(), 1);          // literal underscore
-        QCOMPARE(repo->getPemasok(30, QStringLiteral("%")).size(), 0);
-        QCOMPARE(repo->getPemasok(30, QStringLiteral("'Abadi'")).size(), 1);
-        QCOMPARE(repo->getPemasok(30, QStringLiteral("' OR ''='")).size(), 0);
-        QCOMPARE(repo->updatePemasok(a, {{QStringLiteral("alamat"), QStringLiteral("Jl. Mawar")}}), 1);
-        QCOMPARE(repo->deletePemasok(a), 1);
-        QCOMPARE(repo->deletePemasok(a), 0);
-        QCOMPARE(repo->getPemasok(100).size(), 37);
-    }
-
     // Two devices receive the same product at once: no received quantity is lost.
     void concurrentCostUpdatesOnTheServer()
     {

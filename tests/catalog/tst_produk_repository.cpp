@@ -168,6 +168,13 @@ private slots:
         QVERIFY(!repo->getProdukByBarcode(QStringLiteral("missing")));
         QVERIFY(!repo->getProdukByBarcode(QStringLiteral("' OR ''='")));
         QCOMPARE(repo->getProduk(2000).size(), 5);
+
+        // Without a readable unit table every product still lists, as "PCS".
+        db->exec(QStringLiteral("DROP TABLE satuan_produk"));
+        const Rows rows = repo->getProduk(10);
+        QCOMPARE(rows.size(), 5);
+        for (const Row &r : rows)
+            QCOMPARE(r.value(QStringLiteral("satuan_nama")).toString(), QStringLiteral("PCS"));
     }
 
     void listsAndLowStock_data() { zt::addEngineColumn(); zt::addEngineRows(); }
@@ -231,6 +238,21 @@ private slots:
         QVERIFY(repo->produkHasTransactions(id));
         QVERIFY(repo->deleteProduk(id));
         QVERIFY(!repo->deleteProduk(id));
+    }
+
+    void lowStockListWhenTheQueryFails_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void lowStockListWhenTheQueryFails()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = produkRepo(engine, *db);
+        ct::addProduk(*db, {{QStringLiteral("current_stock"), 0.0}});
+        db->exec(QStringLiteral("ALTER TABLE produk DROP COLUMN batas_stok"));
+        // The dashboard on the server shows an empty list; the local file reports the error.
+        if (engine == QLatin1String("mysql"))
+            QVERIFY(repo->getLowStockProducts(QStringLiteral("per_produk"), 0).isEmpty());
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, repo->getLowStockProducts(QStringLiteral("per_produk"), 0));
     }
 
     void serverDeleteOfReferencedProductFails()
