@@ -4,9 +4,7 @@
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_kategori_repository.h"
-#include "repositories/mysql/mysql_satuan_repository.h"
 #include "repositories/sqlite/sqlite_kategori_repository.h"
-#include "repositories/sqlite/sqlite_satuan_repository.h"
 
 #include <QTest>
 
@@ -15,11 +13,6 @@ namespace {
 std::unique_ptr<BaseKategoriRepository> kategoriRepo(const QString &engine, Database &db)
 {
     return ct::repository<BaseKategoriRepository, SqliteKategoriRepository, MysqlKategoriRepository>(engine, db);
-}
-
-std::unique_ptr<BaseSatuanRepository> satuanRepo(const QString &engine, Database &db)
-{
-    return ct::repository<BaseSatuanRepository, SqliteSatuanRepository, MysqlSatuanRepository>(engine, db);
 }
 
 // The server starts without the default category.
@@ -41,7 +34,7 @@ const QStringList kTables{QStringLiteral("produk"), QStringLiteral("kategori_pro
 
 } // namespace
 
-class TstKategoriSatuanRepository : public QObject
+class TstKategoriRepository : public QObject
 {
     Q_OBJECT
 
@@ -52,22 +45,18 @@ private slots:
     void init() { m_home = std::make_unique<zt::TempHome>(); }
     void cleanup() { m_home.reset(); }
 
-    void defaultEntriesCannotBeDeleted_data() { zt::addEngineColumn(); zt::addEngineRows(); }
-    void defaultEntriesCannotBeDeleted()
+    void defaultCategoryCannotBeDeleted_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void defaultCategoryCannotBeDeleted()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         ensureDefaultCategory(*db);
-        ct::ensureDefaultUnits(*db);
         ct::addProduk(*db, {});
-        auto kategori = kategoriRepo(engine, *db);
-        auto satuan = satuanRepo(engine, *db);
+        auto repo = kategoriRepo(engine, *db);
         const ct::Snapshot before = ct::snapshot(*db, kTables);
         const qint64 statements = db->statementCount();
-        QVERIFY(!kategori->deleteKategori(1));
-        QVERIFY(!kategori->deleteKategoriAndMoveProducts(1));
-        QVERIFY(!satuan->deleteSatuan(1));
-        QVERIFY(!satuan->deleteSatuanAndMoveProducts(1));
+        QVERIFY(!repo->deleteKategori(1));
+        QVERIFY(!repo->deleteKategoriAndMoveProducts(1));
         QCOMPARE(db->statementCount(), statements);
         QVERIFY(ct::snapshot(*db, kTables) == before);
     }
@@ -135,62 +124,7 @@ private slots:
         }
         QCOMPARE(count.value(QStringLiteral("Arsip_Lama")), 1);
     }
-
-    void deletingUnitMovesProductsToDefault_data() { zt::addEngineColumn(); zt::addEngineRows(); }
-    void deletingUnitMovesProductsToDefault()
-    {
-        QFETCH(QString, engine);
-        auto db = ZT_OPEN_ENGINE(engine);
-        ct::ensureDefaultUnits(*db);
-        auto repo = satuanRepo(engine, *db);
-        const qint64 a = ct::addProduk(*db, {{QStringLiteral("satuan_id"), 2}});
-        const qint64 b = ct::addProduk(*db, {{QStringLiteral("satuan_id"), 3}});
-        QString error = ct::faultAtEveryStatement(*db, kTables, [&] { QVERIFY(repo->deleteSatuanAndMoveProducts(2)); });
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT satuan_id FROM produk WHERE id = ?"), {a}).toLongLong(), 1);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT satuan_id FROM produk WHERE id = ?"), {b}).toLongLong(), 3);
-        // The unit row stays, deactivated.
-        QCOMPARE(db->scalar(QStringLiteral("SELECT is_active FROM satuan_produk WHERE id = 2")).toLongLong(), 0);
-        QVERIFY(repo->deleteSatuan(3));
-        QCOMPARE(db->scalar(QStringLiteral("SELECT satuan_id FROM produk WHERE id = ?"), {b}).toLongLong(), 3);
-        QCOMPARE(repo->getSatuanCount(), 1);
-        QCOMPARE(names(repo->getSatuan()), QStringList{QStringLiteral("PCS")});
-    }
-
-    void unitListsAndCounts_data() { zt::addEngineColumn(); zt::addEngineRows(); }
-    void unitListsAndCounts()
-    {
-        QFETCH(QString, engine);
-        auto db = ZT_OPEN_ENGINE(engine);
-        ct::ensureDefaultUnits(*db);
-        auto repo = satuanRepo(engine, *db);
-        const qint64 lusin = repo->insertSatuan({{QStringLiteral("nama"), QStringLiteral("LUSIN_12")}});
-        repo->insertSatuan({{QStringLiteral("nama"), QStringLiteral("ALAT")}, {QStringLiteral("is_active"), 0}});
-        QCOMPARE(names(repo->getSatuan()), ct::texts({"PCS", "BUNGKUS", "KG", "LUSIN_12"}));
-        QCOMPARE(names(repo->searchSatuan(QStringLiteral("_"))), QStringList{QStringLiteral("LUSIN_12")});
-        QCOMPARE(names(repo->searchSatuan(QStringLiteral("us"))), ct::texts({"BUNGKUS", "LUSIN_12"}));
-        QCOMPARE(repo->getSatuanCount(), 4);
-        QCOMPARE(repo->updateSatuan(lusin, {{QStringLiteral("deskripsi"), QStringLiteral("12 biji")}}), 1);
-
-        auto add = [&](QVariant satuan, QVariant active) {
-            ct::addProduk(*db, {{QStringLiteral("satuan_id"), satuan}, {QStringLiteral("is_active"), active}});
-        };
-        add(1, 1);
-        add(QVariant(), 1);
-        add(0, QVariant());
-        add(1, 0);       // archived: not counted
-        add(lusin, 1);
-        add(2, QVariant());
-        QHash<QString, qint64> count;
-        for (const Row &r : repo->getSatuanWithProductCount())
-            count.insert(r.value(QStringLiteral("nama")).toString(), r.value(QStringLiteral("product_count")).toLongLong());
-        QCOMPARE(count.value(QStringLiteral("PCS")), 3);
-        QCOMPARE(count.value(QStringLiteral("KG")), 1);
-        QCOMPARE(count.value(QStringLiteral("LUSIN_12")), 1);
-        QCOMPARE(count.value(QStringLiteral("BUNGKUS")), 0);
-        QVERIFY(!count.contains(QStringLiteral("ALAT")));
-    }
 };
 
-ZORVO_TEST(TstKategoriSatuanRepository)
-#include "tst_kategori_satuan_repository.moc"
+ZORVO_TEST(TstKategoriRepository)
+#include "tst_kategori_repository.moc"
