@@ -86,6 +86,7 @@ QList<Table> buildTables()
     });
     index(t_produk, "idx_produk_kategori", "kategori_id");
     index(t_produk, "idx_produk_satuan", "satuan_id");
+    index(t_produk, "idx_produk_barcode", "barcode");
     add("kategori_produk", {
         unique(col("nama", T::Text, "", NN)),
         col("deskripsi", T::Text),

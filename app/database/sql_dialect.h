@@ -24,6 +24,9 @@ public:
     // followed by escapeClause(): "nama LIKE ? " + dialect.escapeClause().
     static QString likeEscape(const QString &text);
     virtual QString escapeClause() const = 0;
+    // Appended to a SELECT inside a transaction that will write the rows it
+    // reads: the server locks them; the local file's write lock is already held.
+    virtual QString forUpdate() const { return {}; }
 
     QString columnDefinition(const schema::Column &column) const;
     QString createTable(const schema::Table &table, bool ifNotExists = true) const;
@@ -55,6 +58,7 @@ public:
     QString insertVerb(int conflict) const override;
     // The server reads a backslash in a string literal as an escape itself.
     QString escapeClause() const override { return QStringLiteral("ESCAPE '\\\\'"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     bool includes(const schema::Column &) const override { return true; }
     bool includes(const schema::Table &table) const override { return !table.localOnly; }
     bool notNull(const schema::Column &column) const override { return column.notNull && !column.nullOnServer; }

@@ -83,7 +83,8 @@ private slots:
         }
         const Rows indexes = db.query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name"));
-        QCOMPARE(indexes.size(), 8);
+        // The eight of schema 43 and the barcode index of the till's look-up.
+        QCOMPARE(indexes.size(), 9);
 
         QCOMPARE(db.scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
                  QStringLiteral("Non Kategori"));

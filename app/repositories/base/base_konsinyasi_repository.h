@@ -1,0 +1,17 @@
+#pragma once
+
+#include "database/database.h"
+#include "models/setoran_konsinyasi_request.h"
+
+// Consignment goods: the sold lines not yet paid out to their supplier, the
+// payout with its expense, and the consignment sales report. Errors throw DbError.
+class BaseKonsinyasiRepository
+{
+public:
+    virtual ~BaseKonsinyasiRepository() = default;
+
+    virtual Rows getBarangKonsinyasiLaku(qint64 idPemasok) = 0;
+    // One transaction: header, links, paid marks and the expense row.
+    virtual qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) = 0;
+    virtual Rows getLaporanKonsinyasi(const QString &start, const QString &end) = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "database/database.h"
+#include "models/stok_masuk_line.h"
+
+// Stock-in: purchase headers and lines, their stock movements, the serial
+// numbers received, and each product's stock with its weighted average cost.
+// Every write joins a transaction the caller has open. Errors throw DbError.
+class BasePembelianRepository
+{
+public:
+    virtual ~BasePembelianRepository() = default;
+
+    virtual qint64 insertPembelian(const Row &header) = 0;
+    virtual void insertPembelianDetail(qint64 idPembelian, const Row &line) = 0;
+    virtual qint64 insertInventoryTransaction(const Row &movement) = 0;
+    virtual void updateAverageCost(qint64 idProduk, double qty, double hargaSatuan) = 0;
+    virtual void insertBatchImei(const QList<Row> &imeis) = 0;
+    virtual Rows loadPemasok() = 0;
+    virtual Rows loadProdukWithStock() = 0;
+
+    // A whole purchase or consignment receipt (header, lines, cost and stock,
+    // movements, serial numbers) in one transaction; returns the purchase id.
+    virtual qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines) = 0;
+    // Consignment goods given back (movements and stock, negative quantities)
+    // in one transaction.
+    virtual void simpanReturKonsinyasi(const QList<StokMasukLine> &lines) = 0;
+};

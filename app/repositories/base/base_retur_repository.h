@@ -1,0 +1,27 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <optional>
+
+// Sale returns ("JUAL": goods come back from a customer) and purchase returns
+// ("BELI": goods go back to a supplier), and the look-ups of the return pages.
+// Errors throw DbError.
+class BaseReturRepository
+{
+public:
+    virtual ~BaseReturRepository() = default;
+
+    virtual std::optional<Row> cariFakturPenjualan(const QString &noFaktur) = 0;
+    // Every line of the sale with `qty_retur`, the quantity already returned.
+    virtual Rows getDetailFakturPenjualan(qint64 idPenjualan) = 0;
+    // The sale line's serial numbers not returned yet.
+    virtual QStringList getSoldImeis(qint64 idPenjualan, qint64 idProduk) = 0;
+    virtual Rows cariProdukForReturBeli(const QString &text) = 0;
+    virtual QStringList getAvailableImeis(qint64 idProduk) = 0;
+    virtual Rows getJenisKas() = 0;
+    // The header, its lines, one stock movement per line, the stock and the
+    // serial numbers' status, in one transaction. A line's `imei_list` is a
+    // list of serial-number texts.
+    virtual void insertReturTransaction(const QList<Row> &lines, const Row &header) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base_konsinyasi_repository.h"
+#include "database_source.h"
+
+// The consignment repository over either engine's handle.
+class SqlKonsinyasiRepository : public BaseKonsinyasiRepository
+{
+public:
+    explicit SqlKonsinyasiRepository(DatabaseSource source);
+
+    Rows getBarangKonsinyasiLaku(qint64 idPemasok) override;
+    qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) override;
+    Rows getLaporanKonsinyasi(const QString &start, const QString &end) override;
+
+protected:
+    Database &db() { return m_source(); }
+
+    struct PayoutTime
+    {
+        QString timestamp; // the payout's `tanggal`
+        QString date;      // the expense's `tanggal`
+    };
+    // Local: the ISO-8601 local time and its date part.
+    virtual PayoutTime payoutTime(Database &d);
+
+private:
+    DatabaseSource m_source;
+};

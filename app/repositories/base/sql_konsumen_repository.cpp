@@ -1,0 +1,165 @@
+#include "sql_konsumen_repository.h"
+
+#include "helpers/iso_date.h"
+#include "repository_support.h"
+
+#include <algorithm>
+
+namespace {
+
+// A balance may be short by up to one cent of the amount: rounding of the
+// amounts shown must not block taking out the whole balance.
+constexpr double kTolerance = 0.01;
+
+QVariant optionalId(const std::optional<qint64> &id)
+{
+    return id ? QVariant(*id) : QVariant();
+}
+
+} // namespace
+
+SqlKonsumenRepository::SqlKonsumenRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+Rows SqlKonsumenRepository::getAllKonsumen()
+{
+    return db().query(QStringLiteral("SELECT * FROM konsumen ORDER BY id DESC"));
+}
+
+Rows SqlKonsumenRepository::getKonsumenByNoHp(const QString &noHp)
+{
+    return db().query(QStringLiteral("SELECT * FROM konsumen WHERE no_hp = ?"), {noHp});
+}
+
+Rows SqlKonsumenRepository::cariKonsumenByNama(const QString &text)
+{
+    // LIKE ignores letter case on both engines, so the name needs no LOWER()
+    // of its own, which keeps the scan of a large customer list short.
+    Database &d = db();
+    return d.query(QStringLiteral("SELECT * FROM konsumen WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
+                       + QStringLiteral(" LIMIT 10"),
+                   {repo::containsPattern(text.toLower())});
+}
+
+qint64 SqlKonsumenRepository::insertKonsumen(const Row &row)
+{
+    return db().insert(QStringLiteral("konsumen"), row);
+}
+
+int SqlKonsumenRepository::updateKonsumen(qint64 id, const Row &row)
+{
+    return db().update(QStringLiteral("konsumen"), row, QStringLiteral("id = ?"), {id});
+}
+
+int SqlKonsumenRepository::deleteKonsumen(qint64 id)
+{
+    return db().remove(QStringLiteral("konsumen"), QStringLiteral("id = ?"), {id});
+}
+
+double SqlKonsumenRepository::getHutangLama(const QString &noHp)
+{
+    return repo::toNumber(db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan "
+                                                     "WHERE no_hp = ? AND is_hutang = 1 AND total > bayar"),
+                                      {noHp}));
+}
+
+double SqlKonsumenRepository::getSaldoTabungan(qint64 idKonsumen)
+{
+    return repo::toNumber(db().scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), {idKonsumen}));
+}
+
+double SqlKonsumenRepository::getTotalSemuaTabungan()
+{
+    return repo::toNumber(db().scalar(QStringLiteral("SELECT SUM(saldo_tabungan) FROM konsumen WHERE saldo_tabungan > 0")));
+}
+
+Rows SqlKonsumenRepository::getMutasiTabungan(qint64 idKonsumen, int limit)
+{
+    return db().query(QStringLiteral("SELECT * FROM tabungan_mutasi WHERE id_konsumen = ? ORDER BY id DESC LIMIT ")
+                          + QString::number(std::max(0, limit)),
+                      {idKonsumen});
+}
+
+void SqlKonsumenRepository::setorTabungan(const SetorTabunganRequest &r)
+{
+    Movement m;
+    m.idKonsumen = r.idKonsumen;
+    m.nominal = r.nominal;
+    m.direction = Direction::In;
+    m.jenis = r.jenis.isEmpty() ? QStringLiteral("SETOR") : r.jenis;
+    m.jenisKas = r.jenisKas;
+    m.idPenjualan = optionalId(r.idPenjualan);
+    m.sessionId = optionalId(r.sessionId);
+    m.catatan = r.catatan;
+    m.createdBy = optionalId(r.createdBy);
+    moveSavings(m);
+}
+
+void SqlKonsumenRepository::tarikTabungan(const TarikTabunganRequest &r)
+{
+    Movement m;
+    m.idKonsumen = r.idKonsumen;
+    m.nominal = r.nominal;
+    m.direction = Direction::Out;
+    m.jenis = QStringLiteral("TARIK");
+    m.jenisKas = r.jenisKas;
+    m.catatan = r.catatan;
+    m.createdBy = optionalId(r.createdBy);
+    m.insufficientMessage = QStringLiteral("Saldo tabungan tidak mencukupi untuk penarikan ini.");
+    moveSavings(m);
+}
+
+void SqlKonsumenRepository::pakaiTabunganBelanja(const PakaiTabunganRequest &r)
+{
+    Movement m;
+    m.idKonsumen = r.idKonsumen;
+    m.nominal = r.nominal;
+    m.direction = Direction::Out;
+    m.jenis = QStringLiteral("PAKAI_BELANJA");
+    m.jenisKas = QStringLiteral("Tabungan");
+    m.idPenjualan = r.idPenjualan;
+    m.sessionId = optionalId(r.sessionId);
+    m.catatan = r.catatan;
+    m.createdBy = optionalId(r.createdBy);
+    m.insufficientMessage = QStringLiteral("Saldo tabungan tidak mencukupi untuk pembayaran.");
+    moveSavings(m);
+}
+
+void SqlKonsumenRepository::moveSavings(const Movement &m)
+{
+    if (!(m.nominal > 0))
+        return;
+    Database &d = db();
+    Transaction t(d);
+    // The balance is read under the row lock and written before the commit, so a
+    // second device moving the same savings waits and starts from this result.
+    const std::optional<Row> customer = d.queryOne(
+        QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), {m.idKonsumen});
+    if (!customer)
+        throw DbError(QStringLiteral("Data pelanggan tidak ditemukan."));
+    const double before = repo::toNumber(customer->value(QStringLiteral("saldo_tabungan")));
+    double after = before + m.nominal;
+    if (m.direction == Direction::Out) {
+        if (m.nominal > before + kTolerance)
+            throw DbError(m.insufficientMessage);
+        after = std::max(0.0, before - m.nominal);
+    }
+    d.update(QStringLiteral("konsumen"), {{QStringLiteral("saldo_tabungan"), after}}, QStringLiteral("id = ?"),
+             {m.idKonsumen});
+    d.insert(QStringLiteral("tabungan_mutasi"), {
+                                                    {QStringLiteral("id_konsumen"), m.idKonsumen},
+                                                    {QStringLiteral("tanggal"), IsoDate::now()},
+                                                    {QStringLiteral("jenis"), m.jenis},
+                                                    {QStringLiteral("nominal"), m.nominal},
+                                                    {QStringLiteral("saldo_sebelum"), before},
+                                                    {QStringLiteral("saldo_sesudah"), after},
+                                                    {QStringLiteral("jenis_kas"), m.jenisKas},
+                                                    {QStringLiteral("id_penjualan"), m.idPenjualan},
+                                                    {QStringLiteral("session_id"), m.sessionId},
+                                                    {QStringLiteral("catatan"), m.catatan},
+                                                    {QStringLiteral("created_by"), m.createdBy},
+                                                });
+    t.commit();
+}

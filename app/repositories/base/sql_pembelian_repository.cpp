@@ -1,0 +1,101 @@
+#include "sql_pembelian_repository.h"
+
+#include "repository_support.h"
+
+SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+qint64 SqlPembelianRepository::insertPembelian(const Row &header)
+{
+    return db().insert(QStringLiteral("pembelian"), header);
+}
+
+void SqlPembelianRepository::insertPembelianDetail(qint64 idPembelian, const Row &line)
+{
+    Row r = line;
+    r.insert(QStringLiteral("id_pembelian"), idPembelian);
+    db().insert(QStringLiteral("pembelian_detail"), r);
+}
+
+qint64 SqlPembelianRepository::insertInventoryTransaction(const Row &movement)
+{
+    return db().insert(QStringLiteral("inventory"), movement);
+}
+
+void SqlPembelianRepository::updateAverageCost(qint64 idProduk, double qty, double hargaSatuan)
+{
+    Database &d = db();
+    Transaction t(d);
+    // Locked from the read to the commit: a purchase on another device waits and
+    // averages over this one's result.
+    const std::optional<Row> p = d.queryOne(
+        QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(), {idProduk});
+    if (!p) {
+        t.commit();
+        return;
+    }
+    const double stock = repo::toNumber(p->value(QStringLiteral("current_stock")));
+    const double cost = repo::toNumber(p->value(QStringLiteral("harga_modal")));
+    const double newStock = stock + qty;
+    const double newCost = newStock > 0 ? (stock * cost + qty * hargaSatuan) / newStock : hargaSatuan;
+    d.update(QStringLiteral("produk"),
+             {{QStringLiteral("current_stock"), newStock}, {QStringLiteral("harga_modal"), newCost}},
+             QStringLiteral("id = ?"), {idProduk});
+    t.commit();
+}
+
+void SqlPembelianRepository::insertBatchImei(const QList<Row> &imeis)
+{
+    if (imeis.isEmpty())
+        return;
+    Database &d = db();
+    Transaction t(d);
+    for (const Row &r : imeis)
+        d.insert(QStringLiteral("produk_imei"), r);
+    t.commit();
+}
+
+Rows SqlPembelianRepository::loadPemasok()
+{
+    return db().query(QStringLiteral("SELECT * FROM pemasok ORDER BY nama ASC"));
+}
+
+Rows SqlPembelianRepository::loadProdukWithStock()
+{
+    return db().query(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
+}
+
+qint64 SqlPembelianRepository::simpanPembelian(const Row &header, const QList<StokMasukLine> &lines)
+{
+    Database &d = db();
+    Transaction t(d);
+    const qint64 id = insertPembelian(header);
+    for (const StokMasukLine &line : lines) {
+        insertPembelianDetail(id, line.detail);
+        updateAverageCost(line.idProduk, line.qty, line.hargaModal);
+        insertInventoryTransaction(line.movement);
+        if (!line.imeis.isEmpty()) {
+            QList<Row> imeis = line.imeis;
+            for (Row &r : imeis) {
+                if (r.value(QStringLiteral("id_pembelian")).isNull())
+                    r.insert(QStringLiteral("id_pembelian"), id);
+            }
+            insertBatchImei(imeis);
+        }
+    }
+    t.commit();
+    return id;
+}
+
+void SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine> &lines)
+{
+    Database &d = db();
+    Transaction t(d);
+    for (const StokMasukLine &line : lines) {
+        insertInventoryTransaction(line.movement);
+        updateAverageCost(line.idProduk, line.qty, line.hargaModal);
+    }
+    t.commit();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base_pembelian_repository.h"
+#include "database_source.h"
+
+// The purchase repository over either engine's handle.
+class SqlPembelianRepository : public BasePembelianRepository
+{
+public:
+    explicit SqlPembelianRepository(DatabaseSource source);
+
+    qint64 insertPembelian(const Row &header) override;
+    void insertPembelianDetail(qint64 idPembelian, const Row &line) override;
+    qint64 insertInventoryTransaction(const Row &movement) override;
+    void updateAverageCost(qint64 idProduk, double qty, double hargaSatuan) override;
+    void insertBatchImei(const QList<Row> &imeis) override;
+    Rows loadPemasok() override;
+    Rows loadProdukWithStock() override;
+
+    qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines) override;
+    void simpanReturKonsinyasi(const QList<StokMasukLine> &lines) override;
+
+protected:
+    Database &db() { return m_source(); }
+
+private:
+    DatabaseSource m_source;
+};

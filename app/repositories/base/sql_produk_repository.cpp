@@ -1,0 +1,142 @@
+#include "sql_produk_repository.h"
+
+#include "repository_support.h"
+
+#include <QHash>
+
+SqlProdukRepository::SqlProdukRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+void SqlProdukRepository::attachSatuan(Database &d, Rows &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QHash<qint64, QString> names;
+    try {
+        for (const Row &u : d.query(QStringLiteral("SELECT id, nama FROM satuan_produk")))
+            names.insert(repo::toId(u.value(QStringLiteral("id"))), u.value(QStringLiteral("nama")).toString());
+    } catch (const DbError &) {
+        names.clear();
+    }
+    const QString satuanId = QStringLiteral("satuan_id");
+    const QString satuanNama = QStringLiteral("satuan_nama");
+    const QString satuan = QStringLiteral("satuan");
+    const QString fallback = QStringLiteral("PCS");
+    for (Row &row : rows) {
+        const QVariant id = row.value(satuanId);
+        const auto it = id.isNull() ? names.cend() : names.constFind(repo::toId(id));
+        const QString name = it == names.cend() ? fallback : *it;
+        row.insert(satuanNama, name);
+        row.insert(satuan, name);
+    }
+}
+
+Rows SqlProdukRepository::queryProducts(const ProdukQuery &q)
+{
+    Database &d = db();
+    const bool mostSold = q.sortBy == QLatin1String("most_sold");
+    QString sql = QStringLiteral("SELECT p.*");
+    if (mostSold)
+        sql += QStringLiteral(", COALESCE(t.total_terjual, 0) AS total_terjual FROM produk p "
+                              "LEFT JOIN (SELECT id_produk, SUM(jumlah) AS total_terjual FROM penjualan_detail "
+                              "GROUP BY id_produk) t ON t.id_produk = p.id");
+    else
+        sql += QStringLiteral(" FROM produk p");
+    sql += QStringLiteral(" WHERE p.is_active = ?");
+    QVariantList args{q.isActive};
+    if (q.kategoriId) {
+        sql += QStringLiteral(" AND p.kategori_id = ?");
+        args.append(*q.kategoriId);
+    }
+    if (q.isSewa) {
+        sql += *q.isSewa == 1 ? QStringLiteral(" AND p.is_sewa = 1")
+                              : QStringLiteral(" AND (p.is_sewa = 0 OR p.is_sewa IS NULL)");
+    }
+    // The order comes from this fixed list, never from the caller's text.
+    QString order = QStringLiteral("p.id DESC");
+    if (mostSold)
+        order = QStringLiteral("total_terjual DESC, p.nama ASC");
+    else if (q.sortBy == QLatin1String("name_asc"))
+        order = QStringLiteral("p.nama ASC");
+    else if (q.sortBy == QLatin1String("name_desc"))
+        order = QStringLiteral("p.nama DESC");
+    else if (q.sortBy == QLatin1String("price_asc"))
+        order = QStringLiteral("p.harga_jual ASC");
+    else if (q.sortBy == QLatin1String("price_desc"))
+        order = QStringLiteral("p.harga_jual DESC");
+    sql += QStringLiteral(" ORDER BY ") + order;
+    Rows rows = d.query(sql, args);
+    attachSatuan(d, rows);
+    return rows;
+}
+
+Rows SqlProdukRepository::getProduk(int limit)
+{
+    Database &d = db();
+    Rows rows = d.query(QStringLiteral("SELECT * FROM produk WHERE is_active = 1 OR is_active IS NULL "
+                                       "ORDER BY id DESC LIMIT ")
+                        + QString::number(std::max(0, limit)));
+    attachSatuan(d, rows);
+    return rows;
+}
+
+std::optional<Row> SqlProdukRepository::getProdukByBarcode(const QString &barcode)
+{
+    Database &d = db();
+    Rows rows = d.query(QStringLiteral("SELECT * FROM produk WHERE barcode = ? LIMIT 1"), {barcode});
+    if (rows.isEmpty())
+        return std::nullopt;
+    attachSatuan(d, rows);
+    return rows.first();
+}
+
+Rows SqlProdukRepository::getLowStockProducts(const QString &mode, double threshold)
+{
+    Database &d = db();
+    QString sql = QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 AND is_active = 1 "
+                                 "AND (is_sewa = 0 OR is_sewa IS NULL) AND ");
+    QVariantList args;
+    if (mode == QLatin1String("global")) {
+        sql += QStringLiteral("current_stock <= ?");
+        args.append(threshold);
+    } else {
+        sql += QStringLiteral("current_stock <= batas_stok");
+    }
+    sql += QStringLiteral(" ORDER BY current_stock ASC");
+    Rows rows = d.query(sql, args);
+    attachSatuan(d, rows);
+    return rows;
+}
+
+qint64 SqlProdukRepository::insertProduk(const Row &row)
+{
+    return db().insert(QStringLiteral("produk"), row);
+}
+
+int SqlProdukRepository::updateProduk(qint64 id, const Row &row)
+{
+    return db().update(QStringLiteral("produk"), row, QStringLiteral("id = ?"), {id});
+}
+
+bool SqlProdukRepository::deleteProduk(qint64 id)
+{
+    return db().remove(QStringLiteral("produk"), QStringLiteral("id = ?"), {id}) > 0;
+}
+
+bool SqlProdukRepository::archiveProduk(qint64 id)
+{
+    return db().update(QStringLiteral("produk"), {{QStringLiteral("is_active"), 0}}, QStringLiteral("id = ?"), {id}) > 0;
+}
+
+bool SqlProdukRepository::restoreProduk(qint64 id)
+{
+    return db().update(QStringLiteral("produk"), {{QStringLiteral("is_active"), 1}}, QStringLiteral("id = ?"), {id}) > 0;
+}
+
+bool SqlProdukRepository::produkHasTransactions(qint64 id)
+{
+    return db().queryOne(QStringLiteral("SELECT 1 AS found FROM penjualan_detail WHERE id_produk = ? LIMIT 1"), {id})
+        .has_value();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base_produk_repository.h"
+#include "database_source.h"
+
+// The product repository over either engine's handle.
+class SqlProdukRepository : public BaseProdukRepository
+{
+public:
+    explicit SqlProdukRepository(DatabaseSource source);
+
+    Rows queryProducts(const ProdukQuery &query) override;
+    Rows getProduk(int limit) override;
+    std::optional<Row> getProdukByBarcode(const QString &barcode) override;
+    Rows getLowStockProducts(const QString &mode, double threshold) override;
+    qint64 insertProduk(const Row &row) override;
+    int updateProduk(qint64 id, const Row &row) override;
+    bool deleteProduk(qint64 id) override;
+    bool archiveProduk(qint64 id) override;
+    bool restoreProduk(qint64 id) override;
+    bool produkHasTransactions(qint64 id) override;
+
+protected:
+    Database &db() { return m_source(); }
+    // Adds `satuan_nama` and `satuan` to each row; never fails (a failed unit
+    // read gives "PCS" everywhere).
+    void attachSatuan(Database &d, Rows &rows);
+
+private:
+    DatabaseSource m_source;
+};

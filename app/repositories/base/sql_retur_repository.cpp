@@ -1,0 +1,172 @@
+#include "sql_retur_repository.h"
+
+#include "helpers/iso_date.h"
+#include "repository_support.h"
+
+#include <QSet>
+
+namespace {
+
+// Stored serial lists are "a,b,c"; blanks around the pieces are ignored.
+QStringList splitSerials(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(u',')) {
+        const QString s = piece.trimmed();
+        if (!s.isEmpty())
+            out.append(s);
+    }
+    return out;
+}
+
+// A line's `imei_list` as the pages give it (a list) or as stored (text).
+QStringList serialsOf(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QString)
+        return splitSerials(value.toString());
+    QStringList out;
+    for (const QVariant &v : value.toList()) {
+        const QString s = v.toString().trimmed();
+        if (!s.isEmpty())
+            out.append(s);
+    }
+    return out;
+}
+
+} // namespace
+
+SqlReturRepository::SqlReturRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+std::optional<Row> SqlReturRepository::cariFakturPenjualan(const QString &noFaktur)
+{
+    return db().queryOne(QStringLiteral("SELECT * FROM penjualan WHERE no_faktur = ? ORDER BY id ASC LIMIT 1"),
+                         {noFaktur});
+}
+
+Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
+{
+    return db().query(QStringLiteral("SELECT d.*, COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd "
+                                     "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
+                                     "AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = d.id_produk), 0) AS qty_retur "
+                                     "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
+                                     "WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
+                      {idPenjualan});
+}
+
+QStringList SqlReturRepository::getSoldImeis(qint64 idPenjualan, qint64 idProduk)
+{
+    Database &d = db();
+    const std::optional<Row> line = d.queryOne(
+        QStringLiteral("SELECT d.serial_number, p.no_faktur FROM penjualan_detail d "
+                       "JOIN penjualan p ON p.id = d.id_penjualan WHERE d.id_penjualan = ? AND d.id_produk = ? "
+                       "ORDER BY d.id ASC LIMIT 1"),
+        {idPenjualan, idProduk});
+    if (!line)
+        return {};
+    const QStringList sold = splitSerials(line->value(QStringLiteral("serial_number")).toString());
+    if (sold.isEmpty())
+        return {};
+    QSet<QString> returned;
+    for (const Row &r : d.query(QStringLiteral("SELECT rd.imei_list FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
+                                               "WHERE r.jenis = 'JUAL' AND r.no_faktur_asal = ? AND rd.id_produk = ?"),
+                                {line->value(QStringLiteral("no_faktur")), idProduk})) {
+        for (const QString &s : splitSerials(r.value(QStringLiteral("imei_list")).toString()))
+            returned.insert(s);
+    }
+    QStringList out;
+    for (const QString &s : sold) {
+        if (!returned.contains(s))
+            out.append(s);
+    }
+    return out;
+}
+
+Rows SqlReturRepository::cariProdukForReturBeli(const QString &text)
+{
+    Database &d = db();
+    const QString pattern = repo::containsPattern(text);
+    return d.query(QStringLiteral("SELECT * FROM produk WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
+                       + QStringLiteral(" OR ") + repo::likeClause(d, QStringLiteral("barcode")) + QStringLiteral(" LIMIT 20"),
+                   {pattern, pattern});
+}
+
+QStringList SqlReturRepository::getAvailableImeis(qint64 idProduk)
+{
+    QStringList out;
+    for (const Row &r : db().query(QStringLiteral("SELECT imei FROM produk_imei WHERE id_produk = ? "
+                                                  "AND status = 'available' ORDER BY id ASC"),
+                                   {idProduk}))
+        out.append(r.value(QStringLiteral("imei")).toString());
+    return out;
+}
+
+Rows SqlReturRepository::getJenisKas()
+{
+    return db().query(QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC"));
+}
+
+void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const Row &header)
+{
+    const QString jenis = header.value(QStringLiteral("jenis")).toString();
+    const bool fromCustomer = jenis == QLatin1String("JUAL");
+    // Any other kind would move stock the wrong way without anyone noticing.
+    if (!fromCustomer && jenis != QLatin1String("BELI"))
+        throw DbError(QStringLiteral("Jenis retur tidak dikenal: ") + jenis);
+
+    Database &d = db();
+    Transaction t(d);
+    Row h = header;
+    h.insert(QStringLiteral("created_at"), IsoDate::now());
+    if (h.value(QStringLiteral("jenis_kas")).isNull())
+        h.insert(QStringLiteral("jenis_kas"), QStringLiteral("Kas"));
+    const qint64 idRetur = d.insert(QStringLiteral("retur"), h);
+    const QString noRetur = h.value(QStringLiteral("no_retur")).toString();
+    const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();
+
+    for (const Row &line : lines) {
+        Row r = line;
+        r.insert(QStringLiteral("id_retur"), idRetur);
+        const QStringList serials = serialsOf(r.take(QStringLiteral("imei_list")));
+        if (!serials.isEmpty())
+            r.insert(QStringLiteral("imei_list"), serials.join(u','));
+        d.insert(QStringLiteral("retur_detail"), r);
+
+        const QVariant idProduk = r.value(QStringLiteral("id_produk"));
+        // A product deleted since the sale keeps its return line, but has no
+        // stock left to move.
+        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), {idProduk}))
+            continue;
+        const double qty = repo::toNumber(r.value(QStringLiteral("qty")));
+        d.insert(QStringLiteral("inventory"), {
+                                                  {QStringLiteral("id_produk"), idProduk},
+                                                  {QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString()},
+                                                  {QStringLiteral("jenis"), QString(fromCustomer ? QStringLiteral("IN") : QStringLiteral("OUT"))},
+                                                  {QStringLiteral("qty"), qty},
+                                                  {QStringLiteral("harga_modal"), repo::toNumber(r.value(QStringLiteral("harga_satuan")))},
+                                                  {QStringLiteral("no_faktur"), noRetur},
+                                                  {QStringLiteral("no_referensi"), noRetur},
+                                                  {QStringLiteral("id_transaksi"), idRetur},
+                                                  {QStringLiteral("timestamp"), IsoDate::now()},
+                                                  {QStringLiteral("keterangan"), QString(QStringLiteral("Retur ") + jenis + QStringLiteral(": ") + asal)},
+                                                  {QStringLiteral("referensi"), QString(QStringLiteral("RETUR_") + jenis)},
+                                              });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
+               {fromCustomer ? qty : -qty, idProduk});
+        // A serial number is only unique within its product.
+        for (const QString &serial : serials) {
+            if (fromCustomer)
+                d.exec(QStringLiteral("UPDATE produk_imei SET status = 'available', id_penjualan = NULL "
+                                      "WHERE imei = ? AND id_produk = ?"),
+                       {serial, idProduk});
+            else
+                d.exec(QStringLiteral("UPDATE produk_imei SET status = 'returned_out' WHERE imei = ? AND id_produk = ?"),
+                       {serial, idProduk});
+        }
+    }
+    t.commit();
+}

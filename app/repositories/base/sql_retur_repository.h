@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base_retur_repository.h"
+#include "database_source.h"
+
+// The return repository over either engine's handle.
+class SqlReturRepository : public BaseReturRepository
+{
+public:
+    explicit SqlReturRepository(DatabaseSource source);
+
+    std::optional<Row> cariFakturPenjualan(const QString &noFaktur) override;
+    Rows getDetailFakturPenjualan(qint64 idPenjualan) override;
+    QStringList getSoldImeis(qint64 idPenjualan, qint64 idProduk) override;
+    Rows cariProdukForReturBeli(const QString &text) override;
+    QStringList getAvailableImeis(qint64 idProduk) override;
+    Rows getJenisKas() override;
+    void insertReturTransaction(const QList<Row> &lines, const Row &header) override;
+
+protected:
+    Database &db() { return m_source(); }
+
+private:
+    DatabaseSource m_source;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "repositories/base/sql_pembelian_repository.h"
+
+// Purchases on the server; the cost update's read locks the product row.
+class MysqlPembelianRepository final : public SqlPembelianRepository
+{
+public:
+    using SqlPembelianRepository::SqlPembelianRepository;
+};
