@@ -83,7 +83,7 @@ private slots:
         }
         const Rows indexes = db.query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name"));
-        QCOMPARE(indexes.size(), 8);
+        QCOMPARE(indexes.size(), 13); // 8 of the base schema, 5 for sale look-ups
 
         QCOMPARE(db.scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
                  QStringLiteral("Non Kategori"));
