@@ -91,21 +91,23 @@ int SqlTransaksiRepository::countFakturByPrefix(const QString &table, const QStr
     return nextSequence(db(), table, prefix);
 }
 
+bool SqlTransaksiRepository::fakturTaken(Database &d, const QString &number)
+{
+    return d.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), {number}).has_value();
+}
+
 void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
 {
     // A number made before the transaction may have been taken since (another
-    // sale, another device); the stored one is always the next free one.
+    // sale, another device). Such a number gives way to the next free one of
+    // its prefix; a free number, such as one received from another device,
+    // stays as it is.
     const QString number = header.value(key("no_faktur")).toString();
     const qsizetype slash = number.lastIndexOf(u'/');
-    if (slash <= 0)
+    if (slash <= 0 || !allDigits(number.mid(slash + 1)) || !fakturTaken(d, number))
         return;
     const QString prefix = number.left(slash);
-    const QString tail = number.mid(slash + 1);
-    if (!allDigits(tail))
-        return;
-    const int next = nextSequence(d, QStringLiteral("penjualan"), prefix);
-    if (tail.toLongLong() != next || tail.size() != padded(next).size())
-        header.insert(key("no_faktur"), QString(prefix + u'/' + padded(next)));
+    header.insert(key("no_faktur"), QString(prefix + u'/' + padded(nextSequence(d, QStringLiteral("penjualan"), prefix))));
 }
 
 // ---- saving a sale ------------------------------------------------------

@@ -60,6 +60,9 @@ protected:
     // Highest stored sequence of the prefix plus one. Inside a transaction it
     // also keeps other writers from taking the same number until the end.
     virtual int nextSequence(Database &d, const QString &table, const QString &prefix);
+    // Whether a sale already carries this number; inside a transaction the
+    // server engine also holds what it read until the end.
+    virtual bool fakturTaken(Database &d, const QString &number);
     // Whether a free-text search also looks at the phone number.
     virtual bool searchesPhoneNumber() const { return true; }
     // SQL for the moment a serial number is sold; "?" binds the local time.

@@ -23,3 +23,11 @@ int MysqlTransaksiRepository::nextSequence(Database &d, const QString &table, co
                                                  {QStringLiteral("p"), QString(SqlDialect::likeEscape(low) + u'%')}});
     return int(rowval::intOr(row ? row->value(QStringLiteral("nomor")) : QVariant(), 0) + 1);
 }
+
+bool MysqlTransaksiRepository::fakturTaken(Database &d, const QString &number)
+{
+    QString sql = QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = :n LIMIT 1");
+    if (d.transactionDepth() > 0)
+        sql += QStringLiteral(" FOR UPDATE");
+    return d.queryOne(sql, QVariantMap{{QStringLiteral("n"), number}}).has_value();
+}
