@@ -59,6 +59,21 @@ SqlTransaksiRepository::SqlTransaksiRepository(DatabaseSource source)
 {
 }
 
+template<typename F>
+decltype(auto) SqlTransaksiRepository::storing(Database &d, F &&work)
+{
+    const bool outermost = d.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return d.transaction(work);
+        } catch (const DbError &e) {
+            if (!outermost || attempt >= 5 || !retryable(e))
+                throw;
+            qWarning().noquote() << QStringLiteral("⚠️ SqlTransaksiRepository: transaksi diulang:") << e.message();
+        }
+    }
+}
+
 // ---- invoice numbers ----------------------------------------------------
 
 int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, const QString &prefix)
@@ -140,7 +155,7 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
 qint64 SqlTransaksiRepository::simpanPenjualan(Row &header, Rows &lines)
 {
     Database &d = db();
-    return d.transaction([&] { return insertSale(d, header, lines, true); });
+    return storing(d, [&] { return insertSale(d, header, lines, true); });
 }
 
 void SqlTransaksiRepository::insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries)
@@ -174,7 +189,7 @@ void SqlTransaksiRepository::insertKonsumenIfNotExist(const QString &nama, const
 SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
 {
     Database &d = db();
-    return d.transaction([&] {
+    return storing(d, [&] {
         if (sale.replacesOpenBill)
             cancelOpenBill(d, *sale.replacesOpenBill);
         if (sale.tambahKonsumen) {
@@ -196,7 +211,7 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
 SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
 {
     Database &d = db();
-    return d.transaction([&] {
+    return storing(d, [&] {
         if (sale.replacesOpenBill)
             cancelOpenBill(d, *sale.replacesOpenBill);
         SavedSale saved;
@@ -308,7 +323,7 @@ qint64 SqlTransaksiRepository::simpanOpenBill(Row &header, Rows &lines)
 {
     Database &d = db();
     // A held bill sells nothing yet: its serial numbers stay available.
-    return d.transaction([&] { return insertSale(d, header, lines, false); });
+    return storing(d, [&] { return insertSale(d, header, lines, false); });
 }
 
 Rows SqlTransaksiRepository::getOpenBills()

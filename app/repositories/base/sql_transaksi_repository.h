@@ -65,10 +65,21 @@ protected:
     virtual bool fakturTaken(Database &d, const QString &number);
     // Whether a free-text search also looks at the phone number.
     virtual bool searchesPhoneNumber() const { return true; }
+    // Whether a failed storing transaction may simply run again: the server
+    // gives way to one of two tills that wait on each other's locks.
+    virtual bool retryable(const DbError &error) const
+    {
+        Q_UNUSED(error)
+        return false;
+    }
     // SQL for the moment a serial number is sold; "?" binds the local time.
     virtual QString serialSoldAtSql() const { return QStringLiteral("?"); }
 
 private:
+    // Runs a unit that takes an invoice number; when it is the outermost
+    // transaction and the engine says so, a lost lock race runs it again.
+    template<typename F>
+    decltype(auto) storing(Database &d, F &&work);
     qint64 insertSale(Database &d, Row &header, Rows &lines, bool markSerials);
     void assignInvoiceNumber(Database &d, Row &header);
     void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);

@@ -31,3 +31,9 @@ bool MysqlTransaksiRepository::fakturTaken(Database &d, const QString &number)
         sql += QStringLiteral(" FOR UPDATE");
     return d.queryOne(sql, QVariantMap{{QStringLiteral("n"), number}}).has_value();
 }
+
+bool MysqlTransaksiRepository::retryable(const DbError &error) const
+{
+    // 1213: deadlock, the server rolled this transaction back; 1205: lock wait timeout.
+    return error.nativeCode() == QLatin1String("1213") || error.nativeCode() == QLatin1String("1205");
+}
