@@ -190,6 +190,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, repo->countFakturByPrefix(QStringLiteral("users; DROP TABLE x"), QStringLiteral("a")));
     }
 
+    void numberPastFiveDigitsIsFree_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void numberPastFiveDigitsIsFree()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = repoFor(engine, *db);
+        for (const char *n : {"9/a/99998", "9/a/99999", "9/a/100000", "9/a/100001", "9/a/100003", "9/a/100004"})
+            db->insert(QStringLiteral("penjualan"), {{QStringLiteral("no_faktur"), QString::fromLatin1(n)}});
+        const int next = repo->countFakturByPrefix(QStringLiteral("penjualan"), QStringLiteral("9/a"));
+        QVERIFY(next > 99999);
+        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur = ?"), {QStringLiteral("9/a/%1").arg(next)}), 0);
+    }
+
     void staleNumberIsRenumberedWhenStored_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void staleNumberIsRenumberedWhenStored()
     {

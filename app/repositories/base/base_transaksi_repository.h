@@ -32,6 +32,9 @@ struct RiwayatFilter
     QDateTime tanggalAwal; // invalid: not given
     QDateTime tanggalAkhir;
     QStringList selectedKas;
+    // One page of the newest first; a negative limit lists everything.
+    int limit = -1;
+    int offset = 0;
 };
 
 struct PerpanjangSewaInput

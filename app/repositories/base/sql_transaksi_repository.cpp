@@ -94,6 +94,27 @@ int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, cons
         const qint64 next = tail.toLongLong() + 1;
         if (padded(next).size() == tail.size())
             return int(next);
+        if (tail.size() >= 5) {
+            // Past 99999 the text order no longer follows the numbers. Numbers
+            // are handed out one after another, so gallop over the taken ones
+            // by exact look-ups and bisect to the first free one after them.
+            auto taken = [&](qint64 n) {
+                return d.queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
+                                  {QString(low + padded(n))})
+                    .has_value();
+            };
+            qint64 lo = next - 1; // stored
+            qint64 hi = next;
+            for (qint64 step = 1; taken(hi); step *= 2) {
+                lo = hi;
+                hi = next + step;
+            }
+            while (hi - lo > 1) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                (taken(mid) ? lo : hi) = mid;
+            }
+            return int(hi);
+        }
     }
     const QVariant max = d.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTR(no_faktur, ?) AS INTEGER)) FROM ") + t
                                       + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),

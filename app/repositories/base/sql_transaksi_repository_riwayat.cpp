@@ -67,7 +67,11 @@ Rows SqlTransaksiRepository::getRiwayatPenjualan(const QString &keyword, const R
     QString sql = QStringLiteral("SELECT * FROM penjualan");
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY tanggal DESC");
+    sql += QStringLiteral(" ORDER BY tanggal DESC, id DESC");
+    if (filter.limit >= 0) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        args << filter.limit << qMax(0, filter.offset);
+    }
     return d.query(sql, args);
 }
 
