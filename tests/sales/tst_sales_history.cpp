@@ -205,6 +205,29 @@ private slots:
         QCOMPARE(digest(*db), after);
     }
 
+    void deletingAnActiveRentalPutsItsGoodsBack_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void deletingAnActiveRentalPutsItsGoodsBack()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = repoFor(engine, *db);
+        const qint64 tenda = addProduct(*db, u"Tenda"_s, 4, true);
+        addSerial(*db, tenda, u"T9"_s);
+        SaleToSave rent;
+        rent.header = saleHeader(u"A/b/00001"_s, 10, 10);
+        rent.header.insert(u"is_transaksi_sewa"_s, 1);
+        rent.header.insert(u"status_sewa"_s, u"aktif"_s);
+        Row line = saleLine(tenda, u"Tenda"_s, 3, 5, u"T9"_s);
+        line.insert(u"is_sewa"_s, 1);
+        rent.lines = {line};
+        const qint64 id = repo->simpanPenjualanLengkap(rent).id;
+        QCOMPARE(stockOf(*db, tenda), 1.0);
+        QVERIFY(repo->deletePenjualan(id));
+        QCOMPARE(stockOf(*db, tenda), 4.0);
+        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available'"_s), 1);
+        QCOMPARE(repo->countActiveSewa(), 0);
+    }
+
     void deletingAReturnedRentalPutsNothingBackTwice_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void deletingAReturnedRentalPutsNothingBackTwice()
     {

@@ -161,6 +161,45 @@ private slots:
         QCOMPARE(stockOf(*db, id), 10.0);
     }
 
+    void stockRepair_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void stockRepair()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 20, true, 3000);
+        const qint64 gula = addProduct(*db, QStringLiteral("Gula"), 20, false, 1000);
+        QCOMPARE(repo->syncMissingStock(), 0);
+
+        // Done with its movements: left alone.
+        SaleToSave done;
+        done.header = saleHeader(QStringLiteral("A/a/00001"), 10, 10);
+        done.lines = {saleLine(kopi, QStringLiteral("Kopi"), 1, 10)};
+        repo->simpanPenjualanLengkap(done);
+        // Received without movements, e.g. by a LAN master.
+        Row header = saleHeader(QStringLiteral("A/b/00001"), 10, 10);
+        header.insert(QStringLiteral("tanggal"), QStringLiteral("2026-01-02T08:00:00.000"));
+        Rows lines{saleLine(kopi, QStringLiteral("Kopi"), 2, 10), saleLine(gula, QStringLiteral("Gula"), 5, 10),
+                   saleLine(kopi + 50, QStringLiteral("Hilang"), 1, 10)};
+        const qint64 received = repo->simpanPenjualan(header, lines);
+        QCOMPARE(stockOf(*db, kopi), 19.0);
+
+        QCOMPARE(repo->syncMissingStock(), 1);
+        QCOMPARE(stockOf(*db, kopi), 17.0);
+        QCOMPARE(stockOf(*db, gula), 20.0);
+        const Row m = *db->queryOne(QStringLiteral("SELECT * FROM inventory WHERE referensi = 'Penjualan (Sync)'"));
+        QCOMPARE(m.value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-01-02T08:00:00.000"));
+        QCOMPARE(m.value(QStringLiteral("id_transaksi")).toLongLong(), received);
+        QCOMPARE(m.value(QStringLiteral("harga_modal")).toDouble(), 3000.0);
+        QCOMPARE(m.value(QStringLiteral("keterangan")).toString(), QStringLiteral("Sync Stok dari Transaksi Lama #%1").arg(received));
+        QCOMPARE(repo->syncMissingStock(), 0);
+
+        // A product that starts tracking stock has its old sales repaired.
+        db->exec(QStringLiteral("UPDATE produk SET use_stock = 1 WHERE id = ?"), {gula});
+        QCOMPARE(repo->syncMissingStock(), 1);
+        QCOMPARE(stockOf(*db, gula), 15.0);
+    }
+
     void invoiceCounter_data()
     {
         QTest::addColumn<QString>("engine");
