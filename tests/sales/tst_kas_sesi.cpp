@@ -113,6 +113,30 @@ private slots:
         QCOMPARE(closed.pembayaran->first().selisih, -1000.0);
     }
 
+    void daoWritesFiguresInPlaceOrAddsThem_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void daoWritesFiguresInPlaceOrAddsThem()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        KasSesiDao dao([&]() -> Database & { return *db; });
+        auto shifts = shiftsFor(engine, *db);
+        const qint64 shift = openShift(*shifts, addUser(*db), u"2026-03-01T08:00:00.000"_s);
+        KasSesiPembayaran kas = figure(u"Kas"_s, 100000);
+        kas.idKasSesi = shift;
+        kas.saldoAkhirAktual = 120000;
+        dao.updateSessionPayment(kas);
+        KasSesiPembayaran bank = figure(u"Bank"_s, 0);
+        bank.idKasSesi = shift;
+        bank.saldoAkhirAktual = 5000;
+        dao.updateSessionPayment(bank);
+        const QList<KasSesiPembayaran> figures = dao.getSessionPayments(shift);
+        QCOMPARE(figures.size(), 3);
+        QCOMPARE(figures.at(0).jenisKas, u"Kas"_s);
+        QCOMPARE(figures.at(0).saldoAkhirAktual, 120000.0);
+        QCOMPARE(figures.at(2).jenisKas, u"Bank"_s);
+        QCOMPARE(figures.at(2).saldoAkhirAktual, 5000.0);
+    }
+
     void expectedBalances_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void expectedBalances()
     {

@@ -84,6 +84,35 @@ private slots:
         QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available' AND id_penjualan IS NULL AND sold_at IS NULL"_s), 1);
     }
 
+    void reloadedSaleGivesBackItsSavingsAndParts_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void reloadedSaleGivesBackItsSavingsAndParts()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, u"Kopi"_s, 10, true);
+        const qint64 budi =
+            db->insert(u"konsumen"_s, {{u"nama"_s, u"Budi"_s}, {u"no_hp"_s, u"0811"_s}, {u"saldo_tabungan"_s, 5000.0}});
+        SaleToSave sale;
+        sale.header = saleHeader(u"0811/budi/00001"_s, 20000, 20000, u"Split"_s);
+        sale.lines = {saleLine(kopi, u"Kopi"_s, 2, 10000)};
+        sale.splitPayments = {{{u"jenis_kas"_s, u"Kas"_s}, {u"nominal"_s, 15000.0}}};
+        const qint64 old = repo->simpanPenjualanLengkap(sale).id;
+        db->insert(u"tabungan_mutasi"_s, {{u"id_konsumen"_s, budi}, {u"tanggal"_s, u"2026-01-01"_s}, {u"jenis"_s, u"PAKAI_BELANJA"_s},
+                                          {u"nominal"_s, 5000.0}, {u"saldo_sebelum"_s, 10000.0}, {u"saldo_sesudah"_s, 5000.0},
+                                          {u"id_penjualan"_s, old}});
+        SaleToSave again;
+        again.header = saleHeader(u"0811/budi/00002"_s, 10000, 10000);
+        again.lines = {saleLine(kopi, u"Kopi"_s, 1, 10000)};
+        again.replacesOpenBill = old;
+        repo->simpanPenjualanLengkap(again);
+        QCOMPARE(count(*db, u"penjualan"_s), 1);
+        QCOMPARE(count(*db, u"penjualan_pembayaran"_s), 0);
+        QCOMPARE(count(*db, u"tabungan_mutasi"_s), 0);
+        QCOMPARE(db->scalar(u"SELECT saldo_tabungan FROM konsumen"_s).toDouble(), 10000.0);
+        QCOMPARE(stockOf(*db, kopi), 9.0);
+    }
+
     void heldBillsNewestFirst_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void heldBillsNewestFirst()
     {

@@ -376,6 +376,10 @@ void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
         d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), {qty, idProduk});
     }
     freeSerialsOf(d, idPenjualan);
+    // A finished sale reloaded for editing is replaced by the new one, which
+    // records its own savings and payment parts again.
+    reverseSavingsOf(d, idPenjualan);
+    d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), {idPenjualan});
     d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), {idPenjualan});
     d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), {idPenjualan});
 }
