@@ -21,10 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Shop
-{
+struct Shop {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(salesbench::dataFile());
-    SqliteTransaksiRepository repo{[this]() -> Database & { return *db; }, [] { return QStringLiteral("C-0001"); }};
+    SqliteTransaksiRepository repo { [this]() -> Database & { return *db; }, [] { return QStringLiteral("C-0001"); } };
     int next = 0;
 };
 
@@ -37,12 +36,17 @@ Shop &shop()
 Row header(const QString &number)
 {
     return {
-        {QStringLiteral("no_faktur"), number},     {QStringLiteral("tanggal"), IsoDate::now()},
-        {QStringLiteral("total"), 50000.0},        {QStringLiteral("bayar"), 50000.0},
-        {QStringLiteral("kembalian"), 0.0},        {QStringLiteral("nama"), QStringLiteral("bench")},
-        {QStringLiteral("no_hp"), QStringLiteral("99999")}, {QStringLiteral("is_hutang"), 0},
-        {QStringLiteral("jenis_kas"), QStringLiteral("Kas")}, {QStringLiteral("status"), QStringLiteral("completed")},
-        {QStringLiteral("subtotal"), 50000.0},
+        { QStringLiteral("no_faktur"), number },
+        { QStringLiteral("tanggal"), IsoDate::now() },
+        { QStringLiteral("total"), 50000.0 },
+        { QStringLiteral("bayar"), 50000.0 },
+        { QStringLiteral("kembalian"), 0.0 },
+        { QStringLiteral("nama"), QStringLiteral("bench") },
+        { QStringLiteral("no_hp"), QStringLiteral("99999") },
+        { QStringLiteral("is_hutang"), 0 },
+        { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+        { QStringLiteral("status"), QStringLiteral("completed") },
+        { QStringLiteral("subtotal"), 50000.0 },
     };
 }
 
@@ -51,13 +55,10 @@ Rows lines(int seed)
     Rows list;
     for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
         const int p = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
-        list.append({{QStringLiteral("id_produk"), p},
-                     {QStringLiteral("nama_produk"), QStringLiteral("Produk %1").arg(p)},
-                     {QStringLiteral("harga"), 10000.0},
-                     {QStringLiteral("jumlah"), 1.0},
-                     {QStringLiteral("diskon"), 0.0},
-                     {QStringLiteral("subtotal"), 10000.0},
-                     {QStringLiteral("harga_modal"), 6000.0}});
+        list.append({ { QStringLiteral("id_produk"), p },
+            { QStringLiteral("nama_produk"), QStringLiteral("Produk %1").arg(p) }, { QStringLiteral("harga"), 10000.0 },
+            { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("diskon"), 0.0 },
+            { QStringLiteral("subtotal"), 10000.0 }, { QStringLiteral("harga_modal"), 6000.0 } });
     }
     return list;
 }
@@ -72,26 +73,29 @@ void saveWithRepository(int seed)
 }
 
 // The same rows through the plain C interface.
-class Floor
-{
+class Floor {
 public:
     Floor()
     {
         if (sqlite3_open(salesbench::dataFile().toUtf8().constData(), &m_db) != SQLITE_OK)
             throw std::runtime_error("open");
-        m_header = prepare("INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, jenis_kas, "
-                           "status, subtotal, kup_source, is_synced) VALUES (?, ?, 50000, 50000, 0, 'floor', '88888', 0, 'Kas', "
-                           "'completed', 50000, 'C-0001', 0)");
-        m_line = prepare("INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, subtotal, "
-                         "harga_modal) VALUES (?, ?, ?, 10000, 1, 0, 10000, 6000)");
+        m_header = prepare(
+            "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, jenis_kas, "
+            "status, subtotal, kup_source, is_synced) VALUES (?, ?, 50000, 50000, 0, 'floor', '88888', 0, 'Kas', "
+            "'completed', 50000, 'C-0001', 0)");
+        m_line = prepare(
+            "INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, subtotal, "
+            "harga_modal) VALUES (?, ?, ?, 10000, 1, 0, 10000, 6000)");
         m_product = prepare("SELECT harga_modal, use_stock FROM produk WHERE id = ?");
-        m_move = prepare("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, no_referensi, "
-                         "keterangan, id_transaksi, id_user, timestamp) VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
+        m_move = prepare(
+            "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, "
+            "no_referensi, "
+            "keterangan, id_transaksi, id_user, timestamp) VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
         m_stock = prepare("UPDATE produk SET current_stock = current_stock - 1 WHERE id = ?");
     }
     ~Floor()
     {
-        for (sqlite3_stmt *st : {m_header, m_line, m_product, m_move, m_stock})
+        for (sqlite3_stmt *st : { m_header, m_line, m_product, m_move, m_stock })
             sqlite3_finalize(st);
         sqlite3_close(m_db);
     }

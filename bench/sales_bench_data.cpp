@@ -44,8 +44,9 @@ void generate(const QString &path)
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     QRandomGenerator random(7);
 
-    sqlite3_stmt *product = prepare(db, "INSERT INTO produk (nama, barcode, harga_jual, harga_modal, use_stock, current_stock, "
-                                        "kategori_id, satuan_id) VALUES (?, ?, ?, ?, ?, 100000, 1, 1)");
+    sqlite3_stmt *product = prepare(db,
+        "INSERT INTO produk (nama, barcode, harga_jual, harga_modal, use_stock, current_stock, "
+        "kategori_id, satuan_id) VALUES (?, ?, ?, ?, ?, 100000, 1, 1)");
     for (int p = 1; p <= kProducts; ++p) {
         text(product, 1, QByteArray("Produk ") + QByteArray::number(p));
         text(product, 2, QByteArray("899") + QByteArray::number(1000000 + p));
@@ -56,24 +57,30 @@ void generate(const QString &path)
     }
     sqlite3_finalize(product);
 
-    sqlite3_stmt *sale = prepare(db, "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, "
-                                     "jenis_kas, status, subtotal, kup_source, is_synced) "
-                                     "VALUES (?, ?, ?, ?, 0, ?, ?, 0, ?, 'completed', ?, 'C-0001', 0)");
-    sqlite3_stmt *line = prepare(db, "INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, "
-                                     "subtotal, harga_modal) VALUES (?, ?, ?, ?, ?, 0, ?, ?)");
-    sqlite3_stmt *move = prepare(db, "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, "
-                                     "no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                                     "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
+    sqlite3_stmt *sale = prepare(db,
+        "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, "
+        "jenis_kas, status, subtotal, kup_source, is_synced) "
+        "VALUES (?, ?, ?, ?, 0, ?, ?, 0, ?, 'completed', ?, 'C-0001', 0)");
+    sqlite3_stmt *line = prepare(db,
+        "INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, "
+        "subtotal, harga_modal) VALUES (?, ?, ?, ?, ?, 0, ?, ?)");
+    sqlite3_stmt *move = prepare(db,
+        "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, "
+        "no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+        "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
     const QDateTime start(QDate(2025, 1, 1), QTime(7, 0));
     QHash<QByteArray, int> sequences;
     for (int s = 1; s <= kSales; ++s) {
         // Half the sales are to walk-in guests, the rest to 2,000 regulars.
         const int customer = random.bounded(4000);
-        const QByteArray nama = customer < 2000 ? QByteArray("guest") : QByteArray("pelanggan") + QByteArray::number(customer);
-        const QByteArray hp = customer < 2000 ? QByteArray("00000") : QByteArray("0812") + QByteArray::number(10000 + customer);
+        const QByteArray nama
+            = customer < 2000 ? QByteArray("guest") : QByteArray("pelanggan") + QByteArray::number(customer);
+        const QByteArray hp
+            = customer < 2000 ? QByteArray("00000") : QByteArray("0812") + QByteArray::number(10000 + customer);
         const QByteArray prefix = hp.right(5) + '/' + nama;
         const QByteArray number = prefix + '/' + QByteArray::number(++sequences[prefix]).rightJustified(5, '0');
-        const QByteArray tanggal = start.addSecs(qint64(s) * 315).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
+        const QByteArray tanggal
+            = start.addSecs(qint64(s) * 315).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
         text(sale, 1, number);
         text(sale, 2, tanggal);
         sqlite3_bind_double(sale, 3, 50000);

@@ -108,13 +108,13 @@ KasSesiPembayaran KasSesiPembayaran::fromMap(const QVariantMap &map)
 QVariantMap KasSesiPembayaran::toMap() const
 {
     return {
-        {QStringLiteral("id"), orNull(id)},
-        {QStringLiteral("id_kas_sesi"), orNull(idKasSesi)},
-        {QStringLiteral("jenis_kas"), jenisKas},
-        {QStringLiteral("saldo_awal"), saldoAwal},
-        {QStringLiteral("saldo_akhir_sistem"), saldoAkhirSistem},
-        {QStringLiteral("saldo_akhir_aktual"), saldoAkhirAktual},
-        {QStringLiteral("selisih"), selisih},
+        { QStringLiteral("id"), orNull(id) },
+        { QStringLiteral("id_kas_sesi"), orNull(idKasSesi) },
+        { QStringLiteral("jenis_kas"), jenisKas },
+        { QStringLiteral("saldo_awal"), saldoAwal },
+        { QStringLiteral("saldo_akhir_sistem"), saldoAkhirSistem },
+        { QStringLiteral("saldo_akhir_aktual"), saldoAkhirAktual },
+        { QStringLiteral("selisih"), selisih },
     };
 }
 
@@ -134,12 +134,12 @@ KasSesi KasSesi::fromMap(const QVariantMap &map)
 QVariantMap KasSesi::toMap() const
 {
     return {
-        {QStringLiteral("id"), orNull(id)},
-        {QStringLiteral("user_id"), userId},
-        {QStringLiteral("waktu_buka"), waktuBuka},
-        {QStringLiteral("waktu_tutup"), orNull(waktuTutup)},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("keterangan"), orNull(keterangan)},
-        {QStringLiteral("created_at"), createdAt},
+        { QStringLiteral("id"), orNull(id) },
+        { QStringLiteral("user_id"), userId },
+        { QStringLiteral("waktu_buka"), waktuBuka },
+        { QStringLiteral("waktu_tutup"), orNull(waktuTutup) },
+        { QStringLiteral("status"), status },
+        { QStringLiteral("keterangan"), orNull(keterangan) },
+        { QStringLiteral("created_at"), createdAt },
     };
 }

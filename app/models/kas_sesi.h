@@ -6,8 +6,7 @@
 #include <optional>
 
 // The figures of one cash type in one cash shift (a kas_sesi_pembayaran row).
-struct KasSesiPembayaran
-{
+struct KasSesiPembayaran {
     std::optional<qint64> id;
     std::optional<qint64> idKasSesi;
     QString jenisKas;
@@ -22,8 +21,7 @@ struct KasSesiPembayaran
 };
 
 // One cashier's shift at the cash drawer (a kas_sesi row).
-struct KasSesi
-{
+struct KasSesi {
     std::optional<qint64> id;
     qint64 userId = 0;
     QString waktuBuka;

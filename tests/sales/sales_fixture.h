@@ -16,8 +16,8 @@ std::unique_ptr<SqlTransaksiRepository> repoFor(const QString &engine, Database 
 
 // The default cash type "Kas" plus "QRIS", the same on both engines.
 void seedCashTypes(Database &db);
-qint64 addProduct(Database &db, const QString &nama, double stock, bool useStock, double hargaModal = 1000,
-                  double hargaJual = 2000);
+qint64 addProduct(
+    Database &db, const QString &nama, double stock, bool useStock, double hargaModal = 1000, double hargaJual = 2000);
 void addSerial(Database &db, qint64 idProduk, const QString &imei);
 qint64 addUser(Database &db, const QString &username = QStringLiteral("kasir"));
 double stockOf(Database &db, qint64 idProduk);

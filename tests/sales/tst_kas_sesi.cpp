@@ -36,11 +36,11 @@ qint64 openShift(BaseKasSesiRepository &shifts, qint64 user, const QString &wakt
     s.userId = user;
     s.waktuBuka = waktuBuka;
     s.createdAt = waktuBuka;
-    return shifts.openSession(s, {figure(u"Kas"_s, 100000), figure(u"QRIS"_s)});
+    return shifts.openSession(s, { figure(u"Kas"_s, 100000), figure(u"QRIS"_s) });
 }
 
 void sale(Database &db, const QVariant &session, const QString &tanggal, const QVariant &kas, double bayar,
-          const QString &status = u"completed"_s)
+    const QString &status = u"completed"_s)
 {
     Row h = saleHeader(u"A/b/"_s + tanggal, bayar, bayar, kas.toString());
     h.insert(u"jenis_kas"_s, kas);
@@ -52,8 +52,7 @@ void sale(Database &db, const QVariant &session, const QString &tanggal, const Q
 
 } // namespace
 
-class TstKasSesi : public QObject
-{
+class TstKasSesi : public QObject {
     Q_OBJECT
 
 private:
@@ -65,19 +64,25 @@ private slots:
 
     void recordsRefuseWrongTypes()
     {
-        QVERIFY_THROWS_EXCEPTION(DbError, KasSesi::fromMap({{u"user_id"_s, u"1"_s}, {u"waktu_buka"_s, u"x"_s}, {u"created_at"_s, u"x"_s}}));
-        const KasSesi s = KasSesi::fromMap({{u"id"_s, 4}, {u"user_id"_s, 1}, {u"waktu_buka"_s, u"a"_s}, {u"created_at"_s, u"b"_s},
-                                            {u"status"_s, QVariant()}});
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            KasSesi::fromMap({ { u"user_id"_s, u"1"_s }, { u"waktu_buka"_s, u"x"_s }, { u"created_at"_s, u"x"_s } }));
+        const KasSesi s = KasSesi::fromMap({ { u"id"_s, 4 }, { u"user_id"_s, 1 }, { u"waktu_buka"_s, u"a"_s },
+            { u"created_at"_s, u"b"_s }, { u"status"_s, QVariant() } });
         QCOMPARE(s.status, u"OPEN"_s);
         QCOMPARE(s.toMap().value(u"id"_s).toLongLong(), 4);
         QVERIFY(!s.toMap().contains(u"pembayaran"_s));
-        QVERIFY_THROWS_EXCEPTION(DbError, KasSesiPembayaran::fromMap({{u"saldo_awal"_s, u"banyak"_s}}));
-        const KasSesiPembayaran p = KasSesiPembayaran::fromMap({{u"jenis_kas"_s, QVariant()}, {u"selisih"_s, QVariant()}});
+        QVERIFY_THROWS_EXCEPTION(DbError, KasSesiPembayaran::fromMap({ { u"saldo_awal"_s, u"banyak"_s } }));
+        const KasSesiPembayaran p
+            = KasSesiPembayaran::fromMap({ { u"jenis_kas"_s, QVariant() }, { u"selisih"_s, QVariant() } });
         QCOMPARE(p.jenisKas, QString());
         QCOMPARE(p.selisih, 0.0);
     }
 
-    void openCloseAndRead_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void openCloseAndRead_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void openCloseAndRead()
     {
         QFETCH(QString, engine);
@@ -103,7 +108,7 @@ private slots:
         kas.saldoAkhirSistem = 150000;
         kas.saldoAkhirAktual = 149000;
         kas.selisih = -1000;
-        shifts->closeSession(older, {kas}, u"selesai"_s, u"2026-03-01T16:00:00.000"_s);
+        shifts->closeSession(older, { kas }, u"selesai"_s, u"2026-03-01T16:00:00.000"_s);
         const KasSesi closed = *shifts->getSessionById(older);
         QCOMPARE(closed.status, u"CLOSED"_s);
         QCOMPARE(closed.waktuTutup.value_or(QString()), u"2026-03-01T16:00:00.000"_s);
@@ -113,7 +118,11 @@ private slots:
         QCOMPARE(closed.pembayaran->first().selisih, -1000.0);
     }
 
-    void daoWritesFiguresInPlaceOrAddsThem_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void daoWritesFiguresInPlaceOrAddsThem_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void daoWritesFiguresInPlaceOrAddsThem()
     {
         QFETCH(QString, engine);
@@ -137,7 +146,11 @@ private slots:
         QCOMPARE(figures.at(2).saldoAkhirAktual, 5000.0);
     }
 
-    void expectedBalances_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void expectedBalances_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void expectedBalances()
     {
         QFETCH(QString, engine);
@@ -152,26 +165,34 @@ private slots:
         QVERIFY(shifts->calculateExpectedBalances(shift, buka).isEmpty());
 
         sale(*db, shift, inside, u"Kas"_s, 10000);
-        sale(*db, shift, before, u"Kas"_s, 5000);                  // its shift, outside the window: counts
-        sale(*db, shift + 1, inside, u"Kas"_s, 7000);               // another shift inside the window: not this one's
-        sale(*db, QVariant(), inside, u"QRIS"_s, 3000);             // no shift, inside the window: counts
-        sale(*db, QVariant(), before, u"QRIS"_s, 9000);             // no shift, outside: no
-        sale(*db, shift, inside, u"Kas"_s, 8000, u"pending"_s);     // a held bill never counts
-        sale(*db, shift, inside, QVariant(), 4000);                 // no cash type: not counted
+        sale(*db, shift, before, u"Kas"_s, 5000); // its shift, outside the window: counts
+        sale(*db, shift + 1, inside, u"Kas"_s, 7000); // another shift inside the window: not this one's
+        sale(*db, QVariant(), inside, u"QRIS"_s, 3000); // no shift, inside the window: counts
+        sale(*db, QVariant(), before, u"QRIS"_s, 9000); // no shift, outside: no
+        sale(*db, shift, inside, u"Kas"_s, 8000, u"pending"_s); // a held bill never counts
+        sale(*db, shift, inside, QVariant(), 4000); // no cash type: not counted
         sale(*db, shift, inside, u"Split"_s, 80000);
         const qint64 split = db->scalar(u"SELECT id FROM penjualan WHERE jenis_kas = 'Split'"_s).toLongLong();
-        db->insert(u"penjualan_pembayaran"_s, {{u"id_penjualan"_s, split}, {u"jenis_kas"_s, u"Kas"_s}, {u"nominal"_s, 50000.0}});
-        db->insert(u"penjualan_pembayaran"_s, {{u"id_penjualan"_s, split}, {u"jenis_kas"_s, u"QRIS"_s}, {u"nominal"_s, 30000.0}});
-        db->insert(u"pembayaran_hutang"_s, {{u"tanggal"_s, inside}, {u"jumlah"_s, 2000.0}, {u"jenis_kas"_s, QVariant()}});
-        db->insert(u"biaya"_s, {{u"tanggal"_s, inside.left(10)}, {u"nominal"_s, 1500}, {u"jenis_kas"_s, u"Kas"_s},
-                                {u"deskripsi"_s, u"Es batu"_s}, {u"kategori"_s, u"Operasional"_s}});
-        db->insert(u"biaya"_s, {{u"tanggal"_s, before.left(10)}, {u"nominal"_s, 999}, {u"jenis_kas"_s, u"Kas"_s}});
-        db->insert(u"retur"_s, {{u"jenis"_s, u"JUAL"_s}, {u"no_retur"_s, u"R1"_s}, {u"tanggal"_s, inside},
-                                {u"total_nominal"_s, 20000.0}, {u"jenis_kas"_s, u"Kas"_s}});
-        db->insert(u"retur"_s, {{u"jenis"_s, u"BELI"_s}, {u"no_retur"_s, u"R2"_s}, {u"tanggal"_s, inside},
-                                {u"total_nominal"_s, 20000.0}, {u"jenis_kas"_s, u"QRIS"_s}});
-        db->insert(u"retur"_s, {{u"jenis"_s, u"LAIN"_s}, {u"no_retur"_s, u"R3"_s}, {u"tanggal"_s, inside},
-                                {u"total_nominal"_s, 777.0}, {u"jenis_kas"_s, u"QRIS"_s}});
+        db->insert(u"penjualan_pembayaran"_s,
+            { { u"id_penjualan"_s, split }, { u"jenis_kas"_s, u"Kas"_s }, { u"nominal"_s, 50000.0 } });
+        db->insert(u"penjualan_pembayaran"_s,
+            { { u"id_penjualan"_s, split }, { u"jenis_kas"_s, u"QRIS"_s }, { u"nominal"_s, 30000.0 } });
+        db->insert(u"pembayaran_hutang"_s,
+            { { u"tanggal"_s, inside }, { u"jumlah"_s, 2000.0 }, { u"jenis_kas"_s, QVariant() } });
+        db->insert(u"biaya"_s,
+            { { u"tanggal"_s, inside.left(10) }, { u"nominal"_s, 1500 }, { u"jenis_kas"_s, u"Kas"_s },
+                { u"deskripsi"_s, u"Es batu"_s }, { u"kategori"_s, u"Operasional"_s } });
+        db->insert(
+            u"biaya"_s, { { u"tanggal"_s, before.left(10) }, { u"nominal"_s, 999 }, { u"jenis_kas"_s, u"Kas"_s } });
+        db->insert(u"retur"_s,
+            { { u"jenis"_s, u"JUAL"_s }, { u"no_retur"_s, u"R1"_s }, { u"tanggal"_s, inside },
+                { u"total_nominal"_s, 20000.0 }, { u"jenis_kas"_s, u"Kas"_s } });
+        db->insert(u"retur"_s,
+            { { u"jenis"_s, u"BELI"_s }, { u"no_retur"_s, u"R2"_s }, { u"tanggal"_s, inside },
+                { u"total_nominal"_s, 20000.0 }, { u"jenis_kas"_s, u"QRIS"_s } });
+        db->insert(u"retur"_s,
+            { { u"jenis"_s, u"LAIN"_s }, { u"no_retur"_s, u"R3"_s }, { u"tanggal"_s, inside },
+                { u"total_nominal"_s, 777.0 }, { u"jenis_kas"_s, u"QRIS"_s } });
 
         const QVariantMap expected = shifts->calculateExpectedBalances(shift, buka);
         // Kas: 10,000 + 5,000 + 50,000 (split part) + 2,000 (debt, no cash type) - 1,500 - 20,000

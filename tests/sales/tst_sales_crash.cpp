@@ -19,7 +19,7 @@ namespace {
 QString childPath()
 {
     const QString dir = qEnvironmentVariableIsEmpty("ZORVO_TEST_BIN_DIR") ? QCoreApplication::applicationDirPath()
-                                                                           : qEnvironmentVariable("ZORVO_TEST_BIN_DIR");
+                                                                          : qEnvironmentVariable("ZORVO_TEST_BIN_DIR");
     return QDir(dir).filePath(u"sales_crash_child"_s);
 }
 
@@ -27,7 +27,8 @@ QString childPath()
 void seedProducts(Database &db)
 {
     db.exec(u"DELETE FROM produk"_s);
-    for (const auto &[name, tracked] : {std::pair{"Kopi", true}, std::pair{"Roti", true}, std::pair{"Jasa", false}})
+    for (const auto &[name, tracked] :
+        { std::pair { "Kopi", true }, std::pair { "Roti", true }, std::pair { "Jasa", false } })
         addProduct(db, QString::fromLatin1(name), 100000, tracked);
 }
 
@@ -37,10 +38,14 @@ void verifySales(Database &db)
     QCOMPARE(count(db, u"penjualan_detail"_s, u"id_penjualan NOT IN (SELECT id FROM penjualan)"_s), 0);
     QCOMPARE(count(db, u"penjualan_pembayaran"_s, u"id_penjualan NOT IN (SELECT id FROM penjualan)"_s), 0);
     QCOMPARE(count(db, u"inventory"_s, u"id_transaksi NOT IN (SELECT id FROM penjualan)"_s), 0);
-    QCOMPARE(count(db, u"penjualan"_s, u"(SELECT COUNT(*) FROM penjualan_detail d WHERE d.id_penjualan = penjualan.id) <> 3"_s), 0);
-    QCOMPARE(count(db, u"penjualan"_s, u"(SELECT COUNT(*) FROM penjualan_pembayaran s WHERE s.id_penjualan = penjualan.id) <> 2"_s),
-             0);
-    QCOMPARE(count(db, u"penjualan"_s, u"(SELECT COUNT(*) FROM inventory i WHERE i.id_transaksi = penjualan.id) <> 2"_s), 0);
+    QCOMPARE(count(db, u"penjualan"_s,
+                 u"(SELECT COUNT(*) FROM penjualan_detail d WHERE d.id_penjualan = penjualan.id) <> 3"_s),
+        0);
+    QCOMPARE(count(db, u"penjualan"_s,
+                 u"(SELECT COUNT(*) FROM penjualan_pembayaran s WHERE s.id_penjualan = penjualan.id) <> 2"_s),
+        0);
+    QCOMPARE(
+        count(db, u"penjualan"_s, u"(SELECT COUNT(*) FROM inventory i WHERE i.id_transaksi = penjualan.id) <> 2"_s), 0);
     const qint64 sales = count(db, u"penjualan"_s);
     QCOMPARE(stockOf(db, 1), 100000.0 - 2.0 * double(sales));
     QCOMPARE(stockOf(db, 2), 100000.0 - double(sales));
@@ -50,8 +55,7 @@ void verifySales(Database &db)
 
 } // namespace
 
-class TstSalesCrash : public QObject
-{
+class TstSalesCrash : public QObject {
     Q_OBJECT
 
 private:
@@ -77,7 +81,7 @@ private slots:
         qint64 previous = 0;
         for (int round = 0; round < 25; ++round) {
             QProcess child;
-            child.start(childPath(), {u"sqlite"_s, path, u"0"_s});
+            child.start(childPath(), { u"sqlite"_s, path, u"0"_s });
             QVERIFY(child.waitForStarted());
             QVERIFY2(child.waitForReadyRead(10000), child.readAllStandardError().constData());
             QThread::usleep(random.bounded(1000, 40000));
@@ -93,7 +97,11 @@ private slots:
         }
     }
 
-    void twoTillsSellingAtOnceNeverShareANumber_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void twoTillsSellingAtOnceNeverShareANumber_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void twoTillsSellingAtOnceNeverShareANumber()
     {
         QFETCH(QString, engine);
@@ -106,8 +114,8 @@ private slots:
             target = static_cast<SqliteDatabase &>(*db).path();
         QProcess a;
         QProcess b;
-        a.start(childPath(), {engine, target, u"40"_s});
-        b.start(childPath(), {engine, target, u"40"_s});
+        a.start(childPath(), { engine, target, u"40"_s });
+        b.start(childPath(), { engine, target, u"40"_s });
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
         QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());

@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-qint64 creditSale(BaseTransaksiRepository &repo, const QString &noHp, const QString &tanggal, double total, double bayar)
+qint64 creditSale(
+    BaseTransaksiRepository &repo, const QString &noHp, const QString &tanggal, double total, double bayar)
 {
     Row header = saleHeader(noHp + u"/budi/"_s + tanggal.right(5), total, bayar);
     header.insert(u"no_hp"_s, noHp);
@@ -23,8 +24,7 @@ qint64 creditSale(BaseTransaksiRepository &repo, const QString &noHp, const QStr
 
 } // namespace
 
-class TstSalesDebt : public QObject
-{
+class TstSalesDebt : public QObject {
     Q_OBJECT
 
 private:
@@ -34,7 +34,11 @@ private slots:
     void init() { m_home = std::make_unique<zt::TempHome>(); }
     void cleanup() { m_home.reset(); }
 
-    void heldBillKeepsSerialsAndCancelPutsStockBack_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void heldBillKeepsSerialsAndCancelPutsStockBack_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void heldBillKeepsSerialsAndCancelPutsStockBack()
     {
         QFETCH(QString, engine);
@@ -46,7 +50,7 @@ private slots:
         SaleToSave bill;
         bill.header = saleHeader(u"0811/budi/00001"_s, 30, 0);
         bill.header.insert(u"status"_s, u"pending"_s);
-        bill.lines = {saleLine(hp, u"HP"_s, 2, 10, u"S1"_s), saleLine(jasa, u"Jasa"_s, 1, 10)};
+        bill.lines = { saleLine(hp, u"HP"_s, 2, 10, u"S1"_s), saleLine(jasa, u"Jasa"_s, 1, 10) };
         const SavedSale saved = repo->simpanOpenBillLengkap(bill);
         QCOMPARE(stockOf(*db, hp), 3.0);
         QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available'"_s), 1);
@@ -66,7 +70,11 @@ private slots:
         QCOMPARE(back.first().value(u"qty"_s).toDouble(), 2.0);
     }
 
-    void cancellingFreesSerialsTheBillHeld_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void cancellingFreesSerialsTheBillHeld_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void cancellingFreesSerialsTheBillHeld()
     {
         QFETCH(QString, engine);
@@ -77,33 +85,39 @@ private slots:
         // A bill held by an older version, which did mark its serials sold.
         Row header = saleHeader(u"A/b/00001"_s, 10, 0);
         header.insert(u"status"_s, u"pending"_s);
-        Rows lines{saleLine(hp, u"HP"_s, 1, 10, u"S1"_s)};
+        Rows lines { saleLine(hp, u"HP"_s, 1, 10, u"S1"_s) };
         const qint64 id = repo->simpanPenjualan(header, lines);
         QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'sold'"_s), 1);
         repo->batalOpenBill(id);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available' AND id_penjualan IS NULL AND sold_at IS NULL"_s), 1);
+        QCOMPARE(
+            count(*db, u"produk_imei"_s, u"status = 'available' AND id_penjualan IS NULL AND sold_at IS NULL"_s), 1);
     }
 
-    void reloadedSaleGivesBackItsSavingsAndParts_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void reloadedSaleGivesBackItsSavingsAndParts_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void reloadedSaleGivesBackItsSavingsAndParts()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
         const qint64 kopi = addProduct(*db, u"Kopi"_s, 10, true);
-        const qint64 budi =
-            db->insert(u"konsumen"_s, {{u"nama"_s, u"Budi"_s}, {u"no_hp"_s, u"0811"_s}, {u"saldo_tabungan"_s, 5000.0}});
+        const qint64 budi = db->insert(
+            u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 5000.0 } });
         SaleToSave sale;
         sale.header = saleHeader(u"0811/budi/00001"_s, 20000, 20000, u"Split"_s);
-        sale.lines = {saleLine(kopi, u"Kopi"_s, 2, 10000)};
-        sale.splitPayments = {{{u"jenis_kas"_s, u"Kas"_s}, {u"nominal"_s, 15000.0}}};
+        sale.lines = { saleLine(kopi, u"Kopi"_s, 2, 10000) };
+        sale.splitPayments = { { { u"jenis_kas"_s, u"Kas"_s }, { u"nominal"_s, 15000.0 } } };
         const qint64 old = repo->simpanPenjualanLengkap(sale).id;
-        db->insert(u"tabungan_mutasi"_s, {{u"id_konsumen"_s, budi}, {u"tanggal"_s, u"2026-01-01"_s}, {u"jenis"_s, u"PAKAI_BELANJA"_s},
-                                          {u"nominal"_s, 5000.0}, {u"saldo_sebelum"_s, 10000.0}, {u"saldo_sesudah"_s, 5000.0},
-                                          {u"id_penjualan"_s, old}});
+        db->insert(u"tabungan_mutasi"_s,
+            { { u"id_konsumen"_s, budi }, { u"tanggal"_s, u"2026-01-01"_s }, { u"jenis"_s, u"PAKAI_BELANJA"_s },
+                { u"nominal"_s, 5000.0 }, { u"saldo_sebelum"_s, 10000.0 }, { u"saldo_sesudah"_s, 5000.0 },
+                { u"id_penjualan"_s, old } });
         SaleToSave again;
         again.header = saleHeader(u"0811/budi/00002"_s, 10000, 10000);
-        again.lines = {saleLine(kopi, u"Kopi"_s, 1, 10000)};
+        again.lines = { saleLine(kopi, u"Kopi"_s, 1, 10000) };
         again.replacesOpenBill = old;
         repo->simpanPenjualanLengkap(again);
         QCOMPARE(count(*db, u"penjualan"_s), 1);
@@ -113,13 +127,18 @@ private slots:
         QCOMPARE(stockOf(*db, kopi), 9.0);
     }
 
-    void heldBillsNewestFirst_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void heldBillsNewestFirst_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void heldBillsNewestFirst()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        for (const QString &t : {u"2026-01-01T10:00:00.000"_s, u"2026-01-03T10:00:00.000"_s, u"2026-01-02T10:00:00.000"_s}) {
+        for (const QString &t :
+            { u"2026-01-01T10:00:00.000"_s, u"2026-01-03T10:00:00.000"_s, u"2026-01-02T10:00:00.000"_s }) {
             Row h = saleHeader(u"A/b/"_s + t.mid(8, 2), 1, 0);
             h.insert(u"status"_s, u"pending"_s);
             h.insert(u"tanggal"_s, t);
@@ -141,7 +160,7 @@ private slots:
         QTest::addColumn<double>("bayar");
         QTest::addColumn<double>("kembalian");
         QTest::addColumn<int>("hutang");
-        for (const char *e : {"sqlite", "mysql"}) {
+        for (const char *e : { "sqlite", "mysql" }) {
             QTest::addRow("%s part", e) << QString::fromLatin1(e) << 30.0 << 70.0 << 0.0 << 1;
             QTest::addRow("%s exact", e) << QString::fromLatin1(e) << 60.0 << 100.0 << 0.0 << 0;
             QTest::addRow("%s above total", e) << QString::fromLatin1(e) << 75.0 << 115.0 << 15.0 << 0;
@@ -169,7 +188,11 @@ private slots:
         QCOMPARE(pay.value(u"jenis_kas"_s).toString(), u"Kas"_s);
     }
 
-    void instalmentUnderChosenCashTypeAndUnknownSale_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void instalmentUnderChosenCashTypeAndUnknownSale_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void instalmentUnderChosenCashTypeAndUnknownSale()
     {
         QFETCH(QString, engine);
@@ -181,7 +204,11 @@ private slots:
         QCOMPARE(count(*db, u"penjualan"_s), 0);
     }
 
-    void oldDebtOldestFirst_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void oldDebtOldestFirst_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void oldDebtOldestFirst()
     {
         QFETCH(QString, engine);
@@ -212,7 +239,7 @@ private slots:
         QTest::addColumn<QString>("noHp");
         QTest::addColumn<double>("amount");
         QTest::addColumn<bool>("refused");
-        for (const char *e : {"sqlite", "mysql"}) {
+        for (const char *e : { "sqlite", "mysql" }) {
             QTest::addRow("%s more than owed", e) << QString::fromLatin1(e) << u"0811"_s << 201.0 << true;
             QTest::addRow("%s nothing owed", e) << QString::fromLatin1(e) << u"0899"_s << 10.0 << true;
             QTest::addRow("%s zero", e) << QString::fromLatin1(e) << u"0811"_s << 0.0 << false;
@@ -237,7 +264,11 @@ private slots:
         QCOMPARE(digest(*db), before);
     }
 
-    void oldDebtPaidWithSaleIsPartOfIt_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void oldDebtPaidWithSaleIsPartOfIt_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void oldDebtPaidWithSaleIsPartOfIt()
     {
         QFETCH(QString, engine);

@@ -12,14 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Contract
-{
+struct Contract {
     qint64 id = 0;
     qint64 tenda = 0;
 };
 
-Contract storeContract(Database &db, BaseTransaksiRepository &repo, double total, double bayar, const QVariant &plannedReturn,
-                       bool tracked = true, const QString &noHp = u"0811"_s)
+Contract storeContract(Database &db, BaseTransaksiRepository &repo, double total, double bayar,
+    const QVariant &plannedReturn, bool tracked = true, const QString &noHp = u"0811"_s)
 {
     Contract c;
     c.tenda = addProduct(db, u"Tenda"_s, 10, tracked);
@@ -36,15 +35,14 @@ Contract storeContract(Database &db, BaseTransaksiRepository &repo, double total
     line.insert(u"is_sewa"_s, 1);
     line.insert(u"durasi_sewa"_s, 3.0);
     line.insert(u"satuan_durasi"_s, u"Hari"_s);
-    rent.lines = {line};
+    rent.lines = { line };
     c.id = repo.simpanPenjualanLengkap(rent).id;
     return c;
 }
 
 } // namespace
 
-class TstSalesRental : public QObject
-{
+class TstSalesRental : public QObject {
     Q_OBJECT
 
 private:
@@ -54,7 +52,11 @@ private slots:
     void init() { m_home = std::make_unique<zt::TempHome>(); }
     void cleanup() { m_home.reset(); }
 
-    void listingOrderFilterAndSummary_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void listingOrderFilterAndSummary_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void listingOrderFilterAndSummary()
     {
         QFETCH(QString, engine);
@@ -79,18 +81,19 @@ private slots:
         QList<qint64> ids;
         for (const Row &r : all)
             ids << r.value(u"id"_s).toLongLong();
-        QCOMPARE(ids, (QList<qint64>{open.id, late.id, sameReturn.id, future.id, done.id}));
+        QCOMPARE(ids, (QList<qint64> { open.id, late.id, sameReturn.id, future.id, done.id }));
         QCOMPARE(all.first().value(u"items_summary"_s).toString(), u"Tenda (2 Unit x 3 Hari)"_s);
         QCOMPARE(all.first().value(u"sewa_items"_s).toList().size(), 1);
         QCOMPARE(repo->getDaftarSewa(u"selesai"_s).size(), 1);
         QCOMPARE(repo->countActiveSewa(), 4);
 
         const QDate today = QDate::currentDate();
-        QCOMPARE(repo->getDaftarSewa(u"semua"_s, QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0))).size(), 5);
-        QCOMPARE(repo->getDaftarSewa(u"semua"_s, QDateTime(today.addDays(1), QTime(0, 0)),
-                                     QDateTime(today.addDays(2), QTime(0, 0)))
+        QCOMPARE(
+            repo->getDaftarSewa(u"semua"_s, QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0))).size(), 5);
+        QCOMPARE(repo->getDaftarSewa(
+                         u"semua"_s, QDateTime(today.addDays(1), QTime(0, 0)), QDateTime(today.addDays(2), QTime(0, 0)))
                      .size(),
-                 0);
+            0);
     }
 
     void extension_data()
@@ -100,7 +103,7 @@ private slots:
         QTest::addColumn<double>("savings");
         QTest::addColumn<int>("hutang");
         QTest::addColumn<double>("savingsLeft");
-        for (const char *e : {"sqlite", "mysql"}) {
+        for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
             QTest::addRow("%s cash and savings", e) << en << 60.0 << 40.0 << 0 << 10.0;
             QTest::addRow("%s within a dime", e) << en << 99.95 << 0.0 << 0 << 50.0;
@@ -117,7 +120,8 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        db->insert(u"konsumen"_s, {{u"nama"_s, u"Budi"_s}, {u"no_hp"_s, u"0811"_s}, {u"saldo_tabungan"_s, 50.0}});
+        db->insert(
+            u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 50.0 } });
         const Contract c = storeContract(*db, *repo, 200, 200, u"2026-01-10T10:00:00.000"_s);
         PerpanjangSewaInput in;
         in.idPenjualan = c.id;
@@ -139,13 +143,15 @@ private slots:
         QCOMPARE(ext.value(u"catatan_nota"_s).toString(), u"Perpanjang Kontrak #0811/budi/00001"_s);
         QVERIFY(result.value(u"no_faktur"_s).toString().startsWith(u"EXT-%1-"_s.arg(c.id)));
         QCOMPARE(result.value(u"no_faktur"_s).toString().size(), QString(u"EXT-%1-123456"_s.arg(c.id)).size());
-        QCOMPARE(repo->getPenjualanById(c.id)->value(u"waktu_kembali_rencana"_s).toString(), u"2026-01-13T10:00:00.000"_s);
+        QCOMPARE(
+            repo->getPenjualanById(c.id)->value(u"waktu_kembali_rencana"_s).toString(), u"2026-01-13T10:00:00.000"_s);
         const Rows lines = repo->getPenjualanDetail(extId);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().value(u"nama_produk"_s).toString(), u"Tenda (Perpanjang)"_s);
         QCOMPARE(lines.first().value(u"harga"_s).toDouble(), 25.0);
         QCOMPARE(db->scalar(u"SELECT saldo_tabungan FROM konsumen"_s).toDouble(), savingsLeft);
-        QCOMPARE(count(*db, u"tabungan_mutasi"_s, u"jenis = 'PAKAI_BELANJA' AND id_penjualan = ?"_s, {extId}), savings > 0 ? 1 : 0);
+        QCOMPARE(count(*db, u"tabungan_mutasi"_s, u"jenis = 'PAKAI_BELANJA' AND id_penjualan = ?"_s, { extId }),
+            savings > 0 ? 1 : 0);
         if (savings > 0)
             QCOMPARE(result.value(u"sisa_saldo_tabungan"_s).toDouble(), savingsLeft);
         else
@@ -153,13 +159,18 @@ private slots:
         QCOMPARE(repo->countActiveSewa(), 1); // the extension sale is never "aktif"
     }
 
-    void extensionFailures_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void extensionFailures_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void extensionFailures()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        db->insert(u"konsumen"_s, {{u"nama"_s, u"Budi"_s}, {u"no_hp"_s, u"0811"_s}, {u"saldo_tabungan"_s, 10.0}});
+        db->insert(
+            u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 10.0 } });
         const Contract c = storeContract(*db, *repo, 200, 200, u"2026-01-10T10:00:00.000"_s);
         const QByteArray before = digest(*db);
         PerpanjangSewaInput in;
@@ -183,7 +194,11 @@ private slots:
         QCOMPARE(digest(*db), before);
     }
 
-    void returnWorkedExample_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void returnWorkedExample_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void returnWorkedExample()
     {
         QFETCH(QString, engine);
@@ -211,7 +226,7 @@ private slots:
         QCOMPARE(s.value(u"denda_sewa"_s).toDouble(), 50.0);
         QCOMPARE(s.value(u"catatan_nota"_s).toString(), u"lama | [Kembali: lecet]"_s);
         QVERIFY(!s.value(u"waktu_kembali_aktual"_s).isNull());
-        QCOMPARE(count(*db, u"penjualan_detail"_s, u"id_penjualan = ? AND id_produk = 0"_s, {c.id}), 2);
+        QCOMPARE(count(*db, u"penjualan_detail"_s, u"id_penjualan = ? AND id_produk = 0"_s, { c.id }), 2);
         QCOMPARE(count(*db, u"penjualan_detail"_s, u"nama_produk = 'Biaya Tambahan / Utilitas'"_s), 1);
         QCOMPARE(count(*db, u"pembayaran_hutang"_s), 1);
         QCOMPARE(stockOf(*db, c.tenda), 10.0);
@@ -226,7 +241,11 @@ private slots:
         QCOMPARE(digest(*db), after);
     }
 
-    void returnOfUntrackedProductFreesSerials_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void returnOfUntrackedProductFreesSerials_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void returnOfUntrackedProductFreesSerials()
     {
         QFETCH(QString, engine);
@@ -241,7 +260,11 @@ private slots:
         QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available'"_s), 1);
     }
 
-    void rentalProducts_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void rentalProducts_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void rentalProducts()
     {
         QFETCH(QString, engine);
@@ -250,7 +273,7 @@ private slots:
         const qint64 a = addProduct(*db, u"Zebra Kostum"_s, 1, true);
         const qint64 b = addProduct(*db, u"Alat Pesta"_s, 1, true);
         addProduct(*db, u"Kopi"_s, 1, true);
-        db->exec(u"UPDATE produk SET is_sewa = 1, denda_per_satuan = 5000 WHERE id IN (?, ?)"_s, {a, b});
+        db->exec(u"UPDATE produk SET is_sewa = 1, denda_per_satuan = 5000 WHERE id IN (?, ?)"_s, { a, b });
         const Rows list = repo->getUnitSewaMasterList();
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.first().value(u"nama"_s).toString(), u"Alat Pesta"_s);

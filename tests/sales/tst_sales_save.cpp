@@ -10,8 +10,7 @@
 using namespace sales;
 using namespace Qt::StringLiterals;
 
-class TstSalesSave : public QObject
-{
+class TstSalesSave : public QObject {
     Q_OBJECT
 
 private:
@@ -21,7 +20,11 @@ private slots:
     void init() { m_home = std::make_unique<zt::TempHome>(); }
     void cleanup() { m_home.reset(); }
 
-    void wholeSaleStoresExactlyItsRows_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void wholeSaleStoresExactlyItsRows_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void wholeSaleStoresExactlyItsRows()
     {
         QFETCH(QString, engine);
@@ -38,30 +41,36 @@ private slots:
 
         SaleToSave sale;
         sale.header = saleHeader(QStringLiteral("00000/guest/00001"), 4060000, 4060000, QStringLiteral("Split"));
-        sale.lines = {saleLine(hp, QStringLiteral("HP Android"), 2, 2000000, QStringLiteral("IMEI-1, IMEI-2")),
-                      saleLine(kopi, QStringLiteral("Kopi"), 3, 10000),
-                      saleLine(jasa, QStringLiteral("Jasa Pasang"), 1, 30000)};
-        sale.splitPayments = {{{QStringLiteral("jenis_kas"), QStringLiteral("Kas")}, {QStringLiteral("nominal"), 3000000.0}},
-                              {{QStringLiteral("jenis_kas"), QStringLiteral("QRIS")}, {QStringLiteral("nominal"), 1060000.0}}};
+        sale.lines = { saleLine(hp, QStringLiteral("HP Android"), 2, 2000000, QStringLiteral("IMEI-1, IMEI-2")),
+            saleLine(kopi, QStringLiteral("Kopi"), 3, 10000), saleLine(jasa, QStringLiteral("Jasa Pasang"), 1, 30000) };
+        sale.splitPayments = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                                   { QStringLiteral("nominal"), 3000000.0 } },
+            { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 1060000.0 } } };
         const SavedSale saved = repo->simpanPenjualanLengkap(sale);
 
         QCOMPARE(saved.noFaktur, QStringLiteral("00000/guest/00001"));
         QCOMPARE(count(*db, QStringLiteral("penjualan")), 1);
-        QCOMPARE(count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan = ?"), {saved.id}), 3);
-        QCOMPARE(count(*db, QStringLiteral("penjualan_pembayaran"), QStringLiteral("id_penjualan = ?"), {saved.id}), 2);
+        QCOMPARE(count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan = ?"), { saved.id }), 3);
+        QCOMPARE(
+            count(*db, QStringLiteral("penjualan_pembayaran"), QStringLiteral("id_penjualan = ?"), { saved.id }), 2);
         QCOMPARE(db->scalar(QStringLiteral("SELECT SUM(nominal) FROM penjualan_pembayaran")).toDouble(), 4060000.0);
-        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'sold' AND id_penjualan = ?"), {saved.id}), 2);
-        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("id_produk = ? AND status = 'available'"), {kopi}), 1);
-        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("imei = 'IMEI-3' AND status = 'available'")), 1);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'sold' AND id_penjualan = ?"),
+                     { saved.id }),
+            2);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("id_produk = ? AND status = 'available'"),
+                     { kopi }),
+            1);
+        QCOMPARE(
+            count(*db, QStringLiteral("produk_imei"), QStringLiteral("imei = 'IMEI-3' AND status = 'available'")), 1);
         // Only the stock-tracked products move, each with one OUT row carrying the sale id.
         QCOMPARE(count(*db, QStringLiteral("inventory")), 2);
-        QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("jenis = 'OUT' AND id_transaksi = ? AND referensi = 'Penjualan'"),
-                       {saved.id}),
-                 2);
+        QCOMPARE(count(*db, QStringLiteral("inventory"),
+                     QStringLiteral("jenis = 'OUT' AND id_transaksi = ? AND referensi = 'Penjualan'"), { saved.id }),
+            2);
         QCOMPARE(stockOf(*db, hp), 3.0);
         QCOMPARE(stockOf(*db, kopi), 37.0);
         QCOMPARE(stockOf(*db, jasa), 0.0);
-        const Row move = *db->queryOne(QStringLiteral("SELECT * FROM inventory WHERE id_produk = ?"), {hp});
+        const Row move = *db->queryOne(QStringLiteral("SELECT * FROM inventory WHERE id_produk = ?"), { hp });
         QCOMPARE(move.value(QStringLiteral("harga_modal")).toDouble(), 1500000.0);
         QCOMPARE(move.value(QStringLiteral("keterangan")).toString(), QStringLiteral("Penjualan #%1").arg(saved.id));
         QCOMPARE(move.value(QStringLiteral("no_faktur")).toString(), saved.noFaktur);
@@ -96,7 +105,7 @@ private slots:
         QTest::addColumn<int>("movements");
         QTest::addColumn<double>("stockAfter");
         QTest::addColumn<double>("cost");
-        for (const char *e : {"sqlite", "mysql"}) {
+        for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
             QTest::addRow("%s tracked", e) << en << u"tracked"_s << 1 << 7.0 << 1000.0;
             QTest::addRow("%s untracked", e) << en << u"untracked"_s << 0 << 10.0 << 0.0;
@@ -118,8 +127,8 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
         const qint64 id = addProduct(*db, QStringLiteral("Barang"), 10, kind != QLatin1String("untracked"));
-        Row item{{QStringLiteral("id_produk"), id}, {QStringLiteral("nama_produk"), QStringLiteral("Barang")},
-                 {QStringLiteral("jumlah"), 3.0}};
+        Row item { { QStringLiteral("id_produk"), id }, { QStringLiteral("nama_produk"), QStringLiteral("Barang") },
+            { QStringLiteral("jumlah"), 3.0 } };
         if (kind == QLatin1String("itemBoth")) {
             item.insert(QStringLiteral("harga_modal_per_unit"), 555.0);
             item.insert(QStringLiteral("use_stock"), 1);
@@ -132,9 +141,9 @@ private slots:
         } else if (kind == QLatin1String("voucher")) {
             item.insert(QStringLiteral("id_produk"), -17);
         } else if (kind == QLatin1String("cartNoQty")) {
-            item = {{QStringLiteral("id"), id}, {QStringLiteral("nama"), QStringLiteral("Barang")}};
+            item = { { QStringLiteral("id"), id }, { QStringLiteral("nama"), QStringLiteral("Barang") } };
         }
-        repo->reduceStockFromSale(9, QStringLiteral("X/y/00001"), {item});
+        repo->reduceStockFromSale(9, QStringLiteral("X/y/00001"), { item });
         QCOMPARE(count(*db, QStringLiteral("inventory")), movements);
         QCOMPARE(stockOf(*db, id), stockAfter);
         if (movements) {
@@ -145,23 +154,32 @@ private slots:
         }
     }
 
-    void badItemRollsBackWholeStockOut_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void badItemRollsBackWholeStockOut_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void badItemRollsBackWholeStockOut()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
         const qint64 id = addProduct(*db, QStringLiteral("Barang"), 10, true);
-        const Rows items{{{QStringLiteral("id_produk"), id}, {QStringLiteral("nama_produk"), QStringLiteral("Barang")},
-                          {QStringLiteral("jumlah"), 2.0}},
-                         {{QStringLiteral("id_produk"), id}, {QStringLiteral("nama_produk"), QStringLiteral("Barang")},
-                          {QStringLiteral("jumlah"), QStringLiteral("dua")}}};
+        const Rows items { { { QStringLiteral("id_produk"), id },
+                               { QStringLiteral("nama_produk"), QStringLiteral("Barang") },
+                               { QStringLiteral("jumlah"), 2.0 } },
+            { { QStringLiteral("id_produk"), id }, { QStringLiteral("nama_produk"), QStringLiteral("Barang") },
+                { QStringLiteral("jumlah"), QStringLiteral("dua") } } };
         QVERIFY_THROWS_EXCEPTION(DbError, repo->reduceStockFromSale(1, QStringLiteral("A/b/00001"), items));
         QCOMPARE(count(*db, QStringLiteral("inventory")), 0);
         QCOMPARE(stockOf(*db, id), 10.0);
     }
 
-    void stockRepair_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void stockRepair_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void stockRepair()
     {
         QFETCH(QString, engine);
@@ -174,13 +192,13 @@ private slots:
         // Done with its movements: left alone.
         SaleToSave done;
         done.header = saleHeader(QStringLiteral("A/a/00001"), 10, 10);
-        done.lines = {saleLine(kopi, QStringLiteral("Kopi"), 1, 10)};
+        done.lines = { saleLine(kopi, QStringLiteral("Kopi"), 1, 10) };
         repo->simpanPenjualanLengkap(done);
         // Received without movements, e.g. by a LAN master.
         Row header = saleHeader(QStringLiteral("A/b/00001"), 10, 10);
         header.insert(QStringLiteral("tanggal"), QStringLiteral("2026-01-02T08:00:00.000"));
-        Rows lines{saleLine(kopi, QStringLiteral("Kopi"), 2, 10), saleLine(gula, QStringLiteral("Gula"), 5, 10),
-                   saleLine(kopi + 50, QStringLiteral("Hilang"), 1, 10)};
+        Rows lines { saleLine(kopi, QStringLiteral("Kopi"), 2, 10), saleLine(gula, QStringLiteral("Gula"), 5, 10),
+            saleLine(kopi + 50, QStringLiteral("Hilang"), 1, 10) };
         const qint64 received = repo->simpanPenjualan(header, lines);
         QCOMPARE(stockOf(*db, kopi), 19.0);
 
@@ -191,11 +209,12 @@ private slots:
         QCOMPARE(m.value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-01-02T08:00:00.000"));
         QCOMPARE(m.value(QStringLiteral("id_transaksi")).toLongLong(), received);
         QCOMPARE(m.value(QStringLiteral("harga_modal")).toDouble(), 3000.0);
-        QCOMPARE(m.value(QStringLiteral("keterangan")).toString(), QStringLiteral("Sync Stok dari Transaksi Lama #%1").arg(received));
+        QCOMPARE(m.value(QStringLiteral("keterangan")).toString(),
+            QStringLiteral("Sync Stok dari Transaksi Lama #%1").arg(received));
         QCOMPARE(repo->syncMissingStock(), 0);
 
         // A product that starts tracking stock has its old sales repaired.
-        db->exec(QStringLiteral("UPDATE produk SET use_stock = 1 WHERE id = ?"), {gula});
+        db->exec(QStringLiteral("UPDATE produk SET use_stock = 1 WHERE id = ?"), { gula });
         QCOMPARE(repo->syncMissingStock(), 1);
         QCOMPARE(stockOf(*db, gula), 15.0);
     }
@@ -205,14 +224,18 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<int>("expected");
-        for (const char *e : {"sqlite", "mysql"}) {
+        for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
-            QTest::addRow("%s two stored", e) << en << QStringList{u"12345/toko/00001"_s, u"12345/toko/00002"_s} << 3;
-            QTest::addRow("%s none", e) << en << QStringList{} << 1;
-            QTest::addRow("%s other prefix not counted", e) << en << QStringList{u"12345/tokobaru/00001"_s} << 1;
-            QTest::addRow("%s gap after deletion", e) << en << QStringList{u"12345/toko/00001"_s, u"12345/toko/00003"_s} << 4;
-            QTest::addRow("%s past five digits", e) << en << QStringList{u"12345/toko/99999"_s, u"12345/toko/100000"_s} << 100001;
-            QTest::addRow("%s unpadded tail", e) << en << QStringList{u"12345/toko/00007"_s, u"12345/toko/9"_s} << 10;
+            QTest::addRow("%s two stored", e)
+                << en << QStringList { u"12345/toko/00001"_s, u"12345/toko/00002"_s } << 3;
+            QTest::addRow("%s none", e) << en << QStringList {} << 1;
+            QTest::addRow("%s other prefix not counted", e) << en << QStringList { u"12345/tokobaru/00001"_s } << 1;
+            QTest::addRow("%s gap after deletion", e)
+                << en << QStringList { u"12345/toko/00001"_s, u"12345/toko/00003"_s } << 4;
+            QTest::addRow("%s past five digits", e)
+                << en << QStringList { u"12345/toko/99999"_s, u"12345/toko/100000"_s } << 100001;
+            QTest::addRow("%s unpadded tail", e)
+                << en << QStringList { u"12345/toko/00007"_s, u"12345/toko/9"_s } << 10;
         }
     }
     void invoiceCounter()
@@ -223,26 +246,37 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
         for (const QString &n : stored)
-            db->insert(QStringLiteral("penjualan"), {{QStringLiteral("no_faktur"), n}});
+            db->insert(QStringLiteral("penjualan"), { { QStringLiteral("no_faktur"), n } });
         QCOMPARE(repo->countFakturByPrefix(QStringLiteral("penjualan"), QStringLiteral("12345/toko")), expected);
         QCOMPARE(repo->countFakturByPrefix(QStringLiteral("pembelian"), QStringLiteral("12345/toko")), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->countFakturByPrefix(QStringLiteral("users; DROP TABLE x"), QStringLiteral("a")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, repo->countFakturByPrefix(QStringLiteral("users; DROP TABLE x"), QStringLiteral("a")));
     }
 
-    void numberPastFiveDigitsIsFree_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void numberPastFiveDigitsIsFree_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void numberPastFiveDigitsIsFree()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        for (const char *n : {"9/a/99998", "9/a/99999", "9/a/100000", "9/a/100001", "9/a/100003", "9/a/100004"})
-            db->insert(QStringLiteral("penjualan"), {{QStringLiteral("no_faktur"), QString::fromLatin1(n)}});
+        for (const char *n : { "9/a/99998", "9/a/99999", "9/a/100000", "9/a/100001", "9/a/100003", "9/a/100004" })
+            db->insert(QStringLiteral("penjualan"), { { QStringLiteral("no_faktur"), QString::fromLatin1(n) } });
         const int next = repo->countFakturByPrefix(QStringLiteral("penjualan"), QStringLiteral("9/a"));
         QVERIFY(next > 99999);
-        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur = ?"), {QStringLiteral("9/a/%1").arg(next)}), 0);
+        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur = ?"),
+                     { QStringLiteral("9/a/%1").arg(next) }),
+            0);
     }
 
-    void staleNumberIsRenumberedWhenStored_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void staleNumberIsRenumberedWhenStored_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void staleNumberIsRenumberedWhenStored()
     {
         QFETCH(QString, engine);
@@ -250,8 +284,10 @@ private slots:
         auto repo = repoFor(engine, *db);
         FakturHelper::setRepo(repo.get());
         // Two sales numbered before either is stored.
-        const QString first = FakturHelper::generateFaktur(QStringLiteral("Warung Mawar 2"), QStringLiteral("0812-3456-7890"));
-        const QString second = FakturHelper::generateFaktur(QStringLiteral("Warung Mawar 2"), QStringLiteral("0812-3456-7890"));
+        const QString first
+            = FakturHelper::generateFaktur(QStringLiteral("Warung Mawar 2"), QStringLiteral("0812-3456-7890"));
+        const QString second
+            = FakturHelper::generateFaktur(QStringLiteral("Warung Mawar 2"), QStringLiteral("0812-3456-7890"));
         QCOMPARE(first, QStringLiteral("67890/warungmawar2/00001"));
         QCOMPARE(second, first);
         SaleToSave a;
@@ -264,7 +300,11 @@ private slots:
         FakturHelper::setRepo(nullptr);
     }
 
-    void splitPaymentEntries_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void splitPaymentEntries_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void splitPaymentEntries()
     {
         QFETCH(QString, engine);
@@ -275,20 +315,25 @@ private slots:
         const qint64 id = repo->simpanPenjualan(header, none);
         repo->simpanSplitPayment(id, {});
         QCOMPARE(count(*db, QStringLiteral("penjualan_pembayaran")), 0);
-        repo->simpanSplitPayment(id, {{{QStringLiteral("nominal"), 5}, {QStringLiteral("jenis_kas_id"), 3}}});
+        repo->simpanSplitPayment(id, { { { QStringLiteral("nominal"), 5 }, { QStringLiteral("jenis_kas_id"), 3 } } });
         const Row part = *db->queryOne(QStringLiteral("SELECT * FROM penjualan_pembayaran"));
         QCOMPARE(part.value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("Unknown"));
         QCOMPARE(part.value(QStringLiteral("nominal")).toDouble(), 5.0);
         QCOMPARE(part.value(QStringLiteral("catatan")).toString(), QString());
         QVERIFY(!part.value(QStringLiteral("catatan")).isNull());
         // A part that is no number stores nothing of the call.
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->simpanSplitPayment(id, {{{QStringLiteral("jenis_kas"), QStringLiteral("Kas")},
-                                                                         {QStringLiteral("nominal"), 1}},
-                                                                        {{QStringLiteral("nominal"), QStringLiteral("x")}}}));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            repo->simpanSplitPayment(id,
+                { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 1 } },
+                    { { QStringLiteral("nominal"), QStringLiteral("x") } } }));
         QCOMPARE(count(*db, QStringLiteral("penjualan_pembayaran")), 1);
     }
 
-    void customerAddedOnlyWhenNew_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void customerAddedOnlyWhenNew_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void customerAddedOnlyWhenNew()
     {
         QFETCH(QString, engine);
@@ -300,7 +345,11 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT nama FROM konsumen")).toString(), QStringLiteral("Budi"));
     }
 
-    void failingLineLeavesNothing_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void failingLineLeavesNothing_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void failingLineLeavesNothing()
     {
         QFETCH(QString, engine);
@@ -310,7 +359,8 @@ private slots:
         addSerial(*db, hp, QStringLiteral("S1"));
         const QByteArray before = digest(*db);
         Row header = saleHeader(QStringLiteral("A/b/00001"), 10, 10);
-        Rows lines{saleLine(hp, QStringLiteral("HP"), 1, 10, QStringLiteral("S1")), saleLine(hp, QStringLiteral("HP"), 1, 10)};
+        Rows lines { saleLine(hp, QStringLiteral("HP"), 1, 10, QStringLiteral("S1")),
+            saleLine(hp, QStringLiteral("HP"), 1, 10) };
         lines[1].insert(QStringLiteral("kolom_asing"), 1); // refused by the column check
         QVERIFY_THROWS_EXCEPTION(DbError, repo->simpanPenjualan(header, lines));
         QCOMPARE(digest(*db), before);

@@ -13,18 +13,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Customer
-{
+struct Customer {
     QString nama;
     QString noHp;
 };
 
-const Customer kCustomers[] = {{u"guest"_s, u"00000"_s}, {u"Budi"_s, u"0811"_s}, {u"Sari Dewi"_s, u"0812-777"_s}};
+const Customer kCustomers[]
+    = { { u"guest"_s, u"00000"_s }, { u"Budi"_s, u"0811"_s }, { u"Sari Dewi"_s, u"0812-777"_s } };
 
 } // namespace
 
-class TstSalesSequences : public QObject
-{
+class TstSalesSequences : public QObject {
     Q_OBJECT
 
 private:
@@ -38,7 +37,11 @@ private slots:
         m_home.reset();
     }
 
-    void randomTillWorkNeverRepeatsANumber_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void randomTillWorkNeverRepeatsANumber_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void randomTillWorkNeverRepeatsANumber()
     {
         QFETCH(QString, engine);
@@ -59,11 +62,11 @@ private slots:
             s.header.insert(u"no_hp"_s, c.noHp);
             if (pending)
                 s.header.insert(u"status"_s, u"pending"_s);
-            s.lines = {saleLine(kopi, u"Kopi"_s, 1 + random.bounded(3), 5000), saleLine(jasa, u"Jasa"_s, 1, 5000)};
+            s.lines = { saleLine(kopi, u"Kopi"_s, 1 + random.bounded(3), 5000), saleLine(jasa, u"Jasa"_s, 1, 5000) };
             return s;
         };
         auto pick = [&](const QString &status) -> std::optional<qint64> {
-            const Rows rows = db->query(u"SELECT id FROM penjualan WHERE status = ? ORDER BY id"_s, {status});
+            const Rows rows = db->query(u"SELECT id FROM penjualan WHERE status = ? ORDER BY id"_s, { status });
             if (rows.isEmpty())
                 return std::nullopt;
             return rows.at(random.bounded(int(rows.size()))).value(u"id"_s).toLongLong();
@@ -74,14 +77,14 @@ private slots:
                 return waiting.takeAt(random.bounded(int(waiting.size()))).second;
             const QString n = FakturHelper::generateFaktur(c.nama, c.noHp);
             if (random.bounded(4) == 0)
-                waiting.append({c, n});
+                waiting.append({ c, n });
             return n;
         };
 
         for (int step = 0; step < 160; ++step) {
             const Customer &c = kCustomers[random.bounded(3)];
             // Mostly selling and holding, as at a real till.
-            static const int kWeights[] = {0, 0, 0, 0, 1, 1, 1, 2, 3, 4, 5};
+            static const int kWeights[] = { 0, 0, 0, 0, 1, 1, 1, 2, 3, 4, 5 };
             const int op = kWeights[random.bounded(int(std::size(kWeights)))];
             if (op == 0) { // sell
                 SaleToSave s = makeSale(c, numberFor(c), false);
@@ -108,12 +111,16 @@ private slots:
                 if (const auto done = pick(u"completed"_s))
                     repo->deletePenjualan(*done);
             }
-            const Rows dup = db->query(u"SELECT no_faktur, COUNT(*) AS n FROM penjualan GROUP BY no_faktur HAVING COUNT(*) > 1"_s);
-            QVERIFY2(dup.isEmpty(), qPrintable(u"step %1: %2 stored twice"_s.arg(step).arg(
-                                        dup.isEmpty() ? QString() : dup.first().value(u"no_faktur"_s).toString())));
+            const Rows dup
+                = db->query(u"SELECT no_faktur, COUNT(*) AS n FROM penjualan GROUP BY no_faktur HAVING COUNT(*) > 1"_s);
+            QVERIFY2(dup.isEmpty(),
+                qPrintable(u"step %1: %2 stored twice"_s.arg(step).arg(
+                    dup.isEmpty() ? QString() : dup.first().value(u"no_faktur"_s).toString())));
         }
         // Stock follows what is stored: every stored document took its coffee out once.
-        const double sold = db->scalar(u"SELECT COALESCE(SUM(jumlah), 0) FROM penjualan_detail WHERE id_produk = ?"_s, {kopi}).toDouble();
+        const double sold
+            = db->scalar(u"SELECT COALESCE(SUM(jumlah), 0) FROM penjualan_detail WHERE id_produk = ?"_s, { kopi })
+                  .toDouble();
         QCOMPARE(stockOf(*db, kopi), 1000.0 - sold);
         QVERIFY(count(*db, u"penjualan"_s) > 20);
     }

@@ -23,9 +23,8 @@ QString dayAfter(const QString &date)
 } // namespace
 
 KasSesiDao::KasSesiDao(DatabaseSource source)
-    : m_source(source ? std::move(source) : DatabaseSource([]() -> Database & {
-          return DatabaseProvider::instance().database();
-      }))
+    : m_source(source ? std::move(source)
+                      : DatabaseSource([]() -> Database & { return DatabaseProvider::instance().database(); }))
 {
 }
 
@@ -43,7 +42,7 @@ std::optional<KasSesi> KasSesiDao::getActiveSession(qint64 userId)
 {
     const auto row = database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE user_id = ? AND status = 'OPEN' "
                                                         "ORDER BY waktu_buka DESC LIMIT 1"),
-                                         {userId});
+        { userId });
     if (!row)
         return std::nullopt;
     return KasSesi::fromMap(*row);
@@ -51,7 +50,7 @@ std::optional<KasSesi> KasSesiDao::getActiveSession(qint64 userId)
 
 std::optional<KasSesi> KasSesiDao::getSessionById(qint64 id)
 {
-    const auto row = database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE id = ?"), {id});
+    const auto row = database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE id = ?"), { id });
     if (!row)
         return std::nullopt;
     return KasSesi::fromMap(*row);
@@ -62,7 +61,7 @@ QList<KasSesi> KasSesiDao::getAllSessions(const QString &startDate, const QStrin
     QList<KasSesi> list;
     const Rows rows = database().query(QStringLiteral("SELECT * FROM kas_sesi WHERE waktu_buka >= ? AND waktu_buka < ? "
                                                       "ORDER BY waktu_buka DESC"),
-                                       {startDate.left(10), dayAfter(endDate)});
+        { startDate.left(10), dayAfter(endDate) });
     for (const Row &r : rows)
         list.append(KasSesi::fromMap(r));
     return list;
@@ -71,8 +70,8 @@ QList<KasSesi> KasSesiDao::getAllSessions(const QString &startDate, const QStrin
 QList<KasSesiPembayaran> KasSesiDao::getSessionPayments(qint64 idKasSesi)
 {
     QList<KasSesiPembayaran> list;
-    const Rows rows =
-        database().query(QStringLiteral("SELECT * FROM kas_sesi_pembayaran WHERE id_kas_sesi = ? ORDER BY id"), {idKasSesi});
+    const Rows rows = database().query(
+        QStringLiteral("SELECT * FROM kas_sesi_pembayaran WHERE id_kas_sesi = ? ORDER BY id"), { idKasSesi });
     for (const Row &r : rows)
         list.append(KasSesiPembayaran::fromMap(r));
     return list;
@@ -80,16 +79,18 @@ QList<KasSesiPembayaran> KasSesiDao::getSessionPayments(qint64 idKasSesi)
 
 void KasSesiDao::closeSession(qint64 id, const QString &waktuTutup, const QString &keterangan)
 {
-    database().exec(QStringLiteral("UPDATE kas_sesi SET waktu_tutup = ?, status = 'CLOSED', keterangan = ? WHERE id = ?"),
-                    {waktuTutup, keterangan, id});
+    database().exec(
+        QStringLiteral("UPDATE kas_sesi SET waktu_tutup = ?, status = 'CLOSED', keterangan = ? WHERE id = ?"),
+        { waktuTutup, keterangan, id });
 }
 
 void KasSesiDao::updateSessionPayment(const KasSesiPembayaran &payment)
 {
     Database &db = database();
     const QVariant idKasSesi = payment.idKasSesi ? QVariant(*payment.idKasSesi) : QVariant();
-    const auto existing = db.queryOne(QStringLiteral("SELECT id FROM kas_sesi_pembayaran WHERE id_kas_sesi = ? AND jenis_kas = ?"),
-                                      {idKasSesi, payment.jenisKas});
+    const auto existing
+        = db.queryOne(QStringLiteral("SELECT id FROM kas_sesi_pembayaran WHERE id_kas_sesi = ? AND jenis_kas = ?"),
+            { idKasSesi, payment.jenisKas });
     if (!existing) {
         insertSessionPayment(payment);
         return;
@@ -98,5 +99,5 @@ void KasSesiDao::updateSessionPayment(const KasSesiPembayaran &payment)
     // The row keeps its own key; the figure may not know it.
     values.remove(QStringLiteral("id"));
     db.update(QStringLiteral("kas_sesi_pembayaran"), values, QStringLiteral("id = ?"),
-              {existing->value(QStringLiteral("id"))});
+        { existing->value(QStringLiteral("id")) });
 }

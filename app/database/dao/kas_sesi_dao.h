@@ -7,8 +7,7 @@
 
 // Reads and writes of cash shifts on the local file, whatever engine the shop
 // runs on. Database errors reach the caller.
-class KasSesiDao
-{
+class KasSesiDao {
 public:
     // The shared local handle (DatabaseProvider) unless a test hands in another.
     explicit KasSesiDao(DatabaseSource source = {});

@@ -8,15 +8,15 @@
 
 // Cash shifts: opening, closing, the expected cash and the movements of a
 // shift. Every failure throws DbError.
-class BaseKasSesiRepository
-{
+class BaseKasSesiRepository {
 public:
     virtual ~BaseKasSesiRepository() = default;
 
     virtual std::optional<KasSesi> getActiveSession(qint64 userId) = 0;
     virtual qint64 openSession(const KasSesi &session, const QList<KasSesiPembayaran> &saldoAwal) = 0;
-    virtual void closeSession(qint64 id, const QList<KasSesiPembayaran> &saldoAkhir, const QString &keterangan,
-                              const QString &waktuTutup) = 0;
+    virtual void closeSession(
+        qint64 id, const QList<KasSesiPembayaran> &saldoAkhir, const QString &keterangan, const QString &waktuTutup)
+        = 0;
     virtual std::optional<KasSesi> getSessionById(qint64 id) = 0;
     virtual QList<KasSesi> getAllSessions(const QString &startDate, const QString &endDate) = 0;
     // Net money per cash type during the shift, without the opening float.

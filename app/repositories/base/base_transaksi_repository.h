@@ -8,12 +8,11 @@
 
 // A finished sale (or a held bill) as the checkout hands it over to be stored
 // whole: everything in one transaction, so nothing of it is ever half-stored.
-struct SaleToSave
-{
-    Row header;              // penjualan columns; no_faktur may be renumbered
-    Rows lines;              // penjualan_detail columns
-    Rows splitPayments;      // SplitPaymentEntry maps (jenis_kas, nominal)
-    Rows stockItems;         // items for the stock-out; empty: the lines
+struct SaleToSave {
+    Row header; // penjualan columns; no_faktur may be renumbered
+    Rows lines; // penjualan_detail columns
+    Rows splitPayments; // SplitPaymentEntry maps (jenis_kas, nominal)
+    Rows stockItems; // items for the stock-out; empty: the lines
     std::optional<qint64> replacesOpenBill; // held bill being finished or stored again
     bool tambahKonsumen = false; // add the header's nama / no_hp as a customer when new
     // Old debt of the customer paid along with the sale.
@@ -21,14 +20,12 @@ struct SaleToSave
     double hutangLamaJumlah = 0;
 };
 
-struct SavedSale
-{
+struct SavedSale {
     qint64 id = 0;
     QString noFaktur;
 };
 
-struct RiwayatFilter
-{
+struct RiwayatFilter {
     QDateTime tanggalAwal; // invalid: not given
     QDateTime tanggalAkhir;
     QStringList selectedKas;
@@ -37,8 +34,7 @@ struct RiwayatFilter
     int offset = 0;
 };
 
-struct PerpanjangSewaInput
-{
+struct PerpanjangSewaInput {
     qint64 idPenjualan = 0;
     QDateTime waktuKembaliBaru;
     double biayaPerpanjangan = 0;
@@ -53,8 +49,7 @@ struct PerpanjangSewaInput
     qint64 userId = 1;
 };
 
-struct PengembalianSewaInput
-{
+struct PengembalianSewaInput {
     qint64 idPenjualan = 0;
     double bayar = 0;
     double denda = 0;
@@ -67,8 +62,7 @@ struct PengembalianSewaInput
 
 // The one door through which sales, held bills, instalments, rentals and cash
 // types are stored and read. Every failure throws DbError.
-class BaseTransaksiRepository
-{
+class BaseTransaksiRepository {
 public:
     virtual ~BaseTransaksiRepository() = default;
 
@@ -117,7 +111,8 @@ public:
     virtual QString getDefaultJenisKasName() = 0;
 
     // Rental contracts.
-    virtual Rows getDaftarSewa(const QString &status, const QDateTime &startDate = {}, const QDateTime &endDate = {}) = 0;
+    virtual Rows getDaftarSewa(const QString &status, const QDateTime &startDate = {}, const QDateTime &endDate = {})
+        = 0;
     virtual int countActiveSewa() = 0;
     virtual Rows getUnitSewaMasterList() = 0;
     virtual Row perpanjangSewa(const PerpanjangSewaInput &input) = 0;

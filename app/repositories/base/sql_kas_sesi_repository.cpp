@@ -36,12 +36,16 @@ void addTo(QVariantMap &map, const QVariant &kas, double amount)
 }
 
 QVariantMap movement(const char *tipe, const QVariant &referensi, const QVariant &tanggal, const QVariant &jenisKas,
-                     double masuk, double keluar, const QVariant &keterangan)
+    double masuk, double keluar, const QVariant &keterangan)
 {
     return {
-        {key("tipe"), QString::fromLatin1(tipe)}, {key("referensi"), referensi}, {key("tanggal"), tanggal},
-        {key("jenis_kas"), jenisKas},             {key("masuk"), masuk},         {key("keluar"), keluar},
-        {key("keterangan"), keterangan},
+        { key("tipe"), QString::fromLatin1(tipe) },
+        { key("referensi"), referensi },
+        { key("tanggal"), tanggal },
+        { key("jenis_kas"), jenisKas },
+        { key("masuk"), masuk },
+        { key("keluar"), keluar },
+        { key("keterangan"), keterangan },
     };
 }
 
@@ -98,17 +102,18 @@ qint64 SqlKasSesiRepository::openSession(const KasSesi &session, const QList<Kas
     });
 }
 
-void SqlKasSesiRepository::closeSession(qint64 id, const QList<KasSesiPembayaran> &saldoAkhir, const QString &keterangan,
-                                        const QString &waktuTutup)
+void SqlKasSesiRepository::closeSession(
+    qint64 id, const QList<KasSesiPembayaran> &saldoAkhir, const QString &keterangan, const QString &waktuTutup)
 {
     Database &d = m_dao.database();
     d.transaction([&] {
         m_dao.closeSession(id, waktuTutup, keterangan);
         for (const KasSesiPembayaran &p : saldoAkhir) {
-            const int changed = d.exec(QStringLiteral("UPDATE kas_sesi_pembayaran SET saldo_akhir_sistem = ?, "
-                                                      "saldo_akhir_aktual = ?, selisih = ? WHERE id_kas_sesi = ? AND jenis_kas = ?"),
-                                       {p.saldoAkhirSistem, p.saldoAkhirAktual, p.selisih, id, p.jenisKas})
-                                    .rowsAffected;
+            const int changed
+                = d.exec(QStringLiteral("UPDATE kas_sesi_pembayaran SET saldo_akhir_sistem = ?, "
+                                        "saldo_akhir_aktual = ?, selisih = ? WHERE id_kas_sesi = ? AND jenis_kas = ?"),
+                       { p.saldoAkhirSistem, p.saldoAkhirAktual, p.selisih, id, p.jenisKas })
+                      .rowsAffected;
             if (changed == 0) {
                 // A cash type counted at closing that had no opening float.
                 KasSesiPembayaran figure = p;
@@ -125,31 +130,33 @@ QVariantMap SqlKasSesiRepository::calculateExpectedBalances(qint64 id, const QSt
     Database &d = m_dao.database();
     const QString start = waktuBuka;
     const QString end = IsoDate::now();
-    const QVariantList sale{id, start, end};
+    const QVariantList sale { id, start, end };
     QVariantMap map;
 
-    for (const Row &r : d.query(QStringLiteral("SELECT p.jenis_kas, SUM(p.bayar) AS total FROM penjualan p "
-                                               "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
-                                    + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY p.jenis_kas"),
-                                sale))
+    for (const Row &r : d.query(
+             QStringLiteral("SELECT p.jenis_kas, SUM(p.bayar) AS total FROM penjualan p "
+                            "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
+                 + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY p.jenis_kas"),
+             sale))
         addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
-    for (const Row &r : d.query(QStringLiteral("SELECT pp.jenis_kas, SUM(pp.nominal) AS total FROM penjualan_pembayaran pp "
-                                               "JOIN penjualan p ON p.id = pp.id_penjualan "
-                                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                                    + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY pp.jenis_kas"),
-                                sale))
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT pp.jenis_kas, SUM(pp.nominal) AS total FROM penjualan_pembayaran pp "
+                               "JOIN penjualan p ON p.id = pp.id_penjualan "
+                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
+                + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY pp.jenis_kas"),
+            sale))
         addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
     for (const Row &r : d.query(QStringLiteral("SELECT jenis_kas, SUM(jumlah) AS total FROM pembayaran_hutang "
                                                "WHERE tanggal >= ? AND tanggal <= ? GROUP BY jenis_kas"),
-                                {start, end}))
+             { start, end }))
         addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
     for (const Row &r : d.query(QStringLiteral("SELECT jenis_kas, SUM(nominal) AS total FROM biaya WHERE ")
-                                    + QLatin1String(kExpenseInWindow) + QStringLiteral(" GROUP BY jenis_kas"),
-                                {start.left(10), end.left(10), start, end}))
+                 + QLatin1String(kExpenseInWindow) + QStringLiteral(" GROUP BY jenis_kas"),
+             { start.left(10), end.left(10), start, end }))
         addTo(map, r.value(key("jenis_kas")), -numberOr(r.value(key("total")), 0));
     for (const Row &r : d.query(QStringLiteral("SELECT jenis_kas, jenis, SUM(total_nominal) AS total FROM retur "
                                                "WHERE tanggal >= ? AND tanggal <= ? GROUP BY jenis_kas, jenis"),
-                                {start, end})) {
+             { start, end })) {
         const QString jenis = r.value(key("jenis")).toString();
         const double total = numberOr(r.value(key("total")), 0);
         if (jenis == QLatin1String("JUAL"))
@@ -169,42 +176,46 @@ QList<QVariantMap> SqlKasSesiRepository::getSessionTransactions(qint64 id)
     Database &d = m_dao.database();
     const QString start = session->waktuBuka;
     const QString end = session->waktuTutup.value_or(IsoDate::now());
-    const QVariantList sale{id, start, end};
+    const QVariantList sale { id, start, end };
 
-    for (const Row &r : d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, p.bayar, p.nama FROM penjualan p "
-                                               "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
-                                    + QLatin1String(kSaleOfShift),
-                                sale))
+    for (const Row &r : d.query(
+             QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, p.bayar, p.nama FROM penjualan p "
+                            "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
+                 + QLatin1String(kSaleOfShift),
+             sale))
         list << movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                         numberOr(r.value(key("bayar")), 0), 0, r.value(key("nama")));
-    for (const Row &r : d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, pp.jenis_kas, pp.nominal, p.nama "
-                                               "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
-                                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                                    + QLatin1String(kSaleOfShift) + QStringLiteral(" ORDER BY pp.id"),
-                                sale))
+            numberOr(r.value(key("bayar")), 0), 0, r.value(key("nama")));
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, pp.jenis_kas, pp.nominal, p.nama "
+                               "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
+                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
+                + QLatin1String(kSaleOfShift) + QStringLiteral(" ORDER BY pp.id"),
+            sale))
         list << movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                         numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama")));
-    for (const Row &r : d.query(QStringLiteral("SELECT tanggal, jenis_kas, nominal, deskripsi, kategori FROM biaya WHERE ")
-                                    + QLatin1String(kExpenseInWindow),
-                                {start.left(10), end.left(10), start, end}))
+            numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama")));
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT tanggal, jenis_kas, nominal, deskripsi, kategori FROM biaya WHERE ")
+                + QLatin1String(kExpenseInWindow),
+            { start.left(10), end.left(10), start, end }))
         list << movement("Biaya", r.value(key("deskripsi")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
-                         numberOr(r.value(key("nominal")), 0), r.value(key("kategori")));
+            numberOr(r.value(key("nominal")), 0), r.value(key("kategori")));
     for (const Row &r : d.query(QStringLiteral("SELECT tanggal, jenis_kas, jumlah FROM pembayaran_hutang "
                                                "WHERE tanggal >= ? AND tanggal <= ?"),
-                                {start, end}))
+             { start, end }))
         list << movement("Bayar Hutang", QStringLiteral(""), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                         numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang"));
-    for (const Row &r : d.query(QStringLiteral("SELECT tanggal, jenis_kas, jenis, total_nominal, no_retur, keterangan FROM retur "
-                                               "WHERE tanggal >= ? AND tanggal <= ?"),
-                                {start, end})) {
+            numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang"));
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT tanggal, jenis_kas, jenis, total_nominal, no_retur, keterangan FROM retur "
+                               "WHERE tanggal >= ? AND tanggal <= ?"),
+            { start, end })) {
         const QString jenis = r.value(key("jenis")).toString();
         const double total = numberOr(r.value(key("total_nominal")), 0);
         if (jenis == QLatin1String("JUAL"))
-            list << movement("Retur Jual", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
-                             total, r.value(key("keterangan")));
+            list << movement("Retur Jual", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
+                0, total, r.value(key("keterangan")));
         else
             list << movement("Retur Beli", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                             jenis == QLatin1String("BELI") ? total : 0, 0, r.value(key("keterangan")));
+                jenis == QLatin1String("BELI") ? total : 0, 0, r.value(key("keterangan")));
     }
     std::stable_sort(list.begin(), list.end(), [](const QVariantMap &a, const QVariantMap &b) {
         return a.value(QStringLiteral("tanggal")).toString() < b.value(QStringLiteral("tanggal")).toString();

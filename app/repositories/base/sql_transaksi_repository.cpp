@@ -59,8 +59,7 @@ SqlTransaksiRepository::SqlTransaksiRepository(DatabaseSource source)
 {
 }
 
-template<typename F>
-decltype(auto) SqlTransaksiRepository::storing(Database &d, F &&work)
+template<typename F> decltype(auto) SqlTransaksiRepository::storing(Database &d, F &&work)
 {
     const bool outermost = d.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
@@ -85,8 +84,8 @@ int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, cons
     // successor of the same width is free; only a change of width (or a tail
     // that is not a number) needs the numeric maximum over the whole prefix.
     const QVariant top = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
-                                      + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ? ORDER BY no_faktur DESC LIMIT 1"),
-                                  {low, high});
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ? ORDER BY no_faktur DESC LIMIT 1"),
+        { low, high });
     if (top.isNull())
         return 1;
     const QString tail = top.toString().mid(low.size());
@@ -99,8 +98,9 @@ int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, cons
             // are handed out one after another, so gallop over the taken ones
             // by exact look-ups and bisect to the first free one after them.
             auto taken = [&](qint64 n) {
-                return d.queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
-                                  {QString(low + padded(n))})
+                return d
+                    .queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
+                        { QString(low + padded(n)) })
                     .has_value();
             };
             qint64 lo = next - 1; // stored
@@ -117,8 +117,8 @@ int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, cons
         }
     }
     const QVariant max = d.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTR(no_faktur, ?) AS INTEGER)) FROM ") + t
-                                      + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),
-                                  {low.size() + 1, low, high});
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),
+        { low.size() + 1, low, high });
     return int(intOr(max, 0) + 1);
 }
 
@@ -129,7 +129,7 @@ int SqlTransaksiRepository::countFakturByPrefix(const QString &table, const QStr
 
 bool SqlTransaksiRepository::fakturTaken(Database &d, const QString &number)
 {
-    return d.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), {number}).has_value();
+    return d.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), { number }).has_value();
 }
 
 void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
@@ -143,7 +143,8 @@ void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
     if (slash <= 0 || !allDigits(number.mid(slash + 1)) || !fakturTaken(d, number))
         return;
     const QString prefix = number.left(slash);
-    header.insert(key("no_faktur"), QString(prefix + u'/' + padded(nextSequence(d, QStringLiteral("penjualan"), prefix))));
+    header.insert(
+        key("no_faktur"), QString(prefix + u'/' + padded(nextSequence(d, QStringLiteral("penjualan"), prefix))));
 }
 
 // ---- saving a sale ------------------------------------------------------
@@ -155,7 +156,7 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
     const qint64 id = d.insert(key("penjualan"), header);
     const QString soldAt = IsoDate::now();
     const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()
-                            + QStringLiteral(", id_penjualan = ? WHERE imei = ? AND id_produk = ?");
+        + QStringLiteral(", id_penjualan = ? WHERE imei = ? AND id_produk = ?");
     const bool bindSoldAt = serialSoldAtSql() == QLatin1String("?");
     for (Row &line : lines) {
         line.insert(key("id_penjualan"), id);
@@ -187,7 +188,7 @@ void SqlTransaksiRepository::insertSplitParts(Database &d, qint64 idPenjualan, c
         const double nominal = strictNumber(entry.value(key("nominal")), QStringLiteral("Nominal pembayaran"));
         d.exec(QStringLiteral("INSERT INTO penjualan_pembayaran (id_penjualan, jenis_kas, nominal, catatan) "
                               "VALUES (?, ?, ?, ?)"),
-               {idPenjualan, jenisKas, nominal, QStringLiteral("")});
+            { idPenjualan, jenisKas, nominal, QStringLiteral("") });
     }
 }
 
@@ -203,8 +204,8 @@ void SqlTransaksiRepository::insertKonsumenIfNotExist(const QString &nama, const
 {
     Database &d = db();
     d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
-               + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
-           {nama, noHp, IsoDate::now()});
+            + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
+        { nama, noHp, IsoDate::now() });
 }
 
 SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
@@ -215,8 +216,8 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
             cancelOpenBill(d, *sale.replacesOpenBill);
         if (sale.tambahKonsumen) {
             d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
-                       + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
-                   {sale.header.value(key("nama")), sale.header.value(key("no_hp")), IsoDate::now()});
+                    + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
+                { sale.header.value(key("nama")), sale.header.value(key("no_hp")), IsoDate::now() });
         }
         if (sale.hutangLamaJumlah > 0)
             payOldDebt(d, sale.hutangLamaNoHp, sale.header.value(key("jenis_kas")).toString(), sale.hutangLamaJumlah);
@@ -254,8 +255,8 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
             throw DbError(QStringLiteral("ID produk tidak ada pada item penjualan"));
         const qint64 idProduk = strictInt(idValue, QStringLiteral("ID produk"));
         const QVariant nameValue = first(item, "nama_produk", "nama");
-        const QString nama = nameValue.isNull() ? QStringLiteral("Produk")
-                                                : strictText(nameValue, QStringLiteral("Nama produk"));
+        const QString nama
+            = nameValue.isNull() ? QStringLiteral("Produk") : strictText(nameValue, QStringLiteral("Nama produk"));
         const QVariant qtyValue = first(item, "jumlah", "qty");
         const double qty = qtyValue.isNull() ? 0.0 : strictNumber(qtyValue, QStringLiteral("Jumlah"));
 
@@ -263,8 +264,8 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         // have no stock to take from.
         if (truthy(item.value(key("is_digital"))) || idProduk <= 0)
             continue;
-        const auto product =
-            d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), {idProduk});
+        const auto product
+            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
         if (!product)
             continue;
         double cost;
@@ -283,9 +284,9 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
                               "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
                               "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)"),
-               {idProduk, nama, qty, cost, noFaktur, noFaktur, QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)),
-                idPenjualan, now});
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"), {qty, idProduk});
+            { idProduk, nama, qty, cost, noFaktur, noFaktur,
+                QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)), idPenjualan, now });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"), { qty, idProduk });
     }
 }
 
@@ -318,17 +319,18 @@ int SqlTransaksiRepository::syncMissingStock()
             const QVariant noFaktur = line.value(key("no_faktur"));
             const QVariant tanggal = line.value(key("tanggal"));
             if (nama.isNull() || noFaktur.isNull() || tanggal.isNull())
-                throw DbError(QStringLiteral("Data penjualan lama tidak lengkap (nama produk, nomor faktur atau tanggal kosong)"));
+                throw DbError(QStringLiteral(
+                    "Data penjualan lama tidak lengkap (nama produk, nomor faktur atau tanggal kosong)"));
             const double qty = strictNumber(line.value(key("jumlah")), QStringLiteral("Jumlah"));
             const qint64 idPenjualan = line.value(key("id_penjualan")).toLongLong();
             d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
                                   "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
                                   "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan (Sync)', ?, ?, ?, ?, 0, ?)"),
-                   {line.value(key("id_produk")), nama, qty, numberOr(line.value(key("harga_modal")), 0), noFaktur,
+                { line.value(key("id_produk")), nama, qty, numberOr(line.value(key("harga_modal")), 0), noFaktur,
                     noFaktur, QString(QStringLiteral("Sync Stok dari Transaksi Lama #") + QString::number(idPenjualan)),
-                    idPenjualan, tanggal});
+                    idPenjualan, tanggal });
             d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"),
-                   {qty, line.value(key("id_produk"))});
+                { qty, line.value(key("id_produk")) });
             ++count;
         }
         d.exec(QStringLiteral("UPDATE inventory SET id_transaksi = (SELECT MIN(p.id) FROM penjualan p "
@@ -354,8 +356,8 @@ Rows SqlTransaksiRepository::getOpenBills()
 
 void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
 {
-    const Rows lines = d.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? ORDER BY id"),
-                               {idPenjualan});
+    const Rows lines
+        = d.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? ORDER BY id"), { idPenjualan });
     const QString now = IsoDate::now();
     for (const Row &line : lines) {
         const qint64 idProduk = strictInt(line.value(key("id_produk")), QStringLiteral("ID produk"));
@@ -364,24 +366,25 @@ void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
         // The same lines as the stock-out took stock from.
         if (truthy(line.value(key("is_digital"))) || idProduk <= 0)
             continue;
-        const auto product =
-            d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), {idProduk});
+        const auto product
+            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
         if (!product || intOr(product->value(key("use_stock")), 1) == 0)
             continue;
-        d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
-                              "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                              "VALUES (?, ?, 'IN', ?, ?, 'Batal Open Bill', 'OpenBill-Cancel', 'OpenBill-Cancel', ?, ?, 0, ?)"),
-               {idProduk, nama, qty, numberOr(product->value(key("harga_modal")), 0),
-                QString(QStringLiteral("Batal Open Bill #") + QString::number(idPenjualan)), idPenjualan, now});
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), {qty, idProduk});
+        d.exec(QStringLiteral(
+                   "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
+                   "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+                   "VALUES (?, ?, 'IN', ?, ?, 'Batal Open Bill', 'OpenBill-Cancel', 'OpenBill-Cancel', ?, ?, 0, ?)"),
+            { idProduk, nama, qty, numberOr(product->value(key("harga_modal")), 0),
+                QString(QStringLiteral("Batal Open Bill #") + QString::number(idPenjualan)), idPenjualan, now });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { qty, idProduk });
     }
     freeSerialsOf(d, idPenjualan);
     // A finished sale reloaded for editing is replaced by the new one, which
     // records its own savings and payment parts again.
     reverseSavingsOf(d, idPenjualan);
-    d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), {idPenjualan});
-    d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), {idPenjualan});
-    d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), {idPenjualan});
+    d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { idPenjualan });
+    d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { idPenjualan });
+    d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { idPenjualan });
 }
 
 void SqlTransaksiRepository::batalOpenBill(qint64 idPenjualan)
@@ -394,7 +397,7 @@ void SqlTransaksiRepository::freeSerialsOf(Database &d, qint64 idPenjualan)
 {
     d.exec(QStringLiteral("UPDATE produk_imei SET status = 'available', sold_at = NULL, id_penjualan = NULL "
                           "WHERE id_penjualan = ? AND status = 'sold'"),
-           {idPenjualan});
+        { idPenjualan });
 }
 
 // ---- instalments and old debt -------------------------------------------
@@ -402,7 +405,7 @@ void SqlTransaksiRepository::freeSerialsOf(Database &d, qint64 idPenjualan)
 QString SqlTransaksiRepository::resolveJenisKas(Database &d, const QString &name)
 {
     const QString wanted = name.trimmed();
-    if (!wanted.isEmpty() && d.queryOne(QStringLiteral("SELECT id FROM jenis_kas WHERE nama = ?"), {wanted}))
+    if (!wanted.isEmpty() && d.queryOne(QStringLiteral("SELECT id FROM jenis_kas WHERE nama = ?"), { wanted }))
         return wanted;
     const QVariant fallback = d.scalar(QStringLiteral("SELECT nama FROM jenis_kas WHERE is_default = 1 LIMIT 1"));
     if (!fallback.isNull() && !fallback.toString().isEmpty())
@@ -414,16 +417,18 @@ void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jen
 {
     Database &d = db();
     d.transaction([&] {
-        d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
-               {idPenjualan, IsoDate::now(), jumlah, resolveJenisKas(d, jenisKas)});
-        const auto sale = d.queryOne(QStringLiteral("SELECT total, bayar FROM penjualan WHERE id = ?"), {idPenjualan});
+        d.exec(QStringLiteral(
+                   "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
+            { idPenjualan, IsoDate::now(), jumlah, resolveJenisKas(d, jenisKas) });
+        const auto sale
+            = d.queryOne(QStringLiteral("SELECT total, bayar FROM penjualan WHERE id = ?"), { idPenjualan });
         if (!sale)
             return;
         const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
         const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
         const double paid = bayar + jumlah;
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
-               {paid, paid >= total ? paid - total : 0.0, paid < total ? 1 : 0, idPenjualan});
+            { paid, paid >= total ? paid - total : 0.0, paid < total ? 1 : 0, idPenjualan });
     });
 }
 
@@ -433,7 +438,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
         return;
     const Rows open = d.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 "
                                              "AND total > bayar ORDER BY tanggal ASC, id ASC"),
-                              {noHp});
+        { noHp });
     double outstanding = 0;
     for (const Row &s : open)
         outstanding += numberOr(s.value(key("total")), 0) - numberOr(s.value(key("bayar")), 0);
@@ -452,11 +457,12 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
         const double bayar = numberOr(s.value(key("bayar")), 0);
         const double owed = total - bayar;
         const double payment = left >= owed ? owed : left;
-        d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
-               {id, now, payment, kas});
+        d.exec(QStringLiteral(
+                   "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
+            { id, now, payment, kas });
         const double paid = bayar + payment;
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-               {paid, paid >= total - 0.005 ? 0 : 1, id});
+            { paid, paid >= total - 0.005 ? 0 : 1, id });
         left -= payment;
     }
 }
@@ -473,5 +479,5 @@ Rows SqlTransaksiRepository::getHutangByNoHp(const QString &noHp)
 {
     return db().query(QStringLiteral("SELECT * FROM penjualan WHERE is_hutang = 1 AND no_hp = ? AND total > bayar "
                                      "ORDER BY tanggal ASC"),
-                      {noHp});
+        { noHp });
 }

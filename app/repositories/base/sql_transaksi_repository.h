@@ -5,8 +5,7 @@
 
 // The sales repository over the database handle, shared by both engines; the
 // engine classes override only what differs.
-class SqlTransaksiRepository : public BaseTransaksiRepository
-{
+class SqlTransaksiRepository : public BaseTransaksiRepository {
 public:
     explicit SqlTransaksiRepository(DatabaseSource source);
 
@@ -78,8 +77,7 @@ protected:
 private:
     // Runs a unit that takes an invoice number; when it is the outermost
     // transaction and the engine says so, a lost lock race runs it again.
-    template<typename F>
-    decltype(auto) storing(Database &d, F &&work);
+    template<typename F> decltype(auto) storing(Database &d, F &&work);
     qint64 insertSale(Database &d, Row &header, Rows &lines, bool markSerials);
     void assignInvoiceNumber(Database &d, Row &header);
     void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);

@@ -54,7 +54,8 @@ Rows SqlTransaksiRepository::getRiwayatPenjualan(const QString &keyword, const R
     // a sale at midnight belongs to exactly one period.
     if (filter.tanggalAwal.isValid() && filter.tanggalAkhir.isValid()) {
         where << QStringLiteral("tanggal >= ? AND tanggal < ?");
-        args << IsoDate::dateText(filter.tanggalAwal.date()) << IsoDate::dateText(filter.tanggalAkhir.date().addDays(1));
+        args << IsoDate::dateText(filter.tanggalAwal.date())
+             << IsoDate::dateText(filter.tanggalAkhir.date().addDays(1));
     }
     if (!filter.selectedKas.isEmpty()) {
         QStringList marks;
@@ -79,7 +80,7 @@ std::optional<Row> SqlTransaksiRepository::getPenjualanById(qint64 id)
 {
     return db().queryOne(QStringLiteral("SELECT p.*, s.nama AS nama_salesman FROM penjualan p "
                                         "LEFT JOIN salesman s ON s.id = p.id_salesman WHERE p.id = ?"),
-                         {id});
+        { id });
 }
 
 Rows SqlTransaksiRepository::getPenjualanDetail(qint64 idPenjualan)
@@ -90,7 +91,7 @@ Rows SqlTransaksiRepository::getPenjualanDetail(qint64 idPenjualan)
                                           "LEFT JOIN produk pr ON pr.id = d.id_produk "
                                           "LEFT JOIN satuan_produk sp ON sp.id = pr.satuan_id "
                                           "WHERE d.id_penjualan = ? ORDER BY d.id"),
-                           {idPenjualan});
+        { idPenjualan });
     for (Row &r : rows) {
         const QVariant own = r.value(key("satuan"));
         const QString master = r.take(key("satuan_master")).toString();
@@ -115,16 +116,15 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale)
     const QString noFaktur = textOr(sale.value(key("no_faktur")), QString());
     Rows moves = d.query(QStringLiteral("SELECT id_produk, nama_produk, jenis, qty, harga_modal FROM inventory "
                                         "WHERE id_transaksi = ? ORDER BY id"),
-                         {id});
+        { id });
     if (!noFaktur.isEmpty()) {
         // Movements written before they carried the sale id.
         moves += d.query(QStringLiteral("SELECT id_produk, nama_produk, jenis, qty, harga_modal FROM inventory "
                                         "WHERE id_transaksi IS NULL AND no_faktur = ? AND referensi LIKE 'Penjualan%' "
                                         "ORDER BY id"),
-                         {noFaktur});
+            { noFaktur });
     }
-    struct Net
-    {
+    struct Net {
         QString nama;
         double qty = 0;
         double cost = 0;
@@ -151,14 +151,14 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale)
         const Net &n = net.value(idProduk);
         if (n.qty <= 0.0000001)
             continue;
-        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), {idProduk}))
+        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
         d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
                               "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
                               "VALUES (?, ?, 'IN', ?, ?, 'Hapus Penjualan', ?, ?, ?, ?, 0, ?)"),
-               {idProduk, n.nama, n.qty, n.cost, number, number,
-                QString(QStringLiteral("Hapus Penjualan #") + QString::number(id)), id, now});
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), {n.qty, idProduk});
+            { idProduk, n.nama, n.qty, n.cost, number, number,
+                QString(QStringLiteral("Hapus Penjualan #") + QString::number(id)), id, now });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { n.qty, idProduk });
     }
 }
 
@@ -166,34 +166,35 @@ void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan)
 {
     const Rows moves = d.query(QStringLiteral("SELECT id_konsumen, saldo_sebelum, saldo_sesudah FROM tabungan_mutasi "
                                               "WHERE id_penjualan = ? ORDER BY id"),
-                               {idPenjualan});
+        { idPenjualan });
     for (const Row &m : moves) {
         const double effect = numberOr(m.value(key("saldo_sesudah")), 0) - numberOr(m.value(key("saldo_sebelum")), 0);
         const QVariant idKonsumen = m.value(key("id_konsumen"));
-        const auto customer = d.queryOne(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), {idKonsumen});
+        const auto customer
+            = d.queryOne(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { idKonsumen });
         if (!customer)
             continue;
         const double balance = numberOr(customer->value(key("saldo_tabungan")), 0) - effect;
         d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = ? WHERE id = ?"),
-               {balance < 0 ? 0.0 : balance, idKonsumen});
+            { balance < 0 ? 0.0 : balance, idKonsumen });
     }
-    d.exec(QStringLiteral("DELETE FROM tabungan_mutasi WHERE id_penjualan = ?"), {idPenjualan});
+    d.exec(QStringLiteral("DELETE FROM tabungan_mutasi WHERE id_penjualan = ?"), { idPenjualan });
 }
 
 bool SqlTransaksiRepository::deletePenjualan(qint64 id)
 {
     Database &d = db();
     return d.transaction([&] {
-        const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), {id});
+        const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
         if (!sale)
             return true;
         putBackStockOf(d, *sale);
         freeSerialsOf(d, id);
         reverseSavingsOf(d, id);
-        d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), {id});
-        d.exec(QStringLiteral("DELETE FROM pembayaran_hutang WHERE id_penjualan = ?"), {id});
-        d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), {id});
-        d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), {id});
+        d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM pembayaran_hutang WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { id });
         return true;
     });
 }
@@ -202,9 +203,10 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
 
 Rows SqlTransaksiRepository::loadProdukForZorvo(std::optional<qint64> kategoriId)
 {
-    QString sql = QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
-                                 "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id "
-                                 "WHERE COALESCE(p.is_active, 1) <> 0");
+    QString sql
+        = QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
+                         "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id "
+                         "WHERE COALESCE(p.is_active, 1) <> 0");
     QVariantList args;
     if (kategoriId) {
         sql += QStringLiteral(" AND p.kategori_id = ?");
@@ -221,17 +223,19 @@ Rows SqlTransaksiRepository::loadKategori()
 
 std::optional<Row> SqlTransaksiRepository::getProdukById(qint64 id)
 {
-    return db().queryOne(QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
-                                        "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id WHERE p.id = ?"),
-                         {id});
+    return db().queryOne(
+        QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
+                       "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id WHERE p.id = ?"),
+        { id });
 }
 
 QStringList SqlTransaksiRepository::getAvailableImeis(qint64 idProduk)
 {
     QStringList list;
-    for (const Row &r : db().query(QStringLiteral("SELECT imei FROM produk_imei WHERE id_produk = ? AND status = 'available' "
-                                                  "ORDER BY id"),
-                                   {idProduk}))
+    for (const Row &r :
+        db().query(QStringLiteral("SELECT imei FROM produk_imei WHERE id_produk = ? AND status = 'available' "
+                                  "ORDER BY id"),
+            { idProduk }))
         list << r.value(key("imei")).toString();
     return list;
 }
@@ -250,24 +254,26 @@ Rows SqlTransaksiRepository::getJenisKas(bool onlyActive)
 
 Rows SqlTransaksiRepository::getJenisKasList(bool onlyActive)
 {
-    return db().query(onlyActive ? QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC")
-                                 : QStringLiteral("SELECT * FROM jenis_kas ORDER BY is_default DESC, nama ASC"));
+    return db().query(onlyActive
+            ? QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC")
+            : QStringLiteral("SELECT * FROM jenis_kas ORDER BY is_default DESC, nama ASC"));
 }
 
 qint64 SqlTransaksiRepository::insertJenisKas(const QString &nama)
 {
-    return db().exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_active, is_default) VALUES (?, 1, 0)"), {nama})
+    return db()
+        .exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_active, is_default) VALUES (?, 1, 0)"), { nama })
         .lastInsertId.toLongLong();
 }
 
 void SqlTransaksiRepository::updateJenisKas(qint64 id, const QString &nama)
 {
-    db().exec(QStringLiteral("UPDATE jenis_kas SET nama = ? WHERE id = ?"), {nama, id});
+    db().exec(QStringLiteral("UPDATE jenis_kas SET nama = ? WHERE id = ?"), { nama, id });
 }
 
 void SqlTransaksiRepository::setJenisKasActive(qint64 id, bool active)
 {
-    db().exec(QStringLiteral("UPDATE jenis_kas SET is_active = ? WHERE id = ?"), {active ? 1 : 0, id});
+    db().exec(QStringLiteral("UPDATE jenis_kas SET is_active = ? WHERE id = ?"), { active ? 1 : 0, id });
 }
 
 void SqlTransaksiRepository::setDefaultJenisKasById(qint64 id)
@@ -275,7 +281,7 @@ void SqlTransaksiRepository::setDefaultJenisKasById(qint64 id)
     Database &d = db();
     d.transaction([&] {
         d.exec(QStringLiteral("UPDATE jenis_kas SET is_default = 0"));
-        d.exec(QStringLiteral("UPDATE jenis_kas SET is_default = 1 WHERE id = ?"), {id});
+        d.exec(QStringLiteral("UPDATE jenis_kas SET is_default = 1 WHERE id = ?"), { id });
     });
 }
 

@@ -5,8 +5,7 @@
 // The sales repository on the shop's MySQL server, shared by several devices:
 // invoice numbers are taken under a row lock, serial numbers are stamped with
 // the server's clock, and the column defaults apply to the sync fields.
-class MysqlTransaksiRepository : public SqlTransaksiRepository
-{
+class MysqlTransaksiRepository : public SqlTransaksiRepository {
 public:
     explicit MysqlTransaksiRepository(DatabaseSource source);
 

@@ -3,8 +3,7 @@
 #include "repositories/base/sql_kas_sesi_repository.h"
 
 // Cash shifts on the local file, through the shared KasSesiDao.
-class SqliteKasSesiRepository : public SqlKasSesiRepository
-{
+class SqliteKasSesiRepository : public SqlKasSesiRepository {
 public:
     explicit SqliteKasSesiRepository(KasSesiDao dao = KasSesiDao());
 };

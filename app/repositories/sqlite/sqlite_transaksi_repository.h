@@ -6,8 +6,7 @@
 
 // The sales repository on the local file. Sales stored here carry the code of
 // the device that made them and start as not yet sent to a LAN master.
-class SqliteTransaksiRepository : public SqlTransaksiRepository
-{
+class SqliteTransaksiRepository : public SqlTransaksiRepository {
 public:
     using KupSource = std::function<QString()>;
 

@@ -16,10 +16,9 @@ namespace {
 
 Row line(qint64 idProduk, const char *nama, double jumlah, double harga)
 {
-    return {{QStringLiteral("id_produk"), idProduk},   {QStringLiteral("nama_produk"), QString::fromLatin1(nama)},
-            {QStringLiteral("harga"), harga},          {QStringLiteral("jumlah"), jumlah},
-            {QStringLiteral("diskon"), 0.0},           {QStringLiteral("subtotal"), harga * jumlah},
-            {QStringLiteral("is_digital"), 0}};
+    return { { QStringLiteral("id_produk"), idProduk }, { QStringLiteral("nama_produk"), QString::fromLatin1(nama) },
+        { QStringLiteral("harga"), harga }, { QStringLiteral("jumlah"), jumlah }, { QStringLiteral("diskon"), 0.0 },
+        { QStringLiteral("subtotal"), harga * jumlah }, { QStringLiteral("is_digital"), 0 } };
 }
 
 } // namespace
@@ -48,25 +47,27 @@ int main(int argc, char **argv)
         } else {
             db = SqliteDatabase::open(target);
             Database *raw = db.get();
-            repo = std::make_unique<SqliteTransaksiRepository>([raw]() -> Database & { return *raw; },
-                                                               [] { return QStringLiteral("C-0001"); });
+            repo = std::make_unique<SqliteTransaksiRepository>(
+                [raw]() -> Database & { return *raw; }, [] { return QStringLiteral("C-0001"); });
         }
         FakturHelper::setRepo(repo.get());
         for (long n = 0; limit == 0 || n < limit; ++n) {
             SaleToSave sale;
             sale.header = {
-                {QStringLiteral("no_faktur"), FakturHelper::generateFaktur(QStringLiteral("guest"), QStringLiteral("00000"))},
-                {QStringLiteral("tanggal"), QStringLiteral("2026-12-15T10:00:00.000")},
-                {QStringLiteral("total"), 35000.0},
-                {QStringLiteral("bayar"), 35000.0},
-                {QStringLiteral("nama"), QStringLiteral("guest")},
-                {QStringLiteral("no_hp"), QStringLiteral("00000")},
-                {QStringLiteral("jenis_kas"), QStringLiteral("Split")},
-                {QStringLiteral("status"), QStringLiteral("completed")},
+                { QStringLiteral("no_faktur"),
+                    FakturHelper::generateFaktur(QStringLiteral("guest"), QStringLiteral("00000")) },
+                { QStringLiteral("tanggal"), QStringLiteral("2026-12-15T10:00:00.000") },
+                { QStringLiteral("total"), 35000.0 },
+                { QStringLiteral("bayar"), 35000.0 },
+                { QStringLiteral("nama"), QStringLiteral("guest") },
+                { QStringLiteral("no_hp"), QStringLiteral("00000") },
+                { QStringLiteral("jenis_kas"), QStringLiteral("Split") },
+                { QStringLiteral("status"), QStringLiteral("completed") },
             };
-            sale.lines = {line(1, "Kopi", 2, 10000), line(2, "Roti", 1, 5000), line(3, "Jasa", 1, 10000)};
-            sale.splitPayments = {{{QStringLiteral("jenis_kas"), QStringLiteral("Kas")}, {QStringLiteral("nominal"), 20000.0}},
-                                  {{QStringLiteral("jenis_kas"), QStringLiteral("QRIS")}, {QStringLiteral("nominal"), 15000.0}}};
+            sale.lines = { line(1, "Kopi", 2, 10000), line(2, "Roti", 1, 5000), line(3, "Jasa", 1, 10000) };
+            sale.splitPayments = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                                       { QStringLiteral("nominal"), 20000.0 } },
+                { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 15000.0 } } };
             const SavedSale saved = repo->simpanPenjualanLengkap(sale);
             std::printf("%lld\n", static_cast<long long>(saved.id));
             std::fflush(stdout);
