@@ -110,7 +110,7 @@ QList<Table> buildTables()
         col("id_pembelian", T::Integer),
         col("id_penjualan", T::Integer),
     });
-    add("penjualan", {
+    Table &t_penjualan = add("penjualan", {
         col("no_faktur", T::Text),
         col("tanggal", T::Text),
         col("total", T::Real),
@@ -145,7 +145,9 @@ QList<Table> buildTables()
         col("bayar_tabungan", T::Real, "0"),
         col("kembalian_ke_tabungan", T::Real, "0"),
     });
-    add("penjualan_detail", {
+    index(t_penjualan, "idx_penjualan_no_faktur", "no_faktur");
+    index(t_penjualan, "idx_penjualan_tanggal", "tanggal");
+    Table &t_penjualan_detail = add("penjualan_detail", {
         col("id_penjualan", T::Integer),
         col("id_produk", T::Integer),
         col("nama_produk", T::Text),
@@ -172,12 +174,14 @@ QList<Table> buildTables()
         col("durasi_sewa", T::Real, "1"),
         col("satuan_durasi", T::Text, "'Hari'"),
     });
-    add("penjualan_pembayaran", {
+    index(t_penjualan_detail, "idx_penjualan_detail_penjualan", "id_penjualan");
+    Table &t_penjualan_pembayaran = add("penjualan_pembayaran", {
         ref(col("id_penjualan", T::Integer, "", NN), "penjualan", true),
         col("jenis_kas", T::Text, "", NN),
         col("nominal", T::Real, "", NN),
         col("catatan", T::Text),
     });
+    index(t_penjualan_pembayaran, "idx_penjualan_pembayaran_penjualan", "id_penjualan");
     add("pembayaran_hutang", {
         col("id_penjualan", T::Integer),
         col("tanggal", T::Text),
@@ -229,6 +233,7 @@ QList<Table> buildTables()
     index(t_inventory, "idx_inventory_produk", "id_produk");
     index(t_inventory, "idx_inventory_jenis", "jenis");
     index(t_inventory, "idx_inventory_timestamp", "timestamp");
+    index(t_inventory, "idx_inventory_transaksi_produk", "id_transaksi, id_produk");
     add("pembelian", {
         col("no_faktur", T::Text, "", NN),
         col("tanggal", T::Text, "", NN),

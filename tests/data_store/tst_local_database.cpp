@@ -83,8 +83,12 @@ private slots:
         }
         const Rows indexes = db.query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name"));
-        // The eight of schema 43 and the barcode index of the till's look-up.
-        QCOMPARE(indexes.size(), 9);
+        // Every index the schema describes: the eight of schema 43 and those the look-ups need.
+        qsizetype described = 0;
+        for (const schema::Table &t : schema::tables())
+            described += t.indexes.size();
+        QVERIFY(described >= 8);
+        QCOMPARE(indexes.size(), described);
 
         QCOMPARE(db.scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
                  QStringLiteral("Non Kategori"));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/kas_sesi.h"
+#include "repositories/base/database_source.h"
+
+#include <optional>
+
+// Reads and writes of cash shifts on the local file, whatever engine the shop
+// runs on. Database errors reach the caller.
+class KasSesiDao {
+public:
+    // The shared local handle (DatabaseProvider) unless a test hands in another.
+    explicit KasSesiDao(DatabaseSource source = {});
+
+    qint64 insertSession(const KasSesi &session);
+    void insertSessionPayment(const KasSesiPembayaran &payment);
+    std::optional<KasSesi> getActiveSession(qint64 userId);
+    std::optional<KasSesi> getSessionById(qint64 id);
+    // Shifts opened from the start day to the end day ("yyyy-MM-dd"), both included.
+    QList<KasSesi> getAllSessions(const QString &startDate, const QString &endDate);
+    QList<KasSesiPembayaran> getSessionPayments(qint64 idKasSesi);
+    void closeSession(qint64 id, const QString &waktuTutup, const QString &keterangan);
+    // Writes the figure into the row of its shift and cash type, or adds it.
+    void updateSessionPayment(const KasSesiPembayaran &payment);
+
+    Database &database() { return m_source(); }
+
+private:
+    DatabaseSource m_source;
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <optional>
+
+// A finished sale (or a held bill) as the checkout hands it over to be stored
+// whole: everything in one transaction, so nothing of it is ever half-stored.
+struct SaleToSave {
+    Row header; // penjualan columns; no_faktur may be renumbered
+    Rows lines; // penjualan_detail columns
+    Rows splitPayments; // SplitPaymentEntry maps (jenis_kas, nominal)
+    Rows stockItems; // items for the stock-out; empty: the lines
+    std::optional<qint64> replacesOpenBill; // held bill being finished or stored again
+    bool tambahKonsumen = false; // add the header's nama / no_hp as a customer when new
+    // Old debt of the customer paid along with the sale.
+    QString hutangLamaNoHp;
+    double hutangLamaJumlah = 0;
+};
+
+struct SavedSale {
+    qint64 id = 0;
+    QString noFaktur;
+};
+
+struct RiwayatFilter {
+    QDateTime tanggalAwal; // invalid: not given
+    QDateTime tanggalAkhir;
+    QStringList selectedKas;
+    // One page of the newest first; a negative limit lists everything.
+    int limit = -1;
+    int offset = 0;
+};
+
+struct PerpanjangSewaInput {
+    qint64 idPenjualan = 0;
+    QDateTime waktuKembaliBaru;
+    double biayaPerpanjangan = 0;
+    double tambahanDurasi = 0;
+    QString satuanDurasi;
+    double biayaTambahan = 0;
+    QString labelBiayaTambahan;
+    double bayarTunai = 0;
+    double bayarTabungan = 0;
+    QString jenisKas;
+    QString catatan;
+    qint64 userId = 1;
+};
+
+struct PengembalianSewaInput {
+    qint64 idPenjualan = 0;
+    double bayar = 0;
+    double denda = 0;
+    double biayaTambahan = 0;
+    QString labelBiayaTambahan;
+    QString jenisKas;
+    QString catatan;
+    qint64 userId = 0;
+};
+
+// The one door through which sales, held bills, instalments, rentals and cash
+// types are stored and read. Every failure throws DbError.
+class BaseTransaksiRepository {
+public:
+    virtual ~BaseTransaksiRepository() = default;
+
+    // Saving a sale. `header` and `lines` are completed in place (ids, the
+    // device code, a renumbered invoice number).
+    virtual qint64 simpanPenjualan(Row &header, Rows &lines) = 0;
+    virtual void simpanSplitPayment(qint64 idPenjualan, const Rows &entries) = 0;
+    // Next sequence of an invoice-number prefix in "penjualan" or "pembelian".
+    virtual int countFakturByPrefix(const QString &table, const QString &prefix) = 0;
+    virtual void insertKonsumenIfNotExist(const QString &nama, const QString &noHp) = 0;
+    // A whole sale with its stock-out, or a whole held bill with its stock-out.
+    virtual SavedSale simpanPenjualanLengkap(SaleToSave &sale) = 0;
+    virtual SavedSale simpanOpenBillLengkap(SaleToSave &sale) = 0;
+
+    // Stock-out and stock repair.
+    virtual void reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items) = 0;
+    virtual int syncMissingStock() = 0;
+
+    // Held bills, instalments and old debt.
+    virtual qint64 simpanOpenBill(Row &header, Rows &lines) = 0;
+    virtual Rows getOpenBills() = 0;
+    virtual void batalOpenBill(qint64 idPenjualan) = 0;
+    virtual void bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah) = 0;
+    virtual void bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah) = 0;
+    virtual Rows getHutangByNoHp(const QString &noHp) = 0;
+
+    // History, detail and deletion.
+    virtual Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
+    virtual std::optional<Row> getPenjualanById(qint64 id) = 0;
+    virtual Rows getPenjualanDetail(qint64 idPenjualan) = 0;
+    virtual bool deletePenjualan(qint64 id) = 0;
+
+    // Checkout look-ups and cash types.
+    virtual Rows loadProdukForZorvo(std::optional<qint64> kategoriId) = 0;
+    virtual Rows loadKategori() = 0;
+    virtual std::optional<Row> getProdukById(qint64 id) = 0;
+    virtual QStringList getAvailableImeis(qint64 idProduk) = 0;
+    virtual Rows getAllPekerjaAktif() = 0;
+    virtual Rows getJenisKas(bool onlyActive = true) = 0;
+    virtual Rows getJenisKasList(bool onlyActive = true) = 0;
+    virtual qint64 insertJenisKas(const QString &nama) = 0;
+    virtual void updateJenisKas(qint64 id, const QString &nama) = 0;
+    virtual void setJenisKasActive(qint64 id, bool active) = 0;
+    virtual void setDefaultJenisKasById(qint64 id) = 0;
+    virtual std::optional<qint64> getDefaultJenisKasId() = 0;
+    virtual QString getDefaultJenisKasName() = 0;
+
+    // Rental contracts.
+    virtual Rows getDaftarSewa(const QString &status, const QDateTime &startDate = {}, const QDateTime &endDate = {})
+        = 0;
+    virtual int countActiveSewa() = 0;
+    virtual Rows getUnitSewaMasterList() = 0;
+    virtual Row perpanjangSewa(const PerpanjangSewaInput &input) = 0;
+    virtual void prosesPengembalianSewa(const PengembalianSewaInput &input) = 0;
+};

@@ -1,0 +1,112 @@
+#include "row_values.h"
+
+#include "database/db_error.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace rowval {
+
+bool isInteger(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumber(const QVariant &v)
+{
+    return isInteger(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+QVariant first(const QVariantMap &row, const char *key, const char *fallbackKey)
+{
+    const QVariant v = row.value(QLatin1String(key));
+    if (!v.isNull() || !fallbackKey)
+        return v.isNull() ? QVariant() : v;
+    const QVariant w = row.value(QLatin1String(fallbackKey));
+    return w.isNull() ? QVariant() : w;
+}
+
+qint64 strictInt(const QVariant &v, const QString &what)
+{
+    if (isInteger(v))
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d))
+            return qint64(d);
+    }
+    throw DbError(what + QStringLiteral(" bukan bilangan bulat: ") + v.toString());
+}
+
+double strictNumber(const QVariant &v, const QString &what)
+{
+    if (isNumber(v))
+        return v.toDouble();
+    throw DbError(what + QStringLiteral(" bukan angka: ") + v.toString());
+}
+
+QString strictText(const QVariant &v, const QString &what)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    throw DbError(what + QStringLiteral(" tidak boleh kosong"));
+}
+
+qint64 intOr(const QVariant &v, qint64 fallback)
+{
+    if (v.isNull())
+        return fallback;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toDouble(&ok);
+    return ok ? qint64(d) : fallback;
+}
+
+double numberOr(const QVariant &v, double fallback)
+{
+    if (v.isNull())
+        return fallback;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : fallback;
+}
+
+QString textOr(const QVariant &v, const QString &fallback)
+{
+    return v.isNull() ? fallback : v.toString();
+}
+
+bool truthy(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return intOr(v, 0) != 0;
+}
+
+QString decimalText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QString rupiahText(double value)
+{
+    return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(value, 'f', 0);
+}
+
+} // namespace rowval

@@ -1,0 +1,483 @@
+#include "sql_transaksi_repository.h"
+
+#include "helpers/iso_date.h"
+#include "row_values.h"
+
+using namespace rowval;
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString padded(qint64 sequence)
+{
+    return QStringLiteral("%1").arg(sequence, 5, 10, QLatin1Char('0'));
+}
+
+// Only the two document tables are numbered; the name is placed into SQL.
+QString checkedFakturTable(const QString &table)
+{
+    if (table == QLatin1String("penjualan") || table == QLatin1String("pembelian"))
+        return table;
+    throw DbError(QStringLiteral("Tabel nomor faktur tidak dikenal: ") + table);
+}
+
+QStringList serialPieces(const QVariant &serialNumber)
+{
+    QStringList pieces;
+    if (serialNumber.isNull())
+        return pieces;
+    const QString text = serialNumber.toString().trimmed();
+    if (text.isEmpty())
+        return pieces;
+    for (const QString &piece : text.split(u',')) {
+        const QString imei = piece.trimmed();
+        if (!imei.isEmpty())
+            pieces.append(imei);
+    }
+    return pieces;
+}
+
+} // namespace
+
+SqlTransaksiRepository::SqlTransaksiRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+template<typename F> decltype(auto) SqlTransaksiRepository::storing(Database &d, F &&work)
+{
+    const bool outermost = d.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return d.transaction(work);
+        } catch (const DbError &e) {
+            if (!outermost || attempt >= 5 || !retryable(e))
+                throw;
+            qWarning().noquote() << QStringLiteral("⚠️ SqlTransaksiRepository: transaksi diulang:") << e.message();
+        }
+    }
+}
+
+// ---- invoice numbers ----------------------------------------------------
+
+int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, const QString &prefix)
+{
+    const QString t = checkedFakturTable(table);
+    const QString low = prefix + u'/';
+    const QString high = prefix + u'0'; // '0' follows '/': the range holds exactly "prefix/…"
+    // The greatest number in text order comes straight from the index. Its
+    // successor of the same width is free; only a change of width (or a tail
+    // that is not a number) needs the numeric maximum over the whole prefix.
+    const QVariant top = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ? ORDER BY no_faktur DESC LIMIT 1"),
+        { low, high });
+    if (top.isNull())
+        return 1;
+    const QString tail = top.toString().mid(low.size());
+    if (allDigits(tail)) {
+        const qint64 next = tail.toLongLong() + 1;
+        if (padded(next).size() == tail.size())
+            return int(next);
+        if (tail.size() >= 5) {
+            // Past 99999 the text order no longer follows the numbers. Numbers
+            // are handed out one after another, so gallop over the taken ones
+            // by exact look-ups and bisect to the first free one after them.
+            auto taken = [&](qint64 n) {
+                return d
+                    .queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
+                        { QString(low + padded(n)) })
+                    .has_value();
+            };
+            qint64 lo = next - 1; // stored
+            qint64 hi = next;
+            for (qint64 step = 1; taken(hi); step *= 2) {
+                lo = hi;
+                hi = next + step;
+            }
+            while (hi - lo > 1) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                (taken(mid) ? lo : hi) = mid;
+            }
+            return int(hi);
+        }
+    }
+    const QVariant max = d.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTR(no_faktur, ?) AS INTEGER)) FROM ") + t
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),
+        { low.size() + 1, low, high });
+    return int(intOr(max, 0) + 1);
+}
+
+int SqlTransaksiRepository::countFakturByPrefix(const QString &table, const QString &prefix)
+{
+    return nextSequence(db(), table, prefix);
+}
+
+bool SqlTransaksiRepository::fakturTaken(Database &d, const QString &number)
+{
+    return d.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), { number }).has_value();
+}
+
+void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
+{
+    // A number made before the transaction may have been taken since (another
+    // sale, another device). Such a number gives way to the next free one of
+    // its prefix; a free number, such as one received from another device,
+    // stays as it is.
+    const QString number = header.value(key("no_faktur")).toString();
+    const qsizetype slash = number.lastIndexOf(u'/');
+    if (slash <= 0 || !allDigits(number.mid(slash + 1)) || !fakturTaken(d, number))
+        return;
+    const QString prefix = number.left(slash);
+    header.insert(
+        key("no_faktur"), QString(prefix + u'/' + padded(nextSequence(d, QStringLiteral("penjualan"), prefix))));
+}
+
+// ---- saving a sale ------------------------------------------------------
+
+qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines, bool markSerials)
+{
+    prepareHeader(header);
+    assignInvoiceNumber(d, header);
+    const qint64 id = d.insert(key("penjualan"), header);
+    const QString soldAt = IsoDate::now();
+    const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()
+        + QStringLiteral(", id_penjualan = ? WHERE imei = ? AND id_produk = ?");
+    const bool bindSoldAt = serialSoldAtSql() == QLatin1String("?");
+    for (Row &line : lines) {
+        line.insert(key("id_penjualan"), id);
+        if (markSerials) {
+            for (const QString &imei : serialPieces(line.value(key("serial_number")))) {
+                QVariantList args;
+                if (bindSoldAt)
+                    args << soldAt;
+                args << id << imei << line.value(key("id_produk"));
+                d.exec(markSql, args);
+            }
+        }
+        d.insert(key("penjualan_detail"), line);
+    }
+    return id;
+}
+
+qint64 SqlTransaksiRepository::simpanPenjualan(Row &header, Rows &lines)
+{
+    Database &d = db();
+    return storing(d, [&] { return insertSale(d, header, lines, true); });
+}
+
+void SqlTransaksiRepository::insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries)
+{
+    for (const Row &entry : entries) {
+        const QVariant kas = entry.value(key("jenis_kas"));
+        const QString jenisKas = kas.isNull() || kas.toString().isEmpty() ? QStringLiteral("Unknown") : kas.toString();
+        const double nominal = strictNumber(entry.value(key("nominal")), QStringLiteral("Nominal pembayaran"));
+        d.exec(QStringLiteral("INSERT INTO penjualan_pembayaran (id_penjualan, jenis_kas, nominal, catatan) "
+                              "VALUES (?, ?, ?, ?)"),
+            { idPenjualan, jenisKas, nominal, QStringLiteral("") });
+    }
+}
+
+void SqlTransaksiRepository::simpanSplitPayment(qint64 idPenjualan, const Rows &entries)
+{
+    if (entries.isEmpty())
+        return;
+    Database &d = db();
+    d.transaction([&] { insertSplitParts(d, idPenjualan, entries); });
+}
+
+void SqlTransaksiRepository::insertKonsumenIfNotExist(const QString &nama, const QString &noHp)
+{
+    Database &d = db();
+    d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
+            + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
+        { nama, noHp, IsoDate::now() });
+}
+
+SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
+{
+    Database &d = db();
+    return storing(d, [&] {
+        if (sale.replacesOpenBill)
+            cancelOpenBill(d, *sale.replacesOpenBill);
+        if (sale.tambahKonsumen) {
+            d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
+                    + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
+                { sale.header.value(key("nama")), sale.header.value(key("no_hp")), IsoDate::now() });
+        }
+        if (sale.hutangLamaJumlah > 0)
+            payOldDebt(d, sale.hutangLamaNoHp, sale.header.value(key("jenis_kas")).toString(), sale.hutangLamaJumlah);
+        SavedSale saved;
+        saved.id = insertSale(d, sale.header, sale.lines, true);
+        saved.noFaktur = sale.header.value(key("no_faktur")).toString();
+        insertSplitParts(d, saved.id, sale.splitPayments);
+        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
+        return saved;
+    });
+}
+
+SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
+{
+    Database &d = db();
+    return storing(d, [&] {
+        if (sale.replacesOpenBill)
+            cancelOpenBill(d, *sale.replacesOpenBill);
+        SavedSale saved;
+        saved.id = insertSale(d, sale.header, sale.lines, false);
+        saved.noFaktur = sale.header.value(key("no_faktur")).toString();
+        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
+        return saved;
+    });
+}
+
+// ---- stock-out and repair -----------------------------------------------
+
+void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items)
+{
+    const QString now = IsoDate::now();
+    for (const Row &item : items) {
+        const QVariant idValue = first(item, "id_produk", "id");
+        if (idValue.isNull())
+            throw DbError(QStringLiteral("ID produk tidak ada pada item penjualan"));
+        const qint64 idProduk = strictInt(idValue, QStringLiteral("ID produk"));
+        const QVariant nameValue = first(item, "nama_produk", "nama");
+        const QString nama
+            = nameValue.isNull() ? QStringLiteral("Produk") : strictText(nameValue, QStringLiteral("Nama produk"));
+        const QVariant qtyValue = first(item, "jumlah", "qty");
+        const double qty = qtyValue.isNull() ? 0.0 : strictNumber(qtyValue, QStringLiteral("Jumlah"));
+
+        // Digital items (negated voucher ids) and products no longer on file
+        // have no stock to take from.
+        if (truthy(item.value(key("is_digital"))) || idProduk <= 0)
+            continue;
+        const auto product
+            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
+        if (!product)
+            continue;
+        double cost;
+        qint64 useStock;
+        const QVariant itemCost = item.value(key("harga_modal_per_unit"));
+        const QVariant itemStock = item.value(key("use_stock"));
+        if (!itemCost.isNull() && !itemStock.isNull()) {
+            cost = numberOr(itemCost, 0);
+            useStock = intOr(itemStock, 1);
+        } else {
+            cost = numberOr(product->value(key("harga_modal")), 0);
+            useStock = intOr(product->value(key("use_stock")), 1);
+        }
+        if (useStock == 0)
+            continue;
+        d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
+                              "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+                              "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)"),
+            { idProduk, nama, qty, cost, noFaktur, noFaktur,
+                QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)), idPenjualan, now });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"), { qty, idProduk });
+    }
+}
+
+void SqlTransaksiRepository::reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items)
+{
+    Database &d = db();
+    d.transaction([&] { stockOut(d, idPenjualan, noFaktur, items); });
+}
+
+int SqlTransaksiRepository::syncMissingStock()
+{
+    Database &d = db();
+    const Rows lines = d.query(QStringLiteral(
+        "SELECT d.id_produk, d.nama_produk, d.jumlah, p.id AS id_penjualan, p.no_faktur, p.tanggal, "
+        "pr.harga_modal FROM penjualan_detail d "
+        "JOIN penjualan p ON p.id = d.id_penjualan "
+        "JOIN produk pr ON pr.id = d.id_produk "
+        "WHERE pr.use_stock = 1 AND COALESCE(d.is_digital, 0) = 0 "
+        "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi = p.id AND i.id_produk = d.id_produk "
+        "AND i.jenis = 'OUT') "
+        "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi IS NULL AND i.id_produk = d.id_produk "
+        "AND i.no_faktur = p.no_faktur AND i.jenis = 'OUT') "
+        "ORDER BY p.id, d.id"));
+    if (lines.isEmpty())
+        return 0;
+    return d.transaction([&] {
+        int count = 0;
+        for (const Row &line : lines) {
+            const QVariant nama = line.value(key("nama_produk"));
+            const QVariant noFaktur = line.value(key("no_faktur"));
+            const QVariant tanggal = line.value(key("tanggal"));
+            if (nama.isNull() || noFaktur.isNull() || tanggal.isNull())
+                throw DbError(QStringLiteral(
+                    "Data penjualan lama tidak lengkap (nama produk, nomor faktur atau tanggal kosong)"));
+            const double qty = strictNumber(line.value(key("jumlah")), QStringLiteral("Jumlah"));
+            const qint64 idPenjualan = line.value(key("id_penjualan")).toLongLong();
+            d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
+                                  "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+                                  "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan (Sync)', ?, ?, ?, ?, 0, ?)"),
+                { line.value(key("id_produk")), nama, qty, numberOr(line.value(key("harga_modal")), 0), noFaktur,
+                    noFaktur, QString(QStringLiteral("Sync Stok dari Transaksi Lama #") + QString::number(idPenjualan)),
+                    idPenjualan, tanggal });
+            d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"),
+                { qty, line.value(key("id_produk")) });
+            ++count;
+        }
+        d.exec(QStringLiteral("UPDATE inventory SET id_transaksi = (SELECT MIN(p.id) FROM penjualan p "
+                              "WHERE p.no_faktur = inventory.no_faktur) "
+                              "WHERE id_transaksi IS NULL OR (id_transaksi = 0 AND referensi LIKE 'Penjualan%')"));
+        return count;
+    });
+}
+
+// ---- held bills ---------------------------------------------------------
+
+qint64 SqlTransaksiRepository::simpanOpenBill(Row &header, Rows &lines)
+{
+    Database &d = db();
+    // A held bill sells nothing yet: its serial numbers stay available.
+    return storing(d, [&] { return insertSale(d, header, lines, false); });
+}
+
+Rows SqlTransaksiRepository::getOpenBills()
+{
+    return db().query(QStringLiteral("SELECT * FROM penjualan WHERE status = 'pending' ORDER BY tanggal DESC"));
+}
+
+void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
+{
+    const Rows lines
+        = d.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? ORDER BY id"), { idPenjualan });
+    const QString now = IsoDate::now();
+    for (const Row &line : lines) {
+        const qint64 idProduk = strictInt(line.value(key("id_produk")), QStringLiteral("ID produk"));
+        const double qty = strictNumber(line.value(key("jumlah")), QStringLiteral("Jumlah"));
+        const QString nama = strictText(line.value(key("nama_produk")), QStringLiteral("Nama produk"));
+        // The same lines as the stock-out took stock from.
+        if (truthy(line.value(key("is_digital"))) || idProduk <= 0)
+            continue;
+        const auto product
+            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
+        if (!product || intOr(product->value(key("use_stock")), 1) == 0)
+            continue;
+        d.exec(QStringLiteral(
+                   "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
+                   "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+                   "VALUES (?, ?, 'IN', ?, ?, 'Batal Open Bill', 'OpenBill-Cancel', 'OpenBill-Cancel', ?, ?, 0, ?)"),
+            { idProduk, nama, qty, numberOr(product->value(key("harga_modal")), 0),
+                QString(QStringLiteral("Batal Open Bill #") + QString::number(idPenjualan)), idPenjualan, now });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { qty, idProduk });
+    }
+    freeSerialsOf(d, idPenjualan);
+    // A finished sale reloaded for editing is replaced by the new one, which
+    // records its own savings and payment parts again.
+    reverseSavingsOf(d, idPenjualan);
+    d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { idPenjualan });
+    d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { idPenjualan });
+    d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { idPenjualan });
+}
+
+void SqlTransaksiRepository::batalOpenBill(qint64 idPenjualan)
+{
+    Database &d = db();
+    d.transaction([&] { cancelOpenBill(d, idPenjualan); });
+}
+
+void SqlTransaksiRepository::freeSerialsOf(Database &d, qint64 idPenjualan)
+{
+    d.exec(QStringLiteral("UPDATE produk_imei SET status = 'available', sold_at = NULL, id_penjualan = NULL "
+                          "WHERE id_penjualan = ? AND status = 'sold'"),
+        { idPenjualan });
+}
+
+// ---- instalments and old debt -------------------------------------------
+
+QString SqlTransaksiRepository::resolveJenisKas(Database &d, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    if (!wanted.isEmpty() && d.queryOne(QStringLiteral("SELECT id FROM jenis_kas WHERE nama = ?"), { wanted }))
+        return wanted;
+    const QVariant fallback = d.scalar(QStringLiteral("SELECT nama FROM jenis_kas WHERE is_default = 1 LIMIT 1"));
+    if (!fallback.isNull() && !fallback.toString().isEmpty())
+        return fallback.toString();
+    return wanted.isEmpty() ? QStringLiteral("Kas") : wanted;
+}
+
+void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah)
+{
+    Database &d = db();
+    d.transaction([&] {
+        d.exec(QStringLiteral(
+                   "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
+            { idPenjualan, IsoDate::now(), jumlah, resolveJenisKas(d, jenisKas) });
+        const auto sale
+            = d.queryOne(QStringLiteral("SELECT total, bayar FROM penjualan WHERE id = ?"), { idPenjualan });
+        if (!sale)
+            return;
+        const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
+        const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
+        const double paid = bayar + jumlah;
+        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
+            { paid, paid >= total ? paid - total : 0.0, paid < total ? 1 : 0, idPenjualan });
+    });
+}
+
+void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah)
+{
+    if (jumlah <= 0)
+        return;
+    const Rows open = d.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 "
+                                             "AND total > bayar ORDER BY tanggal ASC, id ASC"),
+        { noHp });
+    double outstanding = 0;
+    for (const Row &s : open)
+        outstanding += numberOr(s.value(key("total")), 0) - numberOr(s.value(key("bayar")), 0);
+    // Money beyond the debt would be taken and booked nowhere.
+    if (jumlah > outstanding + 0.005)
+        throw DbError(QStringLiteral("Jumlah bayar Rp %1 melebihi sisa hutang Rp %2")
+                          .arg(rupiahText(jumlah), rupiahText(outstanding)));
+    const QString kas = resolveJenisKas(d, jenisKas);
+    const QString now = IsoDate::now();
+    double left = jumlah;
+    for (const Row &s : open) {
+        if (left <= 0)
+            break;
+        const qint64 id = s.value(key("id")).toLongLong();
+        const double total = numberOr(s.value(key("total")), 0);
+        const double bayar = numberOr(s.value(key("bayar")), 0);
+        const double owed = total - bayar;
+        const double payment = left >= owed ? owed : left;
+        d.exec(QStringLiteral(
+                   "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
+            { id, now, payment, kas });
+        const double paid = bayar + payment;
+        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
+            { paid, paid >= total - 0.005 ? 0 : 1, id });
+        left -= payment;
+    }
+}
+
+void SqlTransaksiRepository::bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah)
+{
+    if (jumlah <= 0)
+        return;
+    Database &d = db();
+    d.transaction([&] { payOldDebt(d, noHp, jenisKas, jumlah); });
+}
+
+Rows SqlTransaksiRepository::getHutangByNoHp(const QString &noHp)
+{
+    return db().query(QStringLiteral("SELECT * FROM penjualan WHERE is_hutang = 1 AND no_hp = ? AND total > bayar "
+                                     "ORDER BY tanggal ASC"),
+        { noHp });
+}

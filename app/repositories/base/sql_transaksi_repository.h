@@ -1,0 +1,96 @@
+#pragma once
+
+#include "base_transaksi_repository.h"
+#include "database_source.h"
+
+// The sales repository over the database handle, shared by both engines; the
+// engine classes override only what differs.
+class SqlTransaksiRepository : public BaseTransaksiRepository {
+public:
+    explicit SqlTransaksiRepository(DatabaseSource source);
+
+    qint64 simpanPenjualan(Row &header, Rows &lines) override;
+    void simpanSplitPayment(qint64 idPenjualan, const Rows &entries) override;
+    int countFakturByPrefix(const QString &table, const QString &prefix) override;
+    void insertKonsumenIfNotExist(const QString &nama, const QString &noHp) override;
+    SavedSale simpanPenjualanLengkap(SaleToSave &sale) override;
+    SavedSale simpanOpenBillLengkap(SaleToSave &sale) override;
+
+    void reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items) override;
+    int syncMissingStock() override;
+
+    qint64 simpanOpenBill(Row &header, Rows &lines) override;
+    Rows getOpenBills() override;
+    void batalOpenBill(qint64 idPenjualan) override;
+    void bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah) override;
+    void bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah) override;
+    Rows getHutangByNoHp(const QString &noHp) override;
+
+    Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) override;
+    std::optional<Row> getPenjualanById(qint64 id) override;
+    Rows getPenjualanDetail(qint64 idPenjualan) override;
+    bool deletePenjualan(qint64 id) override;
+
+    Rows loadProdukForZorvo(std::optional<qint64> kategoriId) override;
+    Rows loadKategori() override;
+    std::optional<Row> getProdukById(qint64 id) override;
+    QStringList getAvailableImeis(qint64 idProduk) override;
+    Rows getAllPekerjaAktif() override;
+    Rows getJenisKas(bool onlyActive = true) override;
+    Rows getJenisKasList(bool onlyActive = true) override;
+    qint64 insertJenisKas(const QString &nama) override;
+    void updateJenisKas(qint64 id, const QString &nama) override;
+    void setJenisKasActive(qint64 id, bool active) override;
+    void setDefaultJenisKasById(qint64 id) override;
+    std::optional<qint64> getDefaultJenisKasId() override;
+    QString getDefaultJenisKasName() override;
+
+    Rows getDaftarSewa(const QString &status, const QDateTime &startDate = {}, const QDateTime &endDate = {}) override;
+    int countActiveSewa() override;
+    Rows getUnitSewaMasterList() override;
+    Row perpanjangSewa(const PerpanjangSewaInput &input) override;
+    void prosesPengembalianSewa(const PengembalianSewaInput &input) override;
+
+protected:
+    Database &db() { return m_source(); }
+
+    // Keys the engine adds to a sale header before it is stored.
+    virtual void prepareHeader(Row &header) { Q_UNUSED(header) }
+    // Highest stored sequence of the prefix plus one. Inside a transaction it
+    // also keeps other writers from taking the same number until the end.
+    virtual int nextSequence(Database &d, const QString &table, const QString &prefix);
+    // Whether a sale already carries this number; inside a transaction the
+    // server engine also holds what it read until the end.
+    virtual bool fakturTaken(Database &d, const QString &number);
+    // Whether a free-text search also looks at the phone number.
+    virtual bool searchesPhoneNumber() const { return true; }
+    // Whether a failed storing transaction may simply run again: the server
+    // gives way to one of two tills that wait on each other's locks.
+    virtual bool retryable(const DbError &error) const
+    {
+        Q_UNUSED(error)
+        return false;
+    }
+    // SQL for the moment a serial number is sold; "?" binds the local time.
+    virtual QString serialSoldAtSql() const { return QStringLiteral("?"); }
+
+private:
+    // Runs a unit that takes an invoice number; when it is the outermost
+    // transaction and the engine says so, a lost lock race runs it again.
+    template<typename F> decltype(auto) storing(Database &d, F &&work);
+    qint64 insertSale(Database &d, Row &header, Rows &lines, bool markSerials);
+    void assignInvoiceNumber(Database &d, Row &header);
+    void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);
+    void stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items);
+    void cancelOpenBill(Database &d, qint64 idPenjualan);
+    void payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah);
+    void putBackStockOf(Database &d, const Row &sale);
+    void reverseSavingsOf(Database &d, qint64 idPenjualan);
+    void freeSerialsOf(Database &d, qint64 idPenjualan);
+    // The cash type money is booked under: the one named when it exists,
+    // otherwise the shop's default.
+    QString resolveJenisKas(Database &d, const QString &name);
+    Row buildSewaRow(Database &d, const Row &sale);
+
+    DatabaseSource m_source;
+};

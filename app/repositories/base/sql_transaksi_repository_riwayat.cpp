@@ -1,0 +1,305 @@
+// Sales history, sale detail and deletion, checkout look-ups and cash types.
+#include "sql_transaksi_repository.h"
+
+#include "helpers/iso_date.h"
+#include "row_values.h"
+
+using namespace rowval;
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+bool fiveDigits(const QString &text)
+{
+    if (text.size() != 5)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- history ------------------------------------------------------------
+
+Rows SqlTransaksiRepository::getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter)
+{
+    Database &d = db();
+    QStringList where;
+    QVariantList args;
+    const QString kw = keyword.trimmed();
+    if (!kw.isEmpty()) {
+        if (fiveDigits(kw)) {
+            where << QStringLiteral("SUBSTR(no_faktur, -5) = ?");
+            args << kw;
+        } else {
+            const QString like = QStringLiteral(" LIKE ? ") + d.dialect().escapeClause();
+            const QString pattern = u'%' + SqlDialect::likeEscape(kw.toLower()) + u'%';
+            QString any = QStringLiteral("(LOWER(no_faktur)") + like + QStringLiteral(" OR LOWER(nama)") + like;
+            args << pattern << pattern;
+            if (searchesPhoneNumber()) {
+                any += QStringLiteral(" OR no_hp") + like;
+                args << pattern;
+            }
+            where << any + u')';
+        }
+    }
+    // Whole days, from the first day to the start of the day after the last:
+    // a sale at midnight belongs to exactly one period.
+    if (filter.tanggalAwal.isValid() && filter.tanggalAkhir.isValid()) {
+        where << QStringLiteral("tanggal >= ? AND tanggal < ?");
+        args << IsoDate::dateText(filter.tanggalAwal.date())
+             << IsoDate::dateText(filter.tanggalAkhir.date().addDays(1));
+    }
+    if (!filter.selectedKas.isEmpty()) {
+        QStringList marks;
+        for (const QString &kas : filter.selectedKas) {
+            marks << QStringLiteral("?");
+            args << kas;
+        }
+        where << QStringLiteral("jenis_kas IN (") + marks.join(QStringLiteral(", ")) + u')';
+    }
+    QString sql = QStringLiteral("SELECT * FROM penjualan");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY tanggal DESC, id DESC");
+    if (filter.limit >= 0) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        args << filter.limit << qMax(0, filter.offset);
+    }
+    return d.query(sql, args);
+}
+
+std::optional<Row> SqlTransaksiRepository::getPenjualanById(qint64 id)
+{
+    return db().queryOne(QStringLiteral("SELECT p.*, s.nama AS nama_salesman FROM penjualan p "
+                                        "LEFT JOIN salesman s ON s.id = p.id_salesman WHERE p.id = ?"),
+        { id });
+}
+
+Rows SqlTransaksiRepository::getPenjualanDetail(qint64 idPenjualan)
+{
+    Rows rows = db().query(QStringLiteral("SELECT d.*, k.nama AS nama_pekerja, pr.barcode AS barcode, "
+                                          "sp.nama AS satuan_master FROM penjualan_detail d "
+                                          "LEFT JOIN pekerja k ON k.id = d.id_pekerja "
+                                          "LEFT JOIN produk pr ON pr.id = d.id_produk "
+                                          "LEFT JOIN satuan_produk sp ON sp.id = pr.satuan_id "
+                                          "WHERE d.id_penjualan = ? ORDER BY d.id"),
+        { idPenjualan });
+    for (Row &r : rows) {
+        const QVariant own = r.value(key("satuan"));
+        const QString master = r.take(key("satuan_master")).toString();
+        const QString ownText = own.toString();
+        if (!own.isNull() && !ownText.isEmpty() && ownText != QLatin1String("PCS"))
+            continue;
+        if (!master.isEmpty())
+            r.insert(key("satuan"), master);
+        else if (own.isNull())
+            r.insert(key("satuan"), QStringLiteral("PCS"));
+    }
+    return rows;
+}
+
+// ---- deletion -----------------------------------------------------------
+
+void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale)
+{
+    // Exactly what left the stock for this sale comes back: its OUT movements
+    // less what already returned (a rental brought back, for instance).
+    const qint64 id = sale.value(key("id")).toLongLong();
+    const QString noFaktur = textOr(sale.value(key("no_faktur")), QString());
+    Rows moves = d.query(QStringLiteral("SELECT id_produk, nama_produk, jenis, qty, harga_modal FROM inventory "
+                                        "WHERE id_transaksi = ? ORDER BY id"),
+        { id });
+    if (!noFaktur.isEmpty()) {
+        // Movements written before they carried the sale id.
+        moves += d.query(QStringLiteral("SELECT id_produk, nama_produk, jenis, qty, harga_modal FROM inventory "
+                                        "WHERE id_transaksi IS NULL AND no_faktur = ? AND referensi LIKE 'Penjualan%' "
+                                        "ORDER BY id"),
+            { noFaktur });
+    }
+    struct Net {
+        QString nama;
+        double qty = 0;
+        double cost = 0;
+    };
+    QList<qint64> order;
+    QHash<qint64, Net> net;
+    for (const Row &m : moves) {
+        const qint64 idProduk = m.value(key("id_produk")).toLongLong();
+        if (!net.contains(idProduk))
+            order << idProduk;
+        Net &n = net[idProduk];
+        const double qty = numberOr(m.value(key("qty")), 0);
+        if (m.value(key("jenis")).toString() == QLatin1String("OUT")) {
+            n.qty += qty;
+            n.nama = m.value(key("nama_produk")).toString();
+            n.cost = numberOr(m.value(key("harga_modal")), 0);
+        } else {
+            n.qty -= qty;
+        }
+    }
+    const QString number = noFaktur.isEmpty() ? QStringLiteral("INV-") + QString::number(id) : noFaktur;
+    const QString now = IsoDate::now();
+    for (const qint64 idProduk : order) {
+        const Net &n = net.value(idProduk);
+        if (n.qty <= 0.0000001)
+            continue;
+        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
+            continue;
+        d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
+                              "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+                              "VALUES (?, ?, 'IN', ?, ?, 'Hapus Penjualan', ?, ?, ?, ?, 0, ?)"),
+            { idProduk, n.nama, n.qty, n.cost, number, number,
+                QString(QStringLiteral("Hapus Penjualan #") + QString::number(id)), id, now });
+        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { n.qty, idProduk });
+    }
+}
+
+void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan)
+{
+    const Rows moves = d.query(QStringLiteral("SELECT id_konsumen, saldo_sebelum, saldo_sesudah FROM tabungan_mutasi "
+                                              "WHERE id_penjualan = ? ORDER BY id"),
+        { idPenjualan });
+    for (const Row &m : moves) {
+        const double effect = numberOr(m.value(key("saldo_sesudah")), 0) - numberOr(m.value(key("saldo_sebelum")), 0);
+        const QVariant idKonsumen = m.value(key("id_konsumen"));
+        const auto customer
+            = d.queryOne(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { idKonsumen });
+        if (!customer)
+            continue;
+        const double balance = numberOr(customer->value(key("saldo_tabungan")), 0) - effect;
+        d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = ? WHERE id = ?"),
+            { balance < 0 ? 0.0 : balance, idKonsumen });
+    }
+    d.exec(QStringLiteral("DELETE FROM tabungan_mutasi WHERE id_penjualan = ?"), { idPenjualan });
+}
+
+bool SqlTransaksiRepository::deletePenjualan(qint64 id)
+{
+    Database &d = db();
+    return d.transaction([&] {
+        const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
+        if (!sale)
+            return true;
+        putBackStockOf(d, *sale);
+        freeSerialsOf(d, id);
+        reverseSavingsOf(d, id);
+        d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM pembayaran_hutang WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { id });
+        return true;
+    });
+}
+
+// ---- checkout look-ups --------------------------------------------------
+
+Rows SqlTransaksiRepository::loadProdukForZorvo(std::optional<qint64> kategoriId)
+{
+    QString sql
+        = QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
+                         "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id "
+                         "WHERE COALESCE(p.is_active, 1) <> 0");
+    QVariantList args;
+    if (kategoriId) {
+        sql += QStringLiteral(" AND p.kategori_id = ?");
+        args << *kategoriId;
+    }
+    sql += QStringLiteral(" ORDER BY p.nama ASC");
+    return db().query(sql, args);
+}
+
+Rows SqlTransaksiRepository::loadKategori()
+{
+    return db().query(QStringLiteral("SELECT * FROM kategori_produk ORDER BY nama ASC"));
+}
+
+std::optional<Row> SqlTransaksiRepository::getProdukById(qint64 id)
+{
+    return db().queryOne(
+        QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
+                       "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id WHERE p.id = ?"),
+        { id });
+}
+
+QStringList SqlTransaksiRepository::getAvailableImeis(qint64 idProduk)
+{
+    QStringList list;
+    for (const Row &r :
+        db().query(QStringLiteral("SELECT imei FROM produk_imei WHERE id_produk = ? AND status = 'available' "
+                                  "ORDER BY id"),
+            { idProduk }))
+        list << r.value(key("imei")).toString();
+    return list;
+}
+
+Rows SqlTransaksiRepository::getAllPekerjaAktif()
+{
+    return db().query(QStringLiteral("SELECT * FROM pekerja WHERE is_active = 1 ORDER BY nama ASC"));
+}
+
+// ---- cash types ---------------------------------------------------------
+
+Rows SqlTransaksiRepository::getJenisKas(bool onlyActive)
+{
+    return getJenisKasList(onlyActive);
+}
+
+Rows SqlTransaksiRepository::getJenisKasList(bool onlyActive)
+{
+    return db().query(onlyActive
+            ? QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC")
+            : QStringLiteral("SELECT * FROM jenis_kas ORDER BY is_default DESC, nama ASC"));
+}
+
+qint64 SqlTransaksiRepository::insertJenisKas(const QString &nama)
+{
+    return db()
+        .exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_active, is_default) VALUES (?, 1, 0)"), { nama })
+        .lastInsertId.toLongLong();
+}
+
+void SqlTransaksiRepository::updateJenisKas(qint64 id, const QString &nama)
+{
+    db().exec(QStringLiteral("UPDATE jenis_kas SET nama = ? WHERE id = ?"), { nama, id });
+}
+
+void SqlTransaksiRepository::setJenisKasActive(qint64 id, bool active)
+{
+    db().exec(QStringLiteral("UPDATE jenis_kas SET is_active = ? WHERE id = ?"), { active ? 1 : 0, id });
+}
+
+void SqlTransaksiRepository::setDefaultJenisKasById(qint64 id)
+{
+    Database &d = db();
+    d.transaction([&] {
+        d.exec(QStringLiteral("UPDATE jenis_kas SET is_default = 0"));
+        d.exec(QStringLiteral("UPDATE jenis_kas SET is_default = 1 WHERE id = ?"), { id });
+    });
+}
+
+std::optional<qint64> SqlTransaksiRepository::getDefaultJenisKasId()
+{
+    const QVariant id = db().scalar(QStringLiteral("SELECT id FROM jenis_kas WHERE is_default = 1 LIMIT 1"));
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+QString SqlTransaksiRepository::getDefaultJenisKasName()
+{
+    const auto row = db().queryOne(QStringLiteral("SELECT nama FROM jenis_kas WHERE is_default = 1 LIMIT 1"));
+    if (!row)
+        return QStringLiteral("Tunai");
+    const QVariant nama = row->value(key("nama"));
+    if (nama.isNull())
+        throw DbError(QStringLiteral("Jenis kas utama tidak bernama"));
+    return nama.toString();
+}

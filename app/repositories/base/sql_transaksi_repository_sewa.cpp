@@ -1,0 +1,335 @@
+// Rental contracts: listing, extension and return.
+#include "sql_transaksi_repository.h"
+
+#include "helpers/iso_date.h"
+#include "row_values.h"
+
+using namespace rowval;
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString contractNumber(const Row &contract)
+{
+    const QVariant nf = contract.value(key("no_faktur"));
+    return nf.isNull() ? QStringLiteral("INV-") + QString::number(contract.value(key("id")).toLongLong())
+                       : nf.toString();
+}
+
+Row serviceLine(qint64 idPenjualan, const QString &nama, double amount, const QString &catatan)
+{
+    return {
+        { key("id_penjualan"), idPenjualan },
+        { key("id_produk"), 0 },
+        { key("nama_produk"), nama },
+        { key("harga"), amount },
+        { key("jumlah"), 1 },
+        { key("diskon"), 0 },
+        { key("subtotal"), amount },
+        { key("catatan"), catatan },
+        { key("harga_modal"), 0 },
+        { key("satuan"), QStringLiteral("PAKET") },
+        { key("is_sewa"), 1 },
+        { key("durasi_sewa"), 1 },
+        { key("satuan_durasi"), QStringLiteral("Paket") },
+    };
+}
+
+QString extraLabel(const QString &label)
+{
+    const QString t = label.trimmed();
+    return t.isEmpty() ? QStringLiteral("Biaya Tambahan / Utilitas") : t;
+}
+
+} // namespace
+
+Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale)
+{
+    Row row = sale;
+    const Rows lines
+        = d.query(QStringLiteral("SELECT d.*, COALESCE(p.denda_per_satuan, 0) AS denda_per_satuan, "
+                                 "COALESCE(p.satuan_durasi_sewa, d.satuan_durasi, 'Hari') AS satuan_durasi_master "
+                                 "FROM penjualan_detail d LEFT JOIN produk p ON p.id = d.id_produk "
+                                 "WHERE d.id_penjualan = ? ORDER BY d.id"),
+            { sale.value(key("id")) });
+    QVariantList all;
+    QVariantList sewa;
+    QStringList sewaTexts;
+    QStringList names;
+    for (const Row &line : lines) {
+        all << line;
+        names << line.value(key("nama_produk")).toString();
+        if (intOr(line.value(key("is_sewa")), 0) != 1)
+            continue;
+        sewa << line;
+        QString unit = line.value(key("satuan_durasi")).toString();
+        if (unit.isEmpty())
+            unit = line.value(key("satuan_durasi_master")).toString();
+        if (unit.isEmpty())
+            unit = QStringLiteral("Hari");
+        sewaTexts << line.value(key("nama_produk")).toString() + QStringLiteral(" (")
+                + decimalText(numberOr(line.value(key("jumlah")), 1)) + QStringLiteral(" Unit x ")
+                + decimalText(numberOr(line.value(key("durasi_sewa")), 1)) + u' ' + unit + u')';
+    }
+    row.insert(key("detail_items"), all);
+    row.insert(key("sewa_items"), sewa);
+    row.insert(
+        key("items_summary"), sewa.isEmpty() ? names.join(QStringLiteral(", ")) : sewaTexts.join(QStringLiteral(", ")));
+    return row;
+}
+
+Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTime &startDate, const QDateTime &endDate)
+{
+    Database &d = db();
+    QString sql = QStringLiteral("SELECT * FROM penjualan WHERE is_transaksi_sewa = 1 AND status = 'completed'");
+    QVariantList args;
+    if (status == QLatin1String("overdue")) {
+        sql += QStringLiteral(
+            " AND status_sewa = 'aktif' AND waktu_kembali_rencana IS NOT NULL AND waktu_kembali_rencana < ?");
+        args << IsoDate::now();
+    } else if (!status.isEmpty() && status != QLatin1String("semua")) {
+        sql += QStringLiteral(" AND status_sewa = ?");
+        args << status;
+    }
+    if (startDate.isValid()) {
+        // Whole days, the end day included, as a half-open range.
+        const QDate last = endDate.isValid() ? endDate.date() : startDate.date();
+        sql += QStringLiteral(" AND tanggal >= ? AND tanggal < ?");
+        args << IsoDate::dateText(startDate.date()) << IsoDate::dateText(last.addDays(1));
+    }
+    sql += QStringLiteral(
+        " ORDER BY CASE WHEN status_sewa = 'aktif' THEN 0 ELSE 1 END, waktu_kembali_rencana ASC, id DESC");
+    Rows contracts;
+    for (const Row &sale : d.query(sql, args))
+        contracts << buildSewaRow(d, sale);
+    return contracts;
+}
+
+int SqlTransaksiRepository::countActiveSewa()
+{
+    try {
+        return int(db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_transaksi_sewa = 1 "
+                                              "AND status_sewa = 'aktif' AND status = 'completed'"))
+                       .toLongLong());
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("❌ SqlTransaksiRepository: countActiveSewa gagal:") << e.message();
+        return 0;
+    }
+}
+
+Rows SqlTransaksiRepository::getUnitSewaMasterList()
+{
+    return db().query(QStringLiteral("SELECT id, nama, harga_jual, current_stock, satuan_durasi_sewa, denda_per_satuan "
+                                     "FROM produk WHERE is_sewa = 1 ORDER BY nama ASC"));
+}
+
+Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
+{
+    Database &d = db();
+    return d.transaction([&] {
+        const QDateTime nowDt = QDateTime::currentDateTime();
+        const QString now = IsoDate::toText(nowDt);
+        const auto contract = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { in.idPenjualan });
+        if (!contract)
+            throw DbError(QStringLiteral("Kontrak sewa tidak ditemukan"));
+        const QString number = contractNumber(*contract);
+        const QString newReturn = IsoDate::toText(in.waktuKembaliBaru);
+        const QVariant oldReturn = contract->value(key("waktu_kembali_rencana"));
+        d.exec(QStringLiteral("UPDATE penjualan SET waktu_kembali_rencana = ? WHERE id = ?"),
+            { newReturn, in.idPenjualan });
+        const Rows rentalLines
+            = d.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? AND is_sewa = 1 "
+                                     "AND id_produk <> 0 ORDER BY id"),
+                { in.idPenjualan });
+
+        const double total = in.biayaPerpanjangan + in.biayaTambahan;
+        const double bayar = in.bayarTunai + in.bayarTabungan;
+        const QString note = in.catatan.trimmed();
+        const QString noteText = note.isEmpty()
+            ? QString(QStringLiteral("Perpanjang Kontrak #") + number)
+            : QString(QStringLiteral("Perpanjang #") + number + QStringLiteral(": ") + note);
+        // "EXT-<contract>-<last six digits of the epoch milliseconds>", moved
+        // on while taken so no two documents share it.
+        const QString base = QStringLiteral("EXT-") + QString::number(in.idPenjualan) + u'-';
+        qint64 tail = QString::number(nowDt.toMSecsSinceEpoch()).mid(7).toLongLong();
+        QString noFaktur;
+        for (int attempt = 0;; ++attempt) {
+            noFaktur = base + QStringLiteral("%1").arg(tail % 1000000, 6, 10, QLatin1Char('0'));
+            if (!d.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ?"), { noFaktur })
+                || attempt > 1000)
+                break;
+            ++tail;
+        }
+        const QString noHp = textOr(contract->value(key("no_hp")), QStringLiteral("00000"));
+        const Row header {
+            { key("no_faktur"), noFaktur },
+            { key("tanggal"), now },
+            { key("total"), total },
+            { key("subtotal"), total },
+            { key("bayar"), bayar },
+            { key("kembalian"), bayar > total ? bayar - total : 0.0 },
+            { key("nama"), textOr(contract->value(key("nama")), QStringLiteral("Penyewa")) },
+            { key("no_hp"), noHp },
+            { key("is_hutang"), bayar < total - 0.1 ? 1 : 0 },
+            { key("catatan_nota"), noteText },
+            { key("jenis_kas"), resolveJenisKas(d, in.jenisKas) },
+            { key("status"), QStringLiteral("completed") },
+            { key("session_id"), QVariant() },
+            { key("is_transaksi_sewa"), 1 },
+            { key("waktu_ambil_sewa"), oldReturn.isNull() ? QVariant(now) : oldReturn },
+            { key("waktu_kembali_rencana"), newReturn },
+            { key("jenis_jaminan"), contract->value(key("jenis_jaminan")) },
+            { key("detail_jaminan"), contract->value(key("detail_jaminan")) },
+            { key("status_sewa"), QStringLiteral("perpanjangan") },
+            { key("denda_sewa"), 0.0 },
+            { key("bayar_tabungan"), in.bayarTabungan },
+            { key("kembalian_ke_tabungan"), 0.0 },
+        };
+        const qint64 extId = d.insert(key("penjualan"), header);
+
+        Row line;
+        if (!rentalLines.isEmpty()) {
+            const Row &firstLine = rentalLines.first();
+            line = {
+                { key("id_produk"), firstLine.value(key("id_produk")) },
+                { key("nama_produk"),
+                    QString(textOr(firstLine.value(key("nama_produk")), QStringLiteral("Sewa Unit"))
+                        + QStringLiteral(" (Perpanjang)")) },
+                { key("harga"),
+                    in.tambahanDurasi > 0 ? in.biayaPerpanjangan / in.tambahanDurasi : in.biayaPerpanjangan },
+                { key("jumlah"), numberOr(firstLine.value(key("jumlah")), 1) },
+                { key("satuan"), textOr(firstLine.value(key("satuan")), QStringLiteral("UNIT")) },
+            };
+        } else {
+            line = {
+                { key("id_produk"), 0 },
+                { key("nama_produk"), QString(QStringLiteral("Perpanjangan Sewa #") + number) },
+                { key("harga"), in.biayaPerpanjangan },
+                { key("jumlah"), 1 },
+                { key("satuan"), QStringLiteral("PAKET") },
+            };
+        }
+        line.insert(key("id_penjualan"), extId);
+        line.insert(key("diskon"), 0);
+        line.insert(key("subtotal"), in.biayaPerpanjangan);
+        line.insert(key("catatan"), noteText);
+        line.insert(key("harga_modal"), 0);
+        line.insert(key("is_sewa"), 1);
+        line.insert(key("durasi_sewa"), in.tambahanDurasi);
+        line.insert(key("satuan_durasi"), in.satuanDurasi);
+        d.insert(key("penjualan_detail"), line);
+        if (in.biayaTambahan > 0)
+            d.insert(key("penjualan_detail"),
+                serviceLine(extId, extraLabel(in.labelBiayaTambahan), in.biayaTambahan, noteText));
+
+        QVariant sisa;
+        if (in.bayarTabungan > 0 && noHp != QLatin1String("00000")) {
+            const auto customer
+                = d.queryOne(QStringLiteral("SELECT id, saldo_tabungan FROM konsumen WHERE no_hp = ?"), { noHp });
+            if (customer) {
+                const double saldo = numberOr(customer->value(key("saldo_tabungan")), 0);
+                if (saldo < in.bayarTabungan)
+                    throw DbError(QStringLiteral("Saldo tabungan pelanggan tidak mencukupi"));
+                const double after = saldo - in.bayarTabungan;
+                d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = ? WHERE id = ?"),
+                    { after, customer->value(key("id")) });
+                d.insert(key("tabungan_mutasi"),
+                    {
+                        { key("id_konsumen"), customer->value(key("id")) },
+                        { key("tanggal"), now },
+                        { key("jenis"), QStringLiteral("PAKAI_BELANJA") },
+                        { key("nominal"), in.bayarTabungan },
+                        { key("saldo_sebelum"), saldo },
+                        { key("saldo_sesudah"), after },
+                        { key("id_penjualan"), extId },
+                        { key("jenis_kas"), QStringLiteral("Tabungan") },
+                        { key("session_id"), QVariant() },
+                        { key("catatan"), QString(QStringLiteral("Perpanjang Sewa ") + noFaktur) },
+                        { key("created_by"), in.userId },
+                    });
+                sisa = after;
+            }
+        }
+        return Row { { key("id_penjualan"), extId }, { key("no_faktur"), noFaktur },
+            { key("sisa_saldo_tabungan"), sisa } };
+    });
+}
+
+void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput &in)
+{
+    Database &d = db();
+    d.transaction([&] {
+        const auto contract = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { in.idPenjualan });
+        if (!contract
+            || textOr(contract->value(key("status_sewa")), QStringLiteral("aktif")) == QLatin1String("selesai"))
+            return;
+        const QString number = contractNumber(*contract);
+        const double total = numberOr(contract->value(key("total")), 0);
+        const double subtotal = numberOr(contract->value(key("subtotal")), total);
+        const double bayar = numberOr(contract->value(key("bayar")), 0);
+        const QString oldNote = textOr(contract->value(key("catatan_nota")), QString());
+        const QString now = IsoDate::now();
+
+        const Rows lines = d.query(
+            QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? AND is_sewa = 1 ORDER BY id"),
+            { in.idPenjualan });
+        for (const Row &line : lines) {
+            const qint64 idProduk = intOr(line.value(key("id_produk")), 0);
+            const double qty = numberOr(line.value(key("jumlah")), 0);
+            if (idProduk < 1 || qty <= 0)
+                continue;
+            const auto product = d.queryOne(QStringLiteral("SELECT use_stock FROM produk WHERE id = ?"), { idProduk });
+            // Like the stock-out: a product no longer on file takes no stock back.
+            if (product && intOr(product->value(key("use_stock")), 1) == 1) {
+                d.exec(
+                    QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
+                                   "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
+                                   "VALUES (?, ?, 'IN', ?, ?, 'Pengembalian Sewa', ?, ?, ?, ?, ?, ?)"),
+                    { idProduk, textOr(line.value(key("nama_produk")), QStringLiteral("Unit Sewa")), qty,
+                        numberOr(line.value(key("harga_modal")), 0), number, number,
+                        QString(QStringLiteral("Barang Sewa Kembali #") + number), in.idPenjualan, in.userId, now });
+                d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"),
+                    { qty, idProduk });
+            }
+            const QString serials = textOr(line.value(key("serial_number")), QString()).trimmed();
+            if (serials.isEmpty())
+                continue;
+            for (const QString &piece : serials.split(u',')) {
+                const QString imei = piece.trimmed();
+                if (imei.isEmpty())
+                    continue;
+                d.exec(
+                    QStringLiteral("UPDATE produk_imei SET status = 'available', sold_at = NULL, id_penjualan = NULL "
+                                   "WHERE imei = ? AND id_produk = ? AND (id_penjualan = ? OR id_penjualan IS NULL)"),
+                    { imei, idProduk, in.idPenjualan });
+            }
+        }
+        if (in.denda > 0)
+            d.insert(key("penjualan_detail"),
+                serviceLine(
+                    in.idPenjualan, QStringLiteral("Denda Keterlambatan / Tambahan Sewa"), in.denda, in.catatan));
+        if (in.biayaTambahan > 0)
+            d.insert(key("penjualan_detail"),
+                serviceLine(in.idPenjualan, extraLabel(in.labelBiayaTambahan), in.biayaTambahan, in.catatan));
+        if (in.bayar > 0)
+            d.exec(QStringLiteral(
+                       "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
+                { in.idPenjualan, now, in.bayar, resolveJenisKas(d, in.jenisKas) });
+        QString note = oldNote;
+        const QString trimmed = in.catatan.trimmed();
+        if (!trimmed.isEmpty())
+            note = oldNote.isEmpty() ? QString(QStringLiteral("[Kembali: ") + trimmed + u']')
+                                     : QString(oldNote + QStringLiteral(" | [Kembali: ") + trimmed + u']');
+        const double added = in.denda + in.biayaTambahan;
+        const double newTotal = total + added;
+        const double newBayar = bayar + in.denda + in.bayar + in.biayaTambahan;
+        d.exec(QStringLiteral(
+                   "UPDATE penjualan SET total = ?, subtotal = ?, bayar = ?, is_hutang = ?, status_sewa = 'selesai', "
+                   "waktu_kembali_aktual = ?, denda_sewa = ?, catatan_nota = ? WHERE id = ?"),
+            { newTotal, subtotal + added, newBayar, newBayar < newTotal ? 1 : 0, now, in.denda, note, in.idPenjualan });
+    });
+}

@@ -1,0 +1,253 @@
+// Storing a sale, the next invoice number, one sale's detail and a month of
+// history on a shop file of 10,000 products and 1,000,000 sale lines.
+//
+// The floor of storing a sale is the same rows written by plain sqlite3 calls
+// in one transaction on the same file, measured in the same iterations: the
+// header, five lines, and for each line the product's cost read, its movement
+// and its stock update. BM_SaveSaleVsFloor reports both and their ratio.
+#include "sales_bench_data.h"
+
+#include "database/sqlite_database.h"
+#include "helpers/iso_date.h"
+#include "repositories/sqlite/sqlite_transaksi_repository.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Shop {
+    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(salesbench::dataFile());
+    SqliteTransaksiRepository repo { [this]() -> Database & { return *db; }, [] { return QStringLiteral("C-0001"); } };
+    int next = 0;
+};
+
+Shop &shop()
+{
+    static Shop s;
+    return s;
+}
+
+Row header(const QString &number)
+{
+    return {
+        { QStringLiteral("no_faktur"), number },
+        { QStringLiteral("tanggal"), IsoDate::now() },
+        { QStringLiteral("total"), 50000.0 },
+        { QStringLiteral("bayar"), 50000.0 },
+        { QStringLiteral("kembalian"), 0.0 },
+        { QStringLiteral("nama"), QStringLiteral("bench") },
+        { QStringLiteral("no_hp"), QStringLiteral("99999") },
+        { QStringLiteral("is_hutang"), 0 },
+        { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+        { QStringLiteral("status"), QStringLiteral("completed") },
+        { QStringLiteral("subtotal"), 50000.0 },
+    };
+}
+
+Rows lines(int seed)
+{
+    Rows list;
+    for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
+        const int p = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
+        list.append({ { QStringLiteral("id_produk"), p },
+            { QStringLiteral("nama_produk"), QStringLiteral("Produk %1").arg(p) }, { QStringLiteral("harga"), 10000.0 },
+            { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("diskon"), 0.0 },
+            { QStringLiteral("subtotal"), 10000.0 }, { QStringLiteral("harga_modal"), 6000.0 } });
+    }
+    return list;
+}
+
+void saveWithRepository(int seed)
+{
+    Shop &s = shop();
+    SaleToSave sale;
+    sale.header = header(QStringLiteral("99999/bench/%1").arg(++s.next, 5, 10, QLatin1Char('0')));
+    sale.lines = lines(seed);
+    benchmark::DoNotOptimize(s.repo.simpanPenjualanLengkap(sale).id);
+}
+
+// The same rows through the plain C interface.
+class Floor {
+public:
+    Floor()
+    {
+        if (sqlite3_open(salesbench::dataFile().toUtf8().constData(), &m_db) != SQLITE_OK)
+            throw std::runtime_error("open");
+        m_header = prepare(
+            "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, jenis_kas, "
+            "status, subtotal, kup_source, is_synced) VALUES (?, ?, 50000, 50000, 0, 'floor', '88888', 0, 'Kas', "
+            "'completed', 50000, 'C-0001', 0)");
+        m_line = prepare(
+            "INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, subtotal, "
+            "harga_modal) VALUES (?, ?, ?, 10000, 1, 0, 10000, 6000)");
+        m_product = prepare("SELECT harga_modal, use_stock FROM produk WHERE id = ?");
+        m_move = prepare(
+            "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, "
+            "no_referensi, "
+            "keterangan, id_transaksi, id_user, timestamp) VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
+        m_stock = prepare("UPDATE produk SET current_stock = current_stock - 1 WHERE id = ?");
+    }
+    ~Floor()
+    {
+        for (sqlite3_stmt *st : { m_header, m_line, m_product, m_move, m_stock })
+            sqlite3_finalize(st);
+        sqlite3_close(m_db);
+    }
+
+    void save(int seed)
+    {
+        exec("BEGIN IMMEDIATE");
+        const QByteArray number = QByteArray("88888/floor/") + QByteArray::number(++m_next).rightJustified(5, '0');
+        const QByteArray now = IsoDate::now().toUtf8();
+        bind(m_header, 1, number);
+        bind(m_header, 2, now);
+        run(m_header);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(m_db);
+        const QByteArray note = QByteArray("Penjualan #") + QByteArray::number(id);
+        for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
+            const int p = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
+            const QByteArray name = QByteArray("Produk ") + QByteArray::number(p);
+            sqlite3_bind_int64(m_line, 1, id);
+            sqlite3_bind_int(m_line, 2, p);
+            bind(m_line, 3, name);
+            run(m_line);
+            sqlite3_bind_int(m_product, 1, p);
+            double cost = 0;
+            int useStock = 1;
+            if (sqlite3_step(m_product) == SQLITE_ROW) {
+                cost = sqlite3_column_double(m_product, 0);
+                useStock = sqlite3_column_int(m_product, 1);
+            }
+            sqlite3_reset(m_product);
+            if (!useStock)
+                continue;
+            sqlite3_bind_int(m_move, 1, p);
+            bind(m_move, 2, name);
+            sqlite3_bind_double(m_move, 3, cost);
+            bind(m_move, 4, number);
+            bind(m_move, 5, number);
+            bind(m_move, 6, note);
+            sqlite3_bind_int64(m_move, 7, id);
+            bind(m_move, 8, now);
+            run(m_move);
+            sqlite3_bind_int(m_stock, 1, p);
+            run(m_stock);
+        }
+        exec("COMMIT");
+    }
+
+private:
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        return st;
+    }
+    static void bind(sqlite3_stmt *st, int i, const QByteArray &v)
+    {
+        sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    void run(sqlite3_stmt *st)
+    {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        sqlite3_reset(st);
+    }
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_header = nullptr, *m_line = nullptr, *m_product = nullptr, *m_move = nullptr, *m_stock = nullptr;
+    int m_next = 0;
+};
+
+double seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+} // namespace
+
+static void BM_SaveSaleVsFloor(benchmark::State &state)
+{
+    shop();
+    Floor floor;
+    double repo = 0;
+    double plain = 0;
+    int seed = 0;
+    for (auto _ : state) {
+        ++seed;
+        const auto t0 = Clock::now();
+        saveWithRepository(seed);
+        const auto t1 = Clock::now();
+        floor.save(seed);
+        const auto t2 = Clock::now();
+        state.SetIterationTime(seconds(t0, t1));
+        repo += seconds(t0, t1);
+        plain += seconds(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["repository_us"] = repo / n * 1e6;
+    state.counters["floor_us"] = plain / n * 1e6;
+    state.counters["ratio"] = plain > 0 ? repo / plain : 0;
+}
+BENCHMARK(BM_SaveSaleVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+static void BM_NextInvoiceNumber(benchmark::State &state)
+{
+    Shop &s = shop();
+    // The walk-in prefix holds half of all sales; a regular holds a few dozen.
+    const QString prefix = state.range(0) == 0 ? QStringLiteral("00000/guest") : QStringLiteral("13999/pelanggan3999");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.repo.countFakturByPrefix(QStringLiteral("penjualan"), prefix));
+}
+BENCHMARK(BM_NextInvoiceNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_SaleDetail(benchmark::State &state)
+{
+    Shop &s = shop();
+    qint64 id = 1;
+    for (auto _ : state) {
+        id = 1 + (id * 48271) % salesbench::kSales;
+        benchmark::DoNotOptimize(s.repo.getPenjualanById(id));
+        benchmark::DoNotOptimize(s.repo.getPenjualanDetail(id).size());
+    }
+}
+BENCHMARK(BM_SaleDetail)->Unit(benchmark::kMicrosecond);
+
+static void BM_HistoryMonth(benchmark::State &state)
+{
+    Shop &s = shop();
+    RiwayatFilter filter;
+    filter.tanggalAwal = QDateTime(QDate(2025, 6, 1), QTime(0, 0));
+    filter.tanggalAkhir = QDateTime(QDate(2025, 6, 30), QTime(0, 0));
+    filter.limit = int(state.range(0));
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        rows = s.repo.getRiwayatPenjualan(QString(), filter).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+// A page of 100 as the history list shows it, and the whole month.
+BENCHMARK(BM_HistoryMonth)->Arg(100)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
