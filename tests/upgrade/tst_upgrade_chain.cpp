@@ -264,8 +264,9 @@ private slots:
 
     void diskFullDuringUpgradeLeavesTheOldFile()
     {
+        // Every step a v24 file runs is guarded: only the kind of error decides.
         const QString path = tempFile(QStringLiteral("full.db"));
-        const QString error = ut::loadFixture(QStringLiteral("schema_v12.sql"), path);
+        const QString error = ut::loadFixture(QStringLiteral("schema_v24.sql"), path);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QString before = ut::fileDump(path);
 
