@@ -31,8 +31,7 @@ bool endsTransaction(const std::exception &e)
 
 // A statement guard: a failure skips only this piece of work. `what` names it
 // in the console; null keeps the failure quiet.
-template<typename F>
-bool attempt(const char *what, F &&work)
+template<typename F> bool attempt(const char *what, F &&work)
 {
     try {
         work();
@@ -41,7 +40,8 @@ bool attempt(const char *what, F &&work)
         if (endsTransaction(e))
             throw;
         if (what)
-            qWarning().noquote() << QStringLiteral("Upgrade: %1 gagal: %2").arg(QString::fromLatin1(what), messageOf(e));
+            qWarning().noquote()
+                << QStringLiteral("Upgrade: %1 gagal: %2").arg(QString::fromLatin1(what), messageOf(e));
         return false;
     }
 }
@@ -57,8 +57,8 @@ const schema::Table &declared(const char *name)
 // The table as an older version made it: the description's declaration less
 // the columns that version did not have yet, and with the columns it let be
 // null.
-schema::Table olderForm(const char *name, std::initializer_list<const char *> without,
-                        std::initializer_list<const char *> nullable = {})
+schema::Table olderForm(
+    const char *name, std::initializer_list<const char *> without, std::initializer_list<const char *> nullable = {})
 {
     schema::Table t = declared(name);
     for (const char *column : without)
@@ -87,9 +87,11 @@ void addColumn(Database &db, const char *table, const char *column)
 {
     const schema::Column *c = declared(table).column(QString::fromLatin1(column));
     if (!c)
-        throw DbError(QStringLiteral("Kolom tidak dikenal: %1.%2").arg(QString::fromLatin1(table), QString::fromLatin1(column)));
+        throw DbError(
+            QStringLiteral("Kolom tidak dikenal: %1.%2").arg(QString::fromLatin1(table), QString::fromLatin1(column)));
     db.exec(db.dialect().addColumn(QString::fromLatin1(table), *c));
-    qDebug().noquote() << QStringLiteral("Upgrade: kolom %1.%2 ditambahkan").arg(QString::fromLatin1(table), QString::fromLatin1(column));
+    qDebug().noquote() << QStringLiteral("Upgrade: kolom %1.%2 ditambahkan")
+                              .arg(QString::fromLatin1(table), QString::fromLatin1(column));
 }
 
 // Column check: the column list is read once, before the first addition, and
@@ -124,8 +126,8 @@ void createIndex(Database &db, const char *table, const char *index)
 // does not have them.
 void createOlderIndex(Database &db, const char *table, const char *index, const char *column)
 {
-    db.exec(db.dialect().createIndex(QString::fromLatin1(table),
-                                     schema::Index{QString::fromLatin1(index), QString::fromLatin1(column)}));
+    db.exec(db.dialect().createIndex(
+        QString::fromLatin1(table), schema::Index { QString::fromLatin1(index), QString::fromLatin1(column) }));
 }
 
 } // namespace
@@ -140,47 +142,47 @@ const QList<UpgradeChain::Step> &UpgradeChain::steps()
 {
     using C = UpgradeChain;
     static const QList<Step> list = {
-        {41, "41", Guard::WholeStep, &C::step41},
-        {40, "40 (pertama)", Guard::WholeStep, &C::step40First},
-        {39, "39", Guard::WholeStep, &C::step39},
-        {38, "38", Guard::WholeStep, &C::step38},
-        {36, "36", Guard::WholeStep, &C::step36},
-        {34, "34", Guard::WholeStep, &C::step34},
-        {35, "35", Guard::WholeStep, &C::step35},
-        {2, "2", Guard::None, &C::step2},
-        {3, "3", Guard::None, &C::step3},
-        {4, "4", Guard::None, &C::step4},
-        {5, "5", Guard::None, &C::step5},
-        {6, "6", Guard::None, &C::step6},
-        {24, "24 (pertama)", Guard::WholeStep, &C::step24First},
-        {7, "7", Guard::OwnStatements, &C::step7},
-        {8, "8", Guard::OwnStatements, &C::step8},
-        {9, "9", Guard::OwnStatements, &C::step9},
-        {10, "10", Guard::OwnStatements, &C::step10},
-        {12, "12", Guard::OwnStatements, &C::step12},
-        {16, "16", Guard::OwnStatements, &C::step16},
-        {13, "13", Guard::WholeStep, &C::step13},
-        {14, "14", Guard::WholeStep, &C::step14},
-        {15, "15", Guard::OwnStatements, &C::step15},
-        {17, "17", Guard::WholeStep, &C::step17},
-        {18, "18", Guard::OwnStatements, &C::step18},
-        {19, "19", Guard::OwnStatements, &C::step19},
-        {20, "20", Guard::None, &C::step20},
-        {21, "21", Guard::WholeStep, &C::step21},
-        {22, "22", Guard::WholeStep, &C::step22},
-        {23, "23", Guard::OwnStatements, &C::step23},
-        {24, "24 (kedua)", Guard::WholeStep, &C::step24Second},
-        {25, "25", Guard::OwnStatements, &C::step25},
-        {26, "26", Guard::WholeStep, &C::step26},
-        {28, "28", Guard::OwnStatements, &C::step28},
-        {29, "29", Guard::WholeStep, &C::step29},
-        {30, "30", Guard::OwnStatements, &C::step30},
-        {31, "31", Guard::WholeStep, &C::step31},
-        {32, "32", Guard::WholeStep, &C::step32},
-        {40, "40 (kedua)", Guard::WholeStep, &C::step40Second},
+        { 41, "41", Guard::WholeStep, &C::step41 },
+        { 40, "40 (pertama)", Guard::WholeStep, &C::step40First },
+        { 39, "39", Guard::WholeStep, &C::step39 },
+        { 38, "38", Guard::WholeStep, &C::step38 },
+        { 36, "36", Guard::WholeStep, &C::step36 },
+        { 34, "34", Guard::WholeStep, &C::step34 },
+        { 35, "35", Guard::WholeStep, &C::step35 },
+        { 2, "2", Guard::None, &C::step2 },
+        { 3, "3", Guard::None, &C::step3 },
+        { 4, "4", Guard::None, &C::step4 },
+        { 5, "5", Guard::None, &C::step5 },
+        { 6, "6", Guard::None, &C::step6 },
+        { 24, "24 (pertama)", Guard::WholeStep, &C::step24First },
+        { 7, "7", Guard::OwnStatements, &C::step7 },
+        { 8, "8", Guard::OwnStatements, &C::step8 },
+        { 9, "9", Guard::OwnStatements, &C::step9 },
+        { 10, "10", Guard::OwnStatements, &C::step10 },
+        { 12, "12", Guard::OwnStatements, &C::step12 },
+        { 16, "16", Guard::OwnStatements, &C::step16 },
+        { 13, "13", Guard::WholeStep, &C::step13 },
+        { 14, "14", Guard::WholeStep, &C::step14 },
+        { 15, "15", Guard::OwnStatements, &C::step15 },
+        { 17, "17", Guard::WholeStep, &C::step17 },
+        { 18, "18", Guard::OwnStatements, &C::step18 },
+        { 19, "19", Guard::OwnStatements, &C::step19 },
+        { 20, "20", Guard::None, &C::step20 },
+        { 21, "21", Guard::WholeStep, &C::step21 },
+        { 22, "22", Guard::WholeStep, &C::step22 },
+        { 23, "23", Guard::OwnStatements, &C::step23 },
+        { 24, "24 (kedua)", Guard::WholeStep, &C::step24Second },
+        { 25, "25", Guard::OwnStatements, &C::step25 },
+        { 26, "26", Guard::WholeStep, &C::step26 },
+        { 28, "28", Guard::OwnStatements, &C::step28 },
+        { 29, "29", Guard::WholeStep, &C::step29 },
+        { 30, "30", Guard::OwnStatements, &C::step30 },
+        { 31, "31", Guard::WholeStep, &C::step31 },
+        { 32, "32", Guard::WholeStep, &C::step32 },
+        { 40, "40 (kedua)", Guard::WholeStep, &C::step40Second },
         // The rental and savings routines guard themselves.
-        {42, "42", Guard::OwnStatements, &C::step42},
-        {43, "43", Guard::OwnStatements, &C::step43},
+        { 42, "42", Guard::OwnStatements, &C::step42 },
+        { 43, "43", Guard::OwnStatements, &C::step43 },
     };
     return list;
 }
@@ -210,7 +212,7 @@ void UpgradeChain::run(int oldVersion, int newVersion)
 
 void UpgradeChain::step41()
 {
-    addMissing(m_db, "cabang", {"sync_mode", "cloud_branch_id", "pairing_code", "last_cloud_sync"});
+    addMissing(m_db, "cabang", { "sync_mode", "cloud_branch_id", "pairing_code", "last_cloud_sync" });
 }
 
 void UpgradeChain::step40First()
@@ -218,9 +220,9 @@ void UpgradeChain::step40First()
     createTable(m_db, "satuan_produk");
     if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM satuan_produk")).toLongLong() == 0)
         DBHelper::seedDefaultUnits(m_db, false);
-    addMissing(m_db, "produk", {"satuan_id"});
-    addMissing(m_db, "penjualan_detail", {"satuan"});
-    addMissing(m_db, "pembelian_detail", {"satuan"});
+    addMissing(m_db, "produk", { "satuan_id" });
+    addMissing(m_db, "penjualan_detail", { "satuan" });
+    addMissing(m_db, "pembelian_detail", { "satuan" });
     createIndex(m_db, "produk", "idx_produk_satuan");
 }
 
@@ -234,7 +236,7 @@ void UpgradeChain::step39()
 
 void UpgradeChain::step38()
 {
-    if (addMissing(m_db, "penjualan_detail", {"is_konsinyasi"}).isEmpty())
+    if (addMissing(m_db, "penjualan_detail", { "is_konsinyasi" }).isEmpty())
         return;
     // Before the consignment release `produk` has no such column; the name
     // then resolves to the line's own new column and nothing is marked.
@@ -244,9 +246,9 @@ void UpgradeChain::step38()
 
 void UpgradeChain::step36()
 {
-    addMissing(m_db, "produk", {"is_konsinyasi", "id_pemasok"});
-    addMissing(m_db, "pembelian", {"jenis_transaksi"});
-    addMissing(m_db, "penjualan_detail", {"status_setor_konsinyasi"});
+    addMissing(m_db, "produk", { "is_konsinyasi", "id_pemasok" });
+    addMissing(m_db, "pembelian", { "jenis_transaksi" });
+    addMissing(m_db, "penjualan_detail", { "status_setor_konsinyasi" });
     createTable(m_db, "pemasok");
     createTable(m_db, "konsinyasi_setoran");
     createTable(m_db, "konsinyasi_setoran_detail");
@@ -254,12 +256,13 @@ void UpgradeChain::step36()
 
 void UpgradeChain::step34()
 {
-    addMissing(m_db, "produk", {"batas_stok"});
+    addMissing(m_db, "produk", { "batas_stok" });
 }
 
 void UpgradeChain::step35()
 {
-    addMissing(m_db, "penjualan_detail", {"is_digital", "nomor_tujuan", "sn_token", "harga_modal", "nama_pelanggan_pln"});
+    addMissing(
+        m_db, "penjualan_detail", { "is_digital", "nomor_tujuan", "sn_token", "harga_modal", "nama_pelanggan_pln" });
 }
 
 void UpgradeChain::step2()
@@ -269,12 +272,12 @@ void UpgradeChain::step2()
 
 void UpgradeChain::step3()
 {
-    createTable(m_db, olderForm("pembayaran_hutang", {"jenis_kas"}));
+    createTable(m_db, olderForm("pembayaran_hutang", { "jenis_kas" }));
 }
 
 void UpgradeChain::step4()
 {
-    createTable(m_db, olderForm("biaya", {"jenis_kas"}));
+    createTable(m_db, olderForm("biaya", { "jenis_kas" }));
 }
 
 void UpgradeChain::step5()
@@ -289,12 +292,13 @@ void UpgradeChain::step6()
 
 void UpgradeChain::step24First()
 {
-    addMissing(m_db, "penjualan", {"biaya_layanan"});
+    addMissing(m_db, "penjualan", { "biaya_layanan" });
 }
 
 void UpgradeChain::step7()
 {
-    for (const char *column : {"harga_jual2", "harga_jual3", "minimal_qty1", "harga_qty1", "minimal_qty2", "harga_qty2"})
+    for (const char *column :
+        { "harga_jual2", "harga_jual3", "minimal_qty1", "harga_qty1", "minimal_qty2", "harga_qty2" })
         attempt(nullptr, [&] { addColumn(m_db, "produk", column); });
     attempt(nullptr, [&] { addColumn(m_db, "konsumen", "level_harga"); });
 }
@@ -313,14 +317,15 @@ void UpgradeChain::step10()
 {
     attempt("tabel jenis_kas", [&] { createTable(m_db, "jenis_kas"); });
     attempt("jenis kas default", [&] { DBHelper::seedDefaultCashType(m_db); });
-    for (const char *table : {"penjualan", "pembayaran_hutang", "biaya"})
+    for (const char *table : { "penjualan", "pembayaran_hutang", "biaya" })
         attempt(nullptr, [&] { addColumn(m_db, table, "jenis_kas"); });
 }
 
 void UpgradeChain::step12()
 {
-    attempt("tabel users", [&] { createTable(m_db, olderForm("users", {"email", "master_pin"})); });
-    for (const char *table : {"user_sessions", "user_activities", "permissions", "role_permissions", "user_permissions"})
+    attempt("tabel users", [&] { createTable(m_db, olderForm("users", { "email", "master_pin" })); });
+    for (const char *table :
+        { "user_sessions", "user_activities", "permissions", "role_permissions", "user_permissions" })
         attempt(table, [&] { createTable(m_db, table); });
     attempt("penjualan.created_by", [&] { addColumn(m_db, "penjualan", "created_by"); });
     attempt("penjualan.session_id", [&] { addColumn(m_db, "penjualan", "session_id"); });
@@ -333,8 +338,9 @@ void UpgradeChain::step12()
 
 void UpgradeChain::step16()
 {
-    attempt(nullptr, [&] { createTable(m_db, olderForm("users", {"master_pin"})); });
-    for (const char *table : {"user_sessions", "user_activities", "permissions", "role_permissions", "user_permissions"})
+    attempt(nullptr, [&] { createTable(m_db, olderForm("users", { "master_pin" })); });
+    for (const char *table :
+        { "user_sessions", "user_activities", "permissions", "role_permissions", "user_permissions" })
         attempt(nullptr, [&] { createTable(m_db, table); });
     if (attempt(nullptr, [&] { createTable(m_db, "jenis_kas"); }))
         attempt(nullptr, [&] { DBHelper::seedDefaultCashType(m_db); });
@@ -343,9 +349,10 @@ void UpgradeChain::step16()
 void UpgradeChain::step13()
 {
     // The supervisor role was folded into the cashier role.
-    const QVariantList supervisor{QStringLiteral("supervisor")};
+    const QVariantList supervisor { QStringLiteral("supervisor") };
     if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE role = ?"), supervisor).toLongLong() > 0)
-        m_db.exec(QStringLiteral("UPDATE users SET role = ? WHERE role = ?"), {QStringLiteral("zorvo"), supervisor.first()});
+        m_db.exec(QStringLiteral("UPDATE users SET role = ? WHERE role = ?"),
+            { QStringLiteral("zorvo"), supervisor.first() });
     m_db.exec(QStringLiteral("DELETE FROM role_permissions WHERE role = ?"), supervisor);
 }
 
@@ -385,12 +392,12 @@ void UpgradeChain::step18()
 
 void UpgradeChain::step19()
 {
-    for (const char *column : {"harga_modal", "use_stock", "current_stock"})
+    for (const char *column : { "harga_modal", "use_stock", "current_stock" })
         attempt(column, [&] { addColumn(m_db, "produk", column); });
-    attempt("tabel pembelian", [&] { createTable(m_db, olderForm("pembelian", {"jenis_transaksi"})); });
-    attempt("tabel pembelian_detail", [&] { createTable(m_db, olderForm("pembelian_detail", {"satuan"})); });
+    attempt("tabel pembelian", [&] { createTable(m_db, olderForm("pembelian", { "jenis_transaksi" })); });
+    attempt("tabel pembelian_detail", [&] { createTable(m_db, olderForm("pembelian_detail", { "satuan" })); });
     attempt("tabel inventory", [&] { createTable(m_db, "inventory"); });
-    attempt("tabel pemasok", [&] { createTable(m_db, olderForm("pemasok", {}, {"created_at"})); });
+    attempt("tabel pemasok", [&] { createTable(m_db, olderForm("pemasok", {}, { "created_at" })); });
     attempt("indeks inventory", [&] {
         createIndex(m_db, "inventory", "idx_inventory_produk");
         createIndex(m_db, "inventory", "idx_inventory_jenis");
@@ -400,8 +407,8 @@ void UpgradeChain::step19()
 
 void UpgradeChain::step20()
 {
-    createTable(m_db, olderForm("retur", {"jenis_kas"}));
-    createTable(m_db, olderForm("retur_detail", {"imei_list"}));
+    createTable(m_db, olderForm("retur", { "jenis_kas" }));
+    createTable(m_db, olderForm("retur_detail", { "imei_list" }));
 }
 
 void UpgradeChain::step21()
@@ -427,7 +434,7 @@ void UpgradeChain::step23()
 void UpgradeChain::step24Second()
 {
     // Existing sales keep subtotal 0: no copy of the total here.
-    for (const char *column : {"subtotal", "diskon_nominal", "pajak_nominal", "biaya_layanan"})
+    for (const char *column : { "subtotal", "diskon_nominal", "pajak_nominal", "biaya_layanan" })
         addColumn(m_db, "penjualan", column);
 }
 
@@ -438,7 +445,7 @@ void UpgradeChain::step25()
 
 void UpgradeChain::step26()
 {
-    createTable(m_db, olderForm("produk_imei", {}, {"created_at"}));
+    createTable(m_db, olderForm("produk_imei", {}, { "created_at" }));
     attempt("produk.use_serial_number", [&] { addColumn(m_db, "produk", "use_serial_number"); });
     attempt("penjualan_detail.serial_number", [&] { addColumn(m_db, "penjualan_detail", "serial_number"); });
 }
@@ -463,20 +470,20 @@ void UpgradeChain::step30()
 void UpgradeChain::step31()
 {
     createTable(m_db, "promo_beli_tebus");
-    addMissing(m_db, "penjualan_detail", {"is_promo_reward", "promo_rule_id", "promo_harga_normal"});
+    addMissing(m_db, "penjualan_detail", { "is_promo_reward", "promo_rule_id", "promo_harga_normal" });
 }
 
 void UpgradeChain::step32()
 {
     createTable(m_db, "salesman");
-    addMissing(m_db, "penjualan", {"id_salesman", "komisi_salesman_nominal"});
+    addMissing(m_db, "penjualan", { "id_salesman", "komisi_salesman_nominal" });
 }
 
 void UpgradeChain::step40Second()
 {
     createTable(m_db, "satuan_produk");
     DBHelper::seedDefaultUnits(m_db, true);
-    addMissing(m_db, "produk", {"satuan_id"});
+    addMissing(m_db, "produk", { "satuan_id" });
 }
 
 void UpgradeChain::step42()

@@ -14,8 +14,7 @@
 // (which is not numeric). Most steps are guarded: a failure is printed and the
 // chain goes on. A failure in an unguarded step ends the chain, so the open's
 // transaction is rolled back and the file keeps its old version.
-class UpgradeChain
-{
+class UpgradeChain {
 public:
     // Work that touches things outside the file (the preference store): it
     // must wait until the open's transaction has committed, because a
@@ -29,8 +28,7 @@ public:
 private:
     enum class Guard { WholeStep, OwnStatements, None };
 
-    struct Step
-    {
+    struct Step {
         int version;
         const char *label; // tells the two steps of one version apart in the console
         Guard guard;

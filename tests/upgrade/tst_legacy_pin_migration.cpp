@@ -32,8 +32,7 @@ std::optional<Row> adminUser(Database &db)
 
 } // namespace
 
-class TstLegacyPinMigration : public QObject
-{
+class TstLegacyPinMigration : public QObject {
     Q_OBJECT
 
 private:
@@ -51,17 +50,18 @@ private slots:
         QTest::addColumn<QStringList>("extraSql");
         QTest::addColumn<QVariant>("pin");
         QTest::addColumn<bool>("migrates");
-        QTest::newRow("v12, no users") << "schema_v12.sql" << QStringList{} << QVariant(QStringLiteral("4821")) << true;
+        QTest::newRow("v12, no users") << "schema_v12.sql" << QStringList {} << QVariant(QStringLiteral("4821"))
+                                       << true;
         QTest::newRow("v1, users table not there yet")
-            << "schema_v1.sql" << QStringList{} << QVariant(QStringLiteral("007")) << true;
-        QTest::newRow("empty PIN") << "schema_v12.sql" << QStringList{} << QVariant(QString()) << false;
-        QTest::newRow("no PIN") << "schema_v12.sql" << QStringList{} << QVariant() << false;
+            << "schema_v1.sql" << QStringList {} << QVariant(QStringLiteral("007")) << true;
+        QTest::newRow("empty PIN") << "schema_v12.sql" << QStringList {} << QVariant(QString()) << false;
+        QTest::newRow("no PIN") << "schema_v12.sql" << QStringList {} << QVariant() << false;
         QTest::newRow("users already there")
             << "schema_v12.sql"
-            << QStringList{QStringLiteral("INSERT INTO users (username, full_name, pin, role, created_at) VALUES "
-                                          "('rina', 'Rina', '1111', 'zorvo', '2022-01-01T08:00:00.000')")}
+            << QStringList { QStringLiteral("INSERT INTO users (username, full_name, pin, role, created_at) VALUES "
+                                            "('rina', 'Rina', '1111', 'zorvo', '2022-01-01T08:00:00.000')") }
             << QVariant(QStringLiteral("4821")) << false;
-        QTest::newRow("file from 14 on") << "schema_v18.sql" << QStringList{QStringLiteral("DELETE FROM users")}
+        QTest::newRow("file from 14 on") << "schema_v18.sql" << QStringList { QStringLiteral("DELETE FROM users") }
                                          << QVariant(QStringLiteral("4821")) << false;
     }
 
@@ -118,8 +118,8 @@ private slots:
         // An index named like a table that step 20 creates: that unguarded
         // step fails after the PIN has been moved into `users`.
         const QString path = tempFile(QStringLiteral("blocked.db"));
-        const QString error = ut::loadFixture(QStringLiteral("schema_v12.sql"), path,
-                                              {QStringLiteral("CREATE INDEX retur ON produk(nama)")});
+        const QString error = ut::loadFixture(
+            QStringLiteral("schema_v12.sql"), path, { QStringLiteral("CREATE INDEX retur ON produk(nama)") });
         QVERIFY2(error.isEmpty(), qPrintable(error));
         setOldPin(QStringLiteral("4821"));
         const QString before = ut::fileDump(path);

@@ -66,8 +66,8 @@ QString dump(Database &db)
 {
     QStringList out;
     out << QStringLiteral("user_version=") + db.scalar(QStringLiteral("PRAGMA user_version")).toString();
-    for (const Row &r : db.query(QStringLiteral(
-             "SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name")))
+    for (const Row &r :
+        db.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name")))
         out << r.value(QStringLiteral("sql")).toString();
     const QMap<QString, Rows> tables = rowsByTable(db);
     for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
@@ -94,7 +94,7 @@ QString fileDump(const QString &path)
 
 bool hasIndex(Database &db, const QString &name)
 {
-    return db.queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
+    return db.queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"), { name })
         .has_value();
 }
 
