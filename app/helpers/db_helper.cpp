@@ -2,10 +2,12 @@
 
 #include "database/schema.h"
 #include "helpers/iso_date.h"
+#include "models/user.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -20,6 +22,9 @@ bool initializing = false;
 bool ffiInitialized = false;
 
 const QString kFileName = QStringLiteral("zorvo.db");
+// Preferences of the single-PIN versions and of their migration.
+const QString kLegacyPinKey = QStringLiteral("user_pin");
+const QString kMigratedFromOldPinKey = QStringLiteral("migrated_from_old_pin");
 
 // Runs one group of repair statements; a failure is printed and the repair goes on.
 template<typename F>
@@ -146,9 +151,12 @@ std::unique_ptr<SqliteDatabase> DBHelper::initDB()
     return openFile(path);
 }
 
-std::unique_ptr<SqliteDatabase> DBHelper::openFile(const QString &path)
+std::unique_ptr<SqliteDatabase> DBHelper::openFile(const QString &path,
+                                                   const std::function<void(SqliteDatabase &)> &beforeSteps)
 {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(path);
+    if (beforeSteps)
+        beforeSteps(*db);
     const int version = db->userVersion();
     if (version > schema::kVersion) {
         // Stamping it down would hide columns a newer program relies on.
@@ -157,13 +165,18 @@ std::unique_ptr<SqliteDatabase> DBHelper::openFile(const QString &path)
                           .arg(version));
     }
     if (version != schema::kVersion) {
-        Transaction t(*db, true);
-        if (version == 0)
-            createDB(*db, schema::kVersion);
-        else
-            upgradeDB(*db, version, schema::kVersion);
-        db->setUserVersion(schema::kVersion);
-        t.commit();
+        UpgradeChain::AfterCommit afterCommit;
+        {
+            Transaction t(*db, true);
+            if (version == 0)
+                createDB(*db, schema::kVersion);
+            else
+                upgradeDB(*db, version, schema::kVersion, afterCommit);
+            db->setUserVersion(schema::kVersion);
+            t.commit();
+        }
+        for (const auto &work : afterCommit)
+            work();
     }
     onOpen(*db);
     return db;
@@ -185,16 +198,45 @@ void DBHelper::createDB(Database &db, int version)
     qDebug().noquote() << QStringLiteral("Struktur database awal (Full Auth + Akuntansi) berhasil dibuat.");
 }
 
-void DBHelper::upgradeDB(Database &db, int oldVersion, int newVersion)
+void DBHelper::upgradeDB(Database &db, int oldVersion, int newVersion, UpgradeChain::AfterCommit &afterCommit)
 {
-    qDebug().noquote() << QStringLiteral("⬆️ Upgrade database dari versi %1 ke %2").arg(oldVersion).arg(newVersion);
-    // Missing tables are made whole here; missing columns come from the repair
-    // that follows every open.
-    createAllTables(db);
-    seedDefaultCategory(db);
-    seedDefaultUnits(db, true);
-    seedDefaultCashType(db);
-    seedDefaultCoa(db);
+    UpgradeChain(db, afterCommit).run(oldVersion, newVersion);
+}
+
+void DBHelper::migrateFromOldPinSystem(Database &db, UpgradeChain::AfterCommit &afterCommit)
+{
+    qDebug().noquote() << QStringLiteral("Checking for old PIN system migration...");
+    try {
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) as count FROM users")).toLongLong() > 0) {
+            qDebug().noquote() << QStringLiteral("Users already exist, skipping migration");
+            return;
+        }
+        const QString oldPin = QSettings().value(kLegacyPinKey).toString();
+        if (oldPin.isEmpty()) {
+            qDebug().noquote() << QStringLiteral("No old PIN found, skipping migration");
+            return;
+        }
+        db.insert(QStringLiteral("users"),
+                  {{QStringLiteral("username"), QStringLiteral("admin")},
+                   {QStringLiteral("full_name"), QStringLiteral("admin")},
+                   {QStringLiteral("pin"), User::hashPin(oldPin)},
+                   {QStringLiteral("role"), QStringLiteral("admin")},
+                   {QStringLiteral("phone"), QVariant()},
+                   {QStringLiteral("is_active"), 1},
+                   {QStringLiteral("created_at"), IsoDate::now()},
+                   {QStringLiteral("last_login"), QVariant()}});
+        // The old PIN is the shop's only way in until the new user is stored
+        // for good: it leaves the preferences only once the open has committed.
+        afterCommit.append([] {
+            QSettings settings;
+            settings.remove(kLegacyPinKey);
+            settings.setValue(kMigratedFromOldPinKey, true);
+            settings.sync();
+        });
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("Migration error: ") + e.message();
+        throw;
+    }
 }
 
 void DBHelper::onOpen(Database &db)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "database/sqlite_database.h"
+#include "database/upgrade_chain.h"
 
+#include <functional>
 #include <memory>
 
 // Owner of the one handle to the local file `zorvo.db` in the documents
@@ -17,8 +19,10 @@ public:
     static QString databasePath();
 
     // Opens a file at the current schema version: create, upgrade and repair
-    // as needed. Also used for files other than the shop's own.
-    static std::unique_ptr<SqliteDatabase> openFile(const QString &path);
+    // as needed. Also used for files other than the shop's own. `beforeSteps`
+    // sees the handle before anything is read (fault-injection tests).
+    static std::unique_ptr<SqliteDatabase> openFile(const QString &path,
+                                                    const std::function<void(SqliteDatabase &)> &beforeSteps = {});
 
     // Tests only: forget the cached handle so the next call opens anew.
     static void closeForTests();
@@ -38,10 +42,12 @@ public:
 
 private:
     friend class DBHelperRepair;
+    friend class UpgradeChain;
 
     static std::unique_ptr<SqliteDatabase> initDB();
     static void createDB(Database &db, int version);
-    static void upgradeDB(Database &db, int oldVersion, int newVersion);
+    static void upgradeDB(Database &db, int oldVersion, int newVersion, UpgradeChain::AfterCommit &afterCommit);
+    static void migrateFromOldPinSystem(Database &db, UpgradeChain::AfterCommit &afterCommit);
     static void onOpen(Database &db);
     static void ensureSewaSchema(Database &db);
     static void ensureTabunganSchema(Database &db);
