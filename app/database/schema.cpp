@@ -103,7 +103,7 @@ QList<Table> buildTables()
         col("id_pembelian", T::Integer),
         col("id_penjualan", T::Integer),
     });
-    add("penjualan", {
+    Table &t_penjualan = add("penjualan", {
         col("no_faktur", T::Text),
         col("tanggal", T::Text),
         col("total", T::Real),
@@ -138,7 +138,8 @@ QList<Table> buildTables()
         col("bayar_tabungan", T::Real, "0"),
         col("kembalian_ke_tabungan", T::Real, "0"),
     });
-    add("penjualan_detail", {
+    index(t_penjualan, "idx_penjualan_tanggal", "tanggal");
+    Table &t_penjualan_detail = add("penjualan_detail", {
         col("id_penjualan", T::Integer),
         col("id_produk", T::Integer),
         col("nama_produk", T::Text),
@@ -165,6 +166,7 @@ QList<Table> buildTables()
         col("durasi_sewa", T::Real, "1"),
         col("satuan_durasi", T::Text, "'Hari'"),
     });
+    index(t_penjualan_detail, "idx_penjualan_detail_penjualan", "id_penjualan");
     add("penjualan_pembayaran", {
         ref(col("id_penjualan", T::Integer, "", NN), "penjualan", true),
         col("jenis_kas", T::Text, "", NN),
