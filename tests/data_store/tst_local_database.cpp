@@ -83,7 +83,10 @@ private slots:
         }
         const Rows indexes = db.query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name"));
-        QCOMPARE(indexes.size(), 8);
+        qsizetype described = 0;
+        for (const schema::Table &t : schema::tables())
+            described += t.indexes.size();
+        QCOMPARE(indexes.size(), described);
 
         QCOMPARE(db.scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
                  QStringLiteral("Non Kategori"));
