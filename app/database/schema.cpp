@@ -138,7 +138,9 @@ QList<Table> buildTables()
         col("bayar_tabungan", T::Real, "0"),
         col("kembalian_ke_tabungan", T::Real, "0"),
     });
-    index(t_penjualan, "idx_penjualan_tanggal", "tanggal");
+    // Wide enough that the dashboard and turnover sums never read the rows.
+    index(t_penjualan, "idx_penjualan_tanggal_status", "tanggal, status, total");
+    index(t_penjualan, "idx_penjualan_hutang", "is_hutang, status, total, bayar");
     Table &t_penjualan_detail = add("penjualan_detail", {
         col("id_penjualan", T::Integer),
         col("id_produk", T::Integer),

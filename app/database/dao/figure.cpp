@@ -47,15 +47,19 @@ void shape(Rows &rows, std::initializer_list<std::pair<const char *, Kind>> kind
             auto it = row.find(key);
             if (it == row.end() || it->isNull())
                 continue;
+            const int type = it->typeId();
             switch (kind) {
             case Kind::Integer:
-                *it = integer(*it);
+                if (type != QMetaType::LongLong)
+                    *it = integer(*it);
                 break;
             case Kind::Real:
-                *it = real(*it);
+                if (type != QMetaType::Double)
+                    *it = real(*it);
                 break;
             case Kind::Text:
-                *it = it->toString();
+                if (type != QMetaType::QString)
+                    *it = it->toString();
                 break;
             }
         }

@@ -3,6 +3,7 @@
 #include "database/database_provider.h"
 #include "figure.h"
 #include "period_bounds.h"
+#include "report_query.h"
 #include "report_sql.h"
 
 ProductDao::ProductDao()
@@ -33,7 +34,7 @@ Rows ProductDao::getProdukTerlarisInterval(const QString &start, const QString &
     }
     sql += QStringLiteral(" GROUP BY d.id_produk, ") + ReportSql::exact(db, QStringLiteral("d.nama_produk"))
            + QStringLiteral(" ORDER BY qty_terjual DESC, omzet DESC, nama_produk ASC");
-    Rows rows = db.query(sql, args);
-    Figure::shape(rows, {{"qty_terjual", Figure::Kind::Real}, {"omzet", Figure::Kind::Real}});
+    Rows rows = ReportQuery::rows(db, sql, args,
+        {{"qty_terjual", Figure::Kind::Real}, {"omzet", Figure::Kind::Real}});
     return rows;
 }

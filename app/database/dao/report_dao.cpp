@@ -4,6 +4,7 @@
 #include "figure.h"
 #include "helpers/iso_date.h"
 #include "period_bounds.h"
+#include "report_query.h"
 #include "report_sql.h"
 
 #include <QDebug>
@@ -35,7 +36,7 @@ Rows ReportDao::getProfitReport(const QString &start, const QString &end)
     // The unit cost is the one stored on the line when it was sold, so each
     // line counts once however many stock movements its sale has.
     const QString cost = QStringLiteral("(CASE WHEN p.use_stock = 0 THEN 0 ELSE COALESCE(d.harga_modal, 0) END)");
-    Rows rows = m_source().query(
+    Rows rows = ReportQuery::rows(m_source(), 
         QStringLiteral("SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
                        "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, ")
             + cost + QStringLiteral(" AS harga_modal_satuan, "
@@ -47,8 +48,8 @@ Rows ReportDao::getProfitReport(const QString &start, const QString &end)
                                     "LEFT JOIN produk p ON p.id = d.id_produk WHERE ")
             + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
             + QStringLiteral(" ORDER BY s.tanggal DESC, s.id DESC, d.id ASC"),
-        period.args());
-    Figure::shape(rows, {{"id_penjualan", Kind::Integer},
+        period.args(),
+        {{"id_penjualan", Kind::Integer},
                          {"id_produk", Kind::Integer},
                          {"qty", Kind::Real},
                          {"harga_jual", Kind::Real},
@@ -69,22 +70,22 @@ Rows ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &jeni
     for (const QString &name : jenisKas)
         args.append(name);
     // Held bills are no turnover here either, as in the daily turnover it breaks down.
-    Rows rows = m_source().query(QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ")
+    Rows rows = ReportQuery::rows(m_source(), QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ")
                                      + kCompleted + QStringLiteral(" AND ")
                                      + period.condition(QStringLiteral("s.tanggal"))
                                      + QStringLiteral(" AND s.jenis_kas IN (")
                                      + ReportSql::placeholders(jenisKas.size()) + u')',
-                                 args);
-    Figure::shape(rows, {{"omzet", Kind::Real}, {"trx", Kind::Integer}});
+                                 args,
+        {{"omzet", Kind::Real}, {"trx", Kind::Integer}});
     return rows;
 }
 
 Rows ReportDao::getPenjualanFiltered(const QDate &date)
 {
     if (!date.isValid())
-        return m_source().query(QStringLiteral("SELECT * FROM penjualan ORDER BY tanggal DESC, id DESC"));
+        return ReportQuery::rows(m_source(), QStringLiteral("SELECT * FROM penjualan ORDER BY tanggal DESC, id DESC"));
     const PeriodBounds period = PeriodBounds::day(date);
-    return m_source().query(QStringLiteral("SELECT * FROM penjualan WHERE ") + period.condition(QStringLiteral("tanggal"))
+    return ReportQuery::rows(m_source(), QStringLiteral("SELECT * FROM penjualan WHERE ") + period.condition(QStringLiteral("tanggal"))
                                 + QStringLiteral(" ORDER BY tanggal DESC, id DESC"),
                             period.args());
 }
@@ -92,13 +93,13 @@ Rows ReportDao::getPenjualanFiltered(const QDate &date)
 Rows ReportDao::getLaporanPembelian(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = m_source().query(
+    Rows rows = ReportQuery::rows(m_source(), 
         QStringLiteral("SELECT b.*, (SELECT SUM(pd.subtotal) FROM pembelian_detail pd WHERE pd.id_pembelian = b.id) "
                        "AS total_detail FROM pembelian b WHERE ")
             + period.condition(QStringLiteral("b.created_at"))
             + QStringLiteral(" ORDER BY b.created_at DESC, b.id DESC"),
-        period.args());
-    Figure::shape(rows, {{"total_detail", Kind::Real}});
+        period.args(),
+        {{"total_detail", Kind::Real}});
     return rows;
 }
 
@@ -115,7 +116,7 @@ Rows ReportDao::getLaporanPekerja(const QString &start, const QString &end, std:
     } else {
         who = QStringLiteral("d.id_pekerja IS NOT NULL AND CAST(d.id_pekerja AS CHAR) <> ''");
     }
-    Rows rows = db.query(
+    Rows rows = ReportQuery::rows(db, 
         QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, d.id_pekerja, "
                        "MAX(k.nama) AS nama_pekerja, SUM(d.subtotal) AS total_omzet, "
                        "SUM(d.komisi_nominal) AS total_komisi "
@@ -125,8 +126,8 @@ Rows ReportDao::getLaporanPekerja(const QString &start, const QString &end, std:
             + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + who
             + QStringLiteral(" GROUP BY s.no_faktur, d.id_pekerja ORDER BY MAX(s.tanggal) DESC, nama_pekerja ASC, "
                              "s.no_faktur ASC"),
-        args);
-    Figure::shape(rows, {{"id_pekerja", Kind::Integer}, {"total_omzet", Kind::Real}, {"total_komisi", Kind::Real}});
+        args,
+        {{"id_pekerja", Kind::Integer}, {"total_omzet", Kind::Real}, {"total_komisi", Kind::Real}});
     qDebug() << "getLaporanPekerja: idPekerja" << (idPekerja ? QVariant(*idPekerja) : QVariant()) << "params" << args
              << "rows" << rows.size();
     return rows;
@@ -145,7 +146,7 @@ Rows ReportDao::getLaporanSalesman(const QString &start, const QString &end, std
     } else {
         who = QStringLiteral("s.id_salesman IS NOT NULL AND CAST(s.id_salesman AS CHAR) <> ''");
     }
-    Rows rows = db.query(
+    Rows rows = ReportQuery::rows(db, 
         QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, s.id_salesman, "
                        "MAX(m.nama) AS nama_salesman, SUM(s.subtotal) AS total_omzet, "
                        "SUM(s.komisi_salesman_nominal) AS total_komisi "
@@ -154,8 +155,8 @@ Rows ReportDao::getLaporanSalesman(const QString &start, const QString &end, std
             + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + who
             + QStringLiteral(" GROUP BY s.no_faktur, s.id_salesman ORDER BY MAX(s.tanggal) DESC, nama_salesman ASC, "
                              "s.no_faktur ASC"),
-        args);
-    Figure::shape(rows, {{"id_salesman", Kind::Integer}, {"total_omzet", Kind::Real}, {"total_komisi", Kind::Real}});
+        args,
+        {{"id_salesman", Kind::Integer}, {"total_omzet", Kind::Real}, {"total_komisi", Kind::Real}});
     return rows;
 }
 
@@ -172,38 +173,38 @@ Rows ReportDao::getInventoryMovement(const QString &start, const QString &end, c
         args.append(jenis);
     }
     sql += QStringLiteral(" ORDER BY i.timestamp ASC, i.id ASC");
-    return m_source().query(sql, args);
+    return ReportQuery::rows(m_source(), sql, args);
 }
 
 Rows ReportDao::getLaporanBiaya(const QString &start, const QString &end)
 {
     // Expenses carry a bare date; the day bounds take them in whole.
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = m_source().query(QStringLiteral("SELECT tanggal, kategori, deskripsi, nominal FROM biaya WHERE ")
+    Rows rows = ReportQuery::rows(m_source(), QStringLiteral("SELECT tanggal, kategori, deskripsi, nominal FROM biaya WHERE ")
                                      + period.condition(QStringLiteral("tanggal"))
                                      + QStringLiteral(" ORDER BY tanggal ASC, id ASC"),
-                                 period.args());
-    Figure::shape(rows, {{"nominal", Kind::Integer}});
+                                 period.args(),
+        {{"nominal", Kind::Integer}});
     return rows;
 }
 
 Rows ReportDao::getJamSibuk(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = m_source().query(QStringLiteral("SELECT SUBSTR(s.tanggal, 12, 2) AS jam, COUNT(*) AS jumlah_transaksi, "
+    Rows rows = ReportQuery::rows(m_source(), QStringLiteral("SELECT SUBSTR(s.tanggal, 12, 2) AS jam, COUNT(*) AS jumlah_transaksi, "
                                                 "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
                                      + kCompleted + QStringLiteral(" AND ")
                                      + period.condition(QStringLiteral("s.tanggal"))
                                      + QStringLiteral(" GROUP BY SUBSTR(s.tanggal, 12, 2) "
                                                       "ORDER BY jumlah_transaksi DESC, jam ASC"),
-                                 period.args());
-    Figure::shape(rows, {{"jumlah_transaksi", Kind::Integer}, {"total_omzet", Kind::Real}});
+                                 period.args(),
+        {{"jumlah_transaksi", Kind::Integer}, {"total_omzet", Kind::Real}});
     return rows;
 }
 
 Rows ReportDao::getStockBalance()
 {
-    return m_source().query(QStringLiteral("SELECT p.*, COALESCE(u.nama, 'PCS') AS satuan_nama FROM produk p "
+    return ReportQuery::rows(m_source(), QStringLiteral("SELECT p.*, COALESCE(u.nama, 'PCS') AS satuan_nama FROM produk p "
                                            "LEFT JOIN satuan_produk u ON u.id = p.satuan_id WHERE p.use_stock = 1 "
                                            "ORDER BY p.nama ASC, p.id ASC"));
 }
@@ -226,8 +227,8 @@ Rows ReportDao::customerVisits(const QString &start, const QString &end, bool wi
            + QStringLiteral(" ORDER BY ") + count + QStringLiteral(" DESC, total_belanja DESC, nama ASC, no_hp ASC");
     if (limit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    Rows rows = db.query(sql, period.args());
-    Figure::shape(rows, {{"jumlah_transaksi", Kind::Integer},
+    Rows rows = ReportQuery::rows(db, sql, period.args(),
+        {{"jumlah_transaksi", Kind::Integer},
                          {"total_transaksi", Kind::Integer},
                          {"total_belanja", Kind::Real},
                          {"rata_rata", Kind::Real}});
@@ -246,14 +247,14 @@ Rows ReportDao::getTopKonsumenInterval(const QString &start, const QString &end)
 
 Rows ReportDao::getAvailableImei(qint64 idProduk)
 {
-    return m_source().query(QStringLiteral("SELECT imei, created_at FROM produk_imei WHERE id_produk = ? "
+    return ReportQuery::rows(m_source(), QStringLiteral("SELECT imei, created_at FROM produk_imei WHERE id_produk = ? "
                                            "AND status = 'available' ORDER BY created_at DESC, id DESC"),
                             {idProduk});
 }
 
 Rows ReportDao::getJenisKasList()
 {
-    return m_source().query(
+    return ReportQuery::rows(m_source(), 
         QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC"));
 }
 
@@ -262,7 +263,7 @@ Rows ReportDao::getLaporanKonversi(const QString &start, const QString &end)
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args{QStringLiteral("Konversi Stok")};
     args.append(period.args());
-    return m_source().query(QStringLiteral("SELECT * FROM inventory WHERE referensi = ? AND ")
+    return ReportQuery::rows(m_source(), QStringLiteral("SELECT * FROM inventory WHERE referensi = ? AND ")
                                 + period.condition(QStringLiteral("timestamp"))
                                 + QStringLiteral(" ORDER BY timestamp DESC, id DESC"),
                             args);
@@ -271,27 +272,27 @@ Rows ReportDao::getLaporanKonversi(const QString &start, const QString &end)
 Rows ReportDao::getLaporanOmzet(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = m_source().query(QStringLiteral("SELECT SUBSTR(s.tanggal, 1, 10) AS tanggal, COUNT(*) AS jumlah_transaksi, "
+    Rows rows = ReportQuery::rows(m_source(), QStringLiteral("SELECT SUBSTR(s.tanggal, 1, 10) AS tanggal, COUNT(*) AS jumlah_transaksi, "
                                                 "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
                                      + kCompleted + QStringLiteral(" AND ")
                                      + period.condition(QStringLiteral("s.tanggal"))
                                      + QStringLiteral(" GROUP BY SUBSTR(s.tanggal, 1, 10) ORDER BY tanggal ASC"),
-                                 period.args());
-    Figure::shape(rows, {{"jumlah_transaksi", Kind::Integer}, {"total_omzet", Kind::Real}});
+                                 period.args(),
+        {{"jumlah_transaksi", Kind::Integer}, {"total_omzet", Kind::Real}});
     return rows;
 }
 
 Rows ReportDao::getDetailHutang(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = m_source().query(QStringLiteral("SELECT s.id, s.no_faktur, s.tanggal, s.nama, s.no_hp, s.total, s.bayar, "
+    Rows rows = ReportQuery::rows(m_source(), QStringLiteral("SELECT s.id, s.no_faktur, s.tanggal, s.nama, s.no_hp, s.total, s.bayar, "
                                                 "(COALESCE(s.total, 0) - COALESCE(s.bayar, 0)) AS sisa "
                                                 "FROM penjualan s WHERE s.is_hutang = 1 AND ")
                                      + kCompleted + QStringLiteral(" AND ")
                                      + period.condition(QStringLiteral("s.tanggal"))
                                      + QStringLiteral(" ORDER BY s.tanggal ASC, s.id ASC"),
-                                 period.args());
-    Figure::shape(rows, {{"id", Kind::Integer}, {"total", Kind::Real}, {"bayar", Kind::Real}, {"sisa", Kind::Real}});
+                                 period.args(),
+        {{"id", Kind::Integer}, {"total", Kind::Real}, {"bayar", Kind::Real}, {"sisa", Kind::Real}});
     return rows;
 }
 
@@ -299,7 +300,7 @@ Rows ReportDao::getRekapHutang(const QString &start, const QString &end)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = db.query(QStringLiteral("SELECT MIN(s.nama) AS nama, MIN(s.no_hp) AS no_hp, SUM(s.total) AS total_hutang, "
+    Rows rows = ReportQuery::rows(db, QStringLiteral("SELECT MIN(s.nama) AS nama, MIN(s.no_hp) AS no_hp, SUM(s.total) AS total_hutang, "
                                         "SUM(s.bayar) AS total_dibayar, "
                                         "SUM(COALESCE(s.total, 0) - COALESCE(s.bayar, 0)) AS sisa_hutang "
                                         "FROM penjualan s WHERE s.is_hutang = 1 AND ")
@@ -307,8 +308,8 @@ Rows ReportDao::getRekapHutang(const QString &start, const QString &end)
                              + QStringLiteral(" GROUP BY ") + ReportSql::exact(db, QStringLiteral("s.nama"))
                              + QStringLiteral(", ") + ReportSql::exact(db, QStringLiteral("s.no_hp"))
                              + QStringLiteral(" ORDER BY sisa_hutang DESC, nama ASC, no_hp ASC"),
-                         period.args());
-    Figure::shape(rows, {{"total_hutang", Kind::Real}, {"total_dibayar", Kind::Real}, {"sisa_hutang", Kind::Real}});
+                         period.args(),
+        {{"total_hutang", Kind::Real}, {"total_dibayar", Kind::Real}, {"sisa_hutang", Kind::Real}});
     return rows;
 }
 
@@ -317,7 +318,7 @@ Rows ReportDao::getReturReport(const QDate &start, const QDate &end, const QStri
     const PeriodBounds period = PeriodBounds::days(start, end);
     QVariantList args{jenis};
     args.append(period.args());
-    return m_source().query(QStringLiteral("SELECT * FROM retur WHERE jenis = ? AND ")
+    return ReportQuery::rows(m_source(), QStringLiteral("SELECT * FROM retur WHERE jenis = ? AND ")
                                 + period.condition(QStringLiteral("tanggal"))
                                 + QStringLiteral(" ORDER BY tanggal DESC, id DESC"),
                             args);
