@@ -157,6 +157,33 @@ private slots:
         QCOMPARE(repo->getPoinBalance(1), 100);
     }
 
+    // On the server the transfer holds the sender's row from the start: while
+    // another connection holds it, the transfer waits, gives up and writes nothing.
+    void serverTransferWaitsForTheSender()
+    {
+        auto db = zt::freshMysqlDatabase();
+        if (!db) {
+            if (zt::mysqlRequired())
+                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");
+            QSKIP("MariaDB test server not running");
+        }
+        addCustomers(*db);
+        auto repo = poinFor(*db);
+        repo->addPoinIn(pointRow(1, 100, "MANUAL"));
+        auto other = MysqlDatabase::open(static_cast<MysqlDatabase &>(*db).settings());
+        Transaction holding(*other);
+        // A shared hold: it lets the inserts' own key checks through, so only
+        // the transfer's locking read of the sender can make it wait.
+        other->query(S("SELECT id FROM konsumen WHERE id = 1 LOCK IN SHARE MODE"));
+        db->exec(S("SET SESSION innodb_lock_wait_timeout = 1"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("^transferPoints error:")));
+        QVERIFY(!repo->transferPoints({.fromKonsumenId = 1, .points = 60, .toKonsumenId = 2}));
+        QCOMPARE(rowCount(*db, "poin_out"), 0);
+        holding.commit();
+        QVERIFY(repo->transferPoints({.fromKonsumenId = 1, .points = 60, .toKonsumenId = 2}));
+        QCOMPARE(repo->getPoinBalance(1), 40);
+    }
+
     void rules_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void rules()
     {
