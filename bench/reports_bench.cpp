@@ -20,8 +20,7 @@
 
 namespace {
 
-struct Shop
-{
+struct Shop {
     QString path;
     std::unique_ptr<SqliteDatabase> db;
     std::unique_ptr<SqliteLaporanRepository> repo;
@@ -85,7 +84,7 @@ double floorMs(const QStringList &statements)
             script += s + QStringLiteral(";\n");
     }
     QProcess cli;
-    cli.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), shop().path});
+    cli.start(QStringLiteral("sqlite3"), { QStringLiteral("-batch"), shop().path });
     cli.write(script.toUtf8());
     cli.closeWriteChannel();
     if (!cli.waitForFinished(600000))
@@ -152,35 +151,51 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
 void registerReports()
 {
     const QList<std::pair<const char *, ReportCall>> reports = {
-        {"omzet", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanOmzet(a, b); }},
-        {"profit", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getProfitReport(a, b); }},
-        {"jam_sibuk", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getJamSibuk(a, b); }},
-        {"frekuensi", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getFrekuensiBelanja(a, b); }},
-        {"top_konsumen",
-         [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getTopKonsumenInterval(a, b); }},
-        {"terlaris",
-         [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getProdukTerlarisInterval(a, b); }},
-        {"detail_hutang", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getDetailHutang(a, b); }},
-        {"rekap_hutang", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getRekapHutang(a, b); }},
-        {"biaya", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanBiaya(a, b); }},
-        {"pembelian", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanPembelian(a, b); }},
-        {"pekerja", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanPekerja(a, b); }},
-        {"salesman", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanSalesman(a, b); }},
-        {"mutasi_stok",
-         [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getInventoryMovement(a, b); }},
-        {"konversi", [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanKonversi(a, b); }},
-        {"retur_jual",
-         [](BaseLaporanRepository &r, const QString &a, const QString &b) {
-             return r.getReturReport(QDate::fromString(a, QStringLiteral("yyyy-MM-dd")),
-                                     QDate::fromString(b, QStringLiteral("yyyy-MM-dd")), QStringLiteral("JUAL"));
-         }},
+        { "omzet",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanOmzet(a, b); } },
+        { "profit",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getProfitReport(a, b); } },
+        { "jam_sibuk",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getJamSibuk(a, b); } },
+        { "frekuensi",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getFrekuensiBelanja(a, b); } },
+        { "top_konsumen",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) {
+                return r.getTopKonsumenInterval(a, b);
+            } },
+        { "terlaris",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) {
+                return r.getProdukTerlarisInterval(a, b);
+            } },
+        { "detail_hutang",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getDetailHutang(a, b); } },
+        { "rekap_hutang",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getRekapHutang(a, b); } },
+        { "biaya",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanBiaya(a, b); } },
+        { "pembelian",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanPembelian(a, b); } },
+        { "pekerja",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanPekerja(a, b); } },
+        { "salesman",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanSalesman(a, b); } },
+        { "mutasi_stok",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getInventoryMovement(a, b); } },
+        { "konversi",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) { return r.getLaporanKonversi(a, b); } },
+        { "retur_jual",
+            [](BaseLaporanRepository &r, const QString &a, const QString &b) {
+                return r.getReturReport(QDate::fromString(a, QStringLiteral("yyyy-MM-dd")),
+                    QDate::fromString(b, QStringLiteral("yyyy-MM-dd")), QStringLiteral("JUAL"));
+            } },
     };
     for (const auto &[name, call] : reports) {
-        for (const auto &[span, days] : {std::pair{"month", 31}, std::pair{"year", 365}}) {
+        for (const auto &[span, days] : { std::pair { "month", 31 }, std::pair { "year", 365 } }) {
             const std::string label = std::string("BM_Report/") + name + "/" + span;
-            benchmark::RegisterBenchmark(label.c_str(), [call = call, days = days](benchmark::State &st) {
-                runReport(st, call, days);
-            })->Unit(benchmark::kMillisecond)->MinTime(0.5);
+            benchmark::RegisterBenchmark(
+                label.c_str(), [call = call, days = days](benchmark::State &st) { runReport(st, call, days); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.5);
         }
     }
 }

@@ -26,9 +26,11 @@ QStringList generatorSql(const QString &first)
                        "generate_series(2, 10)"),
         QStringLiteral("INSERT INTO produk (id, barcode, nama, harga_jual, harga_modal, use_stock, current_stock, "
                        "kategori_id, satuan_id, is_active) "
-                       "SELECT value, 'BRG' || substr('0000' || value, -5), 'Produk ' || substr('000' || value, -4), 1000 + (value % 50) * 500, "
+                       "SELECT value, 'BRG' || substr('0000' || value, -5), 'Produk ' || substr('000' || value, -4), "
+                       "1000 + (value % 50) * 500, "
                        "700 + (value % 50) * 350, CASE WHEN value % 10 = 0 THEN 0 ELSE 1 END, 100, 1 + value % 10, "
-                       "1 + value % 3, 1 FROM generate_series(1, %1)").arg(kProducts),
+                       "1 + value % 3, 1 FROM generate_series(1, %1)")
+            .arg(kProducts),
         QStringLiteral("INSERT INTO pekerja (id, nama, is_active) SELECT value, 'Pekerja ' || value, 1 "
                        "FROM generate_series(1, 10)"),
         QStringLiteral("INSERT INTO salesman (id, nama, is_active) SELECT value, 'Sales ' || value, 1 "
@@ -37,7 +39,8 @@ QStringList generatorSql(const QString &first)
                        "('Split', 0, 1)"),
         // Sales in date order, 8:00 to 21:59, a few held bills and credit sales.
         QStringLiteral(
-            "INSERT INTO penjualan (id, no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, jenis_kas, "
+            "INSERT INTO penjualan (id, no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, "
+            "jenis_kas, "
             "status, subtotal, id_salesman, komisi_salesman_nominal) "
             "SELECT value, 'INV' || substr('000000' || value, -7), "
             "date(%1, '+' || ((value - 1) * %2 / %3) || ' days') || 'T' || "
@@ -79,9 +82,10 @@ QStringList generatorSql(const QString &first)
             .arg(kProducts)
             .arg(day0)
             .arg(kDays),
-        QStringLiteral("INSERT INTO pembelian (id, no_faktur, tanggal, supplier, total, created_at) "
-                       "SELECT value, 'PB' || value, date(%1, '+' || (value / 2) || ' days'), 'Pemasok ' || (value % 20), "
-                       "0, date(%1, '+' || (value / 2) || ' days') || 'T09:00:00.000' FROM generate_series(0, %2 * 2 - 1)")
+        QStringLiteral(
+            "INSERT INTO pembelian (id, no_faktur, tanggal, supplier, total, created_at) "
+            "SELECT value, 'PB' || value, date(%1, '+' || (value / 2) || ' days'), 'Pemasok ' || (value % 20), "
+            "0, date(%1, '+' || (value / 2) || ' days') || 'T09:00:00.000' FROM generate_series(0, %2 * 2 - 1)")
             .arg(day0)
             .arg(kDays),
         QStringLiteral("INSERT INTO pembelian_detail (id_pembelian, id_produk, nama_produk, qty, harga_modal_per_unit, "
@@ -95,10 +99,11 @@ QStringList generatorSql(const QString &first)
                        "FROM generate_series(0, %2 * 3 - 1)")
             .arg(day0)
             .arg(kDays),
-        QStringLiteral("INSERT INTO retur (jenis, no_retur, no_faktur_asal, tanggal, total_nominal, jenis_kas, created_at) "
-                       "SELECT CASE WHEN value % 2 = 0 THEN 'JUAL' ELSE 'BELI' END, 'RT' || value, 'INV' || value, "
-                       "date(%1, '+' || value || ' days') || 'T15:00:00.000', 5000, 'Kas', "
-                       "date(%1, '+' || value || ' days') || 'T15:00:00.000' FROM generate_series(0, %2 - 1)")
+        QStringLiteral(
+            "INSERT INTO retur (jenis, no_retur, no_faktur_asal, tanggal, total_nominal, jenis_kas, created_at) "
+            "SELECT CASE WHEN value % 2 = 0 THEN 'JUAL' ELSE 'BELI' END, 'RT' || value, 'INV' || value, "
+            "date(%1, '+' || value || ' days') || 'T15:00:00.000', 5000, 'Kas', "
+            "date(%1, '+' || value || ' days') || 'T15:00:00.000' FROM generate_series(0, %2 - 1)")
             .arg(day0)
             .arg(kDays),
     };
@@ -114,8 +119,8 @@ QString expandSeries(const QString &sql)
     QString body = sql;
     body.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("series"));
     return QStringLiteral("WITH RECURSIVE series(value) AS (SELECT ") + m.captured(1)
-           + QStringLiteral(" UNION ALL SELECT value + 1 FROM series WHERE value < ") + m.captured(2)
-           + QStringLiteral(") ") + body;
+        + QStringLiteral(" UNION ALL SELECT value + 1 FROM series WHERE value < ") + m.captured(2)
+        + QStringLiteral(") ") + body;
 }
 
 bool complete(const QString &path)
@@ -124,7 +129,8 @@ bool complete(const QString &path)
         return false;
     try {
         auto db = DBHelper::openFile(path);
-        return db->scalar(QStringLiteral("SELECT MAX(id) FROM penjualan_detail")).toLongLong() == kSales * kLinesPerSale;
+        return db->scalar(QStringLiteral("SELECT MAX(id) FROM penjualan_detail")).toLongLong()
+            == kSales * kLinesPerSale;
     } catch (const std::exception &) {
         return false;
     }
@@ -164,7 +170,7 @@ QDate lastDay(const QString &path)
 {
     auto db = DBHelper::openFile(path);
     return QDate::fromString(db->scalar(QStringLiteral("SELECT SUBSTR(MAX(tanggal), 1, 10) FROM penjualan")).toString(),
-                             QStringLiteral("yyyy-MM-dd"));
+        QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace ReportsBenchData

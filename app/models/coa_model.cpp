@@ -19,12 +19,12 @@ CoaModel CoaModel::fromMap(const QVariantMap &map)
 
 QVariantMap CoaModel::toMap() const
 {
-    QVariantMap map{
-        {QStringLiteral("kode_akun"), kodeAkun},
-        {QStringLiteral("nama_akun"), namaAkun},
-        {QStringLiteral("tipe"), tipe},
-        {QStringLiteral("saldo_normal"), saldoNormal},
-        {QStringLiteral("is_system"), isSystem},
+    QVariantMap map {
+        { QStringLiteral("kode_akun"), kodeAkun },
+        { QStringLiteral("nama_akun"), namaAkun },
+        { QStringLiteral("tipe"), tipe },
+        { QStringLiteral("saldo_normal"), saldoNormal },
+        { QStringLiteral("is_system"), isSystem },
     };
     if (id)
         map.insert(QStringLiteral("id"), *id);

@@ -5,8 +5,7 @@
 #include <optional>
 
 // One account of the chart of accounts (a row of `coa`).
-struct CoaModel
-{
+struct CoaModel {
     std::optional<qint64> id;
     QString kodeAkun;
     QString namaAkun;

@@ -20,14 +20,14 @@ JurnalDetailModel JurnalDetailModel::fromMap(const QVariantMap &map)
 
 QVariantMap JurnalDetailModel::toMap() const
 {
-    QVariantMap map{
-        {QStringLiteral("id_jurnal"), idJurnal},
-        {QStringLiteral("id_coa"), idCoa},
-        {QStringLiteral("kode_akun"), kodeAkun},
-        {QStringLiteral("nama_akun"), namaAkun},
-        {QStringLiteral("debit"), debit},
-        {QStringLiteral("kredit"), kredit},
-        {QStringLiteral("catatan"), catatan ? QVariant(*catatan) : QVariant()},
+    QVariantMap map {
+        { QStringLiteral("id_jurnal"), idJurnal },
+        { QStringLiteral("id_coa"), idCoa },
+        { QStringLiteral("kode_akun"), kodeAkun },
+        { QStringLiteral("nama_akun"), namaAkun },
+        { QStringLiteral("debit"), debit },
+        { QStringLiteral("kredit"), kredit },
+        { QStringLiteral("catatan"), catatan ? QVariant(*catatan) : QVariant() },
     };
     if (id)
         map.insert(QStringLiteral("id"), *id);

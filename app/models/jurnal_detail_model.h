@@ -5,8 +5,7 @@
 #include <optional>
 
 // One debit or credit line of a journal voucher (a row of `jurnal_detail`).
-struct JurnalDetailModel
-{
+struct JurnalDetailModel {
     std::optional<qint64> id;
     qint64 idJurnal = 0;
     qint64 idCoa = 0;

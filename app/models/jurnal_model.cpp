@@ -22,15 +22,15 @@ JurnalModel JurnalModel::fromMap(const QVariantMap &map, const QList<JurnalDetai
 
 QVariantMap JurnalModel::toMap() const
 {
-    QVariantMap map{
-        {QStringLiteral("no_jurnal"), noJurnal},
-        {QStringLiteral("tanggal"), tanggal},
-        {QStringLiteral("tipe_referensi"), tipeReferensi},
-        {QStringLiteral("id_referensi"), idReferensi},
-        {QStringLiteral("keterangan"), keterangan ? QVariant(*keterangan) : QVariant()},
-        {QStringLiteral("total_debit"), totalDebit},
-        {QStringLiteral("total_kredit"), totalKredit},
-        {QStringLiteral("created_at"), createdAt},
+    QVariantMap map {
+        { QStringLiteral("no_jurnal"), noJurnal },
+        { QStringLiteral("tanggal"), tanggal },
+        { QStringLiteral("tipe_referensi"), tipeReferensi },
+        { QStringLiteral("id_referensi"), idReferensi },
+        { QStringLiteral("keterangan"), keterangan ? QVariant(*keterangan) : QVariant() },
+        { QStringLiteral("total_debit"), totalDebit },
+        { QStringLiteral("total_kredit"), totalKredit },
+        { QStringLiteral("created_at"), createdAt },
     };
     if (id)
         map.insert(QStringLiteral("id"), *id);

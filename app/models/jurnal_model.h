@@ -8,8 +8,7 @@
 #include <optional>
 
 // One journal voucher (a row of `jurnal`) with its lines.
-struct JurnalModel
-{
+struct JurnalModel {
     std::optional<qint64> id;
     QString noJurnal;
     QString tanggal; // "yyyy-MM-dd"

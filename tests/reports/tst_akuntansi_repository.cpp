@@ -41,10 +41,10 @@ void resetChart(Database &db)
     db.exec(S("DELETE FROM jurnal"));
     db.exec(S("DELETE FROM coa"));
     int id = 0;
-    for (const CoaModel &m : {account("1-1001", "Kas Toko", "ASET", "DEBIT", 1),
-                              account("4-1001", "Pendapatan Penjualan Toko", "PENDAPATAN", "KREDIT", 1),
-                              account("6-2001", "Beban Iklan", "BEBAN", "DEBIT", 0),
-                              account("6-2002", "Beban Parkir_100%", "BEBAN", "DEBIT", 0)}) {
+    for (const CoaModel &m : { account("1-1001", "Kas Toko", "ASET", "DEBIT", 1),
+             account("4-1001", "Pendapatan Penjualan Toko", "PENDAPATAN", "KREDIT", 1),
+             account("6-2001", "Beban Iklan", "BEBAN", "DEBIT", 0),
+             account("6-2002", "Beban Parkir_100%", "BEBAN", "DEBIT", 0) }) {
         QVariantMap row = m.toMap();
         row.insert(S("id"), ++id);
         row.insert(S("created_at"), S("2026-01-01T00:00:00.000"));
@@ -63,8 +63,8 @@ JurnalDetailModel line(qint64 coa, const char *kode, double debit, double kredit
     return l;
 }
 
-qint64 postSale(BaseAkuntansiRepository &repo, qint64 saleId, const char *tanggal, double amount,
-                const char *tipe = "PENJUALAN")
+qint64 postSale(
+    BaseAkuntansiRepository &repo, qint64 saleId, const char *tanggal, double amount, const char *tipe = "PENJUALAN")
 {
     JurnalModel v;
     v.noJurnal = QStringLiteral("JRN-%1-%2").arg(QLatin1String(tipe)).arg(saleId);
@@ -74,13 +74,12 @@ qint64 postSale(BaseAkuntansiRepository &repo, qint64 saleId, const char *tangga
     v.totalDebit = amount;
     v.totalKredit = amount;
     v.createdAt = S("2026-03-01T10:00:00.000");
-    return repo.insertJurnal(v, {line(1, "1-1001", amount, 0), line(2, "4-1001", 0, amount)});
+    return repo.insertJurnal(v, { line(1, "1-1001", amount, 0), line(2, "4-1001", 0, amount) });
 }
 
 } // namespace
 
-class TstAkuntansiRepository : public QObject
-{
+class TstAkuntansiRepository : public QObject {
     Q_OBJECT
 
 private:
@@ -96,17 +95,20 @@ private slots:
         QTest::addColumn<QString>("tipe");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("codes");
-        for (const char *engine : {"sqlite", "mysql"}) {
+        for (const char *engine : { "sqlite", "mysql" }) {
             const QString e = QString::fromLatin1(engine);
-            const QStringList all{S("1-1001"), S("4-1001"), S("6-2001"), S("6-2002")};
+            const QStringList all { S("1-1001"), S("4-1001"), S("6-2001"), S("6-2002") };
             QTest::newRow(qPrintable(e + S(" all"))) << e << S("SEMUA") << S("  ") << all;
             QTest::newRow(qPrintable(e + S(" no filter"))) << e << QString() << QString() << all;
-            QTest::newRow(qPrintable(e + S(" type"))) << e << S("BEBAN") << QString() << QStringList{S("6-2001"), S("6-2002")};
-            QTest::newRow(qPrintable(e + S(" by name"))) << e << QString() << S(" iklan ") << QStringList{S("6-2001")};
-            QTest::newRow(qPrintable(e + S(" by code"))) << e << S("SEMUA") << S("-100") << QStringList{S("1-1001"), S("4-1001")};
-            QTest::newRow(qPrintable(e + S(" type and text"))) << e << S("ASET") << S("iklan") << QStringList{};
+            QTest::newRow(qPrintable(e + S(" type")))
+                << e << S("BEBAN") << QString() << QStringList { S("6-2001"), S("6-2002") };
+            QTest::newRow(qPrintable(e + S(" by name")))
+                << e << QString() << S(" iklan ") << QStringList { S("6-2001") };
+            QTest::newRow(qPrintable(e + S(" by code")))
+                << e << S("SEMUA") << S("-100") << QStringList { S("1-1001"), S("4-1001") };
+            QTest::newRow(qPrintable(e + S(" type and text"))) << e << S("ASET") << S("iklan") << QStringList {};
             // Wildcards typed by the user are plain characters.
-            QTest::newRow(qPrintable(e + S(" percent"))) << e << QString() << S("_100%") << QStringList{S("6-2002")};
+            QTest::newRow(qPrintable(e + S(" percent"))) << e << QString() << S("_100%") << QStringList { S("6-2002") };
         }
     }
     void listAccounts()
@@ -123,7 +125,11 @@ private slots:
         QCOMPARE(actual, codes);
     }
 
-    void addAndDeleteAccounts_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void addAndDeleteAccounts_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void addAndDeleteAccounts()
     {
         QFETCH(QString, engine);
@@ -166,14 +172,18 @@ private slots:
         v.noJurnal = S("JRN-MNL-1");
         v.tanggal = S("2026-03-02");
         v.createdAt = S("2026-03-02T10:00:00.000");
-        repo->insertJurnal(v, {line(3, "6-2001", 500, 0), line(1, "1-1001", 0, 500)});
+        repo->insertJurnal(v, { line(3, "6-2001", 500, 0), line(1, "1-1001", 0, 500) });
         QVERIFY(deleteFails(3, S("Akun tidak dapat dihapus karena sudah memiliki riwayat mutasi transaksi.")));
         QCOMPARE(repo->deleteCoa(id), 1);
         QCOMPARE(repo->deleteCoa(999), 0);
         QVERIFY(!repo->getCoaById(id));
     }
 
-    void vouchers_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void vouchers_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void vouchers()
     {
         QFETCH(QString, engine);
@@ -194,7 +204,7 @@ private slots:
         QStringList ids;
         for (const JurnalModel &v : march)
             ids.append(QString::number(v.id.value_or(-1)));
-        QCOMPARE(ids, (QStringList{QString::number(d), QString::number(c), QString::number(b), QString::number(a)}));
+        QCOMPARE(ids, (QStringList { QString::number(d), QString::number(c), QString::number(b), QString::number(a) }));
         QCOMPARE(march.at(1).details.size(), 2);
         QCOMPARE(march.at(1).details.at(0).debit, 3000.0);
         QCOMPARE(march.at(1).details.at(1).kredit, 3000.0);
@@ -211,14 +221,18 @@ private slots:
         QCOMPARE(repo->getSaldoAwalCoa(3, S("2026-12-31")).debit, 0.0);
 
         const Rows ledger = repo->getBukuBesarMutasi(1, S("2026-03-31"), S("2026-03-15"));
-        QCOMPARE(zt::render(ledger, {S("id_jurnal"), S("tanggal"), S("debit"), S("tipe_referensi")}),
-                 (QStringList{QStringLiteral("%1|2026-03-15|2000.00|PENJUALAN").arg(b),
-                              QStringLiteral("%1|2026-03-15|3000.00|PENJUALAN").arg(c),
-                              QStringLiteral("%1|2026-03-31|400.00|BIAYA").arg(d)}));
+        QCOMPARE(zt::render(ledger, { S("id_jurnal"), S("tanggal"), S("debit"), S("tipe_referensi") }),
+            (QStringList { QStringLiteral("%1|2026-03-15|2000.00|PENJUALAN").arg(b),
+                QStringLiteral("%1|2026-03-15|3000.00|PENJUALAN").arg(c),
+                QStringLiteral("%1|2026-03-31|400.00|BIAYA").arg(d) }));
         QCOMPARE(repo->getBukuBesarMutasi(1, QString()).size(), 5);
     }
 
-    void failedVoucherLeavesNothing_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void failedVoucherLeavesNothing_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void failedVoucherLeavesNothing()
     {
         QFETCH(QString, engine);

@@ -28,11 +28,10 @@ std::unique_ptr<BaseLaporanRepository> laporanFor(Database &db)
 QString at(int daysFromToday, const char *time, char separator = 'T')
 {
     return IsoDate::dateText(QDate::currentDate().addDays(daysFromToday)) + QLatin1Char(separator)
-           + QString::fromLatin1(time);
+        + QString::fromLatin1(time);
 }
 
-struct DashSale
-{
+struct DashSale {
     int day;
     const char *time;
     char separator;
@@ -44,44 +43,50 @@ struct DashSale
 };
 
 const QList<DashSale> kSales = {
-    {0, "10:00:00.000", 'T', "completed", 20000, 20000, "Kas", 0},
-    {0, "11:00:00.000", 'T', "completed", 30000, 10000, nullptr, 1},
-    {0, "12:00:00.000", 'T', "pending", 99000, 0, "Kas", 1}, // a held bill is no turnover
-    {0, "13:00:00.000", 'T', "completed", 5000, 5000, "Split", 0},
-    {0, "09:00:00", ' ', "completed", 4000, 4000, "QRIS", 0}, // date and time split by a blank
-    {-3, "10:00:00.000", 'T', "completed", 7000, 7000, "Kas", 0},
-    {-1, "23:59:59.900", 'T', "completed", 1000, 1000, "Kas", 0},
-    {1, "00:00:00.000", 'T', "completed", 800, 800, "Kas", 0},
+    { 0, "10:00:00.000", 'T', "completed", 20000, 20000, "Kas", 0 },
+    { 0, "11:00:00.000", 'T', "completed", 30000, 10000, nullptr, 1 },
+    { 0, "12:00:00.000", 'T', "pending", 99000, 0, "Kas", 1 }, // a held bill is no turnover
+    { 0, "13:00:00.000", 'T', "completed", 5000, 5000, "Split", 0 },
+    { 0, "09:00:00", ' ', "completed", 4000, 4000, "QRIS", 0 }, // date and time split by a blank
+    { -3, "10:00:00.000", 'T', "completed", 7000, 7000, "Kas", 0 },
+    { -1, "23:59:59.900", 'T', "completed", 1000, 1000, "Kas", 0 },
+    { 1, "00:00:00.000", 'T', "completed", 800, 800, "Kas", 0 },
 };
 
 void seedDashboard(Database &db)
 {
     db.exec(S("DELETE FROM jenis_kas"));
-    zt::put(db, S("jenis_kas"), {{S("nama"), S("Kas")}, {S("is_default"), 1}});
-    zt::put(db, S("jenis_kas"), {{S("nama"), S("QRIS")}, {S("is_default"), 0}});
+    zt::put(db, S("jenis_kas"), { { S("nama"), S("Kas") }, { S("is_default"), 1 } });
+    zt::put(db, S("jenis_kas"), { { S("nama"), S("QRIS") }, { S("is_default"), 0 } });
     int id = 0;
     for (const DashSale &s : kSales) {
         ++id;
-        QVariantMap row{{S("id"), id}, {S("no_faktur"), QStringLiteral("D%1").arg(id)},
-                        {S("tanggal"), at(s.day, s.time, s.separator)}, {S("status"), S(s.status)},
-                        {S("total"), s.total}, {S("bayar"), s.bayar}, {S("is_hutang"), s.hutang}};
+        QVariantMap row { { S("id"), id }, { S("no_faktur"), QStringLiteral("D%1").arg(id) },
+            { S("tanggal"), at(s.day, s.time, s.separator) }, { S("status"), S(s.status) }, { S("total"), s.total },
+            { S("bayar"), s.bayar }, { S("is_hutang"), s.hutang } };
         row.insert(S("jenis_kas"), s.kas ? QVariant(S(s.kas)) : QVariant());
         zt::put(db, S("penjualan"), row);
     }
-    for (double qty : {1.5, 1.0})
-        zt::put(db, S("penjualan_detail"), {{S("id_penjualan"), 1}, {S("nama_produk"), S("Kopi")}, {S("jumlah"), qty}});
-    zt::put(db, S("penjualan_detail"), {{S("id_penjualan"), 3}, {S("nama_produk"), S("Kopi")}, {S("jumlah"), 9.0}});
-    zt::put(db, S("pembayaran_hutang"), {{S("tanggal"), at(0, "08:00:00.000")}, {S("jumlah"), 5000.0}, {S("jenis_kas"), S("QRIS")}});
-    zt::put(db, S("pembayaran_hutang"), {{S("tanggal"), at(-1, "08:00:00.000")}, {S("jumlah"), 100.0}, {S("jenis_kas"), S("Kas")}});
+    for (double qty : { 1.5, 1.0 })
+        zt::put(db, S("penjualan_detail"),
+            { { S("id_penjualan"), 1 }, { S("nama_produk"), S("Kopi") }, { S("jumlah"), qty } });
+    zt::put(
+        db, S("penjualan_detail"), { { S("id_penjualan"), 3 }, { S("nama_produk"), S("Kopi") }, { S("jumlah"), 9.0 } });
+    zt::put(db, S("pembayaran_hutang"),
+        { { S("tanggal"), at(0, "08:00:00.000") }, { S("jumlah"), 5000.0 }, { S("jenis_kas"), S("QRIS") } });
+    zt::put(db, S("pembayaran_hutang"),
+        { { S("tanggal"), at(-1, "08:00:00.000") }, { S("jumlah"), 100.0 }, { S("jenis_kas"), S("Kas") } });
     const QString today = IsoDate::dateText(QDate::currentDate());
-    zt::put(db, S("biaya"), {{S("tanggal"), today}, {S("nominal"), 3000}, {S("jenis_kas"), S("Kas")}});
-    zt::put(db, S("biaya"), {{S("tanggal"), today}, {S("nominal"), 1000}, {S("jenis_kas"), QVariant()}});
-    zt::put(db, S("biaya"), {{S("tanggal"), IsoDate::dateText(QDate::currentDate().addDays(-1))}, {S("nominal"), 500}});
+    zt::put(db, S("biaya"), { { S("tanggal"), today }, { S("nominal"), 3000 }, { S("jenis_kas"), S("Kas") } });
+    zt::put(db, S("biaya"), { { S("tanggal"), today }, { S("nominal"), 1000 }, { S("jenis_kas"), QVariant() } });
+    zt::put(db, S("biaya"),
+        { { S("tanggal"), IsoDate::dateText(QDate::currentDate().addDays(-1)) }, { S("nominal"), 500 } });
     int n = 0;
-    for (auto [jenis, nominal, kas] : {std::tuple{"JUAL", 2000.0, "Kas"}, {"BELI", 700.0, "Kas"}, {"JUAL", 300.0, "QRIS"}})
-        zt::put(db, S("retur"), {{S("no_retur"), QStringLiteral("R%1").arg(++n)}, {S("jenis"), S(jenis)},
-                                 {S("tanggal"), at(0, "14:00:00.000")}, {S("total_nominal"), nominal},
-                                 {S("jenis_kas"), S(kas)}});
+    for (auto [jenis, nominal, kas] :
+        { std::tuple { "JUAL", 2000.0, "Kas" }, { "BELI", 700.0, "Kas" }, { "JUAL", 300.0, "QRIS" } })
+        zt::put(db, S("retur"),
+            { { S("no_retur"), QStringLiteral("R%1").arg(++n) }, { S("jenis"), S(jenis) },
+                { S("tanggal"), at(0, "14:00:00.000") }, { S("total_nominal"), nominal }, { S("jenis_kas"), S(kas) } });
 }
 
 // What this month's turnover must be, whatever day the test runs on.
@@ -100,8 +105,7 @@ double expectedMonth()
 
 } // namespace
 
-class TstDashboard : public QObject
-{
+class TstDashboard : public QObject {
     Q_OBJECT
 
 private:
@@ -111,13 +115,17 @@ private slots:
     void init() { m_home = std::make_unique<zt::TempHome>(); }
     void cleanup() { m_home.reset(); }
 
-    void emptyShopGivesZeros_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void emptyShopGivesZeros_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void emptyShopGivesZeros()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         const QVariantMap m = laporanFor(*db)->getRingkasanDashboard();
-        for (const char *key : {"omsetHariIni", "omsetBulanIni", "totalHutang", "totalBiayaHariIni"})
+        for (const char *key : { "omsetHariIni", "omsetBulanIni", "totalHutang", "totalBiayaHariIni" })
             QCOMPARE(m.value(S(key)).toDouble(), 0.0);
         QCOMPARE(m.value(S("transaksiHariIni")).toLongLong(), 0);
         QCOMPARE(m.value(S("produkTerjualHariIni")).toLongLong(), 0);
@@ -125,7 +133,11 @@ private slots:
         QVERIFY(m.value(S("kasHariIni")).toMap().isEmpty());
     }
 
-    void dashboardFigures_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void dashboardFigures_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void dashboardFigures()
     {
         QFETCH(QString, engine);
@@ -138,12 +150,11 @@ private slots:
         QCOMPARE(m.value(S("totalHutang")).toDouble(), 20000.0);
         QCOMPARE(m.value(S("totalBiayaHariIni")).toDouble(), 4000.0);
         QCOMPARE(m.value(S("omsetBulanIni")).toDouble(), expectedMonth());
-        QCOMPARE(m.value(S("omset7Days")).toList(),
-                 (QVariantList{0.0, 0.0, 0.0, 7000.0, 0.0, 1000.0, 59000.0}));
+        QCOMPARE(m.value(S("omset7Days")).toList(), (QVariantList { 0.0, 0.0, 0.0, 7000.0, 0.0, 1000.0, 59000.0 }));
         // Sales, debt payments, expenses and returns net per cash type; a sale or an
         // expense without a cash type is booked under the default one.
         const QVariantMap kas = m.value(S("kasHariIni")).toMap();
-        QCOMPARE(kas.keys(), (QStringList{S("Kas"), S("QRIS"), S("Split")}));
+        QCOMPARE(kas.keys(), (QStringList { S("Kas"), S("QRIS"), S("Split") }));
         QCOMPARE(kas.value(S("Kas")).toDouble(), 24700.0);
         QCOMPARE(kas.value(S("QRIS")).toDouble(), 8700.0);
         QCOMPARE(kas.value(S("Split")).toDouble(), 5000.0);
@@ -154,13 +165,14 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("jenisKas");
         QTest::addColumn<QList<double>>("expected"); // penjualan, bayarHutang, biaya, returJual, returBeli
-        for (const char *engine : {"sqlite", "mysql"}) {
+        for (const char *engine : { "sqlite", "mysql" }) {
             const QString e = QString::fromLatin1(engine);
             // The default cash type takes the sale and the expense stored without a cash type.
-            QTest::newRow(qPrintable(e + S(" default"))) << e << S("Kas") << QList<double>{30000, 0, 4000, 2000, 700};
+            QTest::newRow(qPrintable(e + S(" default")))
+                << e << S("Kas") << QList<double> { 30000, 0, 4000, 2000, 700 };
             // Another cash type never does.
-            QTest::newRow(qPrintable(e + S(" other"))) << e << S("QRIS") << QList<double>{4000, 5000, 0, 300, 0};
-            QTest::newRow(qPrintable(e + S(" unknown"))) << e << S("Dana") << QList<double>{0, 0, 0, 0, 0};
+            QTest::newRow(qPrintable(e + S(" other"))) << e << S("QRIS") << QList<double> { 4000, 5000, 0, 300, 0 };
+            QTest::newRow(qPrintable(e + S(" unknown"))) << e << S("Dana") << QList<double> { 0, 0, 0, 0, 0 };
         }
     }
     void cashDetail()
@@ -172,7 +184,7 @@ private slots:
         seedDashboard(*db);
         const QVariantMap m = laporanFor(*db)->getKasDetail(jenisKas);
         QList<double> actual;
-        for (const char *key : {"penjualan", "bayarHutang", "biaya", "returJual", "returBeli"})
+        for (const char *key : { "penjualan", "bayarHutang", "biaya", "returJual", "returBeli" })
             actual.append(m.value(S(key)).toDouble());
         QCOMPARE(actual, expected);
     }
@@ -180,12 +192,12 @@ private slots:
     void unreadableDatesAreReportedNotRewritten()
     {
         auto db = zt::freshSqliteDatabase();
-        const QVariantList dates{QVariant(), S(""), S("kemarin"), S("2026-03-01"), S("2026-03-01 10:00")};
+        const QVariantList dates { QVariant(), S(""), S("kemarin"), S("2026-03-01"), S("2026-03-01 10:00") };
         for (int i = 0; i < dates.size(); ++i)
-            zt::put(*db, S("penjualan"), {{S("id"), i + 1}, {S("tanggal"), dates.at(i)}, {S("total"), 1000.0}});
-        for (int id : {1, 2, 3})
+            zt::put(*db, S("penjualan"), { { S("id"), i + 1 }, { S("tanggal"), dates.at(i) }, { S("total"), 1000.0 } });
+        for (int id : { 1, 2, 3 })
             QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("^repairInvalidDates: tanggal penjualan id %1 ").arg(id)));
+                QRegularExpression(QStringLiteral("^repairInvalidDates: tanggal penjualan id %1 ").arg(id)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("^repairInvalidDates: 3 penjualan")));
         laporanFor(*db)->repairInvalidDates();
         QVariantList after;

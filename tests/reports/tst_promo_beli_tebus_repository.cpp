@@ -17,15 +17,14 @@ QString S(const char *t)
 
 QVariantMap rule(const char *nama, int urutan, int active = 1)
 {
-    return {{S("nama"), S(nama)}, {S("trigger_mode"), S("QTY")}, {S("id_produk_trigger"), 1},
-            {S("trigger_qty"), 2.0}, {S("id_produk_reward"), 2}, {S("reward_type"), S("GRATIS")},
-            {S("urutan"), urutan}, {S("is_active"), active}, {S("created_at"), S("2026-03-01T10:00:00.000")}};
+    return { { S("nama"), S(nama) }, { S("trigger_mode"), S("QTY") }, { S("id_produk_trigger"), 1 },
+        { S("trigger_qty"), 2.0 }, { S("id_produk_reward"), 2 }, { S("reward_type"), S("GRATIS") },
+        { S("urutan"), urutan }, { S("is_active"), active }, { S("created_at"), S("2026-03-01T10:00:00.000") } };
 }
 
 } // namespace
 
-class TstPromoBeliTebusRepository : public QObject
-{
+class TstPromoBeliTebusRepository : public QObject {
     Q_OBJECT
 
 private:
@@ -44,17 +43,17 @@ private slots:
         const qint64 c = repo.insertRule(rule("A2", 1));
         QVERIFY(a > 0 && b > a && c > b);
         // Same urutan: by id.
-        QCOMPARE(zt::render(repo.getAllRules(), {S("nama")}), (QStringList{S("A1"), S("A2"), S("B")}));
+        QCOMPARE(zt::render(repo.getAllRules(), { S("nama") }), (QStringList { S("A1"), S("A2"), S("B") }));
 
         repo.toggleActive(b, false);
-        QCOMPARE(zt::render(repo.getActiveRules(), {S("nama")}), (QStringList{S("A2"), S("B")}));
-        QCOMPARE(zt::render(repo.getAllRules(), {S("nama"), S("is_active")}),
-                 (QStringList{S("A1|0"), S("A2|1"), S("B|1")}));
+        QCOMPARE(zt::render(repo.getActiveRules(), { S("nama") }), (QStringList { S("A2"), S("B") }));
+        QCOMPARE(zt::render(repo.getAllRules(), { S("nama"), S("is_active") }),
+            (QStringList { S("A1|0"), S("A2|1"), S("B|1") }));
         QCOMPARE(repo.countRules(), 3);
         repo.toggleActive(b, true);
         QCOMPARE(repo.getActiveRules().size(), 3);
 
-        QCOMPARE(repo.updateRule(a, {{S("harga_tebus"), 5000.0}, {S("urutan"), 0}}), 1);
+        QCOMPARE(repo.updateRule(a, { { S("harga_tebus"), 5000.0 }, { S("urutan"), 0 } }), 1);
         const Rows all = repo.getAllRules();
         QCOMPARE(all.first().value(S("nama")).toString(), S("B"));
         QCOMPARE(all.first().value(S("harga_tebus")).toDouble(), 5000.0);
@@ -68,7 +67,7 @@ private slots:
     {
         SqlitePromoBeliTebusRepository repo;
         repo.insertRule(rule("A", 1));
-        QCOMPARE(repo.updateRule(999, {{S("nama"), S("X")}}), 0);
+        QCOMPARE(repo.updateRule(999, { { S("nama"), S("X") } }), 0);
         QCOMPARE(repo.deleteRule(999), 0);
         QCOMPARE(repo.countRules(), 1);
     }

@@ -18,26 +18,24 @@ QString S(const char *t)
 }
 
 // The two repositories behind one shape, so one table of cases serves both.
-struct People
-{
+struct People {
     std::function<Rows(bool)> list;
     std::function<qint64(const QVariantMap &)> insert;
     std::function<int(qint64, const QVariantMap &)> update;
 };
 
-struct Repos
-{
+struct Repos {
     std::unique_ptr<BasePekerjaRepository> pekerja;
     std::unique_ptr<BaseSalesmanRepository> salesman;
     People people(const QString &kind)
     {
         if (kind == QLatin1String("pekerja"))
-            return {[this](bool all) { return pekerja->getAllPekerja(all); },
-                    [this](const QVariantMap &m) { return pekerja->insertPekerja(m); },
-                    [this](qint64 id, const QVariantMap &m) { return pekerja->updatePekerja(id, m); }};
-        return {[this](bool all) { return salesman->getAllSalesman(all); },
-                [this](const QVariantMap &m) { return salesman->insertSalesman(m); },
-                [this](qint64 id, const QVariantMap &m) { return salesman->updateSalesman(id, m); }};
+            return { [this](bool all) { return pekerja->getAllPekerja(all); },
+                [this](const QVariantMap &m) { return pekerja->insertPekerja(m); },
+                [this](qint64 id, const QVariantMap &m) { return pekerja->updatePekerja(id, m); } };
+        return { [this](bool all) { return salesman->getAllSalesman(all); },
+            [this](const QVariantMap &m) { return salesman->insertSalesman(m); },
+            [this](qint64 id, const QVariantMap &m) { return salesman->updateSalesman(id, m); } };
     }
 };
 
@@ -57,13 +55,13 @@ Repos reposFor(Database &db)
 
 QVariantMap person(const char *nama)
 {
-    return {{S("nama"), S(nama)}, {S("alamat"), S("Jl. Mawar")}, {S("persentase_komisi"), 2.5}, {S("is_active"), 1}};
+    return { { S("nama"), S(nama) }, { S("alamat"), S("Jl. Mawar") }, { S("persentase_komisi"), 2.5 },
+        { S("is_active"), 1 } };
 }
 
 } // namespace
 
-class TstStaffRepositories : public QObject
-{
+class TstStaffRepositories : public QObject {
     Q_OBJECT
 
 private:
@@ -73,8 +71,8 @@ private:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("kind");
-        for (const char *engine : {"sqlite", "mysql"}) {
-            for (const char *kind : {"pekerja", "salesman"})
+        for (const char *engine : { "sqlite", "mysql" }) {
+            for (const char *kind : { "pekerja", "salesman" })
                 QTest::newRow(QByteArray(QByteArray(kind) + ' ' + engine).constData())
                     << QString::fromLatin1(engine) << QString::fromLatin1(kind);
         }
@@ -96,14 +94,14 @@ private slots:
         const qint64 andi1 = p.insert(person("Andi"));
         const qint64 andi2 = p.insert(person("Andi"));
         QVERIFY(eko > 0 && andi1 > 0 && andi2 > andi1);
-        QCOMPARE(zt::render(p.list(false), {S("id"), S("nama")}),
-                 (QStringList{QStringLiteral("%1|Andi").arg(andi1), QStringLiteral("%1|Andi").arg(andi2),
-                              QStringLiteral("%1|Eko").arg(eko)}));
-        QCOMPARE(p.update(andi1, {{S("is_active"), 0}}), 1);
-        QCOMPARE(zt::render(p.list(false), {S("nama")}), (QStringList{S("Andi"), S("Eko")}));
+        QCOMPARE(zt::render(p.list(false), { S("id"), S("nama") }),
+            (QStringList { QStringLiteral("%1|Andi").arg(andi1), QStringLiteral("%1|Andi").arg(andi2),
+                QStringLiteral("%1|Eko").arg(eko) }));
+        QCOMPARE(p.update(andi1, { { S("is_active"), 0 } }), 1);
+        QCOMPARE(zt::render(p.list(false), { S("nama") }), (QStringList { S("Andi"), S("Eko") }));
         // The commission reports still list him.
-        QCOMPARE(zt::render(p.list(true), {S("nama"), S("is_active")}),
-                 (QStringList{S("Andi|0"), S("Andi|1"), S("Eko|1")}));
+        QCOMPARE(zt::render(p.list(true), { S("nama"), S("is_active") }),
+            (QStringList { S("Andi|0"), S("Andi|1"), S("Eko|1") }));
         // Saving the form again brings him back.
         QVariantMap form = person("Andi");
         form.insert(S("persentase_komisi"), 3.0);
@@ -123,9 +121,9 @@ private slots:
         Repos repos = reposFor(*db);
         People p = repos.people(kind);
         // The server reports 1 once the statement ran; the local file counts rows.
-        QCOMPARE(p.update(999, {{S("nama"), S("X")}}), engine == QLatin1String("mysql") ? 1 : 0);
+        QCOMPARE(p.update(999, { { S("nama"), S("X") } }), engine == QLatin1String("mysql") ? 1 : 0);
         QVERIFY(p.list(true).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(DbError, p.update(1, {{S("bogus"), 1}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, p.update(1, { { S("bogus"), 1 } }));
     }
 };
 

@@ -30,5 +30,5 @@ PeriodBounds PeriodBounds::days(const QDate &first, const QDate &last)
 QString PeriodBounds::condition(const QString &column) const
 {
     return column + QStringLiteral(" >= ? AND ") + column
-           + (m_upperInclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
+        + (m_upperInclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?"));
 }

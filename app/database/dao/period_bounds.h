@@ -8,8 +8,7 @@
 // ("yyyy-MM-dd") becomes an open bound at the next day's date, so every moment
 // of the end day is inside and nothing of the next day is; an end that already
 // holds a time of day is an inclusive bound, used as given.
-class PeriodBounds
-{
+class PeriodBounds {
 public:
     static PeriodBounds of(const QString &start, const QString &end);
     static PeriodBounds days(const QDate &first, const QDate &last);
@@ -17,7 +16,7 @@ public:
 
     // "column >= ? AND column < ?" (or "<= ?"); bind args() in that order.
     QString condition(const QString &column) const;
-    QVariantList args() const { return {m_lower, m_upper}; }
+    QVariantList args() const { return { m_lower, m_upper }; }
 
     QString lower() const { return m_lower; }
     QString upper() const { return m_upper; }

@@ -27,14 +27,14 @@ Rows ProductDao::getProdukTerlarisInterval(const QString &start, const QString &
                       "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
                       "LEFT JOIN produk p ON p.id = d.id_produk "
                       "WHERE s.status = 'completed' AND ")
-                  + period.condition(QStringLiteral("s.tanggal"));
+        + period.condition(QStringLiteral("s.tanggal"));
     if (kategoriId) {
         sql += QStringLiteral(" AND p.kategori_id = ?");
         args.append(*kategoriId);
     }
     sql += QStringLiteral(" GROUP BY d.id_produk, ") + ReportSql::exact(db, QStringLiteral("d.nama_produk"))
-           + QStringLiteral(" ORDER BY qty_terjual DESC, omzet DESC, nama_produk ASC");
-    Rows rows = ReportQuery::rows(db, sql, args,
-        {{"qty_terjual", Figure::Kind::Real}, {"omzet", Figure::Kind::Real}});
+        + QStringLiteral(" ORDER BY qty_terjual DESC, omzet DESC, nama_produk ASC");
+    Rows rows
+        = ReportQuery::rows(db, sql, args, { { "qty_terjual", Figure::Kind::Real }, { "omzet", Figure::Kind::Real } });
     return rows;
 }

@@ -5,16 +5,15 @@
 #include <optional>
 
 // The best-seller query.
-class ProductDao
-{
+class ProductDao {
 public:
     ProductDao(); // on the shared local handle
     explicit ProductDao(DatabaseSource source);
 
     // One row per product over the lines of completed sales of the period:
     // nama_produk, barcode ("-" when unknown), qty_terjual, omzet; most sold first.
-    Rows getProdukTerlarisInterval(const QString &start, const QString &end,
-                                   std::optional<qint64> kategoriId = std::nullopt);
+    Rows getProdukTerlarisInterval(
+        const QString &start, const QString &end, std::optional<qint64> kategoriId = std::nullopt);
 
 private:
     DatabaseSource m_source;

@@ -9,8 +9,7 @@
 // The period report queries. Read-only: one query a call, rows keyed by column
 // name or alias, figures of one type on both engines. A period's end given as
 // a day ("yyyy-MM-dd") takes in that whole day and nothing of the next.
-class ReportDao
-{
+class ReportDao {
 public:
     ReportDao(); // on the shared local handle
     explicit ReportDao(DatabaseSource source);

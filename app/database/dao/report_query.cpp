@@ -58,8 +58,7 @@ void bind(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v)
 // The last text read per column: consecutive rows often repeat a value (the
 // lines of one sale share its date, invoice and customer), and sharing the
 // string saves an allocation per cell.
-struct TextCache
-{
+struct TextCache {
     QString last;
     bool valid = false;
 };

@@ -11,7 +11,8 @@ bool isMysql(const Database &db)
 
 QString asInteger(const Database &db, const QString &expr)
 {
-    return QStringLiteral("CAST(") + expr + (isMysql(db) ? QStringLiteral(" AS SIGNED)") : QStringLiteral(" AS INTEGER)"));
+    return QStringLiteral("CAST(") + expr
+        + (isMysql(db) ? QStringLiteral(" AS SIGNED)") : QStringLiteral(" AS INTEGER)"));
 }
 
 QString exact(const Database &db, const QString &expr)

@@ -8,11 +8,9 @@
 #include <optional>
 
 // The chart of accounts, journal vouchers and their lines.
-class BaseAkuntansiRepository
-{
+class BaseAkuntansiRepository {
 public:
-    struct SaldoAwal
-    {
+    struct SaldoAwal {
         double debit = 0.0;
         double kredit = 0.0;
     };
@@ -27,8 +25,9 @@ public:
     virtual int deleteCoa(qint64 id) = 0;
 
     // Dates are "yyyy-MM-dd" or empty (no bound); type null, empty or "SEMUA" is any.
-    virtual QList<JurnalModel> getJurnalList(const QString &startDate, const QString &endDate, const QString &tipe,
-                                             int limit) = 0;
+    virtual QList<JurnalModel> getJurnalList(
+        const QString &startDate, const QString &endDate, const QString &tipe, int limit)
+        = 0;
     // The voucher and its lines, all or nothing; returns the voucher id.
     virtual qint64 insertJurnal(const JurnalModel &jurnal, const QList<JurnalDetailModel> &details) = 0;
     virtual bool isReferensiJurnalExists(const QString &tipeReferensi, qint64 idReferensi) = 0;

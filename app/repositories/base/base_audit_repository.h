@@ -3,8 +3,7 @@
 #include <QVariantMap>
 
 // The user activity log (`user_activities`); written only through AuditLogger.
-class BaseAuditRepository
-{
+class BaseAuditRepository {
 public:
     virtual ~BaseAuditRepository() = default;
 

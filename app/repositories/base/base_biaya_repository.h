@@ -3,8 +3,7 @@
 #include "database/database.h"
 
 // The shop's operating expenses (`biaya`).
-class BaseBiayaRepository
-{
+class BaseBiayaRepository {
 public:
     virtual ~BaseBiayaRepository() = default;
 

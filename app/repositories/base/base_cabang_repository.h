@@ -6,8 +6,7 @@
 
 // The branches a head office watches (`cabang`), with their import and
 // cloud-sync state.
-class BaseCabangRepository
-{
+class BaseCabangRepository {
 public:
     virtual ~BaseCabangRepository() = default;
 

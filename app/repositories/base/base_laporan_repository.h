@@ -10,8 +10,7 @@
 // The read-only door to the figures: the home dashboard, the cash detail, the
 // receivables page and the report pages. On the same rows both engines give
 // the same figures.
-class BaseLaporanRepository
-{
+class BaseLaporanRepository {
 public:
     virtual ~BaseLaporanRepository() = default;
 
@@ -32,17 +31,20 @@ public:
     virtual Rows getJamSibuk(const QString &start, const QString &end) = 0;
     virtual Rows getFrekuensiBelanja(const QString &start, const QString &end) = 0;
     virtual Rows getTopKonsumenInterval(const QString &start, const QString &end) = 0;
-    virtual Rows getProdukTerlarisInterval(const QString &start, const QString &end,
-                                           std::optional<qint64> kategoriId = std::nullopt) = 0;
+    virtual Rows getProdukTerlarisInterval(
+        const QString &start, const QString &end, std::optional<qint64> kategoriId = std::nullopt)
+        = 0;
     virtual Rows getProdukTerlaris(const QDate &day = {}) = 0; // today when none
     virtual Rows getDetailHutang(const QString &start, const QString &end) = 0;
     virtual Rows getRekapHutang(const QString &start, const QString &end) = 0;
     virtual Rows getLaporanBiaya(const QString &start, const QString &end) = 0;
     virtual Rows getLaporanPembelian(const QString &start, const QString &end) = 0;
-    virtual Rows getLaporanPekerja(const QString &start, const QString &end,
-                                   std::optional<qint64> idPekerja = std::nullopt) = 0;
-    virtual Rows getLaporanSalesman(const QString &start, const QString &end,
-                                    std::optional<qint64> idSalesman = std::nullopt) = 0;
+    virtual Rows getLaporanPekerja(
+        const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt)
+        = 0;
+    virtual Rows getLaporanSalesman(
+        const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt)
+        = 0;
     virtual Rows getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {}) = 0;
     virtual Rows getLaporanKonversi(const QString &start, const QString &end) = 0;
     virtual Rows getReturReport(const QDate &start, const QDate &end, const QString &jenis) = 0;

@@ -4,8 +4,7 @@
 
 // Workers, credited with commission per sale line; nobody is deleted, removal sets
 // `is_active` to 0 so earlier sales keep their names in the reports.
-class BasePekerjaRepository
-{
+class BasePekerjaRepository {
 public:
     virtual ~BasePekerjaRepository() = default;
 

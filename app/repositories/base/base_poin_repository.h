@@ -7,11 +7,9 @@
 #include <optional>
 
 // Customers' loyalty points as two ledgers (in and out) and the point rules.
-class BasePoinRepository
-{
+class BasePoinRepository {
 public:
-    struct Transfer
-    {
+    struct Transfer {
         QVariant createdBy; // user id, or null
         qint64 fromKonsumenId = 0;
         qint64 points = 0;
@@ -31,6 +29,6 @@ public:
     virtual Rows getAllRules() = 0;
     virtual bool toggleRule(qint64 id, bool active) = 0;
     virtual bool updateRuleConfig(qint64 id, const QVariantMap &triggerConfig, double rewardValue,
-                                  std::optional<double> newCumulativeBase = std::nullopt,
-                                  std::optional<double> newMinAmount = std::nullopt) = 0;
+        std::optional<double> newCumulativeBase = std::nullopt, std::optional<double> newMinAmount = std::nullopt)
+        = 0;
 };

@@ -4,8 +4,7 @@
 
 // Rules of the buy-and-redeem promotions. They always live in the local file,
 // also on a device that works against the server.
-class BasePromoBeliTebusRepository
-{
+class BasePromoBeliTebusRepository {
 public:
     virtual ~BasePromoBeliTebusRepository() = default;
 

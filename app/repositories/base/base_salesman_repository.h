@@ -4,8 +4,7 @@
 
 // Salesmen, credited with commission on whole sales; nobody is deleted, removal sets
 // `is_active` to 0 so earlier sales keep their names in the reports.
-class BaseSalesmanRepository
-{
+class BaseSalesmanRepository {
 public:
     virtual ~BaseSalesmanRepository() = default;
 

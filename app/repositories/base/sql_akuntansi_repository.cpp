@@ -31,8 +31,7 @@ QList<CoaModel> SqlAkuntansiRepository::getAllCoa(const QString &tipe, const QSt
     if (!search.isEmpty()) {
         const QString pattern = u'%' + SqlDialect::likeEscape(search) + u'%';
         const QString esc = db.dialect().escapeClause();
-        where.append(QStringLiteral("(kode_akun LIKE ? ") + esc + QStringLiteral(" OR nama_akun LIKE ? ") + esc
-                     + u')');
+        where.append(QStringLiteral("(kode_akun LIKE ? ") + esc + QStringLiteral(" OR nama_akun LIKE ? ") + esc + u')');
         args << pattern << pattern;
     }
     QString sql = QStringLiteral("SELECT * FROM coa");
@@ -47,7 +46,7 @@ QList<CoaModel> SqlAkuntansiRepository::getAllCoa(const QString &tipe, const QSt
 
 std::optional<CoaModel> SqlAkuntansiRepository::getCoaById(qint64 id)
 {
-    const std::optional<Row> r = m_source().queryOne(QStringLiteral("SELECT * FROM coa WHERE id = ?"), {id});
+    const std::optional<Row> r = m_source().queryOne(QStringLiteral("SELECT * FROM coa WHERE id = ?"), { id });
     if (!r)
         return std::nullopt;
     return CoaModel::fromMap(*r);
@@ -58,7 +57,7 @@ qint64 SqlAkuntansiRepository::insertCoa(const CoaModel &account)
     Database &db = m_source();
     // A second account under a code must not take over the first one's lines
     // and system flag: the code is refused instead.
-    if (db.queryOne(QStringLiteral("SELECT id FROM coa WHERE kode_akun = ?"), {account.kodeAkun}))
+    if (db.queryOne(QStringLiteral("SELECT id FROM coa WHERE kode_akun = ?"), { account.kodeAkun }))
         throw DbError(QStringLiteral("Kode akun sudah dipakai"));
     QVariantMap row = account.toMap();
     row.remove(QStringLiteral("id"));
@@ -73,15 +72,15 @@ int SqlAkuntansiRepository::deleteCoa(qint64 id)
     const std::optional<CoaModel> account = getCoaById(id);
     if (account && account->isSystem == 1)
         throw DbError(QStringLiteral("Akun sistem default tidak boleh dihapus."));
-    const qint64 lines = Figure::integer(
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), {id}));
+    const qint64 lines
+        = Figure::integer(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), { id }));
     if (lines > 0)
         throw DbError(QStringLiteral("Akun tidak dapat dihapus karena sudah memiliki riwayat mutasi transaksi."));
-    return db.remove(QStringLiteral("coa"), QStringLiteral("id = ?"), {id});
+    return db.remove(QStringLiteral("coa"), QStringLiteral("id = ?"), { id });
 }
 
-QList<JurnalModel> SqlAkuntansiRepository::getJurnalList(const QString &startDate, const QString &endDate,
-                                                         const QString &tipe, int limit)
+QList<JurnalModel> SqlAkuntansiRepository::getJurnalList(
+    const QString &startDate, const QString &endDate, const QString &tipe, int limit)
 {
     Database &db = m_source();
     QStringList where;
@@ -107,7 +106,8 @@ QList<JurnalModel> SqlAkuntansiRepository::getJurnalList(const QString &startDat
     for (const Row &r : db.query(sql, args)) {
         QList<JurnalDetailModel> lines;
         const qint64 id = Figure::integer(r.value(QStringLiteral("id")));
-        for (const Row &l : db.query(QStringLiteral("SELECT * FROM jurnal_detail WHERE id_jurnal = ? ORDER BY id"), {id}))
+        for (const Row &l :
+            db.query(QStringLiteral("SELECT * FROM jurnal_detail WHERE id_jurnal = ? ORDER BY id"), { id }))
             lines.append(JurnalDetailModel::fromMap(l));
         list.append(JurnalModel::fromMap(r, lines));
     }
@@ -133,7 +133,7 @@ bool SqlAkuntansiRepository::isReferensiJurnalExists(const QString &tipeReferens
 {
     return m_source()
         .queryOne(QStringLiteral("SELECT id FROM jurnal WHERE tipe_referensi = ? AND id_referensi = ? LIMIT 1"),
-                  {tipeReferensi, idReferensi})
+            { tipeReferensi, idReferensi })
         .has_value();
 }
 
@@ -142,7 +142,7 @@ BaseAkuntansiRepository::SaldoAwal SqlAkuntansiRepository::getSaldoAwalCoa(qint6
     const std::optional<Row> r = m_source().queryOne(
         QStringLiteral("SELECT SUM(d.debit) AS debit, SUM(d.kredit) AS kredit FROM jurnal_detail d "
                        "JOIN jurnal j ON j.id = d.id_jurnal WHERE d.id_coa = ? AND j.tanggal < ?"),
-        {idCoa, date});
+        { idCoa, date });
     SaldoAwal s;
     if (r) {
         s.debit = Figure::real(r->value(QStringLiteral("debit")));
@@ -157,7 +157,7 @@ Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &end
         "SELECT j.id AS id_jurnal, j.no_jurnal, j.tanggal, j.tipe_referensi, j.keterangan AS keterangan_jurnal, "
         "d.id AS id_detail, d.debit, d.kredit, d.catatan FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal "
         "WHERE d.id_coa = ?");
-    QVariantList args{idCoa};
+    QVariantList args { idCoa };
     if (!startDate.isEmpty()) {
         sql += QStringLiteral(" AND j.tanggal >= ?");
         args.append(startDate);
@@ -169,9 +169,8 @@ Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &end
     }
     sql += QStringLiteral(" ORDER BY j.tanggal ASC, j.id ASC, d.id ASC");
     Rows rows = m_source().query(sql, args);
-    Figure::shape(rows, {{"id_jurnal", Figure::Kind::Integer},
-                         {"id_detail", Figure::Kind::Integer},
-                         {"debit", Figure::Kind::Real},
-                         {"kredit", Figure::Kind::Real}});
+    Figure::shape(rows,
+        { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
+            { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
     return rows;
 }

@@ -3,8 +3,7 @@
 #include "base_akuntansi_repository.h"
 #include "database_source.h"
 
-class SqlAkuntansiRepository : public BaseAkuntansiRepository
-{
+class SqlAkuntansiRepository : public BaseAkuntansiRepository {
 public:
     explicit SqlAkuntansiRepository(DatabaseSource source);
 
@@ -13,8 +12,8 @@ public:
     qint64 insertCoa(const CoaModel &account) override;
     int deleteCoa(qint64 id) override;
 
-    QList<JurnalModel> getJurnalList(const QString &startDate, const QString &endDate, const QString &tipe,
-                                     int limit) override;
+    QList<JurnalModel> getJurnalList(
+        const QString &startDate, const QString &endDate, const QString &tipe, int limit) override;
     qint64 insertJurnal(const JurnalModel &jurnal, const QList<JurnalDetailModel> &details) override;
     bool isReferensiJurnalExists(const QString &tipeReferensi, qint64 idReferensi) override;
     SaldoAwal getSaldoAwalCoa(qint64 idCoa, const QString &date) override;

@@ -3,8 +3,7 @@
 #include "base_audit_repository.h"
 #include "database_source.h"
 
-class SqlAuditRepository : public BaseAuditRepository
-{
+class SqlAuditRepository : public BaseAuditRepository {
 public:
     explicit SqlAuditRepository(DatabaseSource source);
 

@@ -9,7 +9,7 @@ Rows SqlBiayaRepository::getBiaya(const QString &date)
 {
     if (date.isEmpty())
         return m_source().query(QStringLiteral("SELECT * FROM biaya ORDER BY id DESC"));
-    return m_source().query(QStringLiteral("SELECT * FROM biaya WHERE tanggal = ? ORDER BY id DESC"), {date});
+    return m_source().query(QStringLiteral("SELECT * FROM biaya WHERE tanggal = ? ORDER BY id DESC"), { date });
 }
 
 qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
@@ -19,5 +19,5 @@ qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
 
 void SqlBiayaRepository::deleteBiaya(qint64 id)
 {
-    m_source().remove(QStringLiteral("biaya"), QStringLiteral("id = ?"), {id});
+    m_source().remove(QStringLiteral("biaya"), QStringLiteral("id = ?"), { id });
 }

@@ -3,8 +3,7 @@
 #include "base_biaya_repository.h"
 #include "database_source.h"
 
-class SqlBiayaRepository : public BaseBiayaRepository
-{
+class SqlBiayaRepository : public BaseBiayaRepository {
 public:
     explicit SqlBiayaRepository(DatabaseSource source);
 

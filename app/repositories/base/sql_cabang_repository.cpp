@@ -12,7 +12,7 @@ Rows SqlCabangRepository::getAllCabang()
 
 std::optional<Row> SqlCabangRepository::getCabangById(qint64 id)
 {
-    return m_source().queryOne(QStringLiteral("SELECT * FROM cabang WHERE id = ? LIMIT 1"), {id});
+    return m_source().queryOne(QStringLiteral("SELECT * FROM cabang WHERE id = ? LIMIT 1"), { id });
 }
 
 qint64 SqlCabangRepository::insertCabang(const QVariantMap &row)
@@ -24,10 +24,10 @@ void SqlCabangRepository::updateCabang(qint64 id, const QVariantMap &values)
 {
     QVariantMap changes = values;
     changes.remove(QStringLiteral("id")); // the row is chosen by the argument, never moved
-    m_source().update(QStringLiteral("cabang"), changes, QStringLiteral("id = ?"), {id});
+    m_source().update(QStringLiteral("cabang"), changes, QStringLiteral("id = ?"), { id });
 }
 
 void SqlCabangRepository::deleteCabang(qint64 id)
 {
-    m_source().remove(QStringLiteral("cabang"), QStringLiteral("id = ?"), {id});
+    m_source().remove(QStringLiteral("cabang"), QStringLiteral("id = ?"), { id });
 }

@@ -3,8 +3,7 @@
 #include "base_cabang_repository.h"
 #include "database_source.h"
 
-class SqlCabangRepository : public BaseCabangRepository
-{
+class SqlCabangRepository : public BaseCabangRepository {
 public:
     explicit SqlCabangRepository(DatabaseSource source);
 

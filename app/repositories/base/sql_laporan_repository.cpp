@@ -51,13 +51,13 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
     const QString onDay = day.condition(QStringLiteral("tanggal"));
 
     // Held bills are no turnover: every sale figure takes completed sales only.
-    const std::optional<Row> todayRow = d.queryOne(
-        QStringLiteral("SELECT SUM(total) AS omset, COUNT(*) AS trx FROM penjualan WHERE ") + kCompleted
-            + QStringLiteral(" AND ") + onDay,
-        day.args());
+    const std::optional<Row> todayRow
+        = d.queryOne(QStringLiteral("SELECT SUM(total) AS omset, COUNT(*) AS trx FROM penjualan WHERE ") + kCompleted
+                + QStringLiteral(" AND ") + onDay,
+            day.args());
     const QVariant monthSum = d.scalar(QStringLiteral("SELECT SUM(total) FROM penjualan WHERE ") + kCompleted
-                                           + QStringLiteral(" AND ") + month.condition(QStringLiteral("tanggal")),
-                                       month.args());
+            + QStringLiteral(" AND ") + month.condition(QStringLiteral("tanggal")),
+        month.args());
     const QVariant sold = d.scalar(
         QStringLiteral("SELECT SUM(d.jumlah) FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
                        "WHERE s.status = 'completed' AND ")
@@ -65,10 +65,9 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
         day.args());
     const QVariant debt = d.scalar(QStringLiteral("SELECT SUM(COALESCE(total, 0) - COALESCE(bayar, 0)) FROM penjualan "
                                                   "WHERE is_hutang = 1 AND ")
-                                   + kCompleted);
+        + kCompleted);
     // Expenses carry a bare date: the day's bounds take in the whole day.
-    const QVariant expenses =
-        d.scalar(QStringLiteral("SELECT SUM(nominal) FROM biaya WHERE ") + onDay, day.args());
+    const QVariant expenses = d.scalar(QStringLiteral("SELECT SUM(nominal) FROM biaya WHERE ") + onDay, day.args());
 
     QVariantList week;
     {
@@ -76,10 +75,9 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
         QHash<QString, double> perDay;
         for (const Row &r : d.query(QStringLiteral("SELECT SUBSTR(tanggal, 1, 10) AS hari, SUM(total) AS omset "
                                                    "FROM penjualan WHERE ")
-                                        + kCompleted + QStringLiteral(" AND ")
-                                        + span.condition(QStringLiteral("tanggal"))
-                                        + QStringLiteral(" GROUP BY SUBSTR(tanggal, 1, 10)"),
-                                    span.args()))
+                     + kCompleted + QStringLiteral(" AND ") + span.condition(QStringLiteral("tanggal"))
+                     + QStringLiteral(" GROUP BY SUBSTR(tanggal, 1, 10)"),
+                 span.args()))
             perDay.insert(r.value(QStringLiteral("hari")).toString(), Figure::real(r.value(QStringLiteral("omset"))));
         for (int i = 0; i < 7; ++i)
             week.append(perDay.value(IsoDate::dateText(today.addDays(i - 6)), 0.0));
@@ -88,42 +86,43 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
     QVariantMap kas;
     const QString fallback = defaultJenisKas(d);
     fold(kas,
-         d.query(QStringLiteral("SELECT jenis_kas, SUM(bayar) AS jumlah FROM penjualan WHERE ") + kCompleted
-                     + QStringLiteral(" AND ") + onDay + QStringLiteral(" GROUP BY jenis_kas"),
-                 day.args()),
-         fallback, 1.0);
+        d.query(QStringLiteral("SELECT jenis_kas, SUM(bayar) AS jumlah FROM penjualan WHERE ") + kCompleted
+                + QStringLiteral(" AND ") + onDay + QStringLiteral(" GROUP BY jenis_kas"),
+            day.args()),
+        fallback, 1.0);
     fold(kas,
-         d.query(QStringLiteral("SELECT jenis_kas, SUM(jumlah) AS jumlah FROM pembayaran_hutang WHERE ") + onDay
-                     + QStringLiteral(" GROUP BY jenis_kas"),
-                 day.args()),
-         fallback, 1.0);
+        d.query(QStringLiteral("SELECT jenis_kas, SUM(jumlah) AS jumlah FROM pembayaran_hutang WHERE ") + onDay
+                + QStringLiteral(" GROUP BY jenis_kas"),
+            day.args()),
+        fallback, 1.0);
     fold(kas,
-         d.query(QStringLiteral("SELECT jenis_kas, SUM(nominal) AS jumlah FROM biaya WHERE ") + onDay
-                     + QStringLiteral(" GROUP BY jenis_kas"),
-                 day.args()),
-         fallback, -1.0);
+        d.query(QStringLiteral("SELECT jenis_kas, SUM(nominal) AS jumlah FROM biaya WHERE ") + onDay
+                + QStringLiteral(" GROUP BY jenis_kas"),
+            day.args()),
+        fallback, -1.0);
     // A sale return pays money out; a purchase return brings it back.
     fold(kas,
-         d.query(QStringLiteral("SELECT jenis_kas, SUM(total_nominal) AS jumlah FROM retur WHERE ") + onDay
-                     + QStringLiteral(" AND (jenis IS NULL OR jenis = 'JUAL') GROUP BY jenis_kas"),
-                 day.args()),
-         fallback, -1.0);
+        d.query(QStringLiteral("SELECT jenis_kas, SUM(total_nominal) AS jumlah FROM retur WHERE ") + onDay
+                + QStringLiteral(" AND (jenis IS NULL OR jenis = 'JUAL') GROUP BY jenis_kas"),
+            day.args()),
+        fallback, -1.0);
     fold(kas,
-         d.query(QStringLiteral("SELECT jenis_kas, SUM(total_nominal) AS jumlah FROM retur WHERE ") + onDay
-                     + QStringLiteral(" AND jenis <> 'JUAL' GROUP BY jenis_kas"),
-                 day.args()),
-         fallback, 1.0);
+        d.query(QStringLiteral("SELECT jenis_kas, SUM(total_nominal) AS jumlah FROM retur WHERE ") + onDay
+                + QStringLiteral(" AND jenis <> 'JUAL' GROUP BY jenis_kas"),
+            day.args()),
+        fallback, 1.0);
 
     return {
-        {QStringLiteral("omsetHariIni"), Figure::real(todayRow ? todayRow->value(QStringLiteral("omset")) : QVariant())},
-        {QStringLiteral("omsetBulanIni"), Figure::real(monthSum)},
-        {QStringLiteral("transaksiHariIni"),
-         Figure::integer(todayRow ? todayRow->value(QStringLiteral("trx")) : QVariant())},
-        {QStringLiteral("produkTerjualHariIni"), Figure::integer(sold)},
-        {QStringLiteral("totalHutang"), Figure::real(debt)},
-        {QStringLiteral("totalBiayaHariIni"), Figure::real(expenses)},
-        {QStringLiteral("omset7Days"), week},
-        {QStringLiteral("kasHariIni"), kas},
+        { QStringLiteral("omsetHariIni"),
+            Figure::real(todayRow ? todayRow->value(QStringLiteral("omset")) : QVariant()) },
+        { QStringLiteral("omsetBulanIni"), Figure::real(monthSum) },
+        { QStringLiteral("transaksiHariIni"),
+            Figure::integer(todayRow ? todayRow->value(QStringLiteral("trx")) : QVariant()) },
+        { QStringLiteral("produkTerjualHariIni"), Figure::integer(sold) },
+        { QStringLiteral("totalHutang"), Figure::real(debt) },
+        { QStringLiteral("totalBiayaHariIni"), Figure::real(expenses) },
+        { QStringLiteral("omset7Days"), week },
+        { QStringLiteral("kasHariIni"), kas },
     };
 }
 
@@ -134,21 +133,21 @@ QVariantMap SqlLaporanRepository::getKasDetail(const QString &jenisKas)
     // A row without a cash type belongs to the default one only, never to
     // every cash type asked for.
     const bool isDefault = jenisKas == defaultJenisKas(d);
-    const QString ofType = isDefault ? QStringLiteral("(jenis_kas = ? OR jenis_kas IS NULL)")
-                                     : QStringLiteral("jenis_kas = ?");
+    const QString ofType
+        = isDefault ? QStringLiteral("(jenis_kas = ? OR jenis_kas IS NULL)") : QStringLiteral("jenis_kas = ?");
     QVariantList args = day.args();
     args.append(jenisKas);
     const QString where = day.condition(QStringLiteral("tanggal")) + QStringLiteral(" AND ") + ofType;
     auto sum = [&](const QString &sql) { return Figure::real(d.scalar(sql + where, args)); };
     QVariantMap out;
     out.insert(QStringLiteral("penjualan"),
-               sum(QStringLiteral("SELECT SUM(bayar) FROM penjualan WHERE ") + kCompleted + QStringLiteral(" AND ")));
+        sum(QStringLiteral("SELECT SUM(bayar) FROM penjualan WHERE ") + kCompleted + QStringLiteral(" AND ")));
     out.insert(QStringLiteral("bayarHutang"), sum(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE ")));
     out.insert(QStringLiteral("biaya"), sum(QStringLiteral("SELECT SUM(nominal) FROM biaya WHERE ")));
     out.insert(QStringLiteral("returJual"),
-               sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'JUAL' AND ")));
+        sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'JUAL' AND ")));
     out.insert(QStringLiteral("returBeli"),
-               sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'BELI' AND ")));
+        sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'BELI' AND ")));
     return out;
 }
 
@@ -163,11 +162,13 @@ void SqlLaporanRepository::repairInvalidDates()
             // Stamping "now" would move the sale into today's figures; the
             // date stays as stored for the owner to correct.
             ++unreadable;
-            qWarning().noquote() << QStringLiteral("repairInvalidDates: tanggal penjualan id %1 tidak terbaca (\"%2\"), dibiarkan")
+            qWarning().noquote() << QStringLiteral(
+                "repairInvalidDates: tanggal penjualan id %1 tidak terbaca (\"%2\"), dibiarkan")
                                         .arg(r.value(QStringLiteral("id")).toString(), tanggal);
         }
         if (unreadable > 0)
-            qWarning().noquote() << QStringLiteral("repairInvalidDates: %1 penjualan dengan tanggal tidak terbaca").arg(unreadable);
+            qWarning().noquote()
+                << QStringLiteral("repairInvalidDates: %1 penjualan dengan tanggal tidak terbaca").arg(unreadable);
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("repairInvalidDates error: ") + QString::fromUtf8(e.what());
     }
@@ -177,13 +178,15 @@ Rows SqlLaporanRepository::getRekapHutangPelanggan()
 {
     Database &d = db();
     // One row per phone number, named as on the customer's latest credit sale.
-    Rows rows = d.query(QStringLiteral("SELECT s.nama, g.no_hp, g.total, g.bayar, g.sisa FROM (SELECT MAX(id) AS last_id, "
-                                       "MIN(no_hp) AS no_hp, SUM(total) AS total, SUM(bayar) AS bayar, "
-                                       "SUM(COALESCE(total, 0) - COALESCE(bayar, 0)) AS sisa FROM penjualan "
-                                       "WHERE is_hutang = 1 AND no_hp IS NOT NULL AND no_hp <> '' GROUP BY ")
-                        + ReportSql::exact(d, QStringLiteral("no_hp"))
-                        + QStringLiteral(") g JOIN penjualan s ON s.id = g.last_id ORDER BY g.sisa DESC, g.no_hp ASC"));
-    Figure::shape(rows, {{"total", Figure::Kind::Real}, {"bayar", Figure::Kind::Real}, {"sisa", Figure::Kind::Real}});
+    Rows rows
+        = d.query(QStringLiteral("SELECT s.nama, g.no_hp, g.total, g.bayar, g.sisa FROM (SELECT MAX(id) AS last_id, "
+                                 "MIN(no_hp) AS no_hp, SUM(total) AS total, SUM(bayar) AS bayar, "
+                                 "SUM(COALESCE(total, 0) - COALESCE(bayar, 0)) AS sisa FROM penjualan "
+                                 "WHERE is_hutang = 1 AND no_hp IS NOT NULL AND no_hp <> '' GROUP BY ")
+            + ReportSql::exact(d, QStringLiteral("no_hp"))
+            + QStringLiteral(") g JOIN penjualan s ON s.id = g.last_id ORDER BY g.sisa DESC, g.no_hp ASC"));
+    Figure::shape(
+        rows, { { "total", Figure::Kind::Real }, { "bayar", Figure::Kind::Real }, { "sisa", Figure::Kind::Real } });
     return rows;
 }
 
@@ -222,8 +225,8 @@ Rows SqlLaporanRepository::getTopKonsumenInterval(const QString &start, const QS
     return m_reportDao.getTopKonsumenInterval(start, end);
 }
 
-Rows SqlLaporanRepository::getProdukTerlarisInterval(const QString &start, const QString &end,
-                                                     std::optional<qint64> kategoriId)
+Rows SqlLaporanRepository::getProdukTerlarisInterval(
+    const QString &start, const QString &end, std::optional<qint64> kategoriId)
 {
     return m_productDao.getProdukTerlarisInterval(start, end, kategoriId);
 }
@@ -259,8 +262,8 @@ Rows SqlLaporanRepository::getLaporanPekerja(const QString &start, const QString
     return m_reportDao.getLaporanPekerja(start, end, idPekerja);
 }
 
-Rows SqlLaporanRepository::getLaporanSalesman(const QString &start, const QString &end,
-                                              std::optional<qint64> idSalesman)
+Rows SqlLaporanRepository::getLaporanSalesman(
+    const QString &start, const QString &end, std::optional<qint64> idSalesman)
 {
     return m_reportDao.getLaporanSalesman(start, end, idSalesman);
 }

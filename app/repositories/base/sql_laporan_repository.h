@@ -5,8 +5,7 @@
 #include "database/dao/report_dao.h"
 #include "database_source.h"
 
-class SqlLaporanRepository : public BaseLaporanRepository
-{
+class SqlLaporanRepository : public BaseLaporanRepository {
 public:
     explicit SqlLaporanRepository(DatabaseSource source);
 
@@ -22,17 +21,17 @@ public:
     Rows getJamSibuk(const QString &start, const QString &end) override;
     Rows getFrekuensiBelanja(const QString &start, const QString &end) override;
     Rows getTopKonsumenInterval(const QString &start, const QString &end) override;
-    Rows getProdukTerlarisInterval(const QString &start, const QString &end,
-                                   std::optional<qint64> kategoriId = std::nullopt) override;
+    Rows getProdukTerlarisInterval(
+        const QString &start, const QString &end, std::optional<qint64> kategoriId = std::nullopt) override;
     Rows getProdukTerlaris(const QDate &day = {}) override;
     Rows getDetailHutang(const QString &start, const QString &end) override;
     Rows getRekapHutang(const QString &start, const QString &end) override;
     Rows getLaporanBiaya(const QString &start, const QString &end) override;
     Rows getLaporanPembelian(const QString &start, const QString &end) override;
-    Rows getLaporanPekerja(const QString &start, const QString &end,
-                           std::optional<qint64> idPekerja = std::nullopt) override;
-    Rows getLaporanSalesman(const QString &start, const QString &end,
-                            std::optional<qint64> idSalesman = std::nullopt) override;
+    Rows getLaporanPekerja(
+        const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt) override;
+    Rows getLaporanSalesman(
+        const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt) override;
     Rows getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {}) override;
     Rows getLaporanKonversi(const QString &start, const QString &end) override;
     Rows getReturReport(const QDate &start, const QDate &end, const QString &jenis) override;

@@ -9,8 +9,8 @@ Rows SqlPekerjaRepository::getAllPekerja(bool includeInactive)
 {
     // id after nama keeps people of the same name in one order on both engines.
     return db().query(QStringLiteral("SELECT * FROM pekerja WHERE ")
-                      + (includeInactive ? QStringLiteral("1=1") : QStringLiteral("is_active = 1"))
-                      + QStringLiteral(" ORDER BY nama ASC, id ASC"));
+        + (includeInactive ? QStringLiteral("1=1") : QStringLiteral("is_active = 1"))
+        + QStringLiteral(" ORDER BY nama ASC, id ASC"));
 }
 
 qint64 SqlPekerjaRepository::insertPekerja(const QVariantMap &row)
@@ -20,5 +20,5 @@ qint64 SqlPekerjaRepository::insertPekerja(const QVariantMap &row)
 
 int SqlPekerjaRepository::updatePekerja(qint64 id, const QVariantMap &row)
 {
-    return db().update(QStringLiteral("pekerja"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("pekerja"), row, QStringLiteral("id = ?"), { id });
 }

@@ -3,8 +3,7 @@
 #include "base_pekerja_repository.h"
 #include "database_source.h"
 
-class SqlPekerjaRepository : public BasePekerjaRepository
-{
+class SqlPekerjaRepository : public BasePekerjaRepository {
 public:
     explicit SqlPekerjaRepository(DatabaseSource source);
 

@@ -4,8 +4,7 @@
 #include "database_source.h"
 
 // The points repository over either engine.
-class SqlPoinRepository : public BasePoinRepository
-{
+class SqlPoinRepository : public BasePoinRepository {
 public:
     explicit SqlPoinRepository(DatabaseSource source);
 
@@ -19,8 +18,8 @@ public:
     Rows getAllRules() override;
     bool toggleRule(qint64 id, bool active) override;
     bool updateRuleConfig(qint64 id, const QVariantMap &triggerConfig, double rewardValue,
-                          std::optional<double> newCumulativeBase = std::nullopt,
-                          std::optional<double> newMinAmount = std::nullopt) override;
+        std::optional<double> newCumulativeBase = std::nullopt,
+        std::optional<double> newMinAmount = std::nullopt) override;
 
 protected:
     // Inside the transfer's transaction, before the balance is read: holds the

@@ -9,8 +9,8 @@ Rows SqlSalesmanRepository::getAllSalesman(bool includeInactive)
 {
     // id after nama keeps people of the same name in one order on both engines.
     return db().query(QStringLiteral("SELECT * FROM salesman WHERE ")
-                      + (includeInactive ? QStringLiteral("1=1") : QStringLiteral("is_active = 1"))
-                      + QStringLiteral(" ORDER BY nama ASC, id ASC"));
+        + (includeInactive ? QStringLiteral("1=1") : QStringLiteral("is_active = 1"))
+        + QStringLiteral(" ORDER BY nama ASC, id ASC"));
 }
 
 qint64 SqlSalesmanRepository::insertSalesman(const QVariantMap &row)
@@ -20,5 +20,5 @@ qint64 SqlSalesmanRepository::insertSalesman(const QVariantMap &row)
 
 int SqlSalesmanRepository::updateSalesman(qint64 id, const QVariantMap &row)
 {
-    return db().update(QStringLiteral("salesman"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("salesman"), row, QStringLiteral("id = ?"), { id });
 }

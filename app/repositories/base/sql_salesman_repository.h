@@ -3,8 +3,7 @@
 #include "base_salesman_repository.h"
 #include "database_source.h"
 
-class SqlSalesmanRepository : public BaseSalesmanRepository
-{
+class SqlSalesmanRepository : public BaseSalesmanRepository {
 public:
     explicit SqlSalesmanRepository(DatabaseSource source);
 

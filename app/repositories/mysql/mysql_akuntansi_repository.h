@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_akuntansi_repository.h"
 
-class MysqlAkuntansiRepository final : public SqlAkuntansiRepository
-{
+class MysqlAkuntansiRepository final : public SqlAkuntansiRepository {
 public:
     explicit MysqlAkuntansiRepository(DatabaseSource source)
         : SqlAkuntansiRepository(std::move(source))

@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_laporan_repository.h"
 
-class MysqlLaporanRepository final : public SqlLaporanRepository
-{
+class MysqlLaporanRepository final : public SqlLaporanRepository {
 public:
     explicit MysqlLaporanRepository(DatabaseSource source)
         : SqlLaporanRepository(std::move(source))
@@ -11,5 +10,5 @@ public:
     }
 
     // Sale dates on the server are written by the program itself; nothing to check.
-    void repairInvalidDates() override {}
+    void repairInvalidDates() override { }
 };

@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_pekerja_repository.h"
 
-class MysqlPekerjaRepository final : public SqlPekerjaRepository
-{
+class MysqlPekerjaRepository final : public SqlPekerjaRepository {
 public:
     explicit MysqlPekerjaRepository(DatabaseSource source);
 

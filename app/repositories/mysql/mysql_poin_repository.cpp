@@ -7,5 +7,5 @@ MysqlPoinRepository::MysqlPoinRepository(DatabaseSource source)
 
 void MysqlPoinRepository::lockSender(Database &db, qint64 idKonsumen)
 {
-    db.query(QStringLiteral("SELECT id FROM konsumen WHERE id = ? FOR UPDATE"), {idKonsumen});
+    db.query(QStringLiteral("SELECT id FROM konsumen WHERE id = ? FOR UPDATE"), { idKonsumen });
 }

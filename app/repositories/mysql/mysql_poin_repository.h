@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_poin_repository.h"
 
-class MysqlPoinRepository final : public SqlPoinRepository
-{
+class MysqlPoinRepository final : public SqlPoinRepository {
 public:
     explicit MysqlPoinRepository(DatabaseSource source);
 

@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_salesman_repository.h"
 
-class MysqlSalesmanRepository final : public SqlSalesmanRepository
-{
+class MysqlSalesmanRepository final : public SqlSalesmanRepository {
 public:
     explicit MysqlSalesmanRepository(DatabaseSource source);
 

@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_akuntansi_repository.h"
 
-class SqliteAkuntansiRepository final : public SqlAkuntansiRepository
-{
+class SqliteAkuntansiRepository final : public SqlAkuntansiRepository {
 public:
     explicit SqliteAkuntansiRepository(DatabaseSource source = localDatabaseSource())
         : SqlAkuntansiRepository(std::move(source))

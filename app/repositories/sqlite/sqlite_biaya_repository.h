@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_biaya_repository.h"
 
-class SqliteBiayaRepository final : public SqlBiayaRepository
-{
+class SqliteBiayaRepository final : public SqlBiayaRepository {
 public:
     explicit SqliteBiayaRepository(DatabaseSource source = localDatabaseSource())
         : SqlBiayaRepository(std::move(source))

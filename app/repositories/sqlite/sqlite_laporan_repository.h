@@ -2,8 +2,7 @@
 
 #include "repositories/base/sql_laporan_repository.h"
 
-class SqliteLaporanRepository final : public SqlLaporanRepository
-{
+class SqliteLaporanRepository final : public SqlLaporanRepository {
 public:
     explicit SqliteLaporanRepository(DatabaseSource source = localDatabaseSource())
         : SqlLaporanRepository(std::move(source))

@@ -2,12 +2,11 @@
 
 #include "repositories/base/sql_poin_repository.h"
 
-class SqlitePoinRepository final : public SqlPoinRepository
-{
+class SqlitePoinRepository final : public SqlPoinRepository {
 public:
     explicit SqlitePoinRepository(DatabaseSource source = localDatabaseSource());
 
 protected:
     // The transfer's BEGIN IMMEDIATE already holds the file's write lock.
-    void lockSender(Database &, qint64) override {}
+    void lockSender(Database &, qint64) override { }
 };

@@ -34,15 +34,15 @@ qint64 SqlitePromoBeliTebusRepository::insertRule(const QVariantMap &row)
 
 int SqlitePromoBeliTebusRepository::updateRule(qint64 id, const QVariantMap &row)
 {
-    return m_source().update(kTable, row, QStringLiteral("id = ?"), {id});
+    return m_source().update(kTable, row, QStringLiteral("id = ?"), { id });
 }
 
 void SqlitePromoBeliTebusRepository::toggleActive(qint64 id, bool active)
 {
-    m_source().update(kTable, {{QStringLiteral("is_active"), active ? 1 : 0}}, QStringLiteral("id = ?"), {id});
+    m_source().update(kTable, { { QStringLiteral("is_active"), active ? 1 : 0 } }, QStringLiteral("id = ?"), { id });
 }
 
 int SqlitePromoBeliTebusRepository::deleteRule(qint64 id)
 {
-    return m_source().remove(kTable, QStringLiteral("id = ?"), {id});
+    return m_source().remove(kTable, QStringLiteral("id = ?"), { id });
 }

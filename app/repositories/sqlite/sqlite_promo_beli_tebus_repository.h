@@ -3,8 +3,7 @@
 #include "repositories/base/base_promo_beli_tebus_repository.h"
 #include "repositories/base/database_source.h"
 
-class SqlitePromoBeliTebusRepository final : public BasePromoBeliTebusRepository
-{
+class SqlitePromoBeliTebusRepository final : public BasePromoBeliTebusRepository {
 public:
     explicit SqlitePromoBeliTebusRepository(DatabaseSource source = localDatabaseSource());
 
