@@ -146,7 +146,10 @@ QList<Table> buildTables()
         col("kembalian_ke_tabungan", T::Real, "0"),
     });
     index(t_penjualan, "idx_penjualan_no_faktur", "no_faktur");
-    index(t_penjualan, "idx_penjualan_tanggal", "tanggal");
+    // Wide enough that the dashboard and turnover sums never read the rows;
+    // it also serves every look-up by date.
+    index(t_penjualan, "idx_penjualan_tanggal_status", "tanggal, status, total");
+    index(t_penjualan, "idx_penjualan_hutang", "is_hutang, status, total, bayar");
     Table &t_penjualan_detail = add("penjualan_detail", {
         col("id_penjualan", T::Integer),
         col("id_produk", T::Integer),

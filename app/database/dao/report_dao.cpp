@@ -1,0 +1,315 @@
+#include "report_dao.h"
+
+#include "database/database_provider.h"
+#include "figure.h"
+#include "helpers/iso_date.h"
+#include "period_bounds.h"
+#include "report_query.h"
+#include "report_sql.h"
+
+#include <QDebug>
+
+using Figure::Kind;
+
+namespace {
+
+// Sales taken by the turnover, profit, busy-hour and debt reports.
+const QString kCompleted = QStringLiteral("s.status = 'completed'");
+// Sales taken by the customer and commission reports (older rows have no status).
+const QString kNotPending = QStringLiteral("(s.status IS NULL OR s.status <> 'pending')");
+
+} // namespace
+
+ReportDao::ReportDao()
+    : m_source([]() -> Database & { return DatabaseProvider::instance().database(); })
+{
+}
+
+ReportDao::ReportDao(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+Rows ReportDao::getProfitReport(const QString &start, const QString &end)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    // The unit cost is the one stored on the line when it was sold, so each
+    // line counts once however many stock movements its sale has.
+    const QString cost = QStringLiteral("(CASE WHEN p.use_stock = 0 THEN 0 ELSE COALESCE(d.harga_modal, 0) END)");
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
+                       "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, ")
+            + cost
+            + QStringLiteral(" AS harga_modal_satuan, "
+                             "CASE WHEN d.is_konsinyasi = 1 AND COALESCE(d.status_setor_konsinyasi, 0) = 0 THEN 0 "
+                             "ELSE (COALESCE(d.harga, 0) - ")
+            + cost
+            + QStringLiteral(") * COALESCE(d.jumlah, 0) END AS profit, "
+                             "d.is_konsinyasi, d.status_setor_konsinyasi "
+                             "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
+                             "LEFT JOIN produk p ON p.id = d.id_produk WHERE ")
+            + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" ORDER BY s.tanggal DESC, s.id DESC, d.id ASC"),
+        period.args(),
+        { { "id_penjualan", Kind::Integer }, { "id_produk", Kind::Integer }, { "qty", Kind::Real },
+            { "harga_jual", Kind::Real }, { "subtotal_jual", Kind::Real }, { "harga_modal_satuan", Kind::Real },
+            { "profit", Kind::Real }, { "is_konsinyasi", Kind::Integer },
+            { "status_setor_konsinyasi", Kind::Integer } });
+    return rows;
+}
+
+Rows ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas)
+{
+    if (jenisKas.isEmpty())
+        return { Row { { QStringLiteral("omzet"), QVariant() }, { QStringLiteral("trx"), qint64(0) } } };
+    const PeriodBounds period = PeriodBounds::of(day, day);
+    QVariantList args = period.args();
+    for (const QString &name : jenisKas)
+        args.append(name);
+    // Held bills are no turnover here either, as in the daily turnover it breaks down.
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ") + kCompleted
+            + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" AND s.jenis_kas IN (") + ReportSql::placeholders(jenisKas.size()) + u')',
+        args, { { "omzet", Kind::Real }, { "trx", Kind::Integer } });
+    return rows;
+}
+
+Rows ReportDao::getPenjualanFiltered(const QDate &date)
+{
+    if (!date.isValid())
+        return ReportQuery::rows(m_source(), QStringLiteral("SELECT * FROM penjualan ORDER BY tanggal DESC, id DESC"));
+    const PeriodBounds period = PeriodBounds::day(date);
+    return ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT * FROM penjualan WHERE ") + period.condition(QStringLiteral("tanggal"))
+            + QStringLiteral(" ORDER BY tanggal DESC, id DESC"),
+        period.args());
+}
+
+Rows ReportDao::getLaporanPembelian(const QString &start, const QString &end)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT b.*, (SELECT SUM(pd.subtotal) FROM pembelian_detail pd WHERE pd.id_pembelian = b.id) "
+                       "AS total_detail FROM pembelian b WHERE ")
+            + period.condition(QStringLiteral("b.created_at"))
+            + QStringLiteral(" ORDER BY b.created_at DESC, b.id DESC"),
+        period.args(), { { "total_detail", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja)
+{
+    Database &db = m_source();
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    QVariantList args = period.args();
+    const QString workerId = ReportSql::asInteger(db, QStringLiteral("d.id_pekerja"));
+    QString who;
+    if (idPekerja) {
+        who = workerId + QStringLiteral(" = ?");
+        args.append(*idPekerja);
+    } else {
+        who = QStringLiteral("d.id_pekerja IS NOT NULL AND CAST(d.id_pekerja AS CHAR) <> ''");
+    }
+    Rows rows = ReportQuery::rows(db,
+        QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, d.id_pekerja, "
+                       "MAX(k.nama) AS nama_pekerja, SUM(d.subtotal) AS total_omzet, "
+                       "SUM(d.komisi_nominal) AS total_komisi "
+                       "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
+                       "LEFT JOIN pekerja k ON k.id = ")
+            + workerId + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + who
+            + QStringLiteral(" GROUP BY s.no_faktur, d.id_pekerja ORDER BY MAX(s.tanggal) DESC, nama_pekerja ASC, "
+                             "s.no_faktur ASC"),
+        args, { { "id_pekerja", Kind::Integer }, { "total_omzet", Kind::Real }, { "total_komisi", Kind::Real } });
+    qDebug() << "getLaporanPekerja: idPekerja" << (idPekerja ? QVariant(*idPekerja) : QVariant()) << "params" << args
+             << "rows" << rows.size();
+    return rows;
+}
+
+Rows ReportDao::getLaporanSalesman(const QString &start, const QString &end, std::optional<qint64> idSalesman)
+{
+    Database &db = m_source();
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    QVariantList args = period.args();
+    const QString salesId = ReportSql::asInteger(db, QStringLiteral("s.id_salesman"));
+    QString who;
+    if (idSalesman) {
+        who = salesId + QStringLiteral(" = ?");
+        args.append(*idSalesman);
+    } else {
+        who = QStringLiteral("s.id_salesman IS NOT NULL AND CAST(s.id_salesman AS CHAR) <> ''");
+    }
+    Rows rows = ReportQuery::rows(db,
+        QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, s.id_salesman, "
+                       "MAX(m.nama) AS nama_salesman, SUM(s.subtotal) AS total_omzet, "
+                       "SUM(s.komisi_salesman_nominal) AS total_komisi "
+                       "FROM penjualan s LEFT JOIN salesman m ON m.id = ")
+            + salesId + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + who
+            + QStringLiteral(" GROUP BY s.no_faktur, s.id_salesman ORDER BY MAX(s.tanggal) DESC, nama_salesman ASC, "
+                             "s.no_faktur ASC"),
+        args, { { "id_salesman", Kind::Integer }, { "total_omzet", Kind::Real }, { "total_komisi", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getInventoryMovement(const QString &start, const QString &end, const QString &jenis)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    QVariantList args = period.args();
+    QString sql = QStringLiteral("SELECT i.*, COALESCE(u.nama, 'PCS') AS satuan_nama FROM inventory i "
+                                 "JOIN produk p ON p.id = i.id_produk LEFT JOIN satuan_produk u ON u.id = p.satuan_id "
+                                 "WHERE p.use_stock = 1 AND ")
+        + period.condition(QStringLiteral("i.timestamp"));
+    if (!jenis.isEmpty()) {
+        sql += QStringLiteral(" AND i.jenis = ?");
+        args.append(jenis);
+    }
+    sql += QStringLiteral(" ORDER BY i.timestamp ASC, i.id ASC");
+    return ReportQuery::rows(m_source(), sql, args);
+}
+
+Rows ReportDao::getLaporanBiaya(const QString &start, const QString &end)
+{
+    // Expenses carry a bare date; the day bounds take them in whole.
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT tanggal, kategori, deskripsi, nominal FROM biaya WHERE ")
+            + period.condition(QStringLiteral("tanggal")) + QStringLiteral(" ORDER BY tanggal ASC, id ASC"),
+        period.args(), { { "nominal", Kind::Integer } });
+    return rows;
+}
+
+Rows ReportDao::getJamSibuk(const QString &start, const QString &end)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT SUBSTR(s.tanggal, 12, 2) AS jam, COUNT(*) AS jumlah_transaksi, "
+                       "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
+            + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" GROUP BY SUBSTR(s.tanggal, 12, 2) "
+                             "ORDER BY jumlah_transaksi DESC, jam ASC"),
+        period.args(), { { "jumlah_transaksi", Kind::Integer }, { "total_omzet", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getStockBalance()
+{
+    return ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT p.*, COALESCE(u.nama, 'PCS') AS satuan_nama FROM produk p "
+                       "LEFT JOIN satuan_produk u ON u.id = p.satuan_id WHERE p.use_stock = 1 "
+                       "ORDER BY p.nama ASC, p.id ASC"));
+}
+
+Rows ReportDao::customerVisits(const QString &start, const QString &end, bool withAverage, int limit)
+{
+    Database &db = m_source();
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    const QString name = QStringLiteral("TRIM(COALESCE(s.nama, ''))");
+    const QString phone = QStringLiteral("TRIM(COALESCE(s.no_hp, ''))");
+    const QString count = withAverage ? QStringLiteral("jumlah_transaksi") : QStringLiteral("total_transaksi");
+    QString sql = QStringLiteral("SELECT MIN(") + name + QStringLiteral(") AS nama, MIN(") + phone
+        + QStringLiteral(") AS no_hp, COUNT(*) AS ") + count + QStringLiteral(", SUM(s.total) AS total_belanja");
+    if (withAverage)
+        sql += QStringLiteral(", AVG(s.total) AS rata_rata");
+    sql += QStringLiteral(" FROM penjualan s WHERE ") + kNotPending + QStringLiteral(" AND ")
+        + period.condition(QStringLiteral("s.tanggal")) + QStringLiteral(" GROUP BY ") + ReportSql::exact(db, name)
+        + QStringLiteral(", ") + ReportSql::exact(db, phone) + QStringLiteral(" ORDER BY ") + count
+        + QStringLiteral(" DESC, total_belanja DESC, nama ASC, no_hp ASC");
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    Rows rows = ReportQuery::rows(db, sql, period.args(),
+        { { "jumlah_transaksi", Kind::Integer }, { "total_transaksi", Kind::Integer }, { "total_belanja", Kind::Real },
+            { "rata_rata", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getFrekuensiBelanja(const QString &start, const QString &end)
+{
+    return customerVisits(start, end, true, 0);
+}
+
+Rows ReportDao::getTopKonsumenInterval(const QString &start, const QString &end)
+{
+    return customerVisits(start, end, false, 50);
+}
+
+Rows ReportDao::getAvailableImei(qint64 idProduk)
+{
+    return ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT imei, created_at FROM produk_imei WHERE id_produk = ? "
+                       "AND status = 'available' ORDER BY created_at DESC, id DESC"),
+        { idProduk });
+}
+
+Rows ReportDao::getJenisKasList()
+{
+    return ReportQuery::rows(
+        m_source(), QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC"));
+}
+
+Rows ReportDao::getLaporanKonversi(const QString &start, const QString &end)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    QVariantList args { QStringLiteral("Konversi Stok") };
+    args.append(period.args());
+    return ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT * FROM inventory WHERE referensi = ? AND ")
+            + period.condition(QStringLiteral("timestamp")) + QStringLiteral(" ORDER BY timestamp DESC, id DESC"),
+        args);
+}
+
+Rows ReportDao::getLaporanOmzet(const QString &start, const QString &end)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT SUBSTR(s.tanggal, 1, 10) AS tanggal, COUNT(*) AS jumlah_transaksi, "
+                       "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
+            + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" GROUP BY SUBSTR(s.tanggal, 1, 10) ORDER BY tanggal ASC"),
+        period.args(), { { "jumlah_transaksi", Kind::Integer }, { "total_omzet", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getDetailHutang(const QString &start, const QString &end)
+{
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    Rows rows = ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT s.id, s.no_faktur, s.tanggal, s.nama, s.no_hp, s.total, s.bayar, "
+                       "(COALESCE(s.total, 0) - COALESCE(s.bayar, 0)) AS sisa "
+                       "FROM penjualan s WHERE s.is_hutang = 1 AND ")
+            + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" ORDER BY s.tanggal ASC, s.id ASC"),
+        period.args(),
+        { { "id", Kind::Integer }, { "total", Kind::Real }, { "bayar", Kind::Real }, { "sisa", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getRekapHutang(const QString &start, const QString &end)
+{
+    Database &db = m_source();
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    Rows rows = ReportQuery::rows(db,
+        QStringLiteral("SELECT MIN(s.nama) AS nama, MIN(s.no_hp) AS no_hp, SUM(s.total) AS total_hutang, "
+                       "SUM(s.bayar) AS total_dibayar, "
+                       "SUM(COALESCE(s.total, 0) - COALESCE(s.bayar, 0)) AS sisa_hutang "
+                       "FROM penjualan s WHERE s.is_hutang = 1 AND ")
+            + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" GROUP BY ") + ReportSql::exact(db, QStringLiteral("s.nama")) + QStringLiteral(", ")
+            + ReportSql::exact(db, QStringLiteral("s.no_hp"))
+            + QStringLiteral(" ORDER BY sisa_hutang DESC, nama ASC, no_hp ASC"),
+        period.args(),
+        { { "total_hutang", Kind::Real }, { "total_dibayar", Kind::Real }, { "sisa_hutang", Kind::Real } });
+    return rows;
+}
+
+Rows ReportDao::getReturReport(const QDate &start, const QDate &end, const QString &jenis)
+{
+    const PeriodBounds period = PeriodBounds::days(start, end);
+    QVariantList args { jenis };
+    args.append(period.args());
+    return ReportQuery::rows(m_source(),
+        QStringLiteral("SELECT * FROM retur WHERE jenis = ? AND ") + period.condition(QStringLiteral("tanggal"))
+            + QStringLiteral(" ORDER BY tanggal DESC, id DESC"),
+        args);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "database/database.h"
+
+// The shop's operating expenses (`biaya`).
+class BaseBiayaRepository {
+public:
+    virtual ~BaseBiayaRepository() = default;
+
+    // Every expense for an empty date, else those stored with exactly that
+    // "yyyy-MM-dd"; newest first.
+    virtual Rows getBiaya(const QString &date) = 0;
+    virtual qint64 insertBiaya(const QVariantMap &row) = 0;
+    virtual void deleteBiaya(qint64 id) = 0;
+};

@@ -1,0 +1,176 @@
+#include "sql_akuntansi_repository.h"
+
+#include "database/dao/figure.h"
+#include "database/dao/period_bounds.h"
+#include "helpers/iso_date.h"
+
+namespace {
+
+bool anyType(const QString &tipe)
+{
+    return tipe.isEmpty() || tipe == QLatin1String("SEMUA");
+}
+
+} // namespace
+
+SqlAkuntansiRepository::SqlAkuntansiRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+QList<CoaModel> SqlAkuntansiRepository::getAllCoa(const QString &tipe, const QString &searchQuery)
+{
+    Database &db = m_source();
+    QStringList where;
+    QVariantList args;
+    if (!anyType(tipe)) {
+        where.append(QStringLiteral("tipe = ?"));
+        args.append(tipe);
+    }
+    const QString search = searchQuery.trimmed();
+    if (!search.isEmpty()) {
+        const QString pattern = u'%' + SqlDialect::likeEscape(search) + u'%';
+        const QString esc = db.dialect().escapeClause();
+        where.append(QStringLiteral("(kode_akun LIKE ? ") + esc + QStringLiteral(" OR nama_akun LIKE ? ") + esc + u')');
+        args << pattern << pattern;
+    }
+    QString sql = QStringLiteral("SELECT * FROM coa");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY kode_akun ASC");
+    QList<CoaModel> list;
+    for (const Row &r : db.query(sql, args))
+        list.append(CoaModel::fromMap(r));
+    return list;
+}
+
+std::optional<CoaModel> SqlAkuntansiRepository::getCoaById(qint64 id)
+{
+    const std::optional<Row> r = m_source().queryOne(QStringLiteral("SELECT * FROM coa WHERE id = ?"), { id });
+    if (!r)
+        return std::nullopt;
+    return CoaModel::fromMap(*r);
+}
+
+qint64 SqlAkuntansiRepository::insertCoa(const CoaModel &account)
+{
+    Database &db = m_source();
+    // A second account under a code must not take over the first one's lines
+    // and system flag: the code is refused instead.
+    if (db.queryOne(QStringLiteral("SELECT id FROM coa WHERE kode_akun = ?"), { account.kodeAkun }))
+        throw DbError(QStringLiteral("Kode akun sudah dipakai"));
+    QVariantMap row = account.toMap();
+    row.remove(QStringLiteral("id"));
+    if (!account.createdAt)
+        row.insert(QStringLiteral("created_at"), IsoDate::now());
+    return db.insert(QStringLiteral("coa"), row);
+}
+
+int SqlAkuntansiRepository::deleteCoa(qint64 id)
+{
+    Database &db = m_source();
+    const std::optional<CoaModel> account = getCoaById(id);
+    if (account && account->isSystem == 1)
+        throw DbError(QStringLiteral("Akun sistem default tidak boleh dihapus."));
+    const qint64 lines
+        = Figure::integer(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), { id }));
+    if (lines > 0)
+        throw DbError(QStringLiteral("Akun tidak dapat dihapus karena sudah memiliki riwayat mutasi transaksi."));
+    return db.remove(QStringLiteral("coa"), QStringLiteral("id = ?"), { id });
+}
+
+QList<JurnalModel> SqlAkuntansiRepository::getJurnalList(
+    const QString &startDate, const QString &endDate, const QString &tipe, int limit)
+{
+    Database &db = m_source();
+    QStringList where;
+    QVariantList args;
+    if (!startDate.isEmpty()) {
+        where.append(QStringLiteral("tanggal >= ?"));
+        args.append(startDate);
+    }
+    if (!endDate.isEmpty()) {
+        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
+        where.append(b.upperInclusive() ? QStringLiteral("tanggal <= ?") : QStringLiteral("tanggal < ?"));
+        args.append(b.upper());
+    }
+    if (!anyType(tipe)) {
+        where.append(QStringLiteral("tipe_referensi = ?"));
+        args.append(tipe);
+    }
+    QString sql = QStringLiteral("SELECT * FROM jurnal");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY tanggal DESC, id DESC LIMIT ") + QString::number(qMax(0, limit));
+    QList<JurnalModel> list;
+    for (const Row &r : db.query(sql, args)) {
+        QList<JurnalDetailModel> lines;
+        const qint64 id = Figure::integer(r.value(QStringLiteral("id")));
+        for (const Row &l :
+            db.query(QStringLiteral("SELECT * FROM jurnal_detail WHERE id_jurnal = ? ORDER BY id"), { id }))
+            lines.append(JurnalDetailModel::fromMap(l));
+        list.append(JurnalModel::fromMap(r, lines));
+    }
+    return list;
+}
+
+qint64 SqlAkuntansiRepository::insertJurnal(const JurnalModel &jurnal, const QList<JurnalDetailModel> &details)
+{
+    Database &db = m_source();
+    return db.transaction([&] {
+        const qint64 id = db.insert(QStringLiteral("jurnal"), jurnal.toMap());
+        for (const JurnalDetailModel &line : details) {
+            QVariantMap row = line.toMap();
+            row.remove(QStringLiteral("id"));
+            row.insert(QStringLiteral("id_jurnal"), id);
+            db.insert(QStringLiteral("jurnal_detail"), row);
+        }
+        return id;
+    });
+}
+
+bool SqlAkuntansiRepository::isReferensiJurnalExists(const QString &tipeReferensi, qint64 idReferensi)
+{
+    return m_source()
+        .queryOne(QStringLiteral("SELECT id FROM jurnal WHERE tipe_referensi = ? AND id_referensi = ? LIMIT 1"),
+            { tipeReferensi, idReferensi })
+        .has_value();
+}
+
+BaseAkuntansiRepository::SaldoAwal SqlAkuntansiRepository::getSaldoAwalCoa(qint64 idCoa, const QString &date)
+{
+    const std::optional<Row> r = m_source().queryOne(
+        QStringLiteral("SELECT SUM(d.debit) AS debit, SUM(d.kredit) AS kredit FROM jurnal_detail d "
+                       "JOIN jurnal j ON j.id = d.id_jurnal WHERE d.id_coa = ? AND j.tanggal < ?"),
+        { idCoa, date });
+    SaldoAwal s;
+    if (r) {
+        s.debit = Figure::real(r->value(QStringLiteral("debit")));
+        s.kredit = Figure::real(r->value(QStringLiteral("kredit")));
+    }
+    return s;
+}
+
+Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate)
+{
+    QString sql = QStringLiteral(
+        "SELECT j.id AS id_jurnal, j.no_jurnal, j.tanggal, j.tipe_referensi, j.keterangan AS keterangan_jurnal, "
+        "d.id AS id_detail, d.debit, d.kredit, d.catatan FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal "
+        "WHERE d.id_coa = ?");
+    QVariantList args { idCoa };
+    if (!startDate.isEmpty()) {
+        sql += QStringLiteral(" AND j.tanggal >= ?");
+        args.append(startDate);
+    }
+    if (!endDate.isEmpty()) {
+        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
+        sql += b.upperInclusive() ? QStringLiteral(" AND j.tanggal <= ?") : QStringLiteral(" AND j.tanggal < ?");
+        args.append(b.upper());
+    }
+    sql += QStringLiteral(" ORDER BY j.tanggal ASC, j.id ASC, d.id ASC");
+    Rows rows = m_source().query(sql, args);
+    Figure::shape(rows,
+        { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
+            { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
+    return rows;
+}

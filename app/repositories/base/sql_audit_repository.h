@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base_audit_repository.h"
+#include "database_source.h"
+
+class SqlAuditRepository : public BaseAuditRepository {
+public:
+    explicit SqlAuditRepository(DatabaseSource source);
+
+    void logActivity(const QVariantMap &row) override;
+
+private:
+    DatabaseSource m_source;
+};

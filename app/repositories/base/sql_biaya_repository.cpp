@@ -1,0 +1,23 @@
+#include "sql_biaya_repository.h"
+
+SqlBiayaRepository::SqlBiayaRepository(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+Rows SqlBiayaRepository::getBiaya(const QString &date)
+{
+    if (date.isEmpty())
+        return m_source().query(QStringLiteral("SELECT * FROM biaya ORDER BY id DESC"));
+    return m_source().query(QStringLiteral("SELECT * FROM biaya WHERE tanggal = ? ORDER BY id DESC"), { date });
+}
+
+qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
+{
+    return m_source().insert(QStringLiteral("biaya"), row);
+}
+
+void SqlBiayaRepository::deleteBiaya(qint64 id)
+{
+    m_source().remove(QStringLiteral("biaya"), QStringLiteral("id = ?"), { id });
+}

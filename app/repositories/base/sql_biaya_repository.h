@@ -1,0 +1,16 @@
+#pragma once
+
+#include "base_biaya_repository.h"
+#include "database_source.h"
+
+class SqlBiayaRepository : public BaseBiayaRepository {
+public:
+    explicit SqlBiayaRepository(DatabaseSource source);
+
+    Rows getBiaya(const QString &date) override;
+    qint64 insertBiaya(const QVariantMap &row) override;
+    void deleteBiaya(qint64 id) override;
+
+private:
+    DatabaseSource m_source;
+};

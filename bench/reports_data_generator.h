@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// A shop file for the report benchmarks: 250,000 sales with 1,000,000 sale
+// lines over the two years up to the day of generation, plus stock movements,
+// purchases, expenses and returns. Written with plain SQL in one transaction;
+// kept between runs (a second run only checks it).
+namespace ReportsBenchData {
+
+// Path of the ready file, generated first when missing or incomplete.
+QString ensureFile(const QString &folder);
+// The last day that holds sales.
+QDate lastDay(const QString &path);
+
+} // namespace ReportsBenchData
