@@ -61,7 +61,7 @@ PinLoginPage::PinLoginPage(QWidget *parent)
     column->addWidget(auth_ui::line(QStringLiteral("Dengan masuk, Anda menyetujui:"), card));
     auto *links = new QHBoxLayout;
     links->addStretch();
-    auto *terms = new QPushButton(QStringLiteral("Syarat & Ketentuan"), card);
+    auto *terms = new QPushButton(QStringLiteral("Syarat && Ketentuan"), card);
     terms->setObjectName(QStringLiteral("termsLink"));
     terms->setFlat(true);
     connect(terms, &QPushButton::clicked, this, [this] {
@@ -75,7 +75,7 @@ PinLoginPage::PinLoginPage(QWidget *parent)
         if (MyApp *app = MyApp::of(this))
             app->push(new PrivacyPolicyPage);
     });
-    for (QPushButton *b : {terms, privacy})
+    for (QPushButton *b : {forget, terms, privacy})
         b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-weight: bold; }").arg(theme.primary.name()));
     links->addWidget(terms);
     links->addWidget(new QLabel(QStringLiteral("&"), card));

@@ -209,7 +209,7 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     consentRow->addWidget(m_consent);
     consentRow->addSpacing(6);
     consentRow->addWidget(new QLabel(QStringLiteral("Saya menyetujui "), card));
-    QPushButton *terms = linkButton(QStringLiteral("Syarat & Ketentuan"), QStringLiteral("termsLink"), theme.primary, card);
+    QPushButton *terms = linkButton(QStringLiteral("Syarat && Ketentuan"), QStringLiteral("termsLink"), theme.primary, card);
     connect(terms, &QPushButton::clicked, this, &PinSetupPage::openTerms);
     consentRow->addWidget(terms);
     consentRow->addWidget(new QLabel(QStringLiteral(" dan "), card));

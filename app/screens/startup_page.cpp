@@ -77,7 +77,7 @@ QWidget *StartupPage::buildFailed()
     m_error->setWordWrap(true);
     m_error->setTextFormat(Qt::PlainText);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->setMaximumWidth(560);
+    m_error->setContentsMargins(80, 0, 80, 0);
 
     auto *retry = auth_ui::mainButton(QStringLiteral("Coba Lagi"), theme.primary, theme.onPrimary, page);
     retry->setObjectName(QStringLiteral("startupRetryButton"));
@@ -86,7 +86,12 @@ QWidget *StartupPage::buildFailed()
     auto *settings = new QPushButton(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.primary, 20)),
                                      QStringLiteral("Buka Pengaturan Database"), page);
     settings->setObjectName(QStringLiteral("startupDbSettingsButton"));
-    settings->setMinimumHeight(40);
+    settings->setMinimumHeight(44);
+    settings->setMinimumWidth(260);
+    settings->setCursor(Qt::PointingHandCursor);
+    settings->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
+                                           " border-radius: 10px; padding: 6px 14px; }")
+                                .arg(theme.primary.name()));
     connect(settings, &QPushButton::clicked, this, &StartupPage::openDatabaseSettings);
 
     auto *layout = new QVBoxLayout(page);
@@ -94,7 +99,7 @@ QWidget *StartupPage::buildFailed()
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
     layout->addWidget(title);
-    layout->addWidget(m_error, 0, Qt::AlignHCenter);
+    layout->addWidget(m_error);
     layout->addSpacing(20);
     layout->addWidget(retry, 0, Qt::AlignHCenter);
     layout->addWidget(settings, 0, Qt::AlignHCenter);

@@ -182,9 +182,11 @@ QFrame *card(QWidget *parent, int maxWidth)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("authCard"));
+    frame->setProperty("authCard", true);
     frame->setMaximumWidth(maxWidth);
     frame->setAutoFillBackground(false);
-    frame->setStyleSheet(QStringLiteral("QFrame#authCard { background: white; border-radius: 16px; }"));
+    // Matched by property: callers may rename the card.
+    frame->setStyleSheet(QStringLiteral("QFrame[authCard=\"true\"] { background: white; border-radius: 16px; }"));
     auto *shadow = new QGraphicsDropShadowEffect(frame);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 6);

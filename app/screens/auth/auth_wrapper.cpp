@@ -85,7 +85,7 @@ QWidget *AuthWrapper::buildError()
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorText->setMaximumWidth(560);
+    m_errorText->setContentsMargins(80, 0, 80, 0);
     auto *button = auth_ui::mainButton(QStringLiteral("Buka Pengaturan Database"), theme.primary, theme.onPrimary, page);
     button->setObjectName(QStringLiteral("openDbSettingsButton"));
     button->setIcon(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.onPrimary, 20)));
@@ -98,7 +98,7 @@ QWidget *AuthWrapper::buildError()
     layout->addSpacing(12);
     layout->addWidget(title);
     layout->addSpacing(8);
-    layout->addWidget(m_errorText, 0, Qt::AlignHCenter);
+    layout->addWidget(m_errorText);
     layout->addSpacing(24);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     layout->addStretch();

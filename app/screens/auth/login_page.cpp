@@ -114,6 +114,8 @@ LoginPage::LoginPage(QWidget *parent)
     dbSettings->setCursor(Qt::PointingHandCursor);
     connect(dbSettings, &QPushButton::clicked, this, &LoginPage::openDatabaseSettings);
     column->addWidget(dbSettings, 0, Qt::AlignHCenter);
+    for (QPushButton *b : {forget, dbSettings})
+        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; }").arg(theme.primary.name()));
 
     auto *outer = new QVBoxLayout(this);
     outer->addStretch();
