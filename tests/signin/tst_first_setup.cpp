@@ -1,4 +1,6 @@
+#include "platform/platform_plugins.h"
 #include "screens/pin_setup.h"
+#include "widgets/awesome_helper.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_registry.h"
@@ -6,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace zt_signin;
@@ -34,6 +37,19 @@ qint64 userCount()
 {
     return DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong();
 }
+
+// Opens every http(s) link and records it.
+class FakeUrlLauncher : public UrlLauncherPlugin
+{
+public:
+    bool canLaunch(const QUrl &url) const override { return url.scheme().startsWith(QLatin1String("http")); }
+    bool launch(const QUrl &url) override
+    {
+        launched << url;
+        return true;
+    }
+    QList<QUrl> launched;
+};
 
 } // namespace
 
@@ -211,6 +227,50 @@ private slots:
         auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
         QVERIFY(settings);
         QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
+    }
+
+    void socialLinksOpenTheChannel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("youtube") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "https://contoh.id/yt" << "Membuka YouTube...";
+        QTest::newRow("tiktok") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "https://contoh.id/tt" << "Membuka TikTok...";
+        QTest::newRow("whatsapp") << "socialWhatsapp" << PinSetupPage::kWhatsappUrlKey << "https://contoh.id/wa" << "Membuka WhatsApp...";
+        QTest::newRow("threads") << "socialThreads" << PinSetupPage::kThreadsUrlKey << "https://contoh.id/th" << "Membuka Threads...";
+        QTest::newRow("no address") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "" << "";
+        QTest::newRow("cannot open") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "mailto:x@contoh.id" << "";
+    }
+
+    void socialLinksOpenTheChannel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        QFETCH(QString, url);
+        QFETCH(QString, toast);
+        PluginRegistry plugins;
+        auto launcher = std::make_unique<FakeUrlLauncher>();
+        FakeUrlLauncher *fake = launcher.get();
+        plugins.add(std::move(launcher));
+        PlatformPlugins::install(&plugins);
+        const auto uninstall = qScopeGuard([] { PlatformPlugins::install(nullptr); });
+        if (!url.isEmpty())
+            QSettings().setValue(key, url);
+        MyApp app{AppConfig{}};
+        PinSetupPage *page = openSetup(app);
+        QPushButton *link = page->findChild<QPushButton *>(button);
+        QVERIFY(link);
+        link->click();
+        AwesomeToast *shown = AwesomeHelper::currentToast(AwesomeHelper::toastHost(page));
+        if (toast.isEmpty()) {
+            QVERIFY(!shown);
+            QVERIFY(fake->launched.isEmpty());
+        } else {
+            QVERIFY(shown);
+            QCOMPARE(shown->message(), toast);
+            QCOMPARE(fake->launched, QList<QUrl>{QUrl(url)});
+        }
     }
 
     void termsLinkOpensTermsPage()
