@@ -25,6 +25,17 @@ void writeGarbageDatabase()
     f.write(QByteArray(4096, 'x'));
 }
 
+// A sound file written by a later version of the program.
+void writeNewerDatabase()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(DBHelper::databasePath()).absolutePath()));
+    {
+        std::unique_ptr<SqliteDatabase> db = DBHelper::openFile(DBHelper::databasePath());
+        db->exec(QStringLiteral("PRAGMA user_version = 99"));
+    }
+    DBHelper::closeForTests();
+}
+
 } // namespace
 
 class TstStartupChain : public QObject
@@ -41,16 +52,22 @@ private slots:
     void unopenableDatabaseShowsReasonNotSetup_data()
     {
         QTest::addColumn<bool>("legacyPin");
-        QTest::newRow("no legacy pin") << false;
-        QTest::newRow("legacy pin stored") << true;
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("not a database") << false << false;
+        QTest::newRow("not a database, legacy pin stored") << true << false;
+        QTest::newRow("newer version") << false << true;
     }
 
     void unopenableDatabaseShowsReasonNotSetup()
     {
         QFETCH(bool, legacyPin);
+        QFETCH(bool, newer);
         if (legacyPin)
             QSettings().setValue(QStringLiteral("user_pin"), QStringLiteral("1234"));
-        writeGarbageDatabase();
+        if (newer)
+            writeNewerDatabase();
+        else
+            writeGarbageDatabase();
         MyApp app{AppConfig{}};
         app.resize(1280, 720);
         app.show();
@@ -60,9 +77,11 @@ private slots:
         QVERIFY(!app.findChild<PinSetupPage *>());
         QVERIFY(!app.findChild<PinLoginPage *>());
         QVERIFY(!startup->errorText().isEmpty());
+        if (newer)
+            QVERIFY(startup->errorText().contains(QLatin1String("lebih baru")));
         QVERIFY(button(startup, "startupRetryButton")->isVisible());
         QVERIFY(button(startup, "startupDbSettingsButton")->isVisible());
-        if (!legacyPin)
+        if (!legacyPin && !newer)
             zt::saveScreenshot(&app, QStringLiteral("signin_startup_failed"));
 
         // Back from the database settings it is tried again; with the file
