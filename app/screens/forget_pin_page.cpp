@@ -95,7 +95,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     QFrame *identify = stepCard(content, &c1);
     identify->setObjectName(QStringLiteral("identifyCard"));
     cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), Glyph::Person, theme.primary, identify, c1);
-    m_username = new FormField(QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
+    m_username = new FormField(
+        QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
     m_username->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
     connect(m_username, &FormField::submitted, this, &ForgetPinPage::checkUser);
     c1->addWidget(m_username);
@@ -122,7 +123,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_verifyLine->setObjectName(QStringLiteral("verifyLine"));
     m_verifyLine->setAlignment(Qt::AlignLeft);
     c2->addWidget(m_verifyLine);
-    m_masterPin = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), Glyph::Key, m_verifyCard);
+    m_masterPin
+        = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), Glyph::Key, m_verifyCard);
     m_masterPin->edit()->setEchoMode(QLineEdit::Password);
     m_masterPin->setDigitsOnly();
     m_masterPin->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
@@ -140,7 +142,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_newPinCard->setObjectName(QStringLiteral("newPinCard"));
     cardHeading(QStringLiteral("Langkah Akhir: Buat PIN Baru"), Glyph::Lock, theme.primary, m_newPinCard, c3);
     m_supportNote = auth_ui::line(QStringLiteral("Recovery via CS aktif. Pilih akun admin yang ingin direset."),
-                                  m_newPinCard, QColor(0xE6, 0x51, 0x00));
+        m_newPinCard, QColor(0xE6, 0x51, 0x00));
     m_supportNote->setObjectName(QStringLiteral("supportModeNote"));
     m_supportNote->setAlignment(Qt::AlignLeft);
     c3->addWidget(m_supportNote);
@@ -158,12 +160,14 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminError->setStyleSheet(QStringLiteral("color: #c62828;"));
     m_adminError->hide();
     c3->addWidget(m_adminError);
-    m_newPin = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
+    m_newPin
+        = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
     m_newPin->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
     c3->addWidget(m_newPin);
-    m_repeatPin = new FormField(QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
+    m_repeatPin = new FormField(
+        QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
     m_repeatPin->edit()->setEchoMode(QLineEdit::Password);
     m_repeatPin->setDigitsOnly();
     m_repeatPin->setCheck([this](const QString &t) {
@@ -173,13 +177,14 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     });
     connect(m_repeatPin, &FormField::submitted, this, &ForgetPinPage::saveNewPin);
     c3->addWidget(m_repeatPin);
-    m_saveButton = auth_ui::mainButton(QStringLiteral("SIMPAN PIN BARU"), QColor(0x2E, 0x7D, 0x32), Qt::white, m_newPinCard);
+    m_saveButton
+        = auth_ui::mainButton(QStringLiteral("SIMPAN PIN BARU"), QColor(0x2E, 0x7D, 0x32), Qt::white, m_newPinCard);
     m_saveButton->setObjectName(QStringLiteral("saveNewPinButton"));
     connect(m_saveButton, &QPushButton::clicked, this, &ForgetPinPage::saveNewPin);
     c3->addWidget(m_saveButton);
     cards->addWidget(m_newPinCard);
     cards->addStretch();
-    for (QFrame *card : {identify, m_verifyCard, m_newPinCard})
+    for (QFrame *card : { identify, m_verifyCard, m_newPinCard })
         card->setMinimumWidth(360);
     scroll->setWidget(content);
 
@@ -202,8 +207,8 @@ void ForgetPinPage::refresh()
 
     m_verifyCard->setVisible(m_found && !m_verified && !m_supportMode);
     if (m_found)
-        m_verifyLine->setText(QStringLiteral("Masukkan Master PIN untuk user ")
-                              + m_found->value(QStringLiteral("full_name")).toString());
+        m_verifyLine->setText(
+            QStringLiteral("Masukkan Master PIN untuk user ") + m_found->value(QStringLiteral("full_name")).toString());
     m_verifyButton->setEnabled(!m_busy);
 
     m_newPinCard->setVisible(m_verified);
@@ -239,8 +244,8 @@ void ForgetPinPage::checkUser()
             AwesomeHelper::warning(
                 this, QStringLiteral("Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN."));
         } else if (row->value(QStringLiteral("master_pin")).toString().isEmpty()) {
-            AwesomeHelper::error(
-                this, QStringLiteral("Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis."));
+            AwesomeHelper::error(this,
+                QStringLiteral("Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis."));
         } else {
             m_found = *row;
         }
@@ -264,7 +269,7 @@ void ForgetPinPage::verifyMasterPin()
             // A master PIN an earlier version kept as typed is stored hashed now.
             if (!User::isHashed(stored)) {
                 const qint64 id = User::asInt(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
-                AuthService::authRepo().updateUser(id, {{QStringLiteral("master_pin"), entered}});
+                AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
             }
             AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
             m_verified = true;
@@ -281,7 +286,7 @@ void ForgetPinPage::saveNewPin()
 {
     if (!m_verified || m_busy)
         return;
-    bool ok = auth_ui::validateAll({m_newPin, m_repeatPin});
+    bool ok = auth_ui::validateAll({ m_newPin, m_repeatPin });
     if (m_supportMode && !m_found) {
         const bool chosen = m_selectedAdmin.has_value() && m_adminCombo->currentIndex() >= 0;
         m_adminError->setText(chosen ? QString() : QStringLiteral("Pilih admin untuk direset"));
@@ -310,7 +315,7 @@ void ForgetPinPage::saveNewPin()
         return;
     }
     try {
-        AuthService::authRepo().updateUser(*target, {{QStringLiteral("pin"), m_newPin->text().trimmed()}});
+        AuthService::authRepo().updateUser(*target, { { QStringLiteral("pin"), m_newPin->text().trimmed() } });
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan PIN: ") + errorText(e));
         setBusy(false);
@@ -376,7 +381,7 @@ void ForgetPinPage::loadAdminUsers()
     m_adminCombo->clear();
     for (const Row &row : m_admins)
         m_adminCombo->addItem(row.value(QStringLiteral("full_name")).toString() + QStringLiteral(" (@")
-                              + row.value(QStringLiteral("username")).toString() + u')');
+            + row.value(QStringLiteral("username")).toString() + u')');
     if (m_selectedAdmin) {
         for (int i = 0; i < m_admins.size(); ++i) {
             if (User::asInt(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id")) == *m_selectedAdmin)

@@ -14,7 +14,6 @@ class QLabel;
 class QPushButton;
 class CircularProgress;
 
-
 namespace auth_ui {
 class FormField;
 }
@@ -22,8 +21,7 @@ class FormField;
 // Sets a new sign-in PIN for an administrator without signing in: proven by
 // the master PIN, or by a recovery token from support for any active admin
 // or owner account. Closes itself once the PIN is stored.
-class ForgetPinPage : public QWidget
-{
+class ForgetPinPage : public QWidget {
     Q_OBJECT
 
 public:

@@ -33,8 +33,8 @@ PinLoginPage::PinLoginPage(QWidget *parent)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
-    column->addWidget(auth_ui::badge(Glyph::Lock, theme.primaryContainer, theme.primary, 72, card), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        auth_ui::badge(Glyph::Lock, theme.primaryContainer, theme.primary, 72, card), 0, Qt::AlignHCenter);
     auto *heading = auth_ui::heading(QStringLiteral("Selamat Datang Kembali!"), card, 1.6);
     heading->setObjectName(QStringLiteral("pinLoginHeading"));
     column->addWidget(heading);
@@ -43,7 +43,8 @@ PinLoginPage::PinLoginPage(QWidget *parent)
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
     m_pin->edit()->setEchoMode(QLineEdit::Password);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_pin->setCheck([](const QString &t) { return t.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString(); });
+    m_pin->setCheck(
+        [](const QString &t) { return t.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString(); });
     connect(m_pin, &FormField::submitted, this, &PinLoginPage::cekPIN);
     column->addWidget(m_pin);
 
@@ -75,8 +76,9 @@ PinLoginPage::PinLoginPage(QWidget *parent)
         if (MyApp *app = MyApp::of(this))
             app->push(new PrivacyPolicyPage);
     });
-    for (QPushButton *b : {forget, terms, privacy})
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-weight: bold; }").arg(theme.primary.name()));
+    for (QPushButton *b : { forget, terms, privacy })
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; font-weight: bold; }").arg(theme.primary.name()));
     links->addWidget(terms);
     links->addWidget(new QLabel(QStringLiteral("&"), card));
     links->addWidget(privacy);

@@ -8,8 +8,7 @@ class FormField;
 
 // Sign-in of the single shop-wide PIN of early versions (preference
 // `user_pin`), for data that has no user accounts yet.
-class PinLoginPage : public QWidget
-{
+class PinLoginPage : public QWidget {
     Q_OBJECT
 
 public:

@@ -59,11 +59,11 @@ SecurityWarningDialog::SecurityWarningDialog(QWidget *parent)
     title->setObjectName(QStringLiteral("securityWarningTitle"));
     title->setAlignment(Qt::AlignLeft);
     column->addWidget(title);
-    auto *text = new QLabel(QStringLiteral(
-                                "ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI HAPE "
-                                "PENGGUNA MASING-MASING, AMANKAN USERNAME DAN PIN DAN MASTER PIN, KARENA TIDAK ADA "
-                                "METODE YANG BISA MENGEMBALIKAN PIN JIKA LUPA"),
-                            this);
+    auto *text = new QLabel(
+        QStringLiteral("ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI HAPE "
+                       "PENGGUNA MASING-MASING, AMANKAN USERNAME DAN PIN DAN MASTER PIN, KARENA TIDAK ADA "
+                       "METODE YANG BISA MENGEMBALIKAN PIN JIKA LUPA"),
+        this);
     text->setObjectName(QStringLiteral("securityWarningText"));
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
@@ -104,9 +104,11 @@ PinSetupPage::PinSetupPage(QWidget *parent)
     setPalette(pal);
 
     QLabel *barTitle = nullptr;
-    QFrame *bar = auth_ui::topBar(QStringLiteral("Setup Admin Pertama"), theme.primary, theme.onPrimary, this, &barTitle);
+    QFrame *bar
+        = auth_ui::topBar(QStringLiteral("Setup Admin Pertama"), theme.primary, theme.onPrimary, this, &barTitle);
     barTitle->setObjectName(QStringLiteral("pinSetupTitle"));
-    QToolButton *dbAction = auth_ui::barAction(Glyph::Network, QStringLiteral("Pengaturan Database"), theme.onPrimary, bar);
+    QToolButton *dbAction
+        = auth_ui::barAction(Glyph::Network, QStringLiteral("Pengaturan Database"), theme.onPrimary, bar);
     dbAction->setObjectName(QStringLiteral("pinSetupDbSettings"));
     connect(dbAction, &QToolButton::clicked, this, &PinSetupPage::openDatabaseSettings);
     bar->layout()->addWidget(dbAction);
@@ -144,8 +146,8 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(10);
 
-    column->addWidget(auth_ui::badge(Glyph::Store, theme.primaryContainer, theme.primary, 72, card), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        auth_ui::badge(Glyph::Store, theme.primaryContainer, theme.primary, 72, card), 0, Qt::AlignHCenter);
     auto *welcome = auth_ui::heading(QStringLiteral("Selamat Datang!"), card, 1.6);
     welcome->setObjectName(QStringLiteral("pinSetupWelcome"));
     column->addWidget(welcome);
@@ -168,7 +170,8 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
             return kWajib;
         return t.size() != 4 ? QStringLiteral("PIN harus 4 digit") : QString();
     });
-    m_pinConfirm = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), Glyph::Lock, card);
+    m_pinConfirm
+        = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), Glyph::Lock, card);
     m_pinConfirm->setMaskable(true);
     m_pinConfirm->setDigitsOnly(4);
     m_pinConfirm->setCheck([this](const QString &t) {
@@ -176,7 +179,8 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
             return kWajib;
         return t != m_pin->text() ? QStringLiteral("PIN tidak cocok") : QString();
     });
-    m_masterPin = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), Glyph::Key, card);
+    m_masterPin
+        = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), Glyph::Key, card);
     m_masterPin->setMaskable(true);
     m_masterPin->setDigitsOnly(6);
     m_masterPin->setCheck([](const QString &t) {
@@ -184,7 +188,7 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
             return kWajib;
         return t.size() < 4 ? QStringLiteral("Minimal 4 digit") : QString();
     });
-    for (FormField *f : {m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin})
+    for (FormField *f : { m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin })
         column->addWidget(f);
 
     auto *infoBox = new QFrame(card);
@@ -209,12 +213,13 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     consentRow->addWidget(m_consent);
     consentRow->addSpacing(6);
     consentRow->addWidget(new QLabel(QStringLiteral("Saya menyetujui "), card));
-    QPushButton *terms = linkButton(QStringLiteral("Syarat && Ketentuan"), QStringLiteral("termsLink"), theme.primary, card);
+    QPushButton *terms
+        = linkButton(QStringLiteral("Syarat && Ketentuan"), QStringLiteral("termsLink"), theme.primary, card);
     connect(terms, &QPushButton::clicked, this, &PinSetupPage::openTerms);
     consentRow->addWidget(terms);
     consentRow->addWidget(new QLabel(QStringLiteral(" dan "), card));
-    QPushButton *privacy =
-        linkButton(QStringLiteral("Kebijakan Privasi"), QStringLiteral("privacyLink"), theme.primary, card);
+    QPushButton *privacy
+        = linkButton(QStringLiteral("Kebijakan Privasi"), QStringLiteral("privacyLink"), theme.primary, card);
     connect(privacy, &QPushButton::clicked, this, &PinSetupPage::openPrivacy);
     consentRow->addWidget(privacy);
     consentRow->addStretch();
@@ -248,20 +253,20 @@ QWidget *PinSetupPage::buildFooter(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(socialCircle(QStringLiteral("socialYoutube"), QColor(0xFF, 0x00, 0x00), int(Glyph::Play),
-                                QStringLiteral("YouTube"), kYoutubeUrlKey, footer));
+        QStringLiteral("YouTube"), kYoutubeUrlKey, footer));
     row->addWidget(socialCircle(QStringLiteral("socialTiktok"), QColor(0x00, 0x00, 0x00), int(Glyph::Music),
-                                QStringLiteral("TikTok"), kTiktokUrlKey, footer));
+        QStringLiteral("TikTok"), kTiktokUrlKey, footer));
     row->addWidget(socialCircle(QStringLiteral("socialWhatsapp"), QColor(0x25, 0xD3, 0x66), int(Glyph::Chat),
-                                QStringLiteral("WhatsApp"), kWhatsappUrlKey, footer));
+        QStringLiteral("WhatsApp"), kWhatsappUrlKey, footer));
     row->addWidget(socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33), int(Glyph::At),
-                                QStringLiteral("Threads"), kThreadsUrlKey, footer));
+        QStringLiteral("Threads"), kThreadsUrlKey, footer));
     row->addStretch();
     column->addLayout(row);
     return footer;
 }
 
 QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor &color, int glyph,
-                                        const QString &tooltip, const QString &urlKey, QWidget *parent)
+    const QString &tooltip, const QString &urlKey, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(objectName);
@@ -285,7 +290,7 @@ QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor 
 
 bool PinSetupPage::validateForm()
 {
-    return auth_ui::validateAll({m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin});
+    return auth_ui::validateAll({ m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin });
 }
 
 void PinSetupPage::updateMainButton()
@@ -347,13 +352,13 @@ void PinSetupPage::createAdminUser()
     try {
         const QString pin = m_pin->text().trimmed();
         const qint64 id = AuthService::authRepo().insertUser({
-            {QStringLiteral("username"), m_username->text().trimmed()},
-            {QStringLiteral("full_name"), m_fullName->text().trimmed()},
-            {QStringLiteral("role"), QStringLiteral("admin")},
-            {QStringLiteral("pin"), pin},
-            {QStringLiteral("master_pin"), m_masterPin->text().trimmed()},
-            {QStringLiteral("is_active"), 1},
-            {QStringLiteral("created_at"), IsoDate::now()},
+            { QStringLiteral("username"), m_username->text().trimmed() },
+            { QStringLiteral("full_name"), m_fullName->text().trimmed() },
+            { QStringLiteral("role"), QStringLiteral("admin") },
+            { QStringLiteral("pin"), pin },
+            { QStringLiteral("master_pin"), m_masterPin->text().trimmed() },
+            { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("created_at"), IsoDate::now() },
         });
         if (id > 0 && signInCreated(id, pin) && self) {
             emit adminCreated(id);
@@ -373,8 +378,8 @@ void PinSetupPage::createAdminUser()
                 if (self)
                     self->openDatabaseSettings();
             };
-            SnackBar::show(this, QStringLiteral("Gagal membuat user: ") + (db ? db->message() : QString::fromUtf8(e.what())),
-                           red);
+            SnackBar::show(
+                this, QStringLiteral("Gagal membuat user: ") + (db ? db->message() : QString::fromUtf8(e.what())), red);
         }
     }
     if (self)

@@ -13,8 +13,7 @@ class FormField;
 
 // The warning shown before the first administrator is made: "BATAL" answers
 // false, "SAYA MENGERTI" true; closing it any other way answers false.
-class SecurityWarningDialog : public QDialog
-{
+class SecurityWarningDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -33,8 +32,7 @@ private:
 // Creates the first administrator of the shop (user name, PIN and master PIN)
 // through the sign-in repository of the chosen engine, and signs that account
 // in.
-class PinSetupPage : public QWidget
-{
+class PinSetupPage : public QWidget {
     Q_OBJECT
 
 public:
@@ -57,7 +55,7 @@ private:
     QWidget *buildForm(QWidget *parent);
     QWidget *buildFooter(QWidget *parent);
     QPushButton *socialCircle(const QString &objectName, const QColor &color, int glyph, const QString &tooltip,
-                              const QString &urlKey, QWidget *parent);
+        const QString &urlKey, QWidget *parent);
     bool validateForm();
     void onMainButton();
     void createAdminUser();

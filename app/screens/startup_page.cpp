@@ -84,7 +84,7 @@ QWidget *StartupPage::buildFailed()
     retry->setMinimumWidth(260);
     connect(retry, &QPushButton::clicked, this, &StartupPage::start);
     auto *settings = new QPushButton(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.primary, 20)),
-                                     QStringLiteral("Buka Pengaturan Database"), page);
+        QStringLiteral("Buka Pengaturan Database"), page);
     settings->setObjectName(QStringLiteral("startupDbSettingsButton"));
     settings->setMinimumHeight(44);
     settings->setMinimumWidth(260);

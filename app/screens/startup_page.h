@@ -11,8 +11,7 @@ class QStackedLayout;
 // multi-user table and shows the sign-in wrapper, or for data of the single-PIN
 // era the PIN sign-in or the first set-up. A database that cannot be opened
 // shows its reason with a way to retry or to the database settings.
-class StartupPage : public QWidget
-{
+class StartupPage : public QWidget {
     Q_OBJECT
 
 public:

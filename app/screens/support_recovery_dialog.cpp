@@ -40,9 +40,10 @@ SupportRecoveryDialog::SupportRecoveryDialog(const SupportRecoveryInfo &info, co
     column->addWidget(buildInfoRow(QStringLiteral("Device ID"), info.deviceId, QStringLiteral("deviceId")));
     column->addWidget(buildInfoRow(QStringLiteral("Request Code"), info.requestCode, QStringLiteral("requestCode")));
 
-    auto *guide = new QLabel(QStringLiteral("Panduan penggunaan:\n1) Kirim 3 data di atas ke CS/developer.\n"
-                                            "2) CS akan kirim Token Recovery.\n3) Tempel token di bawah lalu verifikasi."),
-                             content);
+    auto *guide
+        = new QLabel(QStringLiteral("Panduan penggunaan:\n1) Kirim 3 data di atas ke CS/developer.\n"
+                                    "2) CS akan kirim Token Recovery.\n3) Tempel token di bawah lalu verifikasi."),
+            content);
     guide->setObjectName(QStringLiteral("recoveryGuide"));
     guide->setTextFormat(Qt::PlainText);
     guide->setWordWrap(true);

@@ -10,8 +10,7 @@ class QLineEdit;
 // The offline recovery dialog of the forgotten-PIN page: shows the device's
 // recovery values to send to support, takes the token they send back and
 // asks the page to check it.
-class SupportRecoveryDialog : public QDialog
-{
+class SupportRecoveryDialog : public QDialog {
     Q_OBJECT
 
 public:

@@ -29,7 +29,7 @@ SnackBar *SnackBar::show(QWidget *context, const QString &text, const Options &o
 
 SnackBar *SnackBar::show(QWidget *context, const QString &text)
 {
-    return show(context, text, Options{});
+    return show(context, text, Options {});
 }
 
 SnackBar *SnackBar::current(QWidget *context)
@@ -69,8 +69,9 @@ SnackBar::SnackBar(QWidget *host, const QString &text, const Options &options)
         m_action->setObjectName(QStringLiteral("snackBarAction"));
         m_action->setFlat(true);
         m_action->setCursor(Qt::PointingHandCursor);
-        m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; border: none; padding: 6px; }")
-                                    .arg(options.actionColor.name()));
+        m_action->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-weight: bold; border: none; padding: 6px; }")
+                .arg(options.actionColor.name()));
         auto action = options.action;
         connect(m_action, &QPushButton::clicked, this, [this, action] {
             dismiss();

@@ -13,13 +13,11 @@ class QPushButton;
 // optional action. A new snack bar on the same host replaces the one shown.
 // With a duration of 0 it stays until it is dismissed (its close button or
 // the action).
-class SnackBar : public QFrame
-{
+class SnackBar : public QFrame {
     Q_OBJECT
 
 public:
-    struct Options
-    {
+    struct Options {
         QColor background = QColor(0x32, 0x32, 0x32);
         int durationMs = 4000;
         QString actionText;

@@ -26,8 +26,7 @@
 // memory, and no server connection kept from an earlier case.
 namespace zt_signin {
 
-class Session
-{
+class Session {
 public:
     Session()
         : home(std::make_unique<zt::TempHome>())
@@ -62,15 +61,13 @@ public:
 
 // An account in the shop's own file, PINs hashed as the repository stores them.
 inline qint64 addUser(const QString &username, const QString &role, const QString &pin,
-                      const QVariant &masterPin = QVariant(), int active = 1)
+    const QVariant &masterPin = QVariant(), int active = 1)
 {
     SqliteAuthRepository repo;
-    QVariantMap row{{QStringLiteral("username"), username},
-                    {QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username)},
-                    {QStringLiteral("role"), role},
-                    {QStringLiteral("pin"), pin},
-                    {QStringLiteral("is_active"), active},
-                    {QStringLiteral("created_at"), IsoDate::now()}};
+    QVariantMap row { { QStringLiteral("username"), username },
+        { QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username) }, { QStringLiteral("role"), role },
+        { QStringLiteral("pin"), pin }, { QStringLiteral("is_active"), active },
+        { QStringLiteral("created_at"), IsoDate::now() } };
     if (masterPin.isValid())
         row.insert(QStringLiteral("master_pin"), masterPin);
     return repo.insertUser(row);

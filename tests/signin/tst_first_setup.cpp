@@ -1,9 +1,9 @@
 #include "platform/platform_plugins.h"
 #include "screens/pin_setup.h"
-#include "widgets/awesome_helper.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_registry.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -15,8 +15,7 @@ using namespace zt_signin;
 
 namespace {
 
-struct Form
-{
+struct Form {
     QString fullName = QStringLiteral("Budi Santoso");
     QString username = QStringLiteral("budi");
     QString pin = QStringLiteral("1234");
@@ -39,8 +38,7 @@ qint64 userCount()
 }
 
 // Opens every http(s) link and records it.
-class FakeUrlLauncher : public UrlLauncherPlugin
-{
+class FakeUrlLauncher : public UrlLauncherPlugin {
 public:
     bool canLaunch(const QUrl &url) const override { return url.scheme().startsWith(QLatin1String("http")); }
     bool launch(const QUrl &url) override
@@ -53,8 +51,7 @@ public:
 
 } // namespace
 
-class TstFirstSetup : public QObject
-{
+class TstFirstSetup : public QObject {
     Q_OBJECT
 
 private:
@@ -76,12 +73,14 @@ private slots:
 
     void freshInstallShowsSetup()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QVERIFY(page);
         QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::Setup);
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("pinSetupTitle"))->text(), QStringLiteral("Setup Admin Pertama"));
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("pinSetupWelcome"))->text(), QStringLiteral("Selamat Datang!"));
+        QCOMPARE(
+            page->findChild<QLabel *>(QStringLiteral("pinSetupTitle"))->text(), QStringLiteral("Setup Admin Pertama"));
+        QCOMPARE(
+            page->findChild<QLabel *>(QStringLiteral("pinSetupWelcome"))->text(), QStringLiteral("Selamat Datang!"));
         // No session restore or sign-in on a shop without an administrator.
         QVERIFY(!AuthService::currentUser());
         // The permission catalogue is in place once the engine was opened.
@@ -94,19 +93,45 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("full name blank") << "fullNameField" << "   " << "Wajib diisi";
-        QTest::newRow("user name blank") << "usernameField" << "" << "Wajib diisi";
-        QTest::newRow("user name 2 chars") << "usernameField" << "ab" << "Minimal 3 karakter";
-        QTest::newRow("user name spaces count") << "usernameField" << " ab" << "";
-        QTest::newRow("pin blank") << "pinField" << "" << "Wajib diisi";
-        QTest::newRow("pin 3 digits") << "pinField" << "123" << "PIN harus 4 digit";
-        QTest::newRow("pin letters dropped") << "pinField" << "12ab" << "PIN harus 4 digit";
-        QTest::newRow("confirm differs") << "pinConfirmField" << "4321" << "PIN tidak cocok";
-        QTest::newRow("confirm blank") << "pinConfirmField" << "" << "Wajib diisi";
-        QTest::newRow("master 3 digits") << "masterPinField" << "123" << "Minimal 4 digit";
-        QTest::newRow("master 4 digits") << "masterPinField" << "1234" << "";
-        QTest::newRow("master 6 digits") << "masterPinField" << "123456" << "";
-        QTest::newRow("master blank") << "masterPinField" << "" << "Wajib diisi";
+        QTest::newRow("full name blank") << "fullNameField"
+                                         << "   "
+                                         << "Wajib diisi";
+        QTest::newRow("user name blank") << "usernameField"
+                                         << ""
+                                         << "Wajib diisi";
+        QTest::newRow("user name 2 chars") << "usernameField"
+                                           << "ab"
+                                           << "Minimal 3 karakter";
+        QTest::newRow("user name spaces count") << "usernameField"
+                                                << " ab"
+                                                << "";
+        QTest::newRow("pin blank") << "pinField"
+                                   << ""
+                                   << "Wajib diisi";
+        QTest::newRow("pin 3 digits") << "pinField"
+                                      << "123"
+                                      << "PIN harus 4 digit";
+        QTest::newRow("pin letters dropped") << "pinField"
+                                             << "12ab"
+                                             << "PIN harus 4 digit";
+        QTest::newRow("confirm differs") << "pinConfirmField"
+                                         << "4321"
+                                         << "PIN tidak cocok";
+        QTest::newRow("confirm blank") << "pinConfirmField"
+                                       << ""
+                                       << "Wajib diisi";
+        QTest::newRow("master 3 digits") << "masterPinField"
+                                         << "123"
+                                         << "Minimal 4 digit";
+        QTest::newRow("master 4 digits") << "masterPinField"
+                                         << "1234"
+                                         << "";
+        QTest::newRow("master 6 digits") << "masterPinField"
+                                         << "123456"
+                                         << "";
+        QTest::newRow("master blank") << "masterPinField"
+                                      << ""
+                                      << "Wajib diisi";
     }
 
     void formChecks()
@@ -114,10 +139,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QVERIFY(page);
-        fill(page, Form{});
+        fill(page, Form {});
         type(page, field.toLatin1().constData(), value);
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
         QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
@@ -131,7 +156,7 @@ private slots:
 
     void digitFieldsRefuseLettersAndExtraDigits()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         type(page, "pinField", QStringLiteral("1a2b3c4d5"));
         QCOMPARE(edit(page, "pinField")->text(), QStringLiteral("1234"));
@@ -141,21 +166,21 @@ private slots:
 
     void consentEnablesTheButton()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QPushButton *create = button(page, "createAdminButton");
         QCOMPARE(create->text(), QStringLiteral("Buat Akun Admin"));
         QVERIFY(!create->isEnabled());
-        QTest::mouseClick(page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox")), Qt::LeftButton,
-                          {}, QPoint(8, 8));
+        QTest::mouseClick(
+            page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox")), Qt::LeftButton, {}, QPoint(8, 8));
         QVERIFY(create->isEnabled());
     }
 
     void cancelInWarningWritesNothing()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        fill(page, Form{});
+        fill(page, Form {});
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
         QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
         auto *dialog = page->findChild<SecurityWarningDialog *>();
@@ -174,7 +199,7 @@ private slots:
         // A cashier holding the same PIN exists already: the new administrator
         // must be the one signed in.
         addUser(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("1234"));
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QVERIFY(page);
         Form form;
@@ -195,7 +220,8 @@ private slots:
         QCOMPARE(AuthService::currentUser()->id, created.first().first().toLongLong());
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("budi"));
         QCOMPARE(AuthService::currentUser()->role, QStringLiteral("admin"));
-        const Row row = DBHelper::database().queryOne(QStringLiteral("SELECT * FROM users WHERE username = 'budi'")).value();
+        const Row row
+            = DBHelper::database().queryOne(QStringLiteral("SELECT * FROM users WHERE username = 'budi'")).value();
         QCOMPARE(row.value(QStringLiteral("full_name")).toString(), QStringLiteral("Budi Santoso"));
         QVERIFY(User::isHashed(row.value(QStringLiteral("pin")).toString()));
         QVERIFY(User::checkPin(QStringLiteral("9876"), row.value(QStringLiteral("master_pin")).toString()));
@@ -206,9 +232,9 @@ private slots:
     {
         // A cashier's user name is taken too.
         addUser(QStringLiteral("budi"), QStringLiteral("zorvo"), QStringLiteral("5555"));
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        fill(page, Form{});
+        fill(page, Form {});
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
         QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
         QTest::mouseClick(button(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm"), Qt::LeftButton);
@@ -235,12 +261,18 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("youtube") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "https://contoh.id/yt" << "Membuka YouTube...";
-        QTest::newRow("tiktok") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "https://contoh.id/tt" << "Membuka TikTok...";
-        QTest::newRow("whatsapp") << "socialWhatsapp" << PinSetupPage::kWhatsappUrlKey << "https://contoh.id/wa" << "Membuka WhatsApp...";
-        QTest::newRow("threads") << "socialThreads" << PinSetupPage::kThreadsUrlKey << "https://contoh.id/th" << "Membuka Threads...";
-        QTest::newRow("no address") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "" << "";
-        QTest::newRow("cannot open") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "mailto:x@contoh.id" << "";
+        QTest::newRow("youtube") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "https://contoh.id/yt"
+                                 << "Membuka YouTube...";
+        QTest::newRow("tiktok") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "https://contoh.id/tt"
+                                << "Membuka TikTok...";
+        QTest::newRow("whatsapp") << "socialWhatsapp" << PinSetupPage::kWhatsappUrlKey << "https://contoh.id/wa"
+                                  << "Membuka WhatsApp...";
+        QTest::newRow("threads") << "socialThreads" << PinSetupPage::kThreadsUrlKey << "https://contoh.id/th"
+                                 << "Membuka Threads...";
+        QTest::newRow("no address") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << ""
+                                    << "";
+        QTest::newRow("cannot open") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "mailto:x@contoh.id"
+                                     << "";
     }
 
     void socialLinksOpenTheChannel()
@@ -257,7 +289,7 @@ private slots:
         const auto uninstall = qScopeGuard([] { PlatformPlugins::install(nullptr); });
         if (!url.isEmpty())
             QSettings().setValue(key, url);
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QPushButton *link = page->findChild<QPushButton *>(button);
         QVERIFY(link);
@@ -269,13 +301,13 @@ private slots:
         } else {
             QVERIFY(shown);
             QCOMPARE(shown->message(), toast);
-            QCOMPARE(fake->launched, QList<QUrl>{QUrl(url)});
+            QCOMPARE(fake->launched, QList<QUrl> { QUrl(url) });
         }
     }
 
     void termsLinkOpensTermsPage()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QTest::mouseClick(button(page, "termsLink"), Qt::LeftButton);
         QCOMPARE(app.depth(), 2);

@@ -26,12 +26,12 @@ namespace {
 // A token as the support side issues it for the values the dialog shows.
 QString issueToken(const SupportRecoveryInfo &info, qint64 expiry)
 {
-    const QString message = info.recoveryKey + u'|' + info.deviceId + u'|' + info.requestCode + u'|'
-        + QString::number(expiry);
-    const QByteArray mac =
-        QMessageAuthenticationCode::hash(message.toUtf8(), info.recoveryKey.toUtf8(), QCryptographicHash::Sha256);
-    const QString sig = QString::fromLatin1(
-        mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(24));
+    const QString message
+        = info.recoveryKey + u'|' + info.deviceId + u'|' + info.requestCode + u'|' + QString::number(expiry);
+    const QByteArray mac
+        = QMessageAuthenticationCode::hash(message.toUtf8(), info.recoveryKey.toUtf8(), QCryptographicHash::Sha256);
+    const QString sig
+        = QString::fromLatin1(mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(24));
     return QStringLiteral("ZRV1.") + QString::number(expiry) + u'.' + sig;
 }
 
@@ -50,18 +50,16 @@ std::shared_ptr<BaseAuthRepository> repositoryFor(const QString &engine, Databas
 
 QVariantMap account(const QString &username, const QString &role, const QString &pin, const QVariant &master)
 {
-    return {{QStringLiteral("username"), username},
-            {QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username)},
-            {QStringLiteral("role"), role},
-            {QStringLiteral("pin"), pin},
-            {QStringLiteral("master_pin"), master},
-            {QStringLiteral("is_active"), 1},
-            {QStringLiteral("created_at"), IsoDate::now()}};
+    return { { QStringLiteral("username"), username },
+        { QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username) }, { QStringLiteral("role"), role },
+        { QStringLiteral("pin"), pin }, { QStringLiteral("master_pin"), master }, { QStringLiteral("is_active"), 1 },
+        { QStringLiteral("created_at"), IsoDate::now() } };
 }
 
 QString storedPin(Database &db, qint64 id, const char *column = "pin")
 {
-    return db.scalar(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM users WHERE id = ?"), {id})
+    return db
+        .scalar(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM users WHERE id = ?"), { id })
         .toString();
 }
 
@@ -72,8 +70,7 @@ AwesomeToast *toastOf(QWidget *page)
 
 } // namespace
 
-class TstForgetPin : public QObject
-{
+class TstForgetPin : public QObject {
     Q_OBJECT
 
 private:
@@ -139,9 +136,10 @@ private slots:
         m_db = std::move(db);
         m_repo = repositoryFor(engine, *m_db);
         AuthService::setAuthRepo(m_repo);
-        m_repo->insertUser(account(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1111"), QVariant()));
-        const qint64 admin =
-            m_repo->insertUser(account(QStringLiteral("bos"), QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("5678")));
+        m_repo->insertUser(
+            account(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1111"), QVariant()));
+        const qint64 admin = m_repo->insertUser(
+            account(QStringLiteral("bos"), QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("5678")));
         const QString masterBefore = storedPin(*m_db, admin, "master_pin");
         openPage();
         zt::saveScreenshot(m_window.get(), QStringLiteral("signin_forget_start"));
@@ -151,7 +149,7 @@ private slots:
         QVERIFY(!button(m_page, "checkUserButton")->isVisible());
         QVERIFY(m_page->findChild<QFrame *>(QStringLiteral("verifyCard"))->isVisible());
         QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("verifyLine"))->text(),
-                 QStringLiteral("Masukkan Master PIN untuk user Nama bos"));
+            QStringLiteral("Masukkan Master PIN untuk user Nama bos"));
 
         type(m_page, "masterPinField", QStringLiteral("0000"));
         QTest::mouseClick(button(m_page, "verifyMasterPinButton"), Qt::LeftButton);
@@ -196,10 +194,12 @@ private slots:
                                << "Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN.";
         QTest::newRow("cashier") << "kasir" << int(AwesomeToast::Kind::Warning)
                                  << "Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN.";
-        QTest::newRow("no master pin") << "admin2" << int(AwesomeToast::Kind::Failure)
-                                       << "Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis.";
-        QTest::newRow("empty master pin") << "admin3" << int(AwesomeToast::Kind::Failure)
-                                          << "Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis.";
+        QTest::newRow("no master pin")
+            << "admin2" << int(AwesomeToast::Kind::Failure)
+            << "Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis.";
+        QTest::newRow("empty master pin")
+            << "admin3" << int(AwesomeToast::Kind::Failure)
+            << "Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis.";
     }
 
     void identificationRefusals()
@@ -208,11 +208,14 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, message);
         useEngine(QStringLiteral("sqlite"));
-        m_repo->insertUser(account(QStringLiteral("pemilik"), QStringLiteral("owner"), QStringLiteral("1"), QStringLiteral("1111")));
-        m_repo->insertUser(account(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2"), QStringLiteral("2222")));
+        m_repo->insertUser(
+            account(QStringLiteral("pemilik"), QStringLiteral("owner"), QStringLiteral("1"), QStringLiteral("1111")));
+        m_repo->insertUser(
+            account(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2"), QStringLiteral("2222")));
         m_repo->insertUser(account(QStringLiteral("admin2"), QStringLiteral("admin"), QStringLiteral("3"), QVariant()));
         // Stored as an earlier version left it: empty text, not hashed.
-        m_db->insert(QStringLiteral("users"), account(QStringLiteral("admin3"), QStringLiteral("admin"), QStringLiteral("4"), QString()));
+        m_db->insert(QStringLiteral("users"),
+            account(QStringLiteral("admin3"), QStringLiteral("admin"), QStringLiteral("4"), QString()));
         openPage();
         identify(username);
         AwesomeToast *toast = toastOf(m_page);
@@ -237,8 +240,8 @@ private slots:
     void masterPinStoredAsTypedIsRehashed()
     {
         useEngine(QStringLiteral("sqlite"));
-        const qint64 id = m_db->insert(QStringLiteral("users"), account(QStringLiteral("lama"), QStringLiteral("admin"),
-                                                                        QStringLiteral("1234"), QStringLiteral("4455")));
+        const qint64 id = m_db->insert(QStringLiteral("users"),
+            account(QStringLiteral("lama"), QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("4455")));
         openPage();
         identify(QStringLiteral("lama"));
         type(m_page, "masterPinField", QStringLiteral("4455"));
@@ -264,8 +267,8 @@ private slots:
         AuthService::setAuthRepo(m_repo);
         m_repo->insertUser(account(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1"), QVariant()));
         m_repo->insertUser(account(QStringLiteral("bos"), QStringLiteral("admin"), QStringLiteral("2"), QVariant()));
-        const qint64 owner =
-            m_repo->insertUser(account(QStringLiteral("pemilik"), QStringLiteral("owner"), QStringLiteral("3"), QVariant()));
+        const qint64 owner = m_repo->insertUser(
+            account(QStringLiteral("pemilik"), QStringLiteral("owner"), QStringLiteral("3"), QVariant()));
         openPage();
 
         SupportRecoveryDialog *dialog = openDialog();
@@ -332,7 +335,8 @@ private slots:
         m_repo->insertUser(account(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1"), QVariant()));
         openPage();
         SupportRecoveryDialog *dialog = openDialog();
-        dialog->findChild<QLineEdit *>(QStringLiteral("recoveryTokenField"))->setText(issueToken(dialog->info(), later()));
+        dialog->findChild<QLineEdit *>(QStringLiteral("recoveryTokenField"))
+            ->setText(issueToken(dialog->info(), later()));
         QTest::mouseClick(button(dialog, "recoveryVerifyButton"), Qt::LeftButton);
         QVERIFY(m_page->isSupportMode());
         QCOMPARE(m_page->findChild<QComboBox *>(QStringLiteral("adminCombo"))->count(), 0);
@@ -341,7 +345,7 @@ private slots:
         QSignalSpy closed(m_page, &ForgetPinPage::backRequested);
         QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
         QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("adminComboError"))->text(),
-                 QStringLiteral("Pilih admin untuk direset"));
+            QStringLiteral("Pilih admin untuk direset"));
         QCOMPARE(closed.count(), 0);
     }
 
@@ -349,7 +353,7 @@ private slots:
     {
         addUser(QStringLiteral("bos"), QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("5678"));
         addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1111"));
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
         QTRY_VERIFY(wrapperOf(app) && !wrapperOf(app)->isLoading());

@@ -10,8 +10,7 @@
 
 using namespace zt_signin;
 
-class TstMysqlWrapper : public QObject
-{
+class TstMysqlWrapper : public QObject {
     Q_OBJECT
 
 private:
@@ -34,8 +33,8 @@ private slots:
         MySQLHelper::closePool();
         if (m_server) {
             try {
-                MysqlDatabase::openServer(*m_server)->exec(QStringLiteral("DROP DATABASE IF EXISTS ")
-                                                           + MySQLHelper::quoteIdentifier(m_server->database));
+                MysqlDatabase::openServer(*m_server)->exec(
+                    QStringLiteral("DROP DATABASE IF EXISTS ") + MySQLHelper::quoteIdentifier(m_server->database));
             } catch (const DbError &e) {
                 qWarning() << "drop failed:" << e.message();
             }
@@ -56,7 +55,7 @@ private slots:
         QSettings().setValue(QStringLiteral("desktop_db_engine"), QStringLiteral("mysql"));
         MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("mysql"));
 
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
         AuthWrapper *wrapper = nullptr;
@@ -99,10 +98,11 @@ private slots:
         QTest::mouseClick(button(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm"), Qt::LeftButton);
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("sari"));
-        QCOMPARE(MySQLHelper::pool()
-                     .scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), {QStringLiteral("sari")})
-                     .toLongLong(),
-                 1);
+        QCOMPARE(
+            MySQLHelper::pool()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), { QStringLiteral("sari") })
+                .toLongLong(),
+            1);
         // Not in the local file.
         QCOMPARE(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong(), 0);
     }

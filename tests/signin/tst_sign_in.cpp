@@ -9,8 +9,7 @@
 
 using namespace zt_signin;
 
-class TstSignIn : public QObject
-{
+class TstSignIn : public QObject {
     Q_OBJECT
 
 private:
@@ -52,7 +51,7 @@ private slots:
         AuthService::setAutoLoginEnabled(autoLogin);
         Session::restart();
 
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         start(app);
         if (toShell) {
             QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::Main);
@@ -64,7 +63,8 @@ private slots:
             QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::SignIn);
             QVERIFY(loginPage(app));
             QVERIFY(!AuthService::currentUser());
-            QCOMPARE(loginPage(app)->findChild<QCheckBox *>(QStringLiteral("autoLoginCheckBox"))->isChecked(), autoLogin);
+            QCOMPARE(
+                loginPage(app)->findChild<QCheckBox *>(QStringLiteral("autoLoginCheckBox"))->isChecked(), autoLogin);
         }
     }
 
@@ -79,7 +79,7 @@ private slots:
         // Automatic sign-in on: the last user's open session is taken up.
         Session::restart();
         {
-            MyApp app{AppConfig{}};
+            MyApp app { AppConfig {} };
             start(app);
             QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::Main);
             QCOMPARE(AuthService::currentUser()->id, kasir);
@@ -87,7 +87,7 @@ private slots:
         // Off: the sign-in page, although the session is still open.
         AuthService::setAutoLoginEnabled(false);
         Session::restart();
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         start(app);
         QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::SignIn);
         QVERIFY(!AuthService::currentUser());
@@ -98,13 +98,12 @@ private slots:
         // The only active account cannot be signed in (its row is damaged):
         // the sign-in page, never the shell without a user.
         DBHelper::database().insert(QStringLiteral("users"),
-                                    {{QStringLiteral("username"), QStringLiteral("admin")},
-                                     {QStringLiteral("full_name"), QStringLiteral("Admin")},
-                                     {QStringLiteral("role"), QStringLiteral("admin")},
-                                     {QStringLiteral("pin"), User::hashPin(QStringLiteral("1111"))},
-                                     {QStringLiteral("is_active"), 1},
-                                     {QStringLiteral("created_at"), QStringLiteral("bukan tanggal")}});
-        MyApp app{AppConfig{}};
+            { { QStringLiteral("username"), QStringLiteral("admin") },
+                { QStringLiteral("full_name"), QStringLiteral("Admin") },
+                { QStringLiteral("role"), QStringLiteral("admin") },
+                { QStringLiteral("pin"), User::hashPin(QStringLiteral("1111")) }, { QStringLiteral("is_active"), 1 },
+                { QStringLiteral("created_at"), QStringLiteral("bukan tanggal") } });
+        MyApp app { AppConfig {} };
         start(app);
         QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::SignIn);
         QVERIFY(loginPage(app));
@@ -118,12 +117,36 @@ private slots:
         QTest::addColumn<QString>("usernameError");
         QTest::addColumn<QString>("pinError");
         QTest::addColumn<QString>("boxError");
-        QTest::newRow("user name of spaces") << "   " << "1111" << "Username tidak boleh kosong" << "" << "";
-        QTest::newRow("empty pin") << "admin" << "" << "" << "PIN tidak boleh kosong" << "";
-        QTest::newRow("wrong pin") << "admin" << "9999" << "" << "" << "Username atau PIN salah";
-        QTest::newRow("unknown user") << "siapa" << "1111" << "" << "" << "Username atau PIN salah";
-        QTest::newRow("pin with a space") << "admin" << "1111 " << "" << "" << "Username atau PIN salah";
-        QTest::newRow("inactive user") << "lama" << "3333" << "" << "" << "Username atau PIN salah";
+        QTest::newRow("user name of spaces") << "   "
+                                             << "1111"
+                                             << "Username tidak boleh kosong"
+                                             << ""
+                                             << "";
+        QTest::newRow("empty pin") << "admin"
+                                   << ""
+                                   << ""
+                                   << "PIN tidak boleh kosong"
+                                   << "";
+        QTest::newRow("wrong pin") << "admin"
+                                   << "9999"
+                                   << ""
+                                   << ""
+                                   << "Username atau PIN salah";
+        QTest::newRow("unknown user") << "siapa"
+                                      << "1111"
+                                      << ""
+                                      << ""
+                                      << "Username atau PIN salah";
+        QTest::newRow("pin with a space") << "admin"
+                                          << "1111 "
+                                          << ""
+                                          << ""
+                                          << "Username atau PIN salah";
+        QTest::newRow("inactive user") << "lama"
+                                       << "3333"
+                                       << ""
+                                       << ""
+                                       << "Username atau PIN salah";
     }
 
     void loginChecks()
@@ -136,7 +159,7 @@ private slots:
         addUser(QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1111"));
         addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
         addUser(QStringLiteral("lama"), QStringLiteral("zorvo"), QStringLiteral("3333"), QVariant(), 0);
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         start(app);
         LoginPage *page = loginPage(app);
         QVERIFY(page);
@@ -159,7 +182,7 @@ private slots:
     {
         addUser(QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1111"));
         addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         start(app);
         LoginPage *page = loginPage(app);
         QVERIFY(page);
@@ -193,7 +216,7 @@ private slots:
     {
         addUser(QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1111"));
         addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         start(app);
         LoginPage *page = loginPage(app);
         QTest::mouseClick(button(page, "forgetPinButton"), Qt::LeftButton);

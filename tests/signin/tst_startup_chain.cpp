@@ -38,8 +38,7 @@ void writeNewerDatabase()
 
 } // namespace
 
-class TstStartupChain : public QObject
-{
+class TstStartupChain : public QObject {
     Q_OBJECT
 
 private:
@@ -68,7 +67,7 @@ private slots:
             writeNewerDatabase();
         else
             writeGarbageDatabase();
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
@@ -99,7 +98,7 @@ private slots:
     void retryAfterFailure()
     {
         writeGarbageDatabase();
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
         QTRY_COMPARE(startup->state(), StartupPage::State::Failed);
@@ -159,7 +158,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, signsIn);
         QSettings().setValue(QStringLiteral("user_pin"), QStringLiteral("1234"));
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         auto *page = new PinLoginPage;
         app.push(page);
@@ -169,7 +168,7 @@ private slots:
         else
             QSettings().remove(QStringLiteral("user_pin"));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("pinLoginHeading"))->text(),
-                 QStringLiteral("Selamat Datang Kembali!"));
+            QStringLiteral("Selamat Datang Kembali!"));
         type(page, "pinField", typed);
         QSignalSpy signedIn(page, &PinLoginPage::signedIn);
         QTest::mouseClick(button(page, "pinLoginButton"), Qt::LeftButton);
@@ -195,7 +194,7 @@ private slots:
 
     void legacyPageLeadsToForgetPin()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         auto *page = new PinLoginPage;
         app.push(page);
         app.show();

@@ -41,7 +41,7 @@ void drawGlyph(QPainter &p, Glyph glyph, const QColor &color, qreal s)
     case Glyph::Store:
         p.drawRect(r(0.18, 0.45, 0.64, 0.42));
         p.setBrush(color);
-        p.drawPolygon(QPolygonF({pt(0.1, 0.45), pt(0.22, 0.15), pt(0.78, 0.15), pt(0.9, 0.45)}));
+        p.drawPolygon(QPolygonF({ pt(0.1, 0.45), pt(0.22, 0.15), pt(0.78, 0.15), pt(0.9, 0.45) }));
         p.drawRect(r(0.42, 0.62, 0.16, 0.25));
         break;
     case Glyph::Shield: {
@@ -52,7 +52,7 @@ void drawGlyph(QPainter &p, Glyph glyph, const QColor &color, qreal s)
         path.cubicTo(pt(0.3, 0.8), pt(0.15, 0.6), pt(0.15, 0.22));
         path.closeSubpath();
         p.drawPath(path);
-        p.drawPolyline(QPolygonF({pt(0.35, 0.5), pt(0.47, 0.62), pt(0.67, 0.4)}));
+        p.drawPolyline(QPolygonF({ pt(0.35, 0.5), pt(0.47, 0.62), pt(0.67, 0.4) }));
         break;
     }
     case Glyph::Key:
@@ -102,7 +102,7 @@ void drawGlyph(QPainter &p, Glyph glyph, const QColor &color, qreal s)
     }
     case Glyph::Check:
         p.setPen(QPen(color, s * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({pt(0.18, 0.52), pt(0.4, 0.74), pt(0.82, 0.28)}));
+        p.drawPolyline(QPolygonF({ pt(0.18, 0.52), pt(0.4, 0.74), pt(0.82, 0.28) }));
         break;
     case Glyph::Error:
     case Glyph::Info: {
@@ -134,12 +134,12 @@ void drawGlyph(QPainter &p, Glyph glyph, const QColor &color, qreal s)
     case Glyph::Back:
         p.setPen(QPen(color, s * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(pt(0.2, 0.5), pt(0.82, 0.5));
-        p.drawPolyline(QPolygonF({pt(0.48, 0.22), pt(0.2, 0.5), pt(0.48, 0.78)}));
+        p.drawPolyline(QPolygonF({ pt(0.48, 0.22), pt(0.2, 0.5), pt(0.48, 0.78) }));
         break;
     case Glyph::Play:
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawPolygon(QPolygonF({pt(0.34, 0.22), pt(0.78, 0.5), pt(0.34, 0.78)}));
+        p.drawPolygon(QPolygonF({ pt(0.34, 0.22), pt(0.78, 0.5), pt(0.34, 0.78) }));
         break;
     case Glyph::Music:
         p.drawLine(pt(0.58, 0.14), pt(0.58, 0.7));
@@ -241,8 +241,8 @@ QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, i
     return label;
 }
 
-QFrame *topBar(const QString &title, const QColor &background, const QColor &foreground, QWidget *parent,
-               QLabel **titleLabel)
+QFrame *topBar(
+    const QString &title, const QColor &background, const QColor &foreground, QWidget *parent, QLabel **titleLabel)
 {
     auto *bar = new QFrame(parent);
     bar->setObjectName(QStringLiteral("topBar"));
@@ -334,8 +334,8 @@ QString FormField::text() const
 void FormField::setMaskable(bool masked)
 {
     m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    auto *toggle = m_edit->addAction(QIcon(icon(masked ? Glyph::Eye : Glyph::EyeOff, QColor(0x75, 0x75, 0x75), 20)),
-                                     QLineEdit::TrailingPosition);
+    auto *toggle = m_edit->addAction(
+        QIcon(icon(masked ? Glyph::Eye : Glyph::EyeOff, QColor(0x75, 0x75, 0x75), 20)), QLineEdit::TrailingPosition);
     toggle->setObjectName(objectName().chopped(3) + QStringLiteral("Toggle"));
     toggle->setToolTip(QStringLiteral("Tampilkan/sembunyikan PIN"));
     connect(toggle, &QAction::triggered, this, [this, toggle] {

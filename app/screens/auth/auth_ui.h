@@ -50,15 +50,14 @@ QLabel *line(const QString &text, QWidget *parent, const QColor &color = QColor(
 QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, int size, QWidget *parent);
 // A bar across the top of a pushed page: optional back button, title, and room for actions.
 QFrame *topBar(const QString &title, const QColor &background, const QColor &foreground, QWidget *parent,
-               QLabel **titleLabel = nullptr);
+    QLabel **titleLabel = nullptr);
 QToolButton *barAction(Glyph glyph, const QString &tooltip, const QColor &color, QWidget *parent);
 // A full-width filled button.
 QPushButton *mainButton(const QString &text, const QColor &background, const QColor &foreground, QWidget *parent);
 
 // A labelled line edit with its check: the message of a failed check stands
 // under the field until the next check.
-class FormField : public QWidget
-{
+class FormField : public QWidget {
     Q_OBJECT
 
 public:

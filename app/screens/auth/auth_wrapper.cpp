@@ -86,7 +86,8 @@ QWidget *AuthWrapper::buildError()
     m_errorText->setWordWrap(true);
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorText->setContentsMargins(80, 0, 80, 0);
-    auto *button = auth_ui::mainButton(QStringLiteral("Buka Pengaturan Database"), theme.primary, theme.onPrimary, page);
+    auto *button
+        = auth_ui::mainButton(QStringLiteral("Buka Pengaturan Database"), theme.primary, theme.onPrimary, page);
     button->setObjectName(QStringLiteral("openDbSettingsButton"));
     button->setIcon(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.onPrimary, 20)));
     button->setMinimumWidth(300);
@@ -166,7 +167,8 @@ void AuthWrapper::runPass()
 bool AuthWrapper::checkIfFirstTimeSetup()
 {
     try {
-        const QString engine = QSettings().value(QStringLiteral("desktop_db_engine"), QStringLiteral("sqlite")).toString();
+        const QString engine
+            = QSettings().value(QStringLiteral("desktop_db_engine"), QStringLiteral("sqlite")).toString();
         if (engine == QLatin1String("mysql")) {
             try {
                 MySQLHelper::pool();

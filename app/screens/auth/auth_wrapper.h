@@ -12,8 +12,7 @@ class QStackedLayout;
 // sign-in page or the main navigation. An engine that does not open shows
 // its error with the way to the database settings; back from there, the
 // whole pass runs again.
-class AuthWrapper : public QWidget
-{
+class AuthWrapper : public QWidget {
     Q_OBJECT
 
 public:

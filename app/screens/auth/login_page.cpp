@@ -33,8 +33,8 @@ LoginPage::LoginPage(QWidget *parent)
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
 
-    column->addWidget(auth_ui::badge(Glyph::Person, theme.primaryContainer, theme.primary, 80, card), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        auth_ui::badge(Glyph::Person, theme.primaryContainer, theme.primary, 80, card), 0, Qt::AlignHCenter);
     auto *title = auth_ui::heading(QStringLiteral("Login"), card, 1.8);
     title->setObjectName(QStringLiteral("loginTitle"));
     column->addWidget(title);
@@ -52,9 +52,8 @@ LoginPage::LoginPage(QWidget *parent)
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_pin->setMaskable(true);
-    m_pin->setCheck([](const QString &text) {
-        return text.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString();
-    });
+    m_pin->setCheck(
+        [](const QString &text) { return text.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString(); });
     column->addWidget(m_pin);
     connect(m_username, &FormField::submitted, this, [this] { m_pin->edit()->setFocus(); });
     connect(m_pin, &FormField::submitted, this, &LoginPage::login);
@@ -107,15 +106,16 @@ LoginPage::LoginPage(QWidget *parent)
     connect(forget, &QPushButton::clicked, this, &LoginPage::openForgetPin);
     column->addWidget(forget, 0, Qt::AlignHCenter);
 
-    auto *dbSettings = new QPushButton(QIcon(auth_ui::icon(Glyph::Network, theme.primary, 18)),
-                                       QStringLiteral("Pengaturan Database"), card);
+    auto *dbSettings = new QPushButton(
+        QIcon(auth_ui::icon(Glyph::Network, theme.primary, 18)), QStringLiteral("Pengaturan Database"), card);
     dbSettings->setObjectName(QStringLiteral("dbSettingsButton"));
     dbSettings->setFlat(true);
     dbSettings->setCursor(Qt::PointingHandCursor);
     connect(dbSettings, &QPushButton::clicked, this, &LoginPage::openDatabaseSettings);
     column->addWidget(dbSettings, 0, Qt::AlignHCenter);
-    for (QPushButton *b : {forget, dbSettings})
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; }").arg(theme.primary.name()));
+    for (QPushButton *b : { forget, dbSettings })
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; }").arg(theme.primary.name()));
 
     auto *outer = new QVBoxLayout(this);
     outer->addStretch();
@@ -157,7 +157,7 @@ void LoginPage::login()
 {
     if (m_busy)
         return;
-    if (!auth_ui::validateAll({m_username, m_pin}))
+    if (!auth_ui::validateAll({ m_username, m_pin }))
         return;
     setBusy(true);
     setError(QString());

@@ -14,8 +14,7 @@ class FormField;
 
 // Sign-in with user name and PIN. The page checks nothing against the
 // accounts itself: it hands both to the sign-in service.
-class LoginPage : public QWidget
-{
+class LoginPage : public QWidget {
     Q_OBJECT
 
 public:
