@@ -228,6 +228,51 @@ private slots:
         QVERIFY(!m_page->findChild<QFrame *>(QStringLiteral("verifyCard"))->isVisible());
     }
 
+    void storageErrorsAreReported_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("identifying") << 0 << "Terjadi kesalahan: ";
+        QTest::newRow("verifying an old master pin") << 1 << "Gagal verifikasi: ";
+        QTest::newRow("storing") << 2 << "Gagal menyimpan PIN: ";
+    }
+
+    void storageErrorsAreReported()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, prefix);
+        useEngine(QStringLiteral("sqlite"));
+        // The master PIN as an earlier version kept it, so verifying writes.
+        const qint64 id = m_db->insert(QStringLiteral("users"),
+            account(QStringLiteral("bos"), QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("5678")));
+        openPage();
+        if (step == 0)
+            m_db->failStatementForTests(1);
+        identify(QStringLiteral("bos"));
+        if (step == 1)
+            m_db->failStatementForTests(1);
+        if (step >= 1) {
+            type(m_page, "masterPinField", QStringLiteral("5678"));
+            QTest::mouseClick(button(m_page, "verifyMasterPinButton"), Qt::LeftButton);
+        }
+        if (step == 2) {
+            type(m_page, "newPinField", QStringLiteral("1111"));
+            type(m_page, "repeatPinField", QStringLiteral("1111"));
+            m_db->failStatementForTests(1);
+            QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
+        }
+        AwesomeToast *toast = toastOf(m_page);
+        QVERIFY(toast);
+        QCOMPARE(toast->kind(), AwesomeToast::Kind::Failure);
+        QVERIFY2(toast->message().startsWith(prefix), qPrintable(toast->message()));
+        QVERIFY(!m_page->isBusy());
+        // Nothing was changed by the failed step (verifying had rehashed the
+        // old master PIN before storing failed).
+        QCOMPARE(storedPin(*m_db, id), QStringLiteral("1234"));
+        if (step < 2)
+            QCOMPARE(storedPin(*m_db, id, "master_pin"), QStringLiteral("5678"));
+    }
+
     void emptyUsernameIsRefusedUnderTheField()
     {
         useEngine(QStringLiteral("sqlite"));

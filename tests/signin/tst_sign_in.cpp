@@ -5,6 +5,8 @@
 #include "test_registry.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 using namespace zt_signin;
@@ -210,6 +212,29 @@ private slots:
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(app.depth(), 1);
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("kasir"));
+    }
+
+    void errorReachingThePageIsShown()
+    {
+        addUser(QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1111"));
+        addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
+        MyApp app { AppConfig {} };
+        start(app);
+        LoginPage *page = loginPage(app);
+        QVERIFY(page);
+        // A preference store that cannot be written: storing the choice fails.
+        const QString conf = QSettings().fileName();
+        QVERIFY(QFile::remove(conf));
+        QVERIFY(QDir().mkpath(conf));
+        type(page, "usernameField", QStringLiteral("kasir"));
+        type(page, "pinField", QStringLiteral("2222"));
+        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        QVERIFY2(page->errorText().startsWith(QStringLiteral("Terjadi kesalahan: ")), qPrintable(page->errorText()));
+        // The text names no server: no repair button.
+        QVERIFY(!button(page, "fixDbButton")->isVisible());
+        QVERIFY(!page->isBusy());
+        QVERIFY(!AuthService::currentUser());
+        QVERIFY(QDir(conf).removeRecursively());
     }
 
     void forgetPinAndDbSettingsArePushed()
