@@ -1,5 +1,6 @@
 #include "forget_pin_page.h"
 
+#include "database/row_values.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
 #include "screens/auth/auth_ui.h"
@@ -152,7 +153,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminCombo->setMinimumHeight(36);
     connect(m_adminCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < m_admins.size())
-            m_selectedAdmin = User::asInt(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
+            m_selectedAdmin = rowval::strictIntOrText(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
     });
     c3->addWidget(m_adminCombo);
     m_adminError = new QLabel(m_newPinCard);
@@ -268,7 +269,7 @@ void ForgetPinPage::verifyMasterPin()
         if (User::checkPin(entered, stored)) {
             // A master PIN an earlier version kept as typed is stored hashed now.
             if (!User::isHashed(stored)) {
-                const qint64 id = User::asInt(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
+                const qint64 id = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
                 AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
             }
             AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
@@ -303,7 +304,7 @@ void ForgetPinPage::saveNewPin()
     std::optional<qint64> target;
     try {
         if (m_found)
-            target = User::asInt(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
+            target = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
         else if (m_supportMode)
             target = m_selectedAdmin;
     } catch (const std::exception &) {
@@ -369,7 +370,7 @@ void ForgetPinPage::loadAdminUsers()
         for (const Row &row : AuthService::authRepo().getActiveUsers()) {
             const QString role = row.value(QStringLiteral("role")).toString();
             if (role == QLatin1String("admin") || role == QLatin1String("owner")) {
-                User::asInt(row.value(QStringLiteral("id")), QStringLiteral("id"));
+                rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id"));
                 admins.append(row);
             }
         }
@@ -384,14 +385,14 @@ void ForgetPinPage::loadAdminUsers()
             + row.value(QStringLiteral("username")).toString() + u')');
     if (m_selectedAdmin) {
         for (int i = 0; i < m_admins.size(); ++i) {
-            if (User::asInt(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id")) == *m_selectedAdmin)
+            if (rowval::strictIntOrText(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id")) == *m_selectedAdmin)
                 m_adminCombo->setCurrentIndex(i);
         }
         if (m_adminCombo->currentIndex() < 0)
             m_selectedAdmin.reset();
     }
     if (!m_selectedAdmin && !m_admins.isEmpty()) {
-        m_selectedAdmin = User::asInt(m_admins.first().value(QStringLiteral("id")), QStringLiteral("id"));
+        m_selectedAdmin = rowval::strictIntOrText(m_admins.first().value(QStringLiteral("id")), QStringLiteral("id"));
         m_adminCombo->setCurrentIndex(0);
     }
 }

@@ -1,7 +1,7 @@
 #include "sql_transaksi_repository.h"
 
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
-#include "row_values.h"
 
 using namespace rowval;
 

@@ -1,8 +1,8 @@
 // Rental contracts: listing, extension and return.
 #include "sql_transaksi_repository.h"
 
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
-#include "row_values.h"
 
 using namespace rowval;
 

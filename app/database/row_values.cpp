@@ -50,6 +50,17 @@ qint64 strictInt(const QVariant &v, const QString &what)
     throw DbError(what + QStringLiteral(" bukan bilangan bulat: ") + v.toString());
 }
 
+qint64 strictIntOrText(const QVariant &v, const QString &what)
+{
+    if (isInteger(v))
+        return v.toLongLong();
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok, 10);
+    if (v.isNull() || !ok)
+        throw DbError(QStringLiteral("Nilai ") + what + QStringLiteral(" bukan bilangan bulat: ") + v.toString());
+    return n;
+}
+
 double strictNumber(const QVariant &v, const QString &what)
 {
     if (isNumber(v))
@@ -62,6 +73,25 @@ QString strictText(const QVariant &v, const QString &what)
     if (v.typeId() == QMetaType::QString)
         return v.toString();
     throw DbError(what + QStringLiteral(" tidak boleh kosong"));
+}
+
+std::optional<qint64> strictOptionalInt(const QVariant &v, const QString &what)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return strictInt(v, what);
+}
+
+std::optional<QString> strictOptionalText(const QVariant &v, const QString &what)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return strictText(v, what);
+}
+
+double strictNumberOr(const QVariant &v, double fallback, const QString &what)
+{
+    return v.isNull() ? fallback : strictNumber(v, what);
 }
 
 qint64 intOr(const QVariant &v, qint64 fallback)
@@ -108,5 +138,52 @@ QString rupiahText(double value)
 {
     return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(value, 'f', 0);
 }
+
+namespace textform {
+
+bool present(const QVariantMap &map, const QString &key)
+{
+    const auto it = map.constFind(key);
+    return it != map.constEnd() && it->isValid() && !it->isNull();
+}
+
+std::optional<qint64> optionalInt(const QVariantMap &map, const QString &key)
+{
+    if (!present(map, key))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = map.value(key).toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+qint64 intOr(const QVariantMap &map, const QString &key, qint64 fallback)
+{
+    return optionalInt(map, key).value_or(present(map, key) ? 0 : fallback);
+}
+
+double realOr(const QVariantMap &map, const QString &key, double fallback)
+{
+    if (!present(map, key))
+        return fallback;
+    bool ok = false;
+    const double v = map.value(key).toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QString textOr(const QVariantMap &map, const QString &key, const QString &fallback)
+{
+    return present(map, key) ? map.value(key).toString() : fallback;
+}
+
+std::optional<QString> optionalText(const QVariantMap &map, const QString &key)
+{
+    if (!present(map, key))
+        return std::nullopt;
+    return map.value(key).toString();
+}
+
+} // namespace textform
 
 } // namespace rowval

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+// The one reader of values out of row maps, in three families:
+// - strict: a value of the wrong kind is refused with DbError (rows this
+//   program wrote itself, where a wrong kind means damaged data);
+// - lenient: a default for a missing or unparsable value;
+// - text form (rowval::textform): every value read through its text, so the
+//   typed values of the local file and the text of the server give the same
+//   record.
+namespace rowval {
+
+bool isInteger(const QVariant &v);
+bool isNumber(const QVariant &v);
+
+// The first key present with a non-null value; a null QVariant when none is.
+QVariant first(const QVariantMap &row, const char *key, const char *fallbackKey = nullptr);
+
+// Strict. An integer kind, or a double holding a whole number.
+qint64 strictInt(const QVariant &v, const QString &what);
+// Strict, but whole-number text is accepted too: "12", " 12 " (columns the
+// server may hand back as text).
+qint64 strictIntOrText(const QVariant &v, const QString &what);
+double strictNumber(const QVariant &v, const QString &what);
+QString strictText(const QVariant &v, const QString &what);
+// Strict for a present value; nothing (or fallback) for a null one.
+std::optional<qint64> strictOptionalInt(const QVariant &v, const QString &what);
+std::optional<QString> strictOptionalText(const QVariant &v, const QString &what);
+double strictNumberOr(const QVariant &v, double fallback, const QString &what);
+
+// Lenient: fallback for null or unparsable; a fractional number read as an
+// integer is cut toward zero.
+qint64 intOr(const QVariant &v, qint64 fallback = 0);
+double numberOr(const QVariant &v, double fallback = 0.0);
+QString textOr(const QVariant &v, const QString &fallback);
+bool truthy(const QVariant &v);
+
+// 2.0 as "2", 1.5 as "1.5".
+QString decimalText(double value);
+// The rupiah amount as the shop reads it: "1.250.000".
+QString rupiahText(double value);
+
+namespace textform {
+
+// A key present with a non-null value.
+bool present(const QVariantMap &map, const QString &key);
+// Integer text only ("1.0" does not parse).
+std::optional<qint64> optionalInt(const QVariantMap &map, const QString &key);
+// fallback when absent; 0 when present but not integer text.
+qint64 intOr(const QVariantMap &map, const QString &key, qint64 fallback);
+// fallback when absent; 0 when present but not a finite number.
+double realOr(const QVariantMap &map, const QString &key, double fallback);
+QString textOr(const QVariantMap &map, const QString &key, const QString &fallback);
+std::optional<QString> optionalText(const QVariantMap &map, const QString &key);
+
+} // namespace textform
+
+} // namespace rowval
