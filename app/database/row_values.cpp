@@ -2,7 +2,6 @@
 
 #include "database/db_error.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace rowval {
@@ -127,16 +126,6 @@ bool truthy(const QVariant &v)
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     return intOr(v, 0) != 0;
-}
-
-QString decimalText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-QString rupiahText(double value)
-{
-    return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(value, 'f', 0);
 }
 
 namespace textform {

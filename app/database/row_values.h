@@ -39,11 +39,6 @@ double numberOr(const QVariant &v, double fallback = 0.0);
 QString textOr(const QVariant &v, const QString &fallback);
 bool truthy(const QVariant &v);
 
-// 2.0 as "2", 1.5 as "1.5".
-QString decimalText(double value);
-// The rupiah amount as the shop reads it: "1.250.000".
-QString rupiahText(double value);
-
 namespace textform {
 
 // A key present with a non-null value.
