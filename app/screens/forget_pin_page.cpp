@@ -64,10 +64,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("forgetPinPage"));
     const ThemeData theme = ThemeProvider().themeData();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.background);
-    setPalette(pal);
+    auth_ui::fillBackground(this, theme.background);
 
     QFrame *bar = auth_ui::topBar(QStringLiteral("Lupa PIN (Master Recovery)"), theme.primary, theme.onPrimary, this);
     auto *barRow = static_cast<QHBoxLayout *>(bar->layout());
@@ -84,8 +81,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
+    auth_ui::fillBackground(content, theme.background);
     auto *cards = new QVBoxLayout(content);
     cards->setContentsMargins(16, 20, 16, 20);
     cards->setSpacing(16);
@@ -98,7 +94,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), Glyph::Person, theme.primary, identify, c1);
     m_username = new FormField(
         QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
-    m_username->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
+    m_username->setCheck(auth_ui::notEmpty(kWajib));
     connect(m_username, &FormField::submitted, this, &ForgetPinPage::checkUser);
     c1->addWidget(m_username);
     m_checkButton = auth_ui::mainButton(QStringLiteral("Cek Username"), theme.primary, theme.onPrimary, identify);
@@ -128,7 +124,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
         = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), Glyph::Key, m_verifyCard);
     m_masterPin->edit()->setEchoMode(QLineEdit::Password);
     m_masterPin->setDigitsOnly();
-    m_masterPin->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
+    m_masterPin->setCheck(auth_ui::notEmpty(kWajib));
     connect(m_masterPin, &FormField::submitted, this, &ForgetPinPage::verifyMasterPin);
     c2->addWidget(m_masterPin);
     m_verifyButton = auth_ui::mainButton(QStringLiteral("VERIFIKASI"), theme.primary, theme.onPrimary, m_verifyCard);
@@ -165,7 +161,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
         = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
-    m_newPin->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
+    m_newPin->setCheck(auth_ui::notEmpty(kWajib));
     c3->addWidget(m_newPin);
     m_repeatPin = new FormField(
         QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
