@@ -130,6 +130,41 @@ bool truthy(const QVariant &v)
 
 namespace textform {
 
+double real(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0.0;
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d))
+        return d;
+    return 0.0;
+}
+
+qint64 integer(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    default:
+        break;
+    }
+    bool ok = false;
+    const QString text = value.toString().trimmed();
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return 0;
+    return qint64(std::trunc(d));
+}
+
 bool present(const QVariantMap &map, const QString &key)
 {
     const auto it = map.constFind(key);
@@ -154,11 +189,7 @@ qint64 intOr(const QVariantMap &map, const QString &key, qint64 fallback)
 
 double realOr(const QVariantMap &map, const QString &key, double fallback)
 {
-    if (!present(map, key))
-        return fallback;
-    bool ok = false;
-    const double v = map.value(key).toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return present(map, key) ? real(map.value(key)) : fallback;
 }
 
 QString textOr(const QVariantMap &map, const QString &key, const QString &fallback)

@@ -32,14 +32,22 @@ std::optional<qint64> strictOptionalInt(const QVariant &v, const QString &what);
 std::optional<QString> strictOptionalText(const QVariant &v, const QString &what);
 double strictNumberOr(const QVariant &v, double fallback, const QString &what);
 
-// Lenient: fallback for null or unparsable; a fractional number read as an
-// integer is cut toward zero.
+// Lenient: fallback for null or unparsable. intOr rounds a fractional number
+// to the nearest whole and cuts fractional text toward zero.
 qint64 intOr(const QVariant &v, qint64 fallback = 0);
 double numberOr(const QVariant &v, double fallback = 0.0);
 QString textOr(const QVariant &v, const QString &fallback);
 bool truthy(const QVariant &v);
 
 namespace textform {
+
+// A value read through its text, as sums and counts come from either engine
+// (the server may give a sum over an integer column as a decimal or as text).
+// Null gives 0; a number its value; numeric text the number it spells;
+// anything else, or a value beyond the double range, 0.
+double real(const QVariant &value);
+// The same for a whole number: a fraction is cut toward zero.
+qint64 integer(const QVariant &value);
 
 // A key present with a non-null value.
 bool present(const QVariantMap &map, const QString &key);
