@@ -54,6 +54,11 @@ QString format(double value)
     return QStringLiteral("Rp ") + group(whole);
 }
 
+QString quantity(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
 std::optional<qint64> parseWhole(QStringView text)
 {
     text = text.trimmed();

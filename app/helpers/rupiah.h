@@ -19,6 +19,10 @@ QString number(double value);
 // An amount as shown on screens: "Rp 15.000", "-Rp 1.500", "Rp 0".
 QString format(double value);
 
+// A quantity or duration beside an amount, as plain text with up to 15
+// significant digits and no grouping: 2.0 -> "2", 1.5 -> "1.5".
+QString quantity(double value);
+
 // Reads a typed or pasted amount: optional surrounding blanks, an optional
 // leading sign, digits with "." anywhere between them, and optionally ","
 // followed by digits only (the dropped fraction). "12.345,00" -> 12345,

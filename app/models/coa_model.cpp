@@ -1,8 +1,8 @@
 #include "coa_model.h"
 
-#include "model_fields.h"
+#include "database/row_values.h"
 
-using namespace ModelFields;
+using namespace rowval::textform;
 
 CoaModel CoaModel::fromMap(const QVariantMap &map)
 {

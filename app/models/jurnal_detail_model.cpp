@@ -1,8 +1,8 @@
 #include "jurnal_detail_model.h"
 
-#include "model_fields.h"
+#include "database/row_values.h"
 
-using namespace ModelFields;
+using namespace rowval::textform;
 
 JurnalDetailModel JurnalDetailModel::fromMap(const QVariantMap &map)
 {

@@ -1,8 +1,8 @@
 #include "jurnal_model.h"
 
-#include "model_fields.h"
+#include "database/row_values.h"
 
-using namespace ModelFields;
+using namespace rowval::textform;
 
 JurnalModel JurnalModel::fromMap(const QVariantMap &map, const QList<JurnalDetailModel> &details)
 {

@@ -1,83 +1,37 @@
 #include "kas_sesi.h"
 
-#include "database/db_error.h"
+#include "database/row_values.h"
 
 namespace {
 
-bool isInteger(const QVariant &v)
+QString label(const char *key)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNumber(const QVariant &v)
-{
-    return isInteger(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
-[[noreturn]] void wrongType(const char *key, const QVariant &v)
-{
-    throw DbError(QStringLiteral("Nilai %1 tidak valid: %2").arg(QLatin1String(key), v.toString()));
-}
-
-QVariant value(const QVariantMap &map, const char *key)
-{
-    return map.value(QLatin1String(key));
+    return QLatin1String(key);
 }
 
 std::optional<qint64> optionalInt(const QVariantMap &map, const char *key)
 {
-    const QVariant v = value(map, key);
-    if (v.isNull())
-        return std::nullopt;
-    if (!isInteger(v))
-        wrongType(key, v);
-    return v.toLongLong();
+    return rowval::strictOptionalInt(map.value(label(key)), label(key));
 }
 
 qint64 requiredInt(const QVariantMap &map, const char *key)
 {
-    const QVariant v = value(map, key);
-    if (v.isNull() || !isInteger(v))
-        wrongType(key, v);
-    return v.toLongLong();
+    return rowval::strictInt(map.value(label(key)), label(key));
 }
 
 std::optional<QString> optionalText(const QVariantMap &map, const char *key)
 {
-    const QVariant v = value(map, key);
-    if (v.isNull())
-        return std::nullopt;
-    if (v.typeId() != QMetaType::QString)
-        wrongType(key, v);
-    return v.toString();
+    return rowval::strictOptionalText(map.value(label(key)), label(key));
 }
 
 QString requiredText(const QVariantMap &map, const char *key)
 {
-    const QVariant v = value(map, key);
-    if (v.isNull() || v.typeId() != QMetaType::QString)
-        wrongType(key, v);
-    return v.toString();
+    return rowval::strictText(map.value(label(key)), label(key));
 }
 
 double amount(const QVariantMap &map, const char *key)
 {
-    const QVariant v = value(map, key);
-    if (v.isNull())
-        return 0;
-    if (!isNumber(v))
-        wrongType(key, v);
-    return v.toDouble();
+    return rowval::strictNumberOr(map.value(label(key)), 0.0, label(key));
 }
 
 QVariant orNull(const std::optional<qint64> &v)

@@ -1,6 +1,7 @@
 #include "user.h"
 
 #include "database/db_error.h"
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
 
 #include <QRandomGenerator>
@@ -12,9 +13,8 @@ QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterat
 {
     QByteArray key(32, '\0');
     const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                                     iterations, EVP_sha256(), int(key.size()),
-                                     reinterpret_cast<unsigned char *>(key.data()));
+        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations, EVP_sha256(),
+        int(key.size()), reinterpret_cast<unsigned char *>(key.data()));
     return ok == 1 ? key : QByteArray();
 }
 
@@ -38,13 +38,13 @@ std::optional<QByteArray> fromBase64Url(const QString &text)
         return std::nullopt;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
-                        || u == u'-' || u == u'_';
+        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-'
+            || u == u'_';
         if (!ok)
             return std::nullopt;
     }
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64UrlEncoding
-                                                                      | QByteArray::AbortOnBase64DecodingErrors);
+    auto result = QByteArray::fromBase64Encoding(
+        text.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
         return std::nullopt;
     // The last character carries unused bits; only the canonical spelling is
@@ -69,7 +69,8 @@ QString requiredText(const QVariantMap &row, const QString &key)
 {
     const QVariant v = row.value(key);
     if (v.isNull() || v.typeId() != QMetaType::QString)
-        throw DbError(QStringLiteral("Data user tidak valid: kolom ") + key + QStringLiteral(" kosong atau bukan teks"));
+        throw DbError(
+            QStringLiteral("Data user tidak valid: kolom ") + key + QStringLiteral(" kosong atau bukan teks"));
     return v.toString();
 }
 
@@ -95,25 +96,7 @@ QDateTime requiredDate(const QVariant &v, const QString &key)
 
 qint64 User::asInt(const QVariant &value, const QString &what)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toLongLong();
-    default:
-        break;
-    }
-    const QString text = value.toString().trimmed();
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok, 10);
-    if (value.isNull() || !ok)
-        throw DbError(QStringLiteral("Nilai ") + what + QStringLiteral(" bukan bilangan bulat: ") + value.toString());
-    return n;
+    return rowval::strictIntOrText(value, what);
 }
 
 User User::fromMap(const QVariantMap &row)
@@ -158,7 +141,7 @@ QString User::hashPin(const QString &pin)
         throw DbError(QStringLiteral("Gagal mengamankan PIN"));
     const auto enc = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
     return kMarker + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64(enc)) + u'$'
-           + QString::fromLatin1(key.toBase64(enc));
+        + QString::fromLatin1(key.toBase64(enc));
 }
 
 bool User::checkPin(const QString &enteredPin, const QString &stored)
@@ -187,7 +170,7 @@ bool User::checkPin(const QString &enteredPin, const QString &stored)
 QVariantMap User::withStoredPins(const QVariantMap &values)
 {
     QVariantMap copy = values;
-    for (const QString key : {QStringLiteral("pin"), QStringLiteral("master_pin")}) {
+    for (const QString key : { QStringLiteral("pin"), QStringLiteral("master_pin") }) {
         auto it = copy.find(key);
         if (it == copy.end() || it->isNull() || it->typeId() != QMetaType::QString)
             continue;

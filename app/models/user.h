@@ -40,8 +40,9 @@ public:
     // stored form are hashed; stored forms and nulls are kept as they are.
     static QVariantMap withStoredPins(const QVariantMap &values);
 
-    // A whole number from a row value: a number as it is, anything else parsed
-    // from its text as a decimal integer. Throws DbError when it does not parse.
+    // A whole number from a user row value (rowval::strictIntOrText): a number
+    // as it is, anything else parsed from its text as a decimal integer.
+    // Throws DbError when it does not parse.
     static qint64 asInt(const QVariant &value, const QString &what);
 
     static inline const QString kMarker = QStringLiteral("pbkdf2-sha256$");

@@ -1,5 +1,6 @@
 #include "forget_pin_page.h"
 
+#include "database/row_values.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
 #include "screens/auth/auth_ui.h"
@@ -63,10 +64,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("forgetPinPage"));
     const ThemeData theme = ThemeProvider().themeData();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.background);
-    setPalette(pal);
+    auth_ui::fillBackground(this, theme.background);
 
     QFrame *bar = auth_ui::topBar(QStringLiteral("Lupa PIN (Master Recovery)"), theme.primary, theme.onPrimary, this);
     auto *barRow = static_cast<QHBoxLayout *>(bar->layout());
@@ -83,8 +81,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
+    auth_ui::fillBackground(content, theme.background);
     auto *cards = new QVBoxLayout(content);
     cards->setContentsMargins(16, 20, 16, 20);
     cards->setSpacing(16);
@@ -97,7 +94,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), Glyph::Person, theme.primary, identify, c1);
     m_username = new FormField(
         QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
-    m_username->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
+    m_username->setCheck(auth_ui::notEmpty(kWajib));
     connect(m_username, &FormField::submitted, this, &ForgetPinPage::checkUser);
     c1->addWidget(m_username);
     m_checkButton = auth_ui::mainButton(QStringLiteral("Cek Username"), theme.primary, theme.onPrimary, identify);
@@ -127,7 +124,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
         = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), Glyph::Key, m_verifyCard);
     m_masterPin->edit()->setEchoMode(QLineEdit::Password);
     m_masterPin->setDigitsOnly();
-    m_masterPin->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
+    m_masterPin->setCheck(auth_ui::notEmpty(kWajib));
     connect(m_masterPin, &FormField::submitted, this, &ForgetPinPage::verifyMasterPin);
     c2->addWidget(m_masterPin);
     m_verifyButton = auth_ui::mainButton(QStringLiteral("VERIFIKASI"), theme.primary, theme.onPrimary, m_verifyCard);
@@ -152,7 +149,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminCombo->setMinimumHeight(36);
     connect(m_adminCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < m_admins.size())
-            m_selectedAdmin = User::asInt(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
+            m_selectedAdmin = rowval::strictIntOrText(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
     });
     c3->addWidget(m_adminCombo);
     m_adminError = new QLabel(m_newPinCard);
@@ -164,7 +161,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
         = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
-    m_newPin->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : QString(); });
+    m_newPin->setCheck(auth_ui::notEmpty(kWajib));
     c3->addWidget(m_newPin);
     m_repeatPin = new FormField(
         QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
@@ -268,7 +265,7 @@ void ForgetPinPage::verifyMasterPin()
         if (User::checkPin(entered, stored)) {
             // A master PIN an earlier version kept as typed is stored hashed now.
             if (!User::isHashed(stored)) {
-                const qint64 id = User::asInt(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
+                const qint64 id = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
                 AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
             }
             AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
@@ -303,7 +300,7 @@ void ForgetPinPage::saveNewPin()
     std::optional<qint64> target;
     try {
         if (m_found)
-            target = User::asInt(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
+            target = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
         else if (m_supportMode)
             target = m_selectedAdmin;
     } catch (const std::exception &) {
@@ -369,7 +366,7 @@ void ForgetPinPage::loadAdminUsers()
         for (const Row &row : AuthService::authRepo().getActiveUsers()) {
             const QString role = row.value(QStringLiteral("role")).toString();
             if (role == QLatin1String("admin") || role == QLatin1String("owner")) {
-                User::asInt(row.value(QStringLiteral("id")), QStringLiteral("id"));
+                rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id"));
                 admins.append(row);
             }
         }
@@ -384,14 +381,14 @@ void ForgetPinPage::loadAdminUsers()
             + row.value(QStringLiteral("username")).toString() + u')');
     if (m_selectedAdmin) {
         for (int i = 0; i < m_admins.size(); ++i) {
-            if (User::asInt(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id")) == *m_selectedAdmin)
+            if (rowval::strictIntOrText(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id")) == *m_selectedAdmin)
                 m_adminCombo->setCurrentIndex(i);
         }
         if (m_adminCombo->currentIndex() < 0)
             m_selectedAdmin.reset();
     }
     if (!m_selectedAdmin && !m_admins.isEmpty()) {
-        m_selectedAdmin = User::asInt(m_admins.first().value(QStringLiteral("id")), QStringLiteral("id"));
+        m_selectedAdmin = rowval::strictIntOrText(m_admins.first().value(QStringLiteral("id")), QStringLiteral("id"));
         m_adminCombo->setCurrentIndex(0);
     }
 }

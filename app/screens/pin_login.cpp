@@ -24,27 +24,20 @@ PinLoginPage::PinLoginPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("pinLoginPage"));
     const ThemeData theme = ThemeProvider().themeData();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.background);
-    setPalette(pal);
+    auth_ui::fillBackground(this, theme.background);
 
     QFrame *card = auth_ui::card(this, 400);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
-    column->addWidget(
-        auth_ui::badge(Glyph::Lock, theme.primaryContainer, theme.primary, 72, card), 0, Qt::AlignHCenter);
-    auto *heading = auth_ui::heading(QStringLiteral("Selamat Datang Kembali!"), card, 1.6);
-    heading->setObjectName(QStringLiteral("pinLoginHeading"));
-    column->addWidget(heading);
-    column->addWidget(auth_ui::line(QStringLiteral("Masukkan PIN Anda untuk melanjutkan"), card));
+    auth_ui::addIntro(column, Glyph::Lock, 72, QStringLiteral("Selamat Datang Kembali!"), 1.6,
+        QStringLiteral("Masukkan PIN Anda untuk melanjutkan"))
+        .title->setObjectName(QStringLiteral("pinLoginHeading"));
 
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
     m_pin->edit()->setEchoMode(QLineEdit::Password);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_pin->setCheck(
-        [](const QString &t) { return t.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString(); });
+    m_pin->setCheck(auth_ui::notEmpty(QStringLiteral("PIN tidak boleh kosong")));
     connect(m_pin, &FormField::submitted, this, &PinLoginPage::cekPIN);
     column->addWidget(m_pin);
 

@@ -98,10 +98,7 @@ PinSetupPage::PinSetupPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("pinSetupPage"));
     const ThemeData theme = ThemeProvider().themeData();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.background);
-    setPalette(pal);
+    auth_ui::fillBackground(this, theme.background);
 
     QLabel *barTitle = nullptr;
     QFrame *bar
@@ -118,8 +115,7 @@ PinSetupPage::PinSetupPage(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
+    auth_ui::fillBackground(content, theme.background);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(16, 20, 16, 20);
     auto *centre = new QHBoxLayout;
@@ -146,16 +142,13 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(10);
 
-    column->addWidget(
-        auth_ui::badge(Glyph::Store, theme.primaryContainer, theme.primary, 72, card), 0, Qt::AlignHCenter);
-    auto *welcome = auth_ui::heading(QStringLiteral("Selamat Datang!"), card, 1.6);
-    welcome->setObjectName(QStringLiteral("pinSetupWelcome"));
-    column->addWidget(welcome);
-    column->addWidget(auth_ui::line(QStringLiteral("Buat akun Admin pertama untuk memulai"), card));
+    auth_ui::addIntro(column, Glyph::Store, 72, QStringLiteral("Selamat Datang!"), 1.6,
+        QStringLiteral("Buat akun Admin pertama untuk memulai"))
+        .title->setObjectName(QStringLiteral("pinSetupWelcome"));
     column->addSpacing(6);
 
     m_fullName = new FormField(QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), Glyph::Person, card);
-    m_fullName->setCheck([](const QString &t) { return t.trimmed().isEmpty() ? kWajib : QString(); });
+    m_fullName->setCheck(auth_ui::notBlank(kWajib));
     m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username *"), Glyph::At, card);
     m_username->setCheck([](const QString &t) {
         if (t.trimmed().isEmpty())

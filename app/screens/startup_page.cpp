@@ -3,7 +3,6 @@
 #include "helpers/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "screens/auth/auth_ui.h"
-#include "widgets/circular_progress.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -46,20 +45,8 @@ void StartupPage::start()
 
 QWidget *StartupPage::buildWaiting()
 {
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("startupWaiting"));
-    auto *indicator = new CircularProgress(page);
-    indicator->setColor(ThemeProvider().primaryColor());
-    auto *label = new QLabel(QStringLiteral("Menyiapkan data lokal..."), page);
-    label->setObjectName(QStringLiteral("startupWaitingText"));
-    label->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(indicator, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
-    layout->addWidget(label);
-    layout->addStretch();
-    return page;
+    return auth_ui::waitingPage(QStringLiteral("startupWaiting"), QStringLiteral("Menyiapkan data lokal..."),
+        QStringLiteral("startupWaitingText"), this);
 }
 
 QWidget *StartupPage::buildFailed()
@@ -71,13 +58,7 @@ QWidget *StartupPage::buildFailed()
     icon->setPixmap(auth_ui::icon(auth_ui::Glyph::Server, QColor(0xE5, 0x39, 0x35), 72));
     auto *title = auth_ui::heading(QStringLiteral("Database lokal tidak dapat dibuka"), page, 1.5);
     title->setObjectName(QStringLiteral("startupFailedTitle"));
-    m_error = new QLabel(page);
-    m_error->setObjectName(QStringLiteral("startupErrorText"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->setContentsMargins(80, 0, 80, 0);
+    m_error = auth_ui::reasonText(QStringLiteral("startupErrorText"), page);
 
     auto *retry = auth_ui::mainButton(QStringLiteral("Coba Lagi"), theme.primary, theme.onPrimary, page);
     retry->setObjectName(QStringLiteral("startupRetryButton"));

@@ -1,5 +1,6 @@
 #include "auth_service.h"
 
+#include "database/row_values.h"
 #include "services/audit_logger.h"
 #include "services/permission_service.h"
 
@@ -43,7 +44,7 @@ void debugLine(const QString &text)
 bool isActiveRow(const Row &row)
 {
     try {
-        return User::asInt(row.value(QStringLiteral("is_active")), QStringLiteral("is_active")) == 1;
+        return rowval::strictIntOrText(row.value(QStringLiteral("is_active")), QStringLiteral("is_active")) == 1;
     } catch (const DbError &) {
         return false;
     }
@@ -51,7 +52,7 @@ bool isActiveRow(const Row &row)
 
 qint64 rowId(const Row &row)
 {
-    return User::asInt(row.value(QStringLiteral("id")), QStringLiteral("id"));
+    return rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "permission_service.h"
 
+#include "database/row_values.h"
 #include "models/user.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
@@ -104,7 +105,7 @@ void debugLine(const QString &text)
 PermissionItem PermissionItem::fromMap(const QVariantMap &row)
 {
     PermissionItem p;
-    p.id = User::asInt(row.value(u"id"_s), u"id"_s);
+    p.id = rowval::strictIntOrText(row.value(u"id"_s), u"id"_s);
     p.module = row.value(u"module"_s).toString();
     p.action = row.value(u"action"_s).toString();
     p.displayName = row.value(u"display_name"_s).toString();
@@ -112,10 +113,10 @@ PermissionItem PermissionItem::fromMap(const QVariantMap &row)
     if (!description.isNull())
         p.description = description.toString();
     p.category = row.value(u"category"_s).toString();
-    p.isDangerous = User::asInt(row.value(u"is_dangerous"_s), u"is_dangerous"_s) == 1;
-    p.isGranted = User::asInt(row.value(u"is_granted"_s), u"is_granted"_s) == 1;
+    p.isDangerous = rowval::strictIntOrText(row.value(u"is_dangerous"_s), u"is_dangerous"_s) == 1;
+    p.isGranted = rowval::strictIntOrText(row.value(u"is_granted"_s), u"is_granted"_s) == 1;
     p.isCustom = row.contains(u"is_custom"_s) && !row.value(u"is_custom"_s).isNull()
-                 && User::asInt(row.value(u"is_custom"_s), u"is_custom"_s) == 1;
+                 && rowval::strictIntOrText(row.value(u"is_custom"_s), u"is_custom"_s) == 1;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "user_session.h"
 
 #include "database/db_error.h"
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
 #include "models/user.h"
 
@@ -19,8 +20,8 @@ QDateTime parseTime(const QVariant &value, const QString &what)
 UserSession UserSession::fromMap(const QVariantMap &row)
 {
     UserSession s;
-    s.id = User::asInt(row.value(QStringLiteral("id")), QStringLiteral("id"));
-    s.userId = User::asInt(row.value(QStringLiteral("user_id")), QStringLiteral("user_id"));
+    s.id = rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id"));
+    s.userId = rowval::strictIntOrText(row.value(QStringLiteral("user_id")), QStringLiteral("user_id"));
     s.loginTime = parseTime(row.value(QStringLiteral("login_time")), QStringLiteral("login_time"));
     const QVariant out = row.value(QStringLiteral("logout_time"));
     if (!out.isNull())
@@ -29,6 +30,6 @@ UserSession UserSession::fromMap(const QVariantMap &row)
     if (!device.isNull())
         s.deviceInfo = device.toString();
     s.sessionToken = row.value(QStringLiteral("session_token")).toString();
-    s.isActive = int(User::asInt(row.value(QStringLiteral("is_active")), QStringLiteral("is_active")));
+    s.isActive = int(rowval::strictIntOrText(row.value(QStringLiteral("is_active")), QStringLiteral("is_active")));
     return s;
 }

@@ -57,6 +57,26 @@ private slots:
         QCOMPARE(Rupiah::format(value), shown);
     }
 
+    // Quantities and durations in rental and item texts: never grouped, no
+    // trailing ".0".
+    void quantity_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 2.0 << QStringLiteral("2");
+        QTest::newRow("half") << 1.5 << QStringLiteral("1.5");
+        QTest::newRow("quarter") << 0.25 << QStringLiteral("0.25");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+        QTest::newRow("large, not grouped") << 1250000.0 << QStringLiteral("1250000");
+        QTest::newRow("negative") << -3.0 << QStringLiteral("-3");
+    }
+    void quantity()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(Rupiah::quantity(value), text);
+    }
+
     void parseWhole_data()
     {
         QTest::addColumn<QString>("text");

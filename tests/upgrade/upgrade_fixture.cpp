@@ -3,7 +3,10 @@
 #include "database/sqlite_database.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ut {
 
@@ -35,15 +38,47 @@ QStringList splitSql(const QString &script)
     return statements;
 }
 
+namespace {
+
+// N of "schema_vN.sql"; -1 for any other name.
+int chainVersion(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^schema_v(\\d+)\\.sql$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+QStringList fixtureChain(const QString &fixture)
+{
+    const int version = chainVersion(fixture);
+    if (version < 0)
+        return { fixture };
+    QMap<int, QString> byVersion;
+    const QDir dir = QFileInfo(zt::fixturePath(fixture)).dir();
+    for (const QString &name : dir.entryList({ QStringLiteral("schema_v*.sql") }, QDir::Files)) {
+        const int v = chainVersion(name);
+        if (v >= 0 && v <= version)
+            byVersion.insert(v, name);
+    }
+    // A missing fixture is reported by the loader, not dropped from the chain.
+    byVersion.insert(version, fixture);
+    return byVersion.values();
+}
+
 QString loadFixture(const QString &fixture, const QString &path, const QStringList &extraSql)
 {
-    QFile f(zt::fixturePath(fixture));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("fixture not readable: ") + f.fileName();
-    const QString script = QString::fromUtf8(f.readAll());
+    QStringList statements;
+    for (const QString &name : fixtureChain(fixture)) {
+        QFile f(zt::fixturePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("fixture not readable: ") + f.fileName();
+        statements += splitSql(QString::fromUtf8(f.readAll()));
+    }
     try {
         auto db = SqliteDatabase::open(path);
-        for (const QString &statement : splitSql(script) + extraSql)
+        for (const QString &statement : statements + extraSql)
             db->exec(statement);
     } catch (const DbError &e) {
         return e.message();

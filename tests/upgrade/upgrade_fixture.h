@@ -13,8 +13,15 @@ namespace ut {
 // "--" comments are dropped.
 QStringList splitSql(const QString &script);
 
-// Makes a new file at `path` from a fixture script, then runs `extraSql` on it.
-// Returns an error text, empty on success.
+// The fixture scripts form a chain: schema_vN.sql holds only what version N
+// adds to the fixture before it. The scripts that make the file of `fixture`,
+// oldest first: every schema_vK.sql with K up to N (a name outside the chain
+// stands alone).
+QStringList fixtureChain(const QString &fixture);
+
+// Makes a new file at `path` from the chain of fixture scripts up to
+// `fixture`, then runs `extraSql` on it. Returns an error text, empty on
+// success.
 QString loadFixture(const QString &fixture, const QString &path, const QStringList &extraSql = {});
 
 // Every table of the file with its rows, by table name.

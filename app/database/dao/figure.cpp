@@ -1,43 +1,8 @@
 #include "figure.h"
 
-#include <cmath>
+#include "database/row_values.h"
 
 namespace Figure {
-
-double real(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return 0.0;
-    bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    if (ok && std::isfinite(d))
-        return d;
-    return 0.0;
-}
-
-qint64 integer(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return 0;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    default:
-        break;
-    }
-    bool ok = false;
-    const QString text = value.toString().trimmed();
-    const qint64 whole = text.toLongLong(&ok);
-    if (ok)
-        return whole;
-    const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return 0;
-    return qint64(std::trunc(d));
-}
 
 void shape(Rows &rows, std::initializer_list<std::pair<const char *, Kind>> kinds)
 {
@@ -51,11 +16,11 @@ void shape(Rows &rows, std::initializer_list<std::pair<const char *, Kind>> kind
             switch (kind) {
             case Kind::Integer:
                 if (type != QMetaType::LongLong)
-                    *it = integer(*it);
+                    *it = rowval::textform::integer(*it);
                 break;
             case Kind::Real:
                 if (type != QMetaType::Double)
-                    *it = real(*it);
+                    *it = rowval::textform::real(*it);
                 break;
             case Kind::Text:
                 if (type != QMetaType::QString)

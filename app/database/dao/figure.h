@@ -6,14 +6,9 @@
 #include <initializer_list>
 #include <utility>
 
-// Reading summed and counted values the same way from both engines: the
-// server may hand a sum over an integer column back as a decimal or as text.
+// Giving summed and counted columns one type on both engines (each value
+// read as rowval::textform::real / integer).
 namespace Figure {
-
-// Null gives 0; a number its value; text the number it spells, or 0.
-double real(const QVariant &value);
-// Null gives 0; a number or numeric text cut toward zero; anything else 0.
-qint64 integer(const QVariant &value);
 
 enum class Kind { Integer, Real, Text };
 

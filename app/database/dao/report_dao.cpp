@@ -18,6 +18,26 @@ const QString kCompleted = QStringLiteral("s.status = 'completed'");
 // Sales taken by the customer and commission reports (older rows have no status).
 const QString kNotPending = QStringLiteral("(s.status IS NULL OR s.status <> 'pending')");
 
+// The person column of a commission report, read as an integer on either
+// engine, and its filter: the one person asked for (its id appended to args),
+// or every row that names someone.
+struct PersonColumn {
+    QString id;
+    QString filter;
+};
+
+PersonColumn personColumn(const Database &db, const QString &column, std::optional<qint64> id, QVariantList &args)
+{
+    PersonColumn person { ReportSql::asInteger(db, column), QString() };
+    if (id) {
+        person.filter = person.id + QStringLiteral(" = ?");
+        args.append(*id);
+    } else {
+        person.filter = column + QStringLiteral(" IS NOT NULL AND CAST(") + column + QStringLiteral(" AS CHAR) <> ''");
+    }
+    return person;
+}
+
 } // namespace
 
 ReportDao::ReportDao()
@@ -103,22 +123,15 @@ Rows ReportDao::getLaporanPekerja(const QString &start, const QString &end, std:
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args = period.args();
-    const QString workerId = ReportSql::asInteger(db, QStringLiteral("d.id_pekerja"));
-    QString who;
-    if (idPekerja) {
-        who = workerId + QStringLiteral(" = ?");
-        args.append(*idPekerja);
-    } else {
-        who = QStringLiteral("d.id_pekerja IS NOT NULL AND CAST(d.id_pekerja AS CHAR) <> ''");
-    }
+    const PersonColumn worker = personColumn(db, QStringLiteral("d.id_pekerja"), idPekerja, args);
     Rows rows = ReportQuery::rows(db,
         QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, d.id_pekerja, "
                        "MAX(k.nama) AS nama_pekerja, SUM(d.subtotal) AS total_omzet, "
                        "SUM(d.komisi_nominal) AS total_komisi "
                        "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
                        "LEFT JOIN pekerja k ON k.id = ")
-            + workerId + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
-            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + who
+            + worker.id + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + worker.filter
             + QStringLiteral(" GROUP BY s.no_faktur, d.id_pekerja ORDER BY MAX(s.tanggal) DESC, nama_pekerja ASC, "
                              "s.no_faktur ASC"),
         args, { { "id_pekerja", Kind::Integer }, { "total_omzet", Kind::Real }, { "total_komisi", Kind::Real } });
@@ -132,21 +145,14 @@ Rows ReportDao::getLaporanSalesman(const QString &start, const QString &end, std
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args = period.args();
-    const QString salesId = ReportSql::asInteger(db, QStringLiteral("s.id_salesman"));
-    QString who;
-    if (idSalesman) {
-        who = salesId + QStringLiteral(" = ?");
-        args.append(*idSalesman);
-    } else {
-        who = QStringLiteral("s.id_salesman IS NOT NULL AND CAST(s.id_salesman AS CHAR) <> ''");
-    }
+    const PersonColumn salesman = personColumn(db, QStringLiteral("s.id_salesman"), idSalesman, args);
     Rows rows = ReportQuery::rows(db,
         QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, s.id_salesman, "
                        "MAX(m.nama) AS nama_salesman, SUM(s.subtotal) AS total_omzet, "
                        "SUM(s.komisi_salesman_nominal) AS total_komisi "
                        "FROM penjualan s LEFT JOIN salesman m ON m.id = ")
-            + salesId + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
-            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + who
+            + salesman.id + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + salesman.filter
             + QStringLiteral(" GROUP BY s.no_faktur, s.id_salesman ORDER BY MAX(s.tanggal) DESC, nama_salesman ASC, "
                              "s.no_faktur ASC"),
         args, { { "id_salesman", Kind::Integer }, { "total_omzet", Kind::Real }, { "total_komisi", Kind::Real } });

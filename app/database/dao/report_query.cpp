@@ -1,5 +1,7 @@
 #include "report_query.h"
 
+#include "database/row_values.h"
+
 #include <QAnyStringView>
 #include <QSqlDriver>
 #include <QUtf8StringView>
@@ -140,11 +142,11 @@ Rows rows(Database &db, const QString &sql, const QVariantList &args, Kinds kind
             switch (kindOf[size_t(c)]) {
             case int(Figure::Kind::Integer):
                 if (!v.isNull() && v.typeId() != QMetaType::LongLong)
-                    v = Figure::integer(v);
+                    v = rowval::textform::integer(v);
                 break;
             case int(Figure::Kind::Real):
                 if (!v.isNull() && v.typeId() != QMetaType::Double)
-                    v = Figure::real(v);
+                    v = rowval::textform::real(v);
                 break;
             case int(Figure::Kind::Text):
                 if (!v.isNull() && v.typeId() != QMetaType::QString)

@@ -2,6 +2,7 @@
 
 #include "database/dao/figure.h"
 #include "database/dao/period_bounds.h"
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
 
 namespace {
@@ -73,7 +74,7 @@ int SqlAkuntansiRepository::deleteCoa(qint64 id)
     if (account && account->isSystem == 1)
         throw DbError(QStringLiteral("Akun sistem default tidak boleh dihapus."));
     const qint64 lines
-        = Figure::integer(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), { id }));
+        = rowval::textform::integer(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), { id }));
     if (lines > 0)
         throw DbError(QStringLiteral("Akun tidak dapat dihapus karena sudah memiliki riwayat mutasi transaksi."));
     return db.remove(QStringLiteral("coa"), QStringLiteral("id = ?"), { id });
@@ -105,7 +106,7 @@ QList<JurnalModel> SqlAkuntansiRepository::getJurnalList(
     QList<JurnalModel> list;
     for (const Row &r : db.query(sql, args)) {
         QList<JurnalDetailModel> lines;
-        const qint64 id = Figure::integer(r.value(QStringLiteral("id")));
+        const qint64 id = rowval::textform::integer(r.value(QStringLiteral("id")));
         for (const Row &l :
             db.query(QStringLiteral("SELECT * FROM jurnal_detail WHERE id_jurnal = ? ORDER BY id"), { id }))
             lines.append(JurnalDetailModel::fromMap(l));
@@ -145,8 +146,8 @@ BaseAkuntansiRepository::SaldoAwal SqlAkuntansiRepository::getSaldoAwalCoa(qint6
         { idCoa, date });
     SaldoAwal s;
     if (r) {
-        s.debit = Figure::real(r->value(QStringLiteral("debit")));
-        s.kredit = Figure::real(r->value(QStringLiteral("kredit")));
+        s.debit = rowval::textform::real(r->value(QStringLiteral("debit")));
+        s.kredit = rowval::textform::real(r->value(QStringLiteral("kredit")));
     }
     return s;
 }

@@ -1,5 +1,6 @@
 #include "sql_auth_repository.h"
 
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
 #include "models/user.h"
 
@@ -65,7 +66,7 @@ std::optional<Row> SqlAuthRepository::getUserByPin(const QString &pin)
             continue;
         if (!User::isHashed(stored)) {
             const QString hashed = User::hashPin(pin);
-            updateUser(User::asInt(row.value(QStringLiteral("id")), QStringLiteral("id")),
+            updateUser(rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id")),
                        {{QStringLiteral("pin"), hashed}});
             row.insert(QStringLiteral("pin"), hashed);
         }

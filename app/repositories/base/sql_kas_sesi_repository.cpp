@@ -1,7 +1,7 @@
 #include "sql_kas_sesi_repository.h"
 
 #include "helpers/iso_date.h"
-#include "row_values.h"
+#include "database/row_values.h"
 
 #include <algorithm>
 

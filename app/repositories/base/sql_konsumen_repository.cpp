@@ -1,6 +1,7 @@
 #include "sql_konsumen_repository.h"
 
 #include "helpers/iso_date.h"
+#include "database/row_values.h"
 #include "repository_support.h"
 
 #include <algorithm>
@@ -60,19 +61,19 @@ int SqlKonsumenRepository::deleteKonsumen(qint64 id)
 
 double SqlKonsumenRepository::getHutangLama(const QString &noHp)
 {
-    return repo::toNumber(db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan "
+    return rowval::numberOr(db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan "
                                                      "WHERE no_hp = ? AND is_hutang = 1 AND total > bayar"),
                                       {noHp}));
 }
 
 double SqlKonsumenRepository::getSaldoTabungan(qint64 idKonsumen)
 {
-    return repo::toNumber(db().scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), {idKonsumen}));
+    return rowval::numberOr(db().scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), {idKonsumen}));
 }
 
 double SqlKonsumenRepository::getTotalSemuaTabungan()
 {
-    return repo::toNumber(db().scalar(QStringLiteral("SELECT SUM(saldo_tabungan) FROM konsumen WHERE saldo_tabungan > 0")));
+    return rowval::numberOr(db().scalar(QStringLiteral("SELECT SUM(saldo_tabungan) FROM konsumen WHERE saldo_tabungan > 0")));
 }
 
 Rows SqlKonsumenRepository::getMutasiTabungan(qint64 idKonsumen, int limit)
@@ -139,7 +140,7 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
         QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), {m.idKonsumen});
     if (!customer)
         throw DbError(QStringLiteral("Data pelanggan tidak ditemukan."));
-    const double before = repo::toNumber(customer->value(QStringLiteral("saldo_tabungan")));
+    const double before = rowval::numberOr(customer->value(QStringLiteral("saldo_tabungan")));
     double after = before + m.nominal;
     if (m.direction == Direction::Out) {
         if (m.nominal > before + kTolerance)

@@ -3,6 +3,7 @@
 #include "database/dao/figure.h"
 #include "database/dao/period_bounds.h"
 #include "database/dao/report_sql.h"
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
 
 #include <QDebug>
@@ -19,8 +20,8 @@ void fold(QVariantMap &kas, const Rows &rows, const QString &fallback, double si
         QString name = r.value(QStringLiteral("jenis_kas")).toString();
         if (r.value(QStringLiteral("jenis_kas")).isNull())
             name = fallback;
-        const double amount = Figure::real(r.value(QStringLiteral("jumlah")));
-        kas.insert(name, Figure::real(kas.value(name)) + sign * amount);
+        const double amount = rowval::textform::real(r.value(QStringLiteral("jumlah")));
+        kas.insert(name, rowval::textform::real(kas.value(name)) + sign * amount);
     }
 }
 
@@ -78,7 +79,7 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
                      + kCompleted + QStringLiteral(" AND ") + span.condition(QStringLiteral("tanggal"))
                      + QStringLiteral(" GROUP BY SUBSTR(tanggal, 1, 10)"),
                  span.args()))
-            perDay.insert(r.value(QStringLiteral("hari")).toString(), Figure::real(r.value(QStringLiteral("omset"))));
+            perDay.insert(r.value(QStringLiteral("hari")).toString(), rowval::textform::real(r.value(QStringLiteral("omset"))));
         for (int i = 0; i < 7; ++i)
             week.append(perDay.value(IsoDate::dateText(today.addDays(i - 6)), 0.0));
     }
@@ -114,13 +115,13 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
 
     return {
         { QStringLiteral("omsetHariIni"),
-            Figure::real(todayRow ? todayRow->value(QStringLiteral("omset")) : QVariant()) },
-        { QStringLiteral("omsetBulanIni"), Figure::real(monthSum) },
+            rowval::textform::real(todayRow ? todayRow->value(QStringLiteral("omset")) : QVariant()) },
+        { QStringLiteral("omsetBulanIni"), rowval::textform::real(monthSum) },
         { QStringLiteral("transaksiHariIni"),
-            Figure::integer(todayRow ? todayRow->value(QStringLiteral("trx")) : QVariant()) },
-        { QStringLiteral("produkTerjualHariIni"), Figure::integer(sold) },
-        { QStringLiteral("totalHutang"), Figure::real(debt) },
-        { QStringLiteral("totalBiayaHariIni"), Figure::real(expenses) },
+            rowval::textform::integer(todayRow ? todayRow->value(QStringLiteral("trx")) : QVariant()) },
+        { QStringLiteral("produkTerjualHariIni"), rowval::textform::integer(sold) },
+        { QStringLiteral("totalHutang"), rowval::textform::real(debt) },
+        { QStringLiteral("totalBiayaHariIni"), rowval::textform::real(expenses) },
         { QStringLiteral("omset7Days"), week },
         { QStringLiteral("kasHariIni"), kas },
     };
@@ -138,7 +139,7 @@ QVariantMap SqlLaporanRepository::getKasDetail(const QString &jenisKas)
     QVariantList args = day.args();
     args.append(jenisKas);
     const QString where = day.condition(QStringLiteral("tanggal")) + QStringLiteral(" AND ") + ofType;
-    auto sum = [&](const QString &sql) { return Figure::real(d.scalar(sql + where, args)); };
+    auto sum = [&](const QString &sql) { return rowval::textform::real(d.scalar(sql + where, args)); };
     QVariantMap out;
     out.insert(QStringLiteral("penjualan"),
         sum(QStringLiteral("SELECT SUM(bayar) FROM penjualan WHERE ") + kCompleted + QStringLiteral(" AND ")));

@@ -1,5 +1,6 @@
 #include "sql_pembelian_repository.h"
 
+#include "database/row_values.h"
 #include "repository_support.h"
 
 SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
@@ -36,8 +37,8 @@ void SqlPembelianRepository::updateAverageCost(qint64 idProduk, double qty, doub
         t.commit();
         return;
     }
-    const double stock = repo::toNumber(p->value(QStringLiteral("current_stock")));
-    const double cost = repo::toNumber(p->value(QStringLiteral("harga_modal")));
+    const double stock = rowval::numberOr(p->value(QStringLiteral("current_stock")));
+    const double cost = rowval::numberOr(p->value(QStringLiteral("harga_modal")));
     const double newStock = stock + qty;
     const double newCost = newStock > 0 ? (stock * cost + qty * hargaSatuan) / newStock : hargaSatuan;
     d.update(QStringLiteral("produk"),

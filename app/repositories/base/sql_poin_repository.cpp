@@ -1,6 +1,6 @@
 #include "sql_poin_repository.h"
 
-#include "database/dao/figure.h"
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
 
 #include <QDebug>
@@ -14,7 +14,7 @@ SqlPoinRepository::SqlPoinRepository(DatabaseSource source)
 
 qint64 SqlPoinRepository::totalOf(Database &db, const QString &table, qint64 idKonsumen)
 {
-    return Figure::integer(
+    return rowval::textform::integer(
         db.scalar(QStringLiteral("SELECT SUM(jumlah_poin) FROM ") + table + QStringLiteral(" WHERE id_konsumen = ?"),
             { idKonsumen }));
 }

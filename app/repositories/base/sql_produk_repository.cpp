@@ -1,5 +1,6 @@
 #include "sql_produk_repository.h"
 
+#include "database/row_values.h"
 #include "repository_support.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ void SqlProdukRepository::attachSatuan(Database &d, Rows &rows)
     QHash<qint64, QString> names;
     try {
         for (const Row &u : d.query(QStringLiteral("SELECT id, nama FROM satuan_produk")))
-            names.insert(repo::toId(u.value(QStringLiteral("id"))), u.value(QStringLiteral("nama")).toString());
+            names.insert(rowval::intOr(u.value(QStringLiteral("id"))), u.value(QStringLiteral("nama")).toString());
     } catch (const DbError &) {
         names.clear();
     }
@@ -26,7 +27,7 @@ void SqlProdukRepository::attachSatuan(Database &d, Rows &rows)
     const QString fallback = QStringLiteral("PCS");
     for (Row &row : rows) {
         const QVariant id = row.value(satuanId);
-        const auto it = id.isNull() ? names.cend() : names.constFind(repo::toId(id));
+        const auto it = id.isNull() ? names.cend() : names.constFind(rowval::intOr(id));
         const QString name = it == names.cend() ? fallback : *it;
         row.insert(satuanNama, name);
         row.insert(satuan, name);

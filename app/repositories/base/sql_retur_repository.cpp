@@ -1,6 +1,7 @@
 #include "sql_retur_repository.h"
 
 #include "helpers/iso_date.h"
+#include "database/row_values.h"
 #include "repository_support.h"
 
 #include <QSet>
@@ -141,13 +142,13 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
         // stock left to move.
         if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), {idProduk}))
             continue;
-        const double qty = repo::toNumber(r.value(QStringLiteral("qty")));
+        const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
         d.insert(QStringLiteral("inventory"), {
                                                   {QStringLiteral("id_produk"), idProduk},
                                                   {QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString()},
                                                   {QStringLiteral("jenis"), QString(fromCustomer ? QStringLiteral("IN") : QStringLiteral("OUT"))},
                                                   {QStringLiteral("qty"), qty},
-                                                  {QStringLiteral("harga_modal"), repo::toNumber(r.value(QStringLiteral("harga_satuan")))},
+                                                  {QStringLiteral("harga_modal"), rowval::numberOr(r.value(QStringLiteral("harga_satuan")))},
                                                   {QStringLiteral("no_faktur"), noRetur},
                                                   {QStringLiteral("no_referensi"), noRetur},
                                                   {QStringLiteral("id_transaksi"), idRetur},

@@ -1,5 +1,6 @@
 #include "sql_satuan_repository.h"
 
+#include "database/row_values.h"
 #include "repository_support.h"
 
 SqlSatuanRepository::SqlSatuanRepository(DatabaseSource source)
@@ -32,7 +33,7 @@ Rows SqlSatuanRepository::getSatuanWithProductCount()
 
 int SqlSatuanRepository::getSatuanCount()
 {
-    return int(repo::toId(db().scalar(QStringLiteral("SELECT COUNT(*) FROM satuan_produk WHERE is_active = 1"))));
+    return int(rowval::intOr(db().scalar(QStringLiteral("SELECT COUNT(*) FROM satuan_produk WHERE is_active = 1"))));
 }
 
 qint64 SqlSatuanRepository::insertSatuan(const Row &row)

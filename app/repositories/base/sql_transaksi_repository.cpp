@@ -1,7 +1,8 @@
 #include "sql_transaksi_repository.h"
 
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
-#include "row_values.h"
+#include "helpers/rupiah.h"
 
 using namespace rowval;
 
@@ -445,7 +446,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
     // Money beyond the debt would be taken and booked nowhere.
     if (jumlah > outstanding + 0.005)
         throw DbError(QStringLiteral("Jumlah bayar Rp %1 melebihi sisa hutang Rp %2")
-                          .arg(rupiahText(jumlah), rupiahText(outstanding)));
+                          .arg(Rupiah::number(jumlah), Rupiah::number(outstanding)));
     const QString kas = resolveJenisKas(d, jenisKas);
     const QString now = IsoDate::now();
     double left = jumlah;

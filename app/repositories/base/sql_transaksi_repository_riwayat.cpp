@@ -2,7 +2,7 @@
 #include "sql_transaksi_repository.h"
 
 #include "helpers/iso_date.h"
-#include "row_values.h"
+#include "database/row_values.h"
 
 using namespace rowval;
 

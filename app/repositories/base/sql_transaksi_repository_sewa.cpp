@@ -1,8 +1,9 @@
 // Rental contracts: listing, extension and return.
 #include "sql_transaksi_repository.h"
 
+#include "database/row_values.h"
 #include "helpers/iso_date.h"
-#include "row_values.h"
+#include "helpers/rupiah.h"
 
 using namespace rowval;
 
@@ -72,8 +73,8 @@ Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale)
         if (unit.isEmpty())
             unit = QStringLiteral("Hari");
         sewaTexts << line.value(key("nama_produk")).toString() + QStringLiteral(" (")
-                + decimalText(numberOr(line.value(key("jumlah")), 1)) + QStringLiteral(" Unit x ")
-                + decimalText(numberOr(line.value(key("durasi_sewa")), 1)) + u' ' + unit + u')';
+                + Rupiah::quantity(numberOr(line.value(key("jumlah")), 1)) + QStringLiteral(" Unit x ")
+                + Rupiah::quantity(numberOr(line.value(key("durasi_sewa")), 1)) + u' ' + unit + u')';
     }
     row.insert(key("detail_items"), all);
     row.insert(key("sewa_items"), sewa);

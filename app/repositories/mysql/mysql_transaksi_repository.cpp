@@ -1,6 +1,6 @@
 #include "mysql_transaksi_repository.h"
 
-#include "repositories/base/row_values.h"
+#include "database/row_values.h"
 
 MysqlTransaksiRepository::MysqlTransaksiRepository(DatabaseSource source)
     : SqlTransaksiRepository(std::move(source))

@@ -1,6 +1,6 @@
 #include "sqlite_promo_beli_tebus_repository.h"
 
-#include "database/dao/figure.h"
+#include "database/row_values.h"
 
 namespace {
 const QString kTable = QStringLiteral("promo_beli_tebus");
@@ -24,7 +24,7 @@ Rows SqlitePromoBeliTebusRepository::getAllRules()
 
 int SqlitePromoBeliTebusRepository::countRules()
 {
-    return int(Figure::integer(m_source().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus"))));
+    return int(rowval::textform::integer(m_source().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus"))));
 }
 
 qint64 SqlitePromoBeliTebusRepository::insertRule(const QVariantMap &row)

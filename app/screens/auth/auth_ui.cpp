@@ -1,5 +1,8 @@
 #include "auth_ui.h"
 
+#include "helpers/theme_provider.h"
+#include "widgets/circular_progress.h"
+
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -208,6 +211,44 @@ QLabel *heading(const QString &text, QWidget *parent, qreal scale)
     return label;
 }
 
+void fillBackground(QWidget *page, const QColor &color)
+{
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, color);
+    page->setPalette(pal);
+}
+
+QWidget *waitingPage(const QString &objectName, const QString &text, const QString &textObjectName, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(objectName);
+    auto *indicator = new CircularProgress(page);
+    indicator->setColor(ThemeProvider().primaryColor());
+    auto *label = new QLabel(text, page);
+    label->setObjectName(textObjectName);
+    label->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(indicator, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addWidget(label);
+    layout->addStretch();
+    return page;
+}
+
+QLabel *reasonText(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setContentsMargins(80, 0, 80, 0);
+    return label;
+}
+
 QLabel *line(const QString &text, QWidget *parent, const QColor &color)
 {
     auto *label = new QLabel(text, parent);
@@ -239,6 +280,18 @@ QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, i
     label->setPixmap(pm);
     label->setFixedSize(size, size);
     return label;
+}
+
+Intro addIntro(
+    QVBoxLayout *column, Glyph glyph, int badgeSize, const QString &title, qreal titleScale, const QString &subtitle)
+{
+    const ThemeData theme = ThemeProvider().themeData();
+    QWidget *card = column->parentWidget();
+    column->addWidget(badge(glyph, theme.primaryContainer, theme.primary, badgeSize, card), 0, Qt::AlignHCenter);
+    Intro intro { heading(title, card, titleScale), line(subtitle, card) };
+    column->addWidget(intro.title);
+    column->addWidget(intro.subtitle);
+    return intro;
 }
 
 QFrame *topBar(
@@ -379,6 +432,16 @@ bool FormField::validate()
 QString FormField::errorText() const
 {
     return m_error->text();
+}
+
+FormField::Check notEmpty(const QString &message)
+{
+    return [message](const QString &text) { return text.isEmpty() ? message : QString(); };
+}
+
+FormField::Check notBlank(const QString &message)
+{
+    return [message](const QString &text) { return text.trimmed().isEmpty() ? message : QString(); };
 }
 
 bool validateAll(std::initializer_list<FormField *> fields)

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 // Small building blocks shared by the sign-in screens: painted icons, the
 // white card, headings, and a text field with its check and message.
@@ -42,12 +43,28 @@ enum class Glyph {
 
 QPixmap icon(Glyph glyph, const QColor &color, int size = 24);
 
+// Fills the page behind its children with one colour.
+void fillBackground(QWidget *page, const QColor &color);
+// A waiting screen: the turning indicator over one centred line of text.
+QWidget *waitingPage(const QString &objectName, const QString &text, const QString &textObjectName, QWidget *parent);
+// The reason under an error heading: plain text, wrapped, centred and
+// selectable so it can be copied into a support message.
+QLabel *reasonText(const QString &objectName, QWidget *parent);
+
 // A white rounded card; its width is capped at `maxWidth` logical pixels.
 QFrame *card(QWidget *parent, int maxWidth);
 QLabel *heading(const QString &text, QWidget *parent, qreal scale = 1.6);
 QLabel *line(const QString &text, QWidget *parent, const QColor &color = QColor(0x55, 0x55, 0x55));
 // A round badge holding an icon.
 QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, int size, QWidget *parent);
+// The top of a sign-in card, added to its column: a round badge with the
+// glyph, the heading and one line of text under it.
+struct Intro {
+    QLabel *title;
+    QLabel *subtitle;
+};
+Intro addIntro(
+    QVBoxLayout *column, Glyph glyph, int badgeSize, const QString &title, qreal titleScale, const QString &subtitle);
 // A bar across the top of a pushed page: optional back button, title, and room for actions.
 QFrame *topBar(const QString &title, const QColor &background, const QColor &foreground, QWidget *parent,
     QLabel **titleLabel = nullptr);
@@ -86,6 +103,11 @@ private:
     QLabel *m_trailing = nullptr;
     Check m_check;
 };
+
+// Checks that refuse an empty entry with `message`; the blank form also
+// refuses an entry of spaces only.
+FormField::Check notEmpty(const QString &message);
+FormField::Check notBlank(const QString &message);
 
 // Runs every field's check (each shows its own message); true when all passed.
 bool validateAll(std::initializer_list<FormField *> fields);

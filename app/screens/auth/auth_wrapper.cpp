@@ -10,7 +10,6 @@
 #include "screens/pin_setup.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
-#include "widgets/circular_progress.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -53,20 +52,8 @@ void AuthWrapper::showEvent(QShowEvent *event)
 
 QWidget *AuthWrapper::buildLoading()
 {
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("authLoading"));
-    auto *indicator = new CircularProgress(page);
-    indicator->setColor(ThemeProvider().primaryColor());
-    auto *label = new QLabel(QStringLiteral("Memeriksa akses..."), page);
-    label->setObjectName(QStringLiteral("authLoadingText"));
-    label->setAlignment(Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    layout->addWidget(indicator, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
-    layout->addWidget(label);
-    layout->addStretch();
-    return page;
+    return auth_ui::waitingPage(QStringLiteral("authLoading"), QStringLiteral("Memeriksa akses..."),
+        QStringLiteral("authLoadingText"), this);
 }
 
 QWidget *AuthWrapper::buildError()
@@ -79,13 +66,7 @@ QWidget *AuthWrapper::buildError()
     icon->setPixmap(auth_ui::icon(auth_ui::Glyph::Server, QColor(0xE5, 0x39, 0x35), 80));
     auto *title = auth_ui::heading(QStringLiteral("Koneksi Database Gagal"), page, 1.6);
     title->setObjectName(QStringLiteral("authDbErrorTitle"));
-    m_errorText = new QLabel(page);
-    m_errorText->setObjectName(QStringLiteral("authDbErrorText"));
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorText->setContentsMargins(80, 0, 80, 0);
+    m_errorText = auth_ui::reasonText(QStringLiteral("authDbErrorText"), page);
     auto *button
         = auth_ui::mainButton(QStringLiteral("Buka Pengaturan Database"), theme.primary, theme.onPrimary, page);
     button->setObjectName(QStringLiteral("openDbSettingsButton"));

@@ -23,37 +23,27 @@ LoginPage::LoginPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("loginPage"));
     const ThemeData theme = ThemeProvider().themeData();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, theme.primary);
-    setPalette(pal);
+    auth_ui::fillBackground(this, theme.primary);
 
     QFrame *card = auth_ui::card(this, 400);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
 
-    column->addWidget(
-        auth_ui::badge(Glyph::Person, theme.primaryContainer, theme.primary, 80, card), 0, Qt::AlignHCenter);
-    auto *title = auth_ui::heading(QStringLiteral("Login"), card, 1.8);
-    title->setObjectName(QStringLiteral("loginTitle"));
-    column->addWidget(title);
-    auto *subtitle = auth_ui::line(QStringLiteral("Masukkan username dan PIN"), card);
-    subtitle->setObjectName(QStringLiteral("loginSubtitle"));
-    column->addWidget(subtitle);
+    const auth_ui::Intro intro = auth_ui::addIntro(
+        column, Glyph::Person, 80, QStringLiteral("Login"), 1.8, QStringLiteral("Masukkan username dan PIN"));
+    intro.title->setObjectName(QStringLiteral("loginTitle"));
+    intro.subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     column->addSpacing(8);
 
     m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), Glyph::Person, card);
-    m_username->setCheck([](const QString &text) {
-        return text.trimmed().isEmpty() ? QStringLiteral("Username tidak boleh kosong") : QString();
-    });
+    m_username->setCheck(auth_ui::notBlank(QStringLiteral("Username tidak boleh kosong")));
     column->addWidget(m_username);
 
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_pin->setMaskable(true);
-    m_pin->setCheck(
-        [](const QString &text) { return text.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString(); });
+    m_pin->setCheck(auth_ui::notEmpty(QStringLiteral("PIN tidak boleh kosong")));
     column->addWidget(m_pin);
     connect(m_username, &FormField::submitted, this, [this] { m_pin->edit()->setFocus(); });
     connect(m_pin, &FormField::submitted, this, &LoginPage::login);
