@@ -71,6 +71,10 @@ public:
     // Navigation within the shell. False for an unknown route or nothing to pop.
     bool pushNamed(const QString &route);
     bool pushReplacementNamed(const QString &route);
+    // Pushes the route and removes every screen below it.
+    bool pushNamedAndRemoveAll(const QString &route);
+    // Pushes a screen made by the caller; the navigator takes it.
+    void push(QWidget *screen);
     bool pop();
 
     QWidget *homeScreen() const;
