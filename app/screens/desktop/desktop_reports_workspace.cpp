@@ -86,8 +86,8 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     chipScroll->setFixedHeight(46);
     auto *chipHost = new QWidget(chipScroll);
     auto *chipLayout = new QHBoxLayout(chipHost);
-    chipLayout->setContentsMargins(12, 4, 12, 8);
-    chipLayout->setSpacing(6);
+    chipLayout->setContentsMargins(10, 4, 10, 8);
+    chipLayout->setSpacing(4);
     for (const QString &category : categories()) {
         auto *chip = new QPushButton(category, chipHost);
         chip->setObjectName(QStringLiteral("reportChip_") + category);
@@ -104,6 +104,7 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     auto *divider = new QFrame(listPane);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
     listLayout->addWidget(divider);
 
     auto *scroll = new QScrollArea(listPane);
@@ -133,6 +134,7 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     auto *separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Plain);
+    separator->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
 
     auto *detailPane = new QWidget(this);
     detailPane->setObjectName(QStringLiteral("workspaceDetailPane"));
@@ -200,7 +202,7 @@ void DesktopReportsWorkspace::rebuildChips()
         const bool on = chip->text() == m_selectedCategory;
         chip->setChecked(on);
         chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; "
-                                                "border-radius: 14px; padding: 4px 12px; border: 1px solid %1; }")
+                                                "border-radius: 13px; padding: 3px 8px; border: 1px solid %1; }")
                                      .arg(primary)
                                : QStringLiteral("QPushButton { background: transparent; border-radius: 14px; "
                                                 "padding: 4px 12px; border: 1px solid #BDBDBD; }"));

@@ -46,6 +46,7 @@ DesktopWorkspace::DesktopWorkspace(const Layout &layout, QList<WorkspaceItemDef>
     auto *divider = new QFrame(listPane);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
     listLayout->addWidget(divider);
 
     auto *scroll = new QScrollArea(listPane);
@@ -70,6 +71,7 @@ DesktopWorkspace::DesktopWorkspace(const Layout &layout, QList<WorkspaceItemDef>
     auto *separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Plain);
+    separator->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
 
     auto *detailPane = new QWidget(this);
     detailPane->setObjectName(QStringLiteral("workspaceDetailPane"));
