@@ -134,7 +134,6 @@ void AppEntry::shutdown()
     // The host's plug-ins go with its window.
     PlatformPlugins::install(nullptr);
     // The local handle must close while Qt's SQL layer still exists; left to
-    // the static destructors at exit it would outlive it. DBHelper offers
-    // dropping the cached handle only under this name.
-    DBHelper::closeForTests();
+    // the static destructors at exit it would outlive it.
+    DBHelper::close();
 }

@@ -1,11 +1,17 @@
 #include "my_app.h"
 
 #include "screens/main_navigation.h"
+#include "helpers/db_helper.h"
+#include "screens/auth/auth_wrapper.h"
+#include "screens/auth/login_page.h"
+#include "screens/pin_login.h"
+#include "screens/pin_setup.h"
 #include "screens/placeholder_page.h"
 #include "screens/startup_page.h"
 #include "services/app_registry.h"
 
 #include <QDebug>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -75,7 +81,8 @@ const QList<MyApp::Route> &MyApp::routes()
         {QStringLiteral("/info-toko"), QStringLiteral("InfoTokoPage"), placeholder(QStringLiteral("InfoTokoPage"))},
         {QStringLiteral("/backup"), QStringLiteral("BackupRestorePage"), placeholder(QStringLiteral("BackupRestorePage"))},
         {QStringLiteral("/hutang"), QStringLiteral("HutangPage"), placeholder(QStringLiteral("HutangPage"))},
-        {QStringLiteral("/login"), QStringLiteral("LoginPage"), placeholder(QStringLiteral("LoginPage"))},
+        {QStringLiteral("/login"), QStringLiteral("LoginPage"),
+         [](const QString &, const AppConfig &, QWidget *parent) -> QWidget * { return new LoginPage(parent); }},
         {QStringLiteral("/user-management"), QStringLiteral("UserListPage"), placeholder(QStringLiteral("UserListPage"))},
         {QStringLiteral("/db-settings"), QStringLiteral("DbSettingsPage"), placeholder(QStringLiteral("DbSettingsPage"))},
     };
@@ -131,10 +138,31 @@ void MyApp::pushScreen(QWidget *screen)
 {
     m_navigator->addWidget(screen);
     m_navigator->setCurrentWidget(screen);
-    if (auto *page = qobject_cast<PlaceholderPage *>(screen)) {
+    if (auto *page = qobject_cast<PlaceholderPage *>(screen))
         page->setBackVisible(m_navigator->count() > 1);
-        connect(page, &PlaceholderPage::backRequested, this, &MyApp::pop);
+    // Pages leave by their own back signal; only the page on top is taken off.
+    if (screen->metaObject()->indexOfSignal("backRequested()") >= 0) {
+        connect(screen, SIGNAL(backRequested()), this, SLOT(popScreen()));
     }
+}
+
+void MyApp::popScreen()
+{
+    QWidget *screen = qobject_cast<QWidget *>(sender());
+    if (screen && m_navigator && m_navigator->currentWidget() == screen)
+        pop();
+}
+
+void MyApp::push(QWidget *screen)
+{
+    if (!screen)
+        return;
+    if (!m_navigator) {
+        screen->deleteLater();
+        return;
+    }
+    screen->setParent(m_navigator);
+    pushScreen(screen);
 }
 
 bool MyApp::pushNamed(const QString &route)
@@ -186,16 +214,6 @@ bool MyApp::pushNamedAndRemoveAll(const QString &route)
     return true;
 }
 
-void MyApp::push(QWidget *screen)
-{
-    if (!m_navigator || !screen) {
-        delete screen;
-        return;
-    }
-    screen->setParent(m_navigator);
-    pushScreen(screen);
-}
-
 bool MyApp::pop()
 {
     if (!m_navigator || m_navigator->count() <= 1)
@@ -229,4 +247,39 @@ MyApp *MyApp::of(const QWidget *widget)
             return app;
     }
     return nullptr;
+}
+
+bool MyApp::checkMultiUserMigration(QString *error)
+{
+    try {
+        Database &db = DBHelper::database();
+        const Rows rows = db.query(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='users'"));
+        return !rows.isEmpty();
+    } catch (const std::exception &e) {
+        const auto *dbError = dynamic_cast<const DbError *>(&e);
+        const QString text = dbError ? dbError->message() : QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("Error checking multi-user migration: ") + text;
+        if (error)
+            *error = text;
+        return false;
+    }
+}
+
+bool MyApp::isPinTersimpan()
+{
+    QSettings prefs;
+    return prefs.status() == QSettings::NoError && prefs.contains(QStringLiteral("user_pin"));
+}
+
+QWidget *MyApp::buildLegacyPinFlow(QWidget *parent)
+{
+    if (isPinTersimpan())
+        return new PinLoginPage(parent);
+    return new PinSetupPage(parent);
+}
+
+QWidget *MyApp::buildAuthWrapper(const AppConfig &config, QWidget *parent)
+{
+    return new AuthWrapper(config, parent);
 }

@@ -69,12 +69,12 @@ public:
     QWidget *createRoute(const QString &name, QWidget *parent = nullptr) const;
 
     // Navigation within the shell. False for an unknown route or nothing to pop.
+    // A pushed screen with a backRequested() signal is popped by it.
     bool pushNamed(const QString &route);
+    void push(QWidget *screen);
     bool pushReplacementNamed(const QString &route);
     // Pushes the route and removes every screen below it.
     bool pushNamedAndRemoveAll(const QString &route);
-    // Pushes a screen made by the caller; the navigator takes it.
-    void push(QWidget *screen);
     bool pop();
 
     QWidget *homeScreen() const;
@@ -84,6 +84,14 @@ public:
     // The MyApp that `widget` is shown in, or null.
     static MyApp *of(const QWidget *widget);
 
+    // Start-up chain. Whether the local database has the multi-user table
+    // `users`; false on any error, whose text goes to `error` when given.
+    static bool checkMultiUserMigration(QString *error = nullptr);
+    // Whether the preference store holds the single PIN of early versions.
+    static bool isPinTersimpan();
+    static QWidget *buildLegacyPinFlow(QWidget *parent);
+    static QWidget *buildAuthWrapper(const AppConfig &config, QWidget *parent);
+
 public slots:
     // Places the registry and the shell for the current engine value; keeps
     // them when the registry key is unchanged.
@@ -91,6 +99,9 @@ public slots:
 
 signals:
     void shellRebuilt();
+
+private slots:
+    void popScreen();
 
 private:
     void discard();

@@ -133,7 +133,7 @@ SqliteDatabase &DBHelper::database()
     return *handle();
 }
 
-void DBHelper::closeForTests()
+void DBHelper::close()
 {
     handle().reset();
     initializing = false;

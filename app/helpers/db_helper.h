@@ -24,8 +24,11 @@ public:
     static std::unique_ptr<SqliteDatabase> openFile(const QString &path,
                                                     const std::function<void(SqliteDatabase &)> &beforeSteps = {});
 
-    // Tests only: forget the cached handle so the next call opens anew.
-    static void closeForTests();
+    // Closes the shared handle at shutdown, before Qt's SQL layer goes away;
+    // the next call of database() opens the file again.
+    static void close();
+    // Tests: the same, so each case can open a file of its own.
+    static void closeForTests() { close(); }
 
     // The default rows of a new database, on either engine (a new server
     // database gets them too). Each adds only what is missing.

@@ -1,10 +1,14 @@
 #include "startup_page.h"
 
 #include "helpers/db_helper.h"
-#include "screens/placeholder_page.h"
+#include "helpers/theme_provider.h"
+#include "screens/auth/auth_ui.h"
 #include "widgets/circular_progress.h"
 
+#include <QDebug>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,7 +19,8 @@ StartupPage::StartupPage(const AppConfig &config, QWidget *parent)
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("startupPage"));
-    m_stack->addWidget(buildWaiting());
+    m_waiting = buildWaiting();
+    m_stack->addWidget(m_waiting);
 }
 
 void StartupPage::showEvent(QShowEvent *event)
@@ -24,11 +29,18 @@ void StartupPage::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
+    start();
+}
+
+void StartupPage::start()
+{
+    m_state = State::Waiting;
+    m_stack->setCurrentWidget(m_waiting);
     // The open blocks the event loop for a moment on a first start: let the
     // waiting screen reach the window before it begins.
     QTimer::singleShot(0, this, [this] {
         repaint();
-        openDatabase();
+        decide();
     });
 }
 
@@ -37,6 +49,7 @@ QWidget *StartupPage::buildWaiting()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("startupWaiting"));
     auto *indicator = new CircularProgress(page);
+    indicator->setColor(ThemeProvider().primaryColor());
     auto *label = new QLabel(QStringLiteral("Menyiapkan data lokal..."), page);
     label->setObjectName(QStringLiteral("startupWaitingText"));
     label->setAlignment(Qt::AlignCenter);
@@ -51,23 +64,45 @@ QWidget *StartupPage::buildWaiting()
 
 QWidget *StartupPage::buildFailed()
 {
+    const ThemeData theme = ThemeProvider().themeData();
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("startupFailed"));
-    auto *title = new QLabel(QStringLiteral("Database lokal tidak dapat dibuka"), page);
+    auto *icon = new QLabel(page);
+    icon->setPixmap(auth_ui::icon(auth_ui::Glyph::Server, QColor(0xE5, 0x39, 0x35), 72));
+    auto *title = auth_ui::heading(QStringLiteral("Database lokal tidak dapat dibuka"), page, 1.5);
     title->setObjectName(QStringLiteral("startupFailedTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
     m_error = new QLabel(page);
     m_error->setObjectName(QStringLiteral("startupErrorText"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->setContentsMargins(80, 0, 80, 0);
+
+    auto *retry = auth_ui::mainButton(QStringLiteral("Coba Lagi"), theme.primary, theme.onPrimary, page);
+    retry->setObjectName(QStringLiteral("startupRetryButton"));
+    retry->setMinimumWidth(260);
+    connect(retry, &QPushButton::clicked, this, &StartupPage::start);
+    auto *settings = new QPushButton(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.primary, 20)),
+        QStringLiteral("Buka Pengaturan Database"), page);
+    settings->setObjectName(QStringLiteral("startupDbSettingsButton"));
+    settings->setMinimumHeight(44);
+    settings->setMinimumWidth(260);
+    settings->setCursor(Qt::PointingHandCursor);
+    settings->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
+                                           " border-radius: 10px; padding: 6px 14px; }")
+                                .arg(theme.primary.name()));
+    connect(settings, &QPushButton::clicked, this, &StartupPage::openDatabaseSettings);
+
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
     layout->addWidget(title);
     layout->addWidget(m_error);
+    layout->addSpacing(20);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addWidget(settings, 0, Qt::AlignHCenter);
     layout->addStretch();
     return page;
 }
@@ -77,23 +112,56 @@ QString StartupPage::errorText() const
     return m_error ? m_error->text() : QString();
 }
 
-void StartupPage::openDatabase()
+void StartupPage::showFailed(const QString &reason)
+{
+    if (!m_failed) {
+        m_failed = buildFailed();
+        m_stack->addWidget(m_failed);
+    }
+    m_error->setText(reason);
+    m_stack->setCurrentWidget(m_failed);
+    m_state = State::Failed;
+}
+
+void StartupPage::openDatabaseSettings()
+{
+    MyApp *app = MyApp::of(this);
+    if (!app || !app->pushNamed(QStringLiteral("/db-settings")))
+        return;
+    // Back from the settings, the database is tried again.
+    QPointer<StartupPage> self(this);
+    connect(app->currentScreen(), &QObject::destroyed, this, [self] {
+        if (self)
+            self->start();
+    });
+}
+
+void StartupPage::decide()
 {
     // Runs from the event loop: nothing may escape.
     try {
-        DBHelper::database();
-        // What follows the database wait is the sign-in wrapper.
-        auto *next = new PlaceholderPage(QStringLiteral("AuthWrapper"), QString(), this);
-        m_stack->addWidget(next);
-        m_stack->setCurrentWidget(next);
-        m_state = State::Ready;
+        // A database that does not open must not look like a new shop: the
+        // reason is shown instead of the first set-up.
+        QString error;
+        try {
+            DBHelper::database();
+        } catch (const DbError &e) {
+            error = e.message();
+            qDebug().noquote() << QStringLiteral("Error checking multi-user migration: ") + error;
+        }
+        bool hasUsers = false;
+        if (error.isEmpty())
+            hasUsers = MyApp::checkMultiUserMigration(&error);
+        if (!error.isEmpty()) {
+            showFailed(error);
+        } else {
+            m_content = hasUsers ? MyApp::buildAuthWrapper(m_config, this) : MyApp::buildLegacyPinFlow(this);
+            m_stack->addWidget(m_content);
+            m_stack->setCurrentWidget(m_content);
+            m_state = State::Ready;
+        }
     } catch (const std::exception &e) {
-        QWidget *failed = buildFailed();
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        m_error->setText(db ? db->message() : QString::fromUtf8(e.what()));
-        m_stack->addWidget(failed);
-        m_stack->setCurrentWidget(failed);
-        m_state = State::Failed;
+        showFailed(QString::fromUtf8(e.what()));
     }
     emit stateChanged(m_state);
 }

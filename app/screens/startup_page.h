@@ -4,13 +4,14 @@
 
 #include <QWidget>
 
-class QStackedLayout;
 class QLabel;
+class QStackedLayout;
 
-// The home screen: once shown, waits for the local database, then shows what
-// comes next, or the reason the database could not be opened.
-class StartupPage : public QWidget
-{
+// The home screen. Once shown it waits for the local database, checks for the
+// multi-user table and shows the sign-in wrapper, or for data of the single-PIN
+// era the PIN sign-in or the first set-up. A database that cannot be opened
+// shows its reason with a way to retry or to the database settings.
+class StartupPage : public QWidget {
     Q_OBJECT
 
 public:
@@ -20,6 +21,8 @@ public:
 
     State state() const { return m_state; }
     QString errorText() const;
+    // What the home shows once decided (the wrapper or a legacy page), or null.
+    QWidget *content() const { return m_content; }
 
 signals:
     void stateChanged(StartupPage::State state);
@@ -28,7 +31,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void openDatabase();
+    void start();
+    void decide();
+    void showFailed(const QString &reason);
+    void openDatabaseSettings();
     QWidget *buildWaiting();
     QWidget *buildFailed();
 
@@ -36,5 +42,8 @@ private:
     State m_state = State::Waiting;
     bool m_started = false;
     QStackedLayout *m_stack;
+    QWidget *m_waiting = nullptr;
+    QWidget *m_failed = nullptr;
     QLabel *m_error = nullptr;
+    QWidget *m_content = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "helpers/db_helper.h"
 #include "my_app.h"
+#include "screens/auth/auth_wrapper.h"
+#include "screens/auth/login_page.h"
 #include "screens/main_navigation.h"
 #include "screens/placeholder_page.h"
 #include "screens/startup_page.h"
@@ -59,7 +61,6 @@ private slots:
         QTest::newRow("info-toko") << QStringLiteral("/info-toko") << QStringLiteral("InfoTokoPage");
         QTest::newRow("backup") << QStringLiteral("/backup") << QStringLiteral("BackupRestorePage");
         QTest::newRow("hutang") << QStringLiteral("/hutang") << QStringLiteral("HutangPage");
-        QTest::newRow("login") << QStringLiteral("/login") << QStringLiteral("LoginPage");
         QTest::newRow("user-management") << QStringLiteral("/user-management") << QStringLiteral("UserListPage");
         QTest::newRow("db-settings") << QStringLiteral("/db-settings") << QStringLiteral("DbSettingsPage");
     }
@@ -84,6 +85,15 @@ private slots:
         QTest::mouseClick(back, Qt::LeftButton);
         QCOMPARE(app.depth(), 1);
         QCOMPARE(app.currentScreen(), home);
+    }
+
+    void loginRouteShowsTheSignInPage()
+    {
+        MyApp app{AppConfig{}};
+        QCOMPARE(MyApp::findRoute(QStringLiteral("/login"))->screen, QStringLiteral("LoginPage"));
+        QVERIFY(app.pushNamed(QStringLiteral("/login")));
+        QCOMPARE(app.depth(), 2);
+        QVERIFY(qobject_cast<LoginPage *>(app.currentScreen()));
     }
 
     void homeAndMainAreTheSameScreen()
@@ -193,9 +203,9 @@ private slots:
         QCOMPARE(waiting->text(), QStringLiteral("Menyiapkan data lokal..."));
 
         QTRY_COMPARE(startup->state(), StartupPage::State::Ready);
-        auto *next = qobject_cast<PlaceholderPage *>(startupContent(startup));
-        QVERIFY(next);
-        QCOMPARE(next->screenName(), QStringLiteral("AuthWrapper"));
+        // A new file has the users table: the sign-in wrapper comes next.
+        QVERIFY(qobject_cast<AuthWrapper *>(startupContent(startup)));
+        QCOMPARE(startup->content(), startupContent(startup));
         QVERIFY(!waiting->isVisible());
         QVERIFY(QFile::exists(DBHelper::databasePath()));
         zt::saveScreenshot(&app, QStringLiteral("startup_ready"));

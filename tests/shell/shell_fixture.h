@@ -28,15 +28,18 @@
 
 namespace zt_shell {
 
-// Every static holder points into `r`.
-inline bool holdersPointInto(AppRegistry &r)
+// Every static holder points into `r`. The sign-in wrapper hands
+// AuthService a sign-in repository of its own (for the same engine), so a
+// check made behind it leaves that one out.
+inline bool holdersPointInto(AppRegistry &r, bool includeAuth = true)
 {
     return &FakturHelper::repo() == &r.get<BaseTransaksiRepository>()
            && &ImportHelper::repo() == &r.get<BaseProdukRepository>()
            && &PointsHelper::repo() == &r.get<BasePoinRepository>()
            && &PointsRuleEngine::repo() == &r.get<BasePoinRepository>()
            && &PromoBeliTebusHelper::repo() == &r.get<BasePromoBeliTebusRepository>()
-           && &AuthService::authRepo() == &r.get<BaseAuthRepository>() && AuditLogger::isInitialized();
+           && (!includeAuth || &AuthService::authRepo() == &r.get<BaseAuthRepository>())
+           && AuditLogger::isInitialized();
 }
 
 // A fresh HOME with the local file, a registry for the engine (when asked),

@@ -1,6 +1,8 @@
 #include "engines.h"
 #include "helpers/mysql_helper.h"
 #include "my_app.h"
+#include "repositories/mysql/mysql_auth_repository.h"
+#include "repositories/sqlite/sqlite_auth_repository.h"
 #include "screens/desktop/desktop_main_shell.h"
 #include "screens/main_navigation.h"
 #include "screens/startup_page.h"
@@ -86,7 +88,8 @@ private slots:
         QPointer<AppRegistry> first = app.registry();
         QVERIFY(first);
         QCOMPARE(first->key(), QStringLiteral("provider_sqlite"));
-        QVERIFY(zt_shell::holdersPointInto(*first));
+        QVERIFY(zt_shell::holdersPointInto(*first, false));
+        QVERIFY(dynamic_cast<SqliteAuthRepository *>(&AuthService::authRepo()));
         zt_shell::ShellSession::preparePermissions();
         QVERIFY(zt_shell::ShellSession::signIn(QStringLiteral("pemilik"), QStringLiteral("owner"),
                                                QStringLiteral("Pak Pemilik")));
@@ -107,7 +110,8 @@ private slots:
         QPointer<AppRegistry> second = app.registry();
         QVERIFY(second);
         QCOMPARE(second->key(), QStringLiteral("provider_mysql"));
-        QVERIFY(zt_shell::holdersPointInto(*second));
+        QVERIFY(zt_shell::holdersPointInto(*second, false));
+        QVERIFY(dynamic_cast<MysqlAuthRepository *>(&AuthService::authRepo()));
         // Start-up chain again; the signed-in user survives the switch.
         QCOMPARE(app.depth(), 1);
         QVERIFY(qobject_cast<StartupPage *>(app.currentScreen()));
@@ -130,7 +134,8 @@ private slots:
         QPointer<AppRegistry> third = app.registry();
         QVERIFY(third);
         QCOMPARE(third->key(), QStringLiteral("provider_sqlite"));
-        QVERIFY(zt_shell::holdersPointInto(*third));
+        QVERIFY(zt_shell::holdersPointInto(*third, false));
+        QVERIFY(dynamic_cast<SqliteAuthRepository *>(&AuthService::authRepo()));
         QVERIFY(&third->get<PenjualanController>() != nullptr);
         QVERIFY(qobject_cast<StartupPage *>(app.currentScreen()));
 

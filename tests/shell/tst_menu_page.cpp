@@ -1,4 +1,5 @@
 #include "menu_fixture.h"
+#include "screens/auth/login_page.h"
 #include "screens/desktop/shell_dialog.h"
 #include "screenshot_ui.h"
 #include "test_registry.h"
@@ -366,7 +367,7 @@ private slots:
         QVERIFY(!AuthService::currentUser());
         QVERIFY(!nav);
         QCOMPARE(s.app.depth(), 1);
-        QCOMPARE(s.topScreen(), QStringLiteral("LoginPage"));
+        QVERIFY(qobject_cast<LoginPage *>(s.app.currentScreen()));
         QVERIFY(!QSettings().contains(QStringLiteral("current_user_id")));
     }
 

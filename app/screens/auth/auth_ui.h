@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// Small building blocks shared by the sign-in screens: painted icons, the
+// white card, headings, and a text field with its check and message.
+namespace auth_ui {
+
+enum class Glyph {
+    Person,
+    Lock,
+    Store,
+    Shield,
+    Key,
+    Network,
+    Server,
+    Settings,
+    Eye,
+    EyeOff,
+    Check,
+    Error,
+    Info,
+    Support,
+    Copy,
+    Back,
+    Play,
+    Music,
+    Chat,
+    At,
+};
+
+QPixmap icon(Glyph glyph, const QColor &color, int size = 24);
+
+// A white rounded card; its width is capped at `maxWidth` logical pixels.
+QFrame *card(QWidget *parent, int maxWidth);
+QLabel *heading(const QString &text, QWidget *parent, qreal scale = 1.6);
+QLabel *line(const QString &text, QWidget *parent, const QColor &color = QColor(0x55, 0x55, 0x55));
+// A round badge holding an icon.
+QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, int size, QWidget *parent);
+// A bar across the top of a pushed page: optional back button, title, and room for actions.
+QFrame *topBar(const QString &title, const QColor &background, const QColor &foreground, QWidget *parent,
+    QLabel **titleLabel = nullptr);
+QToolButton *barAction(Glyph glyph, const QString &tooltip, const QColor &color, QWidget *parent);
+// A full-width filled button.
+QPushButton *mainButton(const QString &text, const QColor &background, const QColor &foreground, QWidget *parent);
+
+// A labelled line edit with its check: the message of a failed check stands
+// under the field until the next check.
+class FormField : public QWidget {
+    Q_OBJECT
+
+public:
+    using Check = std::function<QString(const QString &text)>;
+
+    FormField(const QString &objectName, const QString &label, Glyph glyph, QWidget *parent = nullptr);
+
+    QLineEdit *edit() const { return m_edit; }
+    QString text() const;
+    void setCheck(Check check) { m_check = std::move(check); }
+    // Masked input with an eye button at its end that flips the masking.
+    void setMaskable(bool masked);
+    // Only digits can be typed; maxLength 0 means no limit.
+    void setDigitsOnly(int maxLength = 0);
+    void setTrailingIcon(const QPixmap &pixmap);
+    // Runs the check and shows its message; true when it passed.
+    bool validate();
+    QString errorText() const;
+
+signals:
+    void submitted();
+
+private:
+    QLineEdit *m_edit;
+    QLabel *m_error;
+    QLabel *m_trailing = nullptr;
+    Check m_check;
+};
+
+// Runs every field's check (each shows its own message); true when all passed.
+bool validateAll(std::initializer_list<FormField *> fields);
+
+} // namespace auth_ui

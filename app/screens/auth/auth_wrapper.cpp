@@ -1,0 +1,262 @@
+#include "auth_wrapper.h"
+
+#include "helpers/db_helper.h"
+#include "helpers/mysql_helper.h"
+#include "helpers/theme_provider.h"
+#include "repositories/mysql/mysql_auth_repository.h"
+#include "repositories/sqlite/sqlite_auth_repository.h"
+#include "screens/auth/auth_ui.h"
+#include "screens/auth/login_page.h"
+#include "screens/pin_setup.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+#include "widgets/circular_progress.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+AuthWrapper::AuthWrapper(const AppConfig &config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(config)
+    , m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("authWrapper"));
+    m_loadingPage = buildLoading();
+    m_stack->addWidget(m_loadingPage);
+}
+
+void AuthWrapper::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    checkAuth();
+}
+
+QWidget *AuthWrapper::buildLoading()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("authLoading"));
+    auto *indicator = new CircularProgress(page);
+    indicator->setColor(ThemeProvider().primaryColor());
+    auto *label = new QLabel(QStringLiteral("Memeriksa akses..."), page);
+    label->setObjectName(QStringLiteral("authLoadingText"));
+    label->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(indicator, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addWidget(label);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *AuthWrapper::buildError()
+{
+    const ThemeData theme = ThemeProvider().themeData();
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("authDbError"));
+    auto *icon = new QLabel(page);
+    icon->setObjectName(QStringLiteral("authDbErrorIcon"));
+    icon->setPixmap(auth_ui::icon(auth_ui::Glyph::Server, QColor(0xE5, 0x39, 0x35), 80));
+    auto *title = auth_ui::heading(QStringLiteral("Koneksi Database Gagal"), page, 1.6);
+    title->setObjectName(QStringLiteral("authDbErrorTitle"));
+    m_errorText = new QLabel(page);
+    m_errorText->setObjectName(QStringLiteral("authDbErrorText"));
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_errorText->setContentsMargins(80, 0, 80, 0);
+    auto *button
+        = auth_ui::mainButton(QStringLiteral("Buka Pengaturan Database"), theme.primary, theme.onPrimary, page);
+    button->setObjectName(QStringLiteral("openDbSettingsButton"));
+    button->setIcon(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.onPrimary, 20)));
+    button->setMinimumWidth(300);
+    connect(button, &QPushButton::clicked, this, &AuthWrapper::openDatabaseSettings);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    layout->addWidget(m_errorText);
+    layout->addSpacing(24);
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+void AuthWrapper::checkAuth()
+{
+    m_loading = true;
+    m_setup = false;
+    m_signIn = false;
+    m_dbError.clear();
+    applyView();
+    // The checks block for a moment (a server may be slow to answer): the
+    // loading screen is painted first.
+    QPointer<AuthWrapper> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->repaint();
+        self->runPass();
+    });
+}
+
+void AuthWrapper::runPass()
+{
+    try {
+        // The catalogue goes through the repository already in place; on a
+        // first start there may be none yet, and it is seeded once the
+        // engine below has given one.
+        const bool hadRepo = AuthService::hasAuthRepo();
+        if (hadRepo)
+            PermissionService::initializeDefaultPermissions();
+        const bool setup = checkIfFirstTimeSetup();
+        if (!hadRepo && AuthService::hasAuthRepo() && m_dbError.isEmpty())
+            PermissionService::initializeDefaultPermissions();
+        if (setup) {
+            m_setup = true;
+            m_loading = false;
+        } else if (!m_dbError.isEmpty()) {
+            // The engine did not open: nobody may be restored or signed in
+            // from a repository of another engine.
+            m_loading = false;
+        } else {
+            if (AuthService::isAutoLoginEnabled())
+                AuthService::restoreSession();
+            // A sign-in that was due but failed leaves nobody signed in: the
+            // sign-in page then, never the shell without a user.
+            m_signIn = AuthService::shouldShowLogin() || !AuthService::currentUser();
+            m_loading = false;
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("❌ Auth check error: ") + errorText(e);
+        m_loading = false;
+        m_signIn = true;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("❌ Auth check error: unknown");
+        m_loading = false;
+        m_signIn = true;
+    }
+    applyView();
+    emit passFinished(m_view);
+}
+
+bool AuthWrapper::checkIfFirstTimeSetup()
+{
+    try {
+        const QString engine
+            = QSettings().value(QStringLiteral("desktop_db_engine"), QStringLiteral("sqlite")).toString();
+        if (engine == QLatin1String("mysql")) {
+            try {
+                MySQLHelper::pool();
+            } catch (const std::exception &e) {
+                m_dbError = errorText(e);
+                m_loading = false;
+                return false;
+            }
+            AuthService::setAuthRepo(std::make_shared<MysqlAuthRepository>(mysqlDatabaseSource()));
+        } else {
+            try {
+                DBHelper::ensureFfiInitialized();
+                DBHelper::database();
+            } catch (const std::exception &e) {
+                m_dbError = QStringLiteral("Gagal inisialisasi database SQLite: ") + errorText(e);
+                m_loading = false;
+                return false;
+            }
+            AuthService::setAuthRepo(std::make_shared<SqliteAuthRepository>());
+        }
+        return !AuthService::authRepo().hasAnyUser();
+    } catch (const std::exception &e) {
+        const QString text = errorText(e);
+        qDebug().noquote() << QStringLiteral("❌ Error checking first-time setup: ") + text;
+        m_dbError = text.contains(QLatin1String("1045"))
+            ? QStringLiteral("Access Denied: Silakan cek password database Anda.")
+            : text;
+        m_loading = false;
+        return false;
+    }
+}
+
+void AuthWrapper::openDatabaseSettings()
+{
+    MyApp *app = MyApp::of(this);
+    if (!app || !app->pushNamed(QStringLiteral("/db-settings")))
+        return;
+    // Back from the settings page, the whole pass runs again.
+    QPointer<AuthWrapper> self(this);
+    connect(app->currentScreen(), &QObject::destroyed, this, [self] {
+        if (self)
+            self->checkAuth();
+    });
+}
+
+void AuthWrapper::applyView()
+{
+    View next = View::Main;
+    if (m_loading)
+        next = View::Loading;
+    else if (!m_dbError.isEmpty())
+        next = View::Error;
+    else if (m_setup)
+        next = View::Setup;
+    else if (m_signIn)
+        next = View::SignIn;
+
+    if (next == View::Loading) {
+        m_stack->setCurrentWidget(m_loadingPage);
+    } else if (next == View::Error) {
+        if (!m_errorPage) {
+            m_errorPage = buildError();
+            m_stack->addWidget(m_errorPage);
+        }
+        m_errorText->setText(m_dbError);
+        m_stack->setCurrentWidget(m_errorPage);
+    } else if (next != m_view || !m_body) {
+        if (m_body) {
+            m_stack->removeWidget(m_body);
+            m_body->deleteLater();
+        }
+        if (next == View::Setup) {
+            m_body = new PinSetupPage(this);
+        } else if (next == View::SignIn) {
+            m_body = new LoginPage(this);
+        } else {
+            const MyApp::Route *route = MyApp::findRoute(QStringLiteral("/main"));
+            m_body = route->factory(route->name, m_config, this);
+        }
+        m_stack->addWidget(m_body);
+        m_stack->setCurrentWidget(m_body);
+    }
+    if (next == View::Loading || next == View::Error) {
+        if (m_body) {
+            m_stack->removeWidget(m_body);
+            m_body->deleteLater();
+            m_body = nullptr;
+        }
+    }
+    m_view = next;
+}

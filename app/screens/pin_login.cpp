@@ -1,0 +1,119 @@
+#include "pin_login.h"
+
+#include "helpers/theme_provider.h"
+#include "models/user.h"
+#include "my_app.h"
+#include "screens/auth/auth_ui.h"
+#include "screens/forget_pin_page.h"
+#include "screens/privacy_policy_page.h"
+#include "screens/terms_page.h"
+#include "widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+using auth_ui::FormField;
+using auth_ui::Glyph;
+
+PinLoginPage::PinLoginPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pinLoginPage"));
+    const ThemeData theme = ThemeProvider().themeData();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme.background);
+    setPalette(pal);
+
+    QFrame *card = auth_ui::card(this, 400);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(28, 28, 28, 24);
+    column->setSpacing(12);
+    column->addWidget(
+        auth_ui::badge(Glyph::Lock, theme.primaryContainer, theme.primary, 72, card), 0, Qt::AlignHCenter);
+    auto *heading = auth_ui::heading(QStringLiteral("Selamat Datang Kembali!"), card, 1.6);
+    heading->setObjectName(QStringLiteral("pinLoginHeading"));
+    column->addWidget(heading);
+    column->addWidget(auth_ui::line(QStringLiteral("Masukkan PIN Anda untuk melanjutkan"), card));
+
+    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
+    m_pin->edit()->setEchoMode(QLineEdit::Password);
+    m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_pin->setCheck(
+        [](const QString &t) { return t.isEmpty() ? QStringLiteral("PIN tidak boleh kosong") : QString(); });
+    connect(m_pin, &FormField::submitted, this, &PinLoginPage::cekPIN);
+    column->addWidget(m_pin);
+
+    auto *enter = auth_ui::mainButton(QStringLiteral("Masuk"), theme.primary, theme.onPrimary, card);
+    enter->setObjectName(QStringLiteral("pinLoginButton"));
+    connect(enter, &QPushButton::clicked, this, &PinLoginPage::cekPIN);
+    column->addWidget(enter);
+
+    auto *forget = new QPushButton(QStringLiteral("Lupa PIN?"), card);
+    forget->setObjectName(QStringLiteral("forgetPinButton"));
+    forget->setFlat(true);
+    connect(forget, &QPushButton::clicked, this, &PinLoginPage::openForgetPin);
+    column->addWidget(forget, 0, Qt::AlignHCenter);
+
+    column->addWidget(auth_ui::line(QStringLiteral("Dengan masuk, Anda menyetujui:"), card));
+    auto *links = new QHBoxLayout;
+    links->addStretch();
+    auto *terms = new QPushButton(QStringLiteral("Syarat && Ketentuan"), card);
+    terms->setObjectName(QStringLiteral("termsLink"));
+    terms->setFlat(true);
+    connect(terms, &QPushButton::clicked, this, [this] {
+        if (MyApp *app = MyApp::of(this))
+            app->push(new TermsPage);
+    });
+    auto *privacy = new QPushButton(QStringLiteral("Kebijakan Privasi"), card);
+    privacy->setObjectName(QStringLiteral("privacyLink"));
+    privacy->setFlat(true);
+    connect(privacy, &QPushButton::clicked, this, [this] {
+        if (MyApp *app = MyApp::of(this))
+            app->push(new PrivacyPolicyPage);
+    });
+    for (QPushButton *b : { forget, terms, privacy })
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; font-weight: bold; }").arg(theme.primary.name()));
+    links->addWidget(terms);
+    links->addWidget(new QLabel(QStringLiteral("&"), card));
+    links->addWidget(privacy);
+    links->addStretch();
+    column->addLayout(links);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addStretch();
+    auto *centre = new QHBoxLayout;
+    centre->addStretch();
+    centre->addWidget(card, 1);
+    centre->addStretch();
+    outer->addLayout(centre);
+    outer->addStretch();
+}
+
+void PinLoginPage::cekPIN()
+{
+    if (!m_pin->validate())
+        return;
+    const QVariant stored = QSettings().value(QStringLiteral("user_pin"));
+    // An absent value never matches, not even an empty one.
+    if (stored.isValid() && User::checkPin(m_pin->text(), stored.toString())) {
+        emit signedIn();
+        if (MyApp *app = MyApp::of(this))
+            app->pushReplacementNamed(QStringLiteral("/main"));
+        return;
+    }
+    SnackBar::Options red;
+    red.background = QColor(0xD3, 0x2F, 0x2F);
+    SnackBar::show(this, QStringLiteral("PIN salah"), red);
+}
+
+void PinLoginPage::openForgetPin()
+{
+    if (MyApp *app = MyApp::of(this))
+        app->push(new ForgetPinPage);
+}

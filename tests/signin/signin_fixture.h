@@ -1,0 +1,127 @@
+#pragma once
+
+#include "helpers/db_helper.h"
+#include "helpers/iso_date.h"
+#include "helpers/mysql_helper.h"
+#include "my_app.h"
+#include "repositories/sqlite/sqlite_auth_repository.h"
+#include "screens/auth/auth_ui.h"
+#include "screens/auth/auth_wrapper.h"
+#include "screens/main_navigation.h"
+#include "screens/placeholder_page.h"
+#include "screens/startup_page.h"
+#include "services/audit_logger.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+#include "services/secret_store.h"
+#include "test_env.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+// A signed-out process on a fresh HOME, the local engine chosen, secrets in
+// memory, and no server connection kept from an earlier case.
+namespace zt_signin {
+
+class Session {
+public:
+    Session()
+        : home(std::make_unique<zt::TempHome>())
+    {
+        SecretStore::install(std::make_unique<MemorySecretStore>());
+        MySQLHelper::closePool();
+        AuthService::resetForTests();
+        AuditLogger::resetForTests();
+        PermissionService::clearCache();
+        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
+    }
+    ~Session()
+    {
+        MySQLHelper::closePool();
+        AuthService::resetForTests();
+        PermissionService::clearCache();
+        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
+        SecretStore::install(nullptr);
+        home.reset();
+    }
+
+    // A program start later on the same machine: same files and preferences,
+    // nobody signed in in memory.
+    static void restart()
+    {
+        AuthService::resetForTests();
+        PermissionService::clearCache();
+    }
+
+    std::unique_ptr<zt::TempHome> home;
+};
+
+// An account in the shop's own file, PINs hashed as the repository stores them.
+inline qint64 addUser(const QString &username, const QString &role, const QString &pin,
+    const QVariant &masterPin = QVariant(), int active = 1)
+{
+    SqliteAuthRepository repo;
+    QVariantMap row { { QStringLiteral("username"), username },
+        { QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username) }, { QStringLiteral("role"), role },
+        { QStringLiteral("pin"), pin }, { QStringLiteral("is_active"), active },
+        { QStringLiteral("created_at"), IsoDate::now() } };
+    if (masterPin.isValid())
+        row.insert(QStringLiteral("master_pin"), masterPin);
+    return repo.insertUser(row);
+}
+
+// What the shell shows now, looking through the start-up chain and the
+// sign-in wrapper.
+inline QWidget *shownScreen(const MyApp &app)
+{
+    QWidget *w = app.currentScreen();
+    if (auto *startup = qobject_cast<StartupPage *>(w)) {
+        if (!startup->content())
+            return startup;
+        w = startup->content();
+    }
+    if (auto *wrapper = qobject_cast<AuthWrapper *>(w))
+        return wrapper->body() ? wrapper->body() : wrapper;
+    return w;
+}
+
+inline AuthWrapper *wrapperOf(const MyApp &app)
+{
+    auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
+    return startup ? qobject_cast<AuthWrapper *>(startup->content()) : nullptr;
+}
+
+inline bool isShell(QWidget *w)
+{
+    return qobject_cast<MainNavigation *>(w) != nullptr;
+}
+
+inline QLineEdit *edit(QWidget *root, const char *name)
+{
+    return root->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+inline QPushButton *button(QWidget *root, const char *name)
+{
+    return root->findChild<QPushButton *>(QLatin1String(name));
+}
+
+inline void type(QWidget *root, const char *name, const QString &text)
+{
+    QLineEdit *e = edit(root, name);
+    QVERIFY2(e, name);
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+inline QString fieldError(QWidget *root, const char *name)
+{
+    auto *field = root->findChild<auth_ui::FormField *>(QLatin1String(name) + QStringLiteral("Box"));
+    return field ? field->errorText() : QStringLiteral("<no field>");
+}
+
+} // namespace zt_signin

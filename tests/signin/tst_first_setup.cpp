@@ -1,0 +1,323 @@
+#include "platform/platform_plugins.h"
+#include "screens/pin_setup.h"
+#include "screenshot_ui.h"
+#include "signin_fixture.h"
+#include "test_registry.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/snack_bar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+using namespace zt_signin;
+
+namespace {
+
+struct Form {
+    QString fullName = QStringLiteral("Budi Santoso");
+    QString username = QStringLiteral("budi");
+    QString pin = QStringLiteral("1234");
+    QString confirm = QStringLiteral("1234");
+    QString master = QStringLiteral("9876");
+};
+
+void fill(QWidget *page, const Form &f)
+{
+    type(page, "fullNameField", f.fullName);
+    type(page, "usernameField", f.username);
+    type(page, "pinField", f.pin);
+    type(page, "pinConfirmField", f.confirm);
+    type(page, "masterPinField", f.master);
+}
+
+qint64 userCount()
+{
+    return DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong();
+}
+
+// Opens every http(s) link and records it.
+class FakeUrlLauncher : public UrlLauncherPlugin {
+public:
+    bool canLaunch(const QUrl &url) const override { return url.scheme().startsWith(QLatin1String("http")); }
+    bool launch(const QUrl &url) override
+    {
+        launched << url;
+        return true;
+    }
+    QList<QUrl> launched;
+};
+
+} // namespace
+
+class TstFirstSetup : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Session> m_session;
+
+    // A fresh install up to the set-up page.
+    PinSetupPage *openSetup(MyApp &app)
+    {
+        app.resize(1280, 720);
+        app.show();
+        PinSetupPage *page = nullptr;
+        [&] { QTRY_VERIFY((page = qobject_cast<PinSetupPage *>(shownScreen(app)))); }();
+        return page;
+    }
+
+private slots:
+    void init() { m_session = std::make_unique<Session>(); }
+    void cleanup() { m_session.reset(); }
+
+    void freshInstallShowsSetup()
+    {
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        QVERIFY(page);
+        QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::Setup);
+        QCOMPARE(
+            page->findChild<QLabel *>(QStringLiteral("pinSetupTitle"))->text(), QStringLiteral("Setup Admin Pertama"));
+        QCOMPARE(
+            page->findChild<QLabel *>(QStringLiteral("pinSetupWelcome"))->text(), QStringLiteral("Selamat Datang!"));
+        // No session restore or sign-in on a shop without an administrator.
+        QVERIFY(!AuthService::currentUser());
+        // The permission catalogue is in place once the engine was opened.
+        QVERIFY(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM permissions")).toLongLong() > 0);
+        zt::saveScreenshot(&app, QStringLiteral("signin_setup_empty"));
+    }
+
+    void formChecks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("full name blank") << "fullNameField"
+                                         << "   "
+                                         << "Wajib diisi";
+        QTest::newRow("user name blank") << "usernameField"
+                                         << ""
+                                         << "Wajib diisi";
+        QTest::newRow("user name 2 chars") << "usernameField"
+                                           << "ab"
+                                           << "Minimal 3 karakter";
+        QTest::newRow("user name spaces count") << "usernameField"
+                                                << " ab"
+                                                << "";
+        QTest::newRow("pin blank") << "pinField"
+                                   << ""
+                                   << "Wajib diisi";
+        QTest::newRow("pin 3 digits") << "pinField"
+                                      << "123"
+                                      << "PIN harus 4 digit";
+        QTest::newRow("pin letters dropped") << "pinField"
+                                             << "12ab"
+                                             << "PIN harus 4 digit";
+        QTest::newRow("confirm differs") << "pinConfirmField"
+                                         << "4321"
+                                         << "PIN tidak cocok";
+        QTest::newRow("confirm blank") << "pinConfirmField"
+                                       << ""
+                                       << "Wajib diisi";
+        QTest::newRow("master 3 digits") << "masterPinField"
+                                         << "123"
+                                         << "Minimal 4 digit";
+        QTest::newRow("master 4 digits") << "masterPinField"
+                                         << "1234"
+                                         << "";
+        QTest::newRow("master 6 digits") << "masterPinField"
+                                         << "123456"
+                                         << "";
+        QTest::newRow("master blank") << "masterPinField"
+                                      << ""
+                                      << "Wajib diisi";
+    }
+
+    void formChecks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        QVERIFY(page);
+        fill(page, Form {});
+        type(page, field.toLatin1().constData(), value);
+        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        QCOMPARE(fieldError(page, field.toLatin1().constData()), message);
+        // A failed check opens no warning and writes nothing.
+        if (!message.isEmpty()) {
+            QVERIFY(!page->findChild<SecurityWarningDialog *>());
+            QCOMPARE(userCount(), 0);
+        }
+    }
+
+    void digitFieldsRefuseLettersAndExtraDigits()
+    {
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        type(page, "pinField", QStringLiteral("1a2b3c4d5"));
+        QCOMPARE(edit(page, "pinField")->text(), QStringLiteral("1234"));
+        type(page, "masterPinField", QStringLiteral("1234567"));
+        QCOMPARE(edit(page, "masterPinField")->text(), QStringLiteral("123456"));
+    }
+
+    void consentEnablesTheButton()
+    {
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        QPushButton *create = button(page, "createAdminButton");
+        QCOMPARE(create->text(), QStringLiteral("Buat Akun Admin"));
+        QVERIFY(!create->isEnabled());
+        QTest::mouseClick(
+            page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox")), Qt::LeftButton, {}, QPoint(8, 8));
+        QVERIFY(create->isEnabled());
+    }
+
+    void cancelInWarningWritesNothing()
+    {
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        fill(page, Form {});
+        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        auto *dialog = page->findChild<SecurityWarningDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Peringatan Keamanan"));
+        zt::saveScreenshot(dialog, QStringLiteral("signin_setup_warning"));
+        QTest::mouseClick(button(dialog, "securityWarningCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!page->findChild<SecurityWarningDialog *>());
+        QCOMPARE(userCount(), 0);
+        QCOMPARE(edit(page, "usernameField")->text(), QStringLiteral("budi"));
+        QCOMPARE(qobject_cast<PinSetupPage *>(shownScreen(app)), page);
+    }
+
+    void createsAdminAndOpensShell()
+    {
+        // A cashier holding the same PIN exists already: the new administrator
+        // must be the one signed in.
+        addUser(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("1234"));
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        QVERIFY(page);
+        Form form;
+        form.username = QStringLiteral("  budi  ");
+        fill(page, form);
+        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+        zt::saveScreenshot(&app, QStringLiteral("signin_setup_filled"));
+        QSignalSpy created(page, &PinSetupPage::adminCreated);
+        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        auto *dialog = page->findChild<SecurityWarningDialog *>();
+        QVERIFY(dialog);
+        QTest::mouseClick(button(dialog, "securityWarningConfirm"), Qt::LeftButton);
+
+        QTRY_VERIFY(isShell(app.currentScreen()));
+        QCOMPARE(app.depth(), 1);
+        QCOMPARE(created.count(), 1);
+        QVERIFY(AuthService::currentUser());
+        QCOMPARE(AuthService::currentUser()->id, created.first().first().toLongLong());
+        QCOMPARE(AuthService::currentUser()->username, QStringLiteral("budi"));
+        QCOMPARE(AuthService::currentUser()->role, QStringLiteral("admin"));
+        const Row row
+            = DBHelper::database().queryOne(QStringLiteral("SELECT * FROM users WHERE username = 'budi'")).value();
+        QCOMPARE(row.value(QStringLiteral("full_name")).toString(), QStringLiteral("Budi Santoso"));
+        QVERIFY(User::isHashed(row.value(QStringLiteral("pin")).toString()));
+        QVERIFY(User::checkPin(QStringLiteral("9876"), row.value(QStringLiteral("master_pin")).toString()));
+        zt::saveScreenshot(&app, QStringLiteral("signin_setup_done_shell"));
+    }
+
+    void duplicateUsernameShowsRedSnackBar()
+    {
+        // A cashier's user name is taken too.
+        addUser(QStringLiteral("budi"), QStringLiteral("zorvo"), QStringLiteral("5555"));
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        fill(page, Form {});
+        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        QTest::mouseClick(button(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm"), Qt::LeftButton);
+
+        SnackBar *bar = nullptr;
+        QTRY_VERIFY((bar = SnackBar::current(page)));
+        QVERIFY(bar->text().startsWith(QStringLiteral("Gagal membuat user: ")));
+        QCOMPARE(bar->actionText(), QStringLiteral("PENGATURAN DATABASE"));
+        QCOMPARE(bar->durationMs(), 0);
+        QVERIFY(!page->isBusy());
+        QVERIFY(!AuthService::currentUser());
+        QCOMPARE(userCount(), 1);
+        zt::saveScreenshot(&app, QStringLiteral("signin_setup_failed"));
+        // The action leads to the database settings.
+        QTest::mouseClick(button(bar, "snackBarAction"), Qt::LeftButton);
+        auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        QVERIFY(settings);
+        QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
+    }
+
+    void socialLinksOpenTheChannel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("youtube") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "https://contoh.id/yt"
+                                 << "Membuka YouTube...";
+        QTest::newRow("tiktok") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "https://contoh.id/tt"
+                                << "Membuka TikTok...";
+        QTest::newRow("whatsapp") << "socialWhatsapp" << PinSetupPage::kWhatsappUrlKey << "https://contoh.id/wa"
+                                  << "Membuka WhatsApp...";
+        QTest::newRow("threads") << "socialThreads" << PinSetupPage::kThreadsUrlKey << "https://contoh.id/th"
+                                 << "Membuka Threads...";
+        QTest::newRow("no address") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << ""
+                                    << "";
+        QTest::newRow("cannot open") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "mailto:x@contoh.id"
+                                     << "";
+    }
+
+    void socialLinksOpenTheChannel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        QFETCH(QString, url);
+        QFETCH(QString, toast);
+        PluginRegistry plugins;
+        auto launcher = std::make_unique<FakeUrlLauncher>();
+        FakeUrlLauncher *fake = launcher.get();
+        plugins.add(std::move(launcher));
+        PlatformPlugins::install(&plugins);
+        const auto uninstall = qScopeGuard([] { PlatformPlugins::install(nullptr); });
+        if (!url.isEmpty())
+            QSettings().setValue(key, url);
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        QPushButton *link = page->findChild<QPushButton *>(button);
+        QVERIFY(link);
+        link->click();
+        AwesomeToast *shown = AwesomeHelper::currentToast(AwesomeHelper::toastHost(page));
+        if (toast.isEmpty()) {
+            QVERIFY(!shown);
+            QVERIFY(fake->launched.isEmpty());
+        } else {
+            QVERIFY(shown);
+            QCOMPARE(shown->message(), toast);
+            QCOMPARE(fake->launched, QList<QUrl> { QUrl(url) });
+        }
+    }
+
+    void termsLinkOpensTermsPage()
+    {
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        QTest::mouseClick(button(page, "termsLink"), Qt::LeftButton);
+        QCOMPARE(app.depth(), 2);
+        QCOMPARE(app.currentScreen()->metaObject()->className(), "TermsPage");
+        QVERIFY(app.pop());
+        QTest::mouseClick(button(page, "privacyLink"), Qt::LeftButton);
+        QCOMPARE(app.depth(), 2);
+        QCOMPARE(app.currentScreen()->metaObject()->className(), "PrivacyPolicyPage");
+    }
+};
+
+ZORVO_TEST(TstFirstSetup)
+#include "tst_first_setup.moc"

@@ -1,0 +1,112 @@
+#include "engines.h"
+#include "screens/pin_setup.h"
+#include "screenshot_ui.h"
+#include "signin_fixture.h"
+#include "test_registry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRandomGenerator>
+
+using namespace zt_signin;
+
+class TstMysqlWrapper : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Session> m_session;
+    std::optional<MysqlConnectionSettings> m_server;
+
+private slots:
+    void init()
+    {
+        m_session = std::make_unique<Session>();
+        m_server = zt::testMysqlSettings();
+        if (m_server)
+            m_server->database = QStringLiteral("zt_signin_%1_%2")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(QRandomGenerator::global()->generate() & 0xffffff);
+    }
+
+    void cleanup()
+    {
+        MySQLHelper::closePool();
+        if (m_server) {
+            try {
+                MysqlDatabase::openServer(*m_server)->exec(
+                    QStringLiteral("DROP DATABASE IF EXISTS ") + MySQLHelper::quoteIdentifier(m_server->database));
+            } catch (const DbError &e) {
+                qWarning() << "drop failed:" << e.message();
+            }
+        }
+        m_session.reset();
+    }
+
+    void wrongPasswordShowsErrorAndRetriesAfterSettings()
+    {
+        if (!m_server) {
+            if (zt::mysqlRequired())
+                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");
+            QSKIP("MariaDB test server not running");
+        }
+        MysqlConnectionSettings wrong = *m_server;
+        wrong.password = m_server->password + QStringLiteral("-salah");
+        MySQLHelper::saveSettings(wrong);
+        QSettings().setValue(QStringLiteral("desktop_db_engine"), QStringLiteral("mysql"));
+        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("mysql"));
+
+        MyApp app { AppConfig {} };
+        app.resize(1280, 720);
+        app.show();
+        AuthWrapper *wrapper = nullptr;
+        QTRY_VERIFY((wrapper = wrapperOf(app)) && !wrapper->isLoading());
+        QCOMPARE(wrapper->view(), AuthWrapper::View::Error);
+        QVERIFY(wrapper->databaseError().contains(QLatin1String("1045")));
+        auto *title = wrapper->findChild<QLabel *>(QStringLiteral("authDbErrorTitle"));
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Koneksi Database Gagal"));
+        QCOMPARE(wrapper->findChild<QLabel *>(QStringLiteral("authDbErrorText"))->text(), wrapper->databaseError());
+        QPushButton *open = button(wrapper, "openDbSettingsButton");
+        QVERIFY(open && open->isVisible());
+        QCOMPARE(open->text(), QStringLiteral("Buka Pengaturan Database"));
+        // Nobody is signed in from a repository of another engine.
+        QVERIFY(!AuthService::currentUser());
+        zt::saveScreenshot(&app, QStringLiteral("signin_mysql_error"));
+
+        QTest::mouseClick(open, Qt::LeftButton);
+        auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        QVERIFY(settings);
+        QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
+        MySQLHelper::saveSettings(*m_server);
+        QTest::mouseClick(button(settings, "placeholderBackButton"), Qt::LeftButton);
+
+        // The pass runs again and reaches the new, empty server database.
+        QTRY_VERIFY(!wrapper->isLoading() && wrapper->view() != AuthWrapper::View::Error);
+        QCOMPARE(wrapper->view(), AuthWrapper::View::Setup);
+        QCOMPARE(AuthService::authRepo().className(), QStringLiteral("MysqlAuthRepository"));
+
+        // The first administrator is made on the server.
+        auto *page = qobject_cast<PinSetupPage *>(wrapper->body());
+        QVERIFY(page);
+        type(page, "fullNameField", QStringLiteral("Sari Server"));
+        type(page, "usernameField", QStringLiteral("sari"));
+        type(page, "pinField", QStringLiteral("4321"));
+        type(page, "pinConfirmField", QStringLiteral("4321"));
+        type(page, "masterPinField", QStringLiteral("112233"));
+        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        QTest::mouseClick(button(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm"), Qt::LeftButton);
+        QTRY_VERIFY(isShell(app.currentScreen()));
+        QCOMPARE(AuthService::currentUser()->username, QStringLiteral("sari"));
+        QCOMPARE(
+            MySQLHelper::pool()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE username = ?"), { QStringLiteral("sari") })
+                .toLongLong(),
+            1);
+        // Not in the local file.
+        QCOMPARE(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong(), 0);
+    }
+};
+
+ZORVO_TEST(TstMysqlWrapper)
+#include "tst_mysql_wrapper.moc"
