@@ -59,17 +59,15 @@ void MainNavigation::showMigrationNotice()
 {
     if (m_notice)
         return;
-    auto *dialog = new ShellDialog(
-        QStringLiteral("Sistem Login Baru"),
+    auto *dialog = new ShellDialog(QStringLiteral("Sistem Login Baru"),
         QStringLiteral("Kini zorvo offline menerapkan login user, anda bisa logout lewat Menu >> Logout, kemudian "
                        "login ulang dengan username admin, dan password sesuai PIN anda"),
         this);
     dialog->setObjectName(QStringLiteral("migrationNoticeDialog"));
     dialog->setIcon(QStyle::SP_MessageBoxInformation, ShellIcons::primaryColor());
     dialog->setDismissible(false);
-    dialog->addButton(QStringLiteral("Mengerti"), QStringLiteral("migrationNoticeOk"), [] {
-        QSettings().setValue(QLatin1String(kNoticeShownKey), true);
-    });
+    dialog->addButton(QStringLiteral("Mengerti"), QStringLiteral("migrationNoticeOk"),
+        [] { QSettings().setValue(QLatin1String(kNoticeShownKey), true); });
     m_notice = dialog;
     dialog->showOpen();
 }

@@ -11,8 +11,7 @@ class DesktopMainShell;
 // The one screen after sign-in: the desktop shell, refreshed on every change
 // of permissions, and the one-time notice for shops that came from the
 // single-PIN version.
-class MainNavigation : public QWidget
-{
+class MainNavigation : public QWidget {
     Q_OBJECT
 
 public:

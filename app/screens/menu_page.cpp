@@ -32,7 +32,7 @@ const char *const kGridKey = "menu_grid_view";
 bool pairingStored(const QSettings &settings, const char *idKey, const char *tokenKey)
 {
     return !settings.value(QLatin1String(idKey)).toString().isEmpty()
-           && !settings.value(QLatin1String(tokenKey)).toString().isEmpty();
+        && !settings.value(QLatin1String(tokenKey)).toString().isEmpty();
 }
 
 QColor greyed()
@@ -107,8 +107,8 @@ MenuPage::MenuPage(QWidget *parent)
     m_search->setObjectName(QStringLiteral("menuSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Cari menu..."));
     m_search->setMinimumHeight(38);
-    m_search->addAction(ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18),
-                        QLineEdit::LeadingPosition);
+    m_search->addAction(
+        ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
     m_clear->setObjectName(QStringLiteral("menuSearchClear"));
     m_clear->setText(QStringLiteral("\u2715"));
@@ -140,7 +140,7 @@ MenuPage::MenuPage(QWidget *parent)
     QTimer::singleShot(0, this, [this] { runGuarded([this] { checkPermissions(); }); });
     QTimer::singleShot(0, this, [this] { runGuarded([this] { loadPreferences(); }); });
     connect(PermissionService::onPermissionChanged(), &PermissionService::permissionChanged, this,
-            [this] { runGuarded([this] { checkPermissions(); }); });
+        [this] { runGuarded([this] { checkPermissions(); }); });
     if (AppRegistry *registry = AppRegistry::current())
         registry->watch<ThemeProvider>(this, [this] { runGuarded([this] { loadPreferences(); }); });
 }
@@ -205,101 +205,96 @@ QList<MenuItemData> MenuPage::menuItems() const
     auto open = [self](const QString &screen) { return [self, screen] { self->push(screen); }; };
 
     QList<MenuItemData> items;
-    items << MenuItemData{QStringLiteral("pantau_cabang"), QStringLiteral("Pantau Cabang"),
-                          m_branch ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Cabang")
-                                   : QStringLiteral("Pantau aktifitas dan laporan cabang-cabang lain"),
-                          QStringLiteral("shop"),
-                          m_branch ? std::function<void()>([self] {
-                              self->showRoleLockedDialog(
-                                  QStringLiteral("Perangkat ini sedang terhubung ke Pusat sebagai Cabang.\n\n"
-                                                 "Jika perangkat ini ingin dijadikan Pusat, buka menu \"Kirim Data ke "
-                                                 "Pusat\" lalu pilih \"Putuskan Koneksi Pusat\"."),
-                                  QStringLiteral("Pantau Cabang Dinonaktifkan"));
-                          })
-                                   : std::function<void()>([self] { self->push(QStringLiteral("PantauCabangPage"), true); }),
-                          !m_branch};
-    items << MenuItemData{QStringLiteral("kirim_data_pusat"), QStringLiteral("Kirim Data ke Pusat"),
-                          m_headOffice ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Pusat")
-                                       : QStringLiteral("Push database cabang ini ke Pusat (Cloud Sync)"),
-                          QStringLiteral("upload"),
-                          m_headOffice ? std::function<void()>([self] {
-                              self->showRoleLockedDialog(
-                                  QStringLiteral("Perangkat ini sudah terdaftar sebagai Pusat (HQ) pada fitur Cloud "
-                                                 "Sync di menu Pantau Cabang.\n\nSatu perangkat tidak dapat berfungsi "
-                                                 "sebagai Pusat sekaligus Cabang."),
-                                  QStringLiteral("Kirim Data ke Pusat Dinonaktifkan"));
-                          })
-                                       : std::function<void()>(
-                                           [self] { self->push(QStringLiteral("KirimDataPusatPage"), true); }),
-                          !m_headOffice};
-    items << MenuItemData{QStringLiteral("riwayat_penjualan"), QStringLiteral("Riwayat Penjualan"),
-                          QStringLiteral("Lihat daftar transaksi yang sudah terjadi"), QStringLiteral("receipt"),
-                          m_canSalesHistory ? std::function<void()>(open(QStringLiteral("RiwayatPenjualanPage")))
-                                            : std::function<void()>([] {}),
-                          m_canSalesHistory};
-    items << MenuItemData{QStringLiteral("sewa"), QStringLiteral("Sewa & Pengembalian"),
-                          QStringLiteral("Pantau barang disewa, jatuh tempo, denda & pengembalian"),
-                          QStringLiteral("circular"), open(QStringLiteral("SewaAktifPage")), true};
-    items << MenuItemData{
-        QStringLiteral("pelanggan"), QStringLiteral("Pelanggan"),
+    items << MenuItemData { QStringLiteral("pantau_cabang"), QStringLiteral("Pantau Cabang"),
+        m_branch ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Cabang")
+                 : QStringLiteral("Pantau aktifitas dan laporan cabang-cabang lain"),
+        QStringLiteral("shop"),
+        m_branch ? std::function<void()>([self] {
+            self->showRoleLockedDialog(
+                QStringLiteral("Perangkat ini sedang terhubung ke Pusat sebagai Cabang.\n\n"
+                               "Jika perangkat ini ingin dijadikan Pusat, buka menu \"Kirim Data ke "
+                               "Pusat\" lalu pilih \"Putuskan Koneksi Pusat\"."),
+                QStringLiteral("Pantau Cabang Dinonaktifkan"));
+        })
+                 : std::function<void()>([self] { self->push(QStringLiteral("PantauCabangPage"), true); }),
+        !m_branch };
+    items << MenuItemData { QStringLiteral("kirim_data_pusat"), QStringLiteral("Kirim Data ke Pusat"),
+        m_headOffice ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Pusat")
+                     : QStringLiteral("Push database cabang ini ke Pusat (Cloud Sync)"),
+        QStringLiteral("upload"),
+        m_headOffice ? std::function<void()>([self] {
+            self->showRoleLockedDialog(
+                QStringLiteral("Perangkat ini sudah terdaftar sebagai Pusat (HQ) pada fitur Cloud "
+                               "Sync di menu Pantau Cabang.\n\nSatu perangkat tidak dapat berfungsi "
+                               "sebagai Pusat sekaligus Cabang."),
+                QStringLiteral("Kirim Data ke Pusat Dinonaktifkan"));
+        })
+                     : std::function<void()>([self] { self->push(QStringLiteral("KirimDataPusatPage"), true); }),
+        !m_headOffice };
+    items << MenuItemData { QStringLiteral("riwayat_penjualan"), QStringLiteral("Riwayat Penjualan"),
+        QStringLiteral("Lihat daftar transaksi yang sudah terjadi"), QStringLiteral("receipt"),
+        m_canSalesHistory ? std::function<void()>(open(QStringLiteral("RiwayatPenjualanPage")))
+                          : std::function<void()>([] {}),
+        m_canSalesHistory };
+    items << MenuItemData { QStringLiteral("sewa"), QStringLiteral("Sewa & Pengembalian"),
+        QStringLiteral("Pantau barang disewa, jatuh tempo, denda & pengembalian"), QStringLiteral("circular"),
+        open(QStringLiteral("SewaAktifPage")), true };
+    items << MenuItemData { QStringLiteral("pelanggan"), QStringLiteral("Pelanggan"),
         m_canCustomers ? QStringLiteral("Manajemen data pelanggan dan level harga") : limited, QStringLiteral("people"),
-        m_canCustomers ? std::function<void()>(open(QStringLiteral("PelangganHubPage")))
-                       : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan."))),
-        m_canCustomers};
-    items << MenuItemData{QStringLiteral("pemasok"), QStringLiteral("Pemasok"), QStringLiteral("Manajemen data supplier"),
-                          QStringLiteral("lorry"), open(QStringLiteral("PemasokPage")), true};
-    items << MenuItemData{QStringLiteral("kategori_satuan"), QStringLiteral("Kategori & Satuan Produk"),
-                          QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("shapes"),
-                          open(QStringLiteral("KategoriSatuanHubPage")), true};
-    items << MenuItemData{QStringLiteral("ppob"), QStringLiteral("Produk Digital (PPOB)"),
-                          QStringLiteral("Pulsa, Token Listrik, dan Top-Up Saldo"), QStringLiteral("phone"),
-                          [self] { self->showPpobNotice(); }, true};
-    items << MenuItemData{QStringLiteral("label"), QStringLiteral("Cetak Label Barcode"),
-                          QStringLiteral("Cetak barcode & harga produk untuk ditempel"), QStringLiteral("barcode"),
-                          open(QStringLiteral("LabelMenuPage")), true};
-    items << MenuItemData{QStringLiteral("katalog"), QStringLiteral("Katalog & Brosur Harga"),
-                          QStringLiteral("Buat brosur daftar harga ecer & grosir untuk WA"), QStringLiteral("photos"),
-                          open(QStringLiteral("KatalogHargaPage")), true};
-    items << MenuItemData{QStringLiteral("pekerja_salesman"), QStringLiteral("Pekerja & Salesman"),
-                          QStringLiteral("Kelola data karyawan & komisi"), QStringLiteral("badge"),
-                          open(QStringLiteral("PekerjaSalesmanMenuPage")), true};
-    items << MenuItemData{QStringLiteral("stok"), QStringLiteral("Stok"),
-                          QStringLiteral("Pembelian, saldo stok, dan mutasi stok"), QStringLiteral("warehouse"),
-                          open(QStringLiteral("StokMenuPage")), true};
-    items << MenuItemData{
-        QStringLiteral("poin"), QStringLiteral("Poin"),
+        m_canCustomers
+            ? std::function<void()>(open(QStringLiteral("PelangganHubPage")))
+            : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan."))),
+        m_canCustomers };
+    items << MenuItemData { QStringLiteral("pemasok"), QStringLiteral("Pemasok"),
+        QStringLiteral("Manajemen data supplier"), QStringLiteral("lorry"), open(QStringLiteral("PemasokPage")), true };
+    items << MenuItemData { QStringLiteral("kategori_satuan"), QStringLiteral("Kategori & Satuan Produk"),
+        QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("shapes"),
+        open(QStringLiteral("KategoriSatuanHubPage")), true };
+    items << MenuItemData { QStringLiteral("ppob"), QStringLiteral("Produk Digital (PPOB)"),
+        QStringLiteral("Pulsa, Token Listrik, dan Top-Up Saldo"), QStringLiteral("phone"),
+        [self] { self->showPpobNotice(); }, true };
+    items << MenuItemData { QStringLiteral("label"), QStringLiteral("Cetak Label Barcode"),
+        QStringLiteral("Cetak barcode & harga produk untuk ditempel"), QStringLiteral("barcode"),
+        open(QStringLiteral("LabelMenuPage")), true };
+    items << MenuItemData { QStringLiteral("katalog"), QStringLiteral("Katalog & Brosur Harga"),
+        QStringLiteral("Buat brosur daftar harga ecer & grosir untuk WA"), QStringLiteral("photos"),
+        open(QStringLiteral("KatalogHargaPage")), true };
+    items << MenuItemData { QStringLiteral("pekerja_salesman"), QStringLiteral("Pekerja & Salesman"),
+        QStringLiteral("Kelola data karyawan & komisi"), QStringLiteral("badge"),
+        open(QStringLiteral("PekerjaSalesmanMenuPage")), true };
+    items << MenuItemData { QStringLiteral("stok"), QStringLiteral("Stok"),
+        QStringLiteral("Pembelian, saldo stok, dan mutasi stok"), QStringLiteral("warehouse"),
+        open(QStringLiteral("StokMenuPage")), true };
+    items << MenuItemData { QStringLiteral("poin"), QStringLiteral("Poin"),
         m_canPoints ? QStringLiteral("Kelola aturan pemberian poin customer") : limited, QStringLiteral("stars"),
         m_canPoints ? std::function<void()>(open(QStringLiteral("PoinSettingsPage")))
                     : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin untuk mengelola poin."))),
-        m_canPoints};
-    items << MenuItemData{QStringLiteral("promo_beli_tebus"), QStringLiteral("Promo Beli & Tebus"),
-                          QStringLiteral("Gratis / tebus murah (maks. 10 aturan)"), QStringLiteral("tag"),
-                          open(QStringLiteral("PromoBeliTebusSettingsPage")), true};
-    items << MenuItemData{QStringLiteral("jenis_kas"), QStringLiteral("Jenis Kas"),
-                          m_canCashTypes ? QStringLiteral("Atur daftar kas / rekening pembayaran")
-                                         : QStringLiteral("Akses terbatas (Admin required)"),
-                          QStringLiteral("wallet"),
-                          m_canCashTypes ? std::function<void()>(open(QStringLiteral("JenisKasPage")))
-                                         : std::function<void()>(refuse(QStringLiteral("Akses ditolak."))),
-                          m_canCashTypes};
-    items << MenuItemData{
-        QStringLiteral("laporan"), QStringLiteral("Laporan"),
+        m_canPoints };
+    items << MenuItemData { QStringLiteral("promo_beli_tebus"), QStringLiteral("Promo Beli & Tebus"),
+        QStringLiteral("Gratis / tebus murah (maks. 10 aturan)"), QStringLiteral("tag"),
+        open(QStringLiteral("PromoBeliTebusSettingsPage")), true };
+    items << MenuItemData { QStringLiteral("jenis_kas"), QStringLiteral("Jenis Kas"),
+        m_canCashTypes ? QStringLiteral("Atur daftar kas / rekening pembayaran")
+                       : QStringLiteral("Akses terbatas (Admin required)"),
+        QStringLiteral("wallet"),
+        m_canCashTypes ? std::function<void()>(open(QStringLiteral("JenisKasPage")))
+                       : std::function<void()>(refuse(QStringLiteral("Akses ditolak."))),
+        m_canCashTypes };
+    items << MenuItemData { QStringLiteral("laporan"), QStringLiteral("Laporan"),
         m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited, QStringLiteral("chart"),
         m_canReports ? std::function<void()>(open(QStringLiteral("LaporanMenuPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Laporan."))),
-        m_canReports};
-    items << MenuItemData{
-        QStringLiteral("akuntansi"), QStringLiteral("Akuntansi & Buku Besar"),
+        m_canReports };
+    items << MenuItemData { QStringLiteral("akuntansi"), QStringLiteral("Akuntansi & Buku Besar"),
         m_canReports ? QStringLiteral("Buku besar, jurnal umum, neraca saldo, laba rugi & COA") : limited,
         QStringLiteral("clipboard"),
         m_canReports ? std::function<void()>(open(QStringLiteral("AkuntansiHubPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Akuntansi."))),
-        m_canReports};
-    items << MenuItemData{QStringLiteral("multi_zorvo"), QStringLiteral("Multi Zorvo (Sync)"),
-                          QStringLiteral("Hubungkan beberapa HP sebagai Master atau Client"), QStringLiteral("sync"),
-                          open(QStringLiteral("MultiZorvoDisclaimerDialog")), true};
-    items << MenuItemData{
-        QStringLiteral("kelola_user"), QStringLiteral("Kelola User"),
+        m_canReports };
+    items << MenuItemData { QStringLiteral("multi_zorvo"), QStringLiteral("Multi Zorvo (Sync)"),
+        QStringLiteral("Hubungkan beberapa HP sebagai Master atau Client"), QStringLiteral("sync"),
+        open(QStringLiteral("MultiZorvoDisclaimerDialog")), true };
+    items << MenuItemData { QStringLiteral("kelola_user"), QStringLiteral("Kelola User"),
         m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly, QStringLiteral("people"),
         m_canUserManagement
             ? std::function<void()>([self] {
@@ -307,16 +302,16 @@ QList<MenuItemData> MenuPage::menuItems() const
                       app->pushNamed(QStringLiteral("/user-management"));
               })
             : std::function<void()>(refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user."))),
-        m_canUserManagement};
-    items << MenuItemData{
-        QStringLiteral("role"), QStringLiteral("Pengaturan Role"),
+        m_canUserManagement };
+    items << MenuItemData { QStringLiteral("role"), QStringLiteral("Pengaturan Role"),
         m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly, QStringLiteral("shield"),
-        m_canRoleSettings
-            ? std::function<void()>(open(QStringLiteral("RolePermissionSettingsPage")))
-            : std::function<void()>(refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."))),
-        m_canRoleSettings};
-    items << MenuItemData{QStringLiteral("logout"), QStringLiteral("Logout"), QStringLiteral("Keluar dari akun saat ini"),
-                          QStringLiteral("logout"), [self] { self->confirmLogout(); }, true};
+        m_canRoleSettings ? std::function<void()>(open(QStringLiteral("RolePermissionSettingsPage")))
+                          : std::function<void()>(
+                              refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."))),
+        m_canRoleSettings };
+    items << MenuItemData { QStringLiteral("logout"), QStringLiteral("Logout"),
+        QStringLiteral("Keluar dari akun saat ini"), QStringLiteral("logout"), [self] { self->confirmLogout(); },
+        true };
     return items;
 }
 
@@ -357,8 +352,7 @@ void MenuPage::showRoleLockedDialog(const QString &message, const QString &title
 
 void MenuPage::showPpobNotice()
 {
-    auto *dialog = new ShellDialog(
-        QStringLiteral("Informasi PPOB"),
+    auto *dialog = new ShellDialog(QStringLiteral("Informasi PPOB"),
         QStringLiteral("Fitur ini membutuhkan koneksi internet, pastikan perangkat kamu terhubung pada internet yang "
                        "stabil, fitur ini juga masih dalam tahap uji coba, jika menemukan error silahkan hubungi media "
                        "sosial kamu di dashboard."),

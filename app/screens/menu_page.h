@@ -17,8 +17,7 @@ class QAbstractButton;
 
 // One entry of the all-menu page. The enabled flag only changes the look: a
 // tap always runs the action, which refuses what is not allowed.
-struct MenuItemData
-{
+struct MenuItemData {
     QString key;
     QString title;
     QString subtitle;
@@ -30,8 +29,7 @@ struct MenuItemData
 // "Menu": the twenty-one entries to the shop's other areas and sign-out, as a
 // searchable list or grid, each reflecting the signed-in user's permissions
 // and this device's branch pairing.
-class MenuPage : public QWidget
-{
+class MenuPage : public QWidget {
     Q_OBJECT
 
 public:

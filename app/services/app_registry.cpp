@@ -64,16 +64,14 @@ QPointer<AppRegistry> &currentRegistry()
 
 // Change notifiers are parentless QObjects owned by their entry, disposed
 // with the registry.
-template<class T, class... Args>
-std::shared_ptr<T> makeNotifier(Args &&...args)
+template<class T, class... Args> std::shared_ptr<T> makeNotifier(Args &&...args)
 {
     return std::make_shared<T>(std::forward<Args>(args)...);
 }
 
 // A holder still pointing at `ours` is cleared; one already handed another
 // repository keeps it.
-template<class Holder, class Repo>
-void clearIfOurs(Repo *ours)
+template<class Holder, class Repo> void clearIfOurs(Repo *ours)
 {
     if (Holder::hasRepo() && &Holder::repo() == ours)
         Holder::setRepo(nullptr);
@@ -123,9 +121,9 @@ void AppRegistry::declareEntries()
     auto byEngine = [mysql](auto makeMysql, auto makeSqlite) {
         return [mysql, makeMysql, makeSqlite]() { return mysql ? makeMysql() : makeSqlite(); };
     };
-#define ZORVO_BY_ENGINE(Base, Area)                                                                                 \
-    std::function<std::shared_ptr<Base>()>(byEngine(                                                                \
-        [] { return std::shared_ptr<Base>(std::make_shared<Mysql##Area##Repository>(mysqlDatabaseSource())); },    \
+#define ZORVO_BY_ENGINE(Base, Area)                                                                                    \
+    std::function<std::shared_ptr<Base>()>(byEngine(                                                                   \
+        [] { return std::shared_ptr<Base>(std::make_shared<Mysql##Area##Repository>(mysqlDatabaseSource())); },        \
         [] { return std::shared_ptr<Base>(std::make_shared<Sqlite##Area##Repository>(localDatabaseSource())); }))
 
     add<ThemeProvider>("ThemeProvider", Creation::Lazy, true, [] {
@@ -133,88 +131,87 @@ void AppRegistry::declareEntries()
         theme->loadTheme();
         return theme;
     });
-    add<BaseKonsumenRepository>("BaseKonsumenRepository", Creation::Lazy, false,
-                                ZORVO_BY_ENGINE(BaseKonsumenRepository, Konsumen));
+    add<BaseKonsumenRepository>(
+        "BaseKonsumenRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseKonsumenRepository, Konsumen));
     // The SQLite report repository reads through its report and product
     // access objects on the shared local handle.
-    add<BaseLaporanRepository>("BaseLaporanRepository", Creation::Lazy, false,
-                               ZORVO_BY_ENGINE(BaseLaporanRepository, Laporan));
-    add<BaseKategoriRepository>("BaseKategoriRepository", Creation::Lazy, false,
-                                ZORVO_BY_ENGINE(BaseKategoriRepository, Kategori));
-    add<BaseSatuanRepository>("BaseSatuanRepository", Creation::Lazy, false,
-                              ZORVO_BY_ENGINE(BaseSatuanRepository, Satuan));
-    add<BasePemasokRepository>("BasePemasokRepository", Creation::Lazy, false,
-                               ZORVO_BY_ENGINE(BasePemasokRepository, Pemasok));
-    add<BasePekerjaRepository>("BasePekerjaRepository", Creation::Lazy, false,
-                               ZORVO_BY_ENGINE(BasePekerjaRepository, Pekerja));
-    add<BaseKonsinyasiRepository>("BaseKonsinyasiRepository", Creation::Lazy, false,
-                                  ZORVO_BY_ENGINE(BaseKonsinyasiRepository, Konsinyasi));
-    add<BaseSalesmanRepository>("BaseSalesmanRepository", Creation::Lazy, false,
-                                ZORVO_BY_ENGINE(BaseSalesmanRepository, Salesman));
+    add<BaseLaporanRepository>(
+        "BaseLaporanRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseLaporanRepository, Laporan));
+    add<BaseKategoriRepository>(
+        "BaseKategoriRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseKategoriRepository, Kategori));
+    add<BaseSatuanRepository>(
+        "BaseSatuanRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseSatuanRepository, Satuan));
+    add<BasePemasokRepository>(
+        "BasePemasokRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BasePemasokRepository, Pemasok));
+    add<BasePekerjaRepository>(
+        "BasePekerjaRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BasePekerjaRepository, Pekerja));
+    add<BaseKonsinyasiRepository>(
+        "BaseKonsinyasiRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseKonsinyasiRepository, Konsinyasi));
+    add<BaseSalesmanRepository>(
+        "BaseSalesmanRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseSalesmanRepository, Salesman));
     add<BaseProdukRepository>("BaseProdukRepository", Creation::Eager, false,
-                              ZORVO_BY_ENGINE(BaseProdukRepository, Produk),
-                              [](const std::shared_ptr<BaseProdukRepository> &repo) { ImportHelper::setRepo(repo.get()); });
-    add<BaseTransaksiRepository>(
-        "BaseTransaksiRepository", Creation::Eager, false, ZORVO_BY_ENGINE(BaseTransaksiRepository, Transaksi),
+        ZORVO_BY_ENGINE(BaseProdukRepository, Produk),
+        [](const std::shared_ptr<BaseProdukRepository> &repo) { ImportHelper::setRepo(repo.get()); });
+    add<BaseTransaksiRepository>("BaseTransaksiRepository", Creation::Eager, false,
+        ZORVO_BY_ENGINE(BaseTransaksiRepository, Transaksi),
         [](const std::shared_ptr<BaseTransaksiRepository> &repo) { FakturHelper::setRepo(repo.get()); });
-    add<BasePembelianRepository>("BasePembelianRepository", Creation::Lazy, false,
-                                 ZORVO_BY_ENGINE(BasePembelianRepository, Pembelian));
-    add<BaseReturRepository>("BaseReturRepository", Creation::Lazy, false,
-                             ZORVO_BY_ENGINE(BaseReturRepository, Retur));
+    add<BasePembelianRepository>(
+        "BasePembelianRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BasePembelianRepository, Pembelian));
+    add<BaseReturRepository>("BaseReturRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseReturRepository, Retur));
     add<BaseAuthRepository>("BaseAuthRepository", Creation::Eager, false, ZORVO_BY_ENGINE(BaseAuthRepository, Auth),
-                            [](const std::shared_ptr<BaseAuthRepository> &repo) { AuthService::setAuthRepo(repo); });
-    add<BaseBiayaRepository>("BaseBiayaRepository", Creation::Lazy, false,
-                             ZORVO_BY_ENGINE(BaseBiayaRepository, Biaya));
-    add<BaseCabangRepository>("BaseCabangRepository", Creation::Lazy, false,
-                              ZORVO_BY_ENGINE(BaseCabangRepository, Cabang));
-    add<BaseAkuntansiRepository>("BaseAkuntansiRepository", Creation::Lazy, false,
-                                 ZORVO_BY_ENGINE(BaseAkuntansiRepository, Akuntansi));
+        [](const std::shared_ptr<BaseAuthRepository> &repo) { AuthService::setAuthRepo(repo); });
+    add<BaseBiayaRepository>("BaseBiayaRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseBiayaRepository, Biaya));
+    add<BaseCabangRepository>(
+        "BaseCabangRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseCabangRepository, Cabang));
+    add<BaseAkuntansiRepository>(
+        "BaseAkuntansiRepository", Creation::Lazy, false, ZORVO_BY_ENGINE(BaseAkuntansiRepository, Akuntansi));
     const QString auditName = mysql ? QStringLiteral("MysqlAuditRepository") : QStringLiteral("SqliteAuditRepository");
     add<BaseAuditRepository>("BaseAuditRepository", Creation::Eager, false, ZORVO_BY_ENGINE(BaseAuditRepository, Audit),
-                             [auditName](const std::shared_ptr<BaseAuditRepository> &repo) {
-                                 // The logger keeps only a weak reference: once this
-                                 // registry is gone it writes nothing until the next
-                                 // registry hands it its repository.
-                                 std::weak_ptr<BaseAuditRepository> weak = repo;
-                                 AuditLogger::init(
-                                     [weak](const QVariantMap &row) {
-                                         if (auto live = weak.lock())
-                                             live->logActivity(row);
-                                         else
-                                             qDebug().noquote() << QStringLiteral("⚠️ AuditLogger: Repository not initialized!");
-                                     },
-                                     auditName);
-                             });
+        [auditName](const std::shared_ptr<BaseAuditRepository> &repo) {
+            // The logger keeps only a weak reference: once this
+            // registry is gone it writes nothing until the next
+            // registry hands it its repository.
+            std::weak_ptr<BaseAuditRepository> weak = repo;
+            AuditLogger::init(
+                [weak](const QVariantMap &row) {
+                    if (auto live = weak.lock())
+                        live->logActivity(row);
+                    else
+                        qDebug().noquote() << QStringLiteral("⚠️ AuditLogger: Repository not initialized!");
+                },
+                auditName);
+        });
     add<BasePoinRepository>("BasePoinRepository", Creation::Eager, false, ZORVO_BY_ENGINE(BasePoinRepository, Poin),
-                            [](const std::shared_ptr<BasePoinRepository> &repo) {
-                                PointsHelper::setRepo(repo.get());
-                                PointsRuleEngine::setRepo(repo.get());
-                            });
+        [](const std::shared_ptr<BasePoinRepository> &repo) {
+            PointsHelper::setRepo(repo.get());
+            PointsRuleEngine::setRepo(repo.get());
+        });
     // The promotion rules live in the local file whatever the engine.
     add<BasePromoBeliTebusRepository>(
         "BasePromoBeliTebusRepository", Creation::Eager, false,
-        [] { return std::shared_ptr<BasePromoBeliTebusRepository>(std::make_shared<SqlitePromoBeliTebusRepository>()); },
+        [] {
+            return std::shared_ptr<BasePromoBeliTebusRepository>(std::make_shared<SqlitePromoBeliTebusRepository>());
+        },
         [](const std::shared_ptr<BasePromoBeliTebusRepository> &repo) { PromoBeliTebusHelper::setRepo(repo.get()); });
     // The SQLite cash-shift repository reads through its KasSesiDao on the
     // shared local handle.
     add<BaseKasSesiRepository>("BaseKasSesiRepository", Creation::Lazy, false,
-                               std::function<std::shared_ptr<BaseKasSesiRepository>()>(byEngine(
-                                   [] {
-                                       return std::shared_ptr<BaseKasSesiRepository>(
-                                           std::make_shared<MysqlKasSesiRepository>(mysqlDatabaseSource()));
-                                   },
-                                   [] {
-                                       return std::shared_ptr<BaseKasSesiRepository>(
-                                           std::make_shared<SqliteKasSesiRepository>(KasSesiDao()));
-                                   })));
+        std::function<std::shared_ptr<BaseKasSesiRepository>()>(byEngine(
+            [] {
+                return std::shared_ptr<BaseKasSesiRepository>(
+                    std::make_shared<MysqlKasSesiRepository>(mysqlDatabaseSource()));
+            },
+            [] {
+                return std::shared_ptr<BaseKasSesiRepository>(std::make_shared<SqliteKasSesiRepository>(KasSesiDao()));
+            })));
 #undef ZORVO_BY_ENGINE
 
     add<PenjualanController>("PenjualanController", Creation::Lazy, true, [this] {
         return makeNotifier<PenjualanController>(shared<BaseKasSesiRepository>(), shared<BaseKonsumenRepository>(),
-                                                 shared<BaseSalesmanRepository>(), shared<BaseTransaksiRepository>());
+            shared<BaseSalesmanRepository>(), shared<BaseTransaksiRepository>());
     });
     add<PembelianController>("PembelianController", Creation::Lazy, true,
-                             [this] { return makeNotifier<PembelianController>(shared<BasePembelianRepository>()); });
+        [this] { return makeNotifier<PembelianController>(shared<BasePembelianRepository>()); });
 }
 
 void AppRegistry::releaseHolders()

@@ -25,8 +25,7 @@
 // PointsRuleEngine, PromoBeliTebusHelper). When the registry goes, every
 // holder still pointing into it is cleared, so nothing can reach a
 // repository that is gone. Making an entry opens no connection.
-class AppRegistry : public QObject
-{
+class AppRegistry : public QObject {
     Q_OBJECT
 
 public:
@@ -46,31 +45,21 @@ public:
 
     // The entry's object, made on first use. Throws DbError for a type the
     // registry has no entry for.
-    template<class T>
-    T &get()
-    {
-        return *shared<T>();
-    }
+    template<class T> T &get() { return *shared<T>(); }
 
-    template<class T>
-    std::shared_ptr<T> shared()
-    {
-        return std::static_pointer_cast<T>(object(typeid(T)));
-    }
+    template<class T> std::shared_ptr<T> shared() { return std::static_pointer_cast<T>(object(typeid(T))); }
 
     // As get(), and calls `onChange` in the context of `subscriber` on each
     // change notification of the entry, until either goes. Notifier entries
     // only (their type has a changed() signal).
-    template<class T, class F>
-    T &watch(QObject *subscriber, F &&onChange)
+    template<class T, class F> T &watch(QObject *subscriber, F &&onChange)
     {
         T &obj = get<T>();
         QObject::connect(&obj, &T::changed, subscriber, std::forward<F>(onChange));
         return obj;
     }
 
-    template<class T>
-    bool isCreated() const
+    template<class T> bool isCreated() const
     {
         const Entry *e = find(typeid(T));
         return e && e->object;
@@ -82,8 +71,7 @@ public:
     bool isNotifier(const QString &typeName) const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QString name;
         std::type_index type;
         Creation creation;
@@ -95,10 +83,10 @@ private:
 
     template<class T>
     void add(const char *name, Creation creation, bool notifier, std::function<std::shared_ptr<T>()> factory,
-             std::function<void(const std::shared_ptr<T> &)> effect = {})
+        std::function<void(const std::shared_ptr<T> &)> effect = {})
     {
-        Entry e{QString::fromLatin1(name), std::type_index(typeid(T)), creation, notifier,
-                [factory] { return std::static_pointer_cast<void>(factory()); }, {}, {}};
+        Entry e { QString::fromLatin1(name), std::type_index(typeid(T)), creation, notifier,
+            [factory] { return std::static_pointer_cast<void>(factory()); }, {}, {} };
         if (effect)
             e.effect = [effect](const std::shared_ptr<void> &p) { effect(std::static_pointer_cast<T>(p)); };
         m_entries.push_back(std::move(e));

@@ -9,8 +9,7 @@
 class BasePembelianRepository;
 
 // The purchase-entry state shared by the purchase screens of one registry.
-class PembelianController : public QObject
-{
+class PembelianController : public QObject {
     Q_OBJECT
 
 public:

@@ -3,9 +3,8 @@
 #include <QDebug>
 
 PenjualanController::PenjualanController(std::shared_ptr<BaseKasSesiRepository> kasSesiRepo,
-                                         std::shared_ptr<BaseKonsumenRepository> konsumenRepo,
-                                         std::shared_ptr<BaseSalesmanRepository> salesmanRepo,
-                                         std::shared_ptr<BaseTransaksiRepository> transaksiRepo, QObject *parent)
+    std::shared_ptr<BaseKonsumenRepository> konsumenRepo, std::shared_ptr<BaseSalesmanRepository> salesmanRepo,
+    std::shared_ptr<BaseTransaksiRepository> transaksiRepo, QObject *parent)
     : QObject(parent)
     , m_kasSesiRepo(std::move(kasSesiRepo))
     , m_konsumenRepo(std::move(konsumenRepo))

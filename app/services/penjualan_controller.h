@@ -15,15 +15,13 @@ class BaseTransaksiRepository;
 // Made by the registry (one per registry) and by the desktop shell (one per
 // visit of the sales destination); it reads nothing until its screen starts
 // it, so constructing it touches no database.
-class PenjualanController : public QObject
-{
+class PenjualanController : public QObject {
     Q_OBJECT
 
 public:
     PenjualanController(std::shared_ptr<BaseKasSesiRepository> kasSesiRepo,
-                        std::shared_ptr<BaseKonsumenRepository> konsumenRepo,
-                        std::shared_ptr<BaseSalesmanRepository> salesmanRepo,
-                        std::shared_ptr<BaseTransaksiRepository> transaksiRepo, QObject *parent = nullptr);
+        std::shared_ptr<BaseKonsumenRepository> konsumenRepo, std::shared_ptr<BaseSalesmanRepository> salesmanRepo,
+        std::shared_ptr<BaseTransaksiRepository> transaksiRepo, QObject *parent = nullptr);
     ~PenjualanController() override;
 
     BaseKasSesiRepository &kasSesiRepository() const { return *m_kasSesiRepo; }

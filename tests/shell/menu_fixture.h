@@ -16,8 +16,7 @@ namespace zt_shell {
 
 // The application with a signed-in user (or nobody, for an empty role) on
 // the shell's "Semua Menu".
-class MenuSession
-{
+class MenuSession {
 public:
     explicit MenuSession(const QString &role = QStringLiteral("admin"))
         : session(false)
@@ -75,7 +74,7 @@ public:
     }
 
     ShellSession session;
-    MyApp app{AppConfig{}};
+    MyApp app { AppConfig {} };
     bool signedIn = false;
 };
 

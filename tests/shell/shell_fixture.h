@@ -3,6 +3,7 @@
 #include "helpers/db_helper.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/import_helper.h"
+#include "helpers/iso_date.h"
 #include "helpers/points_helper.h"
 #include "helpers/points_rule_engine.h"
 #include "helpers/promo_beli_tebus_helper.h"
@@ -11,7 +12,6 @@
 #include "repositories/base/base_produk_repository.h"
 #include "repositories/base/base_promo_beli_tebus_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
-#include "helpers/iso_date.h"
 #include "services/app_registry.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
@@ -34,18 +34,16 @@ namespace zt_shell {
 inline bool holdersPointInto(AppRegistry &r, bool includeAuth = true)
 {
     return &FakturHelper::repo() == &r.get<BaseTransaksiRepository>()
-           && &ImportHelper::repo() == &r.get<BaseProdukRepository>()
-           && &PointsHelper::repo() == &r.get<BasePoinRepository>()
-           && &PointsRuleEngine::repo() == &r.get<BasePoinRepository>()
-           && &PromoBeliTebusHelper::repo() == &r.get<BasePromoBeliTebusRepository>()
-           && (!includeAuth || &AuthService::authRepo() == &r.get<BaseAuthRepository>())
-           && AuditLogger::isInitialized();
+        && &ImportHelper::repo() == &r.get<BaseProdukRepository>()
+        && &PointsHelper::repo() == &r.get<BasePoinRepository>()
+        && &PointsRuleEngine::repo() == &r.get<BasePoinRepository>()
+        && &PromoBeliTebusHelper::repo() == &r.get<BasePromoBeliTebusRepository>()
+        && (!includeAuth || &AuthService::authRepo() == &r.get<BaseAuthRepository>()) && AuditLogger::isInitialized();
 }
 
 // A fresh HOME with the local file, a registry for the engine (when asked),
 // the permission catalogue with the cashier defaults, and nobody signed in.
-class ShellSession
-{
+class ShellSession {
 public:
     explicit ShellSession(bool withRegistry = true)
     {
@@ -78,12 +76,10 @@ public:
     // them in; false when the sign-in fails.
     static bool signIn(const QString &username, const QString &role, const QString &fullName)
     {
-        AuthService::authRepo().insertUser({{QStringLiteral("username"), username},
-                                            {QStringLiteral("full_name"), fullName},
-                                            {QStringLiteral("role"), role},
-                                            {QStringLiteral("pin"), QStringLiteral("4321")},
-                                            {QStringLiteral("is_active"), 1},
-                                            {QStringLiteral("created_at"), IsoDate::now()}});
+        AuthService::authRepo().insertUser(
+            { { QStringLiteral("username"), username }, { QStringLiteral("full_name"), fullName },
+                { QStringLiteral("role"), role }, { QStringLiteral("pin"), QStringLiteral("4321") },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
         const bool ok = AuthService::loginWithUsernameAndPIN(username, QStringLiteral("4321"));
         settle();
         return ok;
@@ -100,8 +96,7 @@ public:
     }
 
     // The top-level dialog with that object name that is shown, or null.
-    template<class T = QDialog>
-    static T *openDialog(const QString &name)
+    template<class T = QDialog> static T *openDialog(const QString &name)
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->objectName() == name && w->isVisible())

@@ -57,8 +57,7 @@
 namespace {
 
 // Whether every area of the registry got the expected class for its engine.
-template<class Base, class Expected>
-bool is(AppRegistry &r)
+template<class Base, class Expected> bool is(AppRegistry &r)
 {
     return dynamic_cast<Expected *>(&r.get<Base>()) != nullptr;
 }
@@ -66,48 +65,41 @@ bool is(AppRegistry &r)
 bool areasAreSqlite(AppRegistry &r)
 {
     return is<BaseKonsumenRepository, SqliteKonsumenRepository>(r)
-           && is<BaseLaporanRepository, SqliteLaporanRepository>(r)
-           && is<BaseKategoriRepository, SqliteKategoriRepository>(r)
-           && is<BaseSatuanRepository, SqliteSatuanRepository>(r)
-           && is<BasePemasokRepository, SqlitePemasokRepository>(r)
-           && is<BasePekerjaRepository, SqlitePekerjaRepository>(r)
-           && is<BaseKonsinyasiRepository, SqliteKonsinyasiRepository>(r)
-           && is<BaseSalesmanRepository, SqliteSalesmanRepository>(r)
-           && is<BaseProdukRepository, SqliteProdukRepository>(r)
-           && is<BaseTransaksiRepository, SqliteTransaksiRepository>(r)
-           && is<BasePembelianRepository, SqlitePembelianRepository>(r)
-           && is<BaseReturRepository, SqliteReturRepository>(r) && is<BaseAuthRepository, SqliteAuthRepository>(r)
-           && is<BaseBiayaRepository, SqliteBiayaRepository>(r) && is<BaseCabangRepository, SqliteCabangRepository>(r)
-           && is<BaseAkuntansiRepository, SqliteAkuntansiRepository>(r)
-           && is<BaseAuditRepository, SqliteAuditRepository>(r) && is<BasePoinRepository, SqlitePoinRepository>(r)
-           && is<BaseKasSesiRepository, SqliteKasSesiRepository>(r);
+        && is<BaseLaporanRepository, SqliteLaporanRepository>(r)
+        && is<BaseKategoriRepository, SqliteKategoriRepository>(r)
+        && is<BaseSatuanRepository, SqliteSatuanRepository>(r) && is<BasePemasokRepository, SqlitePemasokRepository>(r)
+        && is<BasePekerjaRepository, SqlitePekerjaRepository>(r)
+        && is<BaseKonsinyasiRepository, SqliteKonsinyasiRepository>(r)
+        && is<BaseSalesmanRepository, SqliteSalesmanRepository>(r)
+        && is<BaseProdukRepository, SqliteProdukRepository>(r)
+        && is<BaseTransaksiRepository, SqliteTransaksiRepository>(r)
+        && is<BasePembelianRepository, SqlitePembelianRepository>(r)
+        && is<BaseReturRepository, SqliteReturRepository>(r) && is<BaseAuthRepository, SqliteAuthRepository>(r)
+        && is<BaseBiayaRepository, SqliteBiayaRepository>(r) && is<BaseCabangRepository, SqliteCabangRepository>(r)
+        && is<BaseAkuntansiRepository, SqliteAkuntansiRepository>(r)
+        && is<BaseAuditRepository, SqliteAuditRepository>(r) && is<BasePoinRepository, SqlitePoinRepository>(r)
+        && is<BaseKasSesiRepository, SqliteKasSesiRepository>(r);
 }
 
 bool areasAreMysql(AppRegistry &r)
 {
     return is<BaseKonsumenRepository, MysqlKonsumenRepository>(r)
-           && is<BaseLaporanRepository, MysqlLaporanRepository>(r)
-           && is<BaseKategoriRepository, MysqlKategoriRepository>(r)
-           && is<BaseSatuanRepository, MysqlSatuanRepository>(r)
-           && is<BasePemasokRepository, MysqlPemasokRepository>(r)
-           && is<BasePekerjaRepository, MysqlPekerjaRepository>(r)
-           && is<BaseKonsinyasiRepository, MysqlKonsinyasiRepository>(r)
-           && is<BaseSalesmanRepository, MysqlSalesmanRepository>(r)
-           && is<BaseProdukRepository, MysqlProdukRepository>(r)
-           && is<BaseTransaksiRepository, MysqlTransaksiRepository>(r)
-           && is<BasePembelianRepository, MysqlPembelianRepository>(r)
-           && is<BaseReturRepository, MysqlReturRepository>(r) && is<BaseAuthRepository, MysqlAuthRepository>(r)
-           && is<BaseBiayaRepository, MysqlBiayaRepository>(r) && is<BaseCabangRepository, MysqlCabangRepository>(r)
-           && is<BaseAkuntansiRepository, MysqlAkuntansiRepository>(r)
-           && is<BaseAuditRepository, MysqlAuditRepository>(r) && is<BasePoinRepository, MysqlPoinRepository>(r)
-           && is<BaseKasSesiRepository, MysqlKasSesiRepository>(r);
+        && is<BaseLaporanRepository, MysqlLaporanRepository>(r)
+        && is<BaseKategoriRepository, MysqlKategoriRepository>(r) && is<BaseSatuanRepository, MysqlSatuanRepository>(r)
+        && is<BasePemasokRepository, MysqlPemasokRepository>(r) && is<BasePekerjaRepository, MysqlPekerjaRepository>(r)
+        && is<BaseKonsinyasiRepository, MysqlKonsinyasiRepository>(r)
+        && is<BaseSalesmanRepository, MysqlSalesmanRepository>(r) && is<BaseProdukRepository, MysqlProdukRepository>(r)
+        && is<BaseTransaksiRepository, MysqlTransaksiRepository>(r)
+        && is<BasePembelianRepository, MysqlPembelianRepository>(r) && is<BaseReturRepository, MysqlReturRepository>(r)
+        && is<BaseAuthRepository, MysqlAuthRepository>(r) && is<BaseBiayaRepository, MysqlBiayaRepository>(r)
+        && is<BaseCabangRepository, MysqlCabangRepository>(r)
+        && is<BaseAkuntansiRepository, MysqlAkuntansiRepository>(r) && is<BaseAuditRepository, MysqlAuditRepository>(r)
+        && is<BasePoinRepository, MysqlPoinRepository>(r) && is<BaseKasSesiRepository, MysqlKasSesiRepository>(r);
 }
 
 } // namespace
 
-
-class TstAppRegistry : public QObject
-{
+class TstAppRegistry : public QObject {
     Q_OBJECT
 
 private slots:
@@ -117,26 +109,24 @@ private slots:
     {
         zt_shell::ShellSession session(false);
         AppRegistry r(QStringLiteral("sqlite"));
-        const QStringList expected = {
-            QStringLiteral("ThemeProvider"),          QStringLiteral("BaseKonsumenRepository"),
-            QStringLiteral("BaseLaporanRepository"),  QStringLiteral("BaseKategoriRepository"),
-            QStringLiteral("BaseSatuanRepository"),   QStringLiteral("BasePemasokRepository"),
-            QStringLiteral("BasePekerjaRepository"),  QStringLiteral("BaseKonsinyasiRepository"),
+        const QStringList expected = { QStringLiteral("ThemeProvider"), QStringLiteral("BaseKonsumenRepository"),
+            QStringLiteral("BaseLaporanRepository"), QStringLiteral("BaseKategoriRepository"),
+            QStringLiteral("BaseSatuanRepository"), QStringLiteral("BasePemasokRepository"),
+            QStringLiteral("BasePekerjaRepository"), QStringLiteral("BaseKonsinyasiRepository"),
             QStringLiteral("BaseSalesmanRepository"), QStringLiteral("BaseProdukRepository"),
             QStringLiteral("BaseTransaksiRepository"), QStringLiteral("BasePembelianRepository"),
-            QStringLiteral("BaseReturRepository"),    QStringLiteral("BaseAuthRepository"),
-            QStringLiteral("BaseBiayaRepository"),    QStringLiteral("BaseCabangRepository"),
+            QStringLiteral("BaseReturRepository"), QStringLiteral("BaseAuthRepository"),
+            QStringLiteral("BaseBiayaRepository"), QStringLiteral("BaseCabangRepository"),
             QStringLiteral("BaseAkuntansiRepository"), QStringLiteral("BaseAuditRepository"),
-            QStringLiteral("BasePoinRepository"),     QStringLiteral("BasePromoBeliTebusRepository"),
-            QStringLiteral("BaseKasSesiRepository"),  QStringLiteral("PenjualanController"),
-            QStringLiteral("PembelianController")};
+            QStringLiteral("BasePoinRepository"), QStringLiteral("BasePromoBeliTebusRepository"),
+            QStringLiteral("BaseKasSesiRepository"), QStringLiteral("PenjualanController"),
+            QStringLiteral("PembelianController") };
         QCOMPARE(r.entryNames(), expected);
-        const QStringList eager = {QStringLiteral("BaseProdukRepository"), QStringLiteral("BaseTransaksiRepository"),
-                                   QStringLiteral("BaseAuthRepository"), QStringLiteral("BaseAuditRepository"),
-                                   QStringLiteral("BasePoinRepository"),
-                                   QStringLiteral("BasePromoBeliTebusRepository")};
-        const QStringList notifiers = {QStringLiteral("ThemeProvider"), QStringLiteral("PenjualanController"),
-                                       QStringLiteral("PembelianController")};
+        const QStringList eager = { QStringLiteral("BaseProdukRepository"), QStringLiteral("BaseTransaksiRepository"),
+            QStringLiteral("BaseAuthRepository"), QStringLiteral("BaseAuditRepository"),
+            QStringLiteral("BasePoinRepository"), QStringLiteral("BasePromoBeliTebusRepository") };
+        const QStringList notifiers = { QStringLiteral("ThemeProvider"), QStringLiteral("PenjualanController"),
+            QStringLiteral("PembelianController") };
         for (const QString &name : expected) {
             QCOMPARE(r.creationOf(name) == AppRegistry::Creation::Eager, eager.contains(name));
             QCOMPARE(r.isNotifier(name), notifiers.contains(name));

@@ -1,13 +1,13 @@
 #include "my_app.h"
+#include "repositories/base/base_konsumen_repository.h"
 #include "screens/desktop/checkout_scope.h"
 #include "screens/desktop/desktop_main_shell.h"
 #include "screens/desktop/desktop_page_wrapper.h"
 #include "screens/desktop/desktop_settings_workspace.h"
 #include "screens/desktop/screen_catalog.h"
 #include "screens/main_navigation.h"
-#include "repositories/base/base_konsumen_repository.h"
-#include "services/penjualan_controller.h"
 #include "screenshot_ui.h"
+#include "services/penjualan_controller.h"
 #include "shell_fixture.h"
 #include "test_registry.h"
 
@@ -33,8 +33,7 @@ void click(QWidget *w)
 
 } // namespace
 
-class TstDesktopShell : public QObject
-{
+class TstDesktopShell : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,26 +44,25 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("maxWidth"); // -1: no frame; 0: full width
-        const struct
-        {
+        const struct {
             const char *label;
             const char *screen;
             int maxWidth;
         } table[] = {
-            {"Zorvo / POS", "PenjualanLandscapePage", -1},
-            {"Riwayat Transaksi", "RiwayatPenjualanPage", 0},
-            {"Produk & Data Induk", "DesktopMasterDataWorkspace", -1},
-            {"Stok & Inventori", "DesktopStokWorkspace", -1},
-            {"Laporan Toko", "DesktopReportsWorkspace", -1},
-            {"Pelanggan & Kasbon", "HutangPage", 960},
-            {"Akuntansi PRO", "AkuntansiHubPage", -1},
-            {"Pantau Cabang", "PantauCabangPage", 0},
-            {"Dashboard Ringkas", "HomePage", 1080},
-            {"Semua Menu", "MenuPage", 1000},
-            {"Pengaturan", "DesktopSettingsWorkspace", -1},
+            { "Zorvo / POS", "PenjualanLandscapePage", -1 },
+            { "Riwayat Transaksi", "RiwayatPenjualanPage", 0 },
+            { "Produk & Data Induk", "DesktopMasterDataWorkspace", -1 },
+            { "Stok & Inventori", "DesktopStokWorkspace", -1 },
+            { "Laporan Toko", "DesktopReportsWorkspace", -1 },
+            { "Pelanggan & Kasbon", "HutangPage", 960 },
+            { "Akuntansi PRO", "AkuntansiHubPage", -1 },
+            { "Pantau Cabang", "PantauCabangPage", 0 },
+            { "Dashboard Ringkas", "HomePage", 1080 },
+            { "Semua Menu", "MenuPage", 1000 },
+            { "Pengaturan", "DesktopSettingsWorkspace", -1 },
         };
         // The rail checks nothing: a cashier reaches every destination too.
-        for (const char *role : {"admin", "zorvo"}) {
+        for (const char *role : { "admin", "zorvo" }) {
             for (int i = 0; i < 11; ++i) {
                 QTest::addRow("%s %d", role, i) << QString::fromLatin1(role) << i << QString::fromUtf8(table[i].label)
                                                 << QString::fromLatin1(table[i].screen) << table[i].maxWidth;
@@ -81,7 +79,7 @@ private slots:
         QFETCH(int, maxWidth);
         zt_shell::ShellSession session;
         QVERIFY(session.signIn(QStringLiteral("budi"), role, QStringLiteral("Budi Santoso")));
-        DesktopMainShell shell{AppConfig{}};
+        DesktopMainShell shell { AppConfig {} };
         shell.resize(1280, 720);
         shell.show();
         QToolButton *button = rail(&shell, QStringLiteral("railDestination%1").arg(index));
@@ -93,8 +91,8 @@ private slots:
         QVERIFY(button->isChecked());
         QWidget *shown = shell.contentScreen();
         QVERIFY(shown);
-        const QString shownClass = ScreenCatalog::classNameOf(shown).isEmpty() ? shown->objectName()
-                                                                               : ScreenCatalog::classNameOf(shown);
+        const QString shownClass
+            = ScreenCatalog::classNameOf(shown).isEmpty() ? shown->objectName() : ScreenCatalog::classNameOf(shown);
         QCOMPARE(shownClass, screen);
         auto *frame = qobject_cast<DesktopPageWrapper *>(shell.content());
         if (maxWidth < 0) {
@@ -138,7 +136,7 @@ private slots:
         zt_shell::ShellSession session;
         if (!stored.isEmpty())
             QSettings().setValue(QStringLiteral("desktop_db_engine"), stored);
-        DesktopMainShell shell{AppConfig{}};
+        DesktopMainShell shell { AppConfig {} };
         shell.show();
         zt_shell::ShellSession::settle();
         QToolButton *badge = rail(&shell, QStringLiteral("railEngineBadge"));
@@ -155,7 +153,7 @@ private slots:
     void badgeOpensSettingsAndTheMarkReturnsToSales()
     {
         zt_shell::ShellSession session;
-        DesktopMainShell shell{AppConfig{}};
+        DesktopMainShell shell { AppConfig {} };
         shell.resize(1280, 720);
         shell.show();
         click(rail(&shell, QStringLiteral("railDestination4")));
@@ -174,7 +172,7 @@ private slots:
     void salesGetsANewControllerOnEveryVisit()
     {
         zt_shell::ShellSession session;
-        DesktopMainShell shell{AppConfig{}};
+        DesktopMainShell shell { AppConfig {} };
         shell.show();
         auto *scope = qobject_cast<CheckoutScope *>(shell.content());
         QVERIFY(scope);
@@ -222,7 +220,7 @@ private slots:
         zt_shell::ShellSession session;
         if (!fullName.isNull())
             QVERIFY(session.signIn(QStringLiteral("budi"), QStringLiteral("zorvo"), fullName));
-        MainNavigation nav{AppConfig{}};
+        MainNavigation nav { AppConfig {} };
         nav.show();
         auto *badge = nav.findChild<QLabel *>(QStringLiteral("railUserBadge"));
         QVERIFY(badge);
@@ -234,7 +232,7 @@ private slots:
     {
         zt_shell::ShellSession session;
         QVERIFY(session.signIn(QStringLiteral("rina"), QStringLiteral("admin"), QStringLiteral("Rina")));
-        MainNavigation nav{AppConfig{}};
+        MainNavigation nav { AppConfig {} };
         nav.show();
         auto *badge = nav.findChild<QLabel *>(QStringLiteral("railUserBadge"));
         QCOMPARE(badge->text(), QStringLiteral("R"));
@@ -247,7 +245,7 @@ private slots:
     void anUnknownDestinationSaysSo()
     {
         zt_shell::ShellSession session;
-        DesktopMainShell shell{AppConfig{}};
+        DesktopMainShell shell { AppConfig {} };
         shell.show();
         shell.select(11);
         auto *label = qobject_cast<QLabel *>(shell.contentScreen());

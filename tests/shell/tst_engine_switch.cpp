@@ -19,8 +19,7 @@
 // The engine switch of the database settings: everything below MyApp is
 // discarded and built again for the other engine, and the static holders
 // follow the live registry.
-class TstEngineSwitch : public QObject
-{
+class TstEngineSwitch : public QObject {
     Q_OBJECT
 
 private:
@@ -35,9 +34,9 @@ private:
 
     static qint64 serverLogins()
     {
-        const Rows rows = MySQLHelper::query(
-            QStringLiteral("SELECT COUNT(*) AS n FROM user_activities WHERE action_type = :kind"),
-            {{QStringLiteral("kind"), QStringLiteral("login")}});
+        const Rows rows
+            = MySQLHelper::query(QStringLiteral("SELECT COUNT(*) AS n FROM user_activities WHERE action_type = :kind"),
+                { { QStringLiteral("kind"), QStringLiteral("login") } });
         return rows.value(0).value(QStringLiteral("n")).toLongLong();
     }
 
@@ -54,7 +53,8 @@ private slots:
         MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
         if (!m_database.isEmpty() && MySQLHelper::hasPool()) {
             try {
-                MySQLHelper::execute(QStringLiteral("DROP DATABASE IF EXISTS ") + MySQLHelper::quoteIdentifier(m_database));
+                MySQLHelper::execute(
+                    QStringLiteral("DROP DATABASE IF EXISTS ") + MySQLHelper::quoteIdentifier(m_database));
             } catch (const DbError &e) {
                 qWarning().noquote() << e.message();
             }
@@ -82,7 +82,7 @@ private slots:
         MySQLHelper::saveSettings(settings);
         MySQLHelper::closePool();
 
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
         QPointer<AppRegistry> first = app.registry();
@@ -91,8 +91,8 @@ private slots:
         QVERIFY(zt_shell::holdersPointInto(*first, false));
         QVERIFY(dynamic_cast<SqliteAuthRepository *>(&AuthService::authRepo()));
         zt_shell::ShellSession::preparePermissions();
-        QVERIFY(zt_shell::ShellSession::signIn(QStringLiteral("pemilik"), QStringLiteral("owner"),
-                                               QStringLiteral("Pak Pemilik")));
+        QVERIFY(zt_shell::ShellSession::signIn(
+            QStringLiteral("pemilik"), QStringLiteral("owner"), QStringLiteral("Pak Pemilik")));
         QCOMPARE(localLogins(), 1);
 
         QVERIFY(app.pushReplacementNamed(QStringLiteral("/main")));
@@ -120,8 +120,8 @@ private slots:
 
         // A sign-in on the server is logged on the server, through the new
         // registry's audit repository.
-        QVERIFY(zt_shell::ShellSession::signIn(QStringLiteral("kasir"), QStringLiteral("zorvo"),
-                                               QStringLiteral("Kasir Satu")));
+        QVERIFY(zt_shell::ShellSession::signIn(
+            QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
         QCOMPARE(serverLogins(), 1);
         QCOMPARE(localLogins(), 1);
         QVERIFY(app.pushReplacementNamed(QStringLiteral("/main")));
@@ -139,8 +139,8 @@ private slots:
         QVERIFY(&third->get<PenjualanController>() != nullptr);
         QVERIFY(qobject_cast<StartupPage *>(app.currentScreen()));
 
-        QVERIFY(zt_shell::ShellSession::signIn(QStringLiteral("kasir2"), QStringLiteral("zorvo"),
-                                               QStringLiteral("Kasir Dua")));
+        QVERIFY(zt_shell::ShellSession::signIn(
+            QStringLiteral("kasir2"), QStringLiteral("zorvo"), QStringLiteral("Kasir Dua")));
         QCOMPARE(localLogins(), 2);
         QCOMPARE(serverLogins(), 1);
     }

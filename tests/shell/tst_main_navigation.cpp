@@ -11,12 +11,14 @@
 
 using zt_shell::ShellSession;
 
-class TstMainNavigation : public QObject
-{
+class TstMainNavigation : public QObject {
     Q_OBJECT
 
 private:
-    static ShellDialog *notice() { return ShellSession::openDialog<ShellDialog>(QStringLiteral("migrationNoticeDialog")); }
+    static ShellDialog *notice()
+    {
+        return ShellSession::openDialog<ShellDialog>(QStringLiteral("migrationNoticeDialog"));
+    }
 
 private slots:
     void cleanup() { ShellSession::closeDialogs(); }
@@ -44,7 +46,7 @@ private slots:
             settings.setValue(QStringLiteral("migrated_from_old_pin"), migrated);
         if (shown.isValid())
             settings.setValue(QStringLiteral("migration_notification_shown"), shown);
-        MainNavigation nav{AppConfig{}};
+        MainNavigation nav { AppConfig {} };
         nav.resize(1280, 720);
         // Nothing before the first frame.
         QVERIFY(!notice());
@@ -56,15 +58,15 @@ private slots:
         ShellDialog *d = notice();
         QCOMPARE(d->titleText(), QStringLiteral("Sistem Login Baru"));
         QCOMPARE(d->messageText(),
-                 QStringLiteral("Kini zorvo offline menerapkan login user, anda bisa logout lewat Menu >> Logout, "
-                                "kemudian login ulang dengan username admin, dan password sesuai PIN anda"));
+            QStringLiteral("Kini zorvo offline menerapkan login user, anda bisa logout lewat Menu >> Logout, "
+                           "kemudian login ulang dengan username admin, dan password sesuai PIN anda"));
         zt::saveScreenshot(d, QStringLiteral("migration_notice"));
         // Only its button closes it.
         QTest::keyClick(d, Qt::Key_Escape);
         ShellSession::settle();
         QVERIFY(notice());
         QVERIFY(!QSettings().contains(QStringLiteral("migration_notification_shown"))
-                || !QSettings().value(QStringLiteral("migration_notification_shown")).toBool());
+            || !QSettings().value(QStringLiteral("migration_notification_shown")).toBool());
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("migrationNoticeOk")), Qt::LeftButton);
         ShellSession::settle();
         QVERIFY(!notice());
@@ -75,7 +77,7 @@ private slots:
         nav.show();
         ShellSession::settle();
         QVERIFY(!notice());
-        MainNavigation next{AppConfig{}};
+        MainNavigation next { AppConfig {} };
         next.show();
         ShellSession::settle();
         QVERIFY(!notice());
@@ -86,14 +88,14 @@ private slots:
         ShellSession session;
         QSettings().setValue(QStringLiteral("migrated_from_old_pin"), true);
         {
-            MainNavigation nav{AppConfig{}};
+            MainNavigation nav { AppConfig {} };
             nav.show();
             ShellSession::settle();
             QVERIFY(notice());
         }
         ShellSession::settle();
         QVERIFY(!notice());
-        MainNavigation again{AppConfig{}};
+        MainNavigation again { AppConfig {} };
         again.show();
         ShellSession::settle();
         QVERIFY(notice());
@@ -102,10 +104,10 @@ private slots:
     void eachNavigationStartsAtTheSalesScreen()
     {
         ShellSession session;
-        MainNavigation first{AppConfig{}};
+        MainNavigation first { AppConfig {} };
         first.show();
         first.shell()->select(4);
-        MainNavigation second{AppConfig{}};
+        MainNavigation second { AppConfig {} };
         QCOMPARE(second.shell()->selectedIndex(), 0);
         QCOMPARE(first.shell()->selectedIndex(), 4);
         zt::saveScreenshot(&first, QStringLiteral("main_navigation"));

@@ -17,8 +17,7 @@ const QString kLimited = QStringLiteral("Akses terbatas (Permission required)");
 
 } // namespace
 
-class TstMenuPage : public QObject
-{
+class TstMenuPage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,9 +55,9 @@ private slots:
                                            << QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan.");
         QTest::newRow("cashier poin") << QStringLiteral("zorvo") << QStringLiteral("poin") << kLimited
                                       << QStringLiteral("Anda tidak memiliki izin untuk mengelola poin.");
-        QTest::newRow("cashier jenis kas") << QStringLiteral("zorvo") << QStringLiteral("jenis_kas")
-                                           << QStringLiteral("Akses terbatas (Admin required)")
-                                           << QStringLiteral("Akses ditolak.");
+        QTest::newRow("cashier jenis kas")
+            << QStringLiteral("zorvo") << QStringLiteral("jenis_kas")
+            << QStringLiteral("Akses terbatas (Admin required)") << QStringLiteral("Akses ditolak.");
         QTest::newRow("cashier kelola user") << QStringLiteral("zorvo") << QStringLiteral("kelola_user") << adminOnly
                                              << QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user.");
         QTest::newRow("cashier role") << QStringLiteral("zorvo") << QStringLiteral("role") << adminOnly
@@ -90,34 +89,33 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("screen");
-        const struct
-        {
+        const struct {
             const char *key;
             const char *screen;
         } rows[] = {
-            {"pantau_cabang", "PantauCabangPage"},
-            {"kirim_data_pusat", "KirimDataPusatPage"},
-            {"riwayat_penjualan", "RiwayatPenjualanPage"},
-            {"sewa", "SewaAktifPage"},
-            {"pelanggan", "PelangganHubPage"},
-            {"pemasok", "PemasokPage"},
-            {"kategori_satuan", "KategoriSatuanHubPage"},
-            {"label", "LabelMenuPage"},
-            {"katalog", "KatalogHargaPage"},
-            {"pekerja_salesman", "PekerjaSalesmanMenuPage"},
-            {"stok", "StokMenuPage"},
-            {"poin", "PoinSettingsPage"},
-            {"promo_beli_tebus", "PromoBeliTebusSettingsPage"},
-            {"jenis_kas", "JenisKasPage"},
-            {"laporan", "LaporanMenuPage"},
-            {"akuntansi", "AkuntansiHubPage"},
-            {"multi_zorvo", "MultiZorvoDisclaimerDialog"},
-            {"kelola_user", "UserListPage"},
-            {"role", "RolePermissionSettingsPage"},
+            { "pantau_cabang", "PantauCabangPage" },
+            { "kirim_data_pusat", "KirimDataPusatPage" },
+            { "riwayat_penjualan", "RiwayatPenjualanPage" },
+            { "sewa", "SewaAktifPage" },
+            { "pelanggan", "PelangganHubPage" },
+            { "pemasok", "PemasokPage" },
+            { "kategori_satuan", "KategoriSatuanHubPage" },
+            { "label", "LabelMenuPage" },
+            { "katalog", "KatalogHargaPage" },
+            { "pekerja_salesman", "PekerjaSalesmanMenuPage" },
+            { "stok", "StokMenuPage" },
+            { "poin", "PoinSettingsPage" },
+            { "promo_beli_tebus", "PromoBeliTebusSettingsPage" },
+            { "jenis_kas", "JenisKasPage" },
+            { "laporan", "LaporanMenuPage" },
+            { "akuntansi", "AkuntansiHubPage" },
+            { "multi_zorvo", "MultiZorvoDisclaimerDialog" },
+            { "kelola_user", "UserListPage" },
+            { "role", "RolePermissionSettingsPage" },
         };
         for (const auto &r : rows)
-            QTest::addRow("admin %s", r.key) << QStringLiteral("admin") << QString::fromLatin1(r.key)
-                                             << QString::fromLatin1(r.screen);
+            QTest::addRow("admin %s", r.key)
+                << QStringLiteral("admin") << QString::fromLatin1(r.key) << QString::fromLatin1(r.screen);
         QTest::newRow("owner laporan") << QStringLiteral("owner") << QStringLiteral("laporan")
                                        << QStringLiteral("LaporanMenuPage");
         QTest::newRow("cashier riwayat") << QStringLiteral("zorvo") << QStringLiteral("riwayat_penjualan")
@@ -150,7 +148,8 @@ private slots:
         MenuSession s(QStringLiteral("gudang"));
         QVERIFY(s.signedIn);
         QVERIFY(!s.enabled(QStringLiteral("riwayat_penjualan")));
-        QCOMPARE(s.subtitle(QStringLiteral("riwayat_penjualan")), QStringLiteral("Lihat daftar transaksi yang sudah terjadi"));
+        QCOMPARE(s.subtitle(QStringLiteral("riwayat_penjualan")),
+            QStringLiteral("Lihat daftar transaksi yang sudah terjadi"));
         s.tap(QStringLiteral("riwayat_penjualan"));
         QCOMPARE(s.app.depth(), 1);
         QCOMPARE(s.toast(), QString());
@@ -161,15 +160,14 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("titles");
-        const QStringList harga = {QStringLiteral("Pelanggan"), QStringLiteral("Cetak Label Barcode"),
-                                   QStringLiteral("Katalog & Brosur Harga")};
+        const QStringList harga = { QStringLiteral("Pelanggan"), QStringLiteral("Cetak Label Barcode"),
+            QStringLiteral("Katalog & Brosur Harga") };
         QTest::newRow("harga") << QStringLiteral("admin") << QStringLiteral("harga") << harga;
         QTest::newRow("HaRgA") << QStringLiteral("admin") << QStringLiteral("HaRgA") << harga;
         QTest::newRow("trimmed") << QStringLiteral("admin") << QStringLiteral("  harga ") << harga;
         // The cashier's customer entry reads "Akses terbatas", which has no "harga".
-        QTest::newRow("cashier harga") << QStringLiteral("zorvo") << QStringLiteral("harga")
-                                       << harga.mid(1);
-        QTest::newRow("no match") << QStringLiteral("admin") << QStringLiteral("tidak ada") << QStringList{};
+        QTest::newRow("cashier harga") << QStringLiteral("zorvo") << QStringLiteral("harga") << harga.mid(1);
+        QTest::newRow("no match") << QStringLiteral("admin") << QStringLiteral("tidak ada") << QStringList {};
     }
 
     void searchMatchesTitlesAndSubtitles()
@@ -244,20 +242,20 @@ private slots:
         QCOMPARE(s.enabled(QStringLiteral("pantau_cabang")), !branch);
         QCOMPARE(s.enabled(QStringLiteral("kirim_data_pusat")), !headOffice);
         QCOMPARE(s.subtitle(QStringLiteral("pantau_cabang")),
-                 branch ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Cabang")
-                        : QStringLiteral("Pantau aktifitas dan laporan cabang-cabang lain"));
+            branch ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Cabang")
+                   : QStringLiteral("Pantau aktifitas dan laporan cabang-cabang lain"));
         QCOMPARE(s.subtitle(QStringLiteral("kirim_data_pusat")),
-                 headOffice ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Pusat")
-                            : QStringLiteral("Push database cabang ini ke Pusat (Cloud Sync)"));
+            headOffice ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Pusat")
+                       : QStringLiteral("Push database cabang ini ke Pusat (Cloud Sync)"));
         if (branch) {
             s.tap(QStringLiteral("pantau_cabang"));
             auto *d = ShellSession::openDialog<ShellDialog>(QStringLiteral("menuLockedDialog"));
             QVERIFY(d);
             QCOMPARE(d->titleText(), QStringLiteral("Pantau Cabang Dinonaktifkan"));
             QCOMPARE(d->messageText(),
-                     QStringLiteral("Perangkat ini sedang terhubung ke Pusat sebagai Cabang.\n\nJika perangkat ini ingin "
-                                    "dijadikan Pusat, buka menu \"Kirim Data ke Pusat\" lalu pilih \"Putuskan Koneksi "
-                                    "Pusat\"."));
+                QStringLiteral("Perangkat ini sedang terhubung ke Pusat sebagai Cabang.\n\nJika perangkat ini ingin "
+                               "dijadikan Pusat, buka menu \"Kirim Data ke Pusat\" lalu pilih \"Putuskan Koneksi "
+                               "Pusat\"."));
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("menuLockedOk")), Qt::LeftButton);
             ShellSession::settle();
             QVERIFY(!ShellSession::openDialog(QStringLiteral("menuLockedDialog")));
@@ -269,9 +267,9 @@ private slots:
             QVERIFY(d);
             QCOMPARE(d->titleText(), QStringLiteral("Kirim Data ke Pusat Dinonaktifkan"));
             QCOMPARE(d->messageText(),
-                     QStringLiteral("Perangkat ini sudah terdaftar sebagai Pusat (HQ) pada fitur Cloud Sync di menu "
-                                    "Pantau Cabang.\n\nSatu perangkat tidak dapat berfungsi sebagai Pusat sekaligus "
-                                    "Cabang."));
+                QStringLiteral("Perangkat ini sudah terdaftar sebagai Pusat (HQ) pada fitur Cloud Sync di menu "
+                               "Pantau Cabang.\n\nSatu perangkat tidak dapat berfungsi sebagai Pusat sekaligus "
+                               "Cabang."));
             // Escape closes it too.
             QTest::keyClick(d, Qt::Key_Escape);
             ShellSession::settle();
@@ -289,8 +287,8 @@ private slots:
         QSettings settings;
         settings.setValue(QStringLiteral("cloud_sync_branch_id"), QStringLiteral("BR-7"));
         settings.setValue(QStringLiteral("cloud_sync_branch_token"), QStringLiteral("tok"));
-        QTest::mouseClick(s.app.currentScreen()->findChild<QPushButton *>(QStringLiteral("placeholderBackButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            s.app.currentScreen()->findChild<QPushButton *>(QStringLiteral("placeholderBackButton")), Qt::LeftButton);
         ShellSession::settle();
         QCOMPARE(s.app.depth(), 1);
         QVERIFY(s.page()->isBranch());
@@ -312,9 +310,10 @@ private slots:
         QVERIFY(!s.page()->findChild<QLabel *>(QStringLiteral("menuListHeading")));
         zt::saveScreenshot(&s.app, QStringLiteral("menu_grid"));
         // A subtitle the grid does not show still matches.
-        QTest::keyClicks(s.page()->findChild<QLineEdit *>(QStringLiteral("menuSearchField")), QStringLiteral("ditempel"));
+        QTest::keyClicks(
+            s.page()->findChild<QLineEdit *>(QStringLiteral("menuSearchField")), QStringLiteral("ditempel"));
         ShellSession::settle();
-        QCOMPARE(s.shownTitles(), QStringList{QStringLiteral("Cetak Label Barcode")});
+        QCOMPARE(s.shownTitles(), QStringList { QStringLiteral("Cetak Label Barcode") });
 
         // The next visit opens in the grid; the search starts empty again.
         s.nav()->shell()->select(8);
@@ -373,7 +372,7 @@ private slots:
 
     void nobodySignedInCannotSignOut()
     {
-        MenuSession s{QString()};
+        MenuSession s { QString() };
         s.tap(QStringLiteral("logout"));
         QCOMPARE(s.toast(), QStringLiteral("Logout hanya tersedia untuk multi-user system."));
         QVERIFY(!ShellSession::openDialog(QStringLiteral("menuLogoutDialog")));

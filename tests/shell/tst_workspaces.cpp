@@ -46,8 +46,7 @@ void click(QWidget *w)
 
 } // namespace
 
-class TstWorkspaces : public QObject
-{
+class TstWorkspaces : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,7 +61,8 @@ private slots:
         QTest::addColumn<int>("frameWidth"); // 0: fills the pane
         QTest::newRow("master data") << WorkspaceFactory([] { return new DesktopMasterDataWorkspace; })
                                      << QStringLiteral("Produk & Data Induk") << 300 << 7
-                                     << QStringLiteral("Katalog Master Produk") << QStringLiteral("ProdukMasterTab") << 0;
+                                     << QStringLiteral("Katalog Master Produk") << QStringLiteral("ProdukMasterTab")
+                                     << 0;
         QTest::newRow("stock") << WorkspaceFactory([] { return new DesktopStokWorkspace; })
                                << QStringLiteral("Stok & Inventori") << 310 << 9
                                << QStringLiteral("Pembelian & Restok Barang") << QStringLiteral("PembelianPage") << 880;
@@ -132,23 +132,22 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("stok") << QStringLiteral("stok") << QString()
-                              << QStringList{QStringLiteral("Laporan Pembelian"), QStringLiteral("Valuasi Saldo Stok"),
-                                             QStringLiteral("Mutasi Stok Produk")};
+                              << QStringList { QStringLiteral("Laporan Pembelian"),
+                                     QStringLiteral("Valuasi Saldo Stok"), QStringLiteral("Mutasi Stok Produk") };
         QTest::newRow("any case") << QStringLiteral("STOK") << QString()
-                                  << QStringList{QStringLiteral("Laporan Pembelian"),
-                                                 QStringLiteral("Valuasi Saldo Stok"),
-                                                 QStringLiteral("Mutasi Stok Produk")};
-        QTest::newRow("stok then SDM") << QStringLiteral("stok") << QStringLiteral("SDM") << QStringList{};
+                                  << QStringList { QStringLiteral("Laporan Pembelian"),
+                                         QStringLiteral("Valuasi Saldo Stok"), QStringLiteral("Mutasi Stok Produk") };
+        QTest::newRow("stok then SDM") << QStringLiteral("stok") << QStringLiteral("SDM") << QStringList {};
         QTest::newRow("SDM only") << QString() << QStringLiteral("SDM")
-                                  << QStringList{QStringLiteral("Performa Zorvo / Pekerja"),
-                                                 QStringLiteral("Kinerja Salesman")};
-        QTest::newRow("no match") << QStringLiteral("zzz") << QString() << QStringList{};
+                                  << QStringList { QStringLiteral("Performa Zorvo / Pekerja"),
+                                         QStringLiteral("Kinerja Salesman") };
+        QTest::newRow("no match") << QStringLiteral("zzz") << QString() << QStringList {};
         // Not trimmed: one space still filters, and every title has one.
         QStringList all;
         for (const auto &r : DesktopReportsWorkspace::reportDefs())
             all << r.title;
         QTest::newRow("one space") << QStringLiteral(" ") << QString() << all;
-        QTest::newRow("two spaces") << QStringLiteral("  ") << QString() << QStringList{};
+        QTest::newRow("two spaces") << QStringLiteral("  ") << QString() << QStringList {};
     }
 
     void reportSearchAndChips()
@@ -185,8 +184,8 @@ private slots:
         ws.show();
         click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Keuangan")));
         QCOMPARE(listedTitles(&ws),
-                 (QStringList{QStringLiteral("Laporan Keuntungan"), QStringLiteral("Buku Kas Zorvo"),
-                              QStringLiteral("Biaya Operasional"), QStringLiteral("Hutang & Piutang")}));
+            (QStringList { QStringLiteral("Laporan Keuntungan"), QStringLiteral("Buku Kas Zorvo"),
+                QStringLiteral("Biaya Operasional"), QStringLiteral("Hutang & Piutang") }));
         click(rowOf(&ws, QStringLiteral("hutang")));
         QCOMPARE(ws.selectedIndex(), 9);
         QCOMPARE(ScreenCatalog::classNameOf(ws.detailScreen()), QStringLiteral("LaporanHutangPage"));

@@ -1,10 +1,10 @@
 #include "checkout_scope.h"
 
-#include "screen_catalog.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "repositories/base/base_salesman_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
+#include "screen_catalog.h"
 #include "services/app_registry.h"
 #include "services/penjualan_controller.h"
 
@@ -12,9 +12,9 @@
 
 CheckoutScope::CheckoutScope(AppRegistry &registry, QWidget *parent)
     : QWidget(parent)
-    , m_controller(std::make_unique<PenjualanController>(
-          registry.shared<BaseKasSesiRepository>(), registry.shared<BaseKonsumenRepository>(),
-          registry.shared<BaseSalesmanRepository>(), registry.shared<BaseTransaksiRepository>()))
+    , m_controller(std::make_unique<PenjualanController>(registry.shared<BaseKasSesiRepository>(),
+          registry.shared<BaseKonsumenRepository>(), registry.shared<BaseSalesmanRepository>(),
+          registry.shared<BaseTransaksiRepository>()))
     , m_page(nullptr)
 {
     setObjectName(QStringLiteral("checkoutScope"));

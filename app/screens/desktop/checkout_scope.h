@@ -10,8 +10,7 @@ class AppRegistry;
 // Destination 0 of the shell: the sales screen under a checkout controller of
 // its own, made from the registry's repositories when the destination is
 // shown and disposed with it.
-class CheckoutScope : public QWidget
-{
+class CheckoutScope : public QWidget {
     Q_OBJECT
 
 public:

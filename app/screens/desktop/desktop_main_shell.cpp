@@ -42,17 +42,17 @@ QFrame *shortDivider(QWidget *parent)
 const QList<DesktopMainShell::Destination> &DesktopMainShell::destinations()
 {
     static const QList<Destination> list = {
-        {QStringLiteral("Zorvo / POS"), QStringLiteral("cart"), QStringLiteral("PenjualanLandscapePage")},
-        {QStringLiteral("Riwayat Transaksi"), QStringLiteral("receipt"), QStringLiteral("RiwayatPenjualanPage")},
-        {QStringLiteral("Produk & Data Induk"), QStringLiteral("box"), QStringLiteral("DesktopMasterDataWorkspace")},
-        {QStringLiteral("Stok & Inventori"), QStringLiteral("warehouse"), QStringLiteral("DesktopStokWorkspace")},
-        {QStringLiteral("Laporan Toko"), QStringLiteral("chart"), QStringLiteral("DesktopReportsWorkspace")},
-        {QStringLiteral("Pelanggan & Kasbon"), QStringLiteral("people"), QStringLiteral("HutangPage")},
-        {QStringLiteral("Akuntansi PRO"), QStringLiteral("wallet"), QStringLiteral("AkuntansiHubPage")},
-        {QStringLiteral("Pantau Cabang"), QStringLiteral("shop"), QStringLiteral("PantauCabangPage")},
-        {QStringLiteral("Dashboard Ringkas"), QStringLiteral("dashboard"), QStringLiteral("HomePage")},
-        {QStringLiteral("Semua Menu"), QStringLiteral("grid"), QStringLiteral("MenuPage")},
-        {QStringLiteral("Pengaturan"), QStringLiteral("gear"), QStringLiteral("DesktopSettingsWorkspace")},
+        { QStringLiteral("Zorvo / POS"), QStringLiteral("cart"), QStringLiteral("PenjualanLandscapePage") },
+        { QStringLiteral("Riwayat Transaksi"), QStringLiteral("receipt"), QStringLiteral("RiwayatPenjualanPage") },
+        { QStringLiteral("Produk & Data Induk"), QStringLiteral("box"), QStringLiteral("DesktopMasterDataWorkspace") },
+        { QStringLiteral("Stok & Inventori"), QStringLiteral("warehouse"), QStringLiteral("DesktopStokWorkspace") },
+        { QStringLiteral("Laporan Toko"), QStringLiteral("chart"), QStringLiteral("DesktopReportsWorkspace") },
+        { QStringLiteral("Pelanggan & Kasbon"), QStringLiteral("people"), QStringLiteral("HutangPage") },
+        { QStringLiteral("Akuntansi PRO"), QStringLiteral("wallet"), QStringLiteral("AkuntansiHubPage") },
+        { QStringLiteral("Pantau Cabang"), QStringLiteral("shop"), QStringLiteral("PantauCabangPage") },
+        { QStringLiteral("Dashboard Ringkas"), QStringLiteral("dashboard"), QStringLiteral("HomePage") },
+        { QStringLiteral("Semua Menu"), QStringLiteral("grid"), QStringLiteral("MenuPage") },
+        { QStringLiteral("Pengaturan"), QStringLiteral("gear"), QStringLiteral("DesktopSettingsWorkspace") },
     };
     return list;
 }
@@ -242,16 +242,36 @@ void DesktopMainShell::showSelected()
         }
         break;
     }
-    case 1: framed(QStringLiteral("RiwayatPenjualanPage"), 0, QMargins(20, 20, 20, 20), true); break;
-    case 2: screen = content = new DesktopMasterDataWorkspace; break;
-    case 3: screen = content = new DesktopStokWorkspace; break;
-    case 4: screen = content = new DesktopReportsWorkspace; break;
-    case 5: framed(QStringLiteral("HutangPage"), 960, centred, false); break;
-    case 6: screen = content = ScreenCatalog::create(QStringLiteral("AkuntansiHubPage")); break;
-    case 7: framed(QStringLiteral("PantauCabangPage"), 0, QMargins(20, 20, 20, 20), true); break;
-    case 8: framed(QStringLiteral("HomePage"), 1080, centred, false); break;
-    case 9: framed(QStringLiteral("MenuPage"), 1000, centred, false); break;
-    case 10: screen = content = new DesktopSettingsWorkspace; break;
+    case 1:
+        framed(QStringLiteral("RiwayatPenjualanPage"), 0, QMargins(20, 20, 20, 20), true);
+        break;
+    case 2:
+        screen = content = new DesktopMasterDataWorkspace;
+        break;
+    case 3:
+        screen = content = new DesktopStokWorkspace;
+        break;
+    case 4:
+        screen = content = new DesktopReportsWorkspace;
+        break;
+    case 5:
+        framed(QStringLiteral("HutangPage"), 960, centred, false);
+        break;
+    case 6:
+        screen = content = ScreenCatalog::create(QStringLiteral("AkuntansiHubPage"));
+        break;
+    case 7:
+        framed(QStringLiteral("PantauCabangPage"), 0, QMargins(20, 20, 20, 20), true);
+        break;
+    case 8:
+        framed(QStringLiteral("HomePage"), 1080, centred, false);
+        break;
+    case 9:
+        framed(QStringLiteral("MenuPage"), 1000, centred, false);
+        break;
+    case 10:
+        screen = content = new DesktopSettingsWorkspace;
+        break;
     default: {
         auto *label = new QLabel(QStringLiteral("Halaman tidak ditemukan"));
         label->setObjectName(QStringLiteral("shellNotFound"));

@@ -15,13 +15,11 @@ class QVBoxLayout;
 // The desktop layout after sign-in: a narrow rail of eleven destinations on
 // the left and the selected destination's screen filling the rest. The rail
 // checks no permission; each screen applies its own.
-class DesktopMainShell : public QWidget
-{
+class DesktopMainShell : public QWidget {
     Q_OBJECT
 
 public:
-    struct Destination
-    {
+    struct Destination {
         QString label;
         QString icon;
         QString screen;

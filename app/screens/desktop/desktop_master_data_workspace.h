@@ -3,8 +3,7 @@
 #include "desktop_workspace.h"
 
 // Products and master data: catalogue, categories, units, customers, savings, suppliers.
-class DesktopMasterDataWorkspace : public DesktopWorkspace
-{
+class DesktopMasterDataWorkspace : public DesktopWorkspace {
     Q_OBJECT
 
 public:

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-DesktopPageWrapper::DesktopPageWrapper(QWidget *page, qreal maxWidth, const QMargins &spacing, bool fullWidth,
-                                       QWidget *parent)
+DesktopPageWrapper::DesktopPageWrapper(
+    QWidget *page, qreal maxWidth, const QMargins &spacing, bool fullWidth, QWidget *parent)
     : QWidget(parent)
     , m_page(page)
     , m_maxWidth(maxWidth)

@@ -6,13 +6,12 @@
 // Frames a page: centred and no wider than the maximum width, with the
 // spacing around the result; with the full-width flag, the spacing goes
 // around the bare page.
-class DesktopPageWrapper : public QWidget
-{
+class DesktopPageWrapper : public QWidget {
     Q_OBJECT
 
 public:
-    DesktopPageWrapper(QWidget *page, qreal maxWidth, const QMargins &spacing, bool fullWidth,
-                       QWidget *parent = nullptr);
+    DesktopPageWrapper(
+        QWidget *page, qreal maxWidth, const QMargins &spacing, bool fullWidth, QWidget *parent = nullptr);
 
     QWidget *page() const { return m_page; }
     qreal maxWidth() const { return m_maxWidth; }

@@ -18,34 +18,74 @@
 const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::reportDefs()
 {
     static const QList<ReportItemDef> reports = {
-        {QStringLiteral("penjualan"), QStringLiteral("Laporan Penjualan"), QStringLiteral("Rincian transaksi & omzet penjualan"), QStringLiteral("Penjualan"), QStringLiteral("receipt"), QStringLiteral("LaporanPenjualanPage")},
-        {QStringLiteral("keuntungan"), QStringLiteral("Laporan Keuntungan"), QStringLiteral("Laba kotor, HPP/modal, dan margin"), QStringLiteral("Keuangan"), QStringLiteral("trend"), QStringLiteral("LaporanKeuntunganPage")},
-        {QStringLiteral("omzet"), QStringLiteral("Rekapitulasi Omzet"), QStringLiteral("Ringkasan omzet harian & bulanan"), QStringLiteral("Penjualan"), QStringLiteral("coin"), QStringLiteral("LaporanOmzetPage")},
-        {QStringLiteral("terlaris"), QStringLiteral("Produk Terlaris"), QStringLiteral("Peringkat barang paling laris terjual"), QStringLiteral("Penjualan"), QStringLiteral("star"), QStringLiteral("LaporanProdukTerlarisPage")},
-        {QStringLiteral("buku_kas"), QStringLiteral("Buku Kas Zorvo"), QStringLiteral("Catatan mutasi kas masuk & kas keluar"), QStringLiteral("Keuangan"), QStringLiteral("wallet"), QStringLiteral("LaporanBukuBesarZorvo")},
-        {QStringLiteral("pembelian"), QStringLiteral("Laporan Pembelian"), QStringLiteral("Histori restok barang dari pemasok"), QStringLiteral("Inventori"), QStringLiteral("bag"), QStringLiteral("LaporanPembelianPage")},
-        {QStringLiteral("biaya"), QStringLiteral("Biaya Operasional"), QStringLiteral("Catatan pengeluaran beban usaha"), QStringLiteral("Keuangan"), QStringLiteral("out"), QStringLiteral("LaporanBiayaPage")},
-        {QStringLiteral("saldo_stok"), QStringLiteral("Valuasi Saldo Stok"), QStringLiteral("Nilai aset persediaan & sisa unit"), QStringLiteral("Inventori"), QStringLiteral("box"), QStringLiteral("LaporanSaldoStokPage")},
-        {QStringLiteral("mutasi_stok"), QStringLiteral("Mutasi Stok Produk"), QStringLiteral("Kartu riwayat masuk/keluar stok barang"), QStringLiteral("Inventori"), QStringLiteral("arrows"), QStringLiteral("LaporanMutasiStokPage")},
-        {QStringLiteral("hutang"), QStringLiteral("Hutang & Piutang"), QStringLiteral("Rekap hutang supplier & kasbon pelanggan"), QStringLiteral("Keuangan"), QStringLiteral("clipboard"), QStringLiteral("LaporanHutangPage")},
-        {QStringLiteral("konsumen"), QStringLiteral("Analisis Pelanggan"), QStringLiteral("Daftar konsumen paling loyal & aktif"), QStringLiteral("Penjualan"), QStringLiteral("people"), QStringLiteral("LaporanKonsumenPage")},
-        {QStringLiteral("jam_sibuk"), QStringLiteral("Grafik Jam Sibuk"), QStringLiteral("Analitik jam dan hari tersibuk toko"), QStringLiteral("Penjualan"), QStringLiteral("clock"), QStringLiteral("LaporanJamSibukPage")},
-        {QStringLiteral("frekuensi"), QStringLiteral("Frekuensi Belanja"), QStringLiteral("Intensitas kedatangan pelanggan"), QStringLiteral("Penjualan"), QStringLiteral("repeat"), QStringLiteral("LaporanFrekuensiPage")},
-        {QStringLiteral("konsinyasi"), QStringLiteral("Bagi Hasil Konsinyasi"), QStringLiteral("Perhitungan omzet produk titipan supplier"), QStringLiteral("Inventori"), QStringLiteral("handshake"), QStringLiteral("LaporanKonsinyasiPage")},
-        {QStringLiteral("konversi"), QStringLiteral("Konversi Satuan"), QStringLiteral("Catatan bongkar kemasan (Dus ke PCS)"), QStringLiteral("Inventori"), QStringLiteral("transform"), QStringLiteral("LaporanKonversiPage")},
-        {QStringLiteral("pekerja"), QStringLiteral("Performa Zorvo / Pekerja"), QStringLiteral("Omzet & jumlah transaksi per staf"), QStringLiteral("SDM"), QStringLiteral("badge"), QStringLiteral("LaporanPekerjaPage")},
-        {QStringLiteral("salesman"), QStringLiteral("Kinerja Salesman"), QStringLiteral("Total pesanan & performa sales keliling"), QStringLiteral("SDM"), QStringLiteral("bicycle"), QStringLiteral("LaporanSalesmanPage")},
-        {QStringLiteral("retur_beli"), QStringLiteral("Retur Beli Supplier"), QStringLiteral("Pengembalian barang cacat ke distributor"), QStringLiteral("Inventori"), QStringLiteral("undo"), QStringLiteral("LaporanReturBeliPage")},
-        {QStringLiteral("retur_jual"), QStringLiteral("Retur Jual Konsumen"), QStringLiteral("Pengembalian barang rusak dari pembeli"), QStringLiteral("Penjualan"), QStringLiteral("replay"), QStringLiteral("LaporanReturJualPage")},
-        {QStringLiteral("sewa_rental"), QStringLiteral("Laporan Sewa & Rental"), QStringLiteral("Kontrak sewa, denda keterlambatan, & unit terlaris"), QStringLiteral("Penjualan"), QStringLiteral("circular"), QStringLiteral("LaporanSewaPage")},
+        { QStringLiteral("penjualan"), QStringLiteral("Laporan Penjualan"),
+            QStringLiteral("Rincian transaksi & omzet penjualan"), QStringLiteral("Penjualan"),
+            QStringLiteral("receipt"), QStringLiteral("LaporanPenjualanPage") },
+        { QStringLiteral("keuntungan"), QStringLiteral("Laporan Keuntungan"),
+            QStringLiteral("Laba kotor, HPP/modal, dan margin"), QStringLiteral("Keuangan"), QStringLiteral("trend"),
+            QStringLiteral("LaporanKeuntunganPage") },
+        { QStringLiteral("omzet"), QStringLiteral("Rekapitulasi Omzet"),
+            QStringLiteral("Ringkasan omzet harian & bulanan"), QStringLiteral("Penjualan"), QStringLiteral("coin"),
+            QStringLiteral("LaporanOmzetPage") },
+        { QStringLiteral("terlaris"), QStringLiteral("Produk Terlaris"),
+            QStringLiteral("Peringkat barang paling laris terjual"), QStringLiteral("Penjualan"),
+            QStringLiteral("star"), QStringLiteral("LaporanProdukTerlarisPage") },
+        { QStringLiteral("buku_kas"), QStringLiteral("Buku Kas Zorvo"),
+            QStringLiteral("Catatan mutasi kas masuk & kas keluar"), QStringLiteral("Keuangan"),
+            QStringLiteral("wallet"), QStringLiteral("LaporanBukuBesarZorvo") },
+        { QStringLiteral("pembelian"), QStringLiteral("Laporan Pembelian"),
+            QStringLiteral("Histori restok barang dari pemasok"), QStringLiteral("Inventori"), QStringLiteral("bag"),
+            QStringLiteral("LaporanPembelianPage") },
+        { QStringLiteral("biaya"), QStringLiteral("Biaya Operasional"),
+            QStringLiteral("Catatan pengeluaran beban usaha"), QStringLiteral("Keuangan"), QStringLiteral("out"),
+            QStringLiteral("LaporanBiayaPage") },
+        { QStringLiteral("saldo_stok"), QStringLiteral("Valuasi Saldo Stok"),
+            QStringLiteral("Nilai aset persediaan & sisa unit"), QStringLiteral("Inventori"), QStringLiteral("box"),
+            QStringLiteral("LaporanSaldoStokPage") },
+        { QStringLiteral("mutasi_stok"), QStringLiteral("Mutasi Stok Produk"),
+            QStringLiteral("Kartu riwayat masuk/keluar stok barang"), QStringLiteral("Inventori"),
+            QStringLiteral("arrows"), QStringLiteral("LaporanMutasiStokPage") },
+        { QStringLiteral("hutang"), QStringLiteral("Hutang & Piutang"),
+            QStringLiteral("Rekap hutang supplier & kasbon pelanggan"), QStringLiteral("Keuangan"),
+            QStringLiteral("clipboard"), QStringLiteral("LaporanHutangPage") },
+        { QStringLiteral("konsumen"), QStringLiteral("Analisis Pelanggan"),
+            QStringLiteral("Daftar konsumen paling loyal & aktif"), QStringLiteral("Penjualan"),
+            QStringLiteral("people"), QStringLiteral("LaporanKonsumenPage") },
+        { QStringLiteral("jam_sibuk"), QStringLiteral("Grafik Jam Sibuk"),
+            QStringLiteral("Analitik jam dan hari tersibuk toko"), QStringLiteral("Penjualan"), QStringLiteral("clock"),
+            QStringLiteral("LaporanJamSibukPage") },
+        { QStringLiteral("frekuensi"), QStringLiteral("Frekuensi Belanja"),
+            QStringLiteral("Intensitas kedatangan pelanggan"), QStringLiteral("Penjualan"), QStringLiteral("repeat"),
+            QStringLiteral("LaporanFrekuensiPage") },
+        { QStringLiteral("konsinyasi"), QStringLiteral("Bagi Hasil Konsinyasi"),
+            QStringLiteral("Perhitungan omzet produk titipan supplier"), QStringLiteral("Inventori"),
+            QStringLiteral("handshake"), QStringLiteral("LaporanKonsinyasiPage") },
+        { QStringLiteral("konversi"), QStringLiteral("Konversi Satuan"),
+            QStringLiteral("Catatan bongkar kemasan (Dus ke PCS)"), QStringLiteral("Inventori"),
+            QStringLiteral("transform"), QStringLiteral("LaporanKonversiPage") },
+        { QStringLiteral("pekerja"), QStringLiteral("Performa Zorvo / Pekerja"),
+            QStringLiteral("Omzet & jumlah transaksi per staf"), QStringLiteral("SDM"), QStringLiteral("badge"),
+            QStringLiteral("LaporanPekerjaPage") },
+        { QStringLiteral("salesman"), QStringLiteral("Kinerja Salesman"),
+            QStringLiteral("Total pesanan & performa sales keliling"), QStringLiteral("SDM"), QStringLiteral("bicycle"),
+            QStringLiteral("LaporanSalesmanPage") },
+        { QStringLiteral("retur_beli"), QStringLiteral("Retur Beli Supplier"),
+            QStringLiteral("Pengembalian barang cacat ke distributor"), QStringLiteral("Inventori"),
+            QStringLiteral("undo"), QStringLiteral("LaporanReturBeliPage") },
+        { QStringLiteral("retur_jual"), QStringLiteral("Retur Jual Konsumen"),
+            QStringLiteral("Pengembalian barang rusak dari pembeli"), QStringLiteral("Penjualan"),
+            QStringLiteral("replay"), QStringLiteral("LaporanReturJualPage") },
+        { QStringLiteral("sewa_rental"), QStringLiteral("Laporan Sewa & Rental"),
+            QStringLiteral("Kontrak sewa, denda keterlambatan, & unit terlaris"), QStringLiteral("Penjualan"),
+            QStringLiteral("circular"), QStringLiteral("LaporanSewaPage") },
     };
     return reports;
 }
 
 const QStringList &DesktopReportsWorkspace::categories()
 {
-    static const QStringList list = {QStringLiteral("Semua"), QStringLiteral("Penjualan"),
-                                     QStringLiteral("Inventori"), QStringLiteral("Keuangan"), QStringLiteral("SDM")};
+    static const QStringList list = { QStringLiteral("Semua"), QStringLiteral("Penjualan"), QStringLiteral("Inventori"),
+        QStringLiteral("Keuangan"), QStringLiteral("SDM") };
     return list;
 }
 
@@ -67,8 +107,8 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     m_search->setObjectName(QStringLiteral("reportSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Cari nama laporan..."));
     m_search->setFixedHeight(38);
-    m_search->addAction(ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18),
-                        QLineEdit::LeadingPosition);
+    m_search->addAction(
+        ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &DesktopReportsWorkspace::setSearchText);
     auto *searchBox = new QWidget(listPane);
     auto *searchLayout = new QVBoxLayout(searchBox);
@@ -159,8 +199,8 @@ QList<int> DesktopReportsWorkspace::filteredReports() const
     const QString needle = m_searchText.toLower();
     for (int i = 0; i < m_reports.size(); ++i) {
         const ReportItemDef &r = m_reports.at(i);
-        const bool textOk = needle.isEmpty() || r.title.toLower().contains(needle)
-                            || r.subtitle.toLower().contains(needle);
+        const bool textOk
+            = needle.isEmpty() || r.title.toLower().contains(needle) || r.subtitle.toLower().contains(needle);
         const bool categoryOk = m_selectedCategory == QLatin1String("Semua") || m_selectedCategory == r.category;
         if (textOk && categoryOk)
             positions.append(i);

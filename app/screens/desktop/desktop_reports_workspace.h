@@ -15,13 +15,11 @@ class WorkspaceRow;
 // The twenty reports with a text search and category chips. A report is
 // known by its place in the full list, so filtering never changes the report
 // shown.
-class DesktopReportsWorkspace : public QWidget
-{
+class DesktopReportsWorkspace : public QWidget {
     Q_OBJECT
 
 public:
-    struct ReportItemDef
-    {
+    struct ReportItemDef {
         QString id;
         QString title;
         QString subtitle;

@@ -3,8 +3,7 @@
 #include "desktop_workspace.h"
 
 // Stock: purchases, stock-take, restock advice, conversions, consignment and returns.
-class DesktopStokWorkspace : public DesktopWorkspace
-{
+class DesktopStokWorkspace : public DesktopWorkspace {
     Q_OBJECT
 
 public:

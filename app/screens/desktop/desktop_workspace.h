@@ -11,8 +11,7 @@ class WorkspaceRow;
 // One item of a fixed workspace: its id (also the identity of its screen),
 // texts, icon, the class of its screen and whether that screen fills the
 // detail pane.
-struct WorkspaceItemDef
-{
+struct WorkspaceItemDef {
     QString id;
     QString title;
     QString subtitle;
@@ -24,13 +23,11 @@ struct WorkspaceItemDef
 // A list of related screens on the left and the selected one on the right.
 // Opens at its first item; choosing another item discards the shown screen
 // and builds the new one; choosing the shown item keeps it.
-class DesktopWorkspace : public QWidget
-{
+class DesktopWorkspace : public QWidget {
     Q_OBJECT
 
 public:
-    struct Layout
-    {
+    struct Layout {
         QString title;
         QString icon;
         int listWidth;

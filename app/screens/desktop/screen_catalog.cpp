@@ -15,15 +15,15 @@ QHash<QString, ScreenCatalog::Factory> &factories()
 {
     // The screens of the shell itself; every other area adds its own.
     static QHash<QString, ScreenCatalog::Factory> table = {
-        {QStringLiteral("MenuPage"), [](QWidget *parent) -> QWidget * { return new MenuPage(parent); }},
-        {QStringLiteral("DesktopMasterDataWorkspace"),
-         [](QWidget *parent) -> QWidget * { return new DesktopMasterDataWorkspace(parent); }},
-        {QStringLiteral("DesktopStokWorkspace"),
-         [](QWidget *parent) -> QWidget * { return new DesktopStokWorkspace(parent); }},
-        {QStringLiteral("DesktopReportsWorkspace"),
-         [](QWidget *parent) -> QWidget * { return new DesktopReportsWorkspace(parent); }},
-        {QStringLiteral("DesktopSettingsWorkspace"),
-         [](QWidget *parent) -> QWidget * { return new DesktopSettingsWorkspace(parent); }},
+        { QStringLiteral("MenuPage"), [](QWidget *parent) -> QWidget * { return new MenuPage(parent); } },
+        { QStringLiteral("DesktopMasterDataWorkspace"),
+            [](QWidget *parent) -> QWidget * { return new DesktopMasterDataWorkspace(parent); } },
+        { QStringLiteral("DesktopStokWorkspace"),
+            [](QWidget *parent) -> QWidget * { return new DesktopStokWorkspace(parent); } },
+        { QStringLiteral("DesktopReportsWorkspace"),
+            [](QWidget *parent) -> QWidget * { return new DesktopReportsWorkspace(parent); } },
+        { QStringLiteral("DesktopSettingsWorkspace"),
+            [](QWidget *parent) -> QWidget * { return new DesktopSettingsWorkspace(parent); } },
     };
     return table;
 }

@@ -9,8 +9,7 @@
 // The screens the shell, the workspaces and the all-menu page open, by class
 // name. A screen not built yet shows as a placeholder page naming its class;
 // the area that builds it registers its factory under the same name.
-class ScreenCatalog
-{
+class ScreenCatalog {
 public:
     using Factory = std::function<QWidget *(QWidget *parent)>;
 

@@ -58,8 +58,7 @@ void ShellDialog::setIcon(QStyle::StandardPixmap icon, const QColor &tint)
     m_icon->setVisible(true);
 }
 
-void ShellDialog::addButton(const QString &text, const QString &objectName, std::function<void()> action,
-                            bool danger)
+void ShellDialog::addButton(const QString &text, const QString &objectName, std::function<void()> action, bool danger)
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(objectName);

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QDialog>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
 
 #include <functional>
 
@@ -13,8 +13,7 @@ class QLabel;
 // The small dialogs of the shell and the all-menu page: an optional icon and
 // a bold title, a message, and buttons that close the dialog and then run
 // their action. A dialog that is not dismissible closes only by its buttons.
-class ShellDialog : public QDialog
-{
+class ShellDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -23,8 +22,8 @@ public:
     void setIcon(QStyle::StandardPixmap icon, const QColor &tint);
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     // `objectName` names the button for tests; `danger` draws it red.
-    void addButton(const QString &text, const QString &objectName, std::function<void()> action = {},
-                   bool danger = false);
+    void addButton(
+        const QString &text, const QString &objectName, std::function<void()> action = {}, bool danger = false);
 
     QString titleText() const;
     QString messageText() const;

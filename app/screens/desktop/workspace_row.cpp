@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-WorkspaceRow::WorkspaceRow(const QString &id, const QString &title, const QString &subtitle, const QString &icon,
-                           QWidget *parent)
+WorkspaceRow::WorkspaceRow(
+    const QString &id, const QString &title, const QString &subtitle, const QString &icon, QWidget *parent)
     : QFrame(parent)
     , m_id(id)
     , m_iconKey(icon)

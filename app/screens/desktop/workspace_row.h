@@ -7,13 +7,12 @@ class QLabel;
 
 // One row of a workspace list: icon tile, title, subtitle and, when selected,
 // a chevron. A click emits clicked().
-class WorkspaceRow : public QFrame
-{
+class WorkspaceRow : public QFrame {
     Q_OBJECT
 
 public:
     WorkspaceRow(const QString &id, const QString &title, const QString &subtitle, const QString &icon,
-                 QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     QString id() const { return m_id; }
     QString title() const;
