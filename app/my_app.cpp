@@ -1,5 +1,6 @@
 #include "my_app.h"
 
+#include "screens/main_navigation.h"
 #include "helpers/db_helper.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
@@ -70,7 +71,10 @@ QString MyApp::registryKey() const
 const QList<MyApp::Route> &MyApp::routes()
 {
     // "/home" and "/main" share one factory: they are the same screen.
-    static const ScreenFactory mainNavigation = placeholder(QStringLiteral("MainNavigation"));
+    static const ScreenFactory mainNavigation = [](const QString &, const AppConfig &config,
+                                                   QWidget *parent) -> QWidget * {
+        return new MainNavigation(config, parent);
+    };
     static const QList<Route> table = {
         {QStringLiteral("/main"), QStringLiteral("MainNavigation"), mainNavigation},
         {QStringLiteral("/home"), QStringLiteral("MainNavigation"), mainNavigation},
@@ -187,6 +191,26 @@ bool MyApp::pushReplacementNamed(const QString &route)
     }
     if (auto *page = qobject_cast<PlaceholderPage *>(screen))
         page->setBackVisible(m_navigator->count() > 1);
+    return true;
+}
+
+bool MyApp::pushNamedAndRemoveAll(const QString &route)
+{
+    if (!m_navigator)
+        return false;
+    QWidget *screen = createRoute(route, m_navigator);
+    if (!screen)
+        return false;
+    QList<QWidget *> below;
+    for (int i = 0; i < m_navigator->count(); ++i)
+        below << m_navigator->widget(i);
+    pushScreen(screen);
+    for (QWidget *old : below) {
+        m_navigator->removeWidget(old);
+        old->deleteLater();
+    }
+    if (auto *page = qobject_cast<PlaceholderPage *>(screen))
+        page->setBackVisible(false);
     return true;
 }
 

@@ -73,6 +73,8 @@ public:
     bool pushNamed(const QString &route);
     void push(QWidget *screen);
     bool pushReplacementNamed(const QString &route);
+    // Pushes the route and removes every screen below it.
+    bool pushNamedAndRemoveAll(const QString &route);
     bool pop();
 
     QWidget *homeScreen() const;

@@ -2,6 +2,7 @@
 #include "my_app.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
+#include "screens/main_navigation.h"
 #include "screens/placeholder_page.h"
 #include "screens/startup_page.h"
 #include "services/app_registry.h"
@@ -57,8 +58,6 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("main") << QStringLiteral("/main") << QStringLiteral("MainNavigation");
-        QTest::newRow("home") << QStringLiteral("/home") << QStringLiteral("MainNavigation");
         QTest::newRow("info-toko") << QStringLiteral("/info-toko") << QStringLiteral("InfoTokoPage");
         QTest::newRow("backup") << QStringLiteral("/backup") << QStringLiteral("BackupRestorePage");
         QTest::newRow("hutang") << QStringLiteral("/hutang") << QStringLiteral("HutangPage");
@@ -103,13 +102,11 @@ private slots:
         QCOMPARE(MyApp::findRoute(QStringLiteral("/home"))->screen, MyApp::findRoute(QStringLiteral("/main"))->screen);
         MyApp app{AppConfig{}};
         QVERIFY(app.pushReplacementNamed(QStringLiteral("/home")));
-        const QString viaHome = currentPlaceholder(app)->screenName();
+        QVERIFY(qobject_cast<MainNavigation *>(app.currentScreen()));
         QVERIFY(app.pushReplacementNamed(QStringLiteral("/main")));
         QCOMPARE(app.depth(), 1);
-        QCOMPARE(currentPlaceholder(app)->screenName(), viaHome);
+        QVERIFY(qobject_cast<MainNavigation *>(app.currentScreen()));
         // Replacing the only page leaves no way back.
-        QVERIFY(!currentPlaceholder(app)->findChild<QPushButton *>(QStringLiteral("placeholderBackButton"))->isVisibleTo(
-            currentPlaceholder(app)));
         QVERIFY(!app.pop());
     }
 

@@ -7,6 +7,7 @@
 #include "repositories/sqlite/sqlite_auth_repository.h"
 #include "screens/auth/auth_ui.h"
 #include "screens/auth/auth_wrapper.h"
+#include "screens/main_navigation.h"
 #include "screens/placeholder_page.h"
 #include "screens/startup_page.h"
 #include "services/audit_logger.h"
@@ -96,8 +97,7 @@ inline AuthWrapper *wrapperOf(const MyApp &app)
 
 inline bool isShell(QWidget *w)
 {
-    auto *page = qobject_cast<PlaceholderPage *>(w);
-    return page && page->screenName() == QLatin1String("MainNavigation");
+    return qobject_cast<MainNavigation *>(w) != nullptr;
 }
 
 inline QLineEdit *edit(QWidget *root, const char *name)

@@ -1,0 +1,40 @@
+#include "desktop_settings_workspace.h"
+
+DesktopSettingsWorkspace::DesktopSettingsWorkspace(QWidget *parent)
+    : DesktopWorkspace({ QStringLiteral("Pengaturan"), QStringLiteral("gear"), 310, 820 }, itemDefs(), parent)
+{
+    setObjectName(QStringLiteral("DesktopSettingsWorkspace"));
+}
+
+QList<WorkspaceItemDef> DesktopSettingsWorkspace::itemDefs()
+{
+    return {
+        { QStringLiteral("info_toko"), QStringLiteral("Profil & Info Toko"),
+            QStringLiteral("Nama toko, alamat, logo, dan footer struk"), QStringLiteral("shop"),
+            QStringLiteral("InfoTokoPage"), false },
+        { QStringLiteral("printer"), QStringLiteral("Printer Zorvo & Label"),
+            QStringLiteral("Bluetooth printer, 58mm/80mm & cetak rangkap"), QStringLiteral("printer"),
+            QStringLiteral("PrinterPage"), false },
+        { QStringLiteral("desain_struk"), QStringLiteral("Desain Struk Belanja"),
+            QStringLiteral("Kustomisasi layout & template nota zorvo"), QStringLiteral("receipt"),
+            QStringLiteral("ReceiptDesignPage"), false },
+        { QStringLiteral("db_settings"), QStringLiteral("Konfigurasi Database"),
+            QStringLiteral("Pilihan mesin SQLite Lokal vs MySQL Jaringan LAN"), QStringLiteral("storage"),
+            QStringLiteral("DbSettingsPage"), false },
+        { QStringLiteral("user_management"), QStringLiteral("Manajemen Pengguna"),
+            QStringLiteral("Kelola akun zorvo, staf, dan admin toko"), QStringLiteral("people"),
+            QStringLiteral("UserListPage"), false },
+        { QStringLiteral("role_permissions"), QStringLiteral("Hak Akses & Role"),
+            QStringLiteral("Atur izin menu & tindakan untuk setiap peran"), QStringLiteral("shield"),
+            QStringLiteral("RolePermissionSettingsPage"), false },
+        { QStringLiteral("poin"), QStringLiteral("Poin Loyalitas Member"),
+            QStringLiteral("Aturan perolehan poin per nominal belanja"), QStringLiteral("stars"),
+            QStringLiteral("PoinSettingsPage"), false },
+        { QStringLiteral("promo_beli_tebus"), QStringLiteral("Promo Beli-Tebus"),
+            QStringLiteral("Skema promosi tebus murah bersyarat"), QStringLiteral("tag"),
+            QStringLiteral("PromoBeliTebusSettingsPage"), false },
+        { QStringLiteral("backup_restore"), QStringLiteral("Cadangkan & Pulihkan"),
+            QStringLiteral("Ekspor database lokal .db & Google Drive"), QStringLiteral("cloud"),
+            QStringLiteral("BackupRestorePage"), false },
+    };
+}

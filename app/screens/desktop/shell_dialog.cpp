@@ -1,0 +1,105 @@
+#include "shell_dialog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <exception>
+
+ShellDialog::ShellDialog(const QString &title, const QString &message, QWidget *parent)
+    : QDialog(parent)
+    , m_icon(new QLabel(this))
+    , m_title(new QLabel(title, this))
+    , m_message(new QLabel(message, this))
+    , m_buttons(new QHBoxLayout)
+{
+    setWindowTitle(title);
+    m_icon->setObjectName(QStringLiteral("dialogIcon"));
+    m_icon->setVisible(false);
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    QFont f = m_title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    m_title->setFont(f);
+    m_message->setObjectName(QStringLiteral("dialogMessage"));
+    m_message->setWordWrap(true);
+    m_message->setMinimumWidth(360);
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_icon);
+    titleRow->addWidget(m_title, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    layout->addLayout(titleRow);
+    layout->addWidget(m_message);
+    m_buttons->addStretch();
+    layout->addLayout(m_buttons);
+}
+
+void ShellDialog::setIcon(QStyle::StandardPixmap icon, const QColor &tint)
+{
+    QPixmap pm = style()->standardIcon(icon).pixmap(24, 24);
+    if (tint.isValid()) {
+        QImage img = pm.toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() > 0)
+                    img.setPixelColor(x, y, QColor(tint.red(), tint.green(), tint.blue(), c.alpha()));
+            }
+        pm = QPixmap::fromImage(img);
+    }
+    m_icon->setPixmap(pm);
+    m_icon->setVisible(true);
+}
+
+void ShellDialog::addButton(const QString &text, const QString &objectName, std::function<void()> action, bool danger)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    if (danger)
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #D32F2F; color: white; padding: 6px 16px; "
+                                             "border-radius: 4px; }"));
+    m_buttons->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, action] {
+        m_closingByButton = true;
+        done(QDialog::Accepted);
+        if (!action)
+            return;
+        try {
+            action();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("ShellDialog: ") + QString::fromUtf8(e.what());
+        }
+    });
+}
+
+QString ShellDialog::titleText() const
+{
+    return m_title->text();
+}
+
+QString ShellDialog::messageText() const
+{
+    return m_message->text();
+}
+
+void ShellDialog::showOpen()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    show();
+}
+
+void ShellDialog::reject()
+{
+    // Escape or the window's close button: only a dismissible dialog goes.
+    if (m_dismissible || m_closingByButton)
+        QDialog::reject();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+
+// One row of a workspace list: icon tile, title, subtitle and, when selected,
+// a chevron. A click emits clicked().
+class WorkspaceRow : public QFrame {
+    Q_OBJECT
+
+public:
+    WorkspaceRow(const QString &id, const QString &title, const QString &subtitle, const QString &icon,
+        QWidget *parent = nullptr);
+
+    QString id() const { return m_id; }
+    QString title() const;
+    QString subtitle() const;
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_id;
+    QString m_iconKey;
+    QLabel *m_iconTile;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QLabel *m_chevron;
+    bool m_selected = false;
+};

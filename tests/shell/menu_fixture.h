@@ -1,0 +1,81 @@
+#pragma once
+
+#include "my_app.h"
+#include "screens/desktop/desktop_main_shell.h"
+#include "screens/main_navigation.h"
+#include "screens/menu_page.h"
+#include "screens/placeholder_page.h"
+#include "shell_fixture.h"
+#include "widgets/awesome_helper.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace zt_shell {
+
+// The application with a signed-in user (or nobody, for an empty role) on
+// the shell's "Semua Menu".
+class MenuSession {
+public:
+    explicit MenuSession(const QString &role = QStringLiteral("admin"))
+        : session(false)
+    {
+        app.resize(1280, 720);
+        app.show();
+        ShellSession::preparePermissions();
+        if (!role.isEmpty())
+            signedIn = ShellSession::signIn(QStringLiteral("user_") + role, role, QStringLiteral("Pengguna ") + role);
+        app.pushReplacementNamed(QStringLiteral("/main"));
+        ShellSession::settle();
+        nav()->shell()->select(9);
+        ShellSession::settle();
+    }
+
+    MainNavigation *nav() const { return qobject_cast<MainNavigation *>(app.homeScreen()); }
+    MenuPage *page() const { return qobject_cast<MenuPage *>(nav()->shell()->contentScreen()); }
+    QPushButton *item(const QString &key) const
+    {
+        return page()->findChild<QPushButton *>(QStringLiteral("menuItem_") + key);
+    }
+    QString subtitle(const QString &key) const
+    {
+        auto *label = item(key)->findChild<QLabel *>(QStringLiteral("menuItemSubtitle"));
+        return label ? label->text() : QString();
+    }
+    bool enabled(const QString &key) const { return item(key)->property("menuEnabled").toBool(); }
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (auto *b : page()->findChildren<QPushButton *>()) {
+            if (!b->objectName().startsWith(QLatin1String("menuItem_")) || b->isHidden())
+                continue;
+            // A grid tile may cut its title; its tooltip keeps it whole.
+            auto *title = b->findChild<QLabel *>(QStringLiteral("menuItemTitle"));
+            titles << (title->toolTip().isEmpty() ? title->text() : title->toolTip());
+        }
+        return titles;
+    }
+    QString toast() const
+    {
+        AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(page()));
+        return t ? t->message() : QString();
+    }
+    // The class name on the pushed placeholder at the top, or empty text.
+    QString topScreen() const
+    {
+        auto *p = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        return p ? p->screenName() : QString();
+    }
+    void tap(const QString &key)
+    {
+        QTest::mouseClick(item(key), Qt::LeftButton);
+        ShellSession::settle();
+    }
+
+    ShellSession session;
+    MyApp app { AppConfig {} };
+    bool signedIn = false;
+};
+
+} // namespace zt_shell

@@ -1,0 +1,205 @@
+#include "screens/desktop/desktop_master_data_workspace.h"
+#include "screens/desktop/desktop_page_wrapper.h"
+#include "screens/desktop/desktop_reports_workspace.h"
+#include "screens/desktop/desktop_settings_workspace.h"
+#include "screens/desktop/desktop_stok_workspace.h"
+#include "screens/desktop/screen_catalog.h"
+#include "screens/desktop/workspace_row.h"
+#include "screenshot_ui.h"
+#include "shell_fixture.h"
+#include "test_registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using WorkspaceFactory = std::function<DesktopWorkspace *()>;
+
+// Titles of the rows the list shows, top to bottom.
+QStringList listedTitles(QWidget *workspace)
+{
+    QStringList titles;
+    for (WorkspaceRow *row : workspace->findChildren<WorkspaceRow *>()) {
+        if (!row->isHidden())
+            titles << row->title();
+    }
+    return titles;
+}
+
+WorkspaceRow *rowOf(QWidget *workspace, const QString &id)
+{
+    return workspace->findChild<WorkspaceRow *>(QStringLiteral("workspaceItem_") + id);
+}
+
+void click(QWidget *w)
+{
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+    zt_shell::ShellSession::settle();
+}
+
+} // namespace
+
+class TstWorkspaces : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fixedWorkspacesOpenAtTheirFirstItem_data()
+    {
+        QTest::addColumn<WorkspaceFactory>("make");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("itemCount");
+        QTest::addColumn<QString>("firstTitle");
+        QTest::addColumn<QString>("firstScreen");
+        QTest::addColumn<int>("frameWidth"); // 0: fills the pane
+        QTest::newRow("master data") << WorkspaceFactory([] { return new DesktopMasterDataWorkspace; })
+                                     << QStringLiteral("Produk & Data Induk") << 300 << 7
+                                     << QStringLiteral("Katalog Master Produk") << QStringLiteral("ProdukMasterTab")
+                                     << 0;
+        QTest::newRow("stock") << WorkspaceFactory([] { return new DesktopStokWorkspace; })
+                               << QStringLiteral("Stok & Inventori") << 310 << 9
+                               << QStringLiteral("Pembelian & Restok Barang") << QStringLiteral("PembelianPage") << 880;
+        QTest::newRow("settings") << WorkspaceFactory([] { return new DesktopSettingsWorkspace; })
+                                  << QStringLiteral("Pengaturan") << 310 << 9 << QStringLiteral("Profil & Info Toko")
+                                  << QStringLiteral("InfoTokoPage") << 820;
+    }
+
+    void fixedWorkspacesOpenAtTheirFirstItem()
+    {
+        QFETCH(WorkspaceFactory, make);
+        QFETCH(QString, title);
+        QFETCH(int, listWidth);
+        QFETCH(int, itemCount);
+        QFETCH(QString, firstTitle);
+        QFETCH(QString, firstScreen);
+        QFETCH(int, frameWidth);
+        zt_shell::ShellSession session;
+        std::unique_ptr<DesktopWorkspace> ws(make());
+        ws->resize(1230, 720);
+        ws->show();
+        QCOMPARE(ws->findChild<QLabel *>(QStringLiteral("workspaceTitle"))->text(), title);
+        QCOMPARE(ws->findChild<QWidget *>(QStringLiteral("workspaceListPane"))->width(), listWidth);
+        QCOMPARE(listedTitles(ws.get()).size(), itemCount);
+        QCOMPARE(listedTitles(ws.get()).first(), firstTitle);
+        QCOMPARE(ws->selectedIndex(), 0);
+        QVERIFY(rowOf(ws.get(), ws->items().first().id)->isSelected());
+        QCOMPARE(ScreenCatalog::classNameOf(ws->detailScreen()), firstScreen);
+        auto *frame = qobject_cast<DesktopPageWrapper *>(ws->detailFrame());
+        QCOMPARE(frame != nullptr, frameWidth > 0);
+        if (frame) {
+            QCOMPARE(int(frame->maxWidth()), frameWidth);
+            QCOMPARE(frame->spacing(), QMargins(20, 16, 20, 16));
+            QVERIFY(ws->detailScreen()->width() <= frameWidth);
+        }
+        if (!qEnvironmentVariableIsEmpty("ZORVO_SCREENSHOT_DIR"))
+            zt::saveScreenshot(ws.get(), QStringLiteral("workspace_") + ws->objectName());
+    }
+
+    void choosingAnItemReplacesTheScreenAndItsFrame()
+    {
+        zt_shell::ShellSession session;
+        DesktopStokWorkspace ws;
+        ws.resize(1230, 720);
+        ws.show();
+        QPointer<QWidget> first = ws.detailScreen();
+        click(rowOf(&ws, QStringLiteral("rekomendasi_kulakan")));
+        QVERIFY(!first);
+        QCOMPARE(ws.selectedIndex(), 2);
+        QCOMPARE(ScreenCatalog::classNameOf(ws.detailScreen()), QStringLiteral("RekomendasiKulakanPage"));
+        // Full width: no frame, the screen fills the detail pane.
+        QCOMPARE(ws.detailFrame(), ws.detailScreen());
+        QVERIFY(rowOf(&ws, QStringLiteral("rekomendasi_kulakan"))->isSelected());
+        QVERIFY(!rowOf(&ws, QStringLiteral("pembelian"))->isSelected());
+
+        // The item already shown keeps its screen and that screen's state.
+        QPointer<QWidget> shown = ws.detailScreen();
+        shown->setProperty("state", 7);
+        click(rowOf(&ws, QStringLiteral("rekomendasi_kulakan")));
+        QCOMPARE(ws.detailScreen(), shown.data());
+        QCOMPARE(shown->property("state").toInt(), 7);
+    }
+
+    void reportSearchAndChips_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("stok") << QStringLiteral("stok") << QString()
+                              << QStringList { QStringLiteral("Laporan Pembelian"),
+                                     QStringLiteral("Valuasi Saldo Stok"), QStringLiteral("Mutasi Stok Produk") };
+        QTest::newRow("any case") << QStringLiteral("STOK") << QString()
+                                  << QStringList { QStringLiteral("Laporan Pembelian"),
+                                         QStringLiteral("Valuasi Saldo Stok"), QStringLiteral("Mutasi Stok Produk") };
+        QTest::newRow("stok then SDM") << QStringLiteral("stok") << QStringLiteral("SDM") << QStringList {};
+        QTest::newRow("SDM only") << QString() << QStringLiteral("SDM")
+                                  << QStringList { QStringLiteral("Performa Zorvo / Pekerja"),
+                                         QStringLiteral("Kinerja Salesman") };
+        QTest::newRow("no match") << QStringLiteral("zzz") << QString() << QStringList {};
+        // Not trimmed: one space still filters, and every title has one.
+        QStringList all;
+        for (const auto &r : DesktopReportsWorkspace::reportDefs())
+            all << r.title;
+        QTest::newRow("one space") << QStringLiteral(" ") << QString() << all;
+        QTest::newRow("two spaces") << QStringLiteral("  ") << QString() << QStringList {};
+    }
+
+    void reportSearchAndChips()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chip);
+        QFETCH(QStringList, listed);
+        zt_shell::ShellSession session;
+        DesktopReportsWorkspace ws;
+        ws.resize(1230, 720);
+        ws.show();
+        QCOMPARE(listedTitles(&ws).size(), 20);
+        QPointer<QWidget> shown = ws.detailScreen();
+        QCOMPARE(ScreenCatalog::classNameOf(shown), QStringLiteral("LaporanPenjualanPage"));
+        auto *search = ws.findChild<QLineEdit *>(QStringLiteral("reportSearchField"));
+        QCOMPARE(search->placeholderText(), QStringLiteral("Cari nama laporan..."));
+        QTest::keyClicks(search, typed);
+        if (!chip.isEmpty())
+            click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_") + chip));
+        QCOMPARE(listedTitles(&ws), listed);
+        QCOMPARE(!ws.findChild<QLabel *>(QStringLiteral("reportsEmptyLabel"))->isHidden(), listed.isEmpty());
+        // Filtering never changes the report shown.
+        QCOMPARE(ws.detailScreen(), shown.data());
+        QVERIFY(shown);
+        if (listed.isEmpty() && !qEnvironmentVariableIsEmpty("ZORVO_SCREENSHOT_DIR"))
+            zt::saveScreenshot(&ws, QStringLiteral("workspace_reports_empty"));
+    }
+
+    void selectionKeepsItsPlaceInTheFullList()
+    {
+        zt_shell::ShellSession session;
+        DesktopReportsWorkspace ws;
+        ws.resize(1230, 720);
+        ws.show();
+        click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Keuangan")));
+        QCOMPARE(listedTitles(&ws),
+            (QStringList { QStringLiteral("Laporan Keuntungan"), QStringLiteral("Buku Kas Zorvo"),
+                QStringLiteral("Biaya Operasional"), QStringLiteral("Hutang & Piutang") }));
+        click(rowOf(&ws, QStringLiteral("hutang")));
+        QCOMPARE(ws.selectedIndex(), 9);
+        QCOMPARE(ScreenCatalog::classNameOf(ws.detailScreen()), QStringLiteral("LaporanHutangPage"));
+        click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Semua")));
+        QCOMPARE(listedTitles(&ws).size(), 20);
+        QCOMPARE(ws.selectedIndex(), 9);
+        QVERIFY(rowOf(&ws, QStringLiteral("hutang"))->isSelected());
+        QVERIFY(!rowOf(&ws, QStringLiteral("penjualan"))->isSelected());
+        QVERIFY(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Semua"))->isChecked());
+        QVERIFY(!ws.findChild<QPushButton *>(QStringLiteral("reportChip_Keuangan"))->isChecked());
+        if (!qEnvironmentVariableIsEmpty("ZORVO_SCREENSHOT_DIR"))
+            zt::saveScreenshot(&ws, QStringLiteral("workspace_DesktopReportsWorkspace"));
+    }
+};
+
+ZORVO_TEST(TstWorkspaces)
+#include "tst_workspaces.moc"
