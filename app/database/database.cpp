@@ -134,15 +134,33 @@ Rows Database::readRows(QSqlQuery &q)
     }
     const QSqlRecord rec = q.record();
     const int n = rec.count();
-    QStringList names;
-    names.reserve(n);
+    // Every row is a copy of one template map whose values are then set in
+    // key order: copying the tree needs no key comparisons, which is most of
+    // the cost of building a map key by key on large results.
+    Row shape;
     for (int i = 0; i < n; ++i)
-        names.append(rec.fieldName(i));
+        shape.insert(rec.fieldName(i), QVariant());
+    // For each key in map order, the column that gives its value; as with
+    // inserting key by key, the last column of a repeated name wins.
+    std::vector<int> source;
+    source.reserve(size_t(shape.size()));
+    for (auto it = shape.cbegin(); it != shape.cend(); ++it) {
+        int column = -1;
+        for (int i = n - 1; i >= 0; --i) {
+            if (rec.fieldName(i) == it.key()) {
+                column = i;
+                break;
+            }
+        }
+        source.push_back(column);
+    }
     while (q.next()) {
-        Row row;
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            row.insert(names.at(i), v.isNull() ? QVariant() : v);
+        Row row = shape;
+        size_t k = 0;
+        for (auto it = row.begin(); it != row.end(); ++it, ++k) {
+            QVariant v = q.value(source[k]);
+            if (!v.isNull())
+                it.value() = std::move(v);
         }
         rows.append(std::move(row));
     }
