@@ -109,8 +109,8 @@ Rows rows(Database &db, const QString &sql, const QVariantList &args, Kinds kind
     for (int i = 0; i < args.size(); ++i)
         bind(h, st.get(), i + 1, args.at(i));
 
-    // Columns in key order, so each row map is built by appending; a name
-    // given twice keeps its last column, as a map insert would.
+    // Columns in key order; a name given twice keeps its last column, as a
+    // map insert would.
     const int n = sqlite3_column_count(st.get());
     QStringList names;
     for (int i = 0; i < n; ++i)
@@ -133,10 +133,16 @@ Rows rows(Database &db, const QString &sql, const QVariantList &args, Kinds kind
         if (at >= 0)
             kindOf[size_t(at)] = int(kind);
     }
+    // Each row copies this map of the names and sets its values in key order:
+    // copying the tree needs no key comparisons.
+    Row shape;
+    for (int c : columns)
+        shape.insert(names.at(c), QVariant());
     Rows out;
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        Row row;
+        Row row = shape;
+        auto slot = row.begin();
         for (int c : columns) {
             QVariant v = columnValue(st.get(), c, texts[size_t(c)]);
             switch (kindOf[size_t(c)]) {
@@ -155,7 +161,8 @@ Rows rows(Database &db, const QString &sql, const QVariantList &args, Kinds kind
             default:
                 break;
             }
-            row.insert(row.cend(), names.at(c), std::move(v));
+            slot.value() = std::move(v);
+            ++slot;
         }
         out.append(std::move(row));
     }
