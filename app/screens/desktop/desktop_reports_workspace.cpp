@@ -171,22 +171,7 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     scroll->setWidget(rowsHost);
     listLayout->addWidget(scroll, 1);
 
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Plain);
-    separator->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
-
-    auto *detailPane = new QWidget(this);
-    detailPane->setObjectName(QStringLiteral("workspaceDetailPane"));
-    m_detail = new QVBoxLayout(detailPane);
-    m_detail->setContentsMargins(0, 0, 0, 0);
-
-    auto *main = new QHBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(0);
-    main->addWidget(listPane);
-    main->addWidget(separator);
-    main->addWidget(detailPane, 1);
+    m_detail = layoutListAndDetail(this, listPane);
 
     rebuildChips();
     rebuildList();

@@ -68,22 +68,7 @@ DesktopWorkspace::DesktopWorkspace(const Layout &layout, QList<WorkspaceItemDef>
     scroll->setWidget(rowsHost);
     listLayout->addWidget(scroll, 1);
 
-    auto *separator = new QFrame(this);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Plain);
-    separator->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
-
-    auto *detailPane = new QWidget(this);
-    detailPane->setObjectName(QStringLiteral("workspaceDetailPane"));
-    m_detail = new QVBoxLayout(detailPane);
-    m_detail->setContentsMargins(0, 0, 0, 0);
-
-    auto *main = new QHBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(0);
-    main->addWidget(listPane);
-    main->addWidget(separator);
-    main->addWidget(detailPane, 1);
+    m_detail = layoutListAndDetail(this, listPane);
 
     m_selectedIndex = m_items.isEmpty() ? 0 : std::clamp(0, 0, int(m_items.size()) - 1);
     showSelected();

@@ -88,3 +88,24 @@ void WorkspaceRow::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
     QFrame::mouseReleaseEvent(event);
 }
+
+QVBoxLayout *layoutListAndDetail(QWidget *owner, QWidget *listPane)
+{
+    auto *separator = new QFrame(owner);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Plain);
+    separator->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
+
+    auto *detailPane = new QWidget(owner);
+    detailPane->setObjectName(QStringLiteral("workspaceDetailPane"));
+    auto *detail = new QVBoxLayout(detailPane);
+    detail->setContentsMargins(0, 0, 0, 0);
+
+    auto *main = new QHBoxLayout(owner);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->addWidget(listPane);
+    main->addWidget(separator);
+    main->addWidget(detailPane, 1);
+    return detail;
+}

@@ -4,6 +4,11 @@
 #include <QString>
 
 class QLabel;
+class QVBoxLayout;
+
+// Lays out a workspace on owner: the list pane, a thin divider and the detail
+// pane side by side. Returns the detail pane's layout.
+QVBoxLayout *layoutListAndDetail(QWidget *owner, QWidget *listPane);
 
 // One row of a workspace list: icon tile, title, subtitle and, when selected,
 // a chevron. A click emits clicked().
