@@ -33,7 +33,11 @@ QString errorText(const QSqlError &error)
 
 QString connectOptions(const MysqlConnectionSettings &s)
 {
-    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2")
+    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, as SQLite
+    // does, not only those whose values changed, so "no row yet" checks
+    // behave the same on both engines.
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2;"
+                          "CLIENT_FOUND_ROWS")
         .arg(s.connectTimeoutSeconds)
         .arg(s.readWriteTimeoutSeconds);
 }

@@ -307,7 +307,7 @@ int SqlTransaksiRepository::syncMissingStock()
         "JOIN produk pr ON pr.id = d.id_produk "
         "WHERE pr.use_stock = 1 AND COALESCE(d.is_digital, 0) = 0 "
         "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi = p.id AND i.id_produk = d.id_produk "
-        "AND i.jenis = 'OUT') "
+        "AND i.jenis = 'OUT' AND (i.referensi IS NULL OR i.referensi NOT LIKE 'RETUR%')) "
         "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi IS NULL AND i.id_produk = d.id_produk "
         "AND i.no_faktur = p.no_faktur AND i.jenis = 'OUT') "
         "ORDER BY p.id, d.id"));
@@ -357,27 +357,12 @@ Rows SqlTransaksiRepository::getOpenBills()
 
 void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
 {
-    const Rows lines
-        = d.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? ORDER BY id"), { idPenjualan });
-    const QString now = IsoDate::now();
-    for (const Row &line : lines) {
-        const qint64 idProduk = strictInt(line.value(key("id_produk")), QStringLiteral("ID produk"));
-        const double qty = strictNumber(line.value(key("jumlah")), QStringLiteral("Jumlah"));
-        const QString nama = strictText(line.value(key("nama_produk")), QStringLiteral("Nama produk"));
-        // The same lines as the stock-out took stock from.
-        if (truthy(line.value(key("is_digital"))) || idProduk <= 0)
-            continue;
-        const auto product
-            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
-        if (!product || intOr(product->value(key("use_stock")), 1) == 0)
-            continue;
-        d.exec(QStringLiteral(
-                   "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
-                   "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                   "VALUES (?, ?, 'IN', ?, ?, 'Batal Open Bill', 'OpenBill-Cancel', 'OpenBill-Cancel', ?, ?, 0, ?)"),
-            { idProduk, nama, qty, numberOr(product->value(key("harga_modal")), 0),
-                QString(QStringLiteral("Batal Open Bill #") + QString::number(idPenjualan)), idPenjualan, now });
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { qty, idProduk });
+    // Exactly what its stock-out took comes back, whatever the product
+    // settings say now.
+    const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE id = ?"), { idPenjualan });
+    if (sale) {
+        putBackStockOf(d, *sale,
+            { QStringLiteral("Batal Open Bill"), QStringLiteral("OpenBill-Cancel"), QStringLiteral("Batal Open Bill") });
     }
     freeSerialsOf(d, idPenjualan);
     // A finished sale reloaded for editing is replaced by the new one, which

@@ -84,7 +84,14 @@ private:
     void stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items);
     void cancelOpenBill(Database &d, qint64 idPenjualan);
     void payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah);
-    void putBackStockOf(Database &d, const Row &sale);
+    // How a put-back is labelled in the stock ledger.
+    struct PutBackLabels
+    {
+        QString referensi;
+        QString noFaktur; // empty: the sale's own number
+        QString keterangan; // followed by " #<id>"
+    };
+    void putBackStockOf(Database &d, const Row &sale, const PutBackLabels &labels);
     void reverseSavingsOf(Database &d, qint64 idPenjualan);
     void freeSerialsOf(Database &d, qint64 idPenjualan);
     // The cash type money is booked under: the one named when it exists,

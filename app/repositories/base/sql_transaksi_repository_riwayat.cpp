@@ -108,14 +108,17 @@ Rows SqlTransaksiRepository::getPenjualanDetail(qint64 idPenjualan)
 
 // ---- deletion -----------------------------------------------------------
 
-void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale)
+void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale, const PutBackLabels &labels)
 {
     // Exactly what left the stock for this sale comes back: its OUT movements
     // less what already returned (a rental brought back, for instance).
     const qint64 id = sale.value(key("id")).toLongLong();
     const QString noFaktur = textOr(sale.value(key("no_faktur")), QString());
+    // Returns carry their own id in id_transaksi: a return that shares the
+    // sale's number is not part of the sale.
     Rows moves = d.query(QStringLiteral("SELECT id_produk, nama_produk, jenis, qty, harga_modal FROM inventory "
-                                        "WHERE id_transaksi = ? ORDER BY id"),
+                                        "WHERE id_transaksi = ? AND (referensi IS NULL OR referensi NOT LIKE 'RETUR%') "
+                                        "ORDER BY id"),
         { id });
     if (!noFaktur.isEmpty()) {
         // Movements written before they carried the sale id.
@@ -145,7 +148,9 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale)
             n.qty -= qty;
         }
     }
-    const QString number = noFaktur.isEmpty() ? QStringLiteral("INV-") + QString::number(id) : noFaktur;
+    const QString number = !labels.noFaktur.isEmpty() ? labels.noFaktur
+        : noFaktur.isEmpty()                           ? QStringLiteral("INV-") + QString::number(id)
+                                                       : noFaktur;
     const QString now = IsoDate::now();
     for (const qint64 idProduk : order) {
         const Net &n = net.value(idProduk);
@@ -155,9 +160,9 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale)
             continue;
         d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
                               "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                              "VALUES (?, ?, 'IN', ?, ?, 'Hapus Penjualan', ?, ?, ?, ?, 0, ?)"),
-            { idProduk, n.nama, n.qty, n.cost, number, number,
-                QString(QStringLiteral("Hapus Penjualan #") + QString::number(id)), id, now });
+                              "VALUES (?, ?, 'IN', ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+            { idProduk, n.nama, n.qty, n.cost, labels.referensi, number, number,
+                QString(labels.keterangan + QStringLiteral(" #") + QString::number(id)), id, now });
         d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { n.qty, idProduk });
     }
 }
@@ -188,7 +193,8 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
         if (!sale)
             return true;
-        putBackStockOf(d, *sale);
+        putBackStockOf(d, *sale,
+            { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });
         freeSerialsOf(d, id);
         reverseSavingsOf(d, id);
         d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
