@@ -269,7 +269,7 @@ bool MyApp::checkMultiUserMigration(QString *error)
 bool MyApp::isPinTersimpan()
 {
     QSettings prefs;
-    return prefs.status() == QSettings::NoError && prefs.contains(QStringLiteral("user_pin"));
+    return prefs.status() == QSettings::NoError && prefs.contains(DBHelper::kLegacyPinKey);
 }
 
 QWidget *MyApp::buildLegacyPinFlow(QWidget *parent)

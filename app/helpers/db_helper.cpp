@@ -22,9 +22,6 @@ bool initializing = false;
 bool ffiInitialized = false;
 
 const QString kFileName = QStringLiteral("zorvo.db");
-// Preferences of the single-PIN versions and of their migration.
-const QString kLegacyPinKey = QStringLiteral("user_pin");
-const QString kMigratedFromOldPinKey = QStringLiteral("migrated_from_old_pin");
 
 // Runs one group of repair statements; a failure is printed and the repair goes on.
 template<typename F>

@@ -13,6 +13,11 @@ class DBHelper
 public:
     DBHelper() = delete;
 
+    // Preferences of the single-PIN versions and of their migration, read
+    // also by the single-PIN sign-in and the shell's one-time notice.
+    static inline const QString kLegacyPinKey = QStringLiteral("user_pin");
+    static inline const QString kMigratedFromOldPinKey = QStringLiteral("migrated_from_old_pin");
+
     static void ensureFfiInitialized();
     // The shared handle; opens, creates, upgrades and repairs on first use.
     static SqliteDatabase &database();

@@ -3,6 +3,7 @@
 #include "desktop/desktop_main_shell.h"
 #include "desktop/shell_dialog.h"
 #include "desktop/shell_icons.h"
+#include "helpers/db_helper.h"
 #include "services/permission_service.h"
 
 #include <QSettings>
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char *const kMigratedKey = "migrated_from_old_pin";
 const char *const kNoticeShownKey = "migration_notification_shown";
 
 } // namespace
@@ -44,7 +44,7 @@ void MainNavigation::showEvent(QShowEvent *event)
 void MainNavigation::checkMigrationNotice()
 {
     const QSettings settings;
-    const bool migrated = settings.value(QLatin1String(kMigratedKey), false).toBool();
+    const bool migrated = settings.value(DBHelper::kMigratedFromOldPinKey, false).toBool();
     const bool shown = settings.value(QLatin1String(kNoticeShownKey), false).toBool();
     if (!migrated || shown || !isVisible())
         return;

@@ -1,5 +1,6 @@
 #include "pin_login.h"
 
+#include "helpers/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
 #include "my_app.h"
@@ -92,7 +93,7 @@ void PinLoginPage::cekPIN()
 {
     if (!m_pin->validate())
         return;
-    const QVariant stored = QSettings().value(QStringLiteral("user_pin"));
+    const QVariant stored = QSettings().value(DBHelper::kLegacyPinKey);
     // An absent value never matches, not even an empty one.
     if (stored.isValid() && User::checkPin(m_pin->text(), stored.toString())) {
         emit signedIn();

@@ -4,6 +4,7 @@
 #include "database/dao/period_bounds.h"
 #include "database/row_values.h"
 #include "helpers/iso_date.h"
+#include "repositories/base/repository_support.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ QList<CoaModel> SqlAkuntansiRepository::getAllCoa(const QString &tipe, const QSt
     }
     const QString search = searchQuery.trimmed();
     if (!search.isEmpty()) {
-        const QString pattern = u'%' + SqlDialect::likeEscape(search) + u'%';
-        const QString esc = db.dialect().escapeClause();
-        where.append(QStringLiteral("(kode_akun LIKE ? ") + esc + QStringLiteral(" OR nama_akun LIKE ? ") + esc + u')');
+        const QString pattern = repo::containsPattern(search);
+        where.append(u'(' + repo::likeClause(db, QStringLiteral("kode_akun")) + QStringLiteral(" OR ")
+                     + repo::likeClause(db, QStringLiteral("nama_akun")) + u')');
         args << pattern << pattern;
     }
     QString sql = QStringLiteral("SELECT * FROM coa");
