@@ -8,8 +8,10 @@
 #include "repositories/sqlite/sqlite_produk_repository.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -38,12 +40,37 @@ static void BM_ProductListForTill(benchmark::State &state)
 {
     SqliteProdukRepository repo(source());
     for (auto _ : state) {
-        Rows rows = repo.queryProducts({});
+        RowTable rows = repo.queryProducts({});
         benchmark::DoNotOptimize(rows);
         state.counters["rows"] = double(rows.size());
     }
 }
 BENCHMARK(BM_ProductListForTill)->Unit(benchmark::kMillisecond);
+
+// The reference for the list above: the same statement stepped through by
+// SQLite alone, every value read and nothing kept.
+static void BM_ProductListSqliteOnly(benchmark::State &state)
+{
+    const QVariant v = shop().connection().driver()->handle();
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    const char *sql = "SELECT p.* FROM produk p WHERE p.is_active = 1 ORDER BY p.id DESC";
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        qint64 bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+                if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                    bytes += sqlite3_column_bytes(st, i);
+                else
+                    bytes += sqlite3_column_int64(st, i);
+            }
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ProductListSqliteOnly)->Unit(benchmark::kMillisecond);
 
 static void BM_BarcodeLookup(benchmark::State &state)
 {

@@ -108,7 +108,7 @@ double floorMs(const QStringList &statements)
     return best;
 }
 
-using ReportCall = std::function<Rows(BaseLaporanRepository &, const QString &, const QString &)>;
+using ReportCall = std::function<RowTable(BaseLaporanRepository &, const QString &, const QString &)>;
 
 void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
 {
@@ -125,7 +125,7 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
     qint64 best = -1;
     for (auto _ : state) {
         timer.start();
-        auto r = std::make_unique<Rows>(call(*s.repo, a, b));
+        auto r = std::make_unique<RowTable>(call(*s.repo, a, b));
         const qint64 took = timer.nsecsElapsed();
         best = best < 0 ? took : qMin(best, took);
         rows = r->size();

@@ -196,6 +196,39 @@ Rows Database::query(const QString &sql, const QVariantMap &named)
     return readRows(q);
 }
 
+RowTable Database::queryTable(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery &q = run(sql, args);
+    RowTable table;
+    if (!q.isSelect()) {
+        q.finish();
+        return table;
+    }
+    const QSqlRecord rec = q.record();
+    // A repeated name keeps one column, filled by the last field of that
+    // name, as a map insert would.
+    std::vector<int> source;
+    for (int i = 0; i < rec.count(); ++i) {
+        const int c = table.addColumn(rec.fieldName(i));
+        if (c == int(source.size()))
+            source.push_back(i);
+        else
+            source[size_t(c)] = i;
+    }
+    while (q.next()) {
+        for (int c = 0; c < int(source.size()); ++c) {
+            const QVariant v = q.value(source[size_t(c)]);
+            if (v.isNull())
+                table.putNull(c);
+            else
+                table.putValue(c, v);
+        }
+        table.endRow();
+    }
+    q.finish();
+    return table;
+}
+
 std::optional<Row> Database::queryOne(const QString &sql, const QVariantList &args)
 {
     Rows rows = query(sql, args);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db_error.h"
+#include "row_table.h"
 #include "sql_dialect.h"
 
 #include <QHash>
@@ -62,6 +63,8 @@ public:
     Rows query(const QString &sql, const QVariantMap &named);
     std::optional<Row> queryOne(const QString &sql, const QVariantList &args = {});
     std::optional<Row> queryOne(const QString &sql, const QVariantMap &named);
+    // The same result as query(), kept as a table: for long results.
+    virtual RowTable queryTable(const QString &sql, const QVariantList &args = {});
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &args = {});
 
@@ -104,12 +107,13 @@ protected:
         return false;
     }
     virtual void translateError(const QSqlError &error, const QString &sql) const;
+    // Counts a statement for the test hook; throws when it is the one to fail.
+    void countStatement(const QString &sql);
 
 private:
     QSqlQuery *prepared(const QString &sql, QSqlError &error);
     QSqlQuery &run(const QString &sql, const QVariantList &args);
     QSqlQuery &runNamed(const QString &sql, const QVariantMap &named);
-    void countStatement(const QString &sql);
     bool retryAfter(const QSqlError &error, int attempt);
     static Rows readRows(QSqlQuery &q);
 

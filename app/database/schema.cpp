@@ -150,6 +150,9 @@ QList<Table> buildTables()
     // it also serves every look-up by date.
     index(t_penjualan, "idx_penjualan_tanggal_status", "tanggal, status, total");
     index(t_penjualan, "idx_penjualan_hutang", "is_hutang, status, total, bayar");
+    // The period reports take one status over a date range: equality first
+    // lets them read just that range, and the total keeps the sums in the index.
+    index(t_penjualan, "idx_penjualan_status_tanggal_total", "status, tanggal, total");
     Table &t_penjualan_detail = add("penjualan_detail", {
         col("id_penjualan", T::Integer),
         col("id_produk", T::Integer),

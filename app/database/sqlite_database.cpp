@@ -1,10 +1,124 @@
 #include "sqlite_database.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 QAtomicInt connectionCounter;
+
+sqlite3 *rawHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+[[noreturn]] void fail(sqlite3 *h)
+{
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_errcode(h)));
+}
+
+void bind(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray data = v.toByteArray();
+            rc = sqlite3_bind_blob(st, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(h);
+}
+
+} // namespace
+
+RowTable SqliteDatabase::queryTable(const QString &sql, const QVariantList &args)
+{
+    sqlite3 *h = rawHandle(connection());
+    if (!h)
+        return Database::queryTable(sql, args);
+    countStatement(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &raw, nullptr) != SQLITE_OK)
+        fail(h);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, sqlite3_finalize);
+    if (sqlite3_bind_parameter_count(st.get()) != args.size())
+        throw DbError(QStringLiteral("Jumlah nilai tidak cocok dengan perintah: ") + sql.left(60));
+    for (int i = 0; i < args.size(); ++i)
+        bind(h, st.get(), i + 1, args.at(i));
+
+    RowTable table;
+    const int n = sqlite3_column_count(st.get());
+    // A repeated name keeps one column, filled by the last field of that
+    // name, as a map insert would.
+    std::vector<int> source;
+    for (int i = 0; i < n; ++i) {
+        const int c = table.addColumn(QString::fromUtf8(sqlite3_column_name(st.get(), i)));
+        if (c == int(source.size()))
+            source.push_back(i);
+        else
+            source[size_t(c)] = i;
+    }
+    const int columns = int(source.size());
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            // The protected value needs no statement lock per read.
+            sqlite3_value *v = sqlite3_column_value(st.get(), source[size_t(c)]);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER:
+                table.putInt(c, sqlite3_value_int64(v));
+                break;
+            case SQLITE_FLOAT:
+                table.putReal(c, sqlite3_value_double(v));
+                break;
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                table.putText(c, text, sqlite3_value_bytes(v));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto *data = static_cast<const char *>(sqlite3_value_blob(v));
+                table.putValue(c, QVariant(QByteArray(data, sqlite3_value_bytes(v))));
+                break;
+            }
+            default:
+                table.putNull(c);
+                break;
+            }
+        }
+        table.endRow();
+    }
+    if (rc != SQLITE_DONE)
+        fail(h);
+    return table;
 }
 
 SqliteDatabase::SqliteDatabase(const QString &connectionName, const QString &path)

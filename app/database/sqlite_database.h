@@ -14,6 +14,8 @@ public:
     static std::unique_ptr<SqliteDatabase> open(const QString &path);
 
     QString path() const { return m_path; }
+    // Read straight from SQLite, without the per-value steps of Qt's driver.
+    RowTable queryTable(const QString &sql, const QVariantList &args = {}) override;
     int userVersion();
     void setUserVersion(int version);
 

@@ -14,5 +14,6 @@ enum class Kind { Integer, Real, Text };
 
 // Gives the named keys of every row one type on both engines; null stays null.
 void shape(Rows &rows, std::initializer_list<std::pair<const char *, Kind>> kinds);
+void shape(RowTable &table, std::initializer_list<std::pair<const char *, Kind>> kinds);
 
 } // namespace Figure

@@ -16,7 +16,7 @@ ProductDao::ProductDao(DatabaseSource source)
 {
 }
 
-Rows ProductDao::getProdukTerlarisInterval(const QString &start, const QString &end, std::optional<qint64> kategoriId)
+RowTable ProductDao::getProdukTerlarisInterval(const QString &start, const QString &end, std::optional<qint64> kategoriId)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
@@ -34,7 +34,6 @@ Rows ProductDao::getProdukTerlarisInterval(const QString &start, const QString &
     }
     sql += QStringLiteral(" GROUP BY d.id_produk, ") + ReportSql::exact(db, QStringLiteral("d.nama_produk"))
         + QStringLiteral(" ORDER BY qty_terjual DESC, omzet DESC, nama_produk ASC");
-    Rows rows
-        = ReportQuery::rows(db, sql, args, { { "qty_terjual", Figure::Kind::Real }, { "omzet", Figure::Kind::Real } });
+    RowTable rows = ReportQuery::table(db, sql, args, { { "qty_terjual", Figure::Kind::Real }, { "omzet", Figure::Kind::Real } });
     return rows;
 }

@@ -12,7 +12,7 @@ public:
 
     // One row per product over the lines of completed sales of the period:
     // nama_produk, barcode ("-" when unknown), qty_terjual, omzet; most sold first.
-    Rows getProdukTerlarisInterval(
+    RowTable getProdukTerlarisInterval(
         const QString &start, const QString &end, std::optional<qint64> kategoriId = std::nullopt);
 
 private:

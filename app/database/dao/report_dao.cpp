@@ -50,13 +50,13 @@ ReportDao::ReportDao(DatabaseSource source)
 {
 }
 
-Rows ReportDao::getProfitReport(const QString &start, const QString &end)
+RowTable ReportDao::getProfitReport(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
     // The unit cost is the one stored on the line when it was sold, so each
     // line counts once however many stock movements its sale has.
     const QString cost = QStringLiteral("(CASE WHEN p.use_stock = 0 THEN 0 ELSE COALESCE(d.harga_modal, 0) END)");
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
                        "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, ")
             + cost
@@ -78,16 +78,19 @@ Rows ReportDao::getProfitReport(const QString &start, const QString &end)
     return rows;
 }
 
-Rows ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas)
+RowTable ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas)
 {
-    if (jenisKas.isEmpty())
-        return { Row { { QStringLiteral("omzet"), QVariant() }, { QStringLiteral("trx"), qint64(0) } } };
+    if (jenisKas.isEmpty()) {
+        RowTable none({ QStringLiteral("omzet"), QStringLiteral("trx") });
+        none.appendRow({ QVariant(), qint64(0) });
+        return none;
+    }
     const PeriodBounds period = PeriodBounds::of(day, day);
     QVariantList args = period.args();
     for (const QString &name : jenisKas)
         args.append(name);
     // Held bills are no turnover here either, as in the daily turnover it breaks down.
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ") + kCompleted
             + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
             + QStringLiteral(" AND s.jenis_kas IN (") + ReportSql::placeholders(jenisKas.size()) + u')',
@@ -95,21 +98,21 @@ Rows ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &jeni
     return rows;
 }
 
-Rows ReportDao::getPenjualanFiltered(const QDate &date)
+RowTable ReportDao::getPenjualanFiltered(const QDate &date)
 {
     if (!date.isValid())
-        return ReportQuery::rows(m_source(), QStringLiteral("SELECT * FROM penjualan ORDER BY tanggal DESC, id DESC"));
+        return ReportQuery::table(m_source(), QStringLiteral("SELECT * FROM penjualan ORDER BY tanggal DESC, id DESC"));
     const PeriodBounds period = PeriodBounds::day(date);
-    return ReportQuery::rows(m_source(),
+    return ReportQuery::table(m_source(),
         QStringLiteral("SELECT * FROM penjualan WHERE ") + period.condition(QStringLiteral("tanggal"))
             + QStringLiteral(" ORDER BY tanggal DESC, id DESC"),
         period.args());
 }
 
-Rows ReportDao::getLaporanPembelian(const QString &start, const QString &end)
+RowTable ReportDao::getLaporanPembelian(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT b.*, (SELECT SUM(pd.subtotal) FROM pembelian_detail pd WHERE pd.id_pembelian = b.id) "
                        "AS total_detail FROM pembelian b WHERE ")
             + period.condition(QStringLiteral("b.created_at"))
@@ -118,13 +121,13 @@ Rows ReportDao::getLaporanPembelian(const QString &start, const QString &end)
     return rows;
 }
 
-Rows ReportDao::getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja)
+RowTable ReportDao::getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args = period.args();
     const PersonColumn worker = personColumn(db, QStringLiteral("d.id_pekerja"), idPekerja, args);
-    Rows rows = ReportQuery::rows(db,
+    RowTable rows = ReportQuery::table(db,
         QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, d.id_pekerja, "
                        "MAX(k.nama) AS nama_pekerja, SUM(d.subtotal) AS total_omzet, "
                        "SUM(d.komisi_nominal) AS total_komisi "
@@ -140,13 +143,13 @@ Rows ReportDao::getLaporanPekerja(const QString &start, const QString &end, std:
     return rows;
 }
 
-Rows ReportDao::getLaporanSalesman(const QString &start, const QString &end, std::optional<qint64> idSalesman)
+RowTable ReportDao::getLaporanSalesman(const QString &start, const QString &end, std::optional<qint64> idSalesman)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args = period.args();
     const PersonColumn salesman = personColumn(db, QStringLiteral("s.id_salesman"), idSalesman, args);
-    Rows rows = ReportQuery::rows(db,
+    RowTable rows = ReportQuery::table(db,
         QStringLiteral("SELECT SUBSTR(MAX(s.tanggal), 1, 10) AS tanggal, s.no_faktur, s.id_salesman, "
                        "MAX(m.nama) AS nama_salesman, SUM(s.subtotal) AS total_omzet, "
                        "SUM(s.komisi_salesman_nominal) AS total_komisi "
@@ -159,7 +162,7 @@ Rows ReportDao::getLaporanSalesman(const QString &start, const QString &end, std
     return rows;
 }
 
-Rows ReportDao::getInventoryMovement(const QString &start, const QString &end, const QString &jenis)
+RowTable ReportDao::getInventoryMovement(const QString &start, const QString &end, const QString &jenis)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args = period.args();
@@ -172,24 +175,24 @@ Rows ReportDao::getInventoryMovement(const QString &start, const QString &end, c
         args.append(jenis);
     }
     sql += QStringLiteral(" ORDER BY i.timestamp ASC, i.id ASC");
-    return ReportQuery::rows(m_source(), sql, args);
+    return ReportQuery::table(m_source(), sql, args);
 }
 
-Rows ReportDao::getLaporanBiaya(const QString &start, const QString &end)
+RowTable ReportDao::getLaporanBiaya(const QString &start, const QString &end)
 {
     // Expenses carry a bare date; the day bounds take them in whole.
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT tanggal, kategori, deskripsi, nominal FROM biaya WHERE ")
             + period.condition(QStringLiteral("tanggal")) + QStringLiteral(" ORDER BY tanggal ASC, id ASC"),
         period.args(), { { "nominal", Kind::Integer } });
     return rows;
 }
 
-Rows ReportDao::getJamSibuk(const QString &start, const QString &end)
+RowTable ReportDao::getJamSibuk(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT SUBSTR(s.tanggal, 12, 2) AS jam, COUNT(*) AS jumlah_transaksi, "
                        "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
             + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
@@ -199,15 +202,15 @@ Rows ReportDao::getJamSibuk(const QString &start, const QString &end)
     return rows;
 }
 
-Rows ReportDao::getStockBalance()
+RowTable ReportDao::getStockBalance()
 {
-    return ReportQuery::rows(m_source(),
+    return ReportQuery::table(m_source(),
         QStringLiteral("SELECT p.*, COALESCE(u.nama, 'PCS') AS satuan_nama FROM produk p "
                        "LEFT JOIN satuan_produk u ON u.id = p.satuan_id WHERE p.use_stock = 1 "
                        "ORDER BY p.nama ASC, p.id ASC"));
 }
 
-Rows ReportDao::customerVisits(const QString &start, const QString &end, bool withAverage, int limit)
+RowTable ReportDao::customerVisits(const QString &start, const QString &end, bool withAverage, int limit)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
@@ -224,51 +227,51 @@ Rows ReportDao::customerVisits(const QString &start, const QString &end, bool wi
         + QStringLiteral(" DESC, total_belanja DESC, nama ASC, no_hp ASC");
     if (limit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit);
-    Rows rows = ReportQuery::rows(db, sql, period.args(),
+    RowTable rows = ReportQuery::table(db, sql, period.args(),
         { { "jumlah_transaksi", Kind::Integer }, { "total_transaksi", Kind::Integer }, { "total_belanja", Kind::Real },
             { "rata_rata", Kind::Real } });
     return rows;
 }
 
-Rows ReportDao::getFrekuensiBelanja(const QString &start, const QString &end)
+RowTable ReportDao::getFrekuensiBelanja(const QString &start, const QString &end)
 {
     return customerVisits(start, end, true, 0);
 }
 
-Rows ReportDao::getTopKonsumenInterval(const QString &start, const QString &end)
+RowTable ReportDao::getTopKonsumenInterval(const QString &start, const QString &end)
 {
     return customerVisits(start, end, false, 50);
 }
 
-Rows ReportDao::getAvailableImei(qint64 idProduk)
+RowTable ReportDao::getAvailableImei(qint64 idProduk)
 {
-    return ReportQuery::rows(m_source(),
+    return ReportQuery::table(m_source(),
         QStringLiteral("SELECT imei, created_at FROM produk_imei WHERE id_produk = ? "
                        "AND status = 'available' ORDER BY created_at DESC, id DESC"),
         { idProduk });
 }
 
-Rows ReportDao::getJenisKasList()
+RowTable ReportDao::getJenisKasList()
 {
-    return ReportQuery::rows(
+    return ReportQuery::table(
         m_source(), QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC"));
 }
 
-Rows ReportDao::getLaporanKonversi(const QString &start, const QString &end)
+RowTable ReportDao::getLaporanKonversi(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
     QVariantList args { QStringLiteral("Konversi Stok") };
     args.append(period.args());
-    return ReportQuery::rows(m_source(),
+    return ReportQuery::table(m_source(),
         QStringLiteral("SELECT * FROM inventory WHERE referensi = ? AND ")
             + period.condition(QStringLiteral("timestamp")) + QStringLiteral(" ORDER BY timestamp DESC, id DESC"),
         args);
 }
 
-Rows ReportDao::getLaporanOmzet(const QString &start, const QString &end)
+RowTable ReportDao::getLaporanOmzet(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT SUBSTR(s.tanggal, 1, 10) AS tanggal, COUNT(*) AS jumlah_transaksi, "
                        "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
             + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
@@ -277,10 +280,10 @@ Rows ReportDao::getLaporanOmzet(const QString &start, const QString &end)
     return rows;
 }
 
-Rows ReportDao::getDetailHutang(const QString &start, const QString &end)
+RowTable ReportDao::getDetailHutang(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = ReportQuery::rows(m_source(),
+    RowTable rows = ReportQuery::table(m_source(),
         QStringLiteral("SELECT s.id, s.no_faktur, s.tanggal, s.nama, s.no_hp, s.total, s.bayar, "
                        "(COALESCE(s.total, 0) - COALESCE(s.bayar, 0)) AS sisa "
                        "FROM penjualan s WHERE s.is_hutang = 1 AND ")
@@ -291,11 +294,11 @@ Rows ReportDao::getDetailHutang(const QString &start, const QString &end)
     return rows;
 }
 
-Rows ReportDao::getRekapHutang(const QString &start, const QString &end)
+RowTable ReportDao::getRekapHutang(const QString &start, const QString &end)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
-    Rows rows = ReportQuery::rows(db,
+    RowTable rows = ReportQuery::table(db,
         QStringLiteral("SELECT MIN(s.nama) AS nama, MIN(s.no_hp) AS no_hp, SUM(s.total) AS total_hutang, "
                        "SUM(s.bayar) AS total_dibayar, "
                        "SUM(COALESCE(s.total, 0) - COALESCE(s.bayar, 0)) AS sisa_hutang "
@@ -309,12 +312,12 @@ Rows ReportDao::getRekapHutang(const QString &start, const QString &end)
     return rows;
 }
 
-Rows ReportDao::getReturReport(const QDate &start, const QDate &end, const QString &jenis)
+RowTable ReportDao::getReturReport(const QDate &start, const QDate &end, const QString &jenis)
 {
     const PeriodBounds period = PeriodBounds::days(start, end);
     QVariantList args { jenis };
     args.append(period.args());
-    return ReportQuery::rows(m_source(),
+    return ReportQuery::table(m_source(),
         QStringLiteral("SELECT * FROM retur WHERE jenis = ? AND ") + period.condition(QStringLiteral("tanggal"))
             + QStringLiteral(" ORDER BY tanggal DESC, id DESC"),
         args);

@@ -14,29 +14,29 @@ public:
     ReportDao(); // on the shared local handle
     explicit ReportDao(DatabaseSource source);
 
-    Rows getProfitReport(const QString &start, const QString &end);
+    RowTable getProfitReport(const QString &start, const QString &end);
     // Exactly one row: omzet (null when no sale), trx.
-    Rows getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas);
-    Rows getPenjualanFiltered(const QDate &date = {});
-    Rows getLaporanPembelian(const QString &start, const QString &end);
-    Rows getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt);
-    Rows getLaporanSalesman(const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt);
-    Rows getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {});
-    Rows getLaporanBiaya(const QString &start, const QString &end);
-    Rows getJamSibuk(const QString &start, const QString &end);
-    Rows getStockBalance();
-    Rows getFrekuensiBelanja(const QString &start, const QString &end);
-    Rows getAvailableImei(qint64 idProduk);
-    Rows getJenisKasList();
-    Rows getLaporanKonversi(const QString &start, const QString &end);
-    Rows getLaporanOmzet(const QString &start, const QString &end);
-    Rows getDetailHutang(const QString &start, const QString &end);
-    Rows getRekapHutang(const QString &start, const QString &end);
-    Rows getTopKonsumenInterval(const QString &start, const QString &end);
-    Rows getReturReport(const QDate &start, const QDate &end, const QString &jenis);
+    RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas);
+    RowTable getPenjualanFiltered(const QDate &date = {});
+    RowTable getLaporanPembelian(const QString &start, const QString &end);
+    RowTable getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt);
+    RowTable getLaporanSalesman(const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt);
+    RowTable getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {});
+    RowTable getLaporanBiaya(const QString &start, const QString &end);
+    RowTable getJamSibuk(const QString &start, const QString &end);
+    RowTable getStockBalance();
+    RowTable getFrekuensiBelanja(const QString &start, const QString &end);
+    RowTable getAvailableImei(qint64 idProduk);
+    RowTable getJenisKasList();
+    RowTable getLaporanKonversi(const QString &start, const QString &end);
+    RowTable getLaporanOmzet(const QString &start, const QString &end);
+    RowTable getDetailHutang(const QString &start, const QString &end);
+    RowTable getRekapHutang(const QString &start, const QString &end);
+    RowTable getTopKonsumenInterval(const QString &start, const QString &end);
+    RowTable getReturReport(const QDate &start, const QDate &end, const QString &jenis);
 
 private:
-    Rows customerVisits(const QString &start, const QString &end, bool withAverage, int limit);
+    RowTable customerVisits(const QString &start, const QString &end, bool withAverage, int limit);
 
     DatabaseSource m_source;
 };

@@ -24,31 +24,34 @@ public:
     virtual void repairInvalidDates() = 0;
     virtual Rows getRekapHutangPelanggan() = 0;
 
-    virtual Rows getLaporanOmzet(const QString &start, const QString &end) = 0;
-    virtual Rows getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas) = 0;
-    virtual Rows getPenjualanFiltered(const QDate &date = {}) = 0;
-    virtual Rows getProfitReport(const QString &start, const QString &end) = 0;
-    virtual Rows getJamSibuk(const QString &start, const QString &end) = 0;
-    virtual Rows getFrekuensiBelanja(const QString &start, const QString &end) = 0;
-    virtual Rows getTopKonsumenInterval(const QString &start, const QString &end) = 0;
-    virtual Rows getProdukTerlarisInterval(
+    // The period reports come back as tables: a year of sale lines is hundreds
+    // of thousands of rows.
+
+    virtual RowTable getLaporanOmzet(const QString &start, const QString &end) = 0;
+    virtual RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas) = 0;
+    virtual RowTable getPenjualanFiltered(const QDate &date = {}) = 0;
+    virtual RowTable getProfitReport(const QString &start, const QString &end) = 0;
+    virtual RowTable getJamSibuk(const QString &start, const QString &end) = 0;
+    virtual RowTable getFrekuensiBelanja(const QString &start, const QString &end) = 0;
+    virtual RowTable getTopKonsumenInterval(const QString &start, const QString &end) = 0;
+    virtual RowTable getProdukTerlarisInterval(
         const QString &start, const QString &end, std::optional<qint64> kategoriId = std::nullopt)
         = 0;
-    virtual Rows getProdukTerlaris(const QDate &day = {}) = 0; // today when none
-    virtual Rows getDetailHutang(const QString &start, const QString &end) = 0;
-    virtual Rows getRekapHutang(const QString &start, const QString &end) = 0;
-    virtual Rows getLaporanBiaya(const QString &start, const QString &end) = 0;
-    virtual Rows getLaporanPembelian(const QString &start, const QString &end) = 0;
-    virtual Rows getLaporanPekerja(
+    virtual RowTable getProdukTerlaris(const QDate &day = {}) = 0; // today when none
+    virtual RowTable getDetailHutang(const QString &start, const QString &end) = 0;
+    virtual RowTable getRekapHutang(const QString &start, const QString &end) = 0;
+    virtual RowTable getLaporanBiaya(const QString &start, const QString &end) = 0;
+    virtual RowTable getLaporanPembelian(const QString &start, const QString &end) = 0;
+    virtual RowTable getLaporanPekerja(
         const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt)
         = 0;
-    virtual Rows getLaporanSalesman(
+    virtual RowTable getLaporanSalesman(
         const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt)
         = 0;
-    virtual Rows getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {}) = 0;
-    virtual Rows getLaporanKonversi(const QString &start, const QString &end) = 0;
-    virtual Rows getReturReport(const QDate &start, const QDate &end, const QString &jenis) = 0;
-    virtual Rows getStockBalance() = 0;
-    virtual Rows getAvailableImei(qint64 idProduk) = 0;
-    virtual Rows getJenisKasList(bool unused = true) = 0;
+    virtual RowTable getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {}) = 0;
+    virtual RowTable getLaporanKonversi(const QString &start, const QString &end) = 0;
+    virtual RowTable getReturReport(const QDate &start, const QDate &end, const QString &jenis) = 0;
+    virtual RowTable getStockBalance() = 0;
+    virtual RowTable getAvailableImei(qint64 idProduk) = 0;
+    virtual RowTable getJenisKasList(bool unused = true) = 0;
 };

@@ -13,7 +13,9 @@ class BaseProdukRepository
 public:
     virtual ~BaseProdukRepository() = default;
 
-    virtual Rows queryProducts(const ProdukQuery &query) = 0;
+    // The till's catalogue, with unit names: a table, as a shop may list tens
+    // of thousands of products.
+    virtual RowTable queryProducts(const ProdukQuery &query) = 0;
     virtual Rows getProduk(int limit) = 0;
     virtual std::optional<Row> getProdukByBarcode(const QString &barcode) = 0;
     virtual Rows getLowStockProducts(const QString &mode, double threshold) = 0;

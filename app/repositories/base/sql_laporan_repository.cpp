@@ -191,110 +191,110 @@ Rows SqlLaporanRepository::getRekapHutangPelanggan()
     return rows;
 }
 
-Rows SqlLaporanRepository::getLaporanOmzet(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getLaporanOmzet(const QString &start, const QString &end)
 {
     return m_reportDao.getLaporanOmzet(start, end);
 }
 
-Rows SqlLaporanRepository::getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas)
+RowTable SqlLaporanRepository::getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas)
 {
     return m_reportDao.getLaporanOmzetByKas(day, jenisKas);
 }
 
-Rows SqlLaporanRepository::getPenjualanFiltered(const QDate &date)
+RowTable SqlLaporanRepository::getPenjualanFiltered(const QDate &date)
 {
     return m_reportDao.getPenjualanFiltered(date);
 }
 
-Rows SqlLaporanRepository::getProfitReport(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getProfitReport(const QString &start, const QString &end)
 {
     return m_reportDao.getProfitReport(start, end);
 }
 
-Rows SqlLaporanRepository::getJamSibuk(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getJamSibuk(const QString &start, const QString &end)
 {
     return m_reportDao.getJamSibuk(start, end);
 }
 
-Rows SqlLaporanRepository::getFrekuensiBelanja(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getFrekuensiBelanja(const QString &start, const QString &end)
 {
     return m_reportDao.getFrekuensiBelanja(start, end);
 }
 
-Rows SqlLaporanRepository::getTopKonsumenInterval(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getTopKonsumenInterval(const QString &start, const QString &end)
 {
     return m_reportDao.getTopKonsumenInterval(start, end);
 }
 
-Rows SqlLaporanRepository::getProdukTerlarisInterval(
+RowTable SqlLaporanRepository::getProdukTerlarisInterval(
     const QString &start, const QString &end, std::optional<qint64> kategoriId)
 {
     return m_productDao.getProdukTerlarisInterval(start, end, kategoriId);
 }
 
-Rows SqlLaporanRepository::getProdukTerlaris(const QDate &day)
+RowTable SqlLaporanRepository::getProdukTerlaris(const QDate &day)
 {
     const QString text = IsoDate::dateText(day.isValid() ? day : QDate::currentDate());
     return m_productDao.getProdukTerlarisInterval(text, text);
 }
 
-Rows SqlLaporanRepository::getDetailHutang(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getDetailHutang(const QString &start, const QString &end)
 {
     return m_reportDao.getDetailHutang(start, end);
 }
 
-Rows SqlLaporanRepository::getRekapHutang(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getRekapHutang(const QString &start, const QString &end)
 {
     return m_reportDao.getRekapHutang(start, end);
 }
 
-Rows SqlLaporanRepository::getLaporanBiaya(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getLaporanBiaya(const QString &start, const QString &end)
 {
     return m_reportDao.getLaporanBiaya(start, end);
 }
 
-Rows SqlLaporanRepository::getLaporanPembelian(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getLaporanPembelian(const QString &start, const QString &end)
 {
     return m_reportDao.getLaporanPembelian(start, end);
 }
 
-Rows SqlLaporanRepository::getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja)
+RowTable SqlLaporanRepository::getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja)
 {
     return m_reportDao.getLaporanPekerja(start, end, idPekerja);
 }
 
-Rows SqlLaporanRepository::getLaporanSalesman(
+RowTable SqlLaporanRepository::getLaporanSalesman(
     const QString &start, const QString &end, std::optional<qint64> idSalesman)
 {
     return m_reportDao.getLaporanSalesman(start, end, idSalesman);
 }
 
-Rows SqlLaporanRepository::getInventoryMovement(const QString &start, const QString &end, const QString &jenis)
+RowTable SqlLaporanRepository::getInventoryMovement(const QString &start, const QString &end, const QString &jenis)
 {
     return m_reportDao.getInventoryMovement(start, end, jenis);
 }
 
-Rows SqlLaporanRepository::getLaporanKonversi(const QString &start, const QString &end)
+RowTable SqlLaporanRepository::getLaporanKonversi(const QString &start, const QString &end)
 {
     return m_reportDao.getLaporanKonversi(start, end);
 }
 
-Rows SqlLaporanRepository::getReturReport(const QDate &start, const QDate &end, const QString &jenis)
+RowTable SqlLaporanRepository::getReturReport(const QDate &start, const QDate &end, const QString &jenis)
 {
     return m_reportDao.getReturReport(start, end, jenis);
 }
 
-Rows SqlLaporanRepository::getStockBalance()
+RowTable SqlLaporanRepository::getStockBalance()
 {
     return m_reportDao.getStockBalance();
 }
 
-Rows SqlLaporanRepository::getAvailableImei(qint64 idProduk)
+RowTable SqlLaporanRepository::getAvailableImei(qint64 idProduk)
 {
     return m_reportDao.getAvailableImei(idProduk);
 }
 
-Rows SqlLaporanRepository::getJenisKasList(bool)
+RowTable SqlLaporanRepository::getJenisKasList(bool)
 {
     return m_reportDao.getJenisKasList();
 }

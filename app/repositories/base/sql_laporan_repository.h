@@ -14,30 +14,30 @@ public:
     void repairInvalidDates() override;
     Rows getRekapHutangPelanggan() override;
 
-    Rows getLaporanOmzet(const QString &start, const QString &end) override;
-    Rows getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas) override;
-    Rows getPenjualanFiltered(const QDate &date = {}) override;
-    Rows getProfitReport(const QString &start, const QString &end) override;
-    Rows getJamSibuk(const QString &start, const QString &end) override;
-    Rows getFrekuensiBelanja(const QString &start, const QString &end) override;
-    Rows getTopKonsumenInterval(const QString &start, const QString &end) override;
-    Rows getProdukTerlarisInterval(
+    RowTable getLaporanOmzet(const QString &start, const QString &end) override;
+    RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas) override;
+    RowTable getPenjualanFiltered(const QDate &date = {}) override;
+    RowTable getProfitReport(const QString &start, const QString &end) override;
+    RowTable getJamSibuk(const QString &start, const QString &end) override;
+    RowTable getFrekuensiBelanja(const QString &start, const QString &end) override;
+    RowTable getTopKonsumenInterval(const QString &start, const QString &end) override;
+    RowTable getProdukTerlarisInterval(
         const QString &start, const QString &end, std::optional<qint64> kategoriId = std::nullopt) override;
-    Rows getProdukTerlaris(const QDate &day = {}) override;
-    Rows getDetailHutang(const QString &start, const QString &end) override;
-    Rows getRekapHutang(const QString &start, const QString &end) override;
-    Rows getLaporanBiaya(const QString &start, const QString &end) override;
-    Rows getLaporanPembelian(const QString &start, const QString &end) override;
-    Rows getLaporanPekerja(
+    RowTable getProdukTerlaris(const QDate &day = {}) override;
+    RowTable getDetailHutang(const QString &start, const QString &end) override;
+    RowTable getRekapHutang(const QString &start, const QString &end) override;
+    RowTable getLaporanBiaya(const QString &start, const QString &end) override;
+    RowTable getLaporanPembelian(const QString &start, const QString &end) override;
+    RowTable getLaporanPekerja(
         const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt) override;
-    Rows getLaporanSalesman(
+    RowTable getLaporanSalesman(
         const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt) override;
-    Rows getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {}) override;
-    Rows getLaporanKonversi(const QString &start, const QString &end) override;
-    Rows getReturReport(const QDate &start, const QDate &end, const QString &jenis) override;
-    Rows getStockBalance() override;
-    Rows getAvailableImei(qint64 idProduk) override;
-    Rows getJenisKasList(bool unused = true) override;
+    RowTable getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {}) override;
+    RowTable getLaporanKonversi(const QString &start, const QString &end) override;
+    RowTable getReturReport(const QDate &start, const QDate &end, const QString &jenis) override;
+    RowTable getStockBalance() override;
+    RowTable getAvailableImei(qint64 idProduk) override;
+    RowTable getJenisKasList(bool unused = true) override;
 
 protected:
     Database &db() { return m_source(); }

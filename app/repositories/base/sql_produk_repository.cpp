@@ -10,10 +10,8 @@ SqlProdukRepository::SqlProdukRepository(DatabaseSource source)
 {
 }
 
-void SqlProdukRepository::attachSatuan(Database &d, Rows &rows)
+QHash<qint64, QString> SqlProdukRepository::satuanNames(Database &d)
 {
-    if (rows.isEmpty())
-        return;
     QHash<qint64, QString> names;
     try {
         for (const Row &u : d.query(QStringLiteral("SELECT id, nama FROM satuan_produk")))
@@ -21,24 +19,64 @@ void SqlProdukRepository::attachSatuan(Database &d, Rows &rows)
     } catch (const DbError &) {
         names.clear();
     }
-    const QString satuanId = QStringLiteral("satuan_id");
-    const QString satuanNama = QStringLiteral("satuan_nama");
-    const QString satuan = QStringLiteral("satuan");
-    const QString fallback = QStringLiteral("PCS");
+    return names;
+}
+
+namespace {
+
+const QString kSatuanId = QStringLiteral("satuan_id");
+const QString kSatuanNama = QStringLiteral("satuan_nama");
+const QString kSatuan = QStringLiteral("satuan");
+const QString kFallbackSatuan = QStringLiteral("PCS");
+
+QString satuanOf(const QHash<qint64, QString> &names, const QVariant &id)
+{
+    const auto it = id.isNull() ? names.cend() : names.constFind(rowval::intOr(id));
+    return it == names.cend() ? kFallbackSatuan : *it;
+}
+
+} // namespace
+
+void SqlProdukRepository::attachSatuan(Database &d, Rows &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const QHash<qint64, QString> names = satuanNames(d);
     for (Row &row : rows) {
-        const QVariant id = row.value(satuanId);
-        const auto it = id.isNull() ? names.cend() : names.constFind(rowval::intOr(id));
-        const QString name = it == names.cend() ? fallback : *it;
-        row.insert(satuanNama, name);
-        row.insert(satuan, name);
+        const QString name = satuanOf(names, row.value(kSatuanId));
+        row.insert(kSatuanNama, name);
+        row.insert(kSatuan, name);
     }
 }
 
-Rows SqlProdukRepository::queryProducts(const ProdukQuery &q)
+void SqlProdukRepository::attachSatuan(Database &d, RowTable &table)
+{
+    if (table.isEmpty())
+        return;
+    // Each unit's name is written once as UTF-8 and then copied per row.
+    QHash<qint64, QByteArray> names;
+    const QHash<qint64, QString> texts = satuanNames(d);
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        names.insert(it.key(), it.value().toUtf8());
+    const QByteArray fallback = kFallbackSatuan.toUtf8();
+    const int id = table.columnIndex(kSatuanId);
+    const int nama = table.addColumn(kSatuanNama);
+    const int satuan = table.addColumn(kSatuan);
+    for (qsizetype r = 0; r < table.rowCount(); ++r) {
+        const QVariant unit = id < 0 ? QVariant() : table.cell(r, id);
+        const auto it = unit.isNull() ? names.cend() : names.constFind(rowval::intOr(unit));
+        const QByteArray &name = it == names.cend() ? fallback : *it;
+        table.setText(r, nama, name);
+        table.setText(r, satuan, name);
+    }
+}
+
+RowTable SqlProdukRepository::queryProducts(const ProdukQuery &q)
 {
     Database &d = db();
     const bool mostSold = q.sortBy == QLatin1String("most_sold");
-    QString sql = QStringLiteral("SELECT p.*");
+    // The unit-name columns are made room for in the result, then filled.
+    QString sql = QStringLiteral("SELECT p.*, NULL AS satuan_nama, NULL AS satuan");
     if (mostSold)
         sql += QStringLiteral(", COALESCE(t.total_terjual, 0) AS total_terjual FROM produk p "
                               "LEFT JOIN (SELECT id_produk, SUM(jumlah) AS total_terjual FROM penjualan_detail "
@@ -68,9 +106,9 @@ Rows SqlProdukRepository::queryProducts(const ProdukQuery &q)
     else if (q.sortBy == QLatin1String("price_desc"))
         order = QStringLiteral("p.harga_jual DESC");
     sql += QStringLiteral(" ORDER BY ") + order;
-    Rows rows = d.query(sql, args);
-    attachSatuan(d, rows);
-    return rows;
+    RowTable table = d.queryTable(sql, args);
+    attachSatuan(d, table);
+    return table;
 }
 
 Rows SqlProdukRepository::getProduk(int limit)

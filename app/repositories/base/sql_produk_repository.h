@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "base_produk_repository.h"
 #include "database_source.h"
 
@@ -9,7 +11,7 @@ class SqlProdukRepository : public BaseProdukRepository
 public:
     explicit SqlProdukRepository(DatabaseSource source);
 
-    Rows queryProducts(const ProdukQuery &query) override;
+    RowTable queryProducts(const ProdukQuery &query) override;
     Rows getProduk(int limit) override;
     std::optional<Row> getProdukByBarcode(const QString &barcode) override;
     Rows getLowStockProducts(const QString &mode, double threshold) override;
@@ -25,7 +27,10 @@ protected:
     // Adds `satuan_nama` and `satuan` to each row; never fails (a failed unit
     // read gives "PCS" everywhere).
     void attachSatuan(Database &d, Rows &rows);
+    void attachSatuan(Database &d, RowTable &table);
 
 private:
+    static QHash<qint64, QString> satuanNames(Database &d);
+
     DatabaseSource m_source;
 };

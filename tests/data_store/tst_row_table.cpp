@@ -1,0 +1,151 @@
+#include "database/row_values.h"
+#include "engines.h"
+#include "test_env.h"
+#include "test_registry.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+// Same keys, and per key the same type and value.
+void compareRows(const Rows &actual, const Rows &expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        const Row &a = actual.at(i);
+        const Row &e = expected.at(i);
+        QCOMPARE(a.keys(), e.keys());
+        for (auto it = e.cbegin(); it != e.cend(); ++it) {
+            const QVariant v = a.value(it.key());
+            if (v.typeId() != it.value().typeId() || v != it.value()) {
+                QFAIL(qPrintable(QStringLiteral("row %1, %2: %3 (%4) instead of %5 (%6)")
+                                     .arg(i)
+                                     .arg(it.key(), v.toString(), QString::fromLatin1(v.typeName()),
+                                         it.value().toString(), QString::fromLatin1(it.value().typeName()))));
+            }
+        }
+    }
+}
+
+} // namespace
+
+class TstRowTable : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<zt::TempHome> m_home;
+
+private slots:
+    void init() { m_home = std::make_unique<zt::TempHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    // Enough rows to fill many cell and text blocks, with nulls, repeated
+    // neighbours, non-Latin text and one text larger than a block.
+    void tableReadsAsTheRowMaps_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void tableReadsAsTheRowMaps()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const QString longText = QString(30000, u'é') + QStringLiteral("akhir");
+        db->transaction([&] {
+            for (int i = 0; i < 5000; ++i) {
+                db->exec(QStringLiteral("INSERT INTO produk (barcode, nama, harga_jual, current_stock, satuan_id, "
+                                        "foto_path, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    { i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("899%1").arg(i)),
+                        QStringLiteral("Kopi ☕ %1").arg(i / 3), 1000.25 * i, i % 5 == 0 ? QVariant() : QVariant(i),
+                        1 + i % 3, i == 4321 ? QVariant(longText) : QVariant(QString()),
+                        QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')) });
+            }
+        });
+        const QString sql = QStringLiteral("SELECT p.*, NULL AS barcode FROM produk p WHERE p.id > ? ORDER BY p.id DESC");
+        const RowTable table = db->queryTable(sql, { 10 });
+        const Rows rows = db->query(sql, { 10 });
+        QCOMPARE(table.rowCount(), 4990);
+        compareRows(table.toRows(), rows);
+        // The later, null "barcode" wins, as it does in a map.
+        QVERIFY(table.value(0, QStringLiteral("barcode")).isNull());
+        QCOMPARE(table.columns().count(QStringLiteral("barcode")), 1);
+        const int foto = table.columnIndex(QStringLiteral("foto_path"));
+        bool seenLong = false;
+        for (qsizetype r = 0; r < table.rowCount(); ++r)
+            seenLong = seenLong || table.cell(r, foto).toString() == longText;
+        QVERIFY(seenLong);
+        QCOMPARE(table.first(), rows.first());
+        QCOMPARE(table.last(), rows.last());
+    }
+
+    void failuresThrow_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void failuresThrow()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        QVERIFY_THROWS_EXCEPTION(DbError, db->queryTable(QStringLiteral("SELECT nope FROM produk")));
+        QVERIFY_THROWS_EXCEPTION(DbError, db->queryTable(QStringLiteral("SELECT * FROM produk WHERE id = ?")));
+        db->failStatementForTests(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db->queryTable(QStringLiteral("SELECT * FROM produk")));
+        // A text that looks like SQL is only a value.
+        const RowTable t = db->queryTable(QStringLiteral("SELECT COUNT(*) AS n FROM produk WHERE nama = ?"),
+            { QStringLiteral("x'; DROP TABLE produk; --") });
+        QCOMPARE(t.rowCount(), 1);
+        QCOMPARE(rowval::intOr(t.cell(0, 0)), 0);
+        QVERIFY(db->tableExists(QStringLiteral("produk")));
+        // Outside the table there is nothing, never a crash.
+        QVERIFY(!t.cell(1, 0).isValid());
+        QVERIFY(!t.cell(0, 1).isValid());
+    }
+
+    void cellsCanBeChanged()
+    {
+        RowTable t({ QStringLiteral("a"), QStringLiteral("b") });
+        for (int i = 0; i < 10000; ++i)
+            t.appendRow({ qint64(i), QStringLiteral("t%1").arg(i % 4) });
+        t.appendRow({ 1.5 }); // a short row ends in nulls
+        QVERIFY(t.isNull(10000, 1));
+
+        t.setCell(0, 0, QStringLiteral("teks"));
+        t.setCell(1, 0, QVariant());
+        t.setCell(2, 0, QDate(2026, 12, 15));
+        t.setText(3, 1, "satu");
+        QCOMPARE(t.cell(0, 0), QVariant(QStringLiteral("teks")));
+        QVERIFY(t.isNull(1, 0) && !t.cell(1, 0).isValid());
+        QCOMPARE(t.cell(2, 0), QVariant(QDate(2026, 12, 15)));
+        QCOMPARE(t.cell(3, 1), QVariant(QStringLiteral("satu")));
+        QCOMPARE(t.cell(9999, 0), QVariant(qint64(9999)));
+        QCOMPARE(t.cell(9999, 1), QVariant(QStringLiteral("t3")));
+
+        // A copy is its own table.
+        RowTable copy = t;
+        QVERIFY(copy == t);
+        copy.setCell(9999, 0, 7.0);
+        QCOMPARE(t.cell(9999, 0), QVariant(qint64(9999)));
+        QVERIFY(copy != t);
+
+        // A column added to a filled table starts null and keeps the others.
+        const int c = t.addColumn(QStringLiteral("c"));
+        QCOMPARE(c, 2);
+        QCOMPARE(t.addColumn(QStringLiteral("a")), 0);
+        QVERIFY(t.isNull(5000, c));
+        QCOMPARE(t.cell(5000, 0), QVariant(qint64(5000)));
+        QCOMPARE(t.cell(5000, 1), QVariant(QStringLiteral("t0")));
+        t.setCell(5000, c, qint64(42));
+        QCOMPARE(t.value(5000, QStringLiteral("c")), QVariant(qint64(42)));
+        QVERIFY(!t.value(5000, QStringLiteral("missing")).isValid());
+
+        int n = 0;
+        for (const Row &row : t) {
+            if (n == 5000)
+                QCOMPARE(row, (Row { { QStringLiteral("a"), qint64(5000) }, { QStringLiteral("b"), QStringLiteral("t0") },
+                                  { QStringLiteral("c"), qint64(42) } }));
+            ++n;
+        }
+        QCOMPARE(n, 10001);
+        const Rows rows = t;
+        QCOMPARE(rows.size(), 10001);
+        QCOMPARE(rows.at(2).value(QStringLiteral("a")), QVariant(QDate(2026, 12, 15)));
+    }
+};
+
+ZORVO_TEST(TstRowTable)
+#include "tst_row_table.moc"
