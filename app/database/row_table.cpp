@@ -12,17 +12,14 @@ struct BlockPool
 {
     QMutex mutex;
     std::vector<void *> free;
-    ~BlockPool()
-    {
-        for (void *p : free)
-            ::operator delete(p);
-    }
 };
 
+// Never destroyed, so a table that outlives the other statics at exit can
+// still hand its blocks back.
 BlockPool &pool()
 {
-    static BlockPool p;
-    return p;
+    static BlockPool *p = new BlockPool;
+    return *p;
 }
 
 constexpr size_t kPoolCap = 1024;
