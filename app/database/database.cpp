@@ -205,24 +205,13 @@ RowTable Database::queryTable(const QString &sql, const QVariantList &args)
         return table;
     }
     const QSqlRecord rec = q.record();
-    // A repeated name keeps one column, filled by the last field of that
-    // name, as a map insert would.
-    std::vector<int> source;
-    for (int i = 0; i < rec.count(); ++i) {
-        const int c = table.addColumn(rec.fieldName(i));
-        if (c == int(source.size()))
-            source.push_back(i);
-        else
-            source[size_t(c)] = i;
-    }
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i)
+        fields.append(rec.fieldName(i));
+    const std::vector<int> source = table.addFields(fields);
     while (q.next()) {
-        for (int c = 0; c < int(source.size()); ++c) {
-            const QVariant v = q.value(source[size_t(c)]);
-            if (v.isNull())
-                table.putNull(c);
-            else
-                table.putValue(c, v);
-        }
+        for (int c = 0; c < int(source.size()); ++c)
+            table.putValue(c, q.value(source[size_t(c)]));
         table.endRow();
     }
     q.finish();

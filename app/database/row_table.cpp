@@ -237,6 +237,19 @@ int RowTable::addColumn(const QString &name)
     return c;
 }
 
+std::vector<int> RowTable::addFields(const QStringList &fieldNames)
+{
+    std::vector<int> source(size_t(columnCount()), -1);
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        const int c = addColumn(fieldNames.at(i));
+        if (c == int(source.size()))
+            source.push_back(i);
+        else
+            source[size_t(c)] = i;
+    }
+    return source;
+}
+
 void RowTable::appendRow(const QVariantList &values)
 {
     for (int c = 0; c < columnCount(); ++c)

@@ -57,6 +57,10 @@ public:
     int addColumn(const QString &name);
     // One row of values in column order; missing values are null.
     void appendRow(const QVariantList &values);
+    // The columns of a result's fields: one per distinct name. Returns, per
+    // column, the field that fills it; for a repeated name the last one, as
+    // a map insert would.
+    std::vector<int> addFields(const QStringList &fieldNames);
 
     // Filling row by row without QVariant: one put per column, in column
     // order, then endRow().

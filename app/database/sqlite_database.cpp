@@ -75,17 +75,10 @@ RowTable SqliteDatabase::queryTable(const QString &sql, const QVariantList &args
         bind(h, st.get(), i + 1, args.at(i));
 
     RowTable table;
-    const int n = sqlite3_column_count(st.get());
-    // A repeated name keeps one column, filled by the last field of that
-    // name, as a map insert would.
-    std::vector<int> source;
-    for (int i = 0; i < n; ++i) {
-        const int c = table.addColumn(QString::fromUtf8(sqlite3_column_name(st.get(), i)));
-        if (c == int(source.size()))
-            source.push_back(i);
-        else
-            source[size_t(c)] = i;
-    }
+    QStringList fields;
+    for (int i = 0, n = sqlite3_column_count(st.get()); i < n; ++i)
+        fields.append(QString::fromUtf8(sqlite3_column_name(st.get(), i)));
+    const std::vector<int> source = table.addFields(fields);
     const int columns = int(source.size());
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
