@@ -1,7 +1,8 @@
 #include "app_entry.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "my_app.h"
+#include "services/app_registry.h"
 #include "platform/platform_plugins.h"
 #include "services/analytics_service.h"
 #include "widgets/busy_overlay.h"
@@ -92,16 +93,7 @@ void AppEntry::ensureSqlite()
 
 void AppEntry::readEngine()
 {
-    QString engine = QStringLiteral("sqlite");
-    try {
-        QSettings s;
-        const QVariant stored = s.value(QStringLiteral("desktop_db_engine"));
-        if (s.status() == QSettings::NoError && stored.isValid() && !stored.isNull())
-            engine = stored.toString();
-    } catch (...) {
-        engine = QStringLiteral("sqlite");
-    }
-    MyApp::desktopDbEngineNotifier().setValue(engine);
+    MyApp::desktopDbEngineNotifier().setValue(AppRegistry::storedEngine());
 }
 
 void AppEntry::initAnalytics()

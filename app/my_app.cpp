@@ -1,13 +1,14 @@
 #include "my_app.h"
 
-#include "screens/main_navigation.h"
-#include "helpers/db_helper.h"
+#include "screens/shell/main_navigation.h"
+#include "database/db_helper.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
-#include "screens/pin_login.h"
-#include "screens/pin_setup.h"
-#include "screens/placeholder_page.h"
-#include "screens/startup_page.h"
+#include "screens/auth/pin_login_page.h"
+#include "screens/auth/pin_setup_page.h"
+#include "screens/shell/placeholder_page.h"
+#include "screens/auth/startup_page.h"
+#include "screens/screen_areas.h"
 #include "services/app_registry.h"
 
 #include <QDebug>
@@ -46,6 +47,7 @@ MyApp::MyApp(const AppConfig &config, QWidget *parent)
     , m_config(config)
 {
     setObjectName(QStringLiteral("myApp"));
+    registerScreenAreas();
     setWindowTitle(m_config.title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

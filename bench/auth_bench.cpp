@@ -1,7 +1,7 @@
 // One PIN check against a stored credential, and a permission check answered
 // from a warm cache.
-#include "helpers/db_helper.h"
-#include "helpers/iso_date.h"
+#include "database/db_helper.h"
+#include "formats/iso_date.h"
 #include "models/user.h"
 #include "repositories/sqlite/sqlite_auth_repository.h"
 #include "services/auth_service.h"

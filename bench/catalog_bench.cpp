@@ -3,7 +3,7 @@
 // barcode and phone look-ups under 1 ms, a name search of 10 under 20 ms.
 #include "catalog_generator.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "repositories/sqlite/sqlite_konsumen_repository.h"
 #include "repositories/sqlite/sqlite_produk_repository.h"
 

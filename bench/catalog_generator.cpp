@@ -1,6 +1,6 @@
 #include "catalog_generator.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Creating a new local file, and opening (with the repair) an up-to-date one.
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

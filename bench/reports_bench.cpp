@@ -3,7 +3,7 @@
 // the sqlite3 command-line tool in the same run.
 #include "reports_data_generator.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "reports_data_generator.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "sales_bench_data.h"
 
 #include "database/sqlite_database.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "sales_bench_data.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "database_provider.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 
 DatabaseProvider &DatabaseProvider::instance()
 {

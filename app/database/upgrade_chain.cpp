@@ -1,6 +1,6 @@
 #include "upgrade_chain.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "schema.h"
 
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 #include <QRandomGenerator>
 #include <openssl/evp.h>
@@ -170,7 +170,7 @@ bool User::checkPin(const QString &enteredPin, const QString &stored)
 QVariantMap User::withStoredPins(const QVariantMap &values)
 {
     QVariantMap copy = values;
-    for (const QString key : { QStringLiteral("pin"), QStringLiteral("master_pin") }) {
+    for (const QString &key : { QStringLiteral("pin"), QStringLiteral("master_pin") }) {
         auto it = copy.find(key);
         if (it == copy.end() || it->isNull() || it->typeId() != QMetaType::QString)
             continue;

@@ -1,12 +1,14 @@
 #include "app_registry.h"
 
+#include "database/db_helper.h"
+#include "database/mysql_helper.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/import_helper.h"
 #include "helpers/points_helper.h"
 #include "helpers/points_rule_engine.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "helpers/theme_provider.h"
-#include "repositories/base/database_source.h"
+#include "database/database_source.h"
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_audit_repository.h"
 #include "repositories/mysql/mysql_auth_repository.h"
@@ -53,6 +55,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QSettings>
 
 namespace {
 
@@ -112,6 +115,26 @@ QString AppRegistry::keyFor(const QString &engine)
 AppRegistry *AppRegistry::current()
 {
     return currentRegistry().data();
+}
+
+QString AppRegistry::storedEngine()
+{
+    QSettings s;
+    const QVariant stored = s.value(QStringLiteral("desktop_db_engine"));
+    if (s.status() != QSettings::NoError || !stored.isValid() || stored.isNull())
+        return QStringLiteral("sqlite");
+    const QString engine = stored.toString();
+    return engine.isEmpty() ? QStringLiteral("sqlite") : engine;
+}
+
+void AppRegistry::openEngine() const
+{
+    if (isMysql()) {
+        MySQLHelper::pool();
+    } else {
+        DBHelper::ensureFfiInitialized();
+        DBHelper::database();
+    }
 }
 
 void AppRegistry::declareEntries()

@@ -43,6 +43,14 @@ public:
     // The registry built last that still exists, or null.
     static AppRegistry *current();
 
+    // The engine chosen in the preferences ("desktop_db_engine"): the one
+    // place that reads it. "sqlite" when unset or unreadable.
+    static QString storedEngine();
+
+    // Opens this registry's engine (the local file, or the server's pool) so
+    // that its repositories can work. Throws DbError with the engine's reason.
+    void openEngine() const;
+
     // The entry's object, made on first use. Throws DbError for a type the
     // registry has no entry for.
     template<class T> T &get() { return *shared<T>(); }

@@ -2,7 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "models/user.h"
 
 namespace {

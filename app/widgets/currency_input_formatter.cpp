@@ -1,6 +1,6 @@
 #include "currency_input_formatter.h"
 
-#include "helpers/rupiah.h"
+#include "formats/rupiah.h"
 
 #include <QLineEdit>
 

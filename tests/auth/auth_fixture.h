@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "repositories/mysql/mysql_auth_repository.h"
 #include "repositories/sqlite/sqlite_auth_repository.h"
 

@@ -59,11 +59,6 @@ QString snapshot(Database &db, const QString &table)
     return lines.join(u'\n');
 }
 
-void engineRowsFor(const char *caseName)
-{
-    zt::addEngineRows(caseName);
-}
-
 } // namespace
 
 class TstAuthRepository : public QObject

@@ -1,6 +1,6 @@
 #include "database/dao/user_dao.h"
-#include "helpers/db_helper.h"
-#include "helpers/iso_date.h"
+#include "database/db_helper.h"
+#include "formats/iso_date.h"
 #include "models/user.h"
 #include "test_env.h"
 #include "test_registry.h"

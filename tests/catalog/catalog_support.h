@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/database.h"
-#include "repositories/base/database_source.h"
+#include "database/database_source.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "database/database_provider.h"
 #include "database/schema.h"
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "test_env.h"
 #include "test_registry.h"
 

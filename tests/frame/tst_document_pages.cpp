@@ -1,8 +1,8 @@
 #include "screenshot_ui.h"
 #include "test_registry.h"
 
-#include "screens/privacy_policy_page.h"
-#include "screens/terms_page.h"
+#include "screens/auth/privacy_policy_page.h"
+#include "screens/auth/terms_page.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "helpers/rupiah.h"
+#include "formats/rupiah.h"
 
 #include <QTest>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "broken_preferences.h"
 #include "my_app.h"
 #include "platform/platform_plugins.h"
-#include "screens/startup_page.h"
+#include "screens/auth/startup_page.h"
 #include "services/analytics_service.h"
 #include "test_env.h"
 #include "test_registry.h"

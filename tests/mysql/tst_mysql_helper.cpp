@@ -4,9 +4,9 @@
 #include "test_registry.h"
 
 #include "database/schema.h"
-#include "helpers/db_helper.h"
-#include "helpers/mysql_helper.h"
-#include "services/secret_store.h"
+#include "database/db_helper.h"
+#include "database/mysql_helper.h"
+#include "platform/secret_store.h"
 
 #include <QDir>
 #include <QSettings>

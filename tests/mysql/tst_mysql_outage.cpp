@@ -3,8 +3,8 @@
 #include "test_env.h"
 #include "test_registry.h"
 
-#include "helpers/mysql_helper.h"
-#include "services/secret_store.h"
+#include "database/mysql_helper.h"
+#include "platform/secret_store.h"
 
 #include <QDir>
 #include <QFile>

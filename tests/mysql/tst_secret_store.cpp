@@ -2,7 +2,7 @@
 #include "test_registry.h"
 
 #include "database/db_error.h"
-#include "services/secret_store.h"
+#include "platform/secret_store.h"
 
 #include <QSettings>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "engines.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "report_fixture.h"
 #include "test_env.h"
 #include "test_registry.h"

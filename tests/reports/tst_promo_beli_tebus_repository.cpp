@@ -3,7 +3,7 @@
 #include "test_env.h"
 #include "test_registry.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "sales_fixture.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "repositories/mysql/mysql_transaksi_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 

@@ -3,7 +3,7 @@
 #include "test_env.h"
 #include "test_registry.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "my_app.h"
-#include "screens/desktop/desktop_main_shell.h"
-#include "screens/main_navigation.h"
-#include "screens/menu_page.h"
-#include "screens/placeholder_page.h"
+#include "screens/shell/desktop_main_shell.h"
+#include "screens/shell/main_navigation.h"
+#include "screens/shell/menu_page.h"
+#include "screens/shell/placeholder_page.h"
 #include "shell_fixture.h"
 #include "widgets/awesome_helper.h"
 

@@ -1,6 +1,6 @@
 #include "menu_fixture.h"
 #include "screens/auth/login_page.h"
-#include "screens/desktop/shell_dialog.h"
+#include "screens/shell/shell_dialog.h"
 #include "screenshot_ui.h"
 #include "test_registry.h"
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "helpers/db_helper.h"
-#include "helpers/iso_date.h"
-#include "helpers/mysql_helper.h"
+#include "database/db_helper.h"
+#include "formats/iso_date.h"
+#include "database/mysql_helper.h"
 #include "my_app.h"
 #include "repositories/sqlite/sqlite_auth_repository.h"
-#include "screens/auth/auth_ui.h"
+#include "widgets/auth_ui.h"
 #include "screens/auth/auth_wrapper.h"
-#include "screens/main_navigation.h"
-#include "screens/placeholder_page.h"
-#include "screens/startup_page.h"
+#include "screens/shell/main_navigation.h"
+#include "screens/shell/placeholder_page.h"
+#include "screens/auth/startup_page.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
-#include "services/secret_store.h"
+#include "platform/secret_store.h"
 #include "test_env.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "platform/platform_plugins.h"
-#include "screens/pin_setup.h"
+#include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_registry.h"

@@ -1,5 +1,5 @@
 #include "screens/auth/login_page.h"
-#include "screens/forget_pin_page.h"
+#include "screens/auth/forget_pin_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_registry.h"

@@ -1,6 +1,6 @@
 #include "engines.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 
 #include <QDir>
 #include <QRandomGenerator>

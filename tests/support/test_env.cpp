@@ -1,6 +1,6 @@
 #include "test_env.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "database/schema.h"
 #include "database/upgrade_chain.h"
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "test_env.h"
 #include "test_registry.h"
 #include "upgrade_fixture.h"

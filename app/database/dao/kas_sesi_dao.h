@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/kas_sesi.h"
-#include "repositories/base/database_source.h"
+#include "database/database_source.h"
 
 #include <optional>
 

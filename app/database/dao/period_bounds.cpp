@@ -1,6 +1,6 @@
 #include "period_bounds.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 PeriodBounds PeriodBounds::of(const QString &start, const QString &end)
 {

@@ -2,7 +2,7 @@
 
 #include "database/database_provider.h"
 #include "figure.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "period_bounds.h"
 #include "report_query.h"
 #include "report_sql.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/base/database_source.h"
+#include "database/database_source.h"
 
 #include <QDate>
 #include <QStringList>

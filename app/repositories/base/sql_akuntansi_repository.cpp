@@ -3,7 +3,7 @@
 #include "database/dao/figure.h"
 #include "database/dao/period_bounds.h"
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "repositories/base/repository_support.h"
 
 namespace {

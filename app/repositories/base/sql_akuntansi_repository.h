@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_akuntansi_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 class SqlAkuntansiRepository : public BaseAkuntansiRepository {
 public:

@@ -1,6 +1,6 @@
 #include "sql_audit_repository.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 SqlAuditRepository::SqlAuditRepository(DatabaseSource source)
     : m_source(std::move(source))

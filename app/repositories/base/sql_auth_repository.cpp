@@ -1,7 +1,7 @@
 #include "sql_auth_repository.h"
 
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "models/user.h"
 
 namespace {
@@ -14,7 +14,7 @@ QVariantMap catalogueRow(const QVariantMap &entry)
 {
     // Only the six catalogue keys become columns; the insert checks them.
     QVariantMap row;
-    for (const QString key : {QStringLiteral("module"), QStringLiteral("action"), QStringLiteral("display_name"),
+    for (const QString &key : {QStringLiteral("module"), QStringLiteral("action"), QStringLiteral("display_name"),
                               QStringLiteral("description"), QStringLiteral("category"),
                               QStringLiteral("is_dangerous")}) {
         if (entry.contains(key))

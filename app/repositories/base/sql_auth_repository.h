@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_auth_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The sign-in repository over the database handle, shared by both engines.
 class SqlAuthRepository : public BaseAuthRepository

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_biaya_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 class SqlBiayaRepository : public BaseBiayaRepository {
 public:

@@ -1,6 +1,6 @@
 #include "sql_kas_sesi_repository.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "database/row_values.h"
 
 #include <algorithm>

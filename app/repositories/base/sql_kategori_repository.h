@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_kategori_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The category repository over either engine's handle.
 class SqlKategoriRepository : public BaseKategoriRepository

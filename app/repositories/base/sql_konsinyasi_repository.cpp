@@ -1,6 +1,6 @@
 #include "sql_konsinyasi_repository.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "repository_support.h"
 
 namespace {

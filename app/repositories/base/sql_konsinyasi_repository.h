@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_konsinyasi_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The consignment repository over either engine's handle.
 class SqlKonsinyasiRepository : public BaseKonsinyasiRepository

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_konsumen_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The customer repository over either engine's handle.
 class SqlKonsumenRepository : public BaseKonsumenRepository

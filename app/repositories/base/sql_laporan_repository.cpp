@@ -4,7 +4,7 @@
 #include "database/dao/period_bounds.h"
 #include "database/dao/report_sql.h"
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 #include <QDebug>
 

@@ -3,7 +3,7 @@
 #include "base_laporan_repository.h"
 #include "database/dao/product_dao.h"
 #include "database/dao/report_dao.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 class SqlLaporanRepository : public BaseLaporanRepository {
 public:

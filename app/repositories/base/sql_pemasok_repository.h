@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_pemasok_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The supplier repository over either engine's handle.
 class SqlPemasokRepository : public BasePemasokRepository

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_pembelian_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The purchase repository over either engine's handle.
 class SqlPembelianRepository : public BasePembelianRepository

@@ -1,7 +1,7 @@
 #include "sql_poin_repository.h"
 
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_poin_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The points repository over either engine.
 class SqlPoinRepository : public BasePoinRepository {

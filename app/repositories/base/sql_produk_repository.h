@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include "base_produk_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The product repository over either engine's handle.
 class SqlProdukRepository : public BaseProdukRepository

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_retur_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The return repository over either engine's handle.
 class SqlReturRepository : public BaseReturRepository

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_satuan_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The unit repository over either engine's handle.
 class SqlSatuanRepository : public BaseSatuanRepository

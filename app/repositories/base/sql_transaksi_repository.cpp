@@ -1,8 +1,8 @@
 #include "sql_transaksi_repository.h"
 
 #include "database/row_values.h"
-#include "helpers/iso_date.h"
-#include "helpers/rupiah.h"
+#include "formats/iso_date.h"
+#include "formats/rupiah.h"
 
 using namespace rowval;
 

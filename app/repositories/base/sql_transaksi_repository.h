@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_transaksi_repository.h"
-#include "database_source.h"
+#include "database/database_source.h"
 
 // The sales repository over the database handle, shared by both engines; the
 // engine classes override only what differs.

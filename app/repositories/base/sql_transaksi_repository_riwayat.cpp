@@ -1,7 +1,7 @@
 // Sales history, sale detail and deletion, checkout look-ups and cash types.
 #include "sql_transaksi_repository.h"
 
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "database/row_values.h"
 
 using namespace rowval;

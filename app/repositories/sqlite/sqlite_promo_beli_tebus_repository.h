@@ -1,7 +1,7 @@
 #pragma once
 
 #include "repositories/base/base_promo_beli_tebus_repository.h"
-#include "repositories/base/database_source.h"
+#include "database/database_source.h"
 
 class SqlitePromoBeliTebusRepository final : public BasePromoBeliTebusRepository {
 public:

@@ -1,13 +1,12 @@
 #include "auth_wrapper.h"
 
-#include "helpers/db_helper.h"
-#include "helpers/mysql_helper.h"
 #include "helpers/theme_provider.h"
-#include "repositories/mysql/mysql_auth_repository.h"
-#include "repositories/sqlite/sqlite_auth_repository.h"
-#include "screens/auth/auth_ui.h"
+#include "my_app.h"
+#include "repositories/base/base_auth_repository.h"
+#include "services/app_registry.h"
+#include "widgets/auth_ui.h"
 #include "screens/auth/login_page.h"
-#include "screens/pin_setup.h"
+#include "screens/auth/pin_setup_page.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 
@@ -148,28 +147,21 @@ void AuthWrapper::runPass()
 bool AuthWrapper::checkIfFirstTimeSetup()
 {
     try {
-        const QString engine
-            = QSettings().value(QStringLiteral("desktop_db_engine"), QStringLiteral("sqlite")).toString();
-        if (engine == QLatin1String("mysql")) {
-            try {
-                MySQLHelper::pool();
-            } catch (const std::exception &e) {
-                m_dbError = errorText(e);
-                m_loading = false;
-                return false;
-            }
-            AuthService::setAuthRepo(std::make_shared<MysqlAuthRepository>(mysqlDatabaseSource()));
-        } else {
-            try {
-                DBHelper::ensureFfiInitialized();
-                DBHelper::database();
-            } catch (const std::exception &e) {
-                m_dbError = QStringLiteral("Gagal inisialisasi database SQLite: ") + errorText(e);
-                m_loading = false;
-                return false;
-            }
-            AuthService::setAuthRepo(std::make_shared<SqliteAuthRepository>());
+        // The engine is the one the registry was built for; the wrapper only
+        // asks it to open and takes its sign-in repository.
+        const MyApp *app = MyApp::of(this);
+        AppRegistry *registry = app && app->registry() ? app->registry() : AppRegistry::current();
+        if (!registry)
+            throw DbError(QStringLiteral("Registri aplikasi belum siap"));
+        try {
+            registry->openEngine();
+        } catch (const std::exception &e) {
+            m_dbError = registry->isMysql() ? errorText(e)
+                                            : QStringLiteral("Gagal inisialisasi database SQLite: ") + errorText(e);
+            m_loading = false;
+            return false;
         }
+        AuthService::setAuthRepo(registry->shared<BaseAuthRepository>());
         return !AuthService::authRepo().hasAnyUser();
     } catch (const std::exception &e) {
         const QString text = errorText(e);

@@ -2,8 +2,8 @@
 
 #include "helpers/theme_provider.h"
 #include "my_app.h"
-#include "screens/auth/auth_ui.h"
-#include "screens/forget_pin_page.h"
+#include "widgets/auth_ui.h"
+#include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
 #include "widgets/circular_progress.h"
 

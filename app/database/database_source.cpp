@@ -1,7 +1,7 @@
 #include "database_source.h"
 
-#include "helpers/db_helper.h"
-#include "helpers/mysql_helper.h"
+#include "database/db_helper.h"
+#include "database/mysql_helper.h"
 
 DatabaseSource localDatabaseSource()
 {

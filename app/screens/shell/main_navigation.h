@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/shell_dialog.h"
+#include "screens/shell/shell_dialog.h"
 #include "my_app.h"
 
 #include <QPointer>

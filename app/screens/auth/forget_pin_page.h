@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/database.h"
-#include "screens/support_recovery_dialog.h"
+#include "screens/auth/support_recovery_dialog.h"
 
 #include <QPointer>
 #include <QWidget>

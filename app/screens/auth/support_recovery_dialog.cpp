@@ -1,6 +1,6 @@
 #include "support_recovery_dialog.h"
 
-#include "screens/auth/auth_ui.h"
+#include "widgets/auth_ui.h"
 #include "widgets/snack_bar.h"
 
 #include <QApplication>

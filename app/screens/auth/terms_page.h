@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/document_page.h"
+#include "screens/auth/document_page.h"
 
 // "Syarat & Ketentuan": the terms and conditions, read-only.
 class TermsPage : public DocumentPage {

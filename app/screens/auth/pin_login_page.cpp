@@ -1,13 +1,13 @@
-#include "pin_login.h"
+#include "pin_login_page.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
 #include "my_app.h"
-#include "screens/auth/auth_ui.h"
-#include "screens/forget_pin_page.h"
-#include "screens/privacy_policy_page.h"
-#include "screens/terms_page.h"
+#include "widgets/auth_ui.h"
+#include "screens/auth/forget_pin_page.h"
+#include "screens/auth/privacy_policy_page.h"
+#include "screens/auth/terms_page.h"
 #include "widgets/snack_bar.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "mysql_helper.h"
 
 #include "database/schema.h"
-#include "helpers/db_helper.h"
-#include "services/secret_store.h"
+#include "database/db_helper.h"
+#include "platform/secret_store.h"
 
 #include <QDebug>
 #include <QHash>

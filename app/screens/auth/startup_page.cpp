@@ -1,8 +1,8 @@
 #include "startup_page.h"
 
-#include "helpers/db_helper.h"
+#include "database/db_helper.h"
 #include "helpers/theme_provider.h"
-#include "screens/auth/auth_ui.h"
+#include "widgets/auth_ui.h"
 
 #include <QDebug>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/document_page.h"
+#include "screens/auth/document_page.h"
 
 // "Kebijakan Privasi": the privacy policy, read-only.
 class PrivacyPolicyPage : public DocumentPage {

@@ -1,7 +1,7 @@
 #include "db_helper.h"
 
 #include "database/schema.h"
-#include "helpers/iso_date.h"
+#include "formats/iso_date.h"
 #include "models/user.h"
 
 #include <QDebug>

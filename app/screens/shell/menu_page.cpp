@@ -1,8 +1,8 @@
 #include "menu_page.h"
 
-#include "desktop/screen_catalog.h"
-#include "desktop/shell_dialog.h"
-#include "desktop/shell_icons.h"
+#include "screens/shell/screen_catalog.h"
+#include "screens/shell/shell_dialog.h"
+#include "screens/shell/shell_icons.h"
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "services/app_registry.h"

@@ -162,8 +162,7 @@ QToolButton *DesktopMainShell::buildDestinationButton(int index)
 
 void DesktopMainShell::readEngine()
 {
-    const QString stored = QSettings().value(QStringLiteral("desktop_db_engine")).toString();
-    m_engineName = stored.isEmpty() ? QStringLiteral("sqlite") : stored;
+    m_engineName = AppRegistry::storedEngine();
     updateRail();
 }
 

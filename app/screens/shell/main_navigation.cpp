@@ -1,9 +1,9 @@
 #include "main_navigation.h"
 
-#include "desktop/desktop_main_shell.h"
-#include "desktop/shell_dialog.h"
-#include "desktop/shell_icons.h"
-#include "helpers/db_helper.h"
+#include "screens/shell/desktop_main_shell.h"
+#include "screens/shell/shell_dialog.h"
+#include "screens/shell/shell_icons.h"
+#include "database/db_helper.h"
 #include "services/permission_service.h"
 
 #include <QSettings>
