@@ -159,7 +159,12 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
     const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()
         + QStringLiteral(", id_penjualan = ? WHERE imei = ? AND id_produk = ?");
     const bool bindSoldAt = serialSoldAtSql() == QLatin1String("?");
-    for (Row &line : lines) {
+    const bool intoCaller = writesSaleIdIntoCallerLines();
+    for (Row &callerLine : lines) {
+        Row copy;
+        if (!intoCaller)
+            copy = callerLine;
+        Row &line = intoCaller ? callerLine : copy;
         line.insert(key("id_penjualan"), id);
         if (markSerials) {
             for (const QString &imei : serialPieces(line.value(key("serial_number")))) {

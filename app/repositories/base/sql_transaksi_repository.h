@@ -73,6 +73,9 @@ protected:
     }
     // SQL for the moment a serial number is sold; "?" binds the local time.
     virtual QString serialSoldAtSql() const { return QStringLiteral("?"); }
+    // Whether the sale's id is written into the caller's line maps (the local
+    // file's way) or only into copies that are stored (the server's way).
+    virtual bool writesSaleIdIntoCallerLines() const { return true; }
 
 private:
     // Runs a unit that takes an invoice number; when it is the outermost

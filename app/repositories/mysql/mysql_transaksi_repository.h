@@ -15,4 +15,5 @@ protected:
     bool retryable(const DbError &error) const override;
     bool searchesPhoneNumber() const override { return false; }
     QString serialSoldAtSql() const override { return QStringLiteral("NOW()"); }
+    bool writesSaleIdIntoCallerLines() const override { return false; }
 };
