@@ -2,7 +2,7 @@
 
 #include "database/schema.h"
 #include "database/db_helper.h"
-#include "platform/secret_store.h"
+#include "database/secret_store.h"
 
 #include <QDebug>
 #include <QHash>

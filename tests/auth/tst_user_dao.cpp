@@ -1,4 +1,4 @@
-#include "database/dao/user_dao.h"
+#include "repositories/dao/user_dao.h"
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "models/user.h"

@@ -6,7 +6,7 @@
 #include "database/schema.h"
 #include "database/db_helper.h"
 #include "database/mysql_helper.h"
-#include "platform/secret_store.h"
+#include "database/secret_store.h"
 
 #include <QDir>
 #include <QSettings>

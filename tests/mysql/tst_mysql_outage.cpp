@@ -4,7 +4,7 @@
 #include "test_registry.h"
 
 #include "database/mysql_helper.h"
-#include "platform/secret_store.h"
+#include "database/secret_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "test_registry.h"
 
 #include "database/db_error.h"
-#include "platform/secret_store.h"
+#include "database/secret_store.h"
 
 #include <QSettings>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "screens/shell/main_navigation.h"
 #include "screens/auth/startup_page.h"
 #include "services/penjualan_controller.h"
-#include "platform/secret_store.h"
+#include "database/secret_store.h"
 #include "shell_fixture.h"
 #include "test_registry.h"
 

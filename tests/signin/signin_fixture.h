@@ -13,7 +13,7 @@
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
-#include "platform/secret_store.h"
+#include "database/secret_store.h"
 #include "test_env.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "sql_akuntansi_repository.h"
 
-#include "database/dao/figure.h"
-#include "database/dao/period_bounds.h"
+#include "repositories/dao/figure.h"
+#include "repositories/dao/period_bounds.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/base/repository_support.h"

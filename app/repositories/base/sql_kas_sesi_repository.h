@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_kas_sesi_repository.h"
-#include "database/dao/kas_sesi_dao.h"
+#include "repositories/dao/kas_sesi_dao.h"
 
 // Cash shifts over the database handle, shared by both engines: the shift rows
 // go through a KasSesiDao, the cash figures are read from the sales, debt

@@ -1,8 +1,8 @@
 #include "sql_laporan_repository.h"
 
-#include "database/dao/figure.h"
-#include "database/dao/period_bounds.h"
-#include "database/dao/report_sql.h"
+#include "repositories/dao/figure.h"
+#include "repositories/dao/period_bounds.h"
+#include "repositories/dao/report_sql.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 

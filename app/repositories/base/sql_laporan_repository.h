@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base_laporan_repository.h"
-#include "database/dao/product_dao.h"
-#include "database/dao/report_dao.h"
+#include "repositories/dao/product_dao.h"
+#include "repositories/dao/report_dao.h"
 #include "database/database_source.h"
 
 class SqlLaporanRepository : public BaseLaporanRepository {
