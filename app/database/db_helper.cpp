@@ -2,7 +2,7 @@
 
 #include "database/schema.h"
 #include "formats/iso_date.h"
-#include "models/user.h"
+#include "pin_credential.h"
 
 #include <QDebug>
 #include <QDir>
@@ -216,7 +216,7 @@ void DBHelper::migrateFromOldPinSystem(Database &db, UpgradeChain::AfterCommit &
         db.insert(QStringLiteral("users"),
                   {{QStringLiteral("username"), QStringLiteral("admin")},
                    {QStringLiteral("full_name"), QStringLiteral("admin")},
-                   {QStringLiteral("pin"), User::hashPin(oldPin)},
+                   {QStringLiteral("pin"), PinCredential::hash(oldPin)},
                    {QStringLiteral("role"), QStringLiteral("admin")},
                    {QStringLiteral("phone"), QVariant()},
                    {QStringLiteral("is_active"), 1},

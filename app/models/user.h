@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/pin_credential.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -45,9 +47,7 @@ public:
     // Throws DbError when it does not parse.
     static qint64 asInt(const QVariant &value, const QString &what);
 
-    static inline const QString kMarker = QStringLiteral("pbkdf2-sha256$");
-    static constexpr int kIterations = 100000;
-    // A stored count above this is refused: a damaged or hostile row must not
-    // be able to hang the sign-in.
-    static constexpr qint64 kMaxIterations = 1000000;
+    static inline const QString kMarker = PinCredential::kMarker;
+    static constexpr int kIterations = PinCredential::kIterations;
+    static constexpr qint64 kMaxIterations = PinCredential::kMaxIterations;
 };
