@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 // The one exception type at the storage boundary: carries the message shown to
@@ -17,3 +18,12 @@ private:
     QString m_message;
     QString m_nativeCode;
 };
+
+// The text of an error for the user and the console: a DbError's message,
+// else what() read as UTF-8.
+QString errorText(const std::exception &error);
+// The same for a caught exception of any type; one that is no std::exception
+// (or none at all) gives unknownErrorText().
+QString errorText(const std::exception_ptr &error);
+// "Terjadi kesalahan yang tidak diketahui"
+QString unknownErrorText();

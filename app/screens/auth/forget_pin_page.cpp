@@ -9,6 +9,7 @@
 #include "services/support_recovery_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/screen_guard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,13 +26,6 @@ using auth_ui::Glyph;
 namespace {
 
 const QString kWajib = QStringLiteral("Wajib diisi");
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
 
 QLabel *cardHeading(const QString &text, Glyph glyph, const QColor &color, QWidget *parent, QVBoxLayout *column)
 {
@@ -233,7 +227,7 @@ void ForgetPinPage::checkUser()
     m_supportMode = false;
     setBusy(true);
     repaint();
-    try {
+    ScreenGuard::run(this, [this] {
         const std::optional<Row> row = AuthService::authRepo().getUserByUsername(m_username->text().trimmed());
         if (!row) {
             AwesomeHelper::error(this, QStringLiteral("Username tidak ditemukan"));
@@ -246,9 +240,7 @@ void ForgetPinPage::checkUser()
         } else {
             m_found = *row;
         }
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Terjadi kesalahan: ") + errorText(e));
-    }
+    }, QStringLiteral("Terjadi kesalahan: "));
     setBusy(false);
 }
 
@@ -259,7 +251,7 @@ void ForgetPinPage::verifyMasterPin()
     if (!m_masterPin->validate())
         return;
     setBusy(true);
-    try {
+    ScreenGuard::run(this, [this] {
         const QString entered = m_masterPin->text().trimmed();
         const QString stored = m_found->value(QStringLiteral("master_pin")).toString();
         if (User::checkPin(entered, stored)) {
@@ -273,9 +265,7 @@ void ForgetPinPage::verifyMasterPin()
         } else {
             AwesomeHelper::error(this, QStringLiteral("Master PIN salah. Silakan coba lagi."));
         }
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal verifikasi: ") + errorText(e));
-    }
+    }, QStringLiteral("Gagal verifikasi: "));
     setBusy(false);
 }
 
@@ -311,10 +301,10 @@ void ForgetPinPage::saveNewPin()
         setBusy(false);
         return;
     }
-    try {
+    const bool saved = ScreenGuard::run(this, [&] {
         AuthService::authRepo().updateUser(*target, { { QStringLiteral("pin"), m_newPin->text().trimmed() } });
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan PIN: ") + errorText(e));
+    }, QStringLiteral("Gagal menyimpan PIN: "));
+    if (!saved) {
         setBusy(false);
         return;
     }
@@ -325,12 +315,9 @@ void ForgetPinPage::saveNewPin()
 void ForgetPinPage::showSupportRecoveryDialog()
 {
     SupportRecoveryInfo info;
-    try {
-        info = SupportRecoveryService::buildRecoveryInfo();
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal menyiapkan data recovery: ") + errorText(e));
+    if (!ScreenGuard::run(this, [&] { info = SupportRecoveryService::buildRecoveryInfo(); },
+            QStringLiteral("Gagal menyiapkan data recovery: ")))
         return;
-    }
     if (m_dialog)
         m_dialog->close();
     auto *dialog = new SupportRecoveryDialog(info, m_tokenText, this);
