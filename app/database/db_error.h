@@ -6,8 +6,7 @@
 
 // The one exception type at the storage boundary: carries the message shown to
 // the user and the engine's native error code (empty when there is none).
-class DbError : public std::runtime_error
-{
+class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, const QString &nativeCode = {});
 

@@ -19,7 +19,7 @@ public:
 
     // Runs `action`; true when it finished without an exception. `origin`
     // leads the console line; without it, the screen's class name does.
-    template <typename F>
+    template<typename F>
     static bool run(QWidget *screen, F &&action, const QString &prefix = {}, const char *origin = nullptr)
     {
         try {
@@ -35,7 +35,7 @@ public:
     // runs inside the guard. The signal's arguments reach `action` when it
     // takes them. A screen deleted in the meantime gets no toast; the error
     // is still logged.
-    template <typename F>
+    template<typename F>
     static auto slot(QWidget *screen, F action, const QString &prefix = {}, const char *origin = nullptr)
     {
         return [screen = QPointer<QWidget>(screen), action = std::move(action), prefix, origin](

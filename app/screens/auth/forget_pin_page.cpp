@@ -227,20 +227,23 @@ void ForgetPinPage::checkUser()
     m_supportMode = false;
     setBusy(true);
     repaint();
-    ScreenGuard::run(this, [this] {
-        const std::optional<Row> row = AuthService::authRepo().getUserByUsername(m_username->text().trimmed());
-        if (!row) {
-            AwesomeHelper::error(this, QStringLiteral("Username tidak ditemukan"));
-        } else if (row->value(QStringLiteral("role")).toString() != QLatin1String("admin")) {
-            AwesomeHelper::warning(
-                this, QStringLiteral("Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN."));
-        } else if (row->value(QStringLiteral("master_pin")).toString().isEmpty()) {
-            AwesomeHelper::error(this,
-                QStringLiteral("Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis."));
-        } else {
-            m_found = *row;
-        }
-    }, QStringLiteral("Terjadi kesalahan: "));
+    ScreenGuard::run(
+        this,
+        [this] {
+            const std::optional<Row> row = AuthService::authRepo().getUserByUsername(m_username->text().trimmed());
+            if (!row) {
+                AwesomeHelper::error(this, QStringLiteral("Username tidak ditemukan"));
+            } else if (row->value(QStringLiteral("role")).toString() != QLatin1String("admin")) {
+                AwesomeHelper::warning(
+                    this, QStringLiteral("Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN."));
+            } else if (row->value(QStringLiteral("master_pin")).toString().isEmpty()) {
+                AwesomeHelper::error(this,
+                    QStringLiteral("Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis."));
+            } else {
+                m_found = *row;
+            }
+        },
+        QStringLiteral("Terjadi kesalahan: "));
     setBusy(false);
 }
 
@@ -251,21 +254,25 @@ void ForgetPinPage::verifyMasterPin()
     if (!m_masterPin->validate())
         return;
     setBusy(true);
-    ScreenGuard::run(this, [this] {
-        const QString entered = m_masterPin->text().trimmed();
-        const QString stored = m_found->value(QStringLiteral("master_pin")).toString();
-        if (User::checkPin(entered, stored)) {
-            // A master PIN an earlier version kept as typed is stored hashed now.
-            if (!User::isHashed(stored)) {
-                const qint64 id = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
-                AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
+    ScreenGuard::run(
+        this,
+        [this] {
+            const QString entered = m_masterPin->text().trimmed();
+            const QString stored = m_found->value(QStringLiteral("master_pin")).toString();
+            if (User::checkPin(entered, stored)) {
+                // A master PIN an earlier version kept as typed is stored hashed now.
+                if (!User::isHashed(stored)) {
+                    const qint64 id
+                        = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
+                    AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
+                }
+                AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
+                m_verified = true;
+            } else {
+                AwesomeHelper::error(this, QStringLiteral("Master PIN salah. Silakan coba lagi."));
             }
-            AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
-            m_verified = true;
-        } else {
-            AwesomeHelper::error(this, QStringLiteral("Master PIN salah. Silakan coba lagi."));
-        }
-    }, QStringLiteral("Gagal verifikasi: "));
+        },
+        QStringLiteral("Gagal verifikasi: "));
     setBusy(false);
 }
 
@@ -301,9 +308,12 @@ void ForgetPinPage::saveNewPin()
         setBusy(false);
         return;
     }
-    const bool saved = ScreenGuard::run(this, [&] {
-        AuthService::authRepo().updateUser(*target, { { QStringLiteral("pin"), m_newPin->text().trimmed() } });
-    }, QStringLiteral("Gagal menyimpan PIN: "));
+    const bool saved = ScreenGuard::run(
+        this,
+        [&] {
+            AuthService::authRepo().updateUser(*target, { { QStringLiteral("pin"), m_newPin->text().trimmed() } });
+        },
+        QStringLiteral("Gagal menyimpan PIN: "));
     if (!saved) {
         setBusy(false);
         return;
@@ -315,7 +325,8 @@ void ForgetPinPage::saveNewPin()
 void ForgetPinPage::showSupportRecoveryDialog()
 {
     SupportRecoveryInfo info;
-    if (!ScreenGuard::run(this, [&] { info = SupportRecoveryService::buildRecoveryInfo(); },
+    if (!ScreenGuard::run(
+            this, [&] { info = SupportRecoveryService::buildRecoveryInfo(); },
             QStringLiteral("Gagal menyiapkan data recovery: ")))
         return;
     if (m_dialog)

@@ -370,8 +370,7 @@ void PinSetupPage::createAdminUser()
                 if (self)
                     self->openDatabaseSettings();
             };
-            SnackBar::show(
-                this, QStringLiteral("Gagal membuat user: ") + errorText(e), red);
+            SnackBar::show(this, QStringLiteral("Gagal membuat user: ") + errorText(e), red);
         }
     }
     if (self)
