@@ -259,8 +259,7 @@ bool MyApp::checkMultiUserMigration(QString *error)
             QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='users'"));
         return !rows.isEmpty();
     } catch (const std::exception &e) {
-        const auto *dbError = dynamic_cast<const DbError *>(&e);
-        const QString text = dbError ? dbError->message() : QString::fromUtf8(e.what());
+        const QString text = errorText(e);
         qDebug().noquote() << QStringLiteral("Error checking multi-user migration: ") + text;
         if (error)
             *error = text;

@@ -6,3 +6,28 @@ DbError::DbError(const QString &message, const QString &nativeCode)
     , m_nativeCode(nativeCode)
 {
 }
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&error))
+        return db->message();
+    return QString::fromUtf8(error.what());
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    if (!error)
+        return unknownErrorText();
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+        return unknownErrorText();
+    }
+}
+
+QString unknownErrorText()
+{
+    return QStringLiteral("Terjadi kesalahan yang tidak diketahui");
+}

@@ -26,7 +26,7 @@ bool isConnectionLost(const QString &code)
     return codes.contains(code);
 }
 
-QString errorText(const QSqlError &error)
+QString sqlErrorText(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
@@ -84,7 +84,7 @@ std::unique_ptr<MysqlDatabase> MysqlDatabase::connect(const MysqlConnectionSetti
             QString text = QStringLiteral("Gagal terhubung ke server MySQL");
             if (!code.isEmpty())
                 text += QStringLiteral(" (") + code + u')';
-            throw DbError(text + QStringLiteral(": ") + errorText(error), code);
+            throw DbError(text + QStringLiteral(": ") + sqlErrorText(error), code);
         }
     }
     std::unique_ptr<MysqlDatabase> db(new MysqlDatabase(name, settings));
@@ -101,7 +101,7 @@ bool MysqlDatabase::reconnect(const QSqlError &error)
         return false;
     db.close();
     if (!db.open()) {
-        m_reconnectError = errorText(db.lastError());
+        m_reconnectError = sqlErrorText(db.lastError());
         return false;
     }
     m_reconnectError.clear();
@@ -120,7 +120,7 @@ void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) c
     if (!code.isEmpty())
         text += QStringLiteral(" (") + code + u')';
     if (open || !code.isEmpty())
-        text += QStringLiteral(": ") + errorText(error);
+        text += QStringLiteral(": ") + sqlErrorText(error);
     if (!m_reconnectError.isEmpty())
         text += QStringLiteral(". Gagal menyambung kembali: ") + m_reconnectError;
     throw DbError(text, code);

@@ -1,5 +1,6 @@
 #include "auth_service.h"
 
+#include "database/db_error.h"
 #include "database/row_values.h"
 #include "services/audit_logger.h"
 #include "services/permission_service.h"
@@ -28,13 +29,6 @@ const QString kLastUserId = QStringLiteral("last_user_id");
 const QString kCurrentUserRole = QStringLiteral("current_user_role");
 const QString kCurrentUserName = QStringLiteral("current_user_name");
 const QString kAutoLogin = QStringLiteral("auto_login_enabled");
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
 
 void debugLine(const QString &text)
 {

@@ -1,5 +1,6 @@
 #include "permission_service.h"
 
+#include "database/db_error.h"
 #include "database/row_values.h"
 #include "models/user.h"
 #include "services/audit_logger.h"
@@ -86,13 +87,6 @@ const QList<CatalogueEntry> &entries()
         {u"retur"_s, u"view_beli"_s, u"Lihat Laporan Retur Beli"_s, u"Melihat riwayat retur pembelian"_s, u"retur"_s, 0}, // 59
     };
     return list;
-}
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
 }
 
 void debugLine(const QString &text)

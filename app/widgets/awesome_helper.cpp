@@ -1,9 +1,9 @@
 #include "awesome_helper.h"
 
 #include "widgets/confirm_dialog.h"
+#include "widgets/screen_guard.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QVariant>
 #include <QWidget>
 
@@ -85,20 +85,17 @@ AwesomeToast *AwesomeHelper::warning(QWidget *context, const QString &message)
 ConfirmDialog *AwesomeHelper::confirm(
     QWidget *context, const QString &title, const QString &message, std::function<void(bool)> onAnswer)
 {
-    auto answer = [onAnswer = std::move(onAnswer)](bool yes) {
-        if (!onAnswer)
-            return;
-        try {
-            onAnswer(yes);
-        } catch (const std::exception &e) {
-            qWarning() << "AwesomeHelper.confirm:" << e.what();
-        } catch (...) {
-            qWarning() << "AwesomeHelper.confirm: unknown error";
-        }
-    };
+    // An error in the caller's answer is shown over the screen that asked.
+    auto answer = ScreenGuard::slot(
+        context,
+        [onAnswer = std::move(onAnswer)](bool yes) {
+            if (onAnswer)
+                onAnswer(yes);
+        },
+        {}, "AwesomeHelper.confirm");
     if (!context) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [answer] { answer(false); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [answer]() mutable { answer(false); }, Qt::QueuedConnection);
         return nullptr;
     }
     auto *dialog = new ConfirmDialog(title, message, context->window());

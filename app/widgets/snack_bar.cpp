@@ -1,8 +1,8 @@
 #include "snack_bar.h"
 
 #include "widgets/awesome_helper.h"
+#include "widgets/screen_guard.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,16 +72,18 @@ SnackBar::SnackBar(QWidget *host, const QString &text, const Options &options)
         m_action->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; font-weight: bold; border: none; padding: 6px; }")
                 .arg(options.actionColor.name()));
-        auto action = options.action;
-        connect(m_action, &QPushButton::clicked, this, [this, action] {
+        // The bar goes away first; an error of the action is shown over the
+        // same window.
+        auto guarded = ScreenGuard::slot(
+            host,
+            [action = options.action] {
+                if (action)
+                    action();
+            },
+            {}, "SnackBar action");
+        connect(m_action, &QPushButton::clicked, this, [this, guarded]() mutable {
             dismiss();
-            if (!action)
-                return;
-            try {
-                action();
-            } catch (const std::exception &e) {
-                qWarning() << "SnackBar action:" << e.what();
-            }
+            guarded();
         });
         row->addWidget(m_action);
     }

@@ -19,17 +19,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 AuthWrapper::AuthWrapper(const AppConfig &config, QWidget *parent)
     : QWidget(parent)
     , m_config(config)

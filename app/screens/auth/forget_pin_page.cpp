@@ -9,6 +9,7 @@
 #include "services/support_recovery_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/screen_guard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,13 +26,6 @@ using auth_ui::Glyph;
 namespace {
 
 const QString kWajib = QStringLiteral("Wajib diisi");
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->message();
-    return QString::fromUtf8(e.what());
-}
 
 QLabel *cardHeading(const QString &text, Glyph glyph, const QColor &color, QWidget *parent, QVBoxLayout *column)
 {
@@ -233,22 +227,23 @@ void ForgetPinPage::checkUser()
     m_supportMode = false;
     setBusy(true);
     repaint();
-    try {
-        const std::optional<Row> row = AuthService::authRepo().getUserByUsername(m_username->text().trimmed());
-        if (!row) {
-            AwesomeHelper::error(this, QStringLiteral("Username tidak ditemukan"));
-        } else if (row->value(QStringLiteral("role")).toString() != QLatin1String("admin")) {
-            AwesomeHelper::warning(
-                this, QStringLiteral("Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN."));
-        } else if (row->value(QStringLiteral("master_pin")).toString().isEmpty()) {
-            AwesomeHelper::error(this,
-                QStringLiteral("Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis."));
-        } else {
-            m_found = *row;
-        }
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Terjadi kesalahan: ") + errorText(e));
-    }
+    ScreenGuard::run(
+        this,
+        [this] {
+            const std::optional<Row> row = AuthService::authRepo().getUserByUsername(m_username->text().trimmed());
+            if (!row) {
+                AwesomeHelper::error(this, QStringLiteral("Username tidak ditemukan"));
+            } else if (row->value(QStringLiteral("role")).toString() != QLatin1String("admin")) {
+                AwesomeHelper::warning(
+                    this, QStringLiteral("Fitur ini hanya untuk Admin.\nZorvo silakan hubungi Admin untuk reset PIN."));
+            } else if (row->value(QStringLiteral("master_pin")).toString().isEmpty()) {
+                AwesomeHelper::error(this,
+                    QStringLiteral("Akun Admin ini belum mengatur Master PIN.\nHubungi support untuk bantuan teknis."));
+            } else {
+                m_found = *row;
+            }
+        },
+        QStringLiteral("Terjadi kesalahan: "));
     setBusy(false);
 }
 
@@ -259,23 +254,25 @@ void ForgetPinPage::verifyMasterPin()
     if (!m_masterPin->validate())
         return;
     setBusy(true);
-    try {
-        const QString entered = m_masterPin->text().trimmed();
-        const QString stored = m_found->value(QStringLiteral("master_pin")).toString();
-        if (User::checkPin(entered, stored)) {
-            // A master PIN an earlier version kept as typed is stored hashed now.
-            if (!User::isHashed(stored)) {
-                const qint64 id = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
-                AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
+    ScreenGuard::run(
+        this,
+        [this] {
+            const QString entered = m_masterPin->text().trimmed();
+            const QString stored = m_found->value(QStringLiteral("master_pin")).toString();
+            if (User::checkPin(entered, stored)) {
+                // A master PIN an earlier version kept as typed is stored hashed now.
+                if (!User::isHashed(stored)) {
+                    const qint64 id
+                        = rowval::strictIntOrText(m_found->value(QStringLiteral("id")), QStringLiteral("id"));
+                    AuthService::authRepo().updateUser(id, { { QStringLiteral("master_pin"), entered } });
+                }
+                AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
+                m_verified = true;
+            } else {
+                AwesomeHelper::error(this, QStringLiteral("Master PIN salah. Silakan coba lagi."));
             }
-            AwesomeHelper::success(this, QStringLiteral("Verifikasi Master PIN Berhasil!"));
-            m_verified = true;
-        } else {
-            AwesomeHelper::error(this, QStringLiteral("Master PIN salah. Silakan coba lagi."));
-        }
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal verifikasi: ") + errorText(e));
-    }
+        },
+        QStringLiteral("Gagal verifikasi: "));
     setBusy(false);
 }
 
@@ -311,10 +308,13 @@ void ForgetPinPage::saveNewPin()
         setBusy(false);
         return;
     }
-    try {
-        AuthService::authRepo().updateUser(*target, { { QStringLiteral("pin"), m_newPin->text().trimmed() } });
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan PIN: ") + errorText(e));
+    const bool saved = ScreenGuard::run(
+        this,
+        [&] {
+            AuthService::authRepo().updateUser(*target, { { QStringLiteral("pin"), m_newPin->text().trimmed() } });
+        },
+        QStringLiteral("Gagal menyimpan PIN: "));
+    if (!saved) {
         setBusy(false);
         return;
     }
@@ -325,12 +325,10 @@ void ForgetPinPage::saveNewPin()
 void ForgetPinPage::showSupportRecoveryDialog()
 {
     SupportRecoveryInfo info;
-    try {
-        info = SupportRecoveryService::buildRecoveryInfo();
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal menyiapkan data recovery: ") + errorText(e));
+    if (!ScreenGuard::run(
+            this, [&] { info = SupportRecoveryService::buildRecoveryInfo(); },
+            QStringLiteral("Gagal menyiapkan data recovery: ")))
         return;
-    }
     if (m_dialog)
         m_dialog->close();
     auto *dialog = new SupportRecoveryDialog(info, m_tokenText, this);

@@ -169,8 +169,7 @@ void LoginPage::login()
     } catch (const std::exception &e) {
         if (!self)
             return;
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        setError(QStringLiteral("Terjadi kesalahan: ") + (db ? db->message() : QString::fromUtf8(e.what())));
+        setError(QStringLiteral("Terjadi kesalahan: ") + ::errorText(e));
         setBusy(false);
     }
 }

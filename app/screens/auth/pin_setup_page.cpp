@@ -361,7 +361,6 @@ void PinSetupPage::createAdminUser()
         }
     } catch (const std::exception &e) {
         if (self) {
-            const auto *db = dynamic_cast<const DbError *>(&e);
             SnackBar::Options red;
             red.background = QColor(0xD3, 0x2F, 0x2F);
             red.durationMs = 0;
@@ -371,8 +370,7 @@ void PinSetupPage::createAdminUser()
                 if (self)
                     self->openDatabaseSettings();
             };
-            SnackBar::show(
-                this, QStringLiteral("Gagal membuat user: ") + (db ? db->message() : QString::fromUtf8(e.what())), red);
+            SnackBar::show(this, QStringLiteral("Gagal membuat user: ") + errorText(e), red);
         }
     }
     if (self)

@@ -142,7 +142,7 @@ void StartupPage::decide()
             m_state = State::Ready;
         }
     } catch (const std::exception &e) {
-        showFailed(QString::fromUtf8(e.what()));
+        showFailed(::errorText(e));
     }
     emit stateChanged(m_state);
 }

@@ -9,6 +9,7 @@
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/screen_guard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,8 +23,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
@@ -149,12 +148,7 @@ MenuPage::~MenuPage() = default;
 
 void MenuPage::runGuarded(const std::function<void()> &action)
 {
-    try {
-        action();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("MenuPage: ") + QString::fromUtf8(e.what());
-        AwesomeHelper::error(this, QString::fromUtf8(e.what()));
-    }
+    ScreenGuard::run(this, action);
 }
 
 void MenuPage::checkPermissions()

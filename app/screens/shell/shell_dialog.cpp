@@ -1,13 +1,13 @@
 #include "shell_dialog.h"
 
+#include "widgets/screen_guard.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#include <exception>
 
 ShellDialog::ShellDialog(const QString &title, const QString &message, QWidget *parent)
     : QDialog(parent)
@@ -70,13 +70,8 @@ void ShellDialog::addButton(const QString &text, const QString &objectName, std:
     connect(button, &QPushButton::clicked, this, [this, action] {
         m_closingByButton = true;
         done(QDialog::Accepted);
-        if (!action)
-            return;
-        try {
-            action();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << QStringLiteral("ShellDialog: ") + QString::fromUtf8(e.what());
-        }
+        if (action)
+            ScreenGuard::run(this, action, {}, "ShellDialog");
     });
 }
 
