@@ -9,6 +9,7 @@
 #include "services/support_recovery_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/form_rules.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), Glyph::Person, theme.primary, identify, c1);
     m_username = new FormField(
         QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
-    m_username->setCheck(auth_ui::notEmpty(kWajib));
+    m_username->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : form_rules::checkUsernameLength(t); });
     connect(m_username, &FormField::submitted, this, &ForgetPinPage::checkUser);
     c1->addWidget(m_username);
     m_checkButton = auth_ui::mainButton(QStringLiteral("Cek Username"), theme.primary, theme.onPrimary, identify);
@@ -161,7 +162,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
         = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
-    m_newPin->setCheck(auth_ui::notEmpty(kWajib));
+    // The same lower bound as every PIN set elsewhere.
+    m_newPin->setCheck(form_rules::checkNewPin);
     c3->addWidget(m_newPin);
     m_repeatPin = new FormField(
         QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
@@ -172,6 +174,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
             return kWajib;
         return t != m_newPin->text() ? QStringLiteral("PIN tidak sama") : QString();
     });
+    connect(m_newPin->edit(), &QLineEdit::textChanged, m_repeatPin, &FormField::revalidate);
+    connect(m_newPin, &FormField::submitted, m_repeatPin->edit(), qOverload<>(&QWidget::setFocus));
     connect(m_repeatPin, &FormField::submitted, this, &ForgetPinPage::saveNewPin);
     c3->addWidget(m_repeatPin);
     m_saveButton
@@ -190,6 +194,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     outer->setSpacing(0);
     outer->addWidget(bar);
     outer->addWidget(scroll, 1);
+    auth_ui::setUpButtons(this);
     refresh();
 }
 
