@@ -126,6 +126,8 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
         auto *chip = new QPushButton(category, chipHost);
         chip->setObjectName(QStringLiteral("reportChip_") + category);
         chip->setCheckable(true);
+        // Taller than twice the corner radius, or the style drops the rounding.
+        chip->setFixedHeight(28);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, category] { selectCategory(category); });
         chipLayout->addWidget(chip);
@@ -237,11 +239,11 @@ void DesktopReportsWorkspace::rebuildChips()
         chip->setChecked(on);
         // Same padding either way, so choosing a chip does not move the others.
         chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; "
-                                                "border-radius: 14px; padding: 5px 12px; border: 1px solid %1; "
+                                                "border-radius: 12px; padding: 4px 12px; border: 1px solid %1; "
                                                 "outline: none; }")
                                      .arg(primary)
                                : QStringLiteral("QPushButton { background: transparent; color: #424242; "
-                                                "border-radius: 14px; padding: 5px 12px; border: 1px solid #BDBDBD; "
+                                                "border-radius: 12px; padding: 4px 12px; border: 1px solid #BDBDBD; "
                                                 "outline: none; }"
                                                 "QPushButton:focus { border: 1px solid %1; }")
                                      .arg(primary));
