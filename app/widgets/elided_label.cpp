@@ -27,8 +27,8 @@ QSize ElidedLabel::minimumSizeHint() const
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_fullText) + m.left() + m.right() + 2 * margin(),
-        QLabel::sizeHint().height());
+    return QSize(
+        fontMetrics().horizontalAdvance(m_fullText) + m.left() + m.right() + 2 * margin(), QLabel::sizeHint().height());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

@@ -60,28 +60,64 @@ private slots:
         const QString longName(300, u'a');
         const QString name100(100, u'b');
         const QString user51(51, u'u');
-        QTest::newRow("setup name empty") << setupPage() << "fullNameField" << "" << "Wajib diisi" << "Budi";
-        QTest::newRow("setup name spaces") << setupPage() << "fullNameField" << "   " << "Wajib diisi" << "Budi";
+        QTest::newRow("setup name empty") << setupPage() << "fullNameField"
+                                          << ""
+                                          << "Wajib diisi"
+                                          << "Budi";
+        QTest::newRow("setup name spaces") << setupPage() << "fullNameField"
+                                           << "   "
+                                           << "Wajib diisi"
+                                           << "Budi";
         QTest::newRow("setup name 300") << setupPage() << "fullNameField" << longName << "Maksimal 100 karakter"
                                         << "Budi";
-        QTest::newRow("setup name 100") << setupPage() << "fullNameField" << name100 << "" << "";
-        QTest::newRow("setup user empty") << setupPage() << "usernameField" << "" << "Wajib diisi" << "budi";
-        QTest::newRow("setup user 2") << setupPage() << "usernameField" << "ab" << "Minimal 3 karakter" << "abc";
+        QTest::newRow("setup name 100") << setupPage() << "fullNameField" << name100 << ""
+                                        << "";
+        QTest::newRow("setup user empty") << setupPage() << "usernameField"
+                                          << ""
+                                          << "Wajib diisi"
+                                          << "budi";
+        QTest::newRow("setup user 2") << setupPage() << "usernameField"
+                                      << "ab"
+                                      << "Minimal 3 karakter"
+                                      << "abc";
         QTest::newRow("setup user 51") << setupPage() << "usernameField" << user51 << "Maksimal 50 karakter"
                                        << "budi";
-        QTest::newRow("setup user 50") << setupPage() << "usernameField" << QString(50, u'u') << "" << "";
-        QTest::newRow("setup pin 12") << setupPage() << "pinField" << "12" << "PIN harus 4 digit" << "1234";
-        QTest::newRow("setup pin 4") << setupPage() << "pinField" << "1234" << "" << "";
-        QTest::newRow("setup master 3") << setupPage() << "masterPinField" << "123" << "Minimal 4 digit"
+        QTest::newRow("setup user 50") << setupPage() << "usernameField" << QString(50, u'u') << ""
+                                       << "";
+        QTest::newRow("setup pin 12") << setupPage() << "pinField"
+                                      << "12"
+                                      << "PIN harus 4 digit"
+                                      << "1234";
+        QTest::newRow("setup pin 4") << setupPage() << "pinField"
+                                     << "1234"
+                                     << ""
+                                     << "";
+        QTest::newRow("setup master 3") << setupPage() << "masterPinField"
+                                        << "123"
+                                        << "Minimal 4 digit"
                                         << "123456";
-        QTest::newRow("forgot new pin 12") << forgetPage() << "newPinField" << "12" << "Minimal 4 digit" << "1234";
-        QTest::newRow("forgot new pin 1") << forgetPage() << "newPinField" << "7" << "Minimal 4 digit" << "98765432";
-        QTest::newRow("forgot new pin empty") << forgetPage() << "newPinField" << "" << "Wajib diisi" << "2468";
-        QTest::newRow("forgot new pin 4") << forgetPage() << "newPinField" << "2468" << "" << "";
+        QTest::newRow("forgot new pin 12") << forgetPage() << "newPinField"
+                                           << "12"
+                                           << "Minimal 4 digit"
+                                           << "1234";
+        QTest::newRow("forgot new pin 1") << forgetPage() << "newPinField"
+                                          << "7"
+                                          << "Minimal 4 digit"
+                                          << "98765432";
+        QTest::newRow("forgot new pin empty") << forgetPage() << "newPinField"
+                                              << ""
+                                              << "Wajib diisi"
+                                              << "2468";
+        QTest::newRow("forgot new pin 4") << forgetPage() << "newPinField"
+                                          << "2468"
+                                          << ""
+                                          << "";
         QTest::newRow("forgot user 51") << forgetPage() << "adminUsernameField" << user51 << "Maksimal 50 karakter"
                                         << "admin";
-        QTest::newRow("login user spaces") << loginPage() << "usernameField" << "  "
-                                           << "Username tidak boleh kosong" << "kasir";
+        QTest::newRow("login user spaces") << loginPage() << "usernameField"
+                                           << "  "
+                                           << "Username tidak boleh kosong"
+                                           << "kasir";
         QTest::newRow("login user 51") << loginPage() << "usernameField" << user51 << "Maksimal 50 karakter"
                                        << "kasir";
     }

@@ -10,7 +10,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-
 DocumentPage::DocumentPage(const QString &title, QWidget *parent)
     : QWidget(parent)
 {
@@ -52,7 +51,7 @@ void DocumentPage::buildTitleBar(const QString &title)
     backFont.setPointSizeF(backFont.pointSizeF() * 1.5);
     back->setFont(backFont);
     back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-radius: 22px; outline: none; }"
-                                       "QPushButton:hover, QPushButton:focus { background-color: rgba(255, 255, 255, 40); }")
+                                       "QPushButton:hover { background-color: rgba(255, 255, 255, 40); }")
                             .arg(theme.onPrimary.name()));
     connect(back, &QPushButton::clicked, this, &DocumentPage::backRequested);
 

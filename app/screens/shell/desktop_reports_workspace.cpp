@@ -3,8 +3,8 @@
 #include "desktop_workspace.h"
 #include "screen_catalog.h"
 #include "shell_icons.h"
-#include "workspace_row.h"
 #include "widgets/flow_layout.h"
+#include "workspace_row.h"
 
 #include <QAction>
 #include <QFrame>
