@@ -149,6 +149,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminCombo->setPlaceholderText(QStringLiteral("Pilih Admin"));
     m_adminCombo->setMinimumHeight(36);
     connect(m_adminCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_adminError->clear();
         if (index >= 0 && index < m_admins.size())
             m_selectedAdmin = rowval::strictIntOrText(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
     });
@@ -156,6 +158,9 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminError = new QLabel(m_newPinCard);
     m_adminError->setObjectName(QStringLiteral("adminComboError"));
     m_adminError->setStyleSheet(QStringLiteral("color: #c62828;"));
+    // Its line stays with the drop-down, so the card does not move when the
+    // message comes or goes.
+    m_adminError->setFixedHeight(m_adminError->fontMetrics().height());
     m_adminError->hide();
     c3->addWidget(m_adminError);
     m_newPin
@@ -216,8 +221,7 @@ void ForgetPinPage::refresh()
     m_newPinCard->setVisible(m_verified);
     m_supportNote->setVisible(m_supportMode);
     m_adminCombo->setVisible(m_supportMode && !m_found);
-    if (!m_adminCombo->isVisibleTo(m_newPinCard))
-        m_adminError->hide();
+    m_adminError->setVisible(m_adminCombo->isVisibleTo(m_newPinCard));
     m_saveButton->setEnabled(!m_busy);
 }
 
@@ -292,7 +296,6 @@ void ForgetPinPage::saveNewPin()
     if (m_supportMode && !m_found) {
         const bool chosen = m_selectedAdmin.has_value() && m_adminCombo->currentIndex() >= 0;
         m_adminError->setText(chosen ? QString() : QStringLiteral("Pilih admin untuk direset"));
-        m_adminError->setVisible(!chosen);
         ok = ok && chosen;
     }
     if (!ok)
