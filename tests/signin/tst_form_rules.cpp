@@ -202,6 +202,8 @@ private slots:
         QVERIFY(b);
         b->setFocus();
         QVERIFY(b->hasFocus());
+        if (QByteArray(QTest::currentDataTag()) == "login Enter")
+            zt::saveScreenshot(page.get(), QStringLiteral("signin_login_focused_button"));
         QSignalSpy clicked(b, &QPushButton::clicked);
         QTest::keyClick(b, Qt::Key(key));
         QCOMPARE(clicked.count(), 1);
