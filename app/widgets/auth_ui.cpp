@@ -335,11 +335,28 @@ QPushButton *mainButton(const QString &text, const QColor &background, const QCo
     auto *button = new QPushButton(text, parent);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
+    // Focus shows as a darker fill inside the rounded shape (see setUpButtons).
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
                                          " font-weight: bold; padding: 8px 16px; }"
+                                         "QPushButton:focus { background: %3; }"
                                          "QPushButton:disabled { background: #bdbdbd; color: #eeeeee; }")
-                              .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb)));
+                              .arg(background.name(QColor::HexArgb), foreground.name(QColor::HexArgb),
+                                  background.darker(120).name(QColor::HexArgb)));
+    button->setAutoDefault(true);
     return button;
+}
+
+void setUpButtons(QWidget *page)
+{
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+        // Outside a dialog a button ignores Enter unless it is auto-default.
+        button->setAutoDefault(true);
+        // A style sheet of its own draws the style's focus rectangle across
+        // the rounded shape; without one the style's own focus frame stays.
+        const QString own = button->styleSheet();
+        if (!own.isEmpty() && !own.contains(QLatin1String("outline")))
+            button->setStyleSheet(own + QStringLiteral(" QPushButton { outline: none; }"));
+    }
 }
 
 FormField::FormField(const QString &objectName, const QString &label, Glyph glyph, QWidget *parent)
@@ -364,11 +381,11 @@ FormField::FormField(const QString &objectName, const QString &label, Glyph glyp
     caption->setPalette(cp);
     m_error->setObjectName(objectName + QStringLiteral("Error"));
     m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
     QPalette ep = m_error->palette();
     ep.setColor(QPalette::WindowText, QColor(0xC6, 0x28, 0x28));
     m_error->setPalette(ep);
-    m_error->hide();
+    // One line kept free under the field whether or not a message stands in it.
+    m_error->setFixedHeight(m_error->fontMetrics().height());
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -377,6 +394,7 @@ FormField::FormField(const QString &objectName, const QString &label, Glyph glyp
     column->addWidget(m_edit);
     column->addWidget(m_error);
     connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+    connect(m_edit, &QLineEdit::textChanged, this, &FormField::revalidate);
 }
 
 QString FormField::text() const
@@ -425,8 +443,16 @@ bool FormField::validate()
 {
     const QString message = m_check ? m_check(m_edit->text()) : QString();
     m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
+    m_error->setToolTip(message);
+    if (!message.isEmpty())
+        m_live = true;
     return message.isEmpty();
+}
+
+void FormField::revalidate()
+{
+    if (m_live)
+        validate();
 }
 
 QString FormField::errorText() const

@@ -71,9 +71,15 @@ QFrame *topBar(const QString &title, const QColor &background, const QColor &for
 QToolButton *barAction(Glyph glyph, const QString &tooltip, const QColor &color, QWidget *parent);
 // A full-width filled button.
 QPushButton *mainButton(const QString &text, const QColor &background, const QColor &foreground, QWidget *parent);
+// Run once a page is built: Enter or Space on any of its focused buttons
+// presses it, and buttons drawn with a rounded style of their own show their
+// focus inside that shape instead of a rectangle.
+void setUpButtons(QWidget *page);
 
-// A labelled line edit with its check: the message of a failed check stands
-// under the field until the next check.
+// A labelled line edit with its check. The message of a failed check stands
+// under the field; from then on the check runs again on every change, so the
+// message goes as soon as the text is valid. The message's line is kept
+// while empty, so the form does not move as messages come and go.
 class FormField : public QWidget {
     Q_OBJECT
 
@@ -92,6 +98,9 @@ public:
     void setTrailingIcon(const QPixmap &pixmap);
     // Runs the check and shows its message; true when it passed.
     bool validate();
+    // Runs the check again when a message has been shown before: for checks
+    // that read another field (a repeated PIN).
+    void revalidate();
     QString errorText() const;
 
 signals:
@@ -102,6 +111,7 @@ private:
     QLabel *m_error;
     QLabel *m_trailing = nullptr;
     Check m_check;
+    bool m_live = false;
 };
 
 // Checks that refuse an empty entry with `message`; the blank form also

@@ -169,9 +169,22 @@ private slots:
             click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_") + chip));
         QCOMPARE(listedTitles(&ws), listed);
         QCOMPARE(!ws.findChild<QLabel *>(QStringLiteral("reportsEmptyLabel"))->isHidden(), listed.isEmpty());
-        // Filtering never changes the report shown.
-        QCOMPARE(ws.detailScreen(), shown.data());
-        QVERIFY(shown);
+        // The detail follows the list: the first listed report, or an empty
+        // state when nothing is listed.
+        auto *detailEmpty = ws.findChild<QLabel *>(QStringLiteral("reportsDetailEmpty"));
+        QCOMPARE(!detailEmpty->isHidden(), listed.isEmpty());
+        if (listed.isEmpty()) {
+            QCOMPARE(ws.selectedIndex(), -1);
+            QVERIFY(!ws.detailScreen());
+        } else {
+            const auto &defs = DesktopReportsWorkspace::reportDefs();
+            QCOMPARE(defs.at(ws.selectedIndex()).title, listed.first());
+            QVERIFY(ws.detailScreen());
+            QCOMPARE(ws.detailScreen()->property("workspaceItemId").toString(), defs.at(ws.selectedIndex()).id);
+            QVERIFY(rowOf(&ws, defs.at(ws.selectedIndex()).id)->isSelected());
+            // Still listed: the first report keeps its screen.
+            QCOMPARE(ws.detailScreen() == shown.data(), listed.first() == defs.first().title);
+        }
         if (listed.isEmpty() && !qEnvironmentVariableIsEmpty("ZORVO_SCREENSHOT_DIR"))
             zt::saveScreenshot(&ws, QStringLiteral("workspace_reports_empty"));
     }

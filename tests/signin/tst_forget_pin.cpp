@@ -365,13 +365,13 @@ private slots:
         zt::saveScreenshot(m_window.get(), QStringLiteral("signin_forget_support_mode"));
         // The owner, refused by user name, can be chosen here.
         combo->setCurrentIndex(1);
-        type(m_page, "newPinField", QStringLiteral("7"));
-        type(m_page, "repeatPinField", QStringLiteral("7"));
+        type(m_page, "newPinField", QStringLiteral("7777"));
+        type(m_page, "repeatPinField", QStringLiteral("7777"));
         QSignalSpy closed(m_page, &ForgetPinPage::backRequested);
         QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
-        QVERIFY(User::checkPin(QStringLiteral("7"), storedPin(*m_db, owner)));
-        QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("7")));
+        QVERIFY(User::checkPin(QStringLiteral("7777"), storedPin(*m_db, owner)));
+        QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("7777")));
     }
 
     void supportModeWithoutAdminsStopsAtChoice()

@@ -1,5 +1,7 @@
 #include "document_page.h"
 
+#include "helpers/theme_provider.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,10 +9,6 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-
-namespace {
-const QColor kTitleBarColor = QColor::fromRgba(0xFF0D47A1); // dark blue
-} // namespace
 
 DocumentPage::DocumentPage(const QString &title, QWidget *parent)
     : QWidget(parent)
@@ -34,10 +32,12 @@ void DocumentPage::buildTitleBar(const QString &title)
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("documentTitleBar"));
     bar->setAutoFillBackground(true);
+    // The same bar colour as every other page: the theme's primary.
+    const ThemeData theme = ThemeProvider().themeData();
     QPalette pal = bar->palette();
-    pal.setColor(QPalette::Window, kTitleBarColor);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    pal.setColor(QPalette::ButtonText, Qt::white);
+    pal.setColor(QPalette::Window, theme.primary);
+    pal.setColor(QPalette::WindowText, theme.onPrimary);
+    pal.setColor(QPalette::ButtonText, theme.onPrimary);
     bar->setPalette(pal);
     bar->setFixedHeight(56);
 
@@ -50,8 +50,9 @@ void DocumentPage::buildTitleBar(const QString &title)
     QFont backFont = back->font();
     backFont.setPointSizeF(backFont.pointSizeF() * 1.5);
     back->setFont(backFont);
-    back->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 22px; }"
-                                       "QPushButton:hover { background-color: rgba(255, 255, 255, 40); }"));
+    back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; border-radius: 22px; outline: none; }"
+                                       "QPushButton:hover { background-color: rgba(255, 255, 255, 40); }")
+                            .arg(theme.onPrimary.name()));
     connect(back, &QPushButton::clicked, this, &DocumentPage::backRequested);
 
     m_title = new QLabel(title, bar);

@@ -9,6 +9,7 @@
 #include "services/support_recovery_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/form_rules.h"
 #include "widgets/screen_guard.h"
 
 #include <QComboBox>
@@ -88,7 +89,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), Glyph::Person, theme.primary, identify, c1);
     m_username = new FormField(
         QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
-    m_username->setCheck(auth_ui::notEmpty(kWajib));
+    m_username->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : form_rules::checkUsernameLength(t); });
     connect(m_username, &FormField::submitted, this, &ForgetPinPage::checkUser);
     c1->addWidget(m_username);
     m_checkButton = auth_ui::mainButton(QStringLiteral("Cek Username"), theme.primary, theme.onPrimary, identify);
@@ -142,6 +143,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminCombo->setPlaceholderText(QStringLiteral("Pilih Admin"));
     m_adminCombo->setMinimumHeight(36);
     connect(m_adminCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_adminError->clear();
         if (index >= 0 && index < m_admins.size())
             m_selectedAdmin = rowval::strictIntOrText(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
     });
@@ -149,13 +152,17 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminError = new QLabel(m_newPinCard);
     m_adminError->setObjectName(QStringLiteral("adminComboError"));
     m_adminError->setStyleSheet(QStringLiteral("color: #c62828;"));
+    // Its line stays with the drop-down, so the card does not move when the
+    // message comes or goes.
+    m_adminError->setFixedHeight(m_adminError->fontMetrics().height());
     m_adminError->hide();
     c3->addWidget(m_adminError);
     m_newPin
         = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
-    m_newPin->setCheck(auth_ui::notEmpty(kWajib));
+    // The same lower bound as every PIN set elsewhere.
+    m_newPin->setCheck(form_rules::checkNewPin);
     c3->addWidget(m_newPin);
     m_repeatPin = new FormField(
         QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
@@ -166,6 +173,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
             return kWajib;
         return t != m_newPin->text() ? QStringLiteral("PIN tidak sama") : QString();
     });
+    connect(m_newPin->edit(), &QLineEdit::textChanged, m_repeatPin, &FormField::revalidate);
+    connect(m_newPin, &FormField::submitted, m_repeatPin->edit(), qOverload<>(&QWidget::setFocus));
     connect(m_repeatPin, &FormField::submitted, this, &ForgetPinPage::saveNewPin);
     c3->addWidget(m_repeatPin);
     m_saveButton
@@ -184,6 +193,7 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     outer->setSpacing(0);
     outer->addWidget(bar);
     outer->addWidget(scroll, 1);
+    auth_ui::setUpButtons(this);
     refresh();
 }
 
@@ -205,8 +215,7 @@ void ForgetPinPage::refresh()
     m_newPinCard->setVisible(m_verified);
     m_supportNote->setVisible(m_supportMode);
     m_adminCombo->setVisible(m_supportMode && !m_found);
-    if (!m_adminCombo->isVisibleTo(m_newPinCard))
-        m_adminError->hide();
+    m_adminError->setVisible(m_adminCombo->isVisibleTo(m_newPinCard));
     m_saveButton->setEnabled(!m_busy);
 }
 
@@ -284,7 +293,6 @@ void ForgetPinPage::saveNewPin()
     if (m_supportMode && !m_found) {
         const bool chosen = m_selectedAdmin.has_value() && m_adminCombo->currentIndex() >= 0;
         m_adminError->setText(chosen ? QString() : QStringLiteral("Pilih admin untuk direset"));
-        m_adminError->setVisible(!chosen);
         ok = ok && chosen;
     }
     if (!ok)

@@ -6,6 +6,7 @@
 #include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
 #include "widgets/circular_progress.h"
+#include "widgets/form_rules.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -37,7 +38,11 @@ LoginPage::LoginPage(QWidget *parent)
     column->addSpacing(8);
 
     m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), Glyph::Person, card);
-    m_username->setCheck(auth_ui::notBlank(QStringLiteral("Username tidak boleh kosong")));
+    m_username->setCheck([](const QString &t) {
+        if (t.trimmed().isEmpty())
+            return QStringLiteral("Username tidak boleh kosong");
+        return form_rules::checkUsernameLength(t);
+    });
     column->addWidget(m_username);
 
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
@@ -115,6 +120,7 @@ LoginPage::LoginPage(QWidget *parent)
     centre->addStretch();
     outer->addLayout(centre);
     outer->addStretch();
+    auth_ui::setUpButtons(this);
 
     loadAutoLoginPreference();
 }

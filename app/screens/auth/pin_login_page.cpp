@@ -87,6 +87,7 @@ PinLoginPage::PinLoginPage(QWidget *parent)
     centre->addStretch();
     outer->addLayout(centre);
     outer->addStretch();
+    auth_ui::setUpButtons(this);
 }
 
 void PinLoginPage::cekPIN()

@@ -10,6 +10,7 @@
 #include "services/auth_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/form_rules.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -132,6 +133,7 @@ PinSetupPage::PinSetupPage(QWidget *parent)
     outer->addWidget(bar);
     outer->addWidget(scroll, 1);
     updateMainButton();
+    auth_ui::setUpButtons(this);
 }
 
 QWidget *PinSetupPage::buildForm(QWidget *parent)
@@ -148,21 +150,13 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     column->addSpacing(6);
 
     m_fullName = new FormField(QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), Glyph::Person, card);
-    m_fullName->setCheck(auth_ui::notBlank(kWajib));
+    m_fullName->setCheck(form_rules::checkName);
     m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username *"), Glyph::At, card);
-    m_username->setCheck([](const QString &t) {
-        if (t.trimmed().isEmpty())
-            return kWajib;
-        return t.size() < 3 ? QStringLiteral("Minimal 3 karakter") : QString();
-    });
+    m_username->setCheck(form_rules::checkNewUsername);
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN (4 digit) *"), Glyph::Lock, card);
     m_pin->setMaskable(true);
     m_pin->setDigitsOnly(4);
-    m_pin->setCheck([](const QString &t) {
-        if (t.isEmpty())
-            return kWajib;
-        return t.size() != 4 ? QStringLiteral("PIN harus 4 digit") : QString();
-    });
+    m_pin->setCheck(form_rules::checkSetupPin);
     m_pinConfirm
         = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), Glyph::Lock, card);
     m_pinConfirm->setMaskable(true);
@@ -176,13 +170,16 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
         = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), Glyph::Key, card);
     m_masterPin->setMaskable(true);
     m_masterPin->setDigitsOnly(6);
-    m_masterPin->setCheck([](const QString &t) {
-        if (t.isEmpty())
-            return kWajib;
-        return t.size() < 4 ? QStringLiteral("Minimal 4 digit") : QString();
-    });
-    for (FormField *f : { m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin })
-        column->addWidget(f);
+    m_masterPin->setCheck(form_rules::checkNewPin);
+    connect(m_pin->edit(), &QLineEdit::textChanged, m_pinConfirm, &FormField::revalidate);
+    // Enter moves on to the next field; in the last one it submits.
+    const QList<FormField *> fields { m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin };
+    for (int i = 0; i < fields.size(); ++i) {
+        column->addWidget(fields.at(i));
+        if (i + 1 < fields.size())
+            connect(fields.at(i), &FormField::submitted, fields.at(i + 1)->edit(), qOverload<>(&QWidget::setFocus));
+    }
+    connect(m_masterPin, &FormField::submitted, this, &PinSetupPage::submitFromKeyboard);
 
     auto *infoBox = new QFrame(card);
     infoBox->setObjectName(QStringLiteral("pinSetupInfo"));
@@ -281,6 +278,26 @@ QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor 
     return button;
 }
 
+void PinSetupPage::submitFromKeyboard()
+{
+    if (m_busy)
+        return;
+    if (m_mainButton->isEnabled()) {
+        onMainButton();
+        return;
+    }
+    // The button waits for the consent: say so rather than do nothing.
+    if (validateForm())
+        warnConsent();
+}
+
+void PinSetupPage::warnConsent()
+{
+    SnackBar::Options orange;
+    orange.background = QColor(0xFF, 0x98, 0x00);
+    SnackBar::show(this, QStringLiteral("Anda harus menyetujui syarat & kebijakan"), orange);
+}
+
 bool PinSetupPage::validateForm()
 {
     return auth_ui::validateAll({ m_fullName, m_username, m_pin, m_pinConfirm, m_masterPin });
@@ -334,9 +351,7 @@ void PinSetupPage::createAdminUser()
     if (!validateForm())
         return;
     if (!m_consent->isChecked()) {
-        SnackBar::Options orange;
-        orange.background = QColor(0xFF, 0x98, 0x00);
-        SnackBar::show(this, QStringLiteral("Anda harus menyetujui syarat & kebijakan"), orange);
+        warnConsent();
         return;
     }
     setBusy(true);

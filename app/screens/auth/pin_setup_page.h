@@ -57,6 +57,10 @@ private:
     QPushButton *socialCircle(const QString &objectName, const QColor &color, int glyph, const QString &tooltip,
         const QString &urlKey, QWidget *parent);
     bool validateForm();
+    // Enter in the last field: the main button's step, or the consent
+    // reminder while the button waits for the consent.
+    void submitFromKeyboard();
+    void warnConsent();
     void onMainButton();
     void createAdminUser();
     // Signs in exactly the account just made, by its id.

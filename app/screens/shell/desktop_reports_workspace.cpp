@@ -3,6 +3,7 @@
 #include "desktop_workspace.h"
 #include "screen_catalog.h"
 #include "shell_icons.h"
+#include "widgets/flow_layout.h"
 #include "workspace_row.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::reportDefs()
@@ -116,30 +116,24 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     searchLayout->addWidget(m_search);
     listLayout->addWidget(searchBox);
 
-    // The chips scroll sideways when the pane is too narrow for them.
-    auto *chipScroll = new QScrollArea(listPane);
-    chipScroll->setObjectName(QStringLiteral("reportCategoryChips"));
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    chipScroll->setFixedHeight(46);
-    auto *chipHost = new QWidget(chipScroll);
-    auto *chipLayout = new QHBoxLayout(chipHost);
-    chipLayout->setContentsMargins(10, 4, 10, 8);
-    chipLayout->setSpacing(4);
+    // The chips wrap onto a second line in the narrow pane rather than hide
+    // behind a sideways scroll bar.
+    auto *chipHost = new QWidget(listPane);
+    chipHost->setObjectName(QStringLiteral("reportCategoryChips"));
+    auto *chipLayout = new FlowLayout(chipHost, 6, 6);
+    chipLayout->setContentsMargins(12, 0, 12, 10);
     for (const QString &category : categories()) {
         auto *chip = new QPushButton(category, chipHost);
         chip->setObjectName(QStringLiteral("reportChip_") + category);
         chip->setCheckable(true);
+        // Taller than twice the corner radius, or the style drops the rounding.
+        chip->setFixedHeight(28);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, category] { selectCategory(category); });
         chipLayout->addWidget(chip);
         m_chips.append(chip);
     }
-    chipLayout->addStretch();
-    chipScroll->setWidget(chipHost);
-    listLayout->addWidget(chipScroll);
+    listLayout->addWidget(chipHost);
 
     auto *divider = new QFrame(listPane);
     divider->setFrameShape(QFrame::HLine);
@@ -172,6 +166,12 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     listLayout->addWidget(scroll, 1);
 
     m_detail = layoutListAndDetail(this, listPane);
+    m_detailEmpty = new QLabel(QStringLiteral("Tidak ada laporan yang cocok dengan pencarian"), this);
+    m_detailEmpty->setObjectName(QStringLiteral("reportsDetailEmpty"));
+    m_detailEmpty->setAlignment(Qt::AlignCenter);
+    m_detailEmpty->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    m_detailEmpty->hide();
+    m_detail->addWidget(m_detailEmpty);
 
     rebuildChips();
     rebuildList();
@@ -200,7 +200,7 @@ void DesktopReportsWorkspace::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    rebuildList();
+    followFilter();
 }
 
 void DesktopReportsWorkspace::selectCategory(const QString &category)
@@ -208,7 +208,18 @@ void DesktopReportsWorkspace::selectCategory(const QString &category)
     if (categories().contains(category))
         m_selectedCategory = category;
     rebuildChips();
+    followFilter();
+}
+
+void DesktopReportsWorkspace::followFilter()
+{
+    // The detail shows a listed report: the selected one while it is still
+    // listed, else the first one listed, else nothing.
+    const QList<int> shown = filteredReports();
+    if (!shown.contains(m_selectedIndex))
+        m_selectedIndex = shown.isEmpty() ? -1 : shown.first();
     rebuildList();
+    showSelected();
 }
 
 void DesktopReportsWorkspace::selectReport(int position)
@@ -226,11 +237,16 @@ void DesktopReportsWorkspace::rebuildChips()
     for (QPushButton *chip : std::as_const(m_chips)) {
         const bool on = chip->text() == m_selectedCategory;
         chip->setChecked(on);
+        // Same padding either way, so choosing a chip does not move the others.
         chip->setStyleSheet(on ? QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; "
-                                                "border-radius: 13px; padding: 3px 8px; border: 1px solid %1; }")
+                                                "border-radius: 12px; padding: 4px 12px; border: 1px solid %1; "
+                                                "outline: none; }")
                                      .arg(primary)
-                               : QStringLiteral("QPushButton { background: transparent; border-radius: 14px; "
-                                                "padding: 4px 12px; border: 1px solid #BDBDBD; }"));
+                               : QStringLiteral("QPushButton { background: transparent; color: #424242; "
+                                                "border-radius: 12px; padding: 4px 12px; border: 1px solid #BDBDBD; "
+                                                "outline: none; }"
+                                                "QPushButton:focus { border: 1px solid %1; }")
+                                     .arg(primary));
     }
 }
 
@@ -247,10 +263,18 @@ void DesktopReportsWorkspace::rebuildList()
 
 void DesktopReportsWorkspace::showSelected()
 {
-    const int index = m_selectedIndex >= 0 && m_selectedIndex < m_reports.size() ? m_selectedIndex : 0;
-    const ReportItemDef &report = m_reports.at(index);
-    if (m_screen && m_shownId == report.id)
+    const bool none = m_selectedIndex < 0 || m_selectedIndex >= m_reports.size();
+    m_detailEmpty->setVisible(none);
+    if (none || (m_screen && m_shownId == m_reports.at(m_selectedIndex).id)) {
+        if (none && m_screen) {
+            m_screen->hide();
+            m_screen->deleteLater();
+            m_screen = nullptr;
+            m_shownId.clear();
+        }
         return;
+    }
+    const ReportItemDef &report = m_reports.at(m_selectedIndex);
     if (m_screen) {
         m_screen->hide();
         m_screen->deleteLater();

@@ -13,8 +13,9 @@ class QVBoxLayout;
 class WorkspaceRow;
 
 // The twenty reports with a text search and category chips. A report is
-// known by its place in the full list, so filtering never changes the report
-// shown.
+// known by its place in the full list. The detail follows the list: when a
+// search or chip hides the report shown, the first listed report is shown
+// instead, or an empty state when nothing is listed.
 class DesktopReportsWorkspace : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
     // Positions in the full list of the reports that pass the search text
     // (as typed, not trimmed) and the category.
     QList<int> filteredReports() const;
+    // -1 while nothing is listed.
     int selectedIndex() const { return m_selectedIndex; }
     QString searchText() const { return m_searchText; }
     QString selectedCategory() const { return m_selectedCategory; }
@@ -49,6 +51,7 @@ private:
     void rebuildList();
     void rebuildChips();
     void showSelected();
+    void followFilter();
 
     QList<ReportItemDef> m_reports;
     int m_selectedIndex = 0;
@@ -61,6 +64,7 @@ private:
     QLabel *m_empty = nullptr;
     QList<WorkspaceRow *> m_rowWidgets;
     QVBoxLayout *m_detail = nullptr;
+    QLabel *m_detailEmpty = nullptr;
     QPointer<QWidget> m_screen;
     QString m_shownId;
 };

@@ -1,6 +1,7 @@
 #include "workspace_row.h"
 
 #include "shell_icons.h"
+#include "widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,8 +14,8 @@ WorkspaceRow::WorkspaceRow(
     , m_id(id)
     , m_iconKey(icon)
     , m_iconTile(new QLabel(this))
-    , m_title(new QLabel(title, this))
-    , m_subtitle(new QLabel(subtitle, this))
+    , m_title(new ElidedLabel(title, this))
+    , m_subtitle(new ElidedLabel(subtitle, this))
     , m_chevron(new QLabel(this))
 {
     setObjectName(QStringLiteral("workspaceItem_") + id);
@@ -23,8 +24,6 @@ WorkspaceRow::WorkspaceRow(
     m_iconTile->setAlignment(Qt::AlignCenter);
     m_title->setObjectName(QStringLiteral("workspaceItemTitle"));
     m_subtitle->setObjectName(QStringLiteral("workspaceItemSubtitle"));
-    m_title->setMinimumWidth(1);
-    m_subtitle->setMinimumWidth(1);
     QFont small = m_subtitle->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_subtitle->setFont(small);
@@ -45,12 +44,12 @@ WorkspaceRow::WorkspaceRow(
 
 QString WorkspaceRow::title() const
 {
-    return m_title->text();
+    return m_title->fullText();
 }
 
 QString WorkspaceRow::subtitle() const
 {
-    return m_subtitle->text();
+    return m_subtitle->fullText();
 }
 
 void WorkspaceRow::setSelected(bool selected)

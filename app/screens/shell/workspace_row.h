@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class ElidedLabel;
 class QVBoxLayout;
 
 // Lays out a workspace on owner: the list pane, a thin divider and the detail
@@ -11,7 +12,8 @@ class QVBoxLayout;
 QVBoxLayout *layoutListAndDetail(QWidget *owner, QWidget *listPane);
 
 // One row of a workspace list: icon tile, title, subtitle and, when selected,
-// a chevron. A click emits clicked().
+// a chevron. Title and subtitle end in "…" when too long, with the whole text
+// as their tooltip. A click emits clicked().
 class WorkspaceRow : public QFrame {
     Q_OBJECT
 
@@ -35,8 +37,8 @@ private:
     QString m_id;
     QString m_iconKey;
     QLabel *m_iconTile;
-    QLabel *m_title;
-    QLabel *m_subtitle;
+    ElidedLabel *m_title;
+    ElidedLabel *m_subtitle;
     QLabel *m_chevron;
     bool m_selected = false;
 };
