@@ -3,6 +3,7 @@
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "widgets/auth_ui.h"
+#include "widgets/icons.h"
 #include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
 #include "widgets/circular_progress.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 using auth_ui::FormField;
-using auth_ui::Glyph;
 
 LoginPage::LoginPage(QWidget *parent)
     : QWidget(parent)
@@ -31,16 +31,16 @@ LoginPage::LoginPage(QWidget *parent)
     column->setSpacing(12);
 
     const auth_ui::Intro intro = auth_ui::addIntro(
-        column, Glyph::Person, 80, QStringLiteral("Login"), 1.8, QStringLiteral("Masukkan username dan PIN"));
+        column, QStringLiteral("person"), 80, QStringLiteral("Login"), 1.8, QStringLiteral("Masukkan username dan PIN"));
     intro.title->setObjectName(QStringLiteral("loginTitle"));
     intro.subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     column->addSpacing(8);
 
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), Glyph::Person, card);
+    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), QStringLiteral("person"), card);
     m_username->setCheck(auth_ui::notBlank(QStringLiteral("Username tidak boleh kosong")));
     column->addWidget(m_username);
 
-    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
+    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), QStringLiteral("lock"), card);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_pin->setMaskable(true);
     m_pin->setCheck(auth_ui::notEmpty(QStringLiteral("PIN tidak boleh kosong")));
@@ -60,7 +60,7 @@ LoginPage::LoginPage(QWidget *parent)
     auto *errorColumn = new QVBoxLayout(m_errorBox);
     auto *errorRow = new QHBoxLayout;
     auto *errorIcon = new QLabel(m_errorBox);
-    errorIcon->setPixmap(auth_ui::icon(Glyph::Error, QColor(0xC6, 0x28, 0x28), 20));
+    errorIcon->setPixmap(Icons::pixmap(QStringLiteral("error"), QColor(0xC6, 0x28, 0x28), 20));
     m_errorLabel = new QLabel(m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("loginErrorText"));
     m_errorLabel->setTextFormat(Qt::PlainText);
@@ -97,7 +97,7 @@ LoginPage::LoginPage(QWidget *parent)
     column->addWidget(forget, 0, Qt::AlignHCenter);
 
     auto *dbSettings = new QPushButton(
-        QIcon(auth_ui::icon(Glyph::Network, theme.primary, 18)), QStringLiteral("Pengaturan Database"), card);
+        QIcon(Icons::pixmap(QStringLiteral("lan"), theme.primary, 18)), QStringLiteral("Pengaturan Database"), card);
     dbSettings->setObjectName(QStringLiteral("dbSettingsButton"));
     dbSettings->setFlat(true);
     dbSettings->setCursor(Qt::PointingHandCursor);

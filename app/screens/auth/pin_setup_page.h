@@ -54,7 +54,7 @@ signals:
 private:
     QWidget *buildForm(QWidget *parent);
     QWidget *buildFooter(QWidget *parent);
-    QPushButton *socialCircle(const QString &objectName, const QColor &color, int glyph, const QString &tooltip,
+    QPushButton *socialCircle(const QString &objectName, const QColor &color, const QString &glyph, const QString &tooltip,
         const QString &urlKey, QWidget *parent);
     bool validateForm();
     void onMainButton();

@@ -2,7 +2,7 @@
 
 #include "screens/shell/screen_catalog.h"
 #include "screens/shell/shell_dialog.h"
-#include "screens/shell/shell_icons.h"
+#include "widgets/icons.h"
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "services/app_registry.h"
@@ -42,12 +42,12 @@ QColor greyed()
 
 QLabel *iconBadge(const MenuItemData &item, int size, QWidget *parent)
 {
-    const QColor colour = item.enabled ? ShellIcons::primaryColor() : greyed();
+    const QColor colour = item.enabled ? ThemeProvider::livePrimary() : greyed();
     auto *badge = new QLabel(parent);
     badge->setObjectName(QStringLiteral("menuItemIcon"));
     badge->setFixedSize(size, size);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(ShellIcons::pixmap(item.icon, colour, size / 2 + 4));
+    badge->setPixmap(Icons::pixmap(item.icon, colour, size / 2 + 4));
     badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,40); border-radius: %4px;")
                              .arg(colour.red())
                              .arg(colour.green())
@@ -62,7 +62,7 @@ MenuPage::MenuPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MenuPage"));
-    const QColor primary = ShellIcons::primaryColor();
+    const QColor primary = ThemeProvider::livePrimary();
     QColor onBar = QColor::fromRgba(ThemeProvider::defaultBackground);
     if (AppRegistry *registry = AppRegistry::current())
         onBar = registry->get<ThemeProvider>().backgroundColor();
@@ -108,7 +108,7 @@ MenuPage::MenuPage(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Cari menu..."));
     m_search->setMinimumHeight(38);
     m_search->addAction(
-        ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+        Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
     m_clear->setObjectName(QStringLiteral("menuSearchClear"));
     m_clear->setText(QStringLiteral("\u2715"));
@@ -208,7 +208,7 @@ QList<MenuItemData> MenuPage::menuItems() const
     items << MenuItemData { QStringLiteral("pantau_cabang"), QStringLiteral("Pantau Cabang"),
         m_branch ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Cabang")
                  : QStringLiteral("Pantau aktifitas dan laporan cabang-cabang lain"),
-        QStringLiteral("shop"),
+        QStringLiteral("storefront"),
         m_branch ? std::function<void()>([self] {
             self->showRoleLockedDialog(
                 QStringLiteral("Perangkat ini sedang terhubung ke Pusat sebagai Cabang.\n\n"
@@ -221,7 +221,7 @@ QList<MenuItemData> MenuPage::menuItems() const
     items << MenuItemData { QStringLiteral("kirim_data_pusat"), QStringLiteral("Kirim Data ke Pusat"),
         m_headOffice ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Pusat")
                      : QStringLiteral("Push database cabang ini ke Pusat (Cloud Sync)"),
-        QStringLiteral("upload"),
+        QStringLiteral("cloud_upload"),
         m_headOffice ? std::function<void()>([self] {
             self->showRoleLockedDialog(
                 QStringLiteral("Perangkat ini sudah terdaftar sebagai Pusat (HQ) pada fitur Cloud "
@@ -232,12 +232,12 @@ QList<MenuItemData> MenuPage::menuItems() const
                      : std::function<void()>([self] { self->push(QStringLiteral("KirimDataPusatPage"), true); }),
         !m_headOffice };
     items << MenuItemData { QStringLiteral("riwayat_penjualan"), QStringLiteral("Riwayat Penjualan"),
-        QStringLiteral("Lihat daftar transaksi yang sudah terjadi"), QStringLiteral("receipt"),
+        QStringLiteral("Lihat daftar transaksi yang sudah terjadi"), QStringLiteral("receipt_long"),
         m_canSalesHistory ? std::function<void()>(open(QStringLiteral("RiwayatPenjualanPage")))
                           : std::function<void()>([] {}),
         m_canSalesHistory };
     items << MenuItemData { QStringLiteral("sewa"), QStringLiteral("Sewa & Pengembalian"),
-        QStringLiteral("Pantau barang disewa, jatuh tempo, denda & pengembalian"), QStringLiteral("circular"),
+        QStringLiteral("Pantau barang disewa, jatuh tempo, denda & pengembalian"), QStringLiteral("event_repeat"),
         open(QStringLiteral("SewaAktifPage")), true };
     items << MenuItemData { QStringLiteral("pelanggan"), QStringLiteral("Pelanggan"),
         m_canCustomers ? QStringLiteral("Manajemen data pelanggan dan level harga") : limited, QStringLiteral("people"),
@@ -246,18 +246,18 @@ QList<MenuItemData> MenuPage::menuItems() const
             : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan."))),
         m_canCustomers };
     items << MenuItemData { QStringLiteral("pemasok"), QStringLiteral("Pemasok"),
-        QStringLiteral("Manajemen data supplier"), QStringLiteral("lorry"), open(QStringLiteral("PemasokPage")), true };
+        QStringLiteral("Manajemen data supplier"), QStringLiteral("local_shipping"), open(QStringLiteral("PemasokPage")), true };
     items << MenuItemData { QStringLiteral("kategori_satuan"), QStringLiteral("Kategori & Satuan Produk"),
-        QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("shapes"),
+        QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("category"),
         open(QStringLiteral("KategoriSatuanHubPage")), true };
     items << MenuItemData { QStringLiteral("ppob"), QStringLiteral("Produk Digital (PPOB)"),
-        QStringLiteral("Pulsa, Token Listrik, dan Top-Up Saldo"), QStringLiteral("phone"),
+        QStringLiteral("Pulsa, Token Listrik, dan Top-Up Saldo"), QStringLiteral("phone_android"),
         [self] { self->showPpobNotice(); }, true };
     items << MenuItemData { QStringLiteral("label"), QStringLiteral("Cetak Label Barcode"),
-        QStringLiteral("Cetak barcode & harga produk untuk ditempel"), QStringLiteral("barcode"),
+        QStringLiteral("Cetak barcode & harga produk untuk ditempel"), QStringLiteral("qr_code"),
         open(QStringLiteral("LabelMenuPage")), true };
     items << MenuItemData { QStringLiteral("katalog"), QStringLiteral("Katalog & Brosur Harga"),
-        QStringLiteral("Buat brosur daftar harga ecer & grosir untuk WA"), QStringLiteral("photos"),
+        QStringLiteral("Buat brosur daftar harga ecer & grosir untuk WA"), QStringLiteral("photo_library"),
         open(QStringLiteral("KatalogHargaPage")), true };
     items << MenuItemData { QStringLiteral("pekerja_salesman"), QStringLiteral("Pekerja & Salesman"),
         QStringLiteral("Kelola data karyawan & komisi"), QStringLiteral("badge"),
@@ -271,23 +271,23 @@ QList<MenuItemData> MenuPage::menuItems() const
                     : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin untuk mengelola poin."))),
         m_canPoints };
     items << MenuItemData { QStringLiteral("promo_beli_tebus"), QStringLiteral("Promo Beli & Tebus"),
-        QStringLiteral("Gratis / tebus murah (maks. 10 aturan)"), QStringLiteral("tag"),
+        QStringLiteral("Gratis / tebus murah (maks. 10 aturan)"), QStringLiteral("sell"),
         open(QStringLiteral("PromoBeliTebusSettingsPage")), true };
     items << MenuItemData { QStringLiteral("jenis_kas"), QStringLiteral("Jenis Kas"),
         m_canCashTypes ? QStringLiteral("Atur daftar kas / rekening pembayaran")
                        : QStringLiteral("Akses terbatas (Admin required)"),
-        QStringLiteral("wallet"),
+        QStringLiteral("account_balance_wallet"),
         m_canCashTypes ? std::function<void()>(open(QStringLiteral("JenisKasPage")))
                        : std::function<void()>(refuse(QStringLiteral("Akses ditolak."))),
         m_canCashTypes };
     items << MenuItemData { QStringLiteral("laporan"), QStringLiteral("Laporan"),
-        m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited, QStringLiteral("chart"),
+        m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited, QStringLiteral("bar_chart"),
         m_canReports ? std::function<void()>(open(QStringLiteral("LaporanMenuPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Laporan."))),
         m_canReports };
     items << MenuItemData { QStringLiteral("akuntansi"), QStringLiteral("Akuntansi & Buku Besar"),
         m_canReports ? QStringLiteral("Buku besar, jurnal umum, neraca saldo, laba rugi & COA") : limited,
-        QStringLiteral("clipboard"),
+        QStringLiteral("account_balance"),
         m_canReports ? std::function<void()>(open(QStringLiteral("AkuntansiHubPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Akuntansi."))),
         m_canReports };
@@ -295,7 +295,7 @@ QList<MenuItemData> MenuPage::menuItems() const
         QStringLiteral("Hubungkan beberapa HP sebagai Master atau Client"), QStringLiteral("sync"),
         open(QStringLiteral("MultiZorvoDisclaimerDialog")), true };
     items << MenuItemData { QStringLiteral("kelola_user"), QStringLiteral("Kelola User"),
-        m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly, QStringLiteral("people"),
+        m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly, QStringLiteral("manage_accounts"),
         m_canUserManagement
             ? std::function<void()>([self] {
                   if (MyApp *app = MyApp::of(self))
@@ -304,7 +304,7 @@ QList<MenuItemData> MenuPage::menuItems() const
             : std::function<void()>(refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user."))),
         m_canUserManagement };
     items << MenuItemData { QStringLiteral("role"), QStringLiteral("Pengaturan Role"),
-        m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly, QStringLiteral("shield"),
+        m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly, QStringLiteral("admin_panel_settings"),
         m_canRoleSettings ? std::function<void()>(open(QStringLiteral("RolePermissionSettingsPage")))
                           : std::function<void()>(
                               refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."))),
@@ -345,7 +345,7 @@ void MenuPage::showRoleLockedDialog(const QString &message, const QString &title
 {
     auto *dialog = new ShellDialog(title, message, this);
     dialog->setObjectName(QStringLiteral("menuLockedDialog"));
-    dialog->setIcon(QStyle::SP_MessageBoxWarning, QColor(0xFB, 0x8C, 0x00));
+    dialog->setIcon(QStringLiteral("lock"), QColor(0xFB, 0x8C, 0x00));
     dialog->addButton(QStringLiteral("Mengerti"), QStringLiteral("menuLockedOk"));
     dialog->showOpen();
 }
@@ -397,7 +397,7 @@ void MenuPage::rebuild()
     m_body->setCurrentIndex(m_loading ? 0 : 1);
     m_toggle->setVisible(!m_loading);
     const QColor onBar = QColor::fromRgba(ThemeProvider::defaultBackground);
-    m_toggle->setIcon(ShellIcons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid"), onBar, 22));
+    m_toggle->setIcon(Icons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid_view"), onBar, 22));
     m_toggle->setToolTip(m_gridView ? QStringLiteral("Tampilan List") : QStringLiteral("Tampilan Grid"));
     m_clear->setVisible(!m_searchText.isEmpty());
     if (m_loading)
@@ -414,7 +414,7 @@ void MenuPage::rebuild()
         entries->setObjectName(QStringLiteral("menuEmpty"));
         auto *layout = new QVBoxLayout(entries);
         auto *icon = new QLabel(entries);
-        icon->setPixmap(ShellIcons::pixmap(QStringLiteral("search_off"), greyed(), 72));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), greyed(), 72));
         icon->setAlignment(Qt::AlignCenter);
         auto *text = new QLabel(QStringLiteral("Menu tidak ditemukan"), entries);
         text->setObjectName(QStringLiteral("menuEmptyLabel"));
@@ -484,7 +484,7 @@ QWidget *MenuPage::glassMenuCard(const MenuItemData &item, QWidget *parent)
     card->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,230); border: 1px solid #E0E0E0; "
                                        "border-radius: 12px; text-align: left; } "
                                        "QPushButton:hover { border-color: %1; }")
-                            .arg(ShellIcons::primaryColor().name()));
+                            .arg(ThemeProvider::livePrimary().name()));
     auto *layout = new QHBoxLayout(card);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);
