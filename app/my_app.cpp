@@ -12,6 +12,7 @@
 #include "services/app_registry.h"
 #include "helpers/theme_provider.h"
 #include "widgets/app_fonts.h"
+#include "widgets/icons.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -82,6 +83,12 @@ MyApp::MyApp(const AppConfig &config, QWidget *parent)
     QLocale::setDefault(toolkitLocale);
     setLocale(toolkitLocale);
     AppFonts::applyApplicationFont();
+    if (QApplication::windowIcon().isNull()) {
+        QIcon appIcon;
+        for (int size : { 16, 24, 32, 48, 64, 128, 256 })
+            appIcon.addPixmap(Icons::appIcon(size));
+        QApplication::setWindowIcon(appIcon);
+    }
     m_themeAnimation = new QVariantAnimation(this);
     m_themeAnimation->setDuration(kThemeAnimationMs);
     m_themeAnimation->setStartValue(0.0);

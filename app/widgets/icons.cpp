@@ -144,3 +144,20 @@ QPixmap Icons::badge(
     pm.setDevicePixelRatio(ratio);
     return pm;
 }
+
+QPixmap Icons::appIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x21, 0x96, 0xF3));
+        p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
+        const qreal glyph = size * 0.7;
+        paintGlyph(p, QStringLiteral("point_of_sale"), Qt::white,
+            QRectF((size - glyph) / 2, (size - glyph) / 2, glyph, glyph));
+    }
+    return pm;
+}

@@ -29,4 +29,10 @@ QIcon icon(const QString &name, const QColor &color, int size = 24);
 QPixmap badge(const QString &name, const QColor &background, const QColor &foreground, int size,
     qreal glyphRatio = 0.56);
 
+// The program's own icon: the point-of-sale glyph in white on a rounded
+// square of the default primary blue, `size` pixels square (device pixels,
+// ratio 1). The window icon on every platform and the Windows executable's
+// icon are drawn from it.
+QPixmap appIcon(int size);
+
 } // namespace Icons

@@ -62,14 +62,9 @@ MenuPage::MenuPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MenuPage"));
-    const QColor primary = ThemeProvider::livePrimary();
-    QColor onBar = QColor::fromRgba(ThemeProvider::defaultBackground);
-    if (AppRegistry *registry = AppRegistry::current())
-        onBar = registry->get<ThemeProvider>().backgroundColor();
-
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("menuAppBar"));
-    bar->setStyleSheet(QStringLiteral("#menuAppBar { background: %1; }").arg(primary.name()));
+    m_bar = bar;
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 10, 10, 10);
     auto *title = new QLabel(QStringLiteral("Menu"), bar);
@@ -78,7 +73,7 @@ MenuPage::MenuPage(QWidget *parent)
     tf.setBold(true);
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
     title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(onBar.name()));
+    m_title = title;
     m_toggle = new QToolButton(bar);
     m_toggle->setObjectName(QStringLiteral("menuViewToggle"));
     m_toggle->setAutoRaise(true);
@@ -111,7 +106,7 @@ MenuPage::MenuPage(QWidget *parent)
         Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
     m_clear->setObjectName(QStringLiteral("menuSearchClear"));
-    m_clear->setText(QStringLiteral("\u2715"));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x75, 0x75, 0x75), 18));
     m_clear->setToolTip(QStringLiteral("Hapus"));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::ArrowCursor);
@@ -142,7 +137,10 @@ MenuPage::MenuPage(QWidget *parent)
     connect(PermissionService::onPermissionChanged(), &PermissionService::permissionChanged, this,
         [this] { runGuarded([this] { checkPermissions(); }); });
     if (AppRegistry *registry = AppRegistry::current())
-        registry->watch<ThemeProvider>(this, [this] { runGuarded([this] { loadPreferences(); }); });
+        registry->watch<ThemeProvider>(this, [this] {
+            applyBarTheme();
+            runGuarded([this] { loadPreferences(); });
+        });
 }
 
 MenuPage::~MenuPage() = default;
@@ -392,12 +390,31 @@ void MenuPage::confirmLogout()
     dialog->showOpen();
 }
 
+void MenuPage::applyBarTheme()
+{
+    const QColor onBar = ThemeProvider::liveBackground();
+    m_bar->setStyleSheet(QStringLiteral("#menuAppBar { background: %1; }").arg(ThemeProvider::livePrimary().name()));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(onBar.name(QColor::HexArgb)));
+    m_toggle->setIcon(Icons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid_view"), onBar, 22));
+    m_toggle->setProperty("iconColor", onBar);
+}
+
+QWidget *MenuPage::listHeading(QWidget *parent) const
+{
+    auto *heading = new QLabel(QStringLiteral("Daftar Menu"), parent);
+    heading->setObjectName(QStringLiteral("menuListHeading"));
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.1);
+    heading->setFont(hf);
+    return heading;
+}
+
 void MenuPage::rebuild()
 {
     m_body->setCurrentIndex(m_loading ? 0 : 1);
     m_toggle->setVisible(!m_loading);
-    const QColor onBar = QColor::fromRgba(ThemeProvider::defaultBackground);
-    m_toggle->setIcon(Icons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid_view"), onBar, 22));
+    applyBarTheme();
     m_toggle->setToolTip(m_gridView ? QStringLiteral("Tampilan List") : QStringLiteral("Tampilan Grid"));
     m_clear->setVisible(!m_searchText.isEmpty());
     if (m_loading)
@@ -413,6 +430,10 @@ void MenuPage::rebuild()
         entries = new QWidget(m_ready);
         entries->setObjectName(QStringLiteral("menuEmpty"));
         auto *layout = new QVBoxLayout(entries);
+        layout->setContentsMargins(0, 8, 0, 8);
+        // The list's heading stays over an empty result; the grid has none.
+        if (!m_gridView)
+            layout->addWidget(listHeading(entries));
         auto *icon = new QLabel(entries);
         icon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), greyed(), 72));
         icon->setAlignment(Qt::AlignCenter);
@@ -440,13 +461,7 @@ QWidget *MenuPage::buildListView(const QList<MenuItemData> &items)
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
-    auto *heading = new QLabel(QStringLiteral("Daftar Menu"), host);
-    heading->setObjectName(QStringLiteral("menuListHeading"));
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.1);
-    heading->setFont(hf);
-    layout->addWidget(heading);
+    layout->addWidget(listHeading(host));
     for (const MenuItemData &item : items)
         layout->addWidget(glassMenuCard(item, host));
     layout->addStretch();
@@ -503,8 +518,8 @@ QWidget *MenuPage::glassMenuCard(const MenuItemData &item, QWidget *parent)
     texts->addWidget(title);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
-    auto *chevron = new QLabel(QStringLiteral("\u203A"), card);
-    chevron->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 20px;"));
+    auto *chevron = new QLabel(card);
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), greyed(), 20));
     layout->addWidget(chevron);
     const auto action = item.action;
     connect(card, &QPushButton::clicked, this, [this, action] {
