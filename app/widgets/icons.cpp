@@ -1,11 +1,13 @@
 #include "icons.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QSet>
 
 namespace {
 
@@ -53,19 +55,39 @@ qreal drawRatio()
     return qMax<qreal>(2.0, screen);
 }
 
+QSet<QString> &unknown()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+void reportUnknown(const QString &name)
+{
+    if (unknown().contains(name))
+        return;
+    unknown().insert(name);
+    qWarning().noquote() << QStringLiteral("Ikon tidak dikenal: ") + name;
+}
+
 // Fills the glyph into the square `box` (device pixels) of `p`.
 void paintGlyph(QPainter &p, const QString &name, const QColor &color, const QRectF &box)
 {
     const char32_t code = Icons::codepoint(name);
-    if (code == 0)
+    if (code == 0) {
+        reportUnknown(name);
         return;
+    }
     const QRawFont font = rawFont(box.width());
-    if (!font.isValid())
+    if (!font.isValid()) {
+        reportUnknown(name);
         return;
+    }
     const QString text = QString::fromUcs4(&code, 1);
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
-    if (glyphs.isEmpty() || glyphs.first() == 0)
+    if (glyphs.isEmpty() || glyphs.first() == 0) {
+        reportUnknown(name);
         return;
+    }
     QPainterPath path = font.pathForGlyph(glyphs.first());
     // The font draws each icon on its em square, baseline at the bottom.
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
@@ -143,6 +165,13 @@ QPixmap Icons::badge(
     }
     pm.setDevicePixelRatio(ratio);
     return pm;
+}
+
+QStringList Icons::unknownNames()
+{
+    QStringList names(unknown().cbegin(), unknown().cend());
+    names.sort();
+    return names;
 }
 
 QPixmap Icons::appIcon(int size)

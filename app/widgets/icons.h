@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // The one icon set of every screen: the bundled Material Design icon font,
 // addressed by the Material icon names ("point_of_sale", "receipt_long", …).
@@ -28,6 +29,10 @@ QIcon icon(const QString &name, const QColor &color, int size = 24);
 // `foreground` at `glyphRatio` of the badge.
 QPixmap badge(const QString &name, const QColor &background, const QColor &foreground, int size,
     qreal glyphRatio = 0.56);
+
+// The names drawn so far that the font has no glyph for (each is also
+// reported once as a warning), so a wrong name shows up in tests.
+QStringList unknownNames();
 
 // The program's own icon: the point-of-sale glyph in white on a rounded
 // square of the default primary blue, `size` pixels square (device pixels,
