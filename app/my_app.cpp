@@ -1,26 +1,26 @@
 #include "my_app.h"
 
-#include "screens/shell/main_navigation.h"
 #include "database/db_helper.h"
+#include "helpers/theme_provider.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_login_page.h"
 #include "screens/auth/pin_setup_page.h"
-#include "screens/shell/placeholder_page.h"
 #include "screens/auth/startup_page.h"
 #include "screens/screen_areas.h"
+#include "screens/shell/main_navigation.h"
+#include "screens/shell/placeholder_page.h"
 #include "services/app_registry.h"
-#include "helpers/theme_provider.h"
 #include "widgets/app_fonts.h"
 #include "widgets/icons.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QLocale>
-#include <QVariantAnimation>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 

@@ -3,9 +3,9 @@
 // Usage: make_app_icon <out.ico> <out.png>
 #include "widgets/icons.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QtEndian>
 
 #include <cstdio>

@@ -13,8 +13,8 @@ QString AppFonts::textFamily()
 bool AppFonts::registerBundled()
 {
     static const bool available = [] {
-        const char *const files[] = { "Roboto-Regular.ttf", "Roboto-Medium.ttf", "Roboto-Bold.ttf",
-            "Roboto-Italic.ttf", "MaterialIcons-Regular.ttf" };
+        const char *const files[] = { "Roboto-Regular.ttf", "Roboto-Medium.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf",
+            "MaterialIcons-Regular.ttf" };
         for (const char *file : files) {
             const QString path = QStringLiteral(":/fonts/") + QLatin1String(file);
             if (QFontDatabase::addApplicationFont(path) < 0)

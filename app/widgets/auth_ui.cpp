@@ -106,8 +106,8 @@ QLabel *badge(const QString &icon, const QColor &background, const QColor &foreg
     return label;
 }
 
-Intro addIntro(
-    QVBoxLayout *column, const QString &icon, int badgeSize, const QString &title, qreal titleScale, const QString &subtitle)
+Intro addIntro(QVBoxLayout *column, const QString &icon, int badgeSize, const QString &title, qreal titleScale,
+    const QString &subtitle)
 {
     const ThemeData theme = ThemeProvider().themeData();
     QWidget *card = column->parentWidget();
@@ -211,14 +211,17 @@ QString FormField::text() const
 void FormField::setMaskable(bool masked)
 {
     m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    auto *toggle = m_edit->addAction(
-        Icons::icon(masked ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), QColor(0x75, 0x75, 0x75), 20), QLineEdit::TrailingPosition);
+    auto *toggle
+        = m_edit->addAction(Icons::icon(masked ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                                QColor(0x75, 0x75, 0x75), 20),
+            QLineEdit::TrailingPosition);
     toggle->setObjectName(objectName().chopped(3) + QStringLiteral("Toggle"));
     toggle->setToolTip(QStringLiteral("Tampilkan/sembunyikan PIN"));
     connect(toggle, &QAction::triggered, this, [this, toggle] {
         const bool hide = m_edit->echoMode() == QLineEdit::Normal;
         m_edit->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
-        toggle->setIcon(Icons::icon(hide ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), QColor(0x75, 0x75, 0x75), 20));
+        toggle->setIcon(Icons::icon(
+            hide ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), QColor(0x75, 0x75, 0x75), 20));
     });
 }
 

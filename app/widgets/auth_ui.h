@@ -14,7 +14,8 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-// Small building blocks shared by the sign-in screens: the white card, headings, and a text field with its check and message.
+// Small building blocks shared by the sign-in screens: the white card, headings, and a text field with its check and
+// message.
 namespace auth_ui {
 
 // Fills the page behind its children with one colour.
@@ -37,8 +38,8 @@ struct Intro {
     QLabel *title;
     QLabel *subtitle;
 };
-Intro addIntro(
-    QVBoxLayout *column, const QString &icon, int badgeSize, const QString &title, qreal titleScale, const QString &subtitle);
+Intro addIntro(QVBoxLayout *column, const QString &icon, int badgeSize, const QString &title, qreal titleScale,
+    const QString &subtitle);
 // A bar across the top of a pushed page: optional back button, title, and room for actions.
 QFrame *topBar(const QString &title, const QColor &background, const QColor &foreground, QWidget *parent,
     QLabel **titleLabel = nullptr);

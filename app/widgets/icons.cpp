@@ -92,8 +92,8 @@ void paintGlyph(QPainter &p, const QString &name, const QColor &color, const QRe
     // The font draws each icon on its em square, baseline at the bottom.
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
     const qreal advance = advances.isEmpty() ? box.width() : advances.first().x();
-    path.translate(box.left() + (box.width() - advance) / 2, box.top() + font.ascent()
-            + (box.height() - font.ascent() - font.descent()) / 2);
+    path.translate(box.left() + (box.width() - advance) / 2,
+        box.top() + font.ascent() + (box.height() - font.ascent() - font.descent()) / 2);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(path, color);
 }
@@ -106,7 +106,8 @@ char32_t Icons::codepoint(const QString &name)
     auto it = table.constFind(name);
     if (it != table.constEnd())
         return it.value();
-    for (const QLatin1String suffix : { QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp") }) {
+    for (const QLatin1String suffix :
+        { QLatin1String("_outlined"), QLatin1String("_rounded"), QLatin1String("_sharp") }) {
         if (name.endsWith(suffix)) {
             it = table.constFind(name.chopped(suffix.size()));
             if (it != table.constEnd())

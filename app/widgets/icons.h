@@ -27,8 +27,8 @@ QIcon icon(const QString &name, const QColor &color, int size = 24);
 
 // A round badge of `size` filled with `background`, the glyph centred in
 // `foreground` at `glyphRatio` of the badge.
-QPixmap badge(const QString &name, const QColor &background, const QColor &foreground, int size,
-    qreal glyphRatio = 0.56);
+QPixmap badge(
+    const QString &name, const QColor &background, const QColor &foreground, int size, qreal glyphRatio = 0.56);
 
 // The names drawn so far that the font has no glyph for (each is also
 // reported once as a warning), so a wrong name shows up in tests.

@@ -101,8 +101,10 @@ private slots:
         ShellSession::settle();
         QCOMPARE(toggle->property("iconColor").value<QColor>(), QColor(0xFF, 0xF3, 0xE0));
         QVERIFY(title->styleSheet().contains(QColor(0xFF, 0xF3, 0xE0).name(QColor::HexArgb)));
-        QVERIFY(s.page()->findChild<QWidget *>(QStringLiteral("menuAppBar"))->styleSheet().contains(
-            QStringLiteral("#6a1b9a")));
+        QVERIFY(s.page()
+                    ->findChild<QWidget *>(QStringLiteral("menuAppBar"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("#6a1b9a")));
         // Flipping the view keeps the colour.
         QTest::mouseClick(toggle, Qt::LeftButton);
         ShellSession::settle();

@@ -145,12 +145,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("sameAs");
         QTest::addColumn<bool>("known");
-        QTest::newRow("outlined variant") << "inventory_2_outlined" << "inventory_2" << true;
-        QTest::newRow("rounded variant") << "point_of_sale_rounded" << "point_of_sale" << true;
-        QTest::newRow("real _outline name") << "lock_outline" << "lock_outline" << true;
-        QTest::newRow("unknown") << "no_such_icon" << "no_such_icon" << false;
-        QTest::newRow("unknown variant") << "no_such_icon_outlined" << "no_such_icon" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("outlined variant") << "inventory_2_outlined"
+                                          << "inventory_2" << true;
+        QTest::newRow("rounded variant") << "point_of_sale_rounded"
+                                         << "point_of_sale" << true;
+        QTest::newRow("real _outline name") << "lock_outline"
+                                            << "lock_outline" << true;
+        QTest::newRow("unknown") << "no_such_icon"
+                                 << "no_such_icon" << false;
+        QTest::newRow("unknown variant") << "no_such_icon_outlined"
+                                         << "no_such_icon" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
     }
 
     void namesResolve()

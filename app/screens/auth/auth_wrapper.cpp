@@ -3,13 +3,13 @@
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "repositories/base/base_auth_repository.h"
-#include "services/app_registry.h"
-#include "widgets/auth_ui.h"
-#include "widgets/icons.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
+#include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "widgets/auth_ui.h"
+#include "widgets/icons.h"
 
 #include <QDebug>
 #include <QLabel>

@@ -3,13 +3,13 @@
 #include "database/row_values.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
-#include "widgets/auth_ui.h"
-#include "widgets/icons.h"
 #include "screens/auth/support_recovery_dialog.h"
 #include "services/auth_service.h"
 #include "services/support_recovery_service.h"
+#include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/icons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,7 +33,8 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-QLabel *cardHeading(const QString &text, const QString &glyph, const QColor &color, QWidget *parent, QVBoxLayout *column)
+QLabel *cardHeading(
+    const QString &text, const QString &glyph, const QColor &color, QWidget *parent, QVBoxLayout *column)
 {
     auto *row = new QHBoxLayout;
     if (glyph != QStringLiteral("check")) {
@@ -68,11 +69,13 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
 
     QFrame *bar = auth_ui::topBar(QStringLiteral("Lupa PIN (Master Recovery)"), theme.primary, theme.onPrimary, this);
     auto *barRow = static_cast<QHBoxLayout *>(bar->layout());
-    QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), theme.onPrimary, bar);
+    QToolButton *back
+        = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), theme.onPrimary, bar);
     back->setObjectName(QStringLiteral("forgetPinBack"));
     connect(back, &QToolButton::clicked, this, &ForgetPinPage::backRequested);
     barRow->insertWidget(0, back);
-    QToolButton *support = auth_ui::barAction(QStringLiteral("support_agent"), QStringLiteral("Hubungi CS"), theme.onPrimary, bar);
+    QToolButton *support
+        = auth_ui::barAction(QStringLiteral("support_agent"), QStringLiteral("Hubungi CS"), theme.onPrimary, bar);
     support->setObjectName(QStringLiteral("supportRecoveryButton"));
     connect(support, &QToolButton::clicked, this, &ForgetPinPage::showSupportRecoveryDialog);
     barRow->addWidget(support);
@@ -120,8 +123,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_verifyLine->setObjectName(QStringLiteral("verifyLine"));
     m_verifyLine->setAlignment(Qt::AlignLeft);
     c2->addWidget(m_verifyLine);
-    m_masterPin
-        = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), QStringLiteral("key"), m_verifyCard);
+    m_masterPin = new FormField(
+        QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), QStringLiteral("key"), m_verifyCard);
     m_masterPin->edit()->setEchoMode(QLineEdit::Password);
     m_masterPin->setDigitsOnly();
     m_masterPin->setCheck(auth_ui::notEmpty(kWajib));
@@ -137,7 +140,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     QVBoxLayout *c3 = nullptr;
     m_newPinCard = stepCard(content, &c3);
     m_newPinCard->setObjectName(QStringLiteral("newPinCard"));
-    cardHeading(QStringLiteral("Langkah Akhir: Buat PIN Baru"), QStringLiteral("lock"), theme.primary, m_newPinCard, c3);
+    cardHeading(
+        QStringLiteral("Langkah Akhir: Buat PIN Baru"), QStringLiteral("lock"), theme.primary, m_newPinCard, c3);
     m_supportNote = auth_ui::line(QStringLiteral("Recovery via CS aktif. Pilih akun admin yang ingin direset."),
         m_newPinCard, QColor(0xE6, 0x51, 0x00));
     m_supportNote->setObjectName(QStringLiteral("supportModeNote"));
@@ -157,8 +161,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminError->setStyleSheet(QStringLiteral("color: #c62828;"));
     m_adminError->hide();
     c3->addWidget(m_adminError);
-    m_newPin
-        = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), QStringLiteral("lock"), m_newPinCard);
+    m_newPin = new FormField(
+        QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), QStringLiteral("lock"), m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
     m_newPin->setCheck(auth_ui::notEmpty(kWajib));
@@ -200,7 +204,8 @@ void ForgetPinPage::refresh()
     m_checkButton->setText(m_busy ? QString() : QStringLiteral("Cek Username"));
     m_checkSpinner->setVisible(m_busy);
     m_username->edit()->setEnabled(!m_verified);
-    m_username->setTrailingIcon(m_found ? Icons::pixmap(QStringLiteral("check"), QColor(0x2E, 0x7D, 0x32), 20) : QPixmap());
+    m_username->setTrailingIcon(
+        m_found ? Icons::pixmap(QStringLiteral("check"), QColor(0x2E, 0x7D, 0x32), 20) : QPixmap());
 
     m_verifyCard->setVisible(m_found && !m_verified && !m_supportMode);
     if (m_found)

@@ -2,11 +2,11 @@
 
 #include "helpers/theme_provider.h"
 #include "my_app.h"
-#include "widgets/auth_ui.h"
-#include "widgets/icons.h"
 #include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
+#include "widgets/auth_ui.h"
 #include "widgets/circular_progress.h"
+#include "widgets/icons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,13 +30,14 @@ LoginPage::LoginPage(QWidget *parent)
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
 
-    const auth_ui::Intro intro = auth_ui::addIntro(
-        column, QStringLiteral("person"), 80, QStringLiteral("Login"), 1.8, QStringLiteral("Masukkan username dan PIN"));
+    const auth_ui::Intro intro = auth_ui::addIntro(column, QStringLiteral("person"), 80, QStringLiteral("Login"), 1.8,
+        QStringLiteral("Masukkan username dan PIN"));
     intro.title->setObjectName(QStringLiteral("loginTitle"));
     intro.subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     column->addSpacing(8);
 
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), QStringLiteral("person"), card);
+    m_username
+        = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), QStringLiteral("person"), card);
     m_username->setCheck(auth_ui::notBlank(QStringLiteral("Username tidak boleh kosong")));
     column->addWidget(m_username);
 

@@ -4,13 +4,13 @@
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "platform/platform_plugins.h"
-#include "widgets/auth_ui.h"
-#include "widgets/icons.h"
 #include "screens/auth/privacy_policy_page.h"
 #include "screens/auth/terms_page.h"
 #include "services/auth_service.h"
+#include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -147,9 +147,11 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
         .title->setObjectName(QStringLiteral("pinSetupWelcome"));
     column->addSpacing(6);
 
-    m_fullName = new FormField(QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), QStringLiteral("person"), card);
+    m_fullName = new FormField(
+        QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), QStringLiteral("person"), card);
     m_fullName->setCheck(auth_ui::notBlank(kWajib));
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username *"), QStringLiteral("alternate_email"), card);
+    m_username = new FormField(
+        QStringLiteral("usernameField"), QStringLiteral("Username *"), QStringLiteral("alternate_email"), card);
     m_username->setCheck([](const QString &t) {
         if (t.trimmed().isEmpty())
             return kWajib;
@@ -163,8 +165,8 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
             return kWajib;
         return t.size() != 4 ? QStringLiteral("PIN harus 4 digit") : QString();
     });
-    m_pinConfirm
-        = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), QStringLiteral("lock"), card);
+    m_pinConfirm = new FormField(
+        QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), QStringLiteral("lock"), card);
     m_pinConfirm->setMaskable(true);
     m_pinConfirm->setDigitsOnly(4);
     m_pinConfirm->setCheck([this](const QString &t) {
@@ -172,8 +174,8 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
             return kWajib;
         return t != m_pin->text() ? QStringLiteral("PIN tidak cocok") : QString();
     });
-    m_masterPin
-        = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), QStringLiteral("key"), card);
+    m_masterPin = new FormField(
+        QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), QStringLiteral("key"), card);
     m_masterPin->setMaskable(true);
     m_masterPin->setDigitsOnly(6);
     m_masterPin->setCheck([](const QString &t) {
@@ -251,8 +253,8 @@ QWidget *PinSetupPage::buildFooter(QWidget *parent)
         QStringLiteral("TikTok"), kTiktokUrlKey, footer));
     row->addWidget(socialCircle(QStringLiteral("socialWhatsapp"), QColor(0x25, 0xD3, 0x66), QStringLiteral("chat"),
         QStringLiteral("WhatsApp"), kWhatsappUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33), QStringLiteral("alternate_email"),
-        QStringLiteral("Threads"), kThreadsUrlKey, footer));
+    row->addWidget(socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33),
+        QStringLiteral("alternate_email"), QStringLiteral("Threads"), kThreadsUrlKey, footer));
     row->addStretch();
     column->addLayout(row);
     return footer;

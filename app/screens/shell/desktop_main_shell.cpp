@@ -6,10 +6,10 @@
 #include "desktop_reports_workspace.h"
 #include "desktop_settings_workspace.h"
 #include "desktop_stok_workspace.h"
+#include "helpers/theme_provider.h"
 #include "screen_catalog.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
-#include "helpers/theme_provider.h"
 #include "widgets/icons.h"
 
 #include <QFrame>
@@ -45,11 +45,13 @@ const QList<DesktopMainShell::Destination> &DesktopMainShell::destinations()
     static const QList<Destination> list = {
         { QStringLiteral("Zorvo / POS"), QStringLiteral("shopping_cart"), QStringLiteral("PenjualanLandscapePage") },
         { QStringLiteral("Riwayat Transaksi"), QStringLiteral("receipt_long"), QStringLiteral("RiwayatPenjualanPage") },
-        { QStringLiteral("Produk & Data Induk"), QStringLiteral("inventory_2"), QStringLiteral("DesktopMasterDataWorkspace") },
+        { QStringLiteral("Produk & Data Induk"), QStringLiteral("inventory_2"),
+            QStringLiteral("DesktopMasterDataWorkspace") },
         { QStringLiteral("Stok & Inventori"), QStringLiteral("warehouse"), QStringLiteral("DesktopStokWorkspace") },
         { QStringLiteral("Laporan Toko"), QStringLiteral("bar_chart"), QStringLiteral("DesktopReportsWorkspace") },
         { QStringLiteral("Pelanggan & Kasbon"), QStringLiteral("groups"), QStringLiteral("HutangPage") },
-        { QStringLiteral("Akuntansi PRO"), QStringLiteral("account_balance_wallet"), QStringLiteral("AkuntansiHubPage") },
+        { QStringLiteral("Akuntansi PRO"), QStringLiteral("account_balance_wallet"),
+            QStringLiteral("AkuntansiHubPage") },
         { QStringLiteral("Pantau Cabang"), QStringLiteral("storefront"), QStringLiteral("PantauCabangPage") },
         { QStringLiteral("Dashboard Ringkas"), QStringLiteral("dashboard"), QStringLiteral("HomePage") },
         { QStringLiteral("Semua Menu"), QStringLiteral("grid_view"), QStringLiteral("MenuPage") },

@@ -1,8 +1,8 @@
 #include "desktop_reports_workspace.h"
 
 #include "desktop_workspace.h"
-#include "screen_catalog.h"
 #include "helpers/theme_provider.h"
+#include "screen_catalog.h"
 #include "widgets/icons.h"
 #include "workspace_row.h"
 
@@ -23,11 +23,11 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
             QStringLiteral("Rincian transaksi & omzet penjualan"), QStringLiteral("Penjualan"),
             QStringLiteral("receipt_long"), QStringLiteral("LaporanPenjualanPage") },
         { QStringLiteral("keuntungan"), QStringLiteral("Laporan Keuntungan"),
-            QStringLiteral("Laba kotor, HPP/modal, dan margin"), QStringLiteral("Keuangan"), QStringLiteral("trending_up"),
-            QStringLiteral("LaporanKeuntunganPage") },
+            QStringLiteral("Laba kotor, HPP/modal, dan margin"), QStringLiteral("Keuangan"),
+            QStringLiteral("trending_up"), QStringLiteral("LaporanKeuntunganPage") },
         { QStringLiteral("omzet"), QStringLiteral("Rekapitulasi Omzet"),
-            QStringLiteral("Ringkasan omzet harian & bulanan"), QStringLiteral("Penjualan"), QStringLiteral("monetization_on"),
-            QStringLiteral("LaporanOmzetPage") },
+            QStringLiteral("Ringkasan omzet harian & bulanan"), QStringLiteral("Penjualan"),
+            QStringLiteral("monetization_on"), QStringLiteral("LaporanOmzetPage") },
         { QStringLiteral("terlaris"), QStringLiteral("Produk Terlaris"),
             QStringLiteral("Peringkat barang paling laris terjual"), QStringLiteral("Penjualan"),
             QStringLiteral("star"), QStringLiteral("LaporanProdukTerlarisPage") },
@@ -35,14 +35,14 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
             QStringLiteral("Catatan mutasi kas masuk & kas keluar"), QStringLiteral("Keuangan"),
             QStringLiteral("account_balance_wallet"), QStringLiteral("LaporanBukuBesarZorvo") },
         { QStringLiteral("pembelian"), QStringLiteral("Laporan Pembelian"),
-            QStringLiteral("Histori restok barang dari pemasok"), QStringLiteral("Inventori"), QStringLiteral("shopping_bag"),
-            QStringLiteral("LaporanPembelianPage") },
+            QStringLiteral("Histori restok barang dari pemasok"), QStringLiteral("Inventori"),
+            QStringLiteral("shopping_bag"), QStringLiteral("LaporanPembelianPage") },
         { QStringLiteral("biaya"), QStringLiteral("Biaya Operasional"),
             QStringLiteral("Catatan pengeluaran beban usaha"), QStringLiteral("Keuangan"), QStringLiteral("outbox"),
             QStringLiteral("LaporanBiayaPage") },
         { QStringLiteral("saldo_stok"), QStringLiteral("Valuasi Saldo Stok"),
-            QStringLiteral("Nilai aset persediaan & sisa unit"), QStringLiteral("Inventori"), QStringLiteral("inventory_2"),
-            QStringLiteral("LaporanSaldoStokPage") },
+            QStringLiteral("Nilai aset persediaan & sisa unit"), QStringLiteral("Inventori"),
+            QStringLiteral("inventory_2"), QStringLiteral("LaporanSaldoStokPage") },
         { QStringLiteral("mutasi_stok"), QStringLiteral("Mutasi Stok Produk"),
             QStringLiteral("Kartu riwayat masuk/keluar stok barang"), QStringLiteral("Inventori"),
             QStringLiteral("swap_vert"), QStringLiteral("LaporanMutasiStokPage") },
@@ -53,8 +53,8 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
             QStringLiteral("Daftar konsumen paling loyal & aktif"), QStringLiteral("Penjualan"),
             QStringLiteral("people"), QStringLiteral("LaporanKonsumenPage") },
         { QStringLiteral("jam_sibuk"), QStringLiteral("Grafik Jam Sibuk"),
-            QStringLiteral("Analitik jam dan hari tersibuk toko"), QStringLiteral("Penjualan"), QStringLiteral("schedule"),
-            QStringLiteral("LaporanJamSibukPage") },
+            QStringLiteral("Analitik jam dan hari tersibuk toko"), QStringLiteral("Penjualan"),
+            QStringLiteral("schedule"), QStringLiteral("LaporanJamSibukPage") },
         { QStringLiteral("frekuensi"), QStringLiteral("Frekuensi Belanja"),
             QStringLiteral("Intensitas kedatangan pelanggan"), QStringLiteral("Penjualan"), QStringLiteral("repeat"),
             QStringLiteral("LaporanFrekuensiPage") },
@@ -68,8 +68,8 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
             QStringLiteral("Omzet & jumlah transaksi per staf"), QStringLiteral("SDM"), QStringLiteral("badge"),
             QStringLiteral("LaporanPekerjaPage") },
         { QStringLiteral("salesman"), QStringLiteral("Kinerja Salesman"),
-            QStringLiteral("Total pesanan & performa sales keliling"), QStringLiteral("SDM"), QStringLiteral("pedal_bike"),
-            QStringLiteral("LaporanSalesmanPage") },
+            QStringLiteral("Total pesanan & performa sales keliling"), QStringLiteral("SDM"),
+            QStringLiteral("pedal_bike"), QStringLiteral("LaporanSalesmanPage") },
         { QStringLiteral("retur_beli"), QStringLiteral("Retur Beli Supplier"),
             QStringLiteral("Pengembalian barang cacat ke distributor"), QStringLiteral("Inventori"),
             QStringLiteral("undo"), QStringLiteral("LaporanReturBeliPage") },

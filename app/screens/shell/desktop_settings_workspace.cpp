@@ -1,7 +1,8 @@
 #include "desktop_settings_workspace.h"
 
 DesktopSettingsWorkspace::DesktopSettingsWorkspace(QWidget *parent)
-    : DesktopWorkspace({ QStringLiteral("Pengaturan"), QStringLiteral("settings_suggest"), 310, 820 }, itemDefs(), parent)
+    : DesktopWorkspace(
+        { QStringLiteral("Pengaturan"), QStringLiteral("settings_suggest"), 310, 820 }, itemDefs(), parent)
 {
     setObjectName(QStringLiteral("DesktopSettingsWorkspace"));
 }

@@ -1,7 +1,8 @@
 #include "desktop_stok_workspace.h"
 
 DesktopStokWorkspace::DesktopStokWorkspace(QWidget *parent)
-    : DesktopWorkspace({ QStringLiteral("Stok & Inventori"), QStringLiteral("inventory"), 310, 880 }, itemDefs(), parent)
+    : DesktopWorkspace(
+        { QStringLiteral("Stok & Inventori"), QStringLiteral("inventory"), 310, 880 }, itemDefs(), parent)
 {
     setObjectName(QStringLiteral("DesktopStokWorkspace"));
 }

@@ -1,8 +1,8 @@
 #include "desktop_workspace.h"
 
 #include "desktop_page_wrapper.h"
-#include "screen_catalog.h"
 #include "helpers/theme_provider.h"
+#include "screen_catalog.h"
 #include "widgets/icons.h"
 #include "workspace_row.h"
 

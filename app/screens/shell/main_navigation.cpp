@@ -1,9 +1,9 @@
 #include "main_navigation.h"
 
+#include "database/db_helper.h"
+#include "helpers/theme_provider.h"
 #include "screens/shell/desktop_main_shell.h"
 #include "screens/shell/shell_dialog.h"
-#include "helpers/theme_provider.h"
-#include "database/db_helper.h"
 #include "services/permission_service.h"
 
 #include <QSettings>

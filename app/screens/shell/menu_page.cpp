@@ -1,14 +1,14 @@
 #include "menu_page.h"
 
-#include "screens/shell/screen_catalog.h"
-#include "screens/shell/shell_dialog.h"
-#include "widgets/icons.h"
 #include "helpers/theme_provider.h"
 #include "my_app.h"
+#include "screens/shell/screen_catalog.h"
+#include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/icons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -244,7 +244,8 @@ QList<MenuItemData> MenuPage::menuItems() const
             : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan."))),
         m_canCustomers };
     items << MenuItemData { QStringLiteral("pemasok"), QStringLiteral("Pemasok"),
-        QStringLiteral("Manajemen data supplier"), QStringLiteral("local_shipping"), open(QStringLiteral("PemasokPage")), true };
+        QStringLiteral("Manajemen data supplier"), QStringLiteral("local_shipping"),
+        open(QStringLiteral("PemasokPage")), true };
     items << MenuItemData { QStringLiteral("kategori_satuan"), QStringLiteral("Kategori & Satuan Produk"),
         QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("category"),
         open(QStringLiteral("KategoriSatuanHubPage")), true };
@@ -279,7 +280,8 @@ QList<MenuItemData> MenuPage::menuItems() const
                        : std::function<void()>(refuse(QStringLiteral("Akses ditolak."))),
         m_canCashTypes };
     items << MenuItemData { QStringLiteral("laporan"), QStringLiteral("Laporan"),
-        m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited, QStringLiteral("bar_chart"),
+        m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited,
+        QStringLiteral("bar_chart"),
         m_canReports ? std::function<void()>(open(QStringLiteral("LaporanMenuPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Laporan."))),
         m_canReports };
@@ -293,7 +295,8 @@ QList<MenuItemData> MenuPage::menuItems() const
         QStringLiteral("Hubungkan beberapa HP sebagai Master atau Client"), QStringLiteral("sync"),
         open(QStringLiteral("MultiZorvoDisclaimerDialog")), true };
     items << MenuItemData { QStringLiteral("kelola_user"), QStringLiteral("Kelola User"),
-        m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly, QStringLiteral("manage_accounts"),
+        m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly,
+        QStringLiteral("manage_accounts"),
         m_canUserManagement
             ? std::function<void()>([self] {
                   if (MyApp *app = MyApp::of(self))
@@ -302,7 +305,8 @@ QList<MenuItemData> MenuPage::menuItems() const
             : std::function<void()>(refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user."))),
         m_canUserManagement };
     items << MenuItemData { QStringLiteral("role"), QStringLiteral("Pengaturan Role"),
-        m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly, QStringLiteral("admin_panel_settings"),
+        m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly,
+        QStringLiteral("admin_panel_settings"),
         m_canRoleSettings ? std::function<void()>(open(QStringLiteral("RolePermissionSettingsPage")))
                           : std::function<void()>(
                               refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."))),
