@@ -16,6 +16,27 @@
 using zt_shell::MenuSession;
 using zt_shell::ShellSession;
 
+namespace {
+
+// Whether `pm` draws a good number of fully opaque pixels, all of them in `color`.
+bool drawnIn(const QPixmap &pm, const QColor &color)
+{
+    const QImage img = pm.toImage();
+    int opaque = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) < 255)
+                continue;
+            if (QColor(p).rgb() != color.rgb())
+                return false;
+            ++opaque;
+        }
+    return opaque > img.width() * img.height() / 25;
+}
+
+} // namespace
+
 class TstAppLook : public QObject {
     Q_OBJECT
 
@@ -86,7 +107,7 @@ private slots:
         QCOMPARE(d->iconColor(), QColor(0xFB, 0x8C, 0x00));
         auto *icon = d->findChild<QLabel *>(QStringLiteral("dialogIcon"));
         QVERIFY(icon && icon->isVisible());
-        QVERIFY(!icon->pixmap().isNull());
+        QVERIFY(drawnIn(icon->pixmap(), QColor(0xFB, 0x8C, 0x00)));
         zt::saveScreenshot(d, QStringLiteral("menu_locked_dialog"));
     }
 
@@ -96,10 +117,12 @@ private slots:
         auto *toggle = s.page()->findChild<QToolButton *>(QStringLiteral("menuViewToggle"));
         auto *title = s.page()->findChild<QLabel *>(QStringLiteral("menuTitle"));
         QCOMPARE(toggle->property("iconColor").value<QColor>(), QColor(Qt::white));
+        QVERIFY(drawnIn(toggle->icon().pixmap(22, 22), Qt::white));
         s.app.registry()->get<ThemeProvider>().updateTheme(
             QColor(0x6A, 0x1B, 0x9A), QColor(0xFF, 0x98, 0x00), QColor(0xFF, 0xF3, 0xE0));
         ShellSession::settle();
         QCOMPARE(toggle->property("iconColor").value<QColor>(), QColor(0xFF, 0xF3, 0xE0));
+        QVERIFY(drawnIn(toggle->icon().pixmap(22, 22), QColor(0xFF, 0xF3, 0xE0)));
         QVERIFY(title->styleSheet().contains(QColor(0xFF, 0xF3, 0xE0).name(QColor::HexArgb)));
         QVERIFY(s.page()
                     ->findChild<QWidget *>(QStringLiteral("menuAppBar"))
@@ -108,7 +131,7 @@ private slots:
         // Flipping the view keeps the colour.
         QTest::mouseClick(toggle, Qt::LeftButton);
         ShellSession::settle();
-        QCOMPARE(toggle->property("iconColor").value<QColor>(), QColor(0xFF, 0xF3, 0xE0));
+        QVERIFY(drawnIn(toggle->icon().pixmap(22, 22), QColor(0xFF, 0xF3, 0xE0)));
         QTRY_VERIFY(!s.app.isThemeAnimating());
         QTest::qWait(200);
         zt::saveScreenshot(&s.app, QStringLiteral("menu_themed_grid"));
