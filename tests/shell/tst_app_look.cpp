@@ -128,6 +128,18 @@ private slots:
                     ->findChild<QWidget *>(QStringLiteral("menuAppBar"))
                     ->styleSheet()
                     .contains(QStringLiteral("#6a1b9a")));
+        // The rail follows too: the selected destination and the mark in the new primary.
+        const auto selected = s.nav()->shell()->findChildren<QToolButton *>();
+        bool railRecoloured = false;
+        for (QToolButton *b : selected)
+            if (b->isChecked() && drawnIn(b->icon().pixmap(22, 22), QColor(0x6A, 0x1B, 0x9A)))
+                railRecoloured = true;
+        QVERIFY(railRecoloured);
+        QVERIFY(s.nav()
+                    ->shell()
+                    ->findChild<QToolButton *>(QStringLiteral("railAppMark"))
+                    ->styleSheet()
+                    .contains(QStringLiteral("#6a1b9a")));
         // Flipping the view keeps the colour.
         QTest::mouseClick(toggle, Qt::LeftButton);
         ShellSession::settle();

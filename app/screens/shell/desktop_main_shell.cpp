@@ -82,6 +82,16 @@ DesktopMainShell::DesktopMainShell(const AppConfig &config, QWidget *parent)
 
     updateRail();
     showSelected();
+    // A change of theme recolours the rail at once.
+    if (ThemeProvider *theme = ThemeProvider::live()) {
+        connect(theme, &ThemeProvider::changed, this, [this] {
+            if (auto *mark = findChild<QToolButton *>(QStringLiteral("railAppMark")))
+                mark->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 10px; border: none; }")
+                                        .arg(ThemeProvider::livePrimary().name()));
+            refreshUserBadge();
+            updateRail();
+        });
+    }
     // The engine name is read once, after start.
     QTimer::singleShot(0, this, &DesktopMainShell::readEngine);
 }
