@@ -1,22 +1,50 @@
 #include "my_app.h"
 
-#include "screens/shell/main_navigation.h"
 #include "database/db_helper.h"
+#include "helpers/theme_provider.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_login_page.h"
 #include "screens/auth/pin_setup_page.h"
-#include "screens/shell/placeholder_page.h"
 #include "screens/auth/startup_page.h"
 #include "screens/screen_areas.h"
+#include "screens/shell/main_navigation.h"
+#include "screens/shell/placeholder_page.h"
 #include "services/app_registry.h"
+#include "widgets/app_fonts.h"
+#include "widgets/icons.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
+
+QColor blend(const QColor &from, const QColor &to, qreal t)
+{
+    auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    QColor out;
+    out.setRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()), lerp(from.blueF(), to.blueF()),
+        lerp(from.alphaF(), to.alphaF()));
+    return out;
+}
+
+QPalette blend(const QPalette &from, const QPalette &to, qreal t)
+{
+    QPalette out = to;
+    for (int g = 0; g < QPalette::NColorGroups; ++g) {
+        const auto group = QPalette::ColorGroup(g);
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = QPalette::ColorRole(r);
+            out.setColor(group, role, blend(from.color(group, role), to.color(group, role), t));
+        }
+    }
+    return out;
+}
 
 // A screen not built yet: a page naming it, with a way back.
 MyApp::ScreenFactory placeholder(const QString &screen)
@@ -47,6 +75,24 @@ MyApp::MyApp(const AppConfig &config, QWidget *parent)
     , m_config(config)
 {
     setObjectName(QStringLiteral("myApp"));
+    // The toolkit's own texts (context menus, standard buttons, calendar
+    // names) stay in U.S. English; the program's texts are Indonesian and its
+    // numbers and money use an explicit Indonesian locale, so they do not
+    // depend on this default.
+    const QLocale toolkitLocale(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(toolkitLocale);
+    setLocale(toolkitLocale);
+    AppFonts::applyApplicationFont();
+    if (QApplication::windowIcon().isNull()) {
+        QIcon appIcon;
+        for (int size : { 16, 24, 32, 48, 64, 128, 256 })
+            appIcon.addPixmap(Icons::appIcon(size));
+        QApplication::setWindowIcon(appIcon);
+    }
+    m_themeAnimation = new QVariantAnimation(this);
+    m_themeAnimation->setDuration(kThemeAnimationMs);
+    m_themeAnimation->setStartValue(0.0);
+    m_themeAnimation->setEndValue(1.0);
     registerScreenAreas();
     setWindowTitle(m_config.title);
     auto *layout = new QVBoxLayout(this);
@@ -118,8 +164,37 @@ void MyApp::build()
         return;
     discard();
     m_registry = new AppRegistry(engine, this);
+    m_registry->watch<ThemeProvider>(this, [this] { applyTheme(true); });
+    applyTheme(false);
     placeShell();
     emit shellRebuilt();
+}
+
+bool MyApp::isThemeAnimating() const
+{
+    return m_themeAnimation->state() == QAbstractAnimation::Running;
+}
+
+void MyApp::applyTheme(bool animate)
+{
+    if (!m_registry)
+        return;
+    const ThemeData theme = m_registry->get<ThemeProvider>().themeData();
+    QFont font = QApplication::font();
+    font.setFamilies({ AppFonts::textFamily(), QStringLiteral("DejaVu Sans") });
+    setFont(font);
+    m_themeAnimation->stop();
+    m_themeAnimation->disconnect(this);
+    if (!animate) {
+        setPalette(theme.palette);
+        return;
+    }
+    const QPalette from = palette();
+    const QPalette to = theme.palette;
+    connect(m_themeAnimation, &QVariantAnimation::valueChanged, this,
+        [this, from, to](const QVariant &value) { setPalette(blend(from, to, value.toReal())); });
+    connect(m_themeAnimation, &QVariantAnimation::finished, this, [this, to] { setPalette(to); });
+    m_themeAnimation->start();
 }
 
 void MyApp::discard()

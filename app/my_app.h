@@ -10,6 +10,7 @@
 
 class AppRegistry;
 class QStackedWidget;
+class QVariantAnimation;
 
 // The application configuration handed from the entry function down to the
 // start-up chain and the shell.
@@ -92,6 +93,11 @@ public:
     static QWidget *buildLegacyPinFlow(QWidget *parent);
     static QWidget *buildAuthWrapper(const AppConfig &config, QWidget *parent);
 
+    // A change of theme blends the shell's colours from the old theme to the
+    // new one over this time.
+    static constexpr int kThemeAnimationMs = 200;
+    bool isThemeAnimating() const;
+
 public slots:
     // Places the registry and the shell for the current engine value; keeps
     // them when the registry key is unchanged.
@@ -107,8 +113,12 @@ private:
     void discard();
     void placeShell();
     void pushScreen(QWidget *screen);
+    // The registry's theme on this widget (and so on every screen below it);
+    // animated from the colours shown now unless `animate` is false.
+    void applyTheme(bool animate);
 
     AppConfig m_config;
     QPointer<AppRegistry> m_registry;
     QPointer<QStackedWidget> m_navigator;
+    QVariantAnimation *m_themeAnimation = nullptr;
 };

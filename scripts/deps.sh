@@ -12,7 +12,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libbenchmark-dev
   mariadb-server mariadb-client
-  fonts-dejavu-core poppler-utils xvfb x11-utils
+  fonts-dejavu-core fonts-roboto fonts-material-design-icons-iconfont poppler-utils xvfb x11-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "theme_provider.h"
 
 #include "database/db_error.h"
+#include "services/app_registry.h"
 
 #include <QSettings>
 
@@ -170,4 +171,22 @@ ThemeData ThemeProvider::themeData() const
         p.setColor(QPalette::Disabled, role, disabled);
     p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(m_primary, 97));
     return t;
+}
+
+ThemeProvider *ThemeProvider::live()
+{
+    AppRegistry *registry = AppRegistry::current();
+    return registry ? &registry->get<ThemeProvider>() : nullptr;
+}
+
+QColor ThemeProvider::livePrimary()
+{
+    const ThemeProvider *provider = live();
+    return provider ? provider->primaryColor() : QColor::fromRgba(defaultPrimary);
+}
+
+QColor ThemeProvider::liveBackground()
+{
+    const ThemeProvider *provider = live();
+    return provider ? provider->backgroundColor() : QColor::fromRgba(defaultBackground);
 }

@@ -2,6 +2,7 @@
 
 #include "helpers/theme_provider.h"
 #include "widgets/circular_progress.h"
+#include "widgets/icons.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -16,170 +17,6 @@
 #include <QVBoxLayout>
 
 namespace auth_ui {
-
-namespace {
-
-void drawGlyph(QPainter &p, Glyph glyph, const QColor &color, qreal s)
-{
-    QPen pen(color, s * 0.09, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const auto r = [s](qreal x, qreal y, qreal w, qreal h) { return QRectF(x * s, y * s, w * s, h * s); };
-    const auto pt = [s](qreal x, qreal y) { return QPointF(x * s, y * s); };
-    switch (glyph) {
-    case Glyph::Person:
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(r(0.32, 0.1, 0.36, 0.36));
-        p.drawPie(r(0.14, 0.52, 0.72, 0.76), 0, 180 * 16);
-        break;
-    case Glyph::Lock:
-        p.drawArc(r(0.3, 0.1, 0.4, 0.5), 0, 180 * 16);
-        p.drawLine(pt(0.3, 0.35), pt(0.3, 0.45));
-        p.drawLine(pt(0.7, 0.35), pt(0.7, 0.45));
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawRoundedRect(r(0.2, 0.45, 0.6, 0.45), s * 0.06, s * 0.06);
-        break;
-    case Glyph::Store:
-        p.drawRect(r(0.18, 0.45, 0.64, 0.42));
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF({ pt(0.1, 0.45), pt(0.22, 0.15), pt(0.78, 0.15), pt(0.9, 0.45) }));
-        p.drawRect(r(0.42, 0.62, 0.16, 0.25));
-        break;
-    case Glyph::Shield: {
-        QPainterPath path;
-        path.moveTo(pt(0.5, 0.08));
-        path.lineTo(pt(0.85, 0.22));
-        path.cubicTo(pt(0.85, 0.6), pt(0.7, 0.8), pt(0.5, 0.92));
-        path.cubicTo(pt(0.3, 0.8), pt(0.15, 0.6), pt(0.15, 0.22));
-        path.closeSubpath();
-        p.drawPath(path);
-        p.drawPolyline(QPolygonF({ pt(0.35, 0.5), pt(0.47, 0.62), pt(0.67, 0.4) }));
-        break;
-    }
-    case Glyph::Key:
-        p.drawEllipse(r(0.1, 0.3, 0.36, 0.36));
-        p.drawLine(pt(0.46, 0.48), pt(0.9, 0.48));
-        p.drawLine(pt(0.78, 0.48), pt(0.78, 0.64));
-        p.drawLine(pt(0.66, 0.48), pt(0.66, 0.6));
-        break;
-    case Glyph::Network:
-        p.drawEllipse(r(0.1, 0.1, 0.8, 0.8));
-        p.drawEllipse(r(0.32, 0.1, 0.36, 0.8));
-        p.drawLine(pt(0.1, 0.5), pt(0.9, 0.5));
-        break;
-    case Glyph::Server:
-        p.drawRoundedRect(r(0.12, 0.12, 0.76, 0.32), s * 0.05, s * 0.05);
-        p.drawRoundedRect(r(0.12, 0.56, 0.76, 0.32), s * 0.05, s * 0.05);
-        p.setBrush(color);
-        p.drawEllipse(r(0.24, 0.24, 0.08, 0.08));
-        p.drawEllipse(r(0.24, 0.68, 0.08, 0.08));
-        break;
-    case Glyph::Settings: {
-        p.setPen(QPen(color, s * 0.14, Qt::SolidLine, Qt::FlatCap));
-        for (int i = 0; i < 8; ++i) {
-            p.save();
-            p.translate(pt(0.5, 0.5));
-            p.rotate(i * 45);
-            p.drawLine(QPointF(0, s * 0.26), QPointF(0, s * 0.42));
-            p.restore();
-        }
-        p.setPen(pen);
-        p.drawEllipse(r(0.27, 0.27, 0.46, 0.46));
-        p.drawEllipse(r(0.42, 0.42, 0.16, 0.16));
-        break;
-    }
-    case Glyph::Eye:
-    case Glyph::EyeOff: {
-        QPainterPath path;
-        path.moveTo(pt(0.06, 0.5));
-        path.quadTo(pt(0.5, 0.05), pt(0.94, 0.5));
-        path.quadTo(pt(0.5, 0.95), pt(0.06, 0.5));
-        p.drawPath(path);
-        p.setBrush(color);
-        p.drawEllipse(r(0.38, 0.38, 0.24, 0.24));
-        if (glyph == Glyph::EyeOff)
-            p.drawLine(pt(0.15, 0.85), pt(0.85, 0.15));
-        break;
-    }
-    case Glyph::Check:
-        p.setPen(QPen(color, s * 0.14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({ pt(0.18, 0.52), pt(0.4, 0.74), pt(0.82, 0.28) }));
-        break;
-    case Glyph::Error:
-    case Glyph::Info: {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(r(0.06, 0.06, 0.88, 0.88));
-        p.setPen(QPen(Qt::white, s * 0.11, Qt::SolidLine, Qt::RoundCap));
-        if (glyph == Glyph::Error) {
-            p.drawLine(pt(0.5, 0.26), pt(0.5, 0.56));
-            p.drawPoint(pt(0.5, 0.72));
-        } else {
-            p.drawPoint(pt(0.5, 0.28));
-            p.drawLine(pt(0.5, 0.45), pt(0.5, 0.74));
-        }
-        break;
-    }
-    case Glyph::Support:
-        p.drawArc(r(0.16, 0.14, 0.68, 0.7), 0, 180 * 16);
-        p.setBrush(color);
-        p.drawRoundedRect(r(0.1, 0.46, 0.16, 0.28), s * 0.04, s * 0.04);
-        p.drawRoundedRect(r(0.74, 0.46, 0.16, 0.28), s * 0.04, s * 0.04);
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(r(0.4, 0.5, 0.42, 0.36), 270 * 16, 90 * 16);
-        break;
-    case Glyph::Copy:
-        p.drawRoundedRect(r(0.32, 0.1, 0.52, 0.6), s * 0.06, s * 0.06);
-        p.drawRoundedRect(r(0.16, 0.3, 0.52, 0.6), s * 0.06, s * 0.06);
-        break;
-    case Glyph::Back:
-        p.setPen(QPen(color, s * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(pt(0.2, 0.5), pt(0.82, 0.5));
-        p.drawPolyline(QPolygonF({ pt(0.48, 0.22), pt(0.2, 0.5), pt(0.48, 0.78) }));
-        break;
-    case Glyph::Play:
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPolygon(QPolygonF({ pt(0.34, 0.22), pt(0.78, 0.5), pt(0.34, 0.78) }));
-        break;
-    case Glyph::Music:
-        p.drawLine(pt(0.58, 0.14), pt(0.58, 0.7));
-        p.drawArc(r(0.58, 0.06, 0.3, 0.3), 180 * 16, 90 * 16);
-        p.setBrush(color);
-        p.drawEllipse(r(0.3, 0.6, 0.28, 0.24));
-        break;
-    case Glyph::Chat: {
-        QPainterPath path;
-        path.addEllipse(r(0.12, 0.12, 0.76, 0.7));
-        p.drawPath(path);
-        p.drawLine(pt(0.26, 0.72), pt(0.16, 0.9));
-        break;
-    }
-    case Glyph::At:
-        p.drawEllipse(r(0.34, 0.34, 0.32, 0.32));
-        p.drawArc(r(0.1, 0.1, 0.8, 0.8), 0, 300 * 16);
-        p.drawLine(pt(0.66, 0.36), pt(0.66, 0.6));
-        break;
-    }
-}
-
-} // namespace
-
-QPixmap icon(Glyph glyph, const QColor &color, int size)
-{
-    const qreal ratio = 2.0;
-    QPixmap pm(int(size * ratio), int(size * ratio));
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawGlyph(p, glyph, color, size * ratio);
-    }
-    pm.setDevicePixelRatio(ratio);
-    return pm;
-}
 
 QFrame *card(QWidget *parent, int maxWidth)
 {
@@ -261,33 +98,20 @@ QLabel *line(const QString &text, QWidget *parent, const QColor &color)
     return label;
 }
 
-QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, int size, QWidget *parent)
+QLabel *badge(const QString &icon, const QColor &background, const QColor &foreground, int size, QWidget *parent)
 {
-    const qreal ratio = 2.0;
-    QPixmap pm(int(size * ratio), int(size * ratio));
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(background);
-        p.drawEllipse(QRectF(0, 0, size * ratio, size * ratio));
-        p.translate(size * ratio * 0.22, size * ratio * 0.22);
-        drawGlyph(p, glyph, foreground, size * ratio * 0.56);
-    }
-    pm.setDevicePixelRatio(ratio);
     auto *label = new QLabel(parent);
-    label->setPixmap(pm);
+    label->setPixmap(Icons::badge(icon, background, foreground, size));
     label->setFixedSize(size, size);
     return label;
 }
 
-Intro addIntro(
-    QVBoxLayout *column, Glyph glyph, int badgeSize, const QString &title, qreal titleScale, const QString &subtitle)
+Intro addIntro(QVBoxLayout *column, const QString &icon, int badgeSize, const QString &title, qreal titleScale,
+    const QString &subtitle)
 {
     const ThemeData theme = ThemeProvider().themeData();
     QWidget *card = column->parentWidget();
-    column->addWidget(badge(glyph, theme.primaryContainer, theme.primary, badgeSize, card), 0, Qt::AlignHCenter);
+    column->addWidget(badge(icon, theme.primaryContainer, theme.primary, badgeSize, card), 0, Qt::AlignHCenter);
     Intro intro { heading(title, card, titleScale), line(subtitle, card) };
     column->addWidget(intro.title);
     column->addWidget(intro.subtitle);
@@ -319,10 +143,10 @@ QFrame *topBar(
     return bar;
 }
 
-QToolButton *barAction(Glyph glyph, const QString &tooltip, const QColor &color, QWidget *parent)
+QToolButton *barAction(const QString &icon, const QString &tooltip, const QColor &color, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(icon(glyph, color, 24)));
+    button->setIcon(Icons::icon(icon, color, 24));
     button->setIconSize(QSize(24, 24));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
@@ -359,7 +183,7 @@ void setUpButtons(QWidget *page)
     }
 }
 
-FormField::FormField(const QString &objectName, const QString &label, Glyph glyph, QWidget *parent)
+FormField::FormField(const QString &objectName, const QString &label, const QString &icon, QWidget *parent)
     : QWidget(parent)
     , m_edit(new QLineEdit(this))
     , m_error(new QLabel(this))
@@ -368,7 +192,7 @@ FormField::FormField(const QString &objectName, const QString &label, Glyph glyp
     m_edit->setObjectName(objectName);
     m_edit->setPlaceholderText(label);
     m_edit->setMinimumHeight(40);
-    m_edit->addAction(QIcon(icon(glyph, QColor(0x75, 0x75, 0x75), 20)), QLineEdit::LeadingPosition);
+    m_edit->addAction(Icons::icon(icon, QColor(0x75, 0x75, 0x75), 20), QLineEdit::LeadingPosition);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #bdbdbd; border-radius: 8px; padding: 4px 8px;"
                                          " background: white; color: #212121; }"
                                          "QLineEdit:focus { border: 2px solid #1976d2; }"
@@ -405,14 +229,17 @@ QString FormField::text() const
 void FormField::setMaskable(bool masked)
 {
     m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    auto *toggle = m_edit->addAction(
-        QIcon(icon(masked ? Glyph::Eye : Glyph::EyeOff, QColor(0x75, 0x75, 0x75), 20)), QLineEdit::TrailingPosition);
+    auto *toggle
+        = m_edit->addAction(Icons::icon(masked ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
+                                QColor(0x75, 0x75, 0x75), 20),
+            QLineEdit::TrailingPosition);
     toggle->setObjectName(objectName().chopped(3) + QStringLiteral("Toggle"));
     toggle->setToolTip(QStringLiteral("Tampilkan/sembunyikan PIN"));
     connect(toggle, &QAction::triggered, this, [this, toggle] {
         const bool hide = m_edit->echoMode() == QLineEdit::Normal;
         m_edit->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
-        toggle->setIcon(QIcon(icon(hide ? Glyph::Eye : Glyph::EyeOff, QColor(0x75, 0x75, 0x75), 20)));
+        toggle->setIcon(Icons::icon(
+            hide ? QStringLiteral("visibility") : QStringLiteral("visibility_off"), QColor(0x75, 0x75, 0x75), 20));
     });
 }
 

@@ -14,34 +14,9 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-// Small building blocks shared by the sign-in screens: painted icons, the
-// white card, headings, and a text field with its check and message.
+// Small building blocks shared by the sign-in screens: the white card, headings, and a text field with its check and
+// message.
 namespace auth_ui {
-
-enum class Glyph {
-    Person,
-    Lock,
-    Store,
-    Shield,
-    Key,
-    Network,
-    Server,
-    Settings,
-    Eye,
-    EyeOff,
-    Check,
-    Error,
-    Info,
-    Support,
-    Copy,
-    Back,
-    Play,
-    Music,
-    Chat,
-    At,
-};
-
-QPixmap icon(Glyph glyph, const QColor &color, int size = 24);
 
 // Fills the page behind its children with one colour.
 void fillBackground(QWidget *page, const QColor &color);
@@ -56,19 +31,19 @@ QFrame *card(QWidget *parent, int maxWidth);
 QLabel *heading(const QString &text, QWidget *parent, qreal scale = 1.6);
 QLabel *line(const QString &text, QWidget *parent, const QColor &color = QColor(0x55, 0x55, 0x55));
 // A round badge holding an icon.
-QLabel *badge(Glyph glyph, const QColor &background, const QColor &foreground, int size, QWidget *parent);
+QLabel *badge(const QString &icon, const QColor &background, const QColor &foreground, int size, QWidget *parent);
 // The top of a sign-in card, added to its column: a round badge with the
-// glyph, the heading and one line of text under it.
+// icon, the heading and one line of text under it.
 struct Intro {
     QLabel *title;
     QLabel *subtitle;
 };
-Intro addIntro(
-    QVBoxLayout *column, Glyph glyph, int badgeSize, const QString &title, qreal titleScale, const QString &subtitle);
+Intro addIntro(QVBoxLayout *column, const QString &icon, int badgeSize, const QString &title, qreal titleScale,
+    const QString &subtitle);
 // A bar across the top of a pushed page: optional back button, title, and room for actions.
 QFrame *topBar(const QString &title, const QColor &background, const QColor &foreground, QWidget *parent,
     QLabel **titleLabel = nullptr);
-QToolButton *barAction(Glyph glyph, const QString &tooltip, const QColor &color, QWidget *parent);
+QToolButton *barAction(const QString &icon, const QString &tooltip, const QColor &color, QWidget *parent);
 // A full-width filled button.
 QPushButton *mainButton(const QString &text, const QColor &background, const QColor &foreground, QWidget *parent);
 // Run once a page is built: Enter or Space on any of its focused buttons
@@ -86,7 +61,7 @@ class FormField : public QWidget {
 public:
     using Check = std::function<QString(const QString &text)>;
 
-    FormField(const QString &objectName, const QString &label, Glyph glyph, QWidget *parent = nullptr);
+    FormField(const QString &objectName, const QString &label, const QString &icon, QWidget *parent = nullptr);
 
     QLineEdit *edit() const { return m_edit; }
     QString text() const;

@@ -47,20 +47,17 @@ private slots:
     {
         QTest::addColumn<WorkspaceFactory>("make");
         QTest::addColumn<QString>("id");
-        QTest::addColumn<bool>("elided");
         QTest::newRow("deposit member") << WorkspaceFactory([] { return new DesktopMasterDataWorkspace; })
-                                        << "tabungan_pelanggan" << true;
+                                        << "tabungan_pelanggan";
         QTest::newRow("supplier via WA") << WorkspaceFactory([] { return new DesktopStokWorkspace; })
-                                         << "rekomendasi_kulakan" << true;
-        QTest::newRow("short fits") << WorkspaceFactory([] { return new DesktopMasterDataWorkspace; }) << "kategori"
-                                    << false;
+                                         << "rekomendasi_kulakan";
+        QTest::newRow("short") << WorkspaceFactory([] { return new DesktopMasterDataWorkspace; }) << "kategori";
     }
 
     void longSubtitlesEndInAnEllipsis()
     {
         QFETCH(WorkspaceFactory, make);
         QFETCH(QString, id);
-        QFETCH(bool, elided);
         zt_shell::ShellSession session;
         std::unique_ptr<QWidget> ws(make());
         ws->resize(1230, 720);
@@ -68,18 +65,29 @@ private slots:
         zt_shell::ShellSession::settle();
         ElidedLabel *subtitle = subtitleOf(ws.get(), id);
         QVERIFY(subtitle);
-        QCOMPARE(subtitle->isElided(), elided);
-        // What is shown fits the label: no word cut by the edge.
-        QVERIFY(subtitle->fontMetrics().horizontalAdvance(subtitle->text()) <= subtitle->contentsRect().width());
-        if (elided) {
-            QVERIFY(subtitle->text().endsWith(QStringLiteral("…")));
-            QCOMPARE(subtitle->toolTip(), subtitle->fullText());
-            QVERIFY(subtitle->fullText().startsWith(subtitle->text().chopped(1)));
-        } else {
-            QCOMPARE(subtitle->text(), subtitle->fullText());
-            QVERIFY(subtitle->toolTip().isEmpty());
-        }
-        // Wide enough again: the whole text and no tooltip.
+        const QString original = subtitle->fullText();
+        // Whatever the font, a text wider than the label is elided and one
+        // that fits is shown whole; the text shown never runs past the edge.
+        auto check = [subtitle] {
+            const int room = subtitle->contentsRect().width();
+            const bool tooWide = subtitle->fontMetrics().horizontalAdvance(subtitle->fullText()) > room;
+            QCOMPARE(subtitle->isElided(), tooWide);
+            QVERIFY(subtitle->fontMetrics().horizontalAdvance(subtitle->text()) <= room);
+            if (tooWide) {
+                QVERIFY(subtitle->text().endsWith(QStringLiteral("…")));
+                QCOMPARE(subtitle->toolTip(), subtitle->fullText());
+                QVERIFY(subtitle->fullText().startsWith(subtitle->text().chopped(1)));
+            } else {
+                QCOMPARE(subtitle->text(), subtitle->fullText());
+                QVERIFY(subtitle->toolTip().isEmpty());
+            }
+        };
+        check();
+        // Three times the text never fits the row.
+        subtitle->setFullText(original + u' ' + original + u' ' + original);
+        QVERIFY(subtitle->isElided());
+        check();
+        // Short again: the whole text and no tooltip.
         subtitle->setFullText(QStringLiteral("Pendek"));
         QCOMPARE(subtitle->text(), QStringLiteral("Pendek"));
         QVERIFY(subtitle->toolTip().isEmpty());

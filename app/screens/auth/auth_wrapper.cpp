@@ -3,12 +3,13 @@
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "repositories/base/base_auth_repository.h"
-#include "services/app_registry.h"
-#include "widgets/auth_ui.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
+#include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "widgets/auth_ui.h"
+#include "widgets/icons.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -51,14 +52,14 @@ QWidget *AuthWrapper::buildError()
     page->setObjectName(QStringLiteral("authDbError"));
     auto *icon = new QLabel(page);
     icon->setObjectName(QStringLiteral("authDbErrorIcon"));
-    icon->setPixmap(auth_ui::icon(auth_ui::Glyph::Server, QColor(0xE5, 0x39, 0x35), 80));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("dns"), QColor(0xE5, 0x39, 0x35), 80));
     auto *title = auth_ui::heading(QStringLiteral("Koneksi Database Gagal"), page, 1.6);
     title->setObjectName(QStringLiteral("authDbErrorTitle"));
     m_errorText = auth_ui::reasonText(QStringLiteral("authDbErrorText"), page);
     auto *button
         = auth_ui::mainButton(QStringLiteral("Buka Pengaturan Database"), theme.primary, theme.onPrimary, page);
     button->setObjectName(QStringLiteral("openDbSettingsButton"));
-    button->setIcon(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.onPrimary, 20)));
+    button->setIcon(QIcon(Icons::pixmap(QStringLiteral("settings"), theme.onPrimary, 20)));
     button->setMinimumWidth(300);
     connect(button, &QPushButton::clicked, this, &AuthWrapper::openDatabaseSettings);
 

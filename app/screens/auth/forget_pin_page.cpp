@@ -3,13 +3,14 @@
 #include "database/row_values.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
-#include "widgets/auth_ui.h"
 #include "screens/auth/support_recovery_dialog.h"
 #include "services/auth_service.h"
 #include "services/support_recovery_service.h"
+#include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/form_rules.h"
+#include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
 #include <QComboBox>
@@ -22,18 +23,18 @@
 #include <QVBoxLayout>
 
 using auth_ui::FormField;
-using auth_ui::Glyph;
 
 namespace {
 
 const QString kWajib = QStringLiteral("Wajib diisi");
 
-QLabel *cardHeading(const QString &text, Glyph glyph, const QColor &color, QWidget *parent, QVBoxLayout *column)
+QLabel *cardHeading(
+    const QString &text, const QString &glyph, const QColor &color, QWidget *parent, QVBoxLayout *column)
 {
     auto *row = new QHBoxLayout;
-    if (glyph != Glyph::Check) {
+    if (glyph != QStringLiteral("check")) {
         auto *icon = new QLabel(parent);
-        icon->setPixmap(auth_ui::icon(glyph, color, 24));
+        icon->setPixmap(Icons::pixmap(glyph, color, 24));
         row->addWidget(icon);
     }
     QLabel *label = auth_ui::heading(text, parent, 1.2);
@@ -63,11 +64,13 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
 
     QFrame *bar = auth_ui::topBar(QStringLiteral("Lupa PIN (Master Recovery)"), theme.primary, theme.onPrimary, this);
     auto *barRow = static_cast<QHBoxLayout *>(bar->layout());
-    QToolButton *back = auth_ui::barAction(Glyph::Back, QStringLiteral("Kembali"), theme.onPrimary, bar);
+    QToolButton *back
+        = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), theme.onPrimary, bar);
     back->setObjectName(QStringLiteral("forgetPinBack"));
     connect(back, &QToolButton::clicked, this, &ForgetPinPage::backRequested);
     barRow->insertWidget(0, back);
-    QToolButton *support = auth_ui::barAction(Glyph::Support, QStringLiteral("Hubungi CS"), theme.onPrimary, bar);
+    QToolButton *support
+        = auth_ui::barAction(QStringLiteral("support_agent"), QStringLiteral("Hubungi CS"), theme.onPrimary, bar);
     support->setObjectName(QStringLiteral("supportRecoveryButton"));
     connect(support, &QToolButton::clicked, this, &ForgetPinPage::showSupportRecoveryDialog);
     barRow->addWidget(support);
@@ -86,9 +89,9 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     QVBoxLayout *c1 = nullptr;
     QFrame *identify = stepCard(content, &c1);
     identify->setObjectName(QStringLiteral("identifyCard"));
-    cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), Glyph::Person, theme.primary, identify, c1);
+    cardHeading(QStringLiteral("Langkah 1: Identifikasi Admin"), QStringLiteral("person"), theme.primary, identify, c1);
     m_username = new FormField(
-        QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), Glyph::Person, identify);
+        QStringLiteral("adminUsernameField"), QStringLiteral("Username Admin"), QStringLiteral("person"), identify);
     m_username->setCheck([](const QString &t) { return t.isEmpty() ? kWajib : form_rules::checkUsernameLength(t); });
     connect(m_username, &FormField::submitted, this, &ForgetPinPage::checkUser);
     c1->addWidget(m_username);
@@ -110,13 +113,13 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     QVBoxLayout *c2 = nullptr;
     m_verifyCard = stepCard(content, &c2);
     m_verifyCard->setObjectName(QStringLiteral("verifyCard"));
-    cardHeading(QStringLiteral("Verifikasi Master PIN"), Glyph::Shield, theme.primary, m_verifyCard, c2);
+    cardHeading(QStringLiteral("Verifikasi Master PIN"), QStringLiteral("shield"), theme.primary, m_verifyCard, c2);
     m_verifyLine = auth_ui::line(QString(), m_verifyCard);
     m_verifyLine->setObjectName(QStringLiteral("verifyLine"));
     m_verifyLine->setAlignment(Qt::AlignLeft);
     c2->addWidget(m_verifyLine);
-    m_masterPin
-        = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), Glyph::Key, m_verifyCard);
+    m_masterPin = new FormField(
+        QStringLiteral("masterPinField"), QStringLiteral("Master PIN"), QStringLiteral("key"), m_verifyCard);
     m_masterPin->edit()->setEchoMode(QLineEdit::Password);
     m_masterPin->setDigitsOnly();
     m_masterPin->setCheck(auth_ui::notEmpty(kWajib));
@@ -132,7 +135,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     QVBoxLayout *c3 = nullptr;
     m_newPinCard = stepCard(content, &c3);
     m_newPinCard->setObjectName(QStringLiteral("newPinCard"));
-    cardHeading(QStringLiteral("Langkah Akhir: Buat PIN Baru"), Glyph::Lock, theme.primary, m_newPinCard, c3);
+    cardHeading(
+        QStringLiteral("Langkah Akhir: Buat PIN Baru"), QStringLiteral("lock"), theme.primary, m_newPinCard, c3);
     m_supportNote = auth_ui::line(QStringLiteral("Recovery via CS aktif. Pilih akun admin yang ingin direset."),
         m_newPinCard, QColor(0xE6, 0x51, 0x00));
     m_supportNote->setObjectName(QStringLiteral("supportModeNote"));
@@ -157,15 +161,15 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
     m_adminError->setFixedHeight(m_adminError->fontMetrics().height());
     m_adminError->hide();
     c3->addWidget(m_adminError);
-    m_newPin
-        = new FormField(QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), Glyph::Lock, m_newPinCard);
+    m_newPin = new FormField(
+        QStringLiteral("newPinField"), QStringLiteral("PIN Utama Baru"), QStringLiteral("lock"), m_newPinCard);
     m_newPin->edit()->setEchoMode(QLineEdit::Password);
     m_newPin->setDigitsOnly();
     // The same lower bound as every PIN set elsewhere.
     m_newPin->setCheck(form_rules::checkNewPin);
     c3->addWidget(m_newPin);
     m_repeatPin = new FormField(
-        QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), Glyph::Lock, m_newPinCard);
+        QStringLiteral("repeatPinField"), QStringLiteral("Ulangi PIN Utama"), QStringLiteral("lock"), m_newPinCard);
     m_repeatPin->edit()->setEchoMode(QLineEdit::Password);
     m_repeatPin->setDigitsOnly();
     m_repeatPin->setCheck([this](const QString &t) {
@@ -204,7 +208,8 @@ void ForgetPinPage::refresh()
     m_checkButton->setText(m_busy ? QString() : QStringLiteral("Cek Username"));
     m_checkSpinner->setVisible(m_busy);
     m_username->edit()->setEnabled(!m_verified);
-    m_username->setTrailingIcon(m_found ? auth_ui::icon(Glyph::Check, QColor(0x2E, 0x7D, 0x32), 20) : QPixmap());
+    m_username->setTrailingIcon(
+        m_found ? Icons::pixmap(QStringLiteral("check"), QColor(0x2E, 0x7D, 0x32), 20) : QPixmap());
 
     m_verifyCard->setVisible(m_found && !m_verified && !m_supportMode);
     if (m_found)

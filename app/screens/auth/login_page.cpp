@@ -2,11 +2,12 @@
 
 #include "helpers/theme_provider.h"
 #include "my_app.h"
-#include "widgets/auth_ui.h"
 #include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
+#include "widgets/auth_ui.h"
 #include "widgets/circular_progress.h"
 #include "widgets/form_rules.h"
+#include "widgets/icons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@
 #include <QVBoxLayout>
 
 using auth_ui::FormField;
-using auth_ui::Glyph;
 
 LoginPage::LoginPage(QWidget *parent)
     : QWidget(parent)
@@ -31,13 +31,13 @@ LoginPage::LoginPage(QWidget *parent)
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
 
-    const auth_ui::Intro intro = auth_ui::addIntro(
-        column, Glyph::Person, 80, QStringLiteral("Login"), 1.8, QStringLiteral("Masukkan username dan PIN"));
+    const auth_ui::Intro intro = auth_ui::addIntro(column, QStringLiteral("person"), 80, QStringLiteral("Login"), 1.8,
+        QStringLiteral("Masukkan username dan PIN"));
     intro.title->setObjectName(QStringLiteral("loginTitle"));
     intro.subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     column->addSpacing(8);
 
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), Glyph::Person, card);
+    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), QStringLiteral("person"), card);
     m_username->setCheck([](const QString &t) {
         if (t.trimmed().isEmpty())
             return QStringLiteral("Username tidak boleh kosong");
@@ -45,7 +45,7 @@ LoginPage::LoginPage(QWidget *parent)
     });
     column->addWidget(m_username);
 
-    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
+    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), QStringLiteral("lock"), card);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_pin->setMaskable(true);
     m_pin->setCheck(auth_ui::notEmpty(QStringLiteral("PIN tidak boleh kosong")));
@@ -65,7 +65,7 @@ LoginPage::LoginPage(QWidget *parent)
     auto *errorColumn = new QVBoxLayout(m_errorBox);
     auto *errorRow = new QHBoxLayout;
     auto *errorIcon = new QLabel(m_errorBox);
-    errorIcon->setPixmap(auth_ui::icon(Glyph::Error, QColor(0xC6, 0x28, 0x28), 20));
+    errorIcon->setPixmap(Icons::pixmap(QStringLiteral("error"), QColor(0xC6, 0x28, 0x28), 20));
     m_errorLabel = new QLabel(m_errorBox);
     m_errorLabel->setObjectName(QStringLiteral("loginErrorText"));
     m_errorLabel->setTextFormat(Qt::PlainText);
@@ -102,7 +102,7 @@ LoginPage::LoginPage(QWidget *parent)
     column->addWidget(forget, 0, Qt::AlignHCenter);
 
     auto *dbSettings = new QPushButton(
-        QIcon(auth_ui::icon(Glyph::Network, theme.primary, 18)), QStringLiteral("Pengaturan Database"), card);
+        QIcon(Icons::pixmap(QStringLiteral("lan"), theme.primary, 18)), QStringLiteral("Pengaturan Database"), card);
     dbSettings->setObjectName(QStringLiteral("dbSettingsButton"));
     dbSettings->setFlat(true);
     dbSettings->setCursor(Qt::PointingHandCursor);

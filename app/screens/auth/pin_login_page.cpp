@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 using auth_ui::FormField;
-using auth_ui::Glyph;
 
 PinLoginPage::PinLoginPage(QWidget *parent)
     : QWidget(parent)
@@ -31,11 +30,11 @@ PinLoginPage::PinLoginPage(QWidget *parent)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(28, 28, 28, 24);
     column->setSpacing(12);
-    auth_ui::addIntro(column, Glyph::Lock, 72, QStringLiteral("Selamat Datang Kembali!"), 1.6,
+    auth_ui::addIntro(column, QStringLiteral("lock"), 72, QStringLiteral("Selamat Datang Kembali!"), 1.6,
         QStringLiteral("Masukkan PIN Anda untuk melanjutkan"))
         .title->setObjectName(QStringLiteral("pinLoginHeading"));
 
-    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), Glyph::Lock, card);
+    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN"), QStringLiteral("lock"), card);
     m_pin->edit()->setEchoMode(QLineEdit::Password);
     m_pin->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_pin->setCheck(auth_ui::notEmpty(QStringLiteral("PIN tidak boleh kosong")));

@@ -4,13 +4,14 @@
 #include "helpers/theme_provider.h"
 #include "my_app.h"
 #include "platform/platform_plugins.h"
-#include "widgets/auth_ui.h"
 #include "screens/auth/privacy_policy_page.h"
 #include "screens/auth/terms_page.h"
 #include "services/auth_service.h"
+#include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/form_rules.h"
+#include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 
 using auth_ui::FormField;
-using auth_ui::Glyph;
 
 namespace {
 
@@ -106,7 +106,7 @@ PinSetupPage::PinSetupPage(QWidget *parent)
         = auth_ui::topBar(QStringLiteral("Setup Admin Pertama"), theme.primary, theme.onPrimary, this, &barTitle);
     barTitle->setObjectName(QStringLiteral("pinSetupTitle"));
     QToolButton *dbAction
-        = auth_ui::barAction(Glyph::Network, QStringLiteral("Pengaturan Database"), theme.onPrimary, bar);
+        = auth_ui::barAction(QStringLiteral("lan"), QStringLiteral("Pengaturan Database"), theme.onPrimary, bar);
     dbAction->setObjectName(QStringLiteral("pinSetupDbSettings"));
     connect(dbAction, &QToolButton::clicked, this, &PinSetupPage::openDatabaseSettings);
     bar->layout()->addWidget(dbAction);
@@ -144,21 +144,21 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(10);
 
-    auth_ui::addIntro(column, Glyph::Store, 72, QStringLiteral("Selamat Datang!"), 1.6,
+    auth_ui::addIntro(column, QStringLiteral("store"), 72, QStringLiteral("Selamat Datang!"), 1.6,
         QStringLiteral("Buat akun Admin pertama untuk memulai"))
         .title->setObjectName(QStringLiteral("pinSetupWelcome"));
     column->addSpacing(6);
 
-    m_fullName = new FormField(QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), Glyph::Person, card);
+    m_fullName = new FormField(QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), QStringLiteral("person"), card);
     m_fullName->setCheck(form_rules::checkName);
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username *"), Glyph::At, card);
+    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username *"), QStringLiteral("alternate_email"), card);
     m_username->setCheck(form_rules::checkNewUsername);
-    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN (4 digit) *"), Glyph::Lock, card);
+    m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN (4 digit) *"), QStringLiteral("lock"), card);
     m_pin->setMaskable(true);
     m_pin->setDigitsOnly(4);
     m_pin->setCheck(form_rules::checkSetupPin);
     m_pinConfirm
-        = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), Glyph::Lock, card);
+        = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), QStringLiteral("lock"), card);
     m_pinConfirm->setMaskable(true);
     m_pinConfirm->setDigitsOnly(4);
     m_pinConfirm->setCheck([this](const QString &t) {
@@ -166,8 +166,8 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
             return kWajib;
         return t != m_pin->text() ? QStringLiteral("PIN tidak cocok") : QString();
     });
-    m_masterPin
-        = new FormField(QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), Glyph::Key, card);
+    m_masterPin = new FormField(
+        QStringLiteral("masterPinField"), QStringLiteral("Master PIN (Recovery) *"), QStringLiteral("key"), card);
     m_masterPin->setMaskable(true);
     m_masterPin->setDigitsOnly(6);
     m_masterPin->setCheck(form_rules::checkNewPin);
@@ -186,7 +186,7 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     infoBox->setStyleSheet(QStringLiteral("QFrame#pinSetupInfo { background: #e3f2fd; border-radius: 8px; }"));
     auto *infoRow = new QHBoxLayout(infoBox);
     auto *infoIcon = new QLabel(infoBox);
-    infoIcon->setPixmap(auth_ui::icon(Glyph::Info, QColor(0x19, 0x76, 0xD2), 20));
+    infoIcon->setPixmap(Icons::pixmap(QStringLiteral("info"), QColor(0x19, 0x76, 0xD2), 20));
     auto *infoText = new QLabel(
         QStringLiteral("Login menggunakan Username + PIN. Akun ini akan menjadi Admin dengan akses penuh."), infoBox);
     infoText->setWordWrap(true);
@@ -217,7 +217,7 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
 
     m_mainButton = auth_ui::mainButton(QStringLiteral("Buat Akun Admin"), theme.primary, theme.onPrimary, card);
     m_mainButton->setObjectName(QStringLiteral("createAdminButton"));
-    m_mainButton->setIcon(QIcon(auth_ui::icon(Glyph::Check, theme.onPrimary, 20)));
+    m_mainButton->setIcon(QIcon(Icons::pixmap(QStringLiteral("check"), theme.onPrimary, 20)));
     m_spinner = new CircularProgress(m_mainButton);
     m_spinner->setFixedSize(20, 20);
     m_spinner->setColor(theme.onPrimary);
@@ -242,20 +242,20 @@ QWidget *PinSetupPage::buildFooter(QWidget *parent)
     column->addWidget(auth_ui::line(QStringLiteral("Ikuti kami untuk update terbaru!"), footer));
     auto *row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(socialCircle(QStringLiteral("socialYoutube"), QColor(0xFF, 0x00, 0x00), int(Glyph::Play),
+    row->addWidget(socialCircle(QStringLiteral("socialYoutube"), QColor(0xFF, 0x00, 0x00), QStringLiteral("play_arrow"),
         QStringLiteral("YouTube"), kYoutubeUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialTiktok"), QColor(0x00, 0x00, 0x00), int(Glyph::Music),
+    row->addWidget(socialCircle(QStringLiteral("socialTiktok"), QColor(0x00, 0x00, 0x00), QStringLiteral("music_note"),
         QStringLiteral("TikTok"), kTiktokUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialWhatsapp"), QColor(0x25, 0xD3, 0x66), int(Glyph::Chat),
+    row->addWidget(socialCircle(QStringLiteral("socialWhatsapp"), QColor(0x25, 0xD3, 0x66), QStringLiteral("chat"),
         QStringLiteral("WhatsApp"), kWhatsappUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33), int(Glyph::At),
-        QStringLiteral("Threads"), kThreadsUrlKey, footer));
+    row->addWidget(socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33),
+        QStringLiteral("alternate_email"), QStringLiteral("Threads"), kThreadsUrlKey, footer));
     row->addStretch();
     column->addLayout(row);
     return footer;
 }
 
-QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor &color, int glyph,
+QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor &color, const QString &glyph,
     const QString &tooltip, const QString &urlKey, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
@@ -263,7 +263,7 @@ QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor 
     button->setToolTip(tooltip);
     button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(auth_ui::icon(Glyph(glyph), Qt::white, 22)));
+    button->setIcon(QIcon(Icons::pixmap(glyph, Qt::white, 22)));
     button->setIconSize(QSize(22, 22));
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: none; border-radius: 22px; }").arg(color.name()));

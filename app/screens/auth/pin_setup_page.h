@@ -54,8 +54,8 @@ signals:
 private:
     QWidget *buildForm(QWidget *parent);
     QWidget *buildFooter(QWidget *parent);
-    QPushButton *socialCircle(const QString &objectName, const QColor &color, int glyph, const QString &tooltip,
-        const QString &urlKey, QWidget *parent);
+    QPushButton *socialCircle(const QString &objectName, const QColor &color, const QString &glyph,
+        const QString &tooltip, const QString &urlKey, QWidget *parent);
     bool validateForm();
     // Enter in the last field: the main button's step, or the consent
     // reminder while the button waits for the consent.

@@ -3,6 +3,7 @@
 #include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "widgets/auth_ui.h"
+#include "widgets/icons.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -55,7 +56,7 @@ QWidget *StartupPage::buildFailed()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("startupFailed"));
     auto *icon = new QLabel(page);
-    icon->setPixmap(auth_ui::icon(auth_ui::Glyph::Server, QColor(0xE5, 0x39, 0x35), 72));
+    icon->setPixmap(Icons::pixmap(QStringLiteral("dns"), QColor(0xE5, 0x39, 0x35), 72));
     auto *title = auth_ui::heading(QStringLiteral("Database lokal tidak dapat dibuka"), page, 1.5);
     title->setObjectName(QStringLiteral("startupFailedTitle"));
     m_error = auth_ui::reasonText(QStringLiteral("startupErrorText"), page);
@@ -64,7 +65,7 @@ QWidget *StartupPage::buildFailed()
     retry->setObjectName(QStringLiteral("startupRetryButton"));
     retry->setMinimumWidth(260);
     connect(retry, &QPushButton::clicked, this, &StartupPage::start);
-    auto *settings = new QPushButton(QIcon(auth_ui::icon(auth_ui::Glyph::Settings, theme.primary, 20)),
+    auto *settings = new QPushButton(QIcon(Icons::pixmap(QStringLiteral("settings"), theme.primary, 20)),
         QStringLiteral("Buka Pengaturan Database"), page);
     settings->setObjectName(QStringLiteral("startupDbSettingsButton"));
     settings->setMinimumHeight(44);

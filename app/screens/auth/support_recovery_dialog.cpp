@@ -1,6 +1,7 @@
 #include "support_recovery_dialog.h"
 
 #include "widgets/auth_ui.h"
+#include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 
 #include <QApplication>
@@ -116,7 +117,7 @@ QWidget *SupportRecoveryDialog::buildInfoRow(const QString &label, const QString
     auto *copy = new QToolButton(row);
     copy->setObjectName(name + QStringLiteral("Copy"));
     copy->setToolTip(QStringLiteral("Salin"));
-    copy->setIcon(QIcon(auth_ui::icon(auth_ui::Glyph::Copy, QColor(0x42, 0x42, 0x42), 20)));
+    copy->setIcon(QIcon(Icons::pixmap(QStringLiteral("content_copy"), QColor(0x42, 0x42, 0x42), 20)));
     copy->setAutoRaise(true);
     connect(copy, &QToolButton::clicked, this, [this, label, value] {
         QApplication::clipboard()->setText(value);

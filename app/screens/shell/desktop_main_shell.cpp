@@ -6,10 +6,11 @@
 #include "desktop_reports_workspace.h"
 #include "desktop_settings_workspace.h"
 #include "desktop_stok_workspace.h"
+#include "helpers/theme_provider.h"
 #include "screen_catalog.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
-#include "shell_icons.h"
+#include "widgets/icons.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -42,17 +43,19 @@ QFrame *shortDivider(QWidget *parent)
 const QList<DesktopMainShell::Destination> &DesktopMainShell::destinations()
 {
     static const QList<Destination> list = {
-        { QStringLiteral("Zorvo / POS"), QStringLiteral("cart"), QStringLiteral("PenjualanLandscapePage") },
-        { QStringLiteral("Riwayat Transaksi"), QStringLiteral("receipt"), QStringLiteral("RiwayatPenjualanPage") },
-        { QStringLiteral("Produk & Data Induk"), QStringLiteral("box"), QStringLiteral("DesktopMasterDataWorkspace") },
+        { QStringLiteral("Zorvo / POS"), QStringLiteral("shopping_cart"), QStringLiteral("PenjualanLandscapePage") },
+        { QStringLiteral("Riwayat Transaksi"), QStringLiteral("receipt_long"), QStringLiteral("RiwayatPenjualanPage") },
+        { QStringLiteral("Produk & Data Induk"), QStringLiteral("inventory_2"),
+            QStringLiteral("DesktopMasterDataWorkspace") },
         { QStringLiteral("Stok & Inventori"), QStringLiteral("warehouse"), QStringLiteral("DesktopStokWorkspace") },
-        { QStringLiteral("Laporan Toko"), QStringLiteral("chart"), QStringLiteral("DesktopReportsWorkspace") },
-        { QStringLiteral("Pelanggan & Kasbon"), QStringLiteral("people"), QStringLiteral("HutangPage") },
-        { QStringLiteral("Akuntansi PRO"), QStringLiteral("wallet"), QStringLiteral("AkuntansiHubPage") },
-        { QStringLiteral("Pantau Cabang"), QStringLiteral("shop"), QStringLiteral("PantauCabangPage") },
+        { QStringLiteral("Laporan Toko"), QStringLiteral("bar_chart"), QStringLiteral("DesktopReportsWorkspace") },
+        { QStringLiteral("Pelanggan & Kasbon"), QStringLiteral("groups"), QStringLiteral("HutangPage") },
+        { QStringLiteral("Akuntansi PRO"), QStringLiteral("account_balance_wallet"),
+            QStringLiteral("AkuntansiHubPage") },
+        { QStringLiteral("Pantau Cabang"), QStringLiteral("storefront"), QStringLiteral("PantauCabangPage") },
         { QStringLiteral("Dashboard Ringkas"), QStringLiteral("dashboard"), QStringLiteral("HomePage") },
-        { QStringLiteral("Semua Menu"), QStringLiteral("grid"), QStringLiteral("MenuPage") },
-        { QStringLiteral("Pengaturan"), QStringLiteral("gear"), QStringLiteral("DesktopSettingsWorkspace") },
+        { QStringLiteral("Semua Menu"), QStringLiteral("grid_view"), QStringLiteral("MenuPage") },
+        { QStringLiteral("Pengaturan"), QStringLiteral("settings"), QStringLiteral("DesktopSettingsWorkspace") },
     };
     return list;
 }
@@ -79,6 +82,16 @@ DesktopMainShell::DesktopMainShell(const AppConfig &config, QWidget *parent)
 
     updateRail();
     showSelected();
+    // A change of theme recolours the rail at once.
+    if (ThemeProvider *theme = ThemeProvider::live()) {
+        connect(theme, &ThemeProvider::changed, this, [this] {
+            if (auto *mark = findChild<QToolButton *>(QStringLiteral("railAppMark")))
+                mark->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 10px; border: none; }")
+                                        .arg(ThemeProvider::livePrimary().name()));
+            refreshUserBadge();
+            updateRail();
+        });
+    }
     // The engine name is read once, after start.
     QTimer::singleShot(0, this, &DesktopMainShell::readEngine);
 }
@@ -98,11 +111,11 @@ QWidget *DesktopMainShell::buildRail()
     auto *mark = new QToolButton(rail);
     mark->setObjectName(QStringLiteral("railAppMark"));
     mark->setToolTip(QStringLiteral("Zorvo Offline Pro Desktop"));
-    mark->setIcon(ShellIcons::icon(QStringLiteral("pos"), Qt::white, 24));
+    mark->setIcon(Icons::icon(QStringLiteral("point_of_sale"), Qt::white, 24));
     mark->setIconSize(QSize(24, 24));
     mark->setFixedSize(38, 38);
     mark->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 10px; border: none; }")
-                            .arg(ShellIcons::primaryColor().name()));
+                            .arg(ThemeProvider::livePrimary().name()));
     connect(mark, &QToolButton::clicked, this, [this] { select(0); });
     layout->addWidget(mark, 0, Qt::AlignHCenter);
     layout->addWidget(shortDivider(rail), 0, Qt::AlignHCenter);
@@ -174,18 +187,18 @@ void DesktopMainShell::refreshUserBadge()
     m_userBadge->setText(letter);
     m_userBadge->setToolTip(user ? fullName : QStringLiteral("Admin Zorvo"));
     m_userBadge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: bold;")
-                                   .arg(ShellIcons::primaryColor().name()));
+                                   .arg(ThemeProvider::livePrimary().name()));
 }
 
 void DesktopMainShell::updateRail()
 {
-    const QColor primary = ShellIcons::primaryColor();
+    const QColor primary = ThemeProvider::livePrimary();
     const QColor muted(0x90, 0x90, 0x90);
     for (int i = 0; i < m_buttons.size(); ++i) {
         QToolButton *b = m_buttons.at(i);
         const bool on = i == m_selectedIndex;
         b->setChecked(on);
-        b->setIcon(ShellIcons::icon(b->property("destinationIcon").toString(), on ? primary : muted, 22));
+        b->setIcon(Icons::icon(b->property("destinationIcon").toString(), on ? primary : muted, 22));
         QColor tint = primary;
         tint.setAlpha(36);
         b->setStyleSheet(on ? QStringLiteral("QToolButton { background: rgba(%1,%2,%3,%4); border-radius: 10px; "

@@ -1,9 +1,10 @@
 #include "desktop_reports_workspace.h"
 
 #include "desktop_workspace.h"
+#include "helpers/theme_provider.h"
 #include "screen_catalog.h"
-#include "shell_icons.h"
 #include "widgets/flow_layout.h"
+#include "widgets/icons.h"
 #include "workspace_row.h"
 
 #include <QAction>
@@ -20,40 +21,40 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
     static const QList<ReportItemDef> reports = {
         { QStringLiteral("penjualan"), QStringLiteral("Laporan Penjualan"),
             QStringLiteral("Rincian transaksi & omzet penjualan"), QStringLiteral("Penjualan"),
-            QStringLiteral("receipt"), QStringLiteral("LaporanPenjualanPage") },
+            QStringLiteral("receipt_long"), QStringLiteral("LaporanPenjualanPage") },
         { QStringLiteral("keuntungan"), QStringLiteral("Laporan Keuntungan"),
-            QStringLiteral("Laba kotor, HPP/modal, dan margin"), QStringLiteral("Keuangan"), QStringLiteral("trend"),
-            QStringLiteral("LaporanKeuntunganPage") },
+            QStringLiteral("Laba kotor, HPP/modal, dan margin"), QStringLiteral("Keuangan"),
+            QStringLiteral("trending_up"), QStringLiteral("LaporanKeuntunganPage") },
         { QStringLiteral("omzet"), QStringLiteral("Rekapitulasi Omzet"),
-            QStringLiteral("Ringkasan omzet harian & bulanan"), QStringLiteral("Penjualan"), QStringLiteral("coin"),
-            QStringLiteral("LaporanOmzetPage") },
+            QStringLiteral("Ringkasan omzet harian & bulanan"), QStringLiteral("Penjualan"),
+            QStringLiteral("monetization_on"), QStringLiteral("LaporanOmzetPage") },
         { QStringLiteral("terlaris"), QStringLiteral("Produk Terlaris"),
             QStringLiteral("Peringkat barang paling laris terjual"), QStringLiteral("Penjualan"),
             QStringLiteral("star"), QStringLiteral("LaporanProdukTerlarisPage") },
         { QStringLiteral("buku_kas"), QStringLiteral("Buku Kas Zorvo"),
             QStringLiteral("Catatan mutasi kas masuk & kas keluar"), QStringLiteral("Keuangan"),
-            QStringLiteral("wallet"), QStringLiteral("LaporanBukuBesarZorvo") },
+            QStringLiteral("account_balance_wallet"), QStringLiteral("LaporanBukuBesarZorvo") },
         { QStringLiteral("pembelian"), QStringLiteral("Laporan Pembelian"),
-            QStringLiteral("Histori restok barang dari pemasok"), QStringLiteral("Inventori"), QStringLiteral("bag"),
-            QStringLiteral("LaporanPembelianPage") },
+            QStringLiteral("Histori restok barang dari pemasok"), QStringLiteral("Inventori"),
+            QStringLiteral("shopping_bag"), QStringLiteral("LaporanPembelianPage") },
         { QStringLiteral("biaya"), QStringLiteral("Biaya Operasional"),
-            QStringLiteral("Catatan pengeluaran beban usaha"), QStringLiteral("Keuangan"), QStringLiteral("out"),
+            QStringLiteral("Catatan pengeluaran beban usaha"), QStringLiteral("Keuangan"), QStringLiteral("outbox"),
             QStringLiteral("LaporanBiayaPage") },
         { QStringLiteral("saldo_stok"), QStringLiteral("Valuasi Saldo Stok"),
-            QStringLiteral("Nilai aset persediaan & sisa unit"), QStringLiteral("Inventori"), QStringLiteral("box"),
-            QStringLiteral("LaporanSaldoStokPage") },
+            QStringLiteral("Nilai aset persediaan & sisa unit"), QStringLiteral("Inventori"),
+            QStringLiteral("inventory_2"), QStringLiteral("LaporanSaldoStokPage") },
         { QStringLiteral("mutasi_stok"), QStringLiteral("Mutasi Stok Produk"),
             QStringLiteral("Kartu riwayat masuk/keluar stok barang"), QStringLiteral("Inventori"),
-            QStringLiteral("arrows"), QStringLiteral("LaporanMutasiStokPage") },
+            QStringLiteral("swap_vert"), QStringLiteral("LaporanMutasiStokPage") },
         { QStringLiteral("hutang"), QStringLiteral("Hutang & Piutang"),
             QStringLiteral("Rekap hutang supplier & kasbon pelanggan"), QStringLiteral("Keuangan"),
-            QStringLiteral("clipboard"), QStringLiteral("LaporanHutangPage") },
+            QStringLiteral("assignment"), QStringLiteral("LaporanHutangPage") },
         { QStringLiteral("konsumen"), QStringLiteral("Analisis Pelanggan"),
             QStringLiteral("Daftar konsumen paling loyal & aktif"), QStringLiteral("Penjualan"),
             QStringLiteral("people"), QStringLiteral("LaporanKonsumenPage") },
         { QStringLiteral("jam_sibuk"), QStringLiteral("Grafik Jam Sibuk"),
-            QStringLiteral("Analitik jam dan hari tersibuk toko"), QStringLiteral("Penjualan"), QStringLiteral("clock"),
-            QStringLiteral("LaporanJamSibukPage") },
+            QStringLiteral("Analitik jam dan hari tersibuk toko"), QStringLiteral("Penjualan"),
+            QStringLiteral("schedule"), QStringLiteral("LaporanJamSibukPage") },
         { QStringLiteral("frekuensi"), QStringLiteral("Frekuensi Belanja"),
             QStringLiteral("Intensitas kedatangan pelanggan"), QStringLiteral("Penjualan"), QStringLiteral("repeat"),
             QStringLiteral("LaporanFrekuensiPage") },
@@ -67,8 +68,8 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
             QStringLiteral("Omzet & jumlah transaksi per staf"), QStringLiteral("SDM"), QStringLiteral("badge"),
             QStringLiteral("LaporanPekerjaPage") },
         { QStringLiteral("salesman"), QStringLiteral("Kinerja Salesman"),
-            QStringLiteral("Total pesanan & performa sales keliling"), QStringLiteral("SDM"), QStringLiteral("bicycle"),
-            QStringLiteral("LaporanSalesmanPage") },
+            QStringLiteral("Total pesanan & performa sales keliling"), QStringLiteral("SDM"),
+            QStringLiteral("pedal_bike"), QStringLiteral("LaporanSalesmanPage") },
         { QStringLiteral("retur_beli"), QStringLiteral("Retur Beli Supplier"),
             QStringLiteral("Pengembalian barang cacat ke distributor"), QStringLiteral("Inventori"),
             QStringLiteral("undo"), QStringLiteral("LaporanReturBeliPage") },
@@ -77,7 +78,7 @@ const QList<DesktopReportsWorkspace::ReportItemDef> &DesktopReportsWorkspace::re
             QStringLiteral("replay"), QStringLiteral("LaporanReturJualPage") },
         { QStringLiteral("sewa_rental"), QStringLiteral("Laporan Sewa & Rental"),
             QStringLiteral("Kontrak sewa, denda keterlambatan, & unit terlaris"), QStringLiteral("Penjualan"),
-            QStringLiteral("circular"), QStringLiteral("LaporanSewaPage") },
+            QStringLiteral("autorenew"), QStringLiteral("LaporanSewaPage") },
     };
     return reports;
 }
@@ -101,14 +102,14 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     auto *listLayout = new QVBoxLayout(listPane);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    listLayout->addWidget(buildWorkspaceTitle(QStringLiteral("Laporan Toko"), QStringLiteral("chart"), listPane));
+    listLayout->addWidget(buildWorkspaceTitle(QStringLiteral("Laporan Toko"), QStringLiteral("bar_chart"), listPane));
 
     m_search = new QLineEdit(listPane);
     m_search->setObjectName(QStringLiteral("reportSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Cari nama laporan..."));
     m_search->setFixedHeight(38);
     m_search->addAction(
-        ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+        Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &DesktopReportsWorkspace::setSearchText);
     auto *searchBox = new QWidget(listPane);
     auto *searchLayout = new QVBoxLayout(searchBox);
@@ -233,7 +234,7 @@ void DesktopReportsWorkspace::selectReport(int position)
 
 void DesktopReportsWorkspace::rebuildChips()
 {
-    const QString primary = ShellIcons::primaryColor().name();
+    const QString primary = ThemeProvider::livePrimary().name();
     for (QPushButton *chip : std::as_const(m_chips)) {
         const bool on = chip->text() == m_selectedCategory;
         chip->setChecked(on);

@@ -1,8 +1,9 @@
 #include "desktop_workspace.h"
 
 #include "desktop_page_wrapper.h"
+#include "helpers/theme_provider.h"
 #include "screen_catalog.h"
-#include "shell_icons.h"
+#include "widgets/icons.h"
 #include "workspace_row.h"
 
 #include <QFrame>
@@ -19,7 +20,7 @@ QWidget *buildWorkspaceTitle(const QString &title, const QString &icon, QWidget 
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 16, 16, 12);
     auto *iconLabel = new QLabel(row);
-    iconLabel->setPixmap(ShellIcons::pixmap(icon, ShellIcons::primaryColor(), 26));
+    iconLabel->setPixmap(Icons::pixmap(icon, ThemeProvider::livePrimary(), 26));
     auto *text = new QLabel(title, row);
     text->setObjectName(QStringLiteral("workspaceTitle"));
     QFont f = text->font();

@@ -1,9 +1,9 @@
 #include "main_navigation.h"
 
+#include "database/db_helper.h"
+#include "helpers/theme_provider.h"
 #include "screens/shell/desktop_main_shell.h"
 #include "screens/shell/shell_dialog.h"
-#include "screens/shell/shell_icons.h"
-#include "database/db_helper.h"
 #include "services/permission_service.h"
 
 #include <QSettings>
@@ -64,7 +64,7 @@ void MainNavigation::showMigrationNotice()
                        "login ulang dengan username admin, dan password sesuai PIN anda"),
         this);
     dialog->setObjectName(QStringLiteral("migrationNoticeDialog"));
-    dialog->setIcon(QStyle::SP_MessageBoxInformation, ShellIcons::primaryColor());
+    dialog->setIcon(QStringLiteral("info"), ThemeProvider::livePrimary());
     dialog->setDismissible(false);
     dialog->addButton(QStringLiteral("Mengerti"), QStringLiteral("migrationNoticeOk"),
         [] { QSettings().setValue(QLatin1String(kNoticeShownKey), true); });

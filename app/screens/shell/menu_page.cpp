@@ -1,14 +1,14 @@
 #include "menu_page.h"
 
-#include "screens/shell/screen_catalog.h"
-#include "screens/shell/shell_dialog.h"
-#include "screens/shell/shell_icons.h"
 #include "helpers/theme_provider.h"
 #include "my_app.h"
+#include "screens/shell/screen_catalog.h"
+#include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
 #include <QGridLayout>
@@ -41,12 +41,12 @@ QColor greyed()
 
 QLabel *iconBadge(const MenuItemData &item, int size, QWidget *parent)
 {
-    const QColor colour = item.enabled ? ShellIcons::primaryColor() : greyed();
+    const QColor colour = item.enabled ? ThemeProvider::livePrimary() : greyed();
     auto *badge = new QLabel(parent);
     badge->setObjectName(QStringLiteral("menuItemIcon"));
     badge->setFixedSize(size, size);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setPixmap(ShellIcons::pixmap(item.icon, colour, size / 2 + 4));
+    badge->setPixmap(Icons::pixmap(item.icon, colour, size / 2 + 4));
     badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,40); border-radius: %4px;")
                              .arg(colour.red())
                              .arg(colour.green())
@@ -61,14 +61,9 @@ MenuPage::MenuPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MenuPage"));
-    const QColor primary = ShellIcons::primaryColor();
-    QColor onBar = QColor::fromRgba(ThemeProvider::defaultBackground);
-    if (AppRegistry *registry = AppRegistry::current())
-        onBar = registry->get<ThemeProvider>().backgroundColor();
-
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("menuAppBar"));
-    bar->setStyleSheet(QStringLiteral("#menuAppBar { background: %1; }").arg(primary.name()));
+    m_bar = bar;
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 10, 10, 10);
     auto *title = new QLabel(QStringLiteral("Menu"), bar);
@@ -77,7 +72,7 @@ MenuPage::MenuPage(QWidget *parent)
     tf.setBold(true);
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
     title->setFont(tf);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(onBar.name()));
+    m_title = title;
     m_toggle = new QToolButton(bar);
     m_toggle->setObjectName(QStringLiteral("menuViewToggle"));
     m_toggle->setAutoRaise(true);
@@ -107,10 +102,10 @@ MenuPage::MenuPage(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Cari menu..."));
     m_search->setMinimumHeight(38);
     m_search->addAction(
-        ShellIcons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+        Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
     m_clear->setObjectName(QStringLiteral("menuSearchClear"));
-    m_clear->setText(QStringLiteral("\u2715"));
+    m_clear->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x75, 0x75, 0x75), 18));
     m_clear->setToolTip(QStringLiteral("Hapus"));
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::ArrowCursor);
@@ -141,7 +136,10 @@ MenuPage::MenuPage(QWidget *parent)
     connect(PermissionService::onPermissionChanged(), &PermissionService::permissionChanged, this,
         [this] { runGuarded([this] { checkPermissions(); }); });
     if (AppRegistry *registry = AppRegistry::current())
-        registry->watch<ThemeProvider>(this, [this] { runGuarded([this] { loadPreferences(); }); });
+        registry->watch<ThemeProvider>(this, [this] {
+            applyBarTheme();
+            runGuarded([this] { loadPreferences(); });
+        });
 }
 
 MenuPage::~MenuPage() = default;
@@ -202,7 +200,7 @@ QList<MenuItemData> MenuPage::menuItems() const
     items << MenuItemData { QStringLiteral("pantau_cabang"), QStringLiteral("Pantau Cabang"),
         m_branch ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Cabang")
                  : QStringLiteral("Pantau aktifitas dan laporan cabang-cabang lain"),
-        QStringLiteral("shop"),
+        QStringLiteral("storefront"),
         m_branch ? std::function<void()>([self] {
             self->showRoleLockedDialog(
                 QStringLiteral("Perangkat ini sedang terhubung ke Pusat sebagai Cabang.\n\n"
@@ -215,7 +213,7 @@ QList<MenuItemData> MenuPage::menuItems() const
     items << MenuItemData { QStringLiteral("kirim_data_pusat"), QStringLiteral("Kirim Data ke Pusat"),
         m_headOffice ? QStringLiteral("Nonaktif: Perangkat ini terdaftar sebagai Pusat")
                      : QStringLiteral("Push database cabang ini ke Pusat (Cloud Sync)"),
-        QStringLiteral("upload"),
+        QStringLiteral("cloud_upload"),
         m_headOffice ? std::function<void()>([self] {
             self->showRoleLockedDialog(
                 QStringLiteral("Perangkat ini sudah terdaftar sebagai Pusat (HQ) pada fitur Cloud "
@@ -226,12 +224,12 @@ QList<MenuItemData> MenuPage::menuItems() const
                      : std::function<void()>([self] { self->push(QStringLiteral("KirimDataPusatPage"), true); }),
         !m_headOffice };
     items << MenuItemData { QStringLiteral("riwayat_penjualan"), QStringLiteral("Riwayat Penjualan"),
-        QStringLiteral("Lihat daftar transaksi yang sudah terjadi"), QStringLiteral("receipt"),
+        QStringLiteral("Lihat daftar transaksi yang sudah terjadi"), QStringLiteral("receipt_long"),
         m_canSalesHistory ? std::function<void()>(open(QStringLiteral("RiwayatPenjualanPage")))
                           : std::function<void()>([] {}),
         m_canSalesHistory };
     items << MenuItemData { QStringLiteral("sewa"), QStringLiteral("Sewa & Pengembalian"),
-        QStringLiteral("Pantau barang disewa, jatuh tempo, denda & pengembalian"), QStringLiteral("circular"),
+        QStringLiteral("Pantau barang disewa, jatuh tempo, denda & pengembalian"), QStringLiteral("event_repeat"),
         open(QStringLiteral("SewaAktifPage")), true };
     items << MenuItemData { QStringLiteral("pelanggan"), QStringLiteral("Pelanggan"),
         m_canCustomers ? QStringLiteral("Manajemen data pelanggan dan level harga") : limited, QStringLiteral("people"),
@@ -240,18 +238,19 @@ QList<MenuItemData> MenuPage::menuItems() const
             : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan."))),
         m_canCustomers };
     items << MenuItemData { QStringLiteral("pemasok"), QStringLiteral("Pemasok"),
-        QStringLiteral("Manajemen data supplier"), QStringLiteral("lorry"), open(QStringLiteral("PemasokPage")), true };
+        QStringLiteral("Manajemen data supplier"), QStringLiteral("local_shipping"),
+        open(QStringLiteral("PemasokPage")), true };
     items << MenuItemData { QStringLiteral("kategori_satuan"), QStringLiteral("Kategori & Satuan Produk"),
-        QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("shapes"),
+        QStringLiteral("Kelola kategori dan satuan barang"), QStringLiteral("category"),
         open(QStringLiteral("KategoriSatuanHubPage")), true };
     items << MenuItemData { QStringLiteral("ppob"), QStringLiteral("Produk Digital (PPOB)"),
-        QStringLiteral("Pulsa, Token Listrik, dan Top-Up Saldo"), QStringLiteral("phone"),
+        QStringLiteral("Pulsa, Token Listrik, dan Top-Up Saldo"), QStringLiteral("phone_android"),
         [self] { self->showPpobNotice(); }, true };
     items << MenuItemData { QStringLiteral("label"), QStringLiteral("Cetak Label Barcode"),
-        QStringLiteral("Cetak barcode & harga produk untuk ditempel"), QStringLiteral("barcode"),
+        QStringLiteral("Cetak barcode & harga produk untuk ditempel"), QStringLiteral("qr_code"),
         open(QStringLiteral("LabelMenuPage")), true };
     items << MenuItemData { QStringLiteral("katalog"), QStringLiteral("Katalog & Brosur Harga"),
-        QStringLiteral("Buat brosur daftar harga ecer & grosir untuk WA"), QStringLiteral("photos"),
+        QStringLiteral("Buat brosur daftar harga ecer & grosir untuk WA"), QStringLiteral("photo_library"),
         open(QStringLiteral("KatalogHargaPage")), true };
     items << MenuItemData { QStringLiteral("pekerja_salesman"), QStringLiteral("Pekerja & Salesman"),
         QStringLiteral("Kelola data karyawan & komisi"), QStringLiteral("badge"),
@@ -265,23 +264,24 @@ QList<MenuItemData> MenuPage::menuItems() const
                     : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin untuk mengelola poin."))),
         m_canPoints };
     items << MenuItemData { QStringLiteral("promo_beli_tebus"), QStringLiteral("Promo Beli & Tebus"),
-        QStringLiteral("Gratis / tebus murah (maks. 10 aturan)"), QStringLiteral("tag"),
+        QStringLiteral("Gratis / tebus murah (maks. 10 aturan)"), QStringLiteral("sell"),
         open(QStringLiteral("PromoBeliTebusSettingsPage")), true };
     items << MenuItemData { QStringLiteral("jenis_kas"), QStringLiteral("Jenis Kas"),
         m_canCashTypes ? QStringLiteral("Atur daftar kas / rekening pembayaran")
                        : QStringLiteral("Akses terbatas (Admin required)"),
-        QStringLiteral("wallet"),
+        QStringLiteral("account_balance_wallet"),
         m_canCashTypes ? std::function<void()>(open(QStringLiteral("JenisKasPage")))
                        : std::function<void()>(refuse(QStringLiteral("Akses ditolak."))),
         m_canCashTypes };
     items << MenuItemData { QStringLiteral("laporan"), QStringLiteral("Laporan"),
-        m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited, QStringLiteral("chart"),
+        m_canReports ? QStringLiteral("Omzet, produk terlaris, pelanggan terbanyak") : limited,
+        QStringLiteral("bar_chart"),
         m_canReports ? std::function<void()>(open(QStringLiteral("LaporanMenuPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Laporan."))),
         m_canReports };
     items << MenuItemData { QStringLiteral("akuntansi"), QStringLiteral("Akuntansi & Buku Besar"),
         m_canReports ? QStringLiteral("Buku besar, jurnal umum, neraca saldo, laba rugi & COA") : limited,
-        QStringLiteral("clipboard"),
+        QStringLiteral("account_balance"),
         m_canReports ? std::function<void()>(open(QStringLiteral("AkuntansiHubPage")))
                      : std::function<void()>(refuse(QStringLiteral("Anda tidak memiliki izin akses menu Akuntansi."))),
         m_canReports };
@@ -289,7 +289,8 @@ QList<MenuItemData> MenuPage::menuItems() const
         QStringLiteral("Hubungkan beberapa HP sebagai Master atau Client"), QStringLiteral("sync"),
         open(QStringLiteral("MultiZorvoDisclaimerDialog")), true };
     items << MenuItemData { QStringLiteral("kelola_user"), QStringLiteral("Kelola User"),
-        m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly, QStringLiteral("people"),
+        m_canUserManagement ? QStringLiteral("Manajemen user dan permission") : adminOnly,
+        QStringLiteral("manage_accounts"),
         m_canUserManagement
             ? std::function<void()>([self] {
                   if (MyApp *app = MyApp::of(self))
@@ -298,7 +299,8 @@ QList<MenuItemData> MenuPage::menuItems() const
             : std::function<void()>(refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user."))),
         m_canUserManagement };
     items << MenuItemData { QStringLiteral("role"), QStringLiteral("Pengaturan Role"),
-        m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly, QStringLiteral("shield"),
+        m_canRoleSettings ? QStringLiteral("Atur kewenangan untuk setiap role") : adminOnly,
+        QStringLiteral("admin_panel_settings"),
         m_canRoleSettings ? std::function<void()>(open(QStringLiteral("RolePermissionSettingsPage")))
                           : std::function<void()>(
                               refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."))),
@@ -339,7 +341,7 @@ void MenuPage::showRoleLockedDialog(const QString &message, const QString &title
 {
     auto *dialog = new ShellDialog(title, message, this);
     dialog->setObjectName(QStringLiteral("menuLockedDialog"));
-    dialog->setIcon(QStyle::SP_MessageBoxWarning, QColor(0xFB, 0x8C, 0x00));
+    dialog->setIcon(QStringLiteral("lock"), QColor(0xFB, 0x8C, 0x00));
     dialog->addButton(QStringLiteral("Mengerti"), QStringLiteral("menuLockedOk"));
     dialog->showOpen();
 }
@@ -386,12 +388,31 @@ void MenuPage::confirmLogout()
     dialog->showOpen();
 }
 
+void MenuPage::applyBarTheme()
+{
+    const QColor onBar = ThemeProvider::liveBackground();
+    m_bar->setStyleSheet(QStringLiteral("#menuAppBar { background: %1; }").arg(ThemeProvider::livePrimary().name()));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(onBar.name(QColor::HexArgb)));
+    m_toggle->setIcon(Icons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid_view"), onBar, 22));
+    m_toggle->setProperty("iconColor", onBar);
+}
+
+QWidget *MenuPage::listHeading(QWidget *parent) const
+{
+    auto *heading = new QLabel(QStringLiteral("Daftar Menu"), parent);
+    heading->setObjectName(QStringLiteral("menuListHeading"));
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.1);
+    heading->setFont(hf);
+    return heading;
+}
+
 void MenuPage::rebuild()
 {
     m_body->setCurrentIndex(m_loading ? 0 : 1);
     m_toggle->setVisible(!m_loading);
-    const QColor onBar = QColor::fromRgba(ThemeProvider::defaultBackground);
-    m_toggle->setIcon(ShellIcons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid"), onBar, 22));
+    applyBarTheme();
     m_toggle->setToolTip(m_gridView ? QStringLiteral("Tampilan List") : QStringLiteral("Tampilan Grid"));
     m_clear->setVisible(!m_searchText.isEmpty());
     if (m_loading)
@@ -407,8 +428,12 @@ void MenuPage::rebuild()
         entries = new QWidget(m_ready);
         entries->setObjectName(QStringLiteral("menuEmpty"));
         auto *layout = new QVBoxLayout(entries);
+        layout->setContentsMargins(0, 8, 0, 8);
+        // The list's heading stays over an empty result; the grid has none.
+        if (!m_gridView)
+            layout->addWidget(listHeading(entries));
         auto *icon = new QLabel(entries);
-        icon->setPixmap(ShellIcons::pixmap(QStringLiteral("search_off"), greyed(), 72));
+        icon->setPixmap(Icons::pixmap(QStringLiteral("search_off"), greyed(), 72));
         icon->setAlignment(Qt::AlignCenter);
         auto *text = new QLabel(QStringLiteral("Menu tidak ditemukan"), entries);
         text->setObjectName(QStringLiteral("menuEmptyLabel"));
@@ -434,13 +459,7 @@ QWidget *MenuPage::buildListView(const QList<MenuItemData> &items)
     auto *layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
-    auto *heading = new QLabel(QStringLiteral("Daftar Menu"), host);
-    heading->setObjectName(QStringLiteral("menuListHeading"));
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.1);
-    heading->setFont(hf);
-    layout->addWidget(heading);
+    layout->addWidget(listHeading(host));
     for (const MenuItemData &item : items)
         layout->addWidget(glassMenuCard(item, host));
     layout->addStretch();
@@ -478,7 +497,7 @@ QWidget *MenuPage::glassMenuCard(const MenuItemData &item, QWidget *parent)
     card->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,230); border: 1px solid #E0E0E0; "
                                        "border-radius: 12px; text-align: left; } "
                                        "QPushButton:hover { border-color: %1; }")
-                            .arg(ShellIcons::primaryColor().name()));
+                            .arg(ThemeProvider::livePrimary().name()));
     auto *layout = new QHBoxLayout(card);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);
@@ -497,8 +516,8 @@ QWidget *MenuPage::glassMenuCard(const MenuItemData &item, QWidget *parent)
     texts->addWidget(title);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
-    auto *chevron = new QLabel(QStringLiteral("\u203A"), card);
-    chevron->setStyleSheet(QStringLiteral("color: #9E9E9E; font-size: 20px;"));
+    auto *chevron = new QLabel(card);
+    chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), greyed(), 20));
     layout->addWidget(chevron);
     const auto action = item.action;
     connect(card, &QPushButton::clicked, this, [this, action] {

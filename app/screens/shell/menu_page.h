@@ -57,6 +57,10 @@ private:
     void runGuarded(const std::function<void()> &action);
 
     void rebuild();
+    // The bar in the theme's colours: primary behind, background colour for
+    // its title and icons.
+    void applyBarTheme();
+    QWidget *listHeading(QWidget *parent) const;
     QWidget *buildListView(const QList<MenuItemData> &items);
     QWidget *buildGridView(const QList<MenuItemData> &items);
     QWidget *glassMenuCard(const MenuItemData &item, QWidget *parent);
@@ -75,6 +79,8 @@ private:
     bool m_branch = false;
     QString m_searchText;
 
+    QWidget *m_bar = nullptr;
+    QLabel *m_title = nullptr;
     QToolButton *m_toggle = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_clear = nullptr;

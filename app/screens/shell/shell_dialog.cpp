@@ -1,5 +1,6 @@
 #include "shell_dialog.h"
 
+#include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
 #include <QApplication>
@@ -41,20 +42,11 @@ ShellDialog::ShellDialog(const QString &title, const QString &message, QWidget *
     layout->addLayout(m_buttons);
 }
 
-void ShellDialog::setIcon(QStyle::StandardPixmap icon, const QColor &tint)
+void ShellDialog::setIcon(const QString &name, const QColor &color)
 {
-    QPixmap pm = style()->standardIcon(icon).pixmap(24, 24);
-    if (tint.isValid()) {
-        QImage img = pm.toImage();
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                if (c.alpha() > 0)
-                    img.setPixelColor(x, y, QColor(tint.red(), tint.green(), tint.blue(), c.alpha()));
-            }
-        pm = QPixmap::fromImage(img);
-    }
-    m_icon->setPixmap(pm);
+    m_iconName = name;
+    m_iconColor = color;
+    m_icon->setPixmap(Icons::pixmap(name, color, 24));
     m_icon->setVisible(true);
 }
 

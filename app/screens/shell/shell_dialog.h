@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QDialog>
 #include <QString>
-#include <QStyle>
 
 #include <functional>
 
@@ -19,7 +18,10 @@ class ShellDialog : public QDialog {
 public:
     ShellDialog(const QString &title, const QString &message, QWidget *parent = nullptr);
 
-    void setIcon(QStyle::StandardPixmap icon, const QColor &tint);
+    // The Material icon `name` in `color` before the title.
+    void setIcon(const QString &name, const QColor &color);
+    QString iconName() const { return m_iconName; }
+    QColor iconColor() const { return m_iconColor; }
     void setDismissible(bool dismissible) { m_dismissible = dismissible; }
     // `objectName` names the button for tests; `danger` draws it red.
     void addButton(
@@ -39,6 +41,8 @@ private:
     QLabel *m_title;
     QLabel *m_message;
     QHBoxLayout *m_buttons;
+    QString m_iconName;
+    QColor m_iconColor;
     bool m_dismissible = true;
     bool m_closingByButton = false;
 };

@@ -1,7 +1,8 @@
 #include "workspace_row.h"
 
-#include "shell_icons.h"
+#include "helpers/theme_provider.h"
 #include "widgets/elided_label.h"
+#include "widgets/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,7 @@ QString WorkspaceRow::subtitle() const
 void WorkspaceRow::setSelected(bool selected)
 {
     m_selected = selected;
-    const QColor primary = ShellIcons::primaryColor();
+    const QColor primary = ThemeProvider::livePrimary();
     QColor tint = primary;
     tint.setAlpha(28);
     const QString primaryName = primary.name();
@@ -68,7 +69,7 @@ void WorkspaceRow::setSelected(bool selected)
                                  .arg(primaryName)
                            : QStringLiteral("WorkspaceRow { background: transparent; border: 1px solid transparent; "
                                             "border-radius: 8px; }"));
-    m_iconTile->setPixmap(ShellIcons::pixmap(m_iconKey, selected ? Qt::white : primary, 20));
+    m_iconTile->setPixmap(Icons::pixmap(m_iconKey, selected ? Qt::white : primary, 20));
     m_iconTile->setStyleSheet(selected ? QStringLiteral("background: %1; border-radius: 6px;").arg(primaryName)
                                        : QStringLiteral("background: rgba(0,0,0,18); border-radius: 6px;"));
     QFont f = m_title->font();
