@@ -1,5 +1,7 @@
 #include "awesome_toast.h"
 
+#include "snack_bar.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +13,7 @@ namespace {
 constexpr int kMaxWidth = 560;
 constexpr int kSideMargin = 16;
 constexpr int kBottomMargin = 24;
+constexpr int kGap = 8;
 constexpr int kRadius = 18;
 constexpr int kIconSize = 40;
 } // namespace
@@ -108,7 +111,14 @@ void AwesomeToast::place()
     const int width = qMax(120, qMin(kMaxWidth, host->width() - 2 * kSideMargin));
     const int height
         = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
-    setGeometry((host->width() - width) / 2, qMax(0, host->height() - height - kBottomMargin), width, height);
+    // A snack bar shown on the same host keeps its place: the toast stands
+    // above it rather than over its text.
+    int bottom = kBottomMargin;
+    for (const SnackBar *bar : host->findChildren<SnackBar *>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible())
+            bottom = qMax(bottom, host->height() - bar->y() + kGap);
+    }
+    setGeometry((host->width() - width) / 2, qMax(0, host->height() - height - bottom), width, height);
     raise();
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/screen_guard.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -136,6 +137,22 @@ void SnackBar::place()
     setFixedWidth(qMax(200, width));
     adjustSize();
     move((host->width() - this->width()) / 2, host->height() - height() - kBottomMargin);
+}
+
+// A toast on the same host stands above a shown snack bar; the host's layout
+// request tells it to take its place again.
+void SnackBar::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (parentWidget())
+        QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
+}
+
+void SnackBar::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    if (parentWidget())
+        QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
