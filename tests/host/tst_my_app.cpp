@@ -7,7 +7,7 @@
 #include "screens/auth/startup_page.h"
 #include "services/app_registry.h"
 #include "screenshot_ui.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -34,26 +34,11 @@ QWidget *startupContent(StartupPage *page)
 
 } // namespace
 
-class TstMyApp : public QObject
+class TstMyApp : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<zt::TempHome>();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-    }
-
-    void cleanup()
-    {
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-        m_home.reset();
-    }
-
     void namedRoutesShowTheirScreens_data()
     {
         QTest::addColumn<QString>("route");

@@ -25,7 +25,7 @@ QStringList expectedServerTables();
 
 } // namespace zt::mysql
 
-// In a test function: skips without a test server, fails on CI.
+// In a test function: fails without a test server (skips with ZORVO_SKIP_MYSQL=1).
 #define ZT_REQUIRE_MYSQL()                                                                                             \
     if (!zt::testMysqlSettings()) {                                                                                    \
         if (zt::mysqlRequired())                                                                                       \

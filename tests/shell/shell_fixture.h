@@ -16,7 +16,7 @@
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
-#include "test_env.h"
+#include "test_case.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,14 +41,13 @@ inline bool holdersPointInto(AppRegistry &r, bool includeAuth = true)
         && (!includeAuth || &AuthService::authRepo() == &r.get<BaseAuthRepository>()) && AuditLogger::isInitialized();
 }
 
-// A fresh HOME with the local file, a registry for the engine (when asked),
+// On the fresh HOME of a zt::TestCase: a registry for the engine (when asked),
 // the permission catalogue with the cashier defaults, and nobody signed in.
+// Goes before the case ends, so nothing points into its registry afterwards.
 class ShellSession {
 public:
     explicit ShellSession(bool withRegistry = true)
     {
-        AuthService::resetForTests();
-        AuditLogger::resetForTests();
         if (withRegistry) {
             registry = std::make_unique<AppRegistry>(QStringLiteral("sqlite"));
             preparePermissions();
@@ -116,7 +115,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    zt::TempHome home;
     std::unique_ptr<AppRegistry> registry;
 };
 

@@ -9,6 +9,7 @@
 #include "screenshot_ui.h"
 #include "services/penjualan_controller.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -33,7 +34,7 @@ void click(QWidget *w)
 
 } // namespace
 
-class TstDesktopShell : public QObject {
+class TstDesktopShell : public zt::TestCase {
     Q_OBJECT
 
 private slots:

@@ -7,6 +7,7 @@
 #include "screens/shell/workspace_row.h"
 #include "screenshot_ui.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -46,7 +47,7 @@ void click(QWidget *w)
 
 } // namespace
 
-class TstWorkspaces : public QObject {
+class TstWorkspaces : public zt::TestCase {
     Q_OBJECT
 
 private slots:

@@ -14,7 +14,7 @@
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "platform/secret_store.h"
-#include "test_env.h"
+#include "test_case.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,42 +23,18 @@
 
 #include <memory>
 
-// A signed-out process on a fresh HOME, the local engine chosen, secrets in
-// memory, and no server connection kept from an earlier case.
+// The tests of this area derive from zt::TestCase: a signed-out process on a
+// fresh HOME, the local engine chosen, secrets in memory, and no server
+// connection kept from an earlier case.
 namespace zt_signin {
 
-class Session {
-public:
-    Session()
-        : home(std::make_unique<zt::TempHome>())
-    {
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        MySQLHelper::closePool();
-        AuthService::resetForTests();
-        AuditLogger::resetForTests();
-        PermissionService::clearCache();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-    }
-    ~Session()
-    {
-        MySQLHelper::closePool();
-        AuthService::resetForTests();
-        PermissionService::clearCache();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-        SecretStore::install(nullptr);
-        home.reset();
-    }
-
-    // A program start later on the same machine: same files and preferences,
-    // nobody signed in in memory.
-    static void restart()
-    {
-        AuthService::resetForTests();
-        PermissionService::clearCache();
-    }
-
-    std::unique_ptr<zt::TempHome> home;
-};
+// A program start later on the same machine: same files and preferences,
+// nobody signed in in memory.
+inline void restart()
+{
+    AuthService::resetForTests();
+    PermissionService::clearCache();
+}
 
 // An account in the shop's own file, PINs hashed as the repository stores them.
 inline qint64 addUser(const QString &username, const QString &role, const QString &pin,

@@ -2,6 +2,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/snack_bar.h"
@@ -51,11 +52,10 @@ public:
 
 } // namespace
 
-class TstFirstSetup : public QObject {
+class TstFirstSetup : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
 
     // A fresh install up to the set-up page.
     PinSetupPage *openSetup(MyApp &app)
@@ -68,9 +68,6 @@ private:
     }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     void freshInstallShowsSetup()
     {
         MyApp app { AppConfig {} };

@@ -6,6 +6,7 @@
 #include "screenshot_ui.h"
 #include "services/support_recovery_service.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/snack_bar.h"
@@ -70,12 +71,11 @@ AwesomeToast *toastOf(QWidget *page)
 
 } // namespace
 
-class TstForgetPin : public QObject {
+class TstForgetPin : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
-    std::unique_ptr<Database> m_db;
+    zt::EngineHandle m_db;
     std::shared_ptr<BaseAuthRepository> m_repo;
     std::unique_ptr<QWidget> m_window;
     ForgetPinPage *m_page = nullptr;
@@ -112,7 +112,6 @@ private:
     }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
     void cleanup()
     {
         m_window.reset();
@@ -120,7 +119,7 @@ private slots:
         AuthService::resetForTests();
         m_repo.reset();
         m_db.reset();
-        m_session.reset();
+        zt::TestCase::cleanup();
     }
 
     void masterPinResetsPin_data()

@@ -2,6 +2,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QCheckBox>
@@ -10,17 +11,16 @@
 
 using namespace zt_signin;
 
-class TstMysqlWrapper : public QObject {
+class TstMysqlWrapper : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
     std::optional<MysqlConnectionSettings> m_server;
 
 private slots:
     void init()
     {
-        m_session = std::make_unique<Session>();
+        zt::TestCase::init();
         m_server = zt::testMysqlSettings();
         if (m_server)
             m_server->database = QStringLiteral("zt_signin_%1_%2")
@@ -39,7 +39,7 @@ private slots:
                 qWarning() << "drop failed:" << e.message();
             }
         }
-        m_session.reset();
+        zt::TestCase::cleanup();
     }
 
     void wrongPasswordShowsErrorAndRetriesAfterSettings()

@@ -2,6 +2,7 @@
 #include "screens/auth/forget_pin_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QCheckBox>
@@ -11,11 +12,10 @@
 
 using namespace zt_signin;
 
-class TstSignIn : public QObject {
+class TstSignIn : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
 
     // Starts the program and waits until the sign-in wrapper has decided.
     static void start(MyApp &app)
@@ -28,9 +28,6 @@ private:
     static LoginPage *loginPage(MyApp &app) { return qobject_cast<LoginPage *>(shownScreen(app)); }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     void restartDecidesTheFirstScreen_data()
     {
         QTest::addColumn<int>("activeUsers");
@@ -51,7 +48,7 @@ private slots:
             addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
         addUser(QStringLiteral("lama"), QStringLiteral("zorvo"), QStringLiteral("3333"), QVariant(), 0);
         AuthService::setAutoLoginEnabled(autoLogin);
-        Session::restart();
+        restart();
 
         MyApp app { AppConfig {} };
         start(app);
@@ -79,7 +76,7 @@ private slots:
         const qint64 kasir = AuthService::currentUser()->id;
 
         // Automatic sign-in on: the last user's open session is taken up.
-        Session::restart();
+        restart();
         {
             MyApp app { AppConfig {} };
             start(app);
@@ -88,7 +85,7 @@ private slots:
         }
         // Off: the sign-in page, although the session is still open.
         AuthService::setAutoLoginEnabled(false);
-        Session::restart();
+        restart();
         MyApp app { AppConfig {} };
         start(app);
         QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::SignIn);

@@ -4,6 +4,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/snack_bar.h"
 
@@ -38,16 +39,10 @@ void writeNewerDatabase()
 
 } // namespace
 
-class TstStartupChain : public QObject {
+class TstStartupChain : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Session> m_session;
-
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     void unopenableDatabaseShowsReasonNotSetup_data()
     {
         QTest::addColumn<bool>("legacyPin");
