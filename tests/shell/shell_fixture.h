@@ -17,6 +17,7 @@
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "test_case.h"
+#include "ui_driver_ui.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -86,23 +87,10 @@ public:
 
     // Runs what the event loop has queued: first-frame timers, notifications,
     // deferred deletions.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { zt::ui::settle(); }
 
     // The top-level dialog with that object name that is shown, or null.
-    template<class T = QDialog> static T *openDialog(const QString &name)
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == name && w->isVisible())
-                return qobject_cast<T *>(w);
-        }
-        return nullptr;
-    }
+    template<class T = QDialog> static T *openDialog(const QString &name) { return zt::ui::topLevel<T>(name); }
 
     static void closeDialogs()
     {

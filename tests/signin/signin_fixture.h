@@ -15,6 +15,7 @@
 #include "services/permission_service.h"
 #include "platform/secret_store.h"
 #include "test_case.h"
+#include "ui_driver_ui.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,24 +75,6 @@ inline AuthWrapper *wrapperOf(const MyApp &app)
 inline bool isShell(QWidget *w)
 {
     return qobject_cast<MainNavigation *>(w) != nullptr;
-}
-
-inline QLineEdit *edit(QWidget *root, const char *name)
-{
-    return root->findChild<QLineEdit *>(QLatin1String(name));
-}
-
-inline QPushButton *button(QWidget *root, const char *name)
-{
-    return root->findChild<QPushButton *>(QLatin1String(name));
-}
-
-inline void type(QWidget *root, const char *name, const QString &text)
-{
-    QLineEdit *e = edit(root, name);
-    QVERIFY2(e, name);
-    e->clear();
-    QTest::keyClicks(e, text);
 }
 
 inline QString fieldError(QWidget *root, const char *name)

@@ -162,17 +162,17 @@ private slots:
         start(app);
         LoginPage *page = loginPage(app);
         QVERIFY(page);
-        type(page, "usernameField", username);
-        type(page, "pinField", pin);
-        QTest::keyClick(edit(page, "pinField"), Qt::Key_Return);
+        zt::ui::type(page, "usernameField", username);
+        zt::ui::type(page, "pinField", pin);
+        zt::ui::press(page, "pinField", Qt::Key_Return);
         QCOMPARE(fieldError(page, "usernameField"), usernameError);
         QCOMPARE(fieldError(page, "pinField"), pinError);
         QCOMPARE(page->errorText(), boxError);
         QCOMPARE(page->findChild<QFrame *>(QStringLiteral("loginErrorBox"))->isVisible(), !boxError.isEmpty());
-        QVERIFY(!button(page, "fixDbButton")->isVisible());
+        QVERIFY(!zt::ui::need<QPushButton>(page, "fixDbButton")->isVisible());
         QVERIFY(!page->isBusy());
         QVERIFY(!AuthService::currentUser());
-        QCOMPARE(edit(page, "pinField")->text(), pin);
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "pinField")->text(), pin);
         if (QTest::currentDataTag() == QByteArray("wrong pin"))
             zt::saveScreenshot(&app, QStringLiteral("signin_login_wrong_pin"));
     }
@@ -190,22 +190,22 @@ private slots:
         QVERIFY(autoLogin->isChecked());
         autoLogin->setChecked(false);
         // A failed attempt still stores the choice shown.
-        type(page, "usernameField", QStringLiteral("kasir"));
-        type(page, "pinField", QStringLiteral("0000"));
-        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        zt::ui::type(page, "usernameField", QStringLiteral("kasir"));
+        zt::ui::type(page, "pinField", QStringLiteral("0000"));
+        zt::ui::click<QPushButton>(page, "loginButton");
         QCOMPARE(page->errorText(), QStringLiteral("Username atau PIN salah"));
         QVERIFY(!AuthService::isAutoLoginEnabled());
 
         // The eye button shows the PIN without losing it.
-        QLineEdit *pin = edit(page, "pinField");
+        QLineEdit *pin = zt::ui::find<QLineEdit>(page, "pinField");
         QCOMPARE(pin->echoMode(), QLineEdit::Password);
         page->findChild<QAction *>(QStringLiteral("pinFieldToggle"))->trigger();
         QCOMPARE(pin->echoMode(), QLineEdit::Normal);
         QCOMPARE(pin->text(), QStringLiteral("0000"));
 
-        type(page, "usernameField", QStringLiteral("  kasir "));
-        type(page, "pinField", QStringLiteral("2222"));
-        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        zt::ui::type(page, "usernameField", QStringLiteral("  kasir "));
+        zt::ui::type(page, "pinField", QStringLiteral("2222"));
+        zt::ui::click<QPushButton>(page, "loginButton");
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(app.depth(), 1);
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("kasir"));
@@ -223,12 +223,12 @@ private slots:
         const QString conf = QSettings().fileName();
         QVERIFY(QFile::remove(conf));
         QVERIFY(QDir().mkpath(conf));
-        type(page, "usernameField", QStringLiteral("kasir"));
-        type(page, "pinField", QStringLiteral("2222"));
-        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        zt::ui::type(page, "usernameField", QStringLiteral("kasir"));
+        zt::ui::type(page, "pinField", QStringLiteral("2222"));
+        zt::ui::click<QPushButton>(page, "loginButton");
         QVERIFY2(page->errorText().startsWith(QStringLiteral("Terjadi kesalahan: ")), qPrintable(page->errorText()));
         // The text names no server: no repair button.
-        QVERIFY(!button(page, "fixDbButton")->isVisible());
+        QVERIFY(!zt::ui::need<QPushButton>(page, "fixDbButton")->isVisible());
         QVERIFY(!page->isBusy());
         QVERIFY(!AuthService::currentUser());
         QVERIFY(QDir(conf).removeRecursively());
@@ -241,10 +241,10 @@ private slots:
         MyApp app { AppConfig {} };
         start(app);
         LoginPage *page = loginPage(app);
-        QTest::mouseClick(button(page, "forgetPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "forgetPinButton");
         QVERIFY(qobject_cast<ForgetPinPage *>(app.currentScreen()));
         QVERIFY(app.pop());
-        QTest::mouseClick(button(page, "dbSettingsButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "dbSettingsButton");
         auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
         QVERIFY(settings);
         QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
