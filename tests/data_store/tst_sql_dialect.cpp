@@ -16,8 +16,8 @@ const SqlDialect &dialectOf(const QString &engine)
     return engine == QLatin1String("mysql") ? mysqlDialect() : sqliteDialect();
 }
 
-schema::Column column(const QString &name, ColumnType type, const QString &defaultSql = {}, bool notNull = false,
-    bool unique = false)
+schema::Column column(
+    const QString &name, ColumnType type, const QString &defaultSql = {}, bool notNull = false, bool unique = false)
 {
     schema::Column c;
     c.name = name;
@@ -72,8 +72,7 @@ QStringList namesContaining(Database &db, const QString &text)
 
 Q_DECLARE_METATYPE(schema::Column)
 
-class TstSqlDialect : public zt::TestCase
-{
+class TstSqlDialect : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -104,7 +103,8 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, expected);
         QCOMPARE(dialectOf(engine).createTable(goodsTable()), expected);
-        QVERIFY(dialectOf(engine).createTable(goodsTable(), false).startsWith(QLatin1String("CREATE TABLE zt_barang (")));
+        QVERIFY(
+            dialectOf(engine).createTable(goodsTable(), false).startsWith(QLatin1String("CREATE TABLE zt_barang (")));
     }
 
     void addColumn_data()
@@ -134,10 +134,10 @@ private slots:
         };
         for (const auto &c : cases) {
             const QString prefix = QStringLiteral("ALTER TABLE zt_barang ADD COLUMN ");
-            QTest::addRow("sqlite %s", c.name) << QStringLiteral("sqlite") << c.column
-                                               << QString(prefix + QLatin1String(c.sqlite));
-            QTest::addRow("mysql %s", c.name) << QStringLiteral("mysql") << c.column
-                                              << QString(prefix + QLatin1String(c.mysql));
+            QTest::addRow("sqlite %s", c.name)
+                << QStringLiteral("sqlite") << c.column << QString(prefix + QLatin1String(c.sqlite));
+            QTest::addRow("mysql %s", c.name)
+                << QStringLiteral("mysql") << c.column << QString(prefix + QLatin1String(c.mysql));
         }
     }
     void addColumn()
@@ -212,7 +212,11 @@ private slots:
     }
 
     // The same statements on a real database of each engine.
-    void statementsRun_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void statementsRun_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void statementsRun()
     {
         QFETCH(QString, engine);
@@ -222,8 +226,8 @@ private slots:
         db->exec(d.createTable(categoryTable()));
         db->exec(d.createTable(goodsTable()));
         db->exec(d.createTable(goodsTable())); // again: IF NOT EXISTS
-        db->exec(d.addColumn(QStringLiteral("zt_barang"), column(QStringLiteral("stok"), ColumnType::Integer,
-                                                              QStringLiteral("0"), true)));
+        db->exec(d.addColumn(QStringLiteral("zt_barang"),
+            column(QStringLiteral("stok"), ColumnType::Integer, QStringLiteral("0"), true)));
         db->exec(d.addColumn(QStringLiteral("zt_barang"), column(QStringLiteral("merek"), ColumnType::Text, {}, true)));
         const QStringList columns = db->columnsOf(QStringLiteral("zt_barang"));
         QVERIFY2(columns.contains(QStringLiteral("stok")) && columns.contains(QStringLiteral("merek")),
@@ -231,8 +235,8 @@ private slots:
         QCOMPARE(columns.contains(QStringLiteral("cabang")), engine == QLatin1String("mysql"));
 
         const auto insert = [&](Database::Conflict conflict, const QString &kode, const QString &nama) {
-            return db->exec(d.insertVerb(int(conflict)) + QStringLiteral("zt_barang (kode, nama) VALUES (?, ?)"),
-                { kode, nama });
+            return db->exec(
+                d.insertVerb(int(conflict)) + QStringLiteral("zt_barang (kode, nama) VALUES (?, ?)"), { kode, nama });
         };
         insert(Database::Conflict::None, QStringLiteral("B1"), QStringLiteral("diskon 50%"));
         insert(Database::Conflict::None, QStringLiteral("B2"), QStringLiteral("diskon 50 ribu"));
@@ -257,8 +261,8 @@ private slots:
         QCOMPARE(namesContaining(*db, QStringLiteral("diskon")).size(), 2);
 
         Transaction t(*db);
-        const QVariant id
-            = db->scalar(QStringLiteral("SELECT id FROM zt_barang WHERE kode = ?") + d.forUpdate(), { QStringLiteral("B3") });
+        const QVariant id = db->scalar(
+            QStringLiteral("SELECT id FROM zt_barang WHERE kode = ?") + d.forUpdate(), { QStringLiteral("B3") });
         QVERIFY(id.isValid());
         db->exec(QStringLiteral("UPDATE zt_barang SET stok = stok + 1 WHERE id = ?"), { id });
         t.commit();

@@ -17,15 +17,15 @@ namespace {
 
 QString leftFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("sisa.txt"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("sisa.txt"));
 }
 
 } // namespace
 
 // The per-case base without an init() or cleanup() of the class's own: the
 // second case must not see what the first one left. The cases run in order.
-class TstTestCase : public zt::TestCase
-{
+class TstTestCase : public zt::TestCase {
     Q_OBJECT
 
 private slots:

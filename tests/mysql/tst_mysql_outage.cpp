@@ -93,7 +93,7 @@ private slots:
         // The shared test server shows that MariaDB is installed here.
         if (!zt::testMysqlSettings()) {
             if (zt::mysqlRequired())
-                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");
+                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)");
             QSKIP("MariaDB test server not running");
         }
         m_folder = std::make_unique<QTemporaryDir>();

@@ -10,8 +10,8 @@ namespace {
 bool serverHasDatabase(const QString &name)
 {
     return zt::mysql::connect(*zt::testMysqlSettings())
-               ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
-                   { name })
+               ->scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), { name })
                .toLongLong()
         == 1;
 }
@@ -19,8 +19,7 @@ bool serverHasDatabase(const QString &name)
 } // namespace
 
 // The test support itself: what every server suite relies on.
-class TstTestDatabases : public zt::TestCase
-{
+class TstTestDatabases : public zt::TestCase {
     Q_OBJECT
 
 private slots:

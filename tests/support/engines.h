@@ -45,10 +45,10 @@ EngineHandle openEngine(const QString &engine);
 // In a test function: `auto db = ZT_OPEN_ENGINE(engine);` skips (or fails on
 // fails unless ZORVO_SKIP_MYSQL=1) when the server engine is asked for and
 // no test server is running. The server database goes with the handle.
-#define ZT_OPEN_ENGINE(engine)                                                        \
-    ([&]() -> zt::EngineHandle { return zt::openEngine(engine); }());                 \
-    if ((engine) == QLatin1String("mysql") && !zt::testMysqlSettings()) {             \
-        if (zt::mysqlRequired())                                                      \
-            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");        \
-        QSKIP("MariaDB test server not running");                                     \
+#define ZT_OPEN_ENGINE(engine)                                                                 \
+    ([&]() -> zt::EngineHandle { return zt::openEngine(engine); }());                          \
+    if ((engine) == QLatin1String("mysql") && !zt::testMysqlSettings()) {                      \
+        if (zt::mysqlRequired())                                                               \
+            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)"); \
+        QSKIP("MariaDB test server not running");                                              \
     }

@@ -15,8 +15,7 @@ namespace zt {
 //
 // QtTest calls the most derived init()/cleanup(); a class with more to do per
 // case declares its own and calls these first (init) or last (cleanup).
-class TestCase : public QObject
-{
+class TestCase : public QObject {
     Q_OBJECT
 
 public:
