@@ -181,11 +181,12 @@ private slots:
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
         QVERIFY(startup);
-        zt::saveScreenshot(&app, QStringLiteral("startup_waiting"));
         QCOMPARE(startup->state(), StartupPage::State::Waiting);
         auto *waiting = startup->findChild<QLabel *>(QStringLiteral("startupWaitingText"));
         QVERIFY(waiting && waiting->isVisible());
         QCOMPARE(waiting->text(), QStringLiteral("Menyiapkan data lokal..."));
+        // After the checks: the picture runs the event loop, which may finish the start.
+        zt::saveScreenshot(&app, QStringLiteral("startup_waiting"));
 
         QTRY_COMPARE(startup->state(), StartupPage::State::Ready);
         // A new file has the users table: the sign-in wrapper comes next.

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QPixmap>
-#include <QTest>
 #include <QWidget>
 #include <QtDebug>
 
@@ -21,17 +20,19 @@ QString saveScreenshot(QWidget *widget, const QString &name)
     }
     QCoreApplication::processEvents();
     // A grab during a screen's fade-in shows garbage where the half-transparent
-    // part is: wait for the fades to end first.
-    const auto fading = [widget] {
-        const auto effects = widget->findChildren<QGraphicsOpacityEffect *>();
-        return std::any_of(effects.begin(), effects.end(), [](QGraphicsOpacityEffect *e) {
-            return e->isEnabled() && e->opacity() < 1.0;
-        });
-    };
-    if (!QTest::qWaitFor([&] { return !fading(); }, 3000))
-        qWarning() << "screenshot: still fading" << name;
+    // part is: the picture is taken with the fades off.
+    QList<QGraphicsOpacityEffect *> fades;
+    for (QGraphicsOpacityEffect *e : widget->findChildren<QGraphicsOpacityEffect *>()) {
+        if (e->isEnabled() && e->opacity() < 1.0) {
+            e->setEnabled(false);
+            fades.append(e);
+        }
+    }
+    const QPixmap picture = widget->grab();
+    for (QGraphicsOpacityEffect *e : std::as_const(fades))
+        e->setEnabled(true);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!widget->grab().save(path, "PNG")) {
+    if (!picture.save(path, "PNG")) {
         qWarning() << "screenshot: cannot write" << path;
         return {};
     }
