@@ -16,13 +16,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The server cases are part of the suite: without a server the run fails,
+# unless ZORVO_SKIP_MYSQL=1 asks for them to be skipped.
 if "$ROOT/scripts/mariadb.sh" start "$RUNTIME/mariadb"; then
   source "$RUNTIME/mariadb/env"
-elif [ -n "${CI:-}" ]; then
-  echo "test: MariaDB could not be started" >&2
-  exit 1
+elif [ "${ZORVO_SKIP_MYSQL:-}" = 1 ]; then
+  echo "test: MariaDB not started; the server tests skip (ZORVO_SKIP_MYSQL=1)" >&2
 else
-  echo "test: MariaDB not started; the server tests will skip" >&2
+  echo "test: MariaDB could not be started (set ZORVO_SKIP_MYSQL=1 to skip the server tests)" >&2
+  exit 1
 fi
 
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"

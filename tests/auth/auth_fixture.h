@@ -57,7 +57,7 @@ namespace zt_auth {
 class ServiceFixture
 {
 public:
-    explicit ServiceFixture(std::unique_ptr<Database> database, const QString &engine)
+    explicit ServiceFixture(zt::EngineHandle database, const QString &engine)
         : db(std::move(database))
         , repo(db ? repositoryFor(engine, *db) : nullptr)
     {
@@ -102,7 +102,7 @@ public:
         return repo->insertUser(userValues(username, role, pin, active));
     }
 
-    std::unique_ptr<Database> db;
+    zt::EngineHandle db;
     std::shared_ptr<SqlAuthRepository> repo;
 };
 

@@ -2,7 +2,7 @@
 #include "database/sqlite_database.h"
 #include "models/user.h"
 #include "services/permission_service.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -61,17 +61,11 @@ QString snapshot(Database &db, const QString &table)
 
 } // namespace
 
-class TstAuthRepository : public QObject
+class TstAuthRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void usersAreStoredAndFound_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void usersAreStoredAndFound()
     {
@@ -138,7 +132,7 @@ private slots:
     // Files of early versions marked users by a status text only.
     void activeUsersOfAnEarlyFile()
     {
-        auto db = SqliteDatabase::open(m_home->path() + QStringLiteral("/lama.db"));
+        auto db = SqliteDatabase::open(home().path() + QStringLiteral("/lama.db"));
         db->exec(QStringLiteral("CREATE TABLE users (id INTEGER PRIMARY KEY, username TEXT, full_name TEXT, pin TEXT, "
                                 "role TEXT, status TEXT, created_at TEXT)"));
         db->exec(QStringLiteral("INSERT INTO users (username, full_name, pin, role, status, created_at) VALUES "

@@ -1,5 +1,5 @@
 #include "auth_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QRegularExpression>
@@ -19,17 +19,11 @@ const QString kOpenSessions = QStringLiteral("SELECT COUNT(*) FROM user_sessions
 
 } // namespace
 
-class TstAuthService : public QObject
+class TstAuthService : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void signInOpensASession_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void signInOpensASession()
     {

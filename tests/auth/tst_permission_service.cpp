@@ -1,5 +1,5 @@
 #include "auth_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QSet>
@@ -19,17 +19,11 @@ qint64 permissionIdOf(Database &db, const QString &module, const QString &action
 
 } // namespace
 
-class TstPermissionService : public QObject
+class TstPermissionService : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void catalogueIsComplete()
     {
         const Rows &catalogue = PermissionService::catalogue();

@@ -2,7 +2,7 @@
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "models/user.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -29,17 +29,11 @@ QString stored(UserDao &dao, qint64 id, const QString &column)
 
 } // namespace
 
-class TstUserDao : public QObject
+class TstUserDao : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void insertStoresPinsHashed()
     {
         UserDao dao;

@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_kategori_repository.h"
@@ -34,17 +34,11 @@ const QStringList kTables{QStringLiteral("produk"), QStringLiteral("kategori_pro
 
 } // namespace
 
-class TstKategoriRepository : public QObject
+class TstKategoriRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void defaultCategoryCannotBeDeleted_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void defaultCategoryCannotBeDeleted()
     {

@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_konsinyasi_repository.h"
@@ -65,17 +65,11 @@ QList<qint64> lineIds(const Rows &rows)
 
 } // namespace
 
-class TstKonsinyasiRepository : public QObject
+class TstKonsinyasiRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void unpaidLinesOfCompletedSales_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void unpaidLinesOfCompletedSales()
     {

@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_konsumen_repository.h"
@@ -33,17 +33,11 @@ const QStringList kSavingsTables{QStringLiteral("konsumen"), QStringLiteral("tab
 
 } // namespace
 
-class TstKonsumenRepository : public QObject
+class TstKonsumenRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void savingsMovement_data()
     {
         zt::addEngineColumn();

@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_pemasok_repository.h"
@@ -17,17 +17,11 @@ std::unique_ptr<BasePemasokRepository> pemasokRepo(const QString &engine, Databa
 
 } // namespace
 
-class TstPemasokRepository : public QObject
+class TstPemasokRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void suppliers_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void suppliers()
     {

@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_pemasok_repository.h"
@@ -74,17 +74,11 @@ Row purchaseHeader()
 
 } // namespace
 
-class TstPembelianRepository : public QObject
+class TstPembelianRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void weightedAverageCost_data()
     {
         zt::addEngineColumn();

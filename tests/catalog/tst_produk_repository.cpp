@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_produk_repository.h"
@@ -42,17 +42,11 @@ void addCatalogue(Database &db)
 
 } // namespace
 
-class TstProdukRepository : public QObject
+class TstProdukRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void queryProducts_data()
     {
         zt::addEngineColumn();

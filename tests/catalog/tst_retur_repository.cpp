@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_retur_repository.h"
@@ -84,17 +84,11 @@ Sold addSoldPhones(Database &db)
 
 } // namespace
 
-class TstReturRepository : public QObject
+class TstReturRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void saleReturnWithSerials_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void saleReturnWithSerials()
     {

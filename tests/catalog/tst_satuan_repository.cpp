@@ -1,6 +1,6 @@
 #include "catalog_support.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_satuan_repository.h"
@@ -27,17 +27,11 @@ const QStringList kTables{QStringLiteral("produk"), QStringLiteral("kategori_pro
 
 } // namespace
 
-class TstSatuanRepository : public QObject
+class TstSatuanRepository : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void defaultUnitCannotBeRemoved_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void defaultUnitCannotBeRemoved()
     {

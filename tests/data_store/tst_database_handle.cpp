@@ -1,5 +1,5 @@
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -18,17 +18,11 @@ QVariantMap category(const QString &name)
 
 } // namespace
 
-class TstDatabaseHandle : public QObject
+class TstDatabaseHandle : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void valuesKeepTheirTypes_data() { zt::addEngineColumn(); zt::addEngineRows(); }
     void valuesKeepTheirTypes()
     {

@@ -1,7 +1,7 @@
 #include "database/database_provider.h"
 #include "database/schema.h"
 #include "database/db_helper.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QCryptographicHash>
@@ -48,19 +48,15 @@ QByteArray fileHash(const QString &path)
 
 } // namespace
 
-class TstLocalDatabase : public QObject
+class TstLocalDatabase : public zt::TestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
 
-    QString tempFile(const QString &name) const { return m_home->path() + u'/' + name; }
+    QString tempFile(const QString &name) const { return home().path() + u'/' + name; }
 
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void freshOpenCreatesSchemaAndSeeds()
     {
         QVERIFY(!QFile::exists(DBHelper::databasePath()));

@@ -1,6 +1,6 @@
 #include "database/row_values.h"
 #include "engines.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QDate>
@@ -30,17 +30,11 @@ void compareRows(const Rows &actual, const Rows &expected)
 
 } // namespace
 
-class TstRowTable : public QObject
+class TstRowTable : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     // Enough rows to fill many cell and text blocks, with nulls, repeated
     // neighbours, non-Latin text and one text larger than a block.
     void tableReadsAsTheRowMaps_data() { zt::addEngineColumn(); zt::addEngineRows(); }

@@ -1,4 +1,5 @@
 #include "screenshot_ui.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "widgets/awesome_helper.h"
@@ -12,7 +13,7 @@
 
 // A toast and a snack bar shown on one window at once: the toast stands above
 // the snack bar, whichever came first, and comes back down when it goes.
-class TstOverlayStacking : public QObject {
+class TstOverlayStacking : public zt::TestCase {
     Q_OBJECT
 
 private slots:

@@ -1,4 +1,5 @@
 #include "screenshot_ui.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/db_error.h"
@@ -62,7 +63,7 @@ void throwAs(Throw what)
 
 Q_DECLARE_METATYPE(Throw)
 
-class TstScreenGuard : public QObject {
+class TstScreenGuard : public zt::TestCase {
     Q_OBJECT
 
 private slots:

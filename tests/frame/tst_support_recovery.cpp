@@ -1,5 +1,5 @@
 #include "blocked_preferences.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/db_error.h"
@@ -36,18 +36,14 @@ QString issueToken(const QString &key, const QString &device, const QString &req
 
 } // namespace
 
-class TstSupportRecovery : public QObject {
+class TstSupportRecovery : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
     void cleanup()
     {
         SupportRecoveryService::setDescriptionSourceForTests({});
-        m_home.reset();
+        zt::TestCase::cleanup();
     }
 
     void verifyToken_data()

@@ -1,5 +1,5 @@
 #include "blocked_preferences.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/db_error.h"
@@ -9,16 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TstThemeProvider : public QObject {
+class TstThemeProvider : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void freshInstallShowsDefaults()
     {
         ThemeProvider theme;

@@ -1,6 +1,6 @@
 #include "broken_preferences.h"
 #include "services/analytics_service.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -14,27 +14,14 @@ const QRegularExpression kUuidForm(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-
 
 } // namespace
 
-class TstAnalyticsService : public QObject
+class TstAnalyticsService : public zt::TestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
     AnalyticsService &service() { return AnalyticsService::instance(); }
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<zt::TempHome>();
-        service().resetForTests();
-    }
-
-    void cleanup()
-    {
-        service().resetForTests();
-        m_home.reset();
-    }
-
     void firstStartMakesAndKeepsAnIdentifier()
     {
         QVERIFY(!service().initialized());

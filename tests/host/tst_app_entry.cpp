@@ -4,7 +4,7 @@
 #include "platform/platform_plugins.h"
 #include "screens/auth/startup_page.h"
 #include "services/analytics_service.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/busy_overlay.h"
 
@@ -25,12 +25,11 @@ public:
 
 } // namespace
 
-class TstAppEntry : public QObject
+class TstAppEntry : public zt::TestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
     std::unique_ptr<QMainWindow> m_window;
     PluginRegistry m_plugins;
     AppEntryContext m_context;
@@ -38,11 +37,7 @@ private:
 private slots:
     void init()
     {
-        m_home = std::make_unique<zt::TempHome>();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-        AnalyticsService::instance().resetForTests();
-        BusyOverlay::resetForTests();
-        PlatformPlugins::install(nullptr);
+        zt::TestCase::init();
         m_window = std::make_unique<QMainWindow>();
         m_plugins.clear();
         m_plugins.add(std::make_unique<FakeSqlite>());
@@ -55,10 +50,7 @@ private slots:
     {
         AppEntry::shutdown();
         m_window.reset();
-        PlatformPlugins::install(nullptr);
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-        AnalyticsService::instance().resetForTests();
-        m_home.reset();
+        zt::TestCase::cleanup();
     }
 
     void stepsRunInOrder()

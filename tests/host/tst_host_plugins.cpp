@@ -4,6 +4,7 @@
 #include "plugin_registration.h"
 #include "unavailable_plugins.h"
 #include "test_registry.h"
+#include "ui_driver_ui.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,16 +23,6 @@ const QStringList kOrder = {
     QStringLiteral("permissions"),     QStringLiteral("printing"),     QStringLiteral("share"),
     QStringLiteral("sqlite"),          QStringLiteral("url_launcher"),
 };
-
-template<typename T>
-T *topLevel()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-            return t;
-    }
-    return nullptr;
-}
 
 QByteArray onePagePdf()
 {
@@ -174,7 +165,7 @@ private slots:
         saver.chooseSavePath({QStringLiteral("Simpan Katalog Harga (.PNG)"), QStringLiteral("Katalog_Harga.png"),
                               {QStringLiteral("png")}},
                              saved.callback());
-        auto *dialog = topLevel<QFileDialog>();
+        auto *dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Simpan Katalog Harga (.PNG)"));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -189,7 +180,7 @@ private slots:
         Captured cancelled;
         saver.chooseSavePath({QStringLiteral("Simpan"), QStringLiteral("a.csv"), {QStringLiteral("csv")}},
                              cancelled.callback());
-        dialog = topLevel<QFileDialog>();
+        dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         dialog->reject();
         QTRY_VERIFY(cancelled.called);
@@ -207,7 +198,7 @@ private slots:
         DialogFileSelector selector(nullptr);
         Captured chosen;
         selector.chooseFiles({QStringLiteral("Pilih File"), {QStringLiteral("csv")}, false}, chosen.callback());
-        auto *dialog = topLevel<QFileDialog>();
+        auto *dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(dir.path());
@@ -224,13 +215,13 @@ private slots:
         printing.layoutPdf("bukan pdf", QStringLiteral("Struk"), broken.callback());
         QVERIFY(broken.called);
         QCOMPARE(broken.reply.status, PluginReply::Status::Failed);
-        QVERIFY(!topLevel<QPrintPreviewDialog>());
+        QVERIFY(!zt::ui::topLevel<QPrintPreviewDialog>());
 
         Captured closed;
         const QByteArray pdf = onePagePdf();
         QVERIFY(pdf.startsWith("%PDF"));
         printing.layoutPdf(pdf, QStringLiteral("Struk"), closed.callback());
-        auto *dialog = topLevel<QPrintPreviewDialog>();
+        auto *dialog = zt::ui::topLevel<QPrintPreviewDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->printer()->docName(), QStringLiteral("Struk"));
         dialog->reject();

@@ -7,7 +7,7 @@
 #include "screens/auth/startup_page.h"
 #include "services/app_registry.h"
 #include "screenshot_ui.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QLabel>
@@ -34,26 +34,11 @@ QWidget *startupContent(StartupPage *page)
 
 } // namespace
 
-class TstMyApp : public QObject
+class TstMyApp : public zt::TestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<zt::TempHome>();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-    }
-
-    void cleanup()
-    {
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-        m_home.reset();
-    }
-
     void namedRoutesShowTheirScreens_data()
     {
         QTest::addColumn<QString>("route");
@@ -196,11 +181,12 @@ private slots:
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
         QVERIFY(startup);
-        zt::saveScreenshot(&app, QStringLiteral("startup_waiting"));
         QCOMPARE(startup->state(), StartupPage::State::Waiting);
         auto *waiting = startup->findChild<QLabel *>(QStringLiteral("startupWaitingText"));
         QVERIFY(waiting && waiting->isVisible());
         QCOMPARE(waiting->text(), QStringLiteral("Menyiapkan data lokal..."));
+        // After the checks: the picture runs the event loop, which may finish the start.
+        zt::saveScreenshot(&app, QStringLiteral("startup_waiting"));
 
         QTRY_COMPARE(startup->state(), StartupPage::State::Ready);
         // A new file has the users table: the sign-in wrapper comes next.

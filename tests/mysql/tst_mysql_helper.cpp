@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "mysql_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/schema.h"
@@ -102,11 +102,10 @@ private:
 
 } // namespace
 
-class TstMySQLHelper : public QObject {
+class TstMySQLHelper : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
     MysqlConnectionSettings m_server;
     QStringList m_databases;
     QStringList m_users;
@@ -124,9 +123,7 @@ private:
 private slots:
     void init()
     {
-        m_home = std::make_unique<zt::TempHome>();
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        MySQLHelper::closePool();
+        zt::TestCase::init();
         if (auto s = zt::testMysqlSettings())
             m_server = *s;
     }
@@ -145,8 +142,7 @@ private slots:
         }
         m_databases.clear();
         m_users.clear();
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        m_home.reset();
+        zt::TestCase::cleanup();
     }
 
     void emptyDatabaseGetsTablesAndSeeds()
@@ -179,7 +175,7 @@ private slots:
             QStringLiteral("utf8mb4_unicode_ci"));
 
         // The same default rows as a new local file.
-        auto local = DBHelper::openFile(QDir(m_home->path()).filePath(QStringLiteral("baru.db")));
+        auto local = DBHelper::openFile(QDir(home().path()).filePath(QStringLiteral("baru.db")));
         for (const char *t : { "kategori_produk", "satuan_produk", "jenis_kas", "poin_rules", "coa" }) {
             const QString table = QString::fromLatin1(t);
             const QStringList serverRows = rowsAsText(*db, table);

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "mysql_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/mysql_helper.h"
@@ -68,14 +68,13 @@ qint64 count(const QString &sql)
 
 // A private server of its own that the cases stop and start again, as a shop's
 // server that goes down while the till works.
-class TstMySQLOutage : public QObject {
+class TstMySQLOutage : public zt::TestCase {
     Q_OBJECT
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_serverDir;
     MysqlConnectionSettings m_server;
-    std::unique_ptr<zt::TempHome> m_home;
     bool m_started = false;
 
     bool startServer()
@@ -94,7 +93,7 @@ private slots:
         // The shared test server shows that MariaDB is installed here.
         if (!zt::testMysqlSettings()) {
             if (zt::mysqlRequired())
-                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");
+                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)");
             QSKIP("MariaDB test server not running");
         }
         m_folder = std::make_unique<QTemporaryDir>();
@@ -114,21 +113,13 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<zt::TempHome>();
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        MySQLHelper::closePool();
+        zt::TestCase::init();
         // Every case starts with the server running.
         QVERIFY(startServer());
         MysqlConnectionSettings s = m_server;
         s.database = zt::mysql::uniqueName(QStringLiteral("zt_outage"));
         zt::mysql::useSettings(s);
         MySQLHelper::pool();
-    }
-
-    void cleanup()
-    {
-        MySQLHelper::closePool();
-        m_home.reset();
     }
 
     void serverStopsDuringUnitOfWork()

@@ -1,4 +1,4 @@
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/db_error.h"
@@ -7,11 +7,10 @@
 #include <QSettings>
 #include <QTest>
 
-class TstSecretStore : public QObject {
+class TstSecretStore : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
 
     // Nothing a store does may reach the preference file.
     static void verifyPreferencesEmpty()
@@ -22,9 +21,6 @@ private:
     }
 
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void memoryStoreKeepsAndForgets()
     {
         MemorySecretStore store;

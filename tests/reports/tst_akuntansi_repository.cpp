@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_akuntansi_repository.h"
@@ -79,16 +79,10 @@ qint64 postSale(
 
 } // namespace
 
-class TstAkuntansiRepository : public QObject {
+class TstAkuntansiRepository : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void listAccounts_data()
     {
         QTest::addColumn<QString>("engine");

@@ -1,7 +1,7 @@
 #include "engines.h"
 #include "formats/iso_date.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_laporan_repository.h"
@@ -105,16 +105,10 @@ double expectedMonth()
 
 } // namespace
 
-class TstDashboard : public QObject {
+class TstDashboard : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void emptyShopGivesZeros_data()
     {
         zt::addEngineColumn();

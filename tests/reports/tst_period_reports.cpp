@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_laporan_repository.h"
@@ -90,16 +90,10 @@ Report reportNamed(const QString &name)
 
 } // namespace
 
-class TstPeriodReports : public QObject {
+class TstPeriodReports : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void knownFigures_data()
     {
         QTest::addColumn<QString>("engine");

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_poin_repository.h"
@@ -56,16 +56,10 @@ void addRule(Database &db, int id, int priority)
 
 } // namespace
 
-class TstPoinRepository : public QObject {
+class TstPoinRepository : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void balances_data()
     {
         zt::addEngineColumn();

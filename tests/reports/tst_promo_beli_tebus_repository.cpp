@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/db_helper.h"
@@ -24,16 +24,10 @@ QVariantMap rule(const char *nama, int urutan, int active = 1)
 
 } // namespace
 
-class TstPromoBeliTebusRepository : public QObject {
+class TstPromoBeliTebusRepository : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void rulesInOrder()
     {
         SqlitePromoBeliTebusRepository repo;

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_audit_repository.h"
@@ -42,16 +42,10 @@ QVariantMap branch(const char *nama)
 
 } // namespace
 
-class TstShopRecordsRepositories : public QObject {
+class TstShopRecordsRepositories : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void expenses_data()
     {
         zt::addEngineColumn();

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "report_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_pekerja_repository.h"
@@ -61,11 +61,10 @@ QVariantMap person(const char *nama)
 
 } // namespace
 
-class TstStaffRepositories : public QObject {
+class TstStaffRepositories : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
 
     static void addRows()
     {
@@ -79,9 +78,6 @@ private:
     }
 
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void listingAndRemoval_data() { addRows(); }
     void listingAndRemoval()
     {

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "formats/iso_date.h"
@@ -52,16 +52,10 @@ void sale(Database &db, const QVariant &session, const QString &tanggal, const Q
 
 } // namespace
 
-class TstKasSesi : public QObject {
+class TstKasSesi : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void recordsRefuseWrongTypes()
     {
         QVERIFY_THROWS_EXCEPTION(DbError,

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -10,16 +10,10 @@ using namespace sales;
 // What a stored sale leaves in the caller's line maps: the local file writes
 // the new sale's id into them, the server stores copies and leaves them as
 // they were given.
-class TstSalesCallerLines : public QObject {
+class TstSalesCallerLines : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void saleIdInCallerLines_data()
     {
         zt::addEngineColumn();

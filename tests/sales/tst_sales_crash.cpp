@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "database/sqlite_database.h"
@@ -55,20 +55,14 @@ void verifySales(Database &db)
 
 } // namespace
 
-class TstSalesCrash : public QObject {
+class TstSalesCrash : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void killedMidSaleLeavesWholeSalesOnly()
     {
         QVERIFY2(QFile::exists(childPath()), qPrintable(childPath()));
-        const QString path = QDir(m_home->path()).filePath(u"kasir.db"_s);
+        const QString path = QDir(home().path()).filePath(u"kasir.db"_s);
         {
             auto db = zt::freshSqliteDatabase(); // a file at the current schema, then copied in place
             QVERIFY(QFile::copy(static_cast<SqliteDatabase &>(*db).path(), path));

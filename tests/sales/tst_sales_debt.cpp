@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QTest>
@@ -24,16 +24,10 @@ qint64 creditSale(
 
 } // namespace
 
-class TstSalesDebt : public QObject {
+class TstSalesDebt : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void heldBillKeepsSerialsAndCancelPutsStockBack_data()
     {
         zt::addEngineColumn();

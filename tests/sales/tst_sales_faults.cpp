@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "formats/iso_date.h"
@@ -108,16 +108,10 @@ SaleToSave newSale(const World &w, std::optional<qint64> replaces)
 
 Q_DECLARE_METATYPE(Operation)
 
-class TstSalesFaults : public QObject {
+class TstSalesFaults : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void everyStatementFailureLeavesTablesAsBefore_data()
     {
         QTest::addColumn<QString>("engine");

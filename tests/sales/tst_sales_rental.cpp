@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "formats/iso_date.h"
@@ -42,16 +42,10 @@ Contract storeContract(Database &db, BaseTransaksiRepository &repo, double total
 
 } // namespace
 
-class TstSalesRental : public QObject {
+class TstSalesRental : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void listingOrderFilterAndSummary_data()
     {
         zt::addEngineColumn();

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "helpers/faktur_helper.h"
@@ -10,16 +10,10 @@
 using namespace sales;
 using namespace Qt::StringLiterals;
 
-class TstSalesSave : public QObject {
+class TstSalesSave : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void wholeSaleStoresExactlyItsRows_data()
     {
         zt::addEngineColumn();

@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "helpers/faktur_helper.h"
@@ -23,20 +23,10 @@ const Customer kCustomers[]
 
 } // namespace
 
-class TstSalesSequences : public QObject {
+class TstSalesSequences : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<zt::TempHome> m_home;
-
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup()
-    {
-        FakturHelper::setRepo(nullptr);
-        m_home.reset();
-    }
-
     void randomTillWorkNeverRepeatsANumber_data()
     {
         zt::addEngineColumn();

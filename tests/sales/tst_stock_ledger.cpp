@@ -1,6 +1,6 @@
 #include "engines.h"
 #include "sales_fixture.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
@@ -15,12 +15,11 @@ using namespace Qt::StringLiterals;
 
 // Stock put back by a deletion or a cancelled held bill follows the stock
 // ledger of that sale alone; closing a shift writes one row per cash type.
-class TstStockLedger : public QObject
+class TstStockLedger : public zt::TestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
 
     static std::unique_ptr<BaseReturRepository> returFor(const QString &engine, Database &db)
     {
@@ -31,9 +30,6 @@ private:
     }
 
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     // Sale ids and return ids are counted apart, so sale 1 and return 1 meet.
     void deletingASaleIgnoresAReturnWithTheSameId_data()
     {

@@ -69,8 +69,7 @@ public:
     }
     void tap(const QString &key)
     {
-        QTest::mouseClick(item(key), Qt::LeftButton);
-        ShellSession::settle();
+        zt::ui::tap(item(key));
     }
 
     ShellSession session;

@@ -16,7 +16,8 @@
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
-#include "test_env.h"
+#include "test_case.h"
+#include "ui_driver_ui.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,14 +42,13 @@ inline bool holdersPointInto(AppRegistry &r, bool includeAuth = true)
         && (!includeAuth || &AuthService::authRepo() == &r.get<BaseAuthRepository>()) && AuditLogger::isInitialized();
 }
 
-// A fresh HOME with the local file, a registry for the engine (when asked),
+// On the fresh HOME of a zt::TestCase: a registry for the engine (when asked),
 // the permission catalogue with the cashier defaults, and nobody signed in.
+// Goes before the case ends, so nothing points into its registry afterwards.
 class ShellSession {
 public:
     explicit ShellSession(bool withRegistry = true)
     {
-        AuthService::resetForTests();
-        AuditLogger::resetForTests();
         if (withRegistry) {
             registry = std::make_unique<AppRegistry>(QStringLiteral("sqlite"));
             preparePermissions();
@@ -87,23 +87,10 @@ public:
 
     // Runs what the event loop has queued: first-frame timers, notifications,
     // deferred deletions.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { zt::ui::settle(); }
 
     // The top-level dialog with that object name that is shown, or null.
-    template<class T = QDialog> static T *openDialog(const QString &name)
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == name && w->isVisible())
-                return qobject_cast<T *>(w);
-        }
-        return nullptr;
-    }
+    template<class T = QDialog> static T *openDialog(const QString &name) { return zt::ui::topLevel<T>(name); }
 
     static void closeDialogs()
     {
@@ -116,7 +103,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    zt::TempHome home;
     std::unique_ptr<AppRegistry> registry;
 };
 

@@ -3,6 +3,7 @@
 #include "menu_fixture.h"
 #include "screens/shell/shell_dialog.h"
 #include "screenshot_ui.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/icons.h"
 
@@ -37,11 +38,15 @@ bool drawnIn(const QPixmap &pm, const QColor &color)
 
 } // namespace
 
-class TstAppLook : public QObject {
+class TstAppLook : public zt::TestCase {
     Q_OBJECT
 
 private slots:
-    void cleanup() { ShellSession::closeDialogs(); }
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
 
     void robotoIsTheApplicationFont()
     {

@@ -47,6 +47,7 @@
 #include "services/pembelian_controller.h"
 #include "services/penjualan_controller.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QPointer>
@@ -99,12 +100,10 @@ bool areasAreMysql(AppRegistry &r)
 
 } // namespace
 
-class TstAppRegistry : public QObject {
+class TstAppRegistry : public zt::TestCase {
     Q_OBJECT
 
 private slots:
-    void cleanup() { AuthService::resetForTests(); }
-
     void entriesInTableOrderWithTheirCreationModes()
     {
         zt_shell::ShellSession session(false);

@@ -9,7 +9,9 @@
 #include "screenshot_ui.h"
 #include "services/penjualan_controller.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
+#include "ui_driver_ui.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -17,23 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
-QToolButton *rail(QWidget *shell, const QString &name)
-{
-    return shell->findChild<QToolButton *>(name);
-}
-
-void click(QWidget *w)
-{
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton);
-    zt_shell::ShellSession::settle();
-}
-
-} // namespace
-
-class TstDesktopShell : public QObject {
+class TstDesktopShell : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -82,11 +68,11 @@ private slots:
         DesktopMainShell shell { AppConfig {} };
         shell.resize(1280, 720);
         shell.show();
-        QToolButton *button = rail(&shell, QStringLiteral("railDestination%1").arg(index));
+        QToolButton *button = zt::ui::find<QToolButton>(&shell, QStringLiteral("railDestination%1").arg(index));
         QVERIFY(button);
         QCOMPARE(button->toolTip(), label);
         if (index != 0)
-            click(button);
+            zt::ui::tap(button);
         QCOMPARE(shell.selectedIndex(), index);
         QVERIFY(button->isChecked());
         QWidget *shown = shell.contentScreen();
@@ -139,7 +125,7 @@ private slots:
         DesktopMainShell shell { AppConfig {} };
         shell.show();
         zt_shell::ShellSession::settle();
-        QToolButton *badge = rail(&shell, QStringLiteral("railEngineBadge"));
+        QToolButton *badge = zt::ui::find<QToolButton>(&shell, QStringLiteral("railEngineBadge"));
         QCOMPARE(badge->text(), text);
         QCOMPARE(badge->toolTip(), tooltip);
         QCOMPARE(badge->property("badgeColor").toString(), colour);
@@ -156,15 +142,15 @@ private slots:
         DesktopMainShell shell { AppConfig {} };
         shell.resize(1280, 720);
         shell.show();
-        click(rail(&shell, QStringLiteral("railDestination4")));
-        click(rail(&shell, QStringLiteral("railEngineBadge")));
+        zt::ui::tap(zt::ui::find<QToolButton>(&shell, QStringLiteral("railDestination4")));
+        zt::ui::tap(zt::ui::find<QToolButton>(&shell, QStringLiteral("railEngineBadge")));
         QCOMPARE(shell.selectedIndex(), 10);
         auto *settings = qobject_cast<DesktopSettingsWorkspace *>(shell.contentScreen());
         QVERIFY(settings);
         QCOMPARE(settings->selectedIndex(), 0);
         QCOMPARE(ScreenCatalog::classNameOf(settings->detailScreen()), QStringLiteral("InfoTokoPage"));
         QCOMPARE(settings->items().first().title, QStringLiteral("Profil & Info Toko"));
-        click(rail(&shell, QStringLiteral("railAppMark")));
+        zt::ui::tap(zt::ui::find<QToolButton>(&shell, QStringLiteral("railAppMark")));
         QCOMPARE(shell.selectedIndex(), 0);
         QCOMPARE(ScreenCatalog::classNameOf(shell.contentScreen()), QStringLiteral("PenjualanLandscapePage"));
     }
@@ -185,14 +171,14 @@ private slots:
 
         // Selecting the shown destination keeps its screen and controller.
         QPointer<QWidget> page = shell.contentScreen();
-        click(rail(&shell, QStringLiteral("railDestination0")));
+        zt::ui::tap(zt::ui::find<QToolButton>(&shell, QStringLiteral("railDestination0")));
         QCOMPARE(shell.contentScreen(), page.data());
         QVERIFY(first);
 
-        click(rail(&shell, QStringLiteral("railDestination1")));
+        zt::ui::tap(zt::ui::find<QToolButton>(&shell, QStringLiteral("railDestination1")));
         QVERIFY(!first);
         QVERIFY(!page);
-        click(rail(&shell, QStringLiteral("railDestination0")));
+        zt::ui::tap(zt::ui::find<QToolButton>(&shell, QStringLiteral("railDestination0")));
         auto *again = qobject_cast<CheckoutScope *>(shell.content());
         QVERIFY(again && again->controller());
         QVERIFY(again->controller()->cart().isEmpty());

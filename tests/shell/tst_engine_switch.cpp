@@ -9,6 +9,7 @@
 #include "services/penjualan_controller.h"
 #include "database/secret_store.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@
 // The engine switch of the database settings: everything below MyApp is
 // discarded and built again for the other engine, and the static holders
 // follow the live registry.
-class TstEngineSwitch : public QObject {
+class TstEngineSwitch : public zt::TestCase {
     Q_OBJECT
 
 private:
@@ -50,7 +51,6 @@ private:
 private slots:
     void cleanup()
     {
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
         if (!m_database.isEmpty() && MySQLHelper::hasPool()) {
             try {
                 MySQLHelper::execute(
@@ -59,9 +59,8 @@ private slots:
                 qWarning().noquote() << e.message();
             }
         }
-        MySQLHelper::closePool();
-        SecretStore::install(nullptr);
         m_database.clear();
+        zt::TestCase::cleanup();
     }
 
     void sqliteMysqlSqliteRebuildsEverything()

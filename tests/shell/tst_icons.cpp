@@ -10,6 +10,7 @@
 #include "screens/shell/desktop_stok_workspace.h"
 #include "screens/shell/shell_dialog.h"
 #include "screenshot_ui.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/icons.h"
 
@@ -58,11 +59,15 @@ void afterFade()
 
 } // namespace
 
-class TstIcons : public QObject {
+class TstIcons : public zt::TestCase {
     Q_OBJECT
 
 private slots:
-    void cleanup() { ShellSession::closeDialogs(); }
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
 
     void everyTableIconIsAGlyphOfTheFont()
     {

@@ -3,6 +3,7 @@
 #include "screens/shell/main_navigation.h"
 #include "screenshot_ui.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QPushButton>
@@ -11,7 +12,7 @@
 
 using zt_shell::ShellSession;
 
-class TstMainNavigation : public QObject {
+class TstMainNavigation : public zt::TestCase {
     Q_OBJECT
 
 private:
@@ -21,7 +22,11 @@ private:
     }
 
 private slots:
-    void cleanup() { ShellSession::closeDialogs(); }
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
 
     void migrationNoticeOnlyForShopsFromTheSinglePin_data()
     {

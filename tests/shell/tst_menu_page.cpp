@@ -2,6 +2,7 @@
 #include "screens/auth/login_page.h"
 #include "screens/shell/shell_dialog.h"
 #include "screenshot_ui.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QLineEdit>
@@ -17,11 +18,15 @@ const QString kLimited = QStringLiteral("Akses terbatas (Permission required)");
 
 } // namespace
 
-class TstMenuPage : public QObject {
+class TstMenuPage : public zt::TestCase {
     Q_OBJECT
 
 private slots:
-    void cleanup() { ShellSession::closeDialogs(); }
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
 
     void showsOnlyTheProgressUntilPermissionsAreRead()
     {

@@ -9,6 +9,7 @@
 #include "screens/shell/workspace_row.h"
 #include "screenshot_ui.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/elided_label.h"
 
@@ -39,7 +40,7 @@ QColor barColour(QWidget *page, const QString &barName)
 
 } // namespace
 
-class TstTextFit : public QObject {
+class TstTextFit : public zt::TestCase {
     Q_OBJECT
 
 private slots:

@@ -7,7 +7,9 @@
 #include "screens/shell/workspace_row.h"
 #include "screenshot_ui.h"
 #include "shell_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
+#include "ui_driver_ui.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,16 +39,9 @@ WorkspaceRow *rowOf(QWidget *workspace, const QString &id)
     return workspace->findChild<WorkspaceRow *>(QStringLiteral("workspaceItem_") + id);
 }
 
-void click(QWidget *w)
-{
-    QVERIFY(w);
-    QTest::mouseClick(w, Qt::LeftButton);
-    zt_shell::ShellSession::settle();
-}
-
 } // namespace
 
-class TstWorkspaces : public QObject {
+class TstWorkspaces : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -109,7 +104,7 @@ private slots:
         ws.resize(1230, 720);
         ws.show();
         QPointer<QWidget> first = ws.detailScreen();
-        click(rowOf(&ws, QStringLiteral("rekomendasi_kulakan")));
+        zt::ui::tap(rowOf(&ws, QStringLiteral("rekomendasi_kulakan")));
         QVERIFY(!first);
         QCOMPARE(ws.selectedIndex(), 2);
         QCOMPARE(ScreenCatalog::classNameOf(ws.detailScreen()), QStringLiteral("RekomendasiKulakanPage"));
@@ -121,7 +116,7 @@ private slots:
         // The item already shown keeps its screen and that screen's state.
         QPointer<QWidget> shown = ws.detailScreen();
         shown->setProperty("state", 7);
-        click(rowOf(&ws, QStringLiteral("rekomendasi_kulakan")));
+        zt::ui::tap(rowOf(&ws, QStringLiteral("rekomendasi_kulakan")));
         QCOMPARE(ws.detailScreen(), shown.data());
         QCOMPARE(shown->property("state").toInt(), 7);
     }
@@ -166,7 +161,7 @@ private slots:
         QCOMPARE(search->placeholderText(), QStringLiteral("Cari nama laporan..."));
         QTest::keyClicks(search, typed);
         if (!chip.isEmpty())
-            click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_") + chip));
+            zt::ui::tap(ws.findChild<QPushButton *>(QStringLiteral("reportChip_") + chip));
         QCOMPARE(listedTitles(&ws), listed);
         QCOMPARE(!ws.findChild<QLabel *>(QStringLiteral("reportsEmptyLabel"))->isHidden(), listed.isEmpty());
         // The detail follows the list: the first listed report, or an empty
@@ -195,14 +190,14 @@ private slots:
         DesktopReportsWorkspace ws;
         ws.resize(1230, 720);
         ws.show();
-        click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Keuangan")));
+        zt::ui::tap(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Keuangan")));
         QCOMPARE(listedTitles(&ws),
             (QStringList { QStringLiteral("Laporan Keuntungan"), QStringLiteral("Buku Kas Zorvo"),
                 QStringLiteral("Biaya Operasional"), QStringLiteral("Hutang & Piutang") }));
-        click(rowOf(&ws, QStringLiteral("hutang")));
+        zt::ui::tap(rowOf(&ws, QStringLiteral("hutang")));
         QCOMPARE(ws.selectedIndex(), 9);
         QCOMPARE(ScreenCatalog::classNameOf(ws.detailScreen()), QStringLiteral("LaporanHutangPage"));
-        click(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Semua")));
+        zt::ui::tap(ws.findChild<QPushButton *>(QStringLiteral("reportChip_Semua")));
         QCOMPARE(listedTitles(&ws).size(), 20);
         QCOMPARE(ws.selectedIndex(), 9);
         QVERIFY(rowOf(&ws, QStringLiteral("hutang"))->isSelected());

@@ -14,7 +14,8 @@
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "database/secret_store.h"
-#include "test_env.h"
+#include "test_case.h"
+#include "ui_driver_ui.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,42 +24,18 @@
 
 #include <memory>
 
-// A signed-out process on a fresh HOME, the local engine chosen, secrets in
-// memory, and no server connection kept from an earlier case.
+// The tests of this area derive from zt::TestCase: a signed-out process on a
+// fresh HOME, the local engine chosen, secrets in memory, and no server
+// connection kept from an earlier case.
 namespace zt_signin {
 
-class Session {
-public:
-    Session()
-        : home(std::make_unique<zt::TempHome>())
-    {
-        SecretStore::install(std::make_unique<MemorySecretStore>());
-        MySQLHelper::closePool();
-        AuthService::resetForTests();
-        AuditLogger::resetForTests();
-        PermissionService::clearCache();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-    }
-    ~Session()
-    {
-        MySQLHelper::closePool();
-        AuthService::resetForTests();
-        PermissionService::clearCache();
-        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
-        SecretStore::install(nullptr);
-        home.reset();
-    }
-
-    // A program start later on the same machine: same files and preferences,
-    // nobody signed in in memory.
-    static void restart()
-    {
-        AuthService::resetForTests();
-        PermissionService::clearCache();
-    }
-
-    std::unique_ptr<zt::TempHome> home;
-};
+// A program start later on the same machine: same files and preferences,
+// nobody signed in in memory.
+inline void restart()
+{
+    AuthService::resetForTests();
+    PermissionService::clearCache();
+}
 
 // An account in the shop's own file, PINs hashed as the repository stores them.
 inline qint64 addUser(const QString &username, const QString &role, const QString &pin,
@@ -98,24 +75,6 @@ inline AuthWrapper *wrapperOf(const MyApp &app)
 inline bool isShell(QWidget *w)
 {
     return qobject_cast<MainNavigation *>(w) != nullptr;
-}
-
-inline QLineEdit *edit(QWidget *root, const char *name)
-{
-    return root->findChild<QLineEdit *>(QLatin1String(name));
-}
-
-inline QPushButton *button(QWidget *root, const char *name)
-{
-    return root->findChild<QPushButton *>(QLatin1String(name));
-}
-
-inline void type(QWidget *root, const char *name, const QString &text)
-{
-    QLineEdit *e = edit(root, name);
-    QVERIFY2(e, name);
-    e->clear();
-    QTest::keyClicks(e, text);
 }
 
 inline QString fieldError(QWidget *root, const char *name)

@@ -2,6 +2,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/snack_bar.h"
@@ -25,11 +26,11 @@ struct Form {
 
 void fill(QWidget *page, const Form &f)
 {
-    type(page, "fullNameField", f.fullName);
-    type(page, "usernameField", f.username);
-    type(page, "pinField", f.pin);
-    type(page, "pinConfirmField", f.confirm);
-    type(page, "masterPinField", f.master);
+    zt::ui::type(page, "fullNameField", f.fullName);
+    zt::ui::type(page, "usernameField", f.username);
+    zt::ui::type(page, "pinField", f.pin);
+    zt::ui::type(page, "pinConfirmField", f.confirm);
+    zt::ui::type(page, "masterPinField", f.master);
 }
 
 qint64 userCount()
@@ -51,11 +52,10 @@ public:
 
 } // namespace
 
-class TstFirstSetup : public QObject {
+class TstFirstSetup : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
 
     // A fresh install up to the set-up page.
     PinSetupPage *openSetup(MyApp &app)
@@ -68,9 +68,6 @@ private:
     }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     void freshInstallShowsSetup()
     {
         MyApp app { AppConfig {} };
@@ -143,9 +140,9 @@ private slots:
         PinSetupPage *page = openSetup(app);
         QVERIFY(page);
         fill(page, Form {});
-        type(page, field.toLatin1().constData(), value);
+        zt::ui::type(page, field.toLatin1().constData(), value);
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "createAdminButton");
         QCOMPARE(fieldError(page, field.toLatin1().constData()), message);
         // A failed check opens no warning and writes nothing.
         if (!message.isEmpty()) {
@@ -158,17 +155,17 @@ private slots:
     {
         MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        type(page, "pinField", QStringLiteral("1a2b3c4d5"));
-        QCOMPARE(edit(page, "pinField")->text(), QStringLiteral("1234"));
-        type(page, "masterPinField", QStringLiteral("1234567"));
-        QCOMPARE(edit(page, "masterPinField")->text(), QStringLiteral("123456"));
+        zt::ui::type(page, "pinField", QStringLiteral("1a2b3c4d5"));
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "pinField")->text(), QStringLiteral("1234"));
+        zt::ui::type(page, "masterPinField", QStringLiteral("1234567"));
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "masterPinField")->text(), QStringLiteral("123456"));
     }
 
     void consentEnablesTheButton()
     {
         MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        QPushButton *create = button(page, "createAdminButton");
+        QPushButton *create = zt::ui::find<QPushButton>(page, "createAdminButton");
         QCOMPARE(create->text(), QStringLiteral("Buat Akun Admin"));
         QVERIFY(!create->isEnabled());
         QTest::mouseClick(
@@ -182,15 +179,15 @@ private slots:
         PinSetupPage *page = openSetup(app);
         fill(page, Form {});
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "createAdminButton");
         auto *dialog = page->findChild<SecurityWarningDialog *>();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Peringatan Keamanan"));
         zt::saveScreenshot(dialog, QStringLiteral("signin_setup_warning"));
-        QTest::mouseClick(button(dialog, "securityWarningCancel"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "securityWarningCancel");
         QTRY_VERIFY(!page->findChild<SecurityWarningDialog *>());
         QCOMPARE(userCount(), 0);
-        QCOMPARE(edit(page, "usernameField")->text(), QStringLiteral("budi"));
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "usernameField")->text(), QStringLiteral("budi"));
         QCOMPARE(qobject_cast<PinSetupPage *>(shownScreen(app)), page);
     }
 
@@ -208,10 +205,10 @@ private slots:
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
         zt::saveScreenshot(&app, QStringLiteral("signin_setup_filled"));
         QSignalSpy created(page, &PinSetupPage::adminCreated);
-        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "createAdminButton");
         auto *dialog = page->findChild<SecurityWarningDialog *>();
         QVERIFY(dialog);
-        QTest::mouseClick(button(dialog, "securityWarningConfirm"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "securityWarningConfirm");
 
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(app.depth(), 1);
@@ -236,8 +233,8 @@ private slots:
         PinSetupPage *page = openSetup(app);
         fill(page, Form {});
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
-        QTest::mouseClick(button(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "createAdminButton");
+        zt::ui::click<QPushButton>(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm");
 
         SnackBar *bar = nullptr;
         QTRY_VERIFY((bar = SnackBar::current(page)));
@@ -249,7 +246,7 @@ private slots:
         QCOMPARE(userCount(), 1);
         zt::saveScreenshot(&app, QStringLiteral("signin_setup_failed"));
         // The action leads to the database settings.
-        QTest::mouseClick(button(bar, "snackBarAction"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(bar, "snackBarAction");
         auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
         QVERIFY(settings);
         QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
@@ -309,11 +306,11 @@ private slots:
     {
         MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        QTest::mouseClick(button(page, "termsLink"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "termsLink");
         QCOMPARE(app.depth(), 2);
         QCOMPARE(app.currentScreen()->metaObject()->className(), "TermsPage");
         QVERIFY(app.pop());
-        QTest::mouseClick(button(page, "privacyLink"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "privacyLink");
         QCOMPARE(app.depth(), 2);
         QCOMPARE(app.currentScreen()->metaObject()->className(), "PrivacyPolicyPage");
     }

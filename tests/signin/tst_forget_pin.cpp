@@ -6,6 +6,7 @@
 #include "screenshot_ui.h"
 #include "services/support_recovery_service.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/snack_bar.h"
@@ -70,12 +71,11 @@ AwesomeToast *toastOf(QWidget *page)
 
 } // namespace
 
-class TstForgetPin : public QObject {
+class TstForgetPin : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
-    std::unique_ptr<Database> m_db;
+    zt::EngineHandle m_db;
     std::shared_ptr<BaseAuthRepository> m_repo;
     std::unique_ptr<QWidget> m_window;
     ForgetPinPage *m_page = nullptr;
@@ -92,8 +92,8 @@ private:
 
     void identify(const QString &username)
     {
-        type(m_page, "adminUsernameField", username);
-        QTest::mouseClick(button(m_page, "checkUserButton"), Qt::LeftButton);
+        zt::ui::type(m_page, "adminUsernameField", username);
+        zt::ui::click<QPushButton>(m_page, "checkUserButton");
     }
 
     SupportRecoveryDialog *openDialog()
@@ -112,7 +112,6 @@ private:
     }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
     void cleanup()
     {
         m_window.reset();
@@ -120,7 +119,7 @@ private slots:
         AuthService::resetForTests();
         m_repo.reset();
         m_db.reset();
-        m_session.reset();
+        zt::TestCase::cleanup();
     }
 
     void masterPinResetsPin_data()
@@ -146,34 +145,34 @@ private slots:
 
         identify(QStringLiteral(" bos "));
         QVERIFY(m_page->foundAccount());
-        QVERIFY(!button(m_page, "checkUserButton")->isVisible());
+        QVERIFY(!zt::ui::need<QPushButton>(m_page, "checkUserButton")->isVisible());
         QVERIFY(m_page->findChild<QFrame *>(QStringLiteral("verifyCard"))->isVisible());
         QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("verifyLine"))->text(),
             QStringLiteral("Masukkan Master PIN untuk user Nama bos"));
 
-        type(m_page, "masterPinField", QStringLiteral("0000"));
-        QTest::mouseClick(button(m_page, "verifyMasterPinButton"), Qt::LeftButton);
+        zt::ui::type(m_page, "masterPinField", QStringLiteral("0000"));
+        zt::ui::click<QPushButton>(m_page, "verifyMasterPinButton");
         QCOMPARE(toastOf(m_page)->message(), QStringLiteral("Master PIN salah. Silakan coba lagi."));
         QVERIFY(!m_page->isVerified());
 
-        type(m_page, "masterPinField", QStringLiteral("5678"));
-        QTest::mouseClick(button(m_page, "verifyMasterPinButton"), Qt::LeftButton);
+        zt::ui::type(m_page, "masterPinField", QStringLiteral("5678"));
+        zt::ui::click<QPushButton>(m_page, "verifyMasterPinButton");
         QCOMPARE(toastOf(m_page)->message(), QStringLiteral("Verifikasi Master PIN Berhasil!"));
         QVERIFY(m_page->isVerified());
-        QVERIFY(!edit(m_page, "adminUsernameField")->isEnabled());
+        QVERIFY(!zt::ui::need<QLineEdit>(m_page, "adminUsernameField")->isEnabled());
         QVERIFY(m_page->findChild<QFrame *>(QStringLiteral("newPinCard"))->isVisible());
         QVERIFY(!m_page->findChild<QComboBox *>(QStringLiteral("adminCombo"))->isVisible());
         // A hashed master PIN is not written again.
         QCOMPARE(storedPin(*m_db, admin, "master_pin"), masterBefore);
 
-        type(m_page, "newPinField", QStringLiteral("98765432"));
-        type(m_page, "repeatPinField", QStringLiteral("9876543"));
-        QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
+        zt::ui::type(m_page, "newPinField", QStringLiteral("98765432"));
+        zt::ui::type(m_page, "repeatPinField", QStringLiteral("9876543"));
+        zt::ui::click<QPushButton>(m_page, "saveNewPinButton");
         QCOMPARE(fieldError(m_page, "repeatPinField"), QStringLiteral("PIN tidak sama"));
         QSignalSpy closed(m_page, &ForgetPinPage::backRequested);
-        type(m_page, "repeatPinField", QStringLiteral("98765432"));
+        zt::ui::type(m_page, "repeatPinField", QStringLiteral("98765432"));
         zt::saveScreenshot(m_window.get(), QStringLiteral("signin_forget_new_pin"));
-        QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(m_page, "saveNewPinButton");
         QCOMPARE(closed.count(), 1);
         QCOMPARE(toastOf(m_page)->message(), QStringLiteral("PIN berhasil direset! Silakan login."));
         const QString pin = storedPin(*m_db, admin);
@@ -224,7 +223,7 @@ private slots:
         QCOMPARE(toast->message(), message);
         QVERIFY(!m_page->foundAccount());
         QVERIFY(!m_page->isBusy());
-        QVERIFY(button(m_page, "checkUserButton")->isVisible());
+        QVERIFY(zt::ui::need<QPushButton>(m_page, "checkUserButton")->isVisible());
         QVERIFY(!m_page->findChild<QFrame *>(QStringLiteral("verifyCard"))->isVisible());
     }
 
@@ -252,14 +251,14 @@ private slots:
         if (step == 1)
             m_db->failStatementForTests(1);
         if (step >= 1) {
-            type(m_page, "masterPinField", QStringLiteral("5678"));
-            QTest::mouseClick(button(m_page, "verifyMasterPinButton"), Qt::LeftButton);
+            zt::ui::type(m_page, "masterPinField", QStringLiteral("5678"));
+            zt::ui::click<QPushButton>(m_page, "verifyMasterPinButton");
         }
         if (step == 2) {
-            type(m_page, "newPinField", QStringLiteral("1111"));
-            type(m_page, "repeatPinField", QStringLiteral("1111"));
+            zt::ui::type(m_page, "newPinField", QStringLiteral("1111"));
+            zt::ui::type(m_page, "repeatPinField", QStringLiteral("1111"));
             m_db->failStatementForTests(1);
-            QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
+            zt::ui::click<QPushButton>(m_page, "saveNewPinButton");
         }
         AwesomeToast *toast = toastOf(m_page);
         QVERIFY(toast);
@@ -289,8 +288,8 @@ private slots:
             account(QStringLiteral("lama"), QStringLiteral("admin"), QStringLiteral("1234"), QStringLiteral("4455")));
         openPage();
         identify(QStringLiteral("lama"));
-        type(m_page, "masterPinField", QStringLiteral("4455"));
-        QTest::mouseClick(button(m_page, "verifyMasterPinButton"), Qt::LeftButton);
+        zt::ui::type(m_page, "masterPinField", QStringLiteral("4455"));
+        zt::ui::click<QPushButton>(m_page, "verifyMasterPinButton");
         QVERIFY(m_page->isVerified());
         const QString master = storedPin(*m_db, id, "master_pin");
         QVERIFY(User::isHashed(master));
@@ -332,12 +331,12 @@ private slots:
         const QString oldToken = issueToken(first, later());
         QLineEdit *token = dialog->findChild<QLineEdit *>(QStringLiteral("recoveryTokenField"));
         QTest::keyClicks(token, QStringLiteral("ZRV1.1.salah"));
-        QTest::mouseClick(button(dialog, "recoveryVerifyButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "recoveryVerifyButton");
         QCOMPARE(dialog->errorText(), QStringLiteral("Token tidak valid atau sudah kedaluwarsa."));
         QVERIFY(dialog->isVisible());
         zt::saveScreenshot(dialog, QStringLiteral("signin_forget_recovery_dialog"));
         token->setText(oldToken);
-        QTest::mouseClick(button(dialog, "recoveryCloseButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "recoveryCloseButton");
 
         // A new opening makes a new request code: the earlier token fails.
         dialog = openDialog();
@@ -345,12 +344,12 @@ private slots:
         QCOMPARE(dialog->token(), oldToken);
         QVERIFY(dialog->errorText().isEmpty());
         QVERIFY(dialog->info().requestCode != first.requestCode);
-        QTest::mouseClick(button(dialog, "recoveryVerifyButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "recoveryVerifyButton");
         QCOMPARE(dialog->errorText(), QStringLiteral("Token tidak valid atau sudah kedaluwarsa."));
 
         dialog->findChild<QLineEdit *>(QStringLiteral("recoveryTokenField"))
             ->setText(QStringLiteral("  ") + issueToken(dialog->info(), later()) + QStringLiteral(" "));
-        QTest::mouseClick(button(dialog, "recoveryVerifyButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "recoveryVerifyButton");
         QTRY_VERIFY(!m_page->recoveryDialog());
         QVERIFY(m_page->isSupportMode());
         QVERIFY(m_page->isVerified());
@@ -365,10 +364,10 @@ private slots:
         zt::saveScreenshot(m_window.get(), QStringLiteral("signin_forget_support_mode"));
         // The owner, refused by user name, can be chosen here.
         combo->setCurrentIndex(1);
-        type(m_page, "newPinField", QStringLiteral("7777"));
-        type(m_page, "repeatPinField", QStringLiteral("7777"));
+        zt::ui::type(m_page, "newPinField", QStringLiteral("7777"));
+        zt::ui::type(m_page, "repeatPinField", QStringLiteral("7777"));
         QSignalSpy closed(m_page, &ForgetPinPage::backRequested);
-        QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(m_page, "saveNewPinButton");
         QCOMPARE(closed.count(), 1);
         QVERIFY(User::checkPin(QStringLiteral("7777"), storedPin(*m_db, owner)));
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("7777")));
@@ -382,13 +381,13 @@ private slots:
         SupportRecoveryDialog *dialog = openDialog();
         dialog->findChild<QLineEdit *>(QStringLiteral("recoveryTokenField"))
             ->setText(issueToken(dialog->info(), later()));
-        QTest::mouseClick(button(dialog, "recoveryVerifyButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(dialog, "recoveryVerifyButton");
         QVERIFY(m_page->isSupportMode());
         QCOMPARE(m_page->findChild<QComboBox *>(QStringLiteral("adminCombo"))->count(), 0);
-        type(m_page, "newPinField", QStringLiteral("1234"));
-        type(m_page, "repeatPinField", QStringLiteral("1234"));
+        zt::ui::type(m_page, "newPinField", QStringLiteral("1234"));
+        zt::ui::type(m_page, "repeatPinField", QStringLiteral("1234"));
         QSignalSpy closed(m_page, &ForgetPinPage::backRequested);
-        QTest::mouseClick(button(m_page, "saveNewPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(m_page, "saveNewPinButton");
         QCOMPARE(m_page->findChild<QLabel *>(QStringLiteral("adminComboError"))->text(),
             QStringLiteral("Pilih admin untuk direset"));
         QCOMPARE(closed.count(), 0);
@@ -404,23 +403,23 @@ private slots:
         QTRY_VERIFY(wrapperOf(app) && !wrapperOf(app)->isLoading());
         auto *login = qobject_cast<LoginPage *>(shownScreen(app));
         QVERIFY(login);
-        QTest::mouseClick(button(login, "forgetPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(login, "forgetPinButton");
         auto *page = qobject_cast<ForgetPinPage *>(app.currentScreen());
         QVERIFY(page);
-        type(page, "adminUsernameField", QStringLiteral("bos"));
-        QTest::mouseClick(button(page, "checkUserButton"), Qt::LeftButton);
-        type(page, "masterPinField", QStringLiteral("5678"));
-        QTest::mouseClick(button(page, "verifyMasterPinButton"), Qt::LeftButton);
-        type(page, "newPinField", QStringLiteral("2468"));
-        type(page, "repeatPinField", QStringLiteral("2468"));
-        QTest::mouseClick(button(page, "saveNewPinButton"), Qt::LeftButton);
+        zt::ui::type(page, "adminUsernameField", QStringLiteral("bos"));
+        zt::ui::click<QPushButton>(page, "checkUserButton");
+        zt::ui::type(page, "masterPinField", QStringLiteral("5678"));
+        zt::ui::click<QPushButton>(page, "verifyMasterPinButton");
+        zt::ui::type(page, "newPinField", QStringLiteral("2468"));
+        zt::ui::type(page, "repeatPinField", QStringLiteral("2468"));
+        zt::ui::click<QPushButton>(page, "saveNewPinButton");
         QCOMPARE(app.depth(), 1);
         QTRY_COMPARE(qobject_cast<LoginPage *>(shownScreen(app)), login);
         zt::saveScreenshot(&app, QStringLiteral("signin_forget_back_to_login"));
 
-        type(login, "usernameField", QStringLiteral("bos"));
-        type(login, "pinField", QStringLiteral("2468"));
-        QTest::mouseClick(button(login, "loginButton"), Qt::LeftButton);
+        zt::ui::type(login, "usernameField", QStringLiteral("bos"));
+        zt::ui::type(login, "pinField", QStringLiteral("2468"));
+        zt::ui::click<QPushButton>(login, "loginButton");
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("bos"));
     }

@@ -38,16 +38,10 @@ auth_ui::FormField *fieldOf(QWidget *page, const QString &name)
 
 } // namespace
 
-class TstFormRules : public QObject {
+class TstFormRules : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Session> m_session;
-
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     // Each row: a field of a page, what is typed, the message its check
     // gives, and a text that passes (typed afterwards to fix the field).
     void fieldRules_data()
@@ -166,11 +160,11 @@ private slots:
         // The repetition reads the first PIN: changing the first re-checks it.
         PinSetupPage page;
         page.show();
-        type(&page, "pinField", QStringLiteral("1234"));
-        type(&page, "pinConfirmField", QStringLiteral("1235"));
+        zt::ui::type(&page, "pinField", QStringLiteral("1234"));
+        zt::ui::type(&page, "pinConfirmField", QStringLiteral("1235"));
         QVERIFY(!fieldOf(&page, QStringLiteral("pinConfirmField"))->validate());
         QCOMPARE(fieldError(&page, "pinConfirmField"), QStringLiteral("PIN tidak cocok"));
-        type(&page, "pinField", QStringLiteral("1235"));
+        zt::ui::type(&page, "pinField", QStringLiteral("1235"));
         QCOMPARE(fieldError(&page, "pinConfirmField"), QString());
     }
 
@@ -214,30 +208,30 @@ private slots:
         PinSetupPage page;
         page.resize(1280, 720);
         page.show();
-        type(&page, "fullNameField", QStringLiteral("Budi Santoso"));
-        type(&page, "usernameField", QStringLiteral("budi"));
-        type(&page, "pinField", QStringLiteral("1234"));
-        type(&page, "pinConfirmField", QStringLiteral("1234"));
-        type(&page, "masterPinField", QStringLiteral("9876"));
+        zt::ui::type(&page, "fullNameField", QStringLiteral("Budi Santoso"));
+        zt::ui::type(&page, "usernameField", QStringLiteral("budi"));
+        zt::ui::type(&page, "pinField", QStringLiteral("1234"));
+        zt::ui::type(&page, "pinConfirmField", QStringLiteral("1234"));
+        zt::ui::type(&page, "masterPinField", QStringLiteral("9876"));
 
         // Without the consent the reminder comes, as the button would give.
-        QTest::keyClick(edit(&page, "masterPinField"), Qt::Key_Return);
+        QTest::keyClick(zt::ui::need<QLineEdit>(&page, "masterPinField"), Qt::Key_Return);
         QVERIFY(!page.findChild<SecurityWarningDialog *>());
         SnackBar *bar = SnackBar::current(&page);
         QVERIFY(bar);
         QCOMPARE(bar->text(), QStringLiteral("Anda harus menyetujui syarat & kebijakan"));
 
         page.findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        QTest::keyClick(edit(&page, "masterPinField"), Qt::Key_Return);
+        QTest::keyClick(zt::ui::need<QLineEdit>(&page, "masterPinField"), Qt::Key_Return);
         auto *dialog = page.findChild<SecurityWarningDialog *>();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         dialog->reject();
 
         // Enter in an earlier field moves on rather than submitting.
-        edit(&page, "fullNameField")->setFocus();
-        QTest::keyClick(edit(&page, "fullNameField"), Qt::Key_Return);
-        QVERIFY(edit(&page, "usernameField")->hasFocus() || !page.isActiveWindow());
+        zt::ui::need<QLineEdit>(&page, "fullNameField")->setFocus();
+        QTest::keyClick(zt::ui::need<QLineEdit>(&page, "fullNameField"), Qt::Key_Return);
+        QVERIFY(zt::ui::need<QLineEdit>(&page, "usernameField")->hasFocus() || !page.isActiveWindow());
     }
 
     void setupFormWithMessagesLooksSettled()
@@ -245,10 +239,10 @@ private slots:
         PinSetupPage page;
         page.resize(1280, 900);
         page.show();
-        type(&page, "fullNameField", QString(300, u'a'));
-        type(&page, "usernameField", QStringLiteral("ab"));
+        zt::ui::type(&page, "fullNameField", QString(300, u'a'));
+        zt::ui::type(&page, "usernameField", QStringLiteral("ab"));
         QTest::mouseClick(page.findChild<QCheckBox *>(QStringLiteral("consentCheckBox")), Qt::LeftButton);
-        QTest::mouseClick(button(&page, "createAdminButton"), Qt::LeftButton);
+        QTest::mouseClick(zt::ui::need<QPushButton>(&page, "createAdminButton"), Qt::LeftButton);
         QCOMPARE(fieldError(&page, "fullNameField"), QStringLiteral("Maksimal 100 karakter"));
         QCOMPARE(fieldError(&page, "pinField"), QStringLiteral("Wajib diisi"));
         zt::saveScreenshot(&page, QStringLiteral("signin_form_rules_messages"));

@@ -2,6 +2,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QCheckBox>
@@ -10,17 +11,16 @@
 
 using namespace zt_signin;
 
-class TstMysqlWrapper : public QObject {
+class TstMysqlWrapper : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
     std::optional<MysqlConnectionSettings> m_server;
 
 private slots:
     void init()
     {
-        m_session = std::make_unique<Session>();
+        zt::TestCase::init();
         m_server = zt::testMysqlSettings();
         if (m_server)
             m_server->database = QStringLiteral("zt_signin_%1_%2")
@@ -39,7 +39,7 @@ private slots:
                 qWarning() << "drop failed:" << e.message();
             }
         }
-        m_session.reset();
+        zt::TestCase::cleanup();
     }
 
     void wrongPasswordShowsErrorAndRetriesAfterSettings()
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(title && title->isVisible());
         QCOMPARE(title->text(), QStringLiteral("Koneksi Database Gagal"));
         QCOMPARE(wrapper->findChild<QLabel *>(QStringLiteral("authDbErrorText"))->text(), wrapper->databaseError());
-        QPushButton *open = button(wrapper, "openDbSettingsButton");
+        QPushButton *open = zt::ui::find<QPushButton>(wrapper, "openDbSettingsButton");
         QVERIFY(open && open->isVisible());
         QCOMPARE(open->text(), QStringLiteral("Buka Pengaturan Database"));
         // Nobody is signed in from a repository of another engine.
@@ -78,7 +78,7 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
         MySQLHelper::saveSettings(*m_server);
-        QTest::mouseClick(button(settings, "placeholderBackButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(settings, "placeholderBackButton");
 
         // The pass runs again and reaches the new, empty server database.
         QTRY_VERIFY(!wrapper->isLoading() && wrapper->view() != AuthWrapper::View::Error);
@@ -88,14 +88,14 @@ private slots:
         // The first administrator is made on the server.
         auto *page = qobject_cast<PinSetupPage *>(wrapper->body());
         QVERIFY(page);
-        type(page, "fullNameField", QStringLiteral("Sari Server"));
-        type(page, "usernameField", QStringLiteral("sari"));
-        type(page, "pinField", QStringLiteral("4321"));
-        type(page, "pinConfirmField", QStringLiteral("4321"));
-        type(page, "masterPinField", QStringLiteral("112233"));
+        zt::ui::type(page, "fullNameField", QStringLiteral("Sari Server"));
+        zt::ui::type(page, "usernameField", QStringLiteral("sari"));
+        zt::ui::type(page, "pinField", QStringLiteral("4321"));
+        zt::ui::type(page, "pinConfirmField", QStringLiteral("4321"));
+        zt::ui::type(page, "masterPinField", QStringLiteral("112233"));
         page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        QTest::mouseClick(button(page, "createAdminButton"), Qt::LeftButton);
-        QTest::mouseClick(button(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "createAdminButton");
+        zt::ui::click<QPushButton>(page->findChild<SecurityWarningDialog *>(), "securityWarningConfirm");
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("sari"));
         QCOMPARE(

@@ -2,6 +2,7 @@
 #include "screens/auth/forget_pin_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 
 #include <QCheckBox>
@@ -11,11 +12,10 @@
 
 using namespace zt_signin;
 
-class TstSignIn : public QObject {
+class TstSignIn : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<Session> m_session;
 
     // Starts the program and waits until the sign-in wrapper has decided.
     static void start(MyApp &app)
@@ -28,9 +28,6 @@ private:
     static LoginPage *loginPage(MyApp &app) { return qobject_cast<LoginPage *>(shownScreen(app)); }
 
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     void restartDecidesTheFirstScreen_data()
     {
         QTest::addColumn<int>("activeUsers");
@@ -51,7 +48,7 @@ private slots:
             addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
         addUser(QStringLiteral("lama"), QStringLiteral("zorvo"), QStringLiteral("3333"), QVariant(), 0);
         AuthService::setAutoLoginEnabled(autoLogin);
-        Session::restart();
+        restart();
 
         MyApp app { AppConfig {} };
         start(app);
@@ -79,7 +76,7 @@ private slots:
         const qint64 kasir = AuthService::currentUser()->id;
 
         // Automatic sign-in on: the last user's open session is taken up.
-        Session::restart();
+        restart();
         {
             MyApp app { AppConfig {} };
             start(app);
@@ -88,7 +85,7 @@ private slots:
         }
         // Off: the sign-in page, although the session is still open.
         AuthService::setAutoLoginEnabled(false);
-        Session::restart();
+        restart();
         MyApp app { AppConfig {} };
         start(app);
         QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::SignIn);
@@ -165,17 +162,17 @@ private slots:
         start(app);
         LoginPage *page = loginPage(app);
         QVERIFY(page);
-        type(page, "usernameField", username);
-        type(page, "pinField", pin);
-        QTest::keyClick(edit(page, "pinField"), Qt::Key_Return);
+        zt::ui::type(page, "usernameField", username);
+        zt::ui::type(page, "pinField", pin);
+        zt::ui::press(page, "pinField", Qt::Key_Return);
         QCOMPARE(fieldError(page, "usernameField"), usernameError);
         QCOMPARE(fieldError(page, "pinField"), pinError);
         QCOMPARE(page->errorText(), boxError);
         QCOMPARE(page->findChild<QFrame *>(QStringLiteral("loginErrorBox"))->isVisible(), !boxError.isEmpty());
-        QVERIFY(!button(page, "fixDbButton")->isVisible());
+        QVERIFY(!zt::ui::need<QPushButton>(page, "fixDbButton")->isVisible());
         QVERIFY(!page->isBusy());
         QVERIFY(!AuthService::currentUser());
-        QCOMPARE(edit(page, "pinField")->text(), pin);
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "pinField")->text(), pin);
         if (QTest::currentDataTag() == QByteArray("wrong pin"))
             zt::saveScreenshot(&app, QStringLiteral("signin_login_wrong_pin"));
     }
@@ -193,22 +190,22 @@ private slots:
         QVERIFY(autoLogin->isChecked());
         autoLogin->setChecked(false);
         // A failed attempt still stores the choice shown.
-        type(page, "usernameField", QStringLiteral("kasir"));
-        type(page, "pinField", QStringLiteral("0000"));
-        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        zt::ui::type(page, "usernameField", QStringLiteral("kasir"));
+        zt::ui::type(page, "pinField", QStringLiteral("0000"));
+        zt::ui::click<QPushButton>(page, "loginButton");
         QCOMPARE(page->errorText(), QStringLiteral("Username atau PIN salah"));
         QVERIFY(!AuthService::isAutoLoginEnabled());
 
         // The eye button shows the PIN without losing it.
-        QLineEdit *pin = edit(page, "pinField");
+        QLineEdit *pin = zt::ui::find<QLineEdit>(page, "pinField");
         QCOMPARE(pin->echoMode(), QLineEdit::Password);
         page->findChild<QAction *>(QStringLiteral("pinFieldToggle"))->trigger();
         QCOMPARE(pin->echoMode(), QLineEdit::Normal);
         QCOMPARE(pin->text(), QStringLiteral("0000"));
 
-        type(page, "usernameField", QStringLiteral("  kasir "));
-        type(page, "pinField", QStringLiteral("2222"));
-        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        zt::ui::type(page, "usernameField", QStringLiteral("  kasir "));
+        zt::ui::type(page, "pinField", QStringLiteral("2222"));
+        zt::ui::click<QPushButton>(page, "loginButton");
         QTRY_VERIFY(isShell(app.currentScreen()));
         QCOMPARE(app.depth(), 1);
         QCOMPARE(AuthService::currentUser()->username, QStringLiteral("kasir"));
@@ -226,12 +223,12 @@ private slots:
         const QString conf = QSettings().fileName();
         QVERIFY(QFile::remove(conf));
         QVERIFY(QDir().mkpath(conf));
-        type(page, "usernameField", QStringLiteral("kasir"));
-        type(page, "pinField", QStringLiteral("2222"));
-        QTest::mouseClick(button(page, "loginButton"), Qt::LeftButton);
+        zt::ui::type(page, "usernameField", QStringLiteral("kasir"));
+        zt::ui::type(page, "pinField", QStringLiteral("2222"));
+        zt::ui::click<QPushButton>(page, "loginButton");
         QVERIFY2(page->errorText().startsWith(QStringLiteral("Terjadi kesalahan: ")), qPrintable(page->errorText()));
         // The text names no server: no repair button.
-        QVERIFY(!button(page, "fixDbButton")->isVisible());
+        QVERIFY(!zt::ui::need<QPushButton>(page, "fixDbButton")->isVisible());
         QVERIFY(!page->isBusy());
         QVERIFY(!AuthService::currentUser());
         QVERIFY(QDir(conf).removeRecursively());
@@ -244,10 +241,10 @@ private slots:
         MyApp app { AppConfig {} };
         start(app);
         LoginPage *page = loginPage(app);
-        QTest::mouseClick(button(page, "forgetPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "forgetPinButton");
         QVERIFY(qobject_cast<ForgetPinPage *>(app.currentScreen()));
         QVERIFY(app.pop());
-        QTest::mouseClick(button(page, "dbSettingsButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "dbSettingsButton");
         auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
         QVERIFY(settings);
         QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));

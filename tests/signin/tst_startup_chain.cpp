@@ -4,6 +4,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "widgets/snack_bar.h"
 
@@ -38,16 +39,10 @@ void writeNewerDatabase()
 
 } // namespace
 
-class TstStartupChain : public QObject {
+class TstStartupChain : public zt::TestCase {
     Q_OBJECT
 
-private:
-    std::unique_ptr<Session> m_session;
-
 private slots:
-    void init() { m_session = std::make_unique<Session>(); }
-    void cleanup() { m_session.reset(); }
-
     void unopenableDatabaseShowsReasonNotSetup_data()
     {
         QTest::addColumn<bool>("legacyPin");
@@ -78,19 +73,19 @@ private slots:
         QVERIFY(!startup->errorText().isEmpty());
         if (newer)
             QVERIFY(startup->errorText().contains(QLatin1String("lebih baru")));
-        QVERIFY(button(startup, "startupRetryButton")->isVisible());
-        QVERIFY(button(startup, "startupDbSettingsButton")->isVisible());
+        QVERIFY(zt::ui::need<QPushButton>(startup, "startupRetryButton")->isVisible());
+        QVERIFY(zt::ui::need<QPushButton>(startup, "startupDbSettingsButton")->isVisible());
         if (!legacyPin && !newer)
             zt::saveScreenshot(&app, QStringLiteral("signin_startup_failed"));
 
         // Back from the database settings it is tried again; with the file
         // moved away, a new one is made and the wrapper follows.
-        QTest::mouseClick(button(startup, "startupDbSettingsButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(startup, "startupDbSettingsButton");
         auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
         QVERIFY(settings);
         QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
         QVERIFY(QFile::rename(DBHelper::databasePath(), DBHelper::databasePath() + QStringLiteral(".rusak")));
-        QTest::mouseClick(button(settings, "placeholderBackButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(settings, "placeholderBackButton");
         QTRY_COMPARE(startup->state(), StartupPage::State::Ready);
         QVERIFY(qobject_cast<AuthWrapper *>(startup->content()));
     }
@@ -102,11 +97,11 @@ private slots:
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
         QTRY_COMPARE(startup->state(), StartupPage::State::Failed);
-        QTest::mouseClick(button(startup, "startupRetryButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(startup, "startupRetryButton");
         QTRY_COMPARE(startup->state(), StartupPage::State::Failed);
         QVERIFY(QFile::remove(DBHelper::databasePath()));
         QSignalSpy changed(startup, &StartupPage::stateChanged);
-        QTest::mouseClick(button(startup, "startupRetryButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(startup, "startupRetryButton");
         QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(startup->state(), StartupPage::State::Ready);
         QTRY_VERIFY(qobject_cast<PinSetupPage *>(shownScreen(app)));
@@ -169,9 +164,9 @@ private slots:
             QSettings().remove(QStringLiteral("user_pin"));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("pinLoginHeading"))->text(),
             QStringLiteral("Selamat Datang Kembali!"));
-        type(page, "pinField", typed);
+        zt::ui::type(page, "pinField", typed);
         QSignalSpy signedIn(page, &PinLoginPage::signedIn);
-        QTest::mouseClick(button(page, "pinLoginButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "pinLoginButton");
         if (typed.isEmpty()) {
             QCOMPARE(fieldError(page, "pinField"), QStringLiteral("PIN tidak boleh kosong"));
             QVERIFY(!SnackBar::current(page));
@@ -184,7 +179,7 @@ private slots:
             QVERIFY(bar);
             QCOMPARE(bar->text(), QStringLiteral("PIN salah"));
             QCOMPARE(bar->durationMs(), 4000);
-            QCOMPARE(edit(page, "pinField")->text(), typed);
+            QCOMPARE(zt::ui::need<QLineEdit>(page, "pinField")->text(), typed);
             if (QTest::currentDataTag() == QByteArray("wrong"))
                 zt::saveScreenshot(&app, QStringLiteral("signin_legacy_pin_wrong"));
         }
@@ -198,7 +193,7 @@ private slots:
         auto *page = new PinLoginPage;
         app.push(page);
         app.show();
-        QTest::mouseClick(button(page, "forgetPinButton"), Qt::LeftButton);
+        zt::ui::click<QPushButton>(page, "forgetPinButton");
         QVERIFY(qobject_cast<ForgetPinPage *>(app.currentScreen()));
         QCOMPARE(app.depth(), 3);
     }

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtDebug>
 
 namespace zt {
 
@@ -25,10 +26,25 @@ std::optional<MysqlConnectionSettings> testMysqlSettings()
 
 bool mysqlRequired()
 {
-    return !qEnvironmentVariableIsEmpty("CI");
+    return qgetenv("ZORVO_SKIP_MYSQL") != "1";
 }
 
-std::unique_ptr<Database> freshMysqlDatabase()
+void DropTestDatabase::operator()(Database *db) const
+{
+    delete db;
+    if (!server || server->database.isEmpty())
+        return;
+    try {
+        MysqlConnectionSettings s = *server;
+        const QString name = s.database;
+        s.database.clear();
+        MysqlDatabase::openServer(s)->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+    } catch (const DbError &e) {
+        qWarning().noquote() << "test database" << server->database << "not dropped:" << e.message();
+    }
+}
+
+EngineHandle freshMysqlDatabase()
 {
     std::optional<MysqlConnectionSettings> s = testMysqlSettings();
     if (!s)
@@ -42,18 +58,19 @@ std::unique_ptr<Database> freshMysqlDatabase()
         server->exec(QStringLiteral("CREATE DATABASE ") + s->database
                      + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
     }
-    auto db = MysqlDatabase::open(*s);
+    // Owned by the handle from here, so a failing schema step drops it too.
+    EngineHandle db(MysqlDatabase::open(*s).release(), DropTestDatabase{s});
     createServerSchema(*db);
     return db;
 }
 
-std::unique_ptr<Database> freshSqliteDatabase()
+EngineHandle freshSqliteDatabase()
 {
     const QString folder = QDir::home().filePath(QStringLiteral("engines"));
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(
         QStringLiteral("test_%1.db").arg(QRandomGenerator::global()->generate() & 0xffffff));
-    return DBHelper::openFile(path);
+    return EngineHandle(DBHelper::openFile(path).release());
 }
 
 void addEngineColumn()
@@ -68,7 +85,7 @@ void addEngineRows(const char *caseName)
     QTest::newRow(QByteArray(prefix + "mysql").constData()) << QStringLiteral("mysql");
 }
 
-std::unique_ptr<Database> openEngine(const QString &engine)
+EngineHandle openEngine(const QString &engine)
 {
     if (engine == QLatin1String("mysql"))
         return freshMysqlDatabase();

@@ -62,8 +62,20 @@ QString saveScreenshot(QWidget *widget, const QString &name)
         qWarning() << "screenshot: transition still running" << name;
     settleLayout();
     widget->ensurePolished();
+    // A grab during a screen's fade-in shows garbage where the half-transparent
+    // part is: the picture is taken with the fades off.
+    QList<QGraphicsOpacityEffect *> fades;
+    for (QGraphicsOpacityEffect *e : widget->findChildren<QGraphicsOpacityEffect *>()) {
+        if (e->isEnabled() && e->opacity() < 1.0) {
+            e->setEnabled(false);
+            fades.append(e);
+        }
+    }
+    const QPixmap picture = widget->grab();
+    for (QGraphicsOpacityEffect *e : std::as_const(fades))
+        e->setEnabled(true);
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!widget->grab().save(path, "PNG")) {
+    if (!picture.save(path, "PNG")) {
         qWarning() << "screenshot: cannot write" << path;
         return {};
     }

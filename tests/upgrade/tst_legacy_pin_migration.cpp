@@ -2,7 +2,7 @@
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "models/user.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "upgrade_fixture.h"
 
@@ -32,18 +32,14 @@ std::optional<Row> adminUser(Database &db)
 
 } // namespace
 
-class TstLegacyPinMigration : public QObject {
+class TstLegacyPinMigration : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
 
-    QString tempFile(const QString &name) const { return m_home->path() + u'/' + name; }
+    QString tempFile(const QString &name) const { return home().path() + u'/' + name; }
 
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void oldPinBecomesAdminUser_data()
     {
         QTest::addColumn<QString>("fixture");

@@ -1,7 +1,7 @@
 #include "database/schema.h"
 #include "database/upgrade_chain.h"
 #include "database/db_helper.h"
-#include "test_env.h"
+#include "test_case.h"
 #include "test_registry.h"
 #include "upgrade_fixture.h"
 
@@ -41,18 +41,14 @@ qint64 count(Database &db, const QString &sql, const QVariantList &args = {})
 
 } // namespace
 
-class TstUpgradeChain : public QObject {
+class TstUpgradeChain : public zt::TestCase {
     Q_OBJECT
 
 private:
-    std::unique_ptr<zt::TempHome> m_home;
 
-    QString tempFile(const QString &name) const { return m_home->path() + u'/' + name; }
+    QString tempFile(const QString &name) const { return home().path() + u'/' + name; }
 
 private slots:
-    void init() { m_home = std::make_unique<zt::TempHome>(); }
-    void cleanup() { m_home.reset(); }
-
     void oldFilesReachFullSchemaWithRowsIntact_data()
     {
         QTest::addColumn<QString>("fixture");

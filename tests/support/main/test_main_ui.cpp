@@ -1,7 +1,10 @@
+#include "test_case.h"
 #include "test_registry.h"
 #include "test_env.h"
 
+#include "my_app.h"
 #include "screens/screen_areas.h"
+#include "widgets/busy_overlay.h"
 
 #include <QApplication>
 
@@ -11,5 +14,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     zt::prepareApplication();
     registerScreenAreas();
+    zt::TestCase::setUiReset([] {
+        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
+        BusyOverlay::resetForTests();
+    });
     return zt::runRegisteredTests(argc, argv);
 }
