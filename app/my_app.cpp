@@ -6,6 +6,7 @@
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_login_page.h"
 #include "screens/auth/pin_setup_page.h"
+#include "screens/auth/startup_chain.h"
 #include "screens/auth/startup_page.h"
 #include "screens/screen_areas.h"
 #include "screens/shell/main_navigation.h"
@@ -328,34 +329,20 @@ MyApp *MyApp::of(const QWidget *widget)
 
 bool MyApp::checkMultiUserMigration(QString *error)
 {
-    try {
-        Database &db = DBHelper::database();
-        const Rows rows = db.query(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='users'"));
-        return !rows.isEmpty();
-    } catch (const std::exception &e) {
-        const QString text = errorText(e);
-        qDebug().noquote() << QStringLiteral("Error checking multi-user migration: ") + text;
-        if (error)
-            *error = text;
-        return false;
-    }
+    return StartupChain::checkMultiUserMigration(error);
 }
 
 bool MyApp::isPinTersimpan()
 {
-    QSettings prefs;
-    return prefs.status() == QSettings::NoError && prefs.contains(DBHelper::kLegacyPinKey);
+    return StartupChain::isPinTersimpan();
 }
 
 QWidget *MyApp::buildLegacyPinFlow(QWidget *parent)
 {
-    if (isPinTersimpan())
-        return new PinLoginPage(parent);
-    return new PinSetupPage(parent);
+    return StartupChain::buildLegacyPinFlow(parent);
 }
 
 QWidget *MyApp::buildAuthWrapper(const AppConfig &config, QWidget *parent)
 {
-    return new AuthWrapper(config, parent);
+    return StartupChain::buildAuthWrapper(config, parent);
 }

@@ -8,16 +8,11 @@
 
 #include <functional>
 
+#include "widgets/app_navigator.h"
+
 class AppRegistry;
 class QStackedWidget;
 class QVariantAnimation;
-
-// The application configuration handed from the entry function down to the
-// start-up chain and the shell.
-struct AppConfig
-{
-    QString title = QStringLiteral("Zorvo Offline Pro");
-};
 
 // The active database engine ("sqlite" or "mysql"), process-wide. Setting the
 // value it already holds notifies nobody.
@@ -41,7 +36,7 @@ private:
 // value it places the registry of shared objects and beneath it the shell, a
 // navigation stack whose first page is the start-up chain. A change of engine
 // discards both, with every open screen, and builds them anew.
-class MyApp : public QWidget
+class MyApp : public QWidget, public AppNavigator
 {
     Q_OBJECT
 
@@ -59,27 +54,27 @@ public:
     explicit MyApp(const AppConfig &config, QWidget *parent = nullptr);
     ~MyApp() override;
 
-    const AppConfig &config() const { return m_config; }
-    AppRegistry *registry() const;
+    const AppConfig &config() const override { return m_config; }
+    AppRegistry *registry() const override;
     QString registryKey() const;
 
     // The named routes, in table order.
     static const QList<Route> &routes();
     static const Route *findRoute(const QString &name);
     // A new screen for the route, or null for an unknown route.
-    QWidget *createRoute(const QString &name, QWidget *parent = nullptr) const;
+    QWidget *createRoute(const QString &name, QWidget *parent = nullptr) const override;
 
     // Navigation within the shell. False for an unknown route or nothing to pop.
     // A pushed screen with a backRequested() signal is popped by it.
-    bool pushNamed(const QString &route);
-    void push(QWidget *screen);
-    bool pushReplacementNamed(const QString &route);
+    bool pushNamed(const QString &route) override;
+    void push(QWidget *screen) override;
+    bool pushReplacementNamed(const QString &route) override;
     // Pushes the route and removes every screen below it.
-    bool pushNamedAndRemoveAll(const QString &route);
-    bool pop();
+    bool pushNamedAndRemoveAll(const QString &route) override;
+    bool pop() override;
 
     QWidget *homeScreen() const;
-    QWidget *currentScreen() const;
+    QWidget *currentScreen() const override;
     int depth() const;
 
     // The MyApp that `widget` is shown in, or null.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when the core includes a widget, print-support or screen header, or
-# when the database layer reaches up into helpers, repositories or services.
+# Fails when the core includes a widget, print-support or screen header, when
+# the database layer reaches up into helpers, repositories or services, or when
+# a screen or widget includes the application's root (it asks AppNavigator).
 # Usage: check_layers.sh <source root> <Qt include dir>
 set -euo pipefail
 ROOT="$1"
@@ -42,6 +43,11 @@ while IFS= read -r line; do
   report "the database layer reaches up: $line"
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(helpers|repositories|services)/' \
   database --include='*.h' --include='*.cpp' || true)
+
+while IFS= read -r line; do
+  report "a screen includes the application root: $line"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(my_app\.h|app_entry\.h)"' \
+  screens widgets --include='*.h' --include='*.cpp' || true)
 
 if [ "$fail" -ne 0 ]; then
   exit 1

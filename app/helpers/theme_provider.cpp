@@ -1,7 +1,6 @@
 #include "theme_provider.h"
 
 #include "database/db_error.h"
-#include "services/app_registry.h"
 
 #include <QSettings>
 
@@ -173,20 +172,3 @@ ThemeData ThemeProvider::themeData() const
     return t;
 }
 
-ThemeProvider *ThemeProvider::live()
-{
-    AppRegistry *registry = AppRegistry::current();
-    return registry ? &registry->get<ThemeProvider>() : nullptr;
-}
-
-QColor ThemeProvider::livePrimary()
-{
-    const ThemeProvider *provider = live();
-    return provider ? provider->primaryColor() : QColor::fromRgba(defaultPrimary);
-}
-
-QColor ThemeProvider::liveBackground()
-{
-    const ThemeProvider *provider = live();
-    return provider ? provider->backgroundColor() : QColor::fromRgba(defaultBackground);
-}

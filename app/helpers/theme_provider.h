@@ -57,12 +57,6 @@ public:
     // Built anew on each call.
     ThemeData themeData() const;
 
-    // The colours of the live registry's provider (the defaults without one),
-    // for screens that draw in the theme's colours.
-    static QColor livePrimary();
-    static QColor liveBackground();
-    // The live registry's provider, or null without a registry.
-    static ThemeProvider *live();
 
 signals:
     void changed();

@@ -1,10 +1,11 @@
 #include "auth_wrapper.h"
 
 #include "helpers/theme_provider.h"
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 #include "repositories/base/base_auth_repository.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
+#include "screens/shell/main_navigation.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
@@ -139,7 +140,7 @@ bool AuthWrapper::checkIfFirstTimeSetup()
     try {
         // The engine is the one the registry was built for; the wrapper only
         // asks it to open and takes its sign-in repository.
-        const MyApp *app = MyApp::of(this);
+        const AppNavigator *app = AppNavigator::of(this);
         AppRegistry *registry = app && app->registry() ? app->registry() : AppRegistry::current();
         if (!registry)
             throw DbError(QStringLiteral("Registri aplikasi belum siap"));
@@ -166,7 +167,7 @@ bool AuthWrapper::checkIfFirstTimeSetup()
 
 void AuthWrapper::openDatabaseSettings()
 {
-    MyApp *app = MyApp::of(this);
+    AppNavigator *app = AppNavigator::of(this);
     if (!app || !app->pushNamed(QStringLiteral("/db-settings")))
         return;
     // Back from the settings page, the whole pass runs again.
@@ -208,8 +209,12 @@ void AuthWrapper::applyView()
         } else if (next == View::SignIn) {
             m_body = new LoginPage(this);
         } else {
-            const MyApp::Route *route = MyApp::findRoute(QStringLiteral("/main"));
-            m_body = route->factory(route->name, m_config, this);
+            // The main screen is the root's "/main" route; a wrapper shown
+            // outside the root (a test harness) gets the shell directly.
+            const AppNavigator *app = AppNavigator::of(this);
+            m_body = app ? app->createRoute(QStringLiteral("/main"), this) : nullptr;
+            if (!m_body)
+                m_body = new MainNavigation(m_config, this);
         }
         m_stack->addWidget(m_body);
         m_stack->setCurrentWidget(m_body);

@@ -1,7 +1,7 @@
 #include "login_page.h"
 
 #include "helpers/theme_provider.h"
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 #include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
 #include "widgets/auth_ui.h"
@@ -166,7 +166,7 @@ void LoginPage::login()
             return;
         if (ok) {
             emit signedIn();
-            if (MyApp *app = MyApp::of(this))
+            if (AppNavigator *app = AppNavigator::of(this))
                 app->pushReplacementNamed(QStringLiteral("/home"));
             return;
         }
@@ -182,12 +182,12 @@ void LoginPage::login()
 
 void LoginPage::openForgetPin()
 {
-    if (MyApp *app = MyApp::of(this))
+    if (AppNavigator *app = AppNavigator::of(this))
         app->push(new ForgetPinPage);
 }
 
 void LoginPage::openDatabaseSettings()
 {
-    if (MyApp *app = MyApp::of(this))
+    if (AppNavigator *app = AppNavigator::of(this))
         app->pushNamed(QStringLiteral("/db-settings"));
 }

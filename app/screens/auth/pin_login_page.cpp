@@ -3,7 +3,7 @@
 #include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "screens/auth/forget_pin_page.h"
 #include "screens/auth/privacy_policy_page.h"
@@ -59,14 +59,14 @@ PinLoginPage::PinLoginPage(QWidget *parent)
     terms->setObjectName(QStringLiteral("termsLink"));
     terms->setFlat(true);
     connect(terms, &QPushButton::clicked, this, [this] {
-        if (MyApp *app = MyApp::of(this))
+        if (AppNavigator *app = AppNavigator::of(this))
             app->push(new TermsPage);
     });
     auto *privacy = new QPushButton(QStringLiteral("Kebijakan Privasi"), card);
     privacy->setObjectName(QStringLiteral("privacyLink"));
     privacy->setFlat(true);
     connect(privacy, &QPushButton::clicked, this, [this] {
-        if (MyApp *app = MyApp::of(this))
+        if (AppNavigator *app = AppNavigator::of(this))
             app->push(new PrivacyPolicyPage);
     });
     for (QPushButton *b : { forget, terms, privacy })
@@ -97,7 +97,7 @@ void PinLoginPage::cekPIN()
     // An absent value never matches, not even an empty one.
     if (stored.isValid() && User::checkPin(m_pin->text(), stored.toString())) {
         emit signedIn();
-        if (MyApp *app = MyApp::of(this))
+        if (AppNavigator *app = AppNavigator::of(this))
             app->pushReplacementNamed(QStringLiteral("/main"));
         return;
     }
@@ -108,6 +108,6 @@ void PinLoginPage::cekPIN()
 
 void PinLoginPage::openForgetPin()
 {
-    if (MyApp *app = MyApp::of(this))
+    if (AppNavigator *app = AppNavigator::of(this))
         app->push(new ForgetPinPage);
 }

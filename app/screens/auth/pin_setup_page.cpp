@@ -2,7 +2,7 @@
 
 #include "formats/iso_date.h"
 #include "helpers/theme_provider.h"
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 #include "platform/platform_plugins.h"
 #include "screens/auth/privacy_policy_page.h"
 #include "screens/auth/terms_page.h"
@@ -370,7 +370,7 @@ void PinSetupPage::createAdminUser()
         });
         if (id > 0 && signInCreated(id, pin) && self) {
             emit adminCreated(id);
-            if (MyApp *app = MyApp::of(this))
+            if (AppNavigator *app = AppNavigator::of(this))
                 app->pushReplacementNamed(QStringLiteral("/main"));
             return;
         }
@@ -394,18 +394,18 @@ void PinSetupPage::createAdminUser()
 
 void PinSetupPage::openDatabaseSettings()
 {
-    if (MyApp *app = MyApp::of(this))
+    if (AppNavigator *app = AppNavigator::of(this))
         app->pushNamed(QStringLiteral("/db-settings"));
 }
 
 void PinSetupPage::openTerms()
 {
-    if (MyApp *app = MyApp::of(this))
+    if (AppNavigator *app = AppNavigator::of(this))
         app->push(new TermsPage);
 }
 
 void PinSetupPage::openPrivacy()
 {
-    if (MyApp *app = MyApp::of(this))
+    if (AppNavigator *app = AppNavigator::of(this))
         app->push(new PrivacyPolicyPage);
 }

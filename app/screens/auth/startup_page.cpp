@@ -1,5 +1,7 @@
 #include "startup_page.h"
 
+#include "startup_chain.h"
+
 #include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "widgets/auth_ui.h"
@@ -107,7 +109,7 @@ void StartupPage::showFailed(const QString &reason)
 
 void StartupPage::openDatabaseSettings()
 {
-    MyApp *app = MyApp::of(this);
+    AppNavigator *app = AppNavigator::of(this);
     if (!app || !app->pushNamed(QStringLiteral("/db-settings")))
         return;
     // Back from the settings, the database is tried again.
@@ -133,11 +135,11 @@ void StartupPage::decide()
         }
         bool hasUsers = false;
         if (error.isEmpty())
-            hasUsers = MyApp::checkMultiUserMigration(&error);
+            hasUsers = StartupChain::checkMultiUserMigration(&error);
         if (!error.isEmpty()) {
             showFailed(error);
         } else {
-            m_content = hasUsers ? MyApp::buildAuthWrapper(m_config, this) : MyApp::buildLegacyPinFlow(this);
+            m_content = hasUsers ? StartupChain::buildAuthWrapper(m_config, this) : StartupChain::buildLegacyPinFlow(this);
             m_stack->addWidget(m_content);
             m_stack->setCurrentWidget(m_content);
             m_state = State::Ready;

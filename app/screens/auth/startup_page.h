@@ -1,6 +1,6 @@
 #pragma once
 
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 #include "desktop_main_shell.h"
 
+#include "widgets/live_theme.h"
 #include "checkout_scope.h"
 #include "desktop_master_data_workspace.h"
 #include "desktop_page_wrapper.h"
@@ -83,11 +84,11 @@ DesktopMainShell::DesktopMainShell(const AppConfig &config, QWidget *parent)
     updateRail();
     showSelected();
     // A change of theme recolours the rail at once.
-    if (ThemeProvider *theme = ThemeProvider::live()) {
+    if (ThemeProvider *theme = LiveTheme::provider()) {
         connect(theme, &ThemeProvider::changed, this, [this] {
             if (auto *mark = findChild<QToolButton *>(QStringLiteral("railAppMark")))
                 mark->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 10px; border: none; }")
-                                        .arg(ThemeProvider::livePrimary().name()));
+                                        .arg(LiveTheme::primary().name()));
             refreshUserBadge();
             updateRail();
         });
@@ -115,7 +116,7 @@ QWidget *DesktopMainShell::buildRail()
     mark->setIconSize(QSize(24, 24));
     mark->setFixedSize(38, 38);
     mark->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 10px; border: none; }")
-                            .arg(ThemeProvider::livePrimary().name()));
+                            .arg(LiveTheme::primary().name()));
     connect(mark, &QToolButton::clicked, this, [this] { select(0); });
     layout->addWidget(mark, 0, Qt::AlignHCenter);
     layout->addWidget(shortDivider(rail), 0, Qt::AlignHCenter);
@@ -187,12 +188,12 @@ void DesktopMainShell::refreshUserBadge()
     m_userBadge->setText(letter);
     m_userBadge->setToolTip(user ? fullName : QStringLiteral("Admin Zorvo"));
     m_userBadge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: bold;")
-                                   .arg(ThemeProvider::livePrimary().name()));
+                                   .arg(LiveTheme::primary().name()));
 }
 
 void DesktopMainShell::updateRail()
 {
-    const QColor primary = ThemeProvider::livePrimary();
+    const QColor primary = LiveTheme::primary();
     const QColor muted(0x90, 0x90, 0x90);
     for (int i = 0; i < m_buttons.size(); ++i) {
         QToolButton *b = m_buttons.at(i);

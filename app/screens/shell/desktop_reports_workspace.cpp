@@ -1,5 +1,6 @@
 #include "desktop_reports_workspace.h"
 
+#include "widgets/live_theme.h"
 #include "desktop_workspace.h"
 #include "helpers/theme_provider.h"
 #include "screen_catalog.h"
@@ -234,7 +235,7 @@ void DesktopReportsWorkspace::selectReport(int position)
 
 void DesktopReportsWorkspace::rebuildChips()
 {
-    const QString primary = ThemeProvider::livePrimary().name();
+    const QString primary = LiveTheme::primary().name();
     for (QPushButton *chip : std::as_const(m_chips)) {
         const bool on = chip->text() == m_selectedCategory;
         chip->setChecked(on);

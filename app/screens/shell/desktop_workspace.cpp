@@ -1,5 +1,6 @@
 #include "desktop_workspace.h"
 
+#include "widgets/live_theme.h"
 #include "desktop_page_wrapper.h"
 #include "helpers/theme_provider.h"
 #include "screen_catalog.h"
@@ -20,7 +21,7 @@ QWidget *buildWorkspaceTitle(const QString &title, const QString &icon, QWidget 
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 16, 16, 12);
     auto *iconLabel = new QLabel(row);
-    iconLabel->setPixmap(Icons::pixmap(icon, ThemeProvider::livePrimary(), 26));
+    iconLabel->setPixmap(Icons::pixmap(icon, LiveTheme::primary(), 26));
     auto *text = new QLabel(title, row);
     text->setObjectName(QStringLiteral("workspaceTitle"));
     QFont f = text->font();

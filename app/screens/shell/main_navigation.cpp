@@ -1,5 +1,6 @@
 #include "main_navigation.h"
 
+#include "widgets/live_theme.h"
 #include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "screens/shell/desktop_main_shell.h"
@@ -64,7 +65,7 @@ void MainNavigation::showMigrationNotice()
                        "login ulang dengan username admin, dan password sesuai PIN anda"),
         this);
     dialog->setObjectName(QStringLiteral("migrationNoticeDialog"));
-    dialog->setIcon(QStringLiteral("info"), ThemeProvider::livePrimary());
+    dialog->setIcon(QStringLiteral("info"), LiveTheme::primary());
     dialog->setDismissible(false);
     dialog->addButton(QStringLiteral("Mengerti"), QStringLiteral("migrationNoticeOk"),
         [] { QSettings().setValue(QLatin1String(kNoticeShownKey), true); });

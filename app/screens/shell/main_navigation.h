@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/shell/shell_dialog.h"
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 
 #include <QPointer>
 #include <QWidget>

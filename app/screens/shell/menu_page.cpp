@@ -1,7 +1,8 @@
 #include "menu_page.h"
 
+#include "widgets/live_theme.h"
 #include "helpers/theme_provider.h"
-#include "my_app.h"
+#include "widgets/app_navigator.h"
 #include "screens/shell/screen_catalog.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
@@ -41,7 +42,7 @@ QColor greyed()
 
 QLabel *iconBadge(const MenuItemData &item, int size, QWidget *parent)
 {
-    const QColor colour = item.enabled ? ThemeProvider::livePrimary() : greyed();
+    const QColor colour = item.enabled ? LiveTheme::primary() : greyed();
     auto *badge = new QLabel(parent);
     badge->setObjectName(QStringLiteral("menuItemIcon"));
     badge->setFixedSize(size, size);
@@ -293,7 +294,7 @@ QList<MenuItemData> MenuPage::menuItems() const
         QStringLiteral("manage_accounts"),
         m_canUserManagement
             ? std::function<void()>([self] {
-                  if (MyApp *app = MyApp::of(self))
+                  if (AppNavigator *app = AppNavigator::of(self))
                       app->pushNamed(QStringLiteral("/user-management"));
               })
             : std::function<void()>(refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user."))),
@@ -324,7 +325,7 @@ QList<MenuItemData> MenuPage::visibleItems() const
 
 void MenuPage::push(const QString &screen, bool reloadPreferencesAfter)
 {
-    MyApp *app = MyApp::of(this);
+    AppNavigator *app = AppNavigator::of(this);
     if (!app) {
         qWarning().noquote() << QStringLiteral("MenuPage: tidak ada navigator untuk ") + screen;
         return;
@@ -381,7 +382,7 @@ void MenuPage::confirmLogout()
             AuthService::logout();
             if (!self)
                 return;
-            if (MyApp *app = MyApp::of(self))
+            if (AppNavigator *app = AppNavigator::of(self))
                 app->pushNamedAndRemoveAll(QStringLiteral("/login"));
         },
         true);
@@ -390,8 +391,8 @@ void MenuPage::confirmLogout()
 
 void MenuPage::applyBarTheme()
 {
-    const QColor onBar = ThemeProvider::liveBackground();
-    m_bar->setStyleSheet(QStringLiteral("#menuAppBar { background: %1; }").arg(ThemeProvider::livePrimary().name()));
+    const QColor onBar = LiveTheme::background();
+    m_bar->setStyleSheet(QStringLiteral("#menuAppBar { background: %1; }").arg(LiveTheme::primary().name()));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(onBar.name(QColor::HexArgb)));
     m_toggle->setIcon(Icons::icon(m_gridView ? QStringLiteral("list") : QStringLiteral("grid_view"), onBar, 22));
     m_toggle->setProperty("iconColor", onBar);
@@ -497,7 +498,7 @@ QWidget *MenuPage::glassMenuCard(const MenuItemData &item, QWidget *parent)
     card->setStyleSheet(QStringLiteral("QPushButton { background: rgba(255,255,255,230); border: 1px solid #E0E0E0; "
                                        "border-radius: 12px; text-align: left; } "
                                        "QPushButton:hover { border-color: %1; }")
-                            .arg(ThemeProvider::livePrimary().name()));
+                            .arg(LiveTheme::primary().name()));
     auto *layout = new QHBoxLayout(card);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(12);

@@ -1,5 +1,6 @@
 #include "workspace_row.h"
 
+#include "widgets/live_theme.h"
 #include "helpers/theme_provider.h"
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
@@ -56,7 +57,7 @@ QString WorkspaceRow::subtitle() const
 void WorkspaceRow::setSelected(bool selected)
 {
     m_selected = selected;
-    const QColor primary = ThemeProvider::livePrimary();
+    const QColor primary = LiveTheme::primary();
     QColor tint = primary;
     tint.setAlpha(28);
     const QString primaryName = primary.name();
