@@ -2,9 +2,9 @@
 
 #include "database/db_helper.h"
 #include "my_app.h"
-#include "services/app_registry.h"
 #include "platform/platform_plugins.h"
 #include "services/analytics_service.h"
+#include "services/app_registry.h"
 #include "widgets/busy_overlay.h"
 
 #include <QApplication>
@@ -32,12 +32,12 @@ AppEntry::AppEntry(AppEntryContext &context)
 QList<AppEntry::Step> AppEntry::steps()
 {
     return {
-        {QStringLiteral("prepareBinding"), [this] { prepareBinding(); }},
-        {QStringLiteral("configLoading"), &AppEntry::configLoading},
-        {QStringLiteral("ensureFfiInitialized"), &AppEntry::ensureSqlite},
-        {QStringLiteral("readDbEngine"), &AppEntry::readEngine},
-        {QStringLiteral("initAnalytics"), &AppEntry::initAnalytics},
-        {QStringLiteral("runApp"), [this] { runApp(); }},
+        { QStringLiteral("prepareBinding"), [this] { prepareBinding(); } },
+        { QStringLiteral("configLoading"), &AppEntry::configLoading },
+        { QStringLiteral("ensureFfiInitialized"), &AppEntry::ensureSqlite },
+        { QStringLiteral("readDbEngine"), &AppEntry::readEngine },
+        { QStringLiteral("initAnalytics"), &AppEntry::initAnalytics },
+        { QStringLiteral("runApp"), [this] { runApp(); } },
     };
 }
 
@@ -48,8 +48,8 @@ int AppEntry::run()
         try {
             step.run();
         } catch (const std::exception &e) {
-            qWarning().noquote() << QStringLiteral("Aplikasi gagal dimulai (%1): %2")
-                                        .arg(step.name, QString::fromUtf8(e.what()));
+            qWarning().noquote()
+                << QStringLiteral("Aplikasi gagal dimulai (%1): %2").arg(step.name, QString::fromUtf8(e.what()));
             return 1;
         }
     }
@@ -107,7 +107,7 @@ void AppEntry::initAnalytics()
 
 void AppEntry::runApp()
 {
-    auto *app = new MyApp(AppConfig{});
+    auto *app = new MyApp(AppConfig {});
     if (auto *main = qobject_cast<QMainWindow *>(m_context.window)) {
         main->setCentralWidget(app);
     } else if (m_context.window) {

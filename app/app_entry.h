@@ -12,11 +12,9 @@ class MyApp;
 // The steps of the entry function, in their order. Each runs to its end before
 // the next; a step that fails in a way the program cannot go on from throws,
 // and the entry then reports that the application cannot start.
-class AppEntry
-{
+class AppEntry {
 public:
-    struct Step
-    {
+    struct Step {
         QString name;
         std::function<void()> run;
     };

@@ -120,20 +120,23 @@ QString MyApp::registryKey() const
 const QList<MyApp::Route> &MyApp::routes()
 {
     // "/home" and "/main" share one factory: they are the same screen.
-    static const ScreenFactory mainNavigation = [](const QString &, const AppConfig &config,
-                                                   QWidget *parent) -> QWidget * {
+    static const ScreenFactory mainNavigation
+        = [](const QString &, const AppConfig &config, QWidget *parent) -> QWidget * {
         return new MainNavigation(config, parent);
     };
     static const QList<Route> table = {
-        {QStringLiteral("/main"), QStringLiteral("MainNavigation"), mainNavigation},
-        {QStringLiteral("/home"), QStringLiteral("MainNavigation"), mainNavigation},
-        {QStringLiteral("/info-toko"), QStringLiteral("InfoTokoPage"), placeholder(QStringLiteral("InfoTokoPage"))},
-        {QStringLiteral("/backup"), QStringLiteral("BackupRestorePage"), placeholder(QStringLiteral("BackupRestorePage"))},
-        {QStringLiteral("/hutang"), QStringLiteral("HutangPage"), placeholder(QStringLiteral("HutangPage"))},
-        {QStringLiteral("/login"), QStringLiteral("LoginPage"),
-         [](const QString &, const AppConfig &, QWidget *parent) -> QWidget * { return new LoginPage(parent); }},
-        {QStringLiteral("/user-management"), QStringLiteral("UserListPage"), placeholder(QStringLiteral("UserListPage"))},
-        {QStringLiteral("/db-settings"), QStringLiteral("DbSettingsPage"), placeholder(QStringLiteral("DbSettingsPage"))},
+        { QStringLiteral("/main"), QStringLiteral("MainNavigation"), mainNavigation },
+        { QStringLiteral("/home"), QStringLiteral("MainNavigation"), mainNavigation },
+        { QStringLiteral("/info-toko"), QStringLiteral("InfoTokoPage"), placeholder(QStringLiteral("InfoTokoPage")) },
+        { QStringLiteral("/backup"), QStringLiteral("BackupRestorePage"),
+            placeholder(QStringLiteral("BackupRestorePage")) },
+        { QStringLiteral("/hutang"), QStringLiteral("HutangPage"), placeholder(QStringLiteral("HutangPage")) },
+        { QStringLiteral("/login"), QStringLiteral("LoginPage"),
+            [](const QString &, const AppConfig &, QWidget *parent) -> QWidget * { return new LoginPage(parent); } },
+        { QStringLiteral("/user-management"), QStringLiteral("UserListPage"),
+            placeholder(QStringLiteral("UserListPage")) },
+        { QStringLiteral("/db-settings"), QStringLiteral("DbSettingsPage"),
+            placeholder(QStringLiteral("DbSettingsPage")) },
     };
     return table;
 }

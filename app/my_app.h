@@ -16,8 +16,7 @@ class QVariantAnimation;
 
 // The active database engine ("sqlite" or "mysql"), process-wide. Setting the
 // value it already holds notifies nobody.
-class DbEngineNotifier : public QObject
-{
+class DbEngineNotifier : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
 
@@ -36,14 +35,12 @@ private:
 // value it places the registry of shared objects and beneath it the shell, a
 // navigation stack whose first page is the start-up chain. A change of engine
 // discards both, with every open screen, and builds them anew.
-class MyApp : public QWidget, public AppNavigator
-{
+class MyApp : public QWidget, public AppNavigator {
     Q_OBJECT
 
 public:
     using ScreenFactory = std::function<QWidget *(const QString &route, const AppConfig &config, QWidget *parent)>;
-    struct Route
-    {
+    struct Route {
         QString name;
         QString screen; // class name of the screen it shows
         ScreenFactory factory;

@@ -27,12 +27,10 @@ static void BM_HasPermissionWarmCache(benchmark::State &state)
     auto repo = std::make_shared<SqliteAuthRepository>([db]() -> Database & { return *db; });
     AuthService::setAuthRepo(repo);
     PermissionService::initializeDefaultPermissions();
-    repo->insertUser({{QStringLiteral("username"), QStringLiteral("kasir")},
-                      {QStringLiteral("full_name"), QStringLiteral("Kasir")},
-                      {QStringLiteral("role"), QStringLiteral("zorvo")},
-                      {QStringLiteral("pin"), QStringLiteral("1234")},
-                      {QStringLiteral("is_active"), 1},
-                      {QStringLiteral("created_at"), IsoDate::now()}});
+    repo->insertUser({ { QStringLiteral("username"), QStringLiteral("kasir") },
+        { QStringLiteral("full_name"), QStringLiteral("Kasir") }, { QStringLiteral("role"), QStringLiteral("zorvo") },
+        { QStringLiteral("pin"), QStringLiteral("1234") }, { QStringLiteral("is_active"), 1 },
+        { QStringLiteral("created_at"), IsoDate::now() } });
     AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234"));
     const QString module = QStringLiteral("penjualan");
     const QString action = QStringLiteral("create");

@@ -98,7 +98,7 @@ BENCHMARK(BM_CustomerByPhone)->Unit(benchmark::kMicrosecond);
 // customer, read the whole table.
 static void BM_CustomerNameSearch(benchmark::State &state)
 {
-    static const char *const kTexts[] = {"budi", "rudi lina 4999", "tidak ada"};
+    static const char *const kTexts[] = { "budi", "rudi lina 4999", "tidak ada" };
     SqliteKonsumenRepository repo(source());
     const QString text = QString::fromLatin1(kTexts[state.range(0)]);
     for (auto _ : state) {

@@ -67,7 +67,7 @@ bool AppWindow::onCreated()
         return false;
     }
 
-    m_context = AppEntryContext{};
+    m_context = AppEntryContext {};
     m_context.window = this;
     m_context.plugins = &m_plugins;
     m_context.arguments = m_project.arguments;
@@ -102,6 +102,6 @@ void AppWindow::destroyApplication()
     }
     if (QWidget *content = takeCentralWidget())
         delete content;
-    m_context = AppEntryContext{};
+    m_context = AppEntryContext {};
     m_plugins.clear();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin_registration.h"
 #include "platform/app_entry_context.h"
 #include "platform/plugin.h"
+#include "plugin_registration.h"
 
 #include <QLibrary>
 #include <QMainWindow>
@@ -11,8 +11,7 @@
 
 // What the application needs to start: the data folder beside the program,
 // the application library inside it and the command-line arguments.
-struct EngineProject
-{
+struct EngineProject {
     QString dataFolder;
     QString appLibrary;
     QStringList arguments;
@@ -25,8 +24,7 @@ struct EngineProject
 // The main window. It is created hidden: the application library is loaded,
 // the plug-ins registered and the entry function builds the screens into it;
 // only then, at the first turn of the event loop, is it shown.
-class AppWindow : public QMainWindow
-{
+class AppWindow : public QMainWindow {
     Q_OBJECT
 
 public:

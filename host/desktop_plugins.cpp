@@ -18,7 +18,7 @@ QStringList nameFilters(const QStringList &extensions)
         patterns << QStringLiteral("*.") + e;
     if (patterns.isEmpty())
         return {};
-    return {QStringLiteral("File (%1)").arg(patterns.join(u' '))};
+    return { QStringLiteral("File (%1)").arg(patterns.join(u' ')) };
 }
 
 // A non-modal dialog that answers through the callback once, whichever way it
@@ -115,7 +115,7 @@ void PreviewPrinting::layoutPdf(const QByteArray &pdf, const QString &jobName, P
     }
     dialog->printer()->setDocName(jobName);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [document](QPrinter *printer) { paintPdf(*document, printer); });
+        [document](QPrinter *printer) { paintPdf(*document, printer); });
     QObject::connect(dialog, &QPrintPreviewDialog::finished, dialog, [done = std::move(done)](int result) {
         if (done)
             done(result == QDialog::Accepted ? PluginReply::done() : PluginReply::cancelled());

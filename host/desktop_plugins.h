@@ -7,8 +7,7 @@
 
 // The plug-ins this platform has a real facility for.
 
-class DialogFileSaver : public FileSaverPlugin
-{
+class DialogFileSaver : public FileSaverPlugin {
 public:
     explicit DialogFileSaver(QWidget *parent);
     void chooseSavePath(const Request &request, PluginCallback done) override;
@@ -17,8 +16,7 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-class DialogFileSelector : public FileSelectorPlugin
-{
+class DialogFileSelector : public FileSelectorPlugin {
 public:
     explicit DialogFileSelector(QWidget *parent);
     void chooseFiles(const Request &request, PluginCallback done) override;
@@ -28,8 +26,7 @@ private:
 };
 
 // Print dialog with its preview; the PDF pages are rendered onto the printer.
-class PreviewPrinting : public PrintingPlugin
-{
+class PreviewPrinting : public PrintingPlugin {
 public:
     explicit PreviewPrinting(QWidget *parent);
     void layoutPdf(const QByteArray &pdf, const QString &jobName, PluginCallback done) override;
@@ -38,8 +35,7 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-class SqliteDriverPlugin : public SqlitePlugin
-{
+class SqliteDriverPlugin : public SqlitePlugin {
 public:
     explicit SqliteDriverPlugin(QString driverName);
     bool isDriverAvailable() const override;
@@ -51,8 +47,7 @@ private:
 
 // Opens web, mail, telephone and WhatsApp links only: a link built from shop
 // data must never start a local program or open a local file.
-class DesktopUrlLauncher : public UrlLauncherPlugin
-{
+class DesktopUrlLauncher : public UrlLauncherPlugin {
 public:
     bool canLaunch(const QUrl &url) const override;
     bool launch(const QUrl &url) override;

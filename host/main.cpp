@@ -44,7 +44,7 @@ void installTestHooks(AppWindow &window)
     printLine(QStringLiteral("created: ") + windowReport(window));
     printLine(QStringLiteral("plugins: ") + window.plugins().names().join(u','));
     QObject::connect(&window, &AppWindow::firstFrameShown, &window,
-                     [&window] { printLine(QStringLiteral("shown: ") + windowReport(window)); });
+        [&window] { printLine(QStringLiteral("shown: ") + windowReport(window)); });
 }
 
 } // namespace
@@ -55,8 +55,8 @@ int main(int argc, char **argv)
     host_os::initializeCom();
 
     QApplication app(argc, argv);
-    const EngineProject project =
-        EngineProject::fromProgramFolder(QCoreApplication::applicationDirPath(), QCoreApplication::arguments().mid(1));
+    const EngineProject project = EngineProject::fromProgramFolder(
+        QCoreApplication::applicationDirPath(), QCoreApplication::arguments().mid(1));
 
     auto window = std::make_unique<AppWindow>(project);
     if (!window->create(kTitle, kGeometry)) {

@@ -4,11 +4,17 @@
 
 namespace host_os {
 
-void attachConsoleIfNeeded() {}
+void attachConsoleIfNeeded()
+{
+}
 
-void initializeCom() {}
+void initializeCom()
+{
+}
 
-void uninitializeCom() {}
+void uninitializeCom()
+{
+}
 
 void followSystemTitleBarTheme(QWidget *window)
 {

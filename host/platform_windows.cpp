@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <windows.h>
 #include <dwmapi.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <cstdio>
-#include <iostream>
 #include <io.h>
+#include <iostream>
 
 #ifndef DWMWA_USE_IMMERSIVE_DARK_MODE
 #define DWMWA_USE_IMMERSIVE_DARK_MODE 20
@@ -32,8 +32,9 @@ void applyTitleBarTheme(HWND hwnd)
 {
     DWORD light = 1;
     DWORD size = sizeof(light);
-    const LSTATUS rc = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                    L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    const LSTATUS rc
+        = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+            L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
     if (rc != ERROR_SUCCESS)
         return; // no value: keep Windows' default look
     const BOOL dark = light == 0 ? TRUE : FALSE;
@@ -41,8 +42,7 @@ void applyTitleBarTheme(HWND hwnd)
 }
 
 // Switches the title bar as soon as the user changes the app theme.
-class ThemeChangeFilter : public QAbstractNativeEventFilter
-{
+class ThemeChangeFilter : public QAbstractNativeEventFilter {
 public:
     explicit ThemeChangeFilter(QWidget *window)
         : m_window(window)

@@ -9,8 +9,7 @@ namespace {
 
 using Registration = std::function<bool(PluginRegistry &, const PluginOptions &, QString *)>;
 
-template<typename T, typename... Args>
-Registration simple(Args... args)
+template<typename T, typename... Args> Registration simple(Args... args)
 {
     return [=](PluginRegistry &registrar, const PluginOptions &, QString *) {
         registrar.add(std::make_unique<T>(args...));
@@ -18,8 +17,7 @@ Registration simple(Args... args)
     };
 }
 
-template<typename T>
-Registration withDialogParent()
+template<typename T> Registration withDialogParent()
 {
     return [](PluginRegistry &registrar, const PluginOptions &options, QString *) {
         registrar.add(std::make_unique<T>(options.dialogParent));

@@ -6,9 +6,8 @@
 
 class QWidget;
 
-struct PluginOptions
-{
-    QWidget *dialogParent = nullptr;                 // parent of the system dialogs
+struct PluginOptions {
+    QWidget *dialogParent = nullptr; // parent of the system dialogs
     QString sqliteDriver = QStringLiteral("QSQLITE"); // the driver the local database needs
 };
 

@@ -10,9 +10,8 @@ void failLater(PluginCallback done, const QString &error)
 {
     if (!done)
         return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), error] {
-        done(PluginReply::failed(error));
-    });
+    QTimer::singleShot(
+        0, QCoreApplication::instance(), [done = std::move(done), error] { done(PluginReply::failed(error)); });
 }
 
 } // namespace

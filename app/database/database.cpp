@@ -171,7 +171,7 @@ Rows Database::readRows(QSqlQuery &q)
 Database::ExecResult Database::exec(const QString &sql, const QVariantList &args)
 {
     QSqlQuery &q = run(sql, args);
-    ExecResult r{q.numRowsAffected(), q.lastInsertId()};
+    ExecResult r { q.numRowsAffected(), q.lastInsertId() };
     q.finish();
     return r;
 }
@@ -179,7 +179,7 @@ Database::ExecResult Database::exec(const QString &sql, const QVariantList &args
 Database::ExecResult Database::exec(const QString &sql, const QVariantMap &named)
 {
     QSqlQuery &q = runNamed(sql, named);
-    ExecResult r{q.numRowsAffected(), q.lastInsertId()};
+    ExecResult r { q.numRowsAffected(), q.lastInsertId() };
     q.finish();
     return r;
 }
@@ -251,8 +251,8 @@ void Database::checkColumns(const QString &table, const QVariantMap &row)
         throw DbError(QStringLiteral("Tabel tidak dikenal: ") + table);
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         if (!t->hasColumn(it.key()))
-            throw DbError(QStringLiteral("Kolom tidak dikenal: ") + it.key() + QStringLiteral(" (tabel ")
-                          + table + u')');
+            throw DbError(
+                QStringLiteral("Kolom tidak dikenal: ") + it.key() + QStringLiteral(" (tabel ") + table + u')');
     }
 }
 
@@ -261,8 +261,8 @@ Rows Database::select(const QString &table, const SelectOptions &o)
     if (!schema::table(table))
         throw DbError(QStringLiteral("Tabel tidak dikenal: ") + table);
     QString sql = QStringLiteral("SELECT ")
-                  + (o.columns.isEmpty() ? QStringLiteral("*") : o.columns.join(QStringLiteral(", ")))
-                  + QStringLiteral(" FROM ") + table;
+        + (o.columns.isEmpty() ? QStringLiteral("*") : o.columns.join(QStringLiteral(", "))) + QStringLiteral(" FROM ")
+        + table;
     if (!o.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + o.where;
     if (!o.groupBy.isEmpty())
@@ -292,15 +292,15 @@ qint64 Database::insert(const QString &table, const QVariantMap &row, Conflict c
         sql += QStringLiteral(" DEFAULT VALUES");
     else
         sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-               + marks.join(QStringLiteral(", ")) + u')';
+            + marks.join(QStringLiteral(", ")) + u')';
     const ExecResult r = exec(sql, args);
     if (conflict == Conflict::Ignore && r.rowsAffected == 0)
         return 0;
     return r.lastInsertId.toLongLong();
 }
 
-int Database::update(const QString &table, const QVariantMap &values, const QString &where,
-                     const QVariantList &whereArgs)
+int Database::update(
+    const QString &table, const QVariantMap &values, const QString &where, const QVariantList &whereArgs)
 {
     checkColumns(table, values);
     if (values.isEmpty())
@@ -339,11 +339,11 @@ void Database::batch(const QStringList &statements)
 bool Database::tableExists(const QString &table)
 {
     if (engine() == QLatin1String("sqlite"))
-        return queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"), {table})
+        return queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"), { table })
             .has_value();
     return queryOne(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-                    {table})
+        { table })
         .has_value();
 }
 
@@ -351,13 +351,13 @@ QStringList Database::columnsOf(const QString &table)
 {
     QStringList names;
     if (engine() == QLatin1String("sqlite")) {
-        for (const Row &r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        for (const Row &r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { table }))
             names.append(r.value(QStringLiteral("name")).toString());
     } else {
         for (const Row &r : query(QStringLiteral("SELECT COLUMN_NAME AS name FROM information_schema.COLUMNS "
                                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
                                                  "ORDER BY ORDINAL_POSITION"),
-                                  {table}))
+                 { table }))
             names.append(r.value(QStringLiteral("name")).toString());
     }
     return names;

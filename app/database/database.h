@@ -19,8 +19,7 @@
 using Row = QVariantMap;
 using Rows = QList<QVariantMap>;
 
-struct SelectOptions
-{
+struct SelectOptions {
     QStringList columns; // empty: all
     QString where;
     QVariantList whereArgs;
@@ -33,13 +32,11 @@ struct SelectOptions
 // The database handle: one open connection to the local file or to the server,
 // used on the UI thread. Rows come back as maps: INTEGER as qint64, REAL as
 // double, TEXT as QString, NULL as a null QVariant. Every failure throws DbError.
-class Database
-{
+class Database {
 public:
     enum class Conflict { None = 0, Ignore = 1, Replace = 2 };
 
-    struct ExecResult
-    {
+    struct ExecResult {
         int rowsAffected = 0;
         QVariant lastInsertId;
     };
@@ -72,8 +69,8 @@ public:
     // Every key must be a column of the table (maps also arrive from other
     // devices); a null value is written as NULL. Returns the new row id.
     qint64 insert(const QString &table, const QVariantMap &row, Conflict conflict = Conflict::None);
-    int update(const QString &table, const QVariantMap &values, const QString &where = {},
-               const QVariantList &whereArgs = {});
+    int update(
+        const QString &table, const QVariantMap &values, const QString &where = {}, const QVariantList &whereArgs = {});
     int remove(const QString &table, const QString &where = {}, const QVariantList &whereArgs = {});
     // Runs each statement in order inside one transaction.
     void batch(const QStringList &statements);
@@ -88,8 +85,7 @@ public:
     void rollbackTransaction();
     int transactionDepth() const { return m_depth; }
 
-    template<typename F>
-    decltype(auto) transaction(F &&work);
+    template<typename F> decltype(auto) transaction(F &&work);
 
     // Refuses a key that is not a column of the table.
     static void checkColumns(const QString &table, const QVariantMap &row);
@@ -128,8 +124,7 @@ private:
 
 // A unit of work: commits when commit() is called, rolls back when it is left
 // without (an exception or an early return).
-class Transaction
-{
+class Transaction {
 public:
     explicit Transaction(Database &db, bool exclusive = false);
     ~Transaction();
@@ -143,8 +138,7 @@ private:
     bool m_done = false;
 };
 
-template<typename F>
-decltype(auto) Database::transaction(F &&work)
+template<typename F> decltype(auto) Database::transaction(F &&work)
 {
     Transaction t(*this);
     if constexpr (std::is_void_v<std::invoke_result_t<F>>) {

@@ -4,8 +4,7 @@
 
 // The accessor that the data-access objects are handed: one shared instance,
 // giving the same local handle as DBHelper.
-class DatabaseProvider
-{
+class DatabaseProvider {
 public:
     static DatabaseProvider &instance();
     SqliteDatabase &database();

@@ -24,8 +24,7 @@ bool ffiInitialized = false;
 const QString kFileName = QStringLiteral("zorvo.db");
 
 // Runs one group of repair statements; a failure is printed and the repair goes on.
-template<typename F>
-void guard(const char *name, F &&work)
+template<typename F> void guard(const char *name, F &&work)
 {
     try {
         work();
@@ -38,9 +37,8 @@ void guard(const char *name, F &&work)
 QHash<QString, QSet<QString>> readColumns(Database &db)
 {
     QHash<QString, QSet<QString>> result;
-    const Rows rows = db.query(QStringLiteral(
-        "SELECT m.name AS t, p.name AS c FROM sqlite_master m "
-        "LEFT JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
+    const Rows rows = db.query(QStringLiteral("SELECT m.name AS t, p.name AS c FROM sqlite_master m "
+                                              "LEFT JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"));
     for (const Row &r : rows)
         result[r.value(QStringLiteral("t")).toString()].insert(r.value(QStringLiteral("c")).toString());
     return result;
@@ -63,7 +61,8 @@ QStringList addMissingColumns(Database &db, const QString &tableName, const QStr
         if (!only.isEmpty() && !only.contains(c.name))
             continue;
         db.exec(db.dialect().addColumn(tableName, c));
-        qDebug().noquote() << QStringLiteral("Critical Recovery (onOpen): kolom %1.%2 ditambahkan").arg(tableName, c.name);
+        qDebug().noquote()
+            << QStringLiteral("Critical Recovery (onOpen): kolom %1.%2 ditambahkan").arg(tableName, c.name);
         added.append(c.name);
     }
     return added;
@@ -148,8 +147,8 @@ std::unique_ptr<SqliteDatabase> DBHelper::initDB()
     return openFile(path);
 }
 
-std::unique_ptr<SqliteDatabase> DBHelper::openFile(const QString &path,
-                                                   const std::function<void(SqliteDatabase &)> &beforeSteps)
+std::unique_ptr<SqliteDatabase> DBHelper::openFile(
+    const QString &path, const std::function<void(SqliteDatabase &)> &beforeSteps)
 {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(path);
     if (beforeSteps)
@@ -214,14 +213,12 @@ void DBHelper::migrateFromOldPinSystem(Database &db, UpgradeChain::AfterCommit &
             return;
         }
         db.insert(QStringLiteral("users"),
-                  {{QStringLiteral("username"), QStringLiteral("admin")},
-                   {QStringLiteral("full_name"), QStringLiteral("admin")},
-                   {QStringLiteral("pin"), PinCredential::hash(oldPin)},
-                   {QStringLiteral("role"), QStringLiteral("admin")},
-                   {QStringLiteral("phone"), QVariant()},
-                   {QStringLiteral("is_active"), 1},
-                   {QStringLiteral("created_at"), IsoDate::now()},
-                   {QStringLiteral("last_login"), QVariant()}});
+            { { QStringLiteral("username"), QStringLiteral("admin") },
+                { QStringLiteral("full_name"), QStringLiteral("admin") },
+                { QStringLiteral("pin"), PinCredential::hash(oldPin) },
+                { QStringLiteral("role"), QStringLiteral("admin") }, { QStringLiteral("phone"), QVariant() },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() },
+                { QStringLiteral("last_login"), QVariant() } });
         // The old PIN is the shop's only way in until the new user is stored
         // for good: it leaves the preferences only once the open has committed.
         afterCommit.append([] {
@@ -248,7 +245,8 @@ void DBHelper::onOpen(Database &db)
         guard(guardName.constData(), [&] {
             auto it = existing.constFind(t.name);
             if (it == existing.constEnd()) {
-                qWarning().noquote() << QStringLiteral("⚠️ Critical Recovery (onOpen): tabel %1 tidak ada, dibuat sekarang...")
+                qWarning().noquote() << QStringLiteral(
+                    "⚠️ Critical Recovery (onOpen): tabel %1 tidak ada, dibuat sekarang...")
                                             .arg(t.name);
                 db.exec(db.dialect().createTable(t));
                 createdTables.insert(t.name);
@@ -258,8 +256,8 @@ void DBHelper::onOpen(Database &db)
                 if (!db.dialect().includes(c) || it->contains(c.name))
                     continue;
                 db.exec(db.dialect().addColumn(t.name, c));
-                qDebug().noquote() << QStringLiteral("Critical Recovery (onOpen): kolom %1.%2 ditambahkan")
-                                          .arg(t.name, c.name);
+                qDebug().noquote()
+                    << QStringLiteral("Critical Recovery (onOpen): kolom %1.%2 ditambahkan").arg(t.name, c.name);
                 addedColumns.insert(t.name + u'.' + c.name);
             }
         });
@@ -272,9 +270,8 @@ void DBHelper::onOpen(Database &db)
         });
     }
     if (addedColumns.contains(QStringLiteral("penjualan.subtotal"))) {
-        guard("Error in onOpen Penjualan check", [&] {
-            db.exec(QStringLiteral("UPDATE penjualan SET subtotal = total WHERE subtotal = 0"));
-        });
+        guard("Error in onOpen Penjualan check",
+            [&] { db.exec(QStringLiteral("UPDATE penjualan SET subtotal = total WHERE subtotal = 0")); });
     }
 
     guard("Error in onOpen index check", [&] {
@@ -307,46 +304,41 @@ void DBHelper::ensureSewaSchema(Database &db)
 {
     guard("Error in _ensureSewaSchema", [&] {
         addMissingColumns(db, QStringLiteral("produk"),
-                          {QStringLiteral("is_sewa"), QStringLiteral("satuan_durasi_sewa"),
-                           QStringLiteral("denda_per_satuan")});
+            { QStringLiteral("is_sewa"), QStringLiteral("satuan_durasi_sewa"), QStringLiteral("denda_per_satuan") });
         addMissingColumns(db, QStringLiteral("penjualan"),
-                          {QStringLiteral("is_transaksi_sewa"), QStringLiteral("waktu_ambil_sewa"),
-                           QStringLiteral("waktu_kembali_rencana"), QStringLiteral("waktu_kembali_aktual"),
-                           QStringLiteral("jenis_jaminan"), QStringLiteral("detail_jaminan"),
-                           QStringLiteral("foto_jaminan_path"), QStringLiteral("status_sewa"),
-                           QStringLiteral("denda_sewa")});
+            { QStringLiteral("is_transaksi_sewa"), QStringLiteral("waktu_ambil_sewa"),
+                QStringLiteral("waktu_kembali_rencana"), QStringLiteral("waktu_kembali_aktual"),
+                QStringLiteral("jenis_jaminan"), QStringLiteral("detail_jaminan"), QStringLiteral("foto_jaminan_path"),
+                QStringLiteral("status_sewa"), QStringLiteral("denda_sewa") });
         addMissingColumns(db, QStringLiteral("penjualan_detail"),
-                          {QStringLiteral("is_sewa"), QStringLiteral("durasi_sewa"), QStringLiteral("satuan_durasi")});
+            { QStringLiteral("is_sewa"), QStringLiteral("durasi_sewa"), QStringLiteral("satuan_durasi") });
         ensureAccount(db, QStringLiteral("4-1004"), QStringLiteral("Pendapatan Sewa & Rental"),
-                      QStringLiteral("PENDAPATAN"), QStringLiteral("KREDIT"));
+            QStringLiteral("PENDAPATAN"), QStringLiteral("KREDIT"));
     });
 }
 
 void DBHelper::ensureTabunganSchema(Database &db)
 {
     guard("Error in _ensureTabunganSchema", [&] {
-        addMissingColumns(db, QStringLiteral("konsumen"), {QStringLiteral("saldo_tabungan")});
+        addMissingColumns(db, QStringLiteral("konsumen"), { QStringLiteral("saldo_tabungan") });
         addMissingColumns(db, QStringLiteral("penjualan"),
-                          {QStringLiteral("bayar_tabungan"), QStringLiteral("kembalian_ke_tabungan")});
+            { QStringLiteral("bayar_tabungan"), QStringLiteral("kembalian_ke_tabungan") });
         db.exec(db.dialect().createTable(*schema::table(QStringLiteral("tabungan_mutasi"))));
         ensureAccount(db, QStringLiteral("2-1004"), QStringLiteral("Tabungan / Deposit Konsumen"),
-                      QStringLiteral("KEWAJIBAN"), QStringLiteral("KREDIT"));
+            QStringLiteral("KEWAJIBAN"), QStringLiteral("KREDIT"));
     });
 }
 
-void DBHelper::ensureAccount(Database &db, const QString &code, const QString &name, const QString &type,
-                             const QString &normal)
+void DBHelper::ensureAccount(
+    Database &db, const QString &code, const QString &name, const QString &type, const QString &normal)
 {
-    if (db.queryOne(QStringLiteral("SELECT id FROM coa WHERE kode_akun = ?"), {code}))
+    if (db.queryOne(QStringLiteral("SELECT id FROM coa WHERE kode_akun = ?"), { code }))
         return;
     db.insert(QStringLiteral("coa"),
-              {{QStringLiteral("kode_akun"), code},
-               {QStringLiteral("nama_akun"), name},
-               {QStringLiteral("tipe"), type},
-               {QStringLiteral("saldo_normal"), normal},
-               {QStringLiteral("is_system"), 1},
-               {QStringLiteral("created_at"), IsoDate::now()}},
-              Database::Conflict::Ignore);
+        { { QStringLiteral("kode_akun"), code }, { QStringLiteral("nama_akun"), name },
+            { QStringLiteral("tipe"), type }, { QStringLiteral("saldo_normal"), normal },
+            { QStringLiteral("is_system"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } },
+        Database::Conflict::Ignore);
 }
 
 void DBHelper::seedDefaultCategory(Database &db)
@@ -354,56 +346,49 @@ void DBHelper::seedDefaultCategory(Database &db)
     if (db.queryOne(QStringLiteral("SELECT id FROM kategori_produk WHERE id = 1")))
         return;
     db.insert(QStringLiteral("kategori_produk"),
-              {{QStringLiteral("id"), 1},
-               {QStringLiteral("nama"), QStringLiteral("Non Kategori")},
-               {QStringLiteral("deskripsi"), QStringLiteral("Produk tanpa kategori")},
-               {QStringLiteral("is_active"), 1},
-               {QStringLiteral("created_at"), IsoDate::now()}},
-              Database::Conflict::Ignore);
+        { { QStringLiteral("id"), 1 }, { QStringLiteral("nama"), QStringLiteral("Non Kategori") },
+            { QStringLiteral("deskripsi"), QStringLiteral("Produk tanpa kategori") },
+            { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } },
+        Database::Conflict::Ignore);
 }
 
 void DBHelper::seedDefaultUnits(Database &db, bool kemasanKecil)
 {
     const QString now = IsoDate::now();
-    struct Unit
-    {
+    struct Unit {
         int id;
         const char *name;
         QString description;
         int isDefault;
     };
     const Unit units[] = {
-        {1, "PCS", QStringLiteral("Satuan Pieces / Biji"), 1},
-        {2, "KG", QStringLiteral("Kilogram (Timbangan)"), 0},
-        {3, "BUNGKUS", kemasanKecil ? QStringLiteral("Bungkus / Kemasan Kecil") : QStringLiteral("Bungkus / Pack"), 0},
+        { 1, "PCS", QStringLiteral("Satuan Pieces / Biji"), 1 },
+        { 2, "KG", QStringLiteral("Kilogram (Timbangan)"), 0 },
+        { 3, "BUNGKUS", kemasanKecil ? QStringLiteral("Bungkus / Kemasan Kecil") : QStringLiteral("Bungkus / Pack"),
+            0 },
     };
     for (const Unit &u : units) {
         db.insert(QStringLiteral("satuan_produk"),
-                  {{QStringLiteral("id"), u.id},
-                   {QStringLiteral("nama"), QString::fromLatin1(u.name)},
-                   {QStringLiteral("deskripsi"), u.description},
-                   {QStringLiteral("is_default"), u.isDefault},
-                   {QStringLiteral("is_active"), 1},
-                   {QStringLiteral("created_at"), now}},
-                  Database::Conflict::Ignore);
+            { { QStringLiteral("id"), u.id }, { QStringLiteral("nama"), QString::fromLatin1(u.name) },
+                { QStringLiteral("deskripsi"), u.description }, { QStringLiteral("is_default"), u.isDefault },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), now } },
+            Database::Conflict::Ignore);
     }
 }
 
 void DBHelper::seedDefaultCashType(Database &db)
 {
     db.insert(QStringLiteral("jenis_kas"),
-              {{QStringLiteral("nama"), QStringLiteral("Kas")},
-               {QStringLiteral("is_default"), 1},
-               {QStringLiteral("is_active"), 1}},
-              Database::Conflict::Ignore);
+        { { QStringLiteral("nama"), QStringLiteral("Kas") }, { QStringLiteral("is_default"), 1 },
+            { QStringLiteral("is_active"), 1 } },
+        Database::Conflict::Ignore);
 }
 
 void DBHelper::seedDefaultPoinRules(Database &db)
 {
     qDebug().noquote() << QStringLiteral("🌱 Seeding default poin rules...");
     const QString now = IsoDate::now();
-    struct Rule
-    {
+    struct Rule {
         int id;
         QString name, description;
         int active, priority;
@@ -413,37 +398,34 @@ void DBHelper::seedDefaultPoinRules(Database &db)
         QVariant base, minAmount;
     };
     const Rule rules[] = {
-        {1, QStringLiteral("Program Loyalitas Dasar"), QStringLiteral("Setiap belanja Rp 10,000 mendapat 1 poin"), 1, 1,
-         "AMOUNT", R"({"min_amount":10000})", "FIXED_POINTS", 1, 1, 10000.0, 10000.0},
-        {2, QStringLiteral("Bonus Weekend"),
-         QStringLiteral("Belanja minimal Rp 100,000 di hari Sabtu/Minggu dapat bonus 20 poin"), 0, 2, "DAY",
-         R"({"days":["saturday","sunday"],"min_amount":100000})", "FIXED_POINTS", 20, 0, QVariant(), 100000.0},
-        {3, QStringLiteral("Happy Hour 2x Poin"), QStringLiteral("Belanja antara jam 17:00-19:00 mendapat poin 2x lipat"),
-         0, 10, "TIME", R"({"hour_start":17,"hour_end":19,"min_amount":0})", "MULTIPLIER", 2.0, 0, QVariant(),
-         QVariant()},
-        {4, QStringLiteral("Bonus Belanja Besar"),
-         QStringLiteral("Belanja minimal Rp 500,000 dalam satu transaksi dapat bonus 100 poin"), 0, 3, "AMOUNT",
-         R"({"min_amount":500000})", "FIXED_POINTS", 100, 0, QVariant(), 500000.0},
-        {5, QStringLiteral("Privilege VIP 1.5x"), QStringLiteral("Customer level 3 (Gold) mendapat poin 1.5x lebih banyak"),
-         0, 11, "CUSTOMER_LEVEL", R"({"levels":[3],"min_amount":0})", "MULTIPLIER", 1.5, 0, QVariant(), QVariant()},
+        { 1, QStringLiteral("Program Loyalitas Dasar"), QStringLiteral("Setiap belanja Rp 10,000 mendapat 1 poin"), 1,
+            1, "AMOUNT", R"({"min_amount":10000})", "FIXED_POINTS", 1, 1, 10000.0, 10000.0 },
+        { 2, QStringLiteral("Bonus Weekend"),
+            QStringLiteral("Belanja minimal Rp 100,000 di hari Sabtu/Minggu dapat bonus 20 poin"), 0, 2, "DAY",
+            R"({"days":["saturday","sunday"],"min_amount":100000})", "FIXED_POINTS", 20, 0, QVariant(), 100000.0 },
+        { 3, QStringLiteral("Happy Hour 2x Poin"),
+            QStringLiteral("Belanja antara jam 17:00-19:00 mendapat poin 2x lipat"), 0, 10, "TIME",
+            R"({"hour_start":17,"hour_end":19,"min_amount":0})", "MULTIPLIER", 2.0, 0, QVariant(), QVariant() },
+        { 4, QStringLiteral("Bonus Belanja Besar"),
+            QStringLiteral("Belanja minimal Rp 500,000 dalam satu transaksi dapat bonus 100 poin"), 0, 3, "AMOUNT",
+            R"({"min_amount":500000})", "FIXED_POINTS", 100, 0, QVariant(), 500000.0 },
+        { 5, QStringLiteral("Privilege VIP 1.5x"),
+            QStringLiteral("Customer level 3 (Gold) mendapat poin 1.5x lebih banyak"), 0, 11, "CUSTOMER_LEVEL",
+            R"({"levels":[3],"min_amount":0})", "MULTIPLIER", 1.5, 0, QVariant(), QVariant() },
     };
     guard("Error seeding poin rules: ", [&] {
         for (const Rule &r : rules) {
             db.insert(QStringLiteral("poin_rules"),
-                      {{QStringLiteral("id"), r.id},
-                       {QStringLiteral("nama_rule"), r.name},
-                       {QStringLiteral("deskripsi"), r.description},
-                       {QStringLiteral("is_active"), r.active},
-                       {QStringLiteral("priority"), r.priority},
-                       {QStringLiteral("trigger_type"), QString::fromLatin1(r.trigger)},
-                       {QStringLiteral("trigger_config"), QString::fromLatin1(r.config)},
-                       {QStringLiteral("reward_type"), QString::fromLatin1(r.reward)},
-                       {QStringLiteral("reward_value"), r.value},
-                       {QStringLiteral("is_cumulative"), r.cumulative},
-                       {QStringLiteral("cumulative_base"), r.base},
-                       {QStringLiteral("min_transaction_amount"), r.minAmount},
-                       {QStringLiteral("created_at"), now}},
-                      Database::Conflict::Ignore);
+                { { QStringLiteral("id"), r.id }, { QStringLiteral("nama_rule"), r.name },
+                    { QStringLiteral("deskripsi"), r.description }, { QStringLiteral("is_active"), r.active },
+                    { QStringLiteral("priority"), r.priority },
+                    { QStringLiteral("trigger_type"), QString::fromLatin1(r.trigger) },
+                    { QStringLiteral("trigger_config"), QString::fromLatin1(r.config) },
+                    { QStringLiteral("reward_type"), QString::fromLatin1(r.reward) },
+                    { QStringLiteral("reward_value"), r.value }, { QStringLiteral("is_cumulative"), r.cumulative },
+                    { QStringLiteral("cumulative_base"), r.base },
+                    { QStringLiteral("min_transaction_amount"), r.minAmount }, { QStringLiteral("created_at"), now } },
+                Database::Conflict::Ignore);
         }
     });
 }
@@ -458,49 +440,46 @@ void DBHelper::seedDefaultCoa(Database &db)
 
 int DBHelper::insertDefaultCoa(Database &db)
 {
-    struct Account
-    {
+    struct Account {
         const char *code;
         QString name;
         const char *type, *normal;
     };
     const Account accounts[] = {
-        {"1-1001", QStringLiteral("Kas Toko"), "ASET", "DEBIT"},
-        {"1-1002", QStringLiteral("Bank / Non-Tunai"), "ASET", "DEBIT"},
-        {"1-1003", QStringLiteral("Piutang Usaha"), "ASET", "DEBIT"},
-        {"1-1004", QStringLiteral("Persediaan Barang Dagang"), "ASET", "DEBIT"},
-        {"1-1005", QStringLiteral("Saldo Deposit PPOB"), "ASET", "DEBIT"},
-        {"2-1001", QStringLiteral("Hutang Usaha (Dagang)"), "KEWAJIBAN", "KREDIT"},
-        {"2-1002", QStringLiteral("Hutang Konsinyasi"), "KEWAJIBAN", "KREDIT"},
-        {"2-1003", QStringLiteral("Hutang Pajak / PPN"), "KEWAJIBAN", "KREDIT"},
-        {"2-1004", QStringLiteral("Tabungan / Deposit Konsumen"), "KEWAJIBAN", "KREDIT"},
-        {"3-1001", QStringLiteral("Modal Pemilik"), "EKUITAS", "KREDIT"},
-        {"3-1002", QStringLiteral("Prive Pemilik"), "EKUITAS", "DEBIT"},
-        {"3-1003", QStringLiteral("Laba Ditahan / Berjalan"), "EKUITAS", "KREDIT"},
-        {"4-1001", QStringLiteral("Pendapatan Penjualan Toko"), "PENDAPATAN", "KREDIT"},
-        {"4-1002", QStringLiteral("Pendapatan PPOB & Jasa"), "PENDAPATAN", "KREDIT"},
-        {"4-1003", QStringLiteral("Pendapatan Lain-lain"), "PENDAPATAN", "KREDIT"},
-        {"4-1004", QStringLiteral("Pendapatan Sewa & Rental"), "PENDAPATAN", "KREDIT"},
-        {"5-1001", QStringLiteral("Beban Pokok Penjualan (HPP)"), "HPP", "DEBIT"},
-        {"6-1001", QStringLiteral("Beban Gaji & Upah"), "BEBAN", "DEBIT"},
-        {"6-1002", QStringLiteral("Beban Listrik, Air & Internet"), "BEBAN", "DEBIT"},
-        {"6-1003", QStringLiteral("Beban Sewa Tempat"), "BEBAN", "DEBIT"},
-        {"6-1004", QStringLiteral("Beban Transportasi & Logistik"), "BEBAN", "DEBIT"},
-        {"6-1005", QStringLiteral("Beban Perlengkapan & ATK"), "BEBAN", "DEBIT"},
-        {"6-1006", QStringLiteral("Beban Kerusakan / Selisih Stok"), "BEBAN", "DEBIT"},
-        {"6-1009", QStringLiteral("Beban Operasional Lain-lain"), "BEBAN", "DEBIT"},
+        { "1-1001", QStringLiteral("Kas Toko"), "ASET", "DEBIT" },
+        { "1-1002", QStringLiteral("Bank / Non-Tunai"), "ASET", "DEBIT" },
+        { "1-1003", QStringLiteral("Piutang Usaha"), "ASET", "DEBIT" },
+        { "1-1004", QStringLiteral("Persediaan Barang Dagang"), "ASET", "DEBIT" },
+        { "1-1005", QStringLiteral("Saldo Deposit PPOB"), "ASET", "DEBIT" },
+        { "2-1001", QStringLiteral("Hutang Usaha (Dagang)"), "KEWAJIBAN", "KREDIT" },
+        { "2-1002", QStringLiteral("Hutang Konsinyasi"), "KEWAJIBAN", "KREDIT" },
+        { "2-1003", QStringLiteral("Hutang Pajak / PPN"), "KEWAJIBAN", "KREDIT" },
+        { "2-1004", QStringLiteral("Tabungan / Deposit Konsumen"), "KEWAJIBAN", "KREDIT" },
+        { "3-1001", QStringLiteral("Modal Pemilik"), "EKUITAS", "KREDIT" },
+        { "3-1002", QStringLiteral("Prive Pemilik"), "EKUITAS", "DEBIT" },
+        { "3-1003", QStringLiteral("Laba Ditahan / Berjalan"), "EKUITAS", "KREDIT" },
+        { "4-1001", QStringLiteral("Pendapatan Penjualan Toko"), "PENDAPATAN", "KREDIT" },
+        { "4-1002", QStringLiteral("Pendapatan PPOB & Jasa"), "PENDAPATAN", "KREDIT" },
+        { "4-1003", QStringLiteral("Pendapatan Lain-lain"), "PENDAPATAN", "KREDIT" },
+        { "4-1004", QStringLiteral("Pendapatan Sewa & Rental"), "PENDAPATAN", "KREDIT" },
+        { "5-1001", QStringLiteral("Beban Pokok Penjualan (HPP)"), "HPP", "DEBIT" },
+        { "6-1001", QStringLiteral("Beban Gaji & Upah"), "BEBAN", "DEBIT" },
+        { "6-1002", QStringLiteral("Beban Listrik, Air & Internet"), "BEBAN", "DEBIT" },
+        { "6-1003", QStringLiteral("Beban Sewa Tempat"), "BEBAN", "DEBIT" },
+        { "6-1004", QStringLiteral("Beban Transportasi & Logistik"), "BEBAN", "DEBIT" },
+        { "6-1005", QStringLiteral("Beban Perlengkapan & ATK"), "BEBAN", "DEBIT" },
+        { "6-1006", QStringLiteral("Beban Kerusakan / Selisih Stok"), "BEBAN", "DEBIT" },
+        { "6-1009", QStringLiteral("Beban Operasional Lain-lain"), "BEBAN", "DEBIT" },
     };
     if (db.scalar(QStringLiteral("SELECT COUNT(*) as count FROM coa")).toLongLong() > 0)
         return 0;
     const QString now = IsoDate::now();
     for (const Account &a : accounts) {
         db.insert(QStringLiteral("coa"),
-                  {{QStringLiteral("kode_akun"), QString::fromLatin1(a.code)},
-                   {QStringLiteral("nama_akun"), a.name},
-                   {QStringLiteral("tipe"), QString::fromLatin1(a.type)},
-                   {QStringLiteral("saldo_normal"), QString::fromLatin1(a.normal)},
-                   {QStringLiteral("is_system"), 1},
-                   {QStringLiteral("created_at"), now}});
+            { { QStringLiteral("kode_akun"), QString::fromLatin1(a.code) }, { QStringLiteral("nama_akun"), a.name },
+                { QStringLiteral("tipe"), QString::fromLatin1(a.type) },
+                { QStringLiteral("saldo_normal"), QString::fromLatin1(a.normal) }, { QStringLiteral("is_system"), 1 },
+                { QStringLiteral("created_at"), now } });
     }
     return int(std::size(accounts));
 }

@@ -8,8 +8,7 @@
 
 // Owner of the one handle to the local file `zorvo.db` in the documents
 // folder. Opened once, on first use, and kept for the life of the process.
-class DBHelper
-{
+class DBHelper {
 public:
     DBHelper() = delete;
 
@@ -26,8 +25,8 @@ public:
     // Opens a file at the current schema version: create, upgrade and repair
     // as needed. Also used for files other than the shop's own. `beforeSteps`
     // sees the handle before anything is read (fault-injection tests).
-    static std::unique_ptr<SqliteDatabase> openFile(const QString &path,
-                                                    const std::function<void(SqliteDatabase &)> &beforeSteps = {});
+    static std::unique_ptr<SqliteDatabase> openFile(
+        const QString &path, const std::function<void(SqliteDatabase &)> &beforeSteps = {});
 
     // Closes the shared handle at shutdown, before Qt's SQL layer goes away;
     // the next call of database() opens the file again.
@@ -45,8 +44,8 @@ public:
     // The default chart of accounts when `coa` is empty; returns the number of
     // accounts inserted (0 when it held rows). Throws on failure.
     static int insertDefaultCoa(Database &db);
-    static void ensureAccount(Database &db, const QString &code, const QString &name, const QString &type,
-                              const QString &normal);
+    static void ensureAccount(
+        Database &db, const QString &code, const QString &name, const QString &type, const QString &normal);
 
 private:
     friend class DBHelperRepair;

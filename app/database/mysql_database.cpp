@@ -10,19 +10,51 @@ QAtomicInt connectionCounter;
 
 // Tables in an order that keeps every declared reference pointing backwards.
 const char *const kServerOrder[] = {
-    "produk", "konsumen", "penjualan", "penjualan_detail", "pembayaran_hutang", "penjualan_pembayaran", "biaya",
-    "kategori_produk", "satuan_produk", "jenis_kas", "users", "user_sessions", "user_activities", "permissions",
-    "role_permissions", "user_permissions", "pekerja", "salesman", "pembelian", "pembelian_detail", "inventory",
-    "pemasok", "poin_in", "poin_out", "poin_rules", "poin_reset_history", "retur", "retur_detail", "produk_imei",
-    "kas_sesi", "kas_sesi_pembayaran", "konsinyasi_setoran", "konsinyasi_setoran_detail", "coa", "jurnal",
-    "jurnal_detail", "tabungan_mutasi", "cabang",
+    "produk",
+    "konsumen",
+    "penjualan",
+    "penjualan_detail",
+    "pembayaran_hutang",
+    "penjualan_pembayaran",
+    "biaya",
+    "kategori_produk",
+    "satuan_produk",
+    "jenis_kas",
+    "users",
+    "user_sessions",
+    "user_activities",
+    "permissions",
+    "role_permissions",
+    "user_permissions",
+    "pekerja",
+    "salesman",
+    "pembelian",
+    "pembelian_detail",
+    "inventory",
+    "pemasok",
+    "poin_in",
+    "poin_out",
+    "poin_rules",
+    "poin_reset_history",
+    "retur",
+    "retur_detail",
+    "produk_imei",
+    "kas_sesi",
+    "kas_sesi_pembayaran",
+    "konsinyasi_setoran",
+    "konsinyasi_setoran_detail",
+    "coa",
+    "jurnal",
+    "jurnal_detail",
+    "tabungan_mutasi",
+    "cabang",
 };
 
 // Codes of the client library for a connection that is gone or cannot be made.
 bool isConnectionLost(const QString &code)
 {
-    static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
-                                   QStringLiteral("2013"), QStringLiteral("2055")};
+    static const QStringList codes { QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+        QStringLiteral("2013"), QStringLiteral("2055") };
     return codes.contains(code);
 }
 

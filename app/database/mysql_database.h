@@ -4,8 +4,7 @@
 
 #include <memory>
 
-struct MysqlConnectionSettings
-{
+struct MysqlConnectionSettings {
     QString host = QStringLiteral("localhost");
     int port = 3306;
     QString user = QStringLiteral("root");
@@ -18,8 +17,7 @@ struct MysqlConnectionSettings
 // A connection to the MySQL / MariaDB server. Plain TCP, utf8mb4 with
 // utf8mb4_unicode_ci. A connection dropped outside a transaction is opened
 // again before the next statement.
-class MysqlDatabase final : public Database
-{
+class MysqlDatabase final : public Database {
 public:
     // Connects and selects the database (which must exist); throws DbError.
     static std::unique_ptr<MysqlDatabase> open(const MysqlConnectionSettings &settings);

@@ -1,7 +1,7 @@
 #include "mysql_helper.h"
 
-#include "database/schema.h"
 #include "database/db_helper.h"
+#include "database/schema.h"
 #include "database/secret_store.h"
 
 #include <QDebug>

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterations)
 {
     QByteArray key(32, '\0');

@@ -8,8 +8,7 @@
 namespace {
 
 // Blocks let go of, for the next table; the cap keeps an idle program small.
-struct BlockPool
-{
+struct BlockPool {
     QMutex mutex;
     std::vector<void *> free;
 };

@@ -22,8 +22,7 @@
 //
 // It also reads as a list of row maps (size, at, first, iteration, Rows), so
 // callers that want maps for a few rows get them one at a time.
-class RowTable
-{
+class RowTable {
 public:
     RowTable() = default;
     // The names must differ; a repeated name keeps one column.
@@ -99,8 +98,7 @@ public:
     bool operator==(const RowTable &other) const;
     bool operator!=(const RowTable &other) const { return !(*this == other); }
 
-    class const_iterator
-    {
+    class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = QVariantMap;
@@ -108,7 +106,11 @@ public:
         using pointer = void;
         using reference = QVariantMap;
 
-        const_iterator(const RowTable *table, qsizetype row) : m_table(table), m_row(row) { }
+        const_iterator(const RowTable *table, qsizetype row)
+            : m_table(table)
+            , m_row(row)
+        {
+        }
         QVariantMap operator*() const { return m_table->row(m_row); }
         const_iterator &operator++()
         {
@@ -142,25 +144,21 @@ private:
     // a long list again touches no fresh memory. Cells are written row after
     // row, one stream, as the rows arrive.
     static constexpr qsizetype kBlock = 4096;
-    struct Block
-    {
+    struct Block {
         quint8 kinds[kBlock];
         Cell cells[kBlock];
     };
-    struct TextBlock
-    {
+    struct TextBlock {
         char bytes[sizeof(Block)];
     };
     static constexpr qsizetype kTextBlock = qsizetype(sizeof(TextBlock));
-    struct Recycle
-    {
+    struct Recycle {
         void operator()(Block *b) const { release(b); }
         void operator()(TextBlock *b) const { release(b); }
     };
     static void *acquire();
     static void release(void *chunk);
-    template<typename B>
-    static std::unique_ptr<B, Recycle> newBlock()
+    template<typename B> static std::unique_ptr<B, Recycle> newBlock()
     {
         return std::unique_ptr<B, Recycle>(new (acquire()) B);
     }
@@ -194,8 +192,7 @@ private:
 
     // Reads one column's values; keeps the last text decoded, so neighbours
     // that repeat a text share one string.
-    struct Reader
-    {
+    struct Reader {
         const RowTable *table;
         int column;
         Cell lastCell {};

@@ -54,97 +54,102 @@ QList<Table> buildTables()
         return list.last();
     };
     auto index = [](Table &t, const char *name, const char *column) {
-        t.indexes.append({QString::fromLatin1(name), QString::fromLatin1(column)});
+        t.indexes.append({ QString::fromLatin1(name), QString::fromLatin1(column) });
     };
-    Table &t_produk = add("produk", {
-        col("barcode", T::Text),
-        col("nama", T::Text),
-        col("harga_jual", T::Real),
-        col("harga_jual2", T::Real, "0"),
-        col("harga_jual3", T::Real, "0"),
-        col("minimal_qty1", T::Integer, "0"),
-        col("harga_qty1", T::Real, "0"),
-        col("minimal_qty2", T::Integer, "0"),
-        col("harga_qty2", T::Real, "0"),
-        col("foto_path", T::Text),
-        col("kategori_id", T::Integer, "1"),
-        col("harga_modal", T::Real, "0"),
-        col("use_stock", T::Integer, "0"),
-        col("current_stock", T::Real, "0"),
-        col("batas_stok", T::Real, "0"),
-        col("is_active", T::Integer, "1"),
-        col("is_konsinyasi", T::Integer, "0"),
-        col("id_pemasok", T::Integer, "0"),
-        col("created_by", T::Integer),
-        col("updated_by", T::Integer),
-        col("updated_at", T::Text),
-        col("satuan_id", T::Integer, "1"),
-        col("use_serial_number", T::Integer, "0"),
-        col("is_sewa", T::Integer, "0"),
-        col("satuan_durasi_sewa", T::Text, "'Hari'"),
-        col("denda_per_satuan", T::Real, "0"),
-    });
+    Table &t_produk = add("produk",
+        {
+            col("barcode", T::Text),
+            col("nama", T::Text),
+            col("harga_jual", T::Real),
+            col("harga_jual2", T::Real, "0"),
+            col("harga_jual3", T::Real, "0"),
+            col("minimal_qty1", T::Integer, "0"),
+            col("harga_qty1", T::Real, "0"),
+            col("minimal_qty2", T::Integer, "0"),
+            col("harga_qty2", T::Real, "0"),
+            col("foto_path", T::Text),
+            col("kategori_id", T::Integer, "1"),
+            col("harga_modal", T::Real, "0"),
+            col("use_stock", T::Integer, "0"),
+            col("current_stock", T::Real, "0"),
+            col("batas_stok", T::Real, "0"),
+            col("is_active", T::Integer, "1"),
+            col("is_konsinyasi", T::Integer, "0"),
+            col("id_pemasok", T::Integer, "0"),
+            col("created_by", T::Integer),
+            col("updated_by", T::Integer),
+            col("updated_at", T::Text),
+            col("satuan_id", T::Integer, "1"),
+            col("use_serial_number", T::Integer, "0"),
+            col("is_sewa", T::Integer, "0"),
+            col("satuan_durasi_sewa", T::Text, "'Hari'"),
+            col("denda_per_satuan", T::Real, "0"),
+        });
     index(t_produk, "idx_produk_kategori", "kategori_id");
     index(t_produk, "idx_produk_satuan", "satuan_id");
     index(t_produk, "idx_produk_barcode", "barcode");
-    add("kategori_produk", {
-        unique(col("nama", T::Text, "", NN)),
-        col("deskripsi", T::Text),
-        col("warna", T::Text),
-        col("is_active", T::Integer, "1"),
-        col("created_at", T::Text),
-    });
-    add("satuan_produk", {
-        unique(col("nama", T::Text, "", NN)),
-        col("deskripsi", T::Text),
-        col("is_default", T::Integer, "0"),
-        col("is_active", T::Integer, "1"),
-        col("created_at", T::Text),
-    });
-    add("produk_imei", {
-        ref(col("id_produk", T::Integer, "", NN), "produk", true),
-        col("imei", T::Text, "", NN),
-        col("status", T::Text, "'available'"),
-        col("created_at", T::Text, "", NN),
-        col("sold_at", T::Text),
-        col("id_pembelian", T::Integer),
-        col("id_penjualan", T::Integer),
-    });
-    Table &t_penjualan = add("penjualan", {
-        col("no_faktur", T::Text),
-        col("tanggal", T::Text),
-        col("total", T::Real),
-        col("bayar", T::Real),
-        col("kembalian", T::Real),
-        col("nama", T::Text),
-        col("no_hp", T::Text),
-        col("is_hutang", T::Integer, "0"),
-        col("catatan_nota", T::Text),
-        col("jenis_kas", T::Text, "'Kas'"),
-        col("status", T::Text, "'completed'"),
-        col("created_by", T::Integer),
-        col("session_id", T::Integer),
-        col("subtotal", T::Real, "0"),
-        col("diskon_nominal", T::Real, "0"),
-        col("pajak_nominal", T::Real, "0"),
-        col("biaya_layanan", T::Real, "0"),
-        serverOnly(col("bayar_hutang_lama", T::Real, "0")),
-        col("id_salesman", T::Integer),
-        col("komisi_salesman_nominal", T::Real, "0"),
-        col("is_synced", T::Integer, "0"),
-        col("kup_source", T::Text),
-        col("is_transaksi_sewa", T::Integer, "0"),
-        col("waktu_ambil_sewa", T::Text),
-        col("waktu_kembali_rencana", T::Text),
-        col("waktu_kembali_aktual", T::Text),
-        col("jenis_jaminan", T::Text),
-        col("detail_jaminan", T::Text),
-        col("foto_jaminan_path", T::Text),
-        col("status_sewa", T::Text, "'none'"),
-        col("denda_sewa", T::Real, "0"),
-        col("bayar_tabungan", T::Real, "0"),
-        col("kembalian_ke_tabungan", T::Real, "0"),
-    });
+    add("kategori_produk",
+        {
+            unique(col("nama", T::Text, "", NN)),
+            col("deskripsi", T::Text),
+            col("warna", T::Text),
+            col("is_active", T::Integer, "1"),
+            col("created_at", T::Text),
+        });
+    add("satuan_produk",
+        {
+            unique(col("nama", T::Text, "", NN)),
+            col("deskripsi", T::Text),
+            col("is_default", T::Integer, "0"),
+            col("is_active", T::Integer, "1"),
+            col("created_at", T::Text),
+        });
+    add("produk_imei",
+        {
+            ref(col("id_produk", T::Integer, "", NN), "produk", true),
+            col("imei", T::Text, "", NN),
+            col("status", T::Text, "'available'"),
+            col("created_at", T::Text, "", NN),
+            col("sold_at", T::Text),
+            col("id_pembelian", T::Integer),
+            col("id_penjualan", T::Integer),
+        });
+    Table &t_penjualan = add("penjualan",
+        {
+            col("no_faktur", T::Text),
+            col("tanggal", T::Text),
+            col("total", T::Real),
+            col("bayar", T::Real),
+            col("kembalian", T::Real),
+            col("nama", T::Text),
+            col("no_hp", T::Text),
+            col("is_hutang", T::Integer, "0"),
+            col("catatan_nota", T::Text),
+            col("jenis_kas", T::Text, "'Kas'"),
+            col("status", T::Text, "'completed'"),
+            col("created_by", T::Integer),
+            col("session_id", T::Integer),
+            col("subtotal", T::Real, "0"),
+            col("diskon_nominal", T::Real, "0"),
+            col("pajak_nominal", T::Real, "0"),
+            col("biaya_layanan", T::Real, "0"),
+            serverOnly(col("bayar_hutang_lama", T::Real, "0")),
+            col("id_salesman", T::Integer),
+            col("komisi_salesman_nominal", T::Real, "0"),
+            col("is_synced", T::Integer, "0"),
+            col("kup_source", T::Text),
+            col("is_transaksi_sewa", T::Integer, "0"),
+            col("waktu_ambil_sewa", T::Text),
+            col("waktu_kembali_rencana", T::Text),
+            col("waktu_kembali_aktual", T::Text),
+            col("jenis_jaminan", T::Text),
+            col("detail_jaminan", T::Text),
+            col("foto_jaminan_path", T::Text),
+            col("status_sewa", T::Text, "'none'"),
+            col("denda_sewa", T::Real, "0"),
+            col("bayar_tabungan", T::Real, "0"),
+            col("kembalian_ke_tabungan", T::Real, "0"),
+        });
     index(t_penjualan, "idx_penjualan_no_faktur", "no_faktur");
     // Wide enough that the dashboard and turnover sums never read the rows;
     // it also serves every look-up by date.
@@ -153,342 +158,376 @@ QList<Table> buildTables()
     // The period reports take one status over a date range: equality first
     // lets them read just that range, and the total keeps the sums in the index.
     index(t_penjualan, "idx_penjualan_status_tanggal_total", "status, tanggal, total");
-    Table &t_penjualan_detail = add("penjualan_detail", {
-        col("id_penjualan", T::Integer),
-        col("id_produk", T::Integer),
-        col("nama_produk", T::Text),
-        col("harga", T::Real),
-        col("jumlah", T::Real),
-        col("diskon", T::Real),
-        col("subtotal", T::Real),
-        col("catatan", T::Text),
-        col("id_pekerja", T::Integer),
-        col("komisi_nominal", T::Real, "0"),
-        col("is_digital", T::Integer, "0"),
-        col("nomor_tujuan", T::Text),
-        col("sn_token", T::Text),
-        col("harga_modal", T::Real, "0"),
-        col("nama_pelanggan_pln", T::Text),
-        col("status_setor_konsinyasi", T::Integer, "0"),
-        col("is_konsinyasi", T::Integer, "0"),
-        col("satuan", T::Text, "'PCS'"),
-        col("serial_number", T::Text),
-        col("is_promo_reward", T::Integer, "0"),
-        col("promo_rule_id", T::Integer),
-        col("promo_harga_normal", T::Real),
-        col("is_sewa", T::Integer, "0"),
-        col("durasi_sewa", T::Real, "1"),
-        col("satuan_durasi", T::Text, "'Hari'"),
-    });
+    Table &t_penjualan_detail = add("penjualan_detail",
+        {
+            col("id_penjualan", T::Integer),
+            col("id_produk", T::Integer),
+            col("nama_produk", T::Text),
+            col("harga", T::Real),
+            col("jumlah", T::Real),
+            col("diskon", T::Real),
+            col("subtotal", T::Real),
+            col("catatan", T::Text),
+            col("id_pekerja", T::Integer),
+            col("komisi_nominal", T::Real, "0"),
+            col("is_digital", T::Integer, "0"),
+            col("nomor_tujuan", T::Text),
+            col("sn_token", T::Text),
+            col("harga_modal", T::Real, "0"),
+            col("nama_pelanggan_pln", T::Text),
+            col("status_setor_konsinyasi", T::Integer, "0"),
+            col("is_konsinyasi", T::Integer, "0"),
+            col("satuan", T::Text, "'PCS'"),
+            col("serial_number", T::Text),
+            col("is_promo_reward", T::Integer, "0"),
+            col("promo_rule_id", T::Integer),
+            col("promo_harga_normal", T::Real),
+            col("is_sewa", T::Integer, "0"),
+            col("durasi_sewa", T::Real, "1"),
+            col("satuan_durasi", T::Text, "'Hari'"),
+        });
     index(t_penjualan_detail, "idx_penjualan_detail_penjualan", "id_penjualan");
-    Table &t_penjualan_pembayaran = add("penjualan_pembayaran", {
-        ref(col("id_penjualan", T::Integer, "", NN), "penjualan", true),
-        col("jenis_kas", T::Text, "", NN),
-        col("nominal", T::Real, "", NN),
-        col("catatan", T::Text),
-    });
+    Table &t_penjualan_pembayaran = add("penjualan_pembayaran",
+        {
+            ref(col("id_penjualan", T::Integer, "", NN), "penjualan", true),
+            col("jenis_kas", T::Text, "", NN),
+            col("nominal", T::Real, "", NN),
+            col("catatan", T::Text),
+        });
     index(t_penjualan_pembayaran, "idx_penjualan_pembayaran_penjualan", "id_penjualan");
-    add("pembayaran_hutang", {
-        col("id_penjualan", T::Integer),
-        col("tanggal", T::Text),
-        col("jumlah", T::Real),
-        col("jenis_kas", T::Text, "'Kas'"),
-    });
-    add("jenis_kas", {
-        unique(col("nama", T::Text)),
-        col("is_default", T::Integer, "0"),
-        col("is_active", T::Integer, "1"),
-    });
-    add("kas_sesi", {
-        ref(col("user_id", T::Integer, "", NN), "users"),
-        col("waktu_buka", T::Text, "", NN),
-        col("waktu_tutup", T::Text),
-        col("status", T::Text, "'OPEN'"),
-        col("keterangan", T::Text),
-        col("created_at", T::Text, "", NN),
-    });
-    add("kas_sesi_pembayaran", {
-        ref(col("id_kas_sesi", T::Integer, "", NN), "kas_sesi", true),
-        col("jenis_kas", T::Text, "", NN),
-        col("saldo_awal", T::Real, "0"),
-        col("saldo_akhir_sistem", T::Real, "0"),
-        col("saldo_akhir_aktual", T::Real, "0"),
-        col("selisih", T::Real, "0"),
-    });
-    add("biaya", {
-        col("tanggal", T::Text),
-        col("kategori", T::Text),
-        col("deskripsi", T::Text),
-        col("nominal", T::Integer),
-        col("jenis_kas", T::Text, "'Kas'"),
-    });
-    Table &t_inventory = add("inventory", {
-        ref(col("id_produk", T::Integer, "", NN), "produk"),
-        col("nama_produk", T::Text, "", NN),
-        col("jenis", T::Text, "", NN),
-        col("qty", T::Real, "", NN),
-        col("harga_modal", T::Real, "", NN),
-        col("no_faktur", T::Text, "", NN),
-        col("referensi", T::Text),
-        col("no_referensi", T::Text),
-        col("id_transaksi", T::Integer),
-        col("id_user", T::Integer),
-        col("timestamp", T::Text, "", NN),
-        col("keterangan", T::Text),
-    });
+    add("pembayaran_hutang",
+        {
+            col("id_penjualan", T::Integer),
+            col("tanggal", T::Text),
+            col("jumlah", T::Real),
+            col("jenis_kas", T::Text, "'Kas'"),
+        });
+    add("jenis_kas",
+        {
+            unique(col("nama", T::Text)),
+            col("is_default", T::Integer, "0"),
+            col("is_active", T::Integer, "1"),
+        });
+    add("kas_sesi",
+        {
+            ref(col("user_id", T::Integer, "", NN), "users"),
+            col("waktu_buka", T::Text, "", NN),
+            col("waktu_tutup", T::Text),
+            col("status", T::Text, "'OPEN'"),
+            col("keterangan", T::Text),
+            col("created_at", T::Text, "", NN),
+        });
+    add("kas_sesi_pembayaran",
+        {
+            ref(col("id_kas_sesi", T::Integer, "", NN), "kas_sesi", true),
+            col("jenis_kas", T::Text, "", NN),
+            col("saldo_awal", T::Real, "0"),
+            col("saldo_akhir_sistem", T::Real, "0"),
+            col("saldo_akhir_aktual", T::Real, "0"),
+            col("selisih", T::Real, "0"),
+        });
+    add("biaya",
+        {
+            col("tanggal", T::Text),
+            col("kategori", T::Text),
+            col("deskripsi", T::Text),
+            col("nominal", T::Integer),
+            col("jenis_kas", T::Text, "'Kas'"),
+        });
+    Table &t_inventory = add("inventory",
+        {
+            ref(col("id_produk", T::Integer, "", NN), "produk"),
+            col("nama_produk", T::Text, "", NN),
+            col("jenis", T::Text, "", NN),
+            col("qty", T::Real, "", NN),
+            col("harga_modal", T::Real, "", NN),
+            col("no_faktur", T::Text, "", NN),
+            col("referensi", T::Text),
+            col("no_referensi", T::Text),
+            col("id_transaksi", T::Integer),
+            col("id_user", T::Integer),
+            col("timestamp", T::Text, "", NN),
+            col("keterangan", T::Text),
+        });
     index(t_inventory, "idx_inventory_produk", "id_produk");
     index(t_inventory, "idx_inventory_jenis", "jenis");
     index(t_inventory, "idx_inventory_timestamp", "timestamp");
     index(t_inventory, "idx_inventory_transaksi_produk", "id_transaksi, id_produk");
-    add("pembelian", {
-        col("no_faktur", T::Text, "", NN),
-        col("tanggal", T::Text, "", NN),
-        col("supplier", T::Text),
-        col("jenis_transaksi", T::Text, "'tunai'"),
-        col("total", T::Real, "0"),
-        col("catatan", T::Text),
-        col("created_by", T::Integer),
-        col("created_at", T::Text, "", NN),
-    });
-    add("pembelian_detail", {
-        ref(col("id_pembelian", T::Integer, "", NN), "pembelian"),
-        ref(col("id_produk", T::Integer, "", NN), "produk"),
-        col("nama_produk", T::Text, "", NN),
-        col("qty", T::Real, "", NN),
-        col("harga_modal_per_unit", T::Real, "", NN),
-        col("diskon", T::Real, "0"),
-        col("subtotal", T::Real, "", NN),
-        col("catatan", T::Text),
-        col("satuan", T::Text, "'PCS'"),
-    });
-    add("pemasok", {
-        col("nama", T::Text, "", NN),
-        col("no_hp", T::Text),
-        col("alamat", T::Text),
-        nullableOnServer(col("created_at", T::Text, "", NN)),
-    });
-    add("konsinyasi_setoran", {
-        ref(col("id_pemasok", T::Integer, "", NN), "pemasok"),
-        col("tanggal", T::Text, "", NN),
-        col("total_setoran", T::Real, "", NN),
-        col("catatan", T::Text),
-        col("created_by", T::Integer),
-        col("jenis_kas", T::Text, "'Kas'"),
-    });
-    add("konsinyasi_setoran_detail", {
-        ref(col("id_setoran", T::Integer, "", NN), "konsinyasi_setoran", true),
-        ref(col("id_penjualan_detail", T::Integer, "", NN), "penjualan_detail"),
-    });
-    add("retur", {
-        col("jenis", T::Text, "", NN),
-        unique(col("no_retur", T::Text, "", NN)),
-        col("no_faktur_asal", T::Text),
-        col("tanggal", T::Text, "", NN),
-        col("total_nominal", T::Real, "0"),
-        col("keterangan", T::Text),
-        col("jenis_kas", T::Text, "'Kas'"),
-        col("created_at", T::Text),
-    });
-    add("retur_detail", {
-        ref(col("id_retur", T::Integer, "", NN), "retur", true),
-        col("id_produk", T::Integer, "", NN),
-        col("nama_produk", T::Text),
-        col("qty", T::Real, "", NN),
-        col("harga_satuan", T::Real, "0"),
-        col("subtotal", T::Real, "0"),
-        col("alasan", T::Text),
-        col("imei_list", T::Text),
-    });
-    Table &t_konsumen = add("konsumen", {
-        col("nama", T::Text),
-        unique(col("no_hp", T::Text)),
-        col("level_harga", T::Integer, "1"),
-        col("created_at", T::Text),
-        col("saldo_tabungan", T::Real, "0"),
-    });
+    add("pembelian",
+        {
+            col("no_faktur", T::Text, "", NN),
+            col("tanggal", T::Text, "", NN),
+            col("supplier", T::Text),
+            col("jenis_transaksi", T::Text, "'tunai'"),
+            col("total", T::Real, "0"),
+            col("catatan", T::Text),
+            col("created_by", T::Integer),
+            col("created_at", T::Text, "", NN),
+        });
+    add("pembelian_detail",
+        {
+            ref(col("id_pembelian", T::Integer, "", NN), "pembelian"),
+            ref(col("id_produk", T::Integer, "", NN), "produk"),
+            col("nama_produk", T::Text, "", NN),
+            col("qty", T::Real, "", NN),
+            col("harga_modal_per_unit", T::Real, "", NN),
+            col("diskon", T::Real, "0"),
+            col("subtotal", T::Real, "", NN),
+            col("catatan", T::Text),
+            col("satuan", T::Text, "'PCS'"),
+        });
+    add("pemasok",
+        {
+            col("nama", T::Text, "", NN),
+            col("no_hp", T::Text),
+            col("alamat", T::Text),
+            nullableOnServer(col("created_at", T::Text, "", NN)),
+        });
+    add("konsinyasi_setoran",
+        {
+            ref(col("id_pemasok", T::Integer, "", NN), "pemasok"),
+            col("tanggal", T::Text, "", NN),
+            col("total_setoran", T::Real, "", NN),
+            col("catatan", T::Text),
+            col("created_by", T::Integer),
+            col("jenis_kas", T::Text, "'Kas'"),
+        });
+    add("konsinyasi_setoran_detail",
+        {
+            ref(col("id_setoran", T::Integer, "", NN), "konsinyasi_setoran", true),
+            ref(col("id_penjualan_detail", T::Integer, "", NN), "penjualan_detail"),
+        });
+    add("retur",
+        {
+            col("jenis", T::Text, "", NN),
+            unique(col("no_retur", T::Text, "", NN)),
+            col("no_faktur_asal", T::Text),
+            col("tanggal", T::Text, "", NN),
+            col("total_nominal", T::Real, "0"),
+            col("keterangan", T::Text),
+            col("jenis_kas", T::Text, "'Kas'"),
+            col("created_at", T::Text),
+        });
+    add("retur_detail",
+        {
+            ref(col("id_retur", T::Integer, "", NN), "retur", true),
+            col("id_produk", T::Integer, "", NN),
+            col("nama_produk", T::Text),
+            col("qty", T::Real, "", NN),
+            col("harga_satuan", T::Real, "0"),
+            col("subtotal", T::Real, "0"),
+            col("alasan", T::Text),
+            col("imei_list", T::Text),
+        });
+    Table &t_konsumen = add("konsumen",
+        {
+            col("nama", T::Text),
+            unique(col("no_hp", T::Text)),
+            col("level_harga", T::Integer, "1"),
+            col("created_at", T::Text),
+            col("saldo_tabungan", T::Real, "0"),
+        });
     index(t_konsumen, "idx_konsumen_hp", "no_hp");
-    add("tabungan_mutasi", {
-        col("id_konsumen", T::Integer, "", NN),
-        col("tanggal", T::Text, "", NN),
-        col("jenis", T::Text, "", NN),
-        col("nominal", T::Real, "", NN),
-        col("saldo_sebelum", T::Real, "0"),
-        col("saldo_sesudah", T::Real, "0"),
-        col("jenis_kas", T::Text, "'Kas'"),
-        col("id_penjualan", T::Integer),
-        col("session_id", T::Integer),
-        col("catatan", T::Text),
-        col("created_by", T::Integer),
-    });
-    Table &t_poin_in = add("poin_in", {
-        ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),
-        ref(col("id_penjualan", T::Integer), "penjualan"),
-        col("tanggal", T::Text, "", NN),
-        col("jumlah_poin", T::Integer, "", NN),
-        col("keterangan", T::Text),
-        col("jenis", T::Text, "'EARN'"),
-        col("created_at", T::Text, "", NN),
-        ref(col("created_by", T::Integer), "users"),
-    });
+    add("tabungan_mutasi",
+        {
+            col("id_konsumen", T::Integer, "", NN),
+            col("tanggal", T::Text, "", NN),
+            col("jenis", T::Text, "", NN),
+            col("nominal", T::Real, "", NN),
+            col("saldo_sebelum", T::Real, "0"),
+            col("saldo_sesudah", T::Real, "0"),
+            col("jenis_kas", T::Text, "'Kas'"),
+            col("id_penjualan", T::Integer),
+            col("session_id", T::Integer),
+            col("catatan", T::Text),
+            col("created_by", T::Integer),
+        });
+    Table &t_poin_in = add("poin_in",
+        {
+            ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),
+            ref(col("id_penjualan", T::Integer), "penjualan"),
+            col("tanggal", T::Text, "", NN),
+            col("jumlah_poin", T::Integer, "", NN),
+            col("keterangan", T::Text),
+            col("jenis", T::Text, "'EARN'"),
+            col("created_at", T::Text, "", NN),
+            ref(col("created_by", T::Integer), "users"),
+        });
     index(t_poin_in, "idx_poin_in_konsumen", "id_konsumen");
-    Table &t_poin_out = add("poin_out", {
-        ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),
-        ref(col("id_penjualan", T::Integer), "penjualan"),
-        col("tanggal", T::Text, "", NN),
-        col("jumlah_poin", T::Integer, "", NN),
-        col("nilai_rupiah", T::Real, "", NN),
-        col("keterangan", T::Text),
-        col("jenis", T::Text, "'REDEEM'"),
-        col("created_at", T::Text, "", NN),
-        ref(col("created_by", T::Integer), "users"),
-    });
+    Table &t_poin_out = add("poin_out",
+        {
+            ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),
+            ref(col("id_penjualan", T::Integer), "penjualan"),
+            col("tanggal", T::Text, "", NN),
+            col("jumlah_poin", T::Integer, "", NN),
+            col("nilai_rupiah", T::Real, "", NN),
+            col("keterangan", T::Text),
+            col("jenis", T::Text, "'REDEEM'"),
+            col("created_at", T::Text, "", NN),
+            ref(col("created_by", T::Integer), "users"),
+        });
     index(t_poin_out, "idx_poin_out_konsumen", "id_konsumen");
-    add("poin_rules", {
-        col("nama_rule", T::Text, "", NN),
-        col("deskripsi", T::Text),
-        col("is_active", T::Integer, "1"),
-        col("priority", T::Integer, "0"),
-        col("trigger_type", T::Text, "", NN),
-        col("trigger_config", T::Text),
-        col("reward_type", T::Text, "", NN),
-        col("reward_value", T::Real, "", NN),
-        col("is_cumulative", T::Integer, "0"),
-        col("cumulative_base", T::Real),
-        col("max_points_per_transaction", T::Integer),
-        col("min_transaction_amount", T::Real),
-        col("created_at", T::Text, "", NN),
-        col("updated_at", T::Text),
-        ref(col("created_by", T::Integer), "users"),
-    });
-    add("poin_reset_history", {
-        col("tahun", T::Integer, "", NN),
-        col("tanggal_reset", T::Text, "", NN),
-        col("total_konsumen", T::Integer, "0"),
-        col("total_poin_direset", T::Integer, "0"),
-        col("keterangan", T::Text),
-    });
-    Table &t_promo_beli_tebus = add("promo_beli_tebus", {
-        col("nama", T::Text, "", NN),
-        col("trigger_mode", T::Text, "", NN),
-        col("id_produk_trigger", T::Integer),
-        col("trigger_qty", T::Real, "0"),
-        col("trigger_net", T::Real, "0"),
-        col("id_produk_reward", T::Integer, "", NN),
-        col("reward_type", T::Text, "", NN),
-        col("harga_tebus", T::Real, "0"),
-        col("hak_mode", T::Text, "'SEKALI'", NN),
-        col("qty_reward_per_hak", T::Real, "1"),
-        col("is_active", T::Integer, "1"),
-        col("urutan", T::Integer, "0"),
-        col("created_at", T::Text, "", NN),
-    });
+    add("poin_rules",
+        {
+            col("nama_rule", T::Text, "", NN),
+            col("deskripsi", T::Text),
+            col("is_active", T::Integer, "1"),
+            col("priority", T::Integer, "0"),
+            col("trigger_type", T::Text, "", NN),
+            col("trigger_config", T::Text),
+            col("reward_type", T::Text, "", NN),
+            col("reward_value", T::Real, "", NN),
+            col("is_cumulative", T::Integer, "0"),
+            col("cumulative_base", T::Real),
+            col("max_points_per_transaction", T::Integer),
+            col("min_transaction_amount", T::Real),
+            col("created_at", T::Text, "", NN),
+            col("updated_at", T::Text),
+            ref(col("created_by", T::Integer), "users"),
+        });
+    add("poin_reset_history",
+        {
+            col("tahun", T::Integer, "", NN),
+            col("tanggal_reset", T::Text, "", NN),
+            col("total_konsumen", T::Integer, "0"),
+            col("total_poin_direset", T::Integer, "0"),
+            col("keterangan", T::Text),
+        });
+    Table &t_promo_beli_tebus = add("promo_beli_tebus",
+        {
+            col("nama", T::Text, "", NN),
+            col("trigger_mode", T::Text, "", NN),
+            col("id_produk_trigger", T::Integer),
+            col("trigger_qty", T::Real, "0"),
+            col("trigger_net", T::Real, "0"),
+            col("id_produk_reward", T::Integer, "", NN),
+            col("reward_type", T::Text, "", NN),
+            col("harga_tebus", T::Real, "0"),
+            col("hak_mode", T::Text, "'SEKALI'", NN),
+            col("qty_reward_per_hak", T::Real, "1"),
+            col("is_active", T::Integer, "1"),
+            col("urutan", T::Integer, "0"),
+            col("created_at", T::Text, "", NN),
+        });
     t_promo_beli_tebus.localOnly = true;
-    add("users", {
-        unique(col("username", T::Text, "", NN)),
-        col("full_name", T::Text, "", NN),
-        col("pin", T::Text, "", NN),
-        col("role", T::Text, "", NN),
-        col("phone", T::Text),
-        col("email", T::Text),
-        col("master_pin", T::Text),
-        col("is_active", T::Integer, "1"),
-        col("created_at", T::Text, "", NN),
-        col("last_login", T::Text),
-    });
-    add("user_sessions", {
-        ref(col("user_id", T::Integer, "", NN), "users"),
-        col("login_time", T::Text, "", NN),
-        col("logout_time", T::Text),
-        col("device_info", T::Text),
-        unique(col("session_token", T::Text)),
-        col("is_active", T::Integer, "1"),
-    });
-    add("user_activities", {
-        ref(col("user_id", T::Integer, "", NN), "users"),
-        ref(col("session_id", T::Integer), "user_sessions"),
-        col("action_type", T::Text, "", NN),
-        col("module", T::Text, "", NN),
-        col("description", T::Text),
-        col("old_value", T::Text),
-        col("new_value", T::Text),
-        col("created_at", T::Text, "", NN),
-    });
-    Table &t_permissions = add("permissions", {
-        col("module", T::Text, "", NN),
-        col("action", T::Text, "", NN),
-        col("display_name", T::Text, "", NN),
-        col("description", T::Text),
-        col("category", T::Text),
-        col("is_dangerous", T::Integer, "0"),
-    });
-    t_permissions.uniqueTogether.append({QStringLiteral("module"), QStringLiteral("action")});
-    add("role_permissions", {
-        col("role", T::Text, "", NN),
-        ref(col("permission_id", T::Integer, "", NN), "permissions"),
-        col("is_granted", T::Integer, "1"),
-    });
-    Table &t_user_permissions = add("user_permissions", {
-        ref(col("user_id", T::Integer, "", NN), "users"),
-        ref(col("permission_id", T::Integer, "", NN), "permissions"),
-        col("is_granted", T::Integer, "", NN),
-        ref(col("granted_by", T::Integer), "users"),
-        col("granted_at", T::Text),
-        col("notes", T::Text),
-    });
-    t_user_permissions.uniqueTogether.append({QStringLiteral("user_id"), QStringLiteral("permission_id")});
-    add("pekerja", {
-        col("nama", T::Text, "", NN),
-        col("alamat", T::Text),
-        col("persentase_komisi", T::Real, "0"),
-        col("is_active", T::Integer, "1"),
-        col("created_at", T::Text),
-    });
-    add("salesman", {
-        col("nama", T::Text, "", NN),
-        col("alamat", T::Text),
-        col("no_hp", T::Text),
-        col("persentase_komisi", T::Real, "0"),
-        col("is_active", T::Integer, "1"),
-        col("created_at", T::Text),
-    });
-    add("coa", {
-        unique(col("kode_akun", T::Varchar50, "", NN)),
-        col("nama_akun", T::Text, "", NN),
-        col("tipe", T::Text, "", NN),
-        col("saldo_normal", T::Text, "", NN),
-        col("is_system", T::Integer, "1"),
-        col("created_at", T::Text),
-    });
-    add("jurnal", {
-        unique(col("no_jurnal", T::Varchar50, "", NN)),
-        col("tanggal", T::Text, "", NN),
-        col("tipe_referensi", T::Text, "", NN),
-        col("id_referensi", T::Integer, "0"),
-        col("keterangan", T::Text),
-        col("total_debit", T::Real, "", NN),
-        col("total_kredit", T::Real, "", NN),
-        col("created_at", T::Text, "", NN),
-    });
-    add("jurnal_detail", {
-        ref(col("id_jurnal", T::Integer, "", NN), "jurnal", true),
-        ref(col("id_coa", T::Integer, "", NN), "coa"),
-        col("kode_akun", T::Varchar50, "", NN),
-        col("nama_akun", T::Text, "", NN),
-        col("debit", T::Real, "0"),
-        col("kredit", T::Real, "0"),
-        col("catatan", T::Text),
-    });
-    add("cabang", {
-        col("nama_cabang", T::Text, "", NN),
-        col("keterangan", T::Text),
-        col("db_filepath", T::Text),
-        col("terakhir_import", T::Text),
-        col("created_at", T::Text, "", NN),
-        col("sync_mode", T::Text, "'manual'"),
-        col("cloud_branch_id", T::Text),
-        col("pairing_code", T::Text),
-        col("last_cloud_sync", T::Text),
-    });
+    add("users",
+        {
+            unique(col("username", T::Text, "", NN)),
+            col("full_name", T::Text, "", NN),
+            col("pin", T::Text, "", NN),
+            col("role", T::Text, "", NN),
+            col("phone", T::Text),
+            col("email", T::Text),
+            col("master_pin", T::Text),
+            col("is_active", T::Integer, "1"),
+            col("created_at", T::Text, "", NN),
+            col("last_login", T::Text),
+        });
+    add("user_sessions",
+        {
+            ref(col("user_id", T::Integer, "", NN), "users"),
+            col("login_time", T::Text, "", NN),
+            col("logout_time", T::Text),
+            col("device_info", T::Text),
+            unique(col("session_token", T::Text)),
+            col("is_active", T::Integer, "1"),
+        });
+    add("user_activities",
+        {
+            ref(col("user_id", T::Integer, "", NN), "users"),
+            ref(col("session_id", T::Integer), "user_sessions"),
+            col("action_type", T::Text, "", NN),
+            col("module", T::Text, "", NN),
+            col("description", T::Text),
+            col("old_value", T::Text),
+            col("new_value", T::Text),
+            col("created_at", T::Text, "", NN),
+        });
+    Table &t_permissions = add("permissions",
+        {
+            col("module", T::Text, "", NN),
+            col("action", T::Text, "", NN),
+            col("display_name", T::Text, "", NN),
+            col("description", T::Text),
+            col("category", T::Text),
+            col("is_dangerous", T::Integer, "0"),
+        });
+    t_permissions.uniqueTogether.append({ QStringLiteral("module"), QStringLiteral("action") });
+    add("role_permissions",
+        {
+            col("role", T::Text, "", NN),
+            ref(col("permission_id", T::Integer, "", NN), "permissions"),
+            col("is_granted", T::Integer, "1"),
+        });
+    Table &t_user_permissions = add("user_permissions",
+        {
+            ref(col("user_id", T::Integer, "", NN), "users"),
+            ref(col("permission_id", T::Integer, "", NN), "permissions"),
+            col("is_granted", T::Integer, "", NN),
+            ref(col("granted_by", T::Integer), "users"),
+            col("granted_at", T::Text),
+            col("notes", T::Text),
+        });
+    t_user_permissions.uniqueTogether.append({ QStringLiteral("user_id"), QStringLiteral("permission_id") });
+    add("pekerja",
+        {
+            col("nama", T::Text, "", NN),
+            col("alamat", T::Text),
+            col("persentase_komisi", T::Real, "0"),
+            col("is_active", T::Integer, "1"),
+            col("created_at", T::Text),
+        });
+    add("salesman",
+        {
+            col("nama", T::Text, "", NN),
+            col("alamat", T::Text),
+            col("no_hp", T::Text),
+            col("persentase_komisi", T::Real, "0"),
+            col("is_active", T::Integer, "1"),
+            col("created_at", T::Text),
+        });
+    add("coa",
+        {
+            unique(col("kode_akun", T::Varchar50, "", NN)),
+            col("nama_akun", T::Text, "", NN),
+            col("tipe", T::Text, "", NN),
+            col("saldo_normal", T::Text, "", NN),
+            col("is_system", T::Integer, "1"),
+            col("created_at", T::Text),
+        });
+    add("jurnal",
+        {
+            unique(col("no_jurnal", T::Varchar50, "", NN)),
+            col("tanggal", T::Text, "", NN),
+            col("tipe_referensi", T::Text, "", NN),
+            col("id_referensi", T::Integer, "0"),
+            col("keterangan", T::Text),
+            col("total_debit", T::Real, "", NN),
+            col("total_kredit", T::Real, "", NN),
+            col("created_at", T::Text, "", NN),
+        });
+    add("jurnal_detail",
+        {
+            ref(col("id_jurnal", T::Integer, "", NN), "jurnal", true),
+            ref(col("id_coa", T::Integer, "", NN), "coa"),
+            col("kode_akun", T::Varchar50, "", NN),
+            col("nama_akun", T::Text, "", NN),
+            col("debit", T::Real, "0"),
+            col("kredit", T::Real, "0"),
+            col("catatan", T::Text),
+        });
+    add("cabang",
+        {
+            col("nama_cabang", T::Text, "", NN),
+            col("keterangan", T::Text),
+            col("db_filepath", T::Text),
+            col("terakhir_import", T::Text),
+            col("created_at", T::Text, "", NN),
+            col("sync_mode", T::Text, "'manual'"),
+            col("cloud_branch_id", T::Text),
+            col("pairing_code", T::Text),
+            col("last_cloud_sync", T::Text),
+        });
     return list;
 }
 
@@ -510,7 +549,7 @@ bool Table::hasColumn(const QString &name) const
 
 QStringList Table::columnNames() const
 {
-    QStringList names{QStringLiteral("id")};
+    QStringList names { QStringLiteral("id") };
     for (const Column &c : columns)
         names.append(c.name);
     return names;

@@ -12,8 +12,7 @@ inline constexpr int kVersion = 43;
 
 enum class ColumnType { Integer, Real, Text, Varchar50 };
 
-struct Column
-{
+struct Column {
     QString name;
     ColumnType type = ColumnType::Text;
     QString defaultSql; // literal as written after DEFAULT; empty for none
@@ -25,14 +24,12 @@ struct Column
     bool nullOnServer = false; // NOT NULL in the local file only
 };
 
-struct Index
-{
+struct Index {
     QString name;
     QString column;
 };
 
-struct Table
-{
+struct Table {
     QString name;
     QList<Column> columns; // without the `id` key, which every table has
     QList<QStringList> uniqueTogether;

@@ -28,15 +28,15 @@ QString SqlDialect::columnDefinition(const schema::Column &column) const
 
 QString SqlDialect::createTable(const schema::Table &table, bool ifNotExists) const
 {
-    QStringList parts{QStringLiteral("id ") + primaryKey()};
+    QStringList parts { QStringLiteral("id ") + primaryKey() };
     QStringList foreignKeys;
     for (const schema::Column &c : table.columns) {
         if (!includes(c))
             continue;
         parts.append(columnDefinition(c));
         if (!c.references.isEmpty()) {
-            QString fk = QStringLiteral("FOREIGN KEY (") + c.name + QStringLiteral(") REFERENCES ")
-                         + c.references + QStringLiteral("(id)");
+            QString fk = QStringLiteral("FOREIGN KEY (") + c.name + QStringLiteral(") REFERENCES ") + c.references
+                + QStringLiteral("(id)");
             if (c.cascade)
                 fk += QStringLiteral(" ON DELETE CASCADE");
             foreignKeys.append(fk);
@@ -45,8 +45,8 @@ QString SqlDialect::createTable(const schema::Table &table, bool ifNotExists) co
     for (const QStringList &u : table.uniqueTogether)
         parts.append(QStringLiteral("UNIQUE(") + u.join(QStringLiteral(", ")) + u')');
     parts.append(foreignKeys);
-    return QStringLiteral("CREATE TABLE ") + (ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString())
-           + table.name + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')' + tableOptions();
+    return QStringLiteral("CREATE TABLE ") + (ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString()) + table.name
+        + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')' + tableOptions();
 }
 
 QString SqlDialect::addColumn(const QString &table, const schema::Column &column) const
@@ -62,8 +62,8 @@ QString SqlDialect::addColumn(const QString &table, const schema::Column &column
 
 QString SqlDialect::createIndex(const QString &table, const schema::Index &index) const
 {
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index.name + QStringLiteral(" ON ") + table
-           + u'(' + index.column + u')';
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index.name + QStringLiteral(" ON ") + table + u'('
+        + index.column + u')';
 }
 
 QString SqliteDialect::columnType(schema::ColumnType type, bool) const

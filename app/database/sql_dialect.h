@@ -6,8 +6,7 @@
 
 // What differs between the local file and the server in the SQL the program
 // derives from the schema description. Everything else is shared.
-class SqlDialect
-{
+class SqlDialect {
 public:
     virtual ~SqlDialect() = default;
 
@@ -34,8 +33,7 @@ public:
     QString createIndex(const QString &table, const schema::Index &index) const;
 };
 
-class SqliteDialect final : public SqlDialect
-{
+class SqliteDialect final : public SqlDialect {
 public:
     QString name() const override { return QStringLiteral("sqlite"); }
     QString columnType(schema::ColumnType type, bool unique) const override;
@@ -47,8 +45,7 @@ public:
     bool includes(const schema::Table &) const override { return true; }
 };
 
-class MysqlDialect final : public SqlDialect
-{
+class MysqlDialect final : public SqlDialect {
 public:
     QString name() const override { return QStringLiteral("mysql"); }
     QString columnType(schema::ColumnType type, bool unique) const override;

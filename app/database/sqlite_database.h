@@ -7,8 +7,7 @@
 // The local SQLite file. SQLite keeps its default rollback journal and leaves
 // foreign keys unenforced: backups copy the raw file, and the declared keys are
 // documentation only.
-class SqliteDatabase final : public Database
-{
+class SqliteDatabase final : public Database {
 public:
     // Opens (and creates when missing) the file; throws DbError.
     static std::unique_ptr<SqliteDatabase> open(const QString &path);

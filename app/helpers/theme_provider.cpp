@@ -171,4 +171,3 @@ ThemeData ThemeProvider::themeData() const
     p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(m_primary, 97));
     return t;
 }
-

@@ -57,7 +57,6 @@ public:
     // Built anew on each call.
     ThemeData themeData() const;
 
-
 signals:
     void changed();
 

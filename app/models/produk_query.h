@@ -4,8 +4,7 @@
 #include <optional>
 
 // Filter and order of the catalogue list.
-struct ProdukQuery
-{
+struct ProdukQuery {
     int isActive = 1; // 1 active, 0 archived
     std::optional<qint64> kategoriId;
     std::optional<int> isSewa; // 1 rentals only; any other value: no rentals

@@ -4,8 +4,7 @@
 #include <QString>
 
 // The named arguments of a consignment payout.
-struct SetoranKonsinyasiRequest
-{
+struct SetoranKonsinyasiRequest {
     qint64 idPemasok = 0;
     QList<qint64> idPenjualanDetails;
     double totalSetoran = 0;

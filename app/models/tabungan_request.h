@@ -6,8 +6,7 @@
 // The named arguments of the three savings movements. Amounts are rupiah;
 // an amount not above 0 moves nothing.
 
-struct SetorTabunganRequest
-{
+struct SetorTabunganRequest {
     qint64 idKonsumen = 0;
     double nominal = 0;
     QString jenis = QStringLiteral("SETOR"); // "SETOR" or "KEMBALIAN"
@@ -18,8 +17,7 @@ struct SetorTabunganRequest
     std::optional<qint64> sessionId;
 };
 
-struct TarikTabunganRequest
-{
+struct TarikTabunganRequest {
     qint64 idKonsumen = 0;
     double nominal = 0;
     QString jenisKas;
@@ -27,8 +25,7 @@ struct TarikTabunganRequest
     std::optional<qint64> createdBy;
 };
 
-struct PakaiTabunganRequest
-{
+struct PakaiTabunganRequest {
     qint64 idKonsumen = 0;
     qint64 idPenjualan = 0;
     double nominal = 0;

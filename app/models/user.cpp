@@ -5,7 +5,6 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 
-
 namespace {
 
 QString requiredText(const QVariantMap &row, const QString &key)

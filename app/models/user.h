@@ -10,8 +10,7 @@
 
 // One user account. The PIN operations are the only way a PIN is turned into
 // its stored form and compared with it.
-class User
-{
+class User {
 public:
     qint64 id = 0;
     QString username;

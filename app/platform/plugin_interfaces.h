@@ -13,9 +13,7 @@
 // through their callback, so nothing here opens a nested event loop.
 
 // Base for an interface: its registrar name is a compile-time constant.
-template<const char *Name>
-class NamedPlugin : public Plugin
-{
+template<const char *Name> class NamedPlugin : public Plugin {
 public:
     static constexpr const char *kRegistrarName = Name;
     QString registrarName() const override { return QString::fromLatin1(Name); }
@@ -36,18 +34,15 @@ inline constexpr char urlLauncher[] = "url_launcher";
 } // namespace plugin_names
 
 // The cloud document store. Nothing of the application reaches it.
-class CloudFirestorePlugin : public NamedPlugin<plugin_names::cloudFirestore>
-{
+class CloudFirestorePlugin : public NamedPlugin<plugin_names::cloudFirestore> {
 public:
     virtual bool isAvailable() const = 0;
 };
 
 // The save-as dialog: answers the chosen path, or Cancelled.
-class FileSaverPlugin : public NamedPlugin<plugin_names::fileSaver>
-{
+class FileSaverPlugin : public NamedPlugin<plugin_names::fileSaver> {
 public:
-    struct Request
-    {
+    struct Request {
         QString title;
         QString suggestedName;
         QStringList extensions; // without the dot: "png", "xlsx"
@@ -56,11 +51,9 @@ public:
 };
 
 // The open dialog: answers the chosen paths, or Cancelled.
-class FileSelectorPlugin : public NamedPlugin<plugin_names::fileSelector>
-{
+class FileSelectorPlugin : public NamedPlugin<plugin_names::fileSelector> {
 public:
-    struct Request
-    {
+    struct Request {
         QString title;
         QStringList extensions;
         bool multiple = false;
@@ -69,27 +62,23 @@ public:
 };
 
 // The account link: answers the account's user id.
-class FirebaseAuthPlugin : public NamedPlugin<plugin_names::firebaseAuth>
-{
+class FirebaseAuthPlugin : public NamedPlugin<plugin_names::firebaseAuth> {
 public:
     virtual void signInWithGoogle(const QString &idToken, const QString &accessToken, PluginCallback done) = 0;
 };
 
-class FirebaseCorePlugin : public NamedPlugin<plugin_names::firebaseCore>
-{
+class FirebaseCorePlugin : public NamedPlugin<plugin_names::firebaseCore> {
 public:
     virtual void initializeApp(PluginCallback done) = 0;
 };
 
 // Answers latitude and longitude as two texts.
-class GeolocationPlugin : public NamedPlugin<plugin_names::geolocation>
-{
+class GeolocationPlugin : public NamedPlugin<plugin_names::geolocation> {
 public:
     virtual void currentPosition(PluginCallback done) = 0;
 };
 
-class PermissionsPlugin : public NamedPlugin<plugin_names::permissions>
-{
+class PermissionsPlugin : public NamedPlugin<plugin_names::permissions> {
 public:
     enum class Permission { Bluetooth, BluetoothScan, BluetoothConnect, Location, Camera, Storage };
     enum class Status { Granted, Denied, Unavailable };
@@ -100,31 +89,27 @@ public:
 
 // The system print dialog with its preview, for a finished PDF document.
 // Done when it was sent to a printer, Cancelled when the dialog was closed.
-class PrintingPlugin : public NamedPlugin<plugin_names::printing>
-{
+class PrintingPlugin : public NamedPlugin<plugin_names::printing> {
 public:
     virtual void layoutPdf(const QByteArray &pdf, const QString &jobName, PluginCallback done) = 0;
 };
 
 // The share sheet.
-class SharePlugin : public NamedPlugin<plugin_names::share>
-{
+class SharePlugin : public NamedPlugin<plugin_names::share> {
 public:
     virtual void shareFiles(const QStringList &paths, const QString &text, PluginCallback done) = 0;
     virtual void shareText(const QString &text, PluginCallback done) = 0;
 };
 
 // The SQLite library the local database runs on.
-class SqlitePlugin : public NamedPlugin<plugin_names::sqlite>
-{
+class SqlitePlugin : public NamedPlugin<plugin_names::sqlite> {
 public:
     virtual bool isDriverAvailable() const = 0;
     virtual QString driverName() const = 0;
 };
 
 // Opens a link in the browser or the service's own program (WhatsApp links too).
-class UrlLauncherPlugin : public NamedPlugin<plugin_names::urlLauncher>
-{
+class UrlLauncherPlugin : public NamedPlugin<plugin_names::urlLauncher> {
 public:
     virtual bool canLaunch(const QUrl &url) const = 0;
     virtual bool launch(const QUrl &url) = 0;

@@ -109,11 +109,11 @@ void AnalyticsService::refreshStoreProfile()
     if (!alamat.isEmpty())
         parts << alamat;
     if (!kecamatan.isEmpty())
-        parts << labelled(kecamatan, QStringLiteral("Kec. "), {"kec"});
+        parts << labelled(kecamatan, QStringLiteral("Kec. "), { "kec" });
     if (!kabupaten.isEmpty())
-        parts << labelled(kabupaten, QStringLiteral("Kab/Kota "), {"kab", "kota"});
+        parts << labelled(kabupaten, QStringLiteral("Kab/Kota "), { "kab", "kota" });
     if (!provinsi.isEmpty())
-        parts << labelled(provinsi, QStringLiteral("Prov. "), {"prov"});
+        parts << labelled(provinsi, QStringLiteral("Prov. "), { "prov" });
     m_tokoAlamat = parts.join(QStringLiteral(", "));
 
     if (s.contains(QStringLiteral("toko_hp")))
@@ -126,7 +126,7 @@ void AnalyticsService::trackEvent(const QString &name)
 {
     if (!m_consent)
         return;
-    m_actions.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("count"), 1}});
+    m_actions.append(QVariantMap { { QStringLiteral("name"), name }, { QStringLiteral("count"), 1 } });
 }
 
 QString AnalyticsService::generateUuid()

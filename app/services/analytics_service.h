@@ -7,8 +7,7 @@
 #include <stdexcept>
 
 // A failure of the preference store while the usage reports start.
-class AnalyticsError : public std::runtime_error
-{
+class AnalyticsError : public std::runtime_error {
 public:
     explicit AnalyticsError(const QString &message)
         : std::runtime_error(message.toStdString())
@@ -19,8 +18,7 @@ public:
 // Opt-in usage reports: keeps the consent, the installation identifier and the
 // pending events. Sending the reports is not part of this class yet; events
 // only wait in `actions`.
-class AnalyticsService
-{
+class AnalyticsService {
 public:
     static AnalyticsService &instance();
 

@@ -1,5 +1,6 @@
 #include "app_registry.h"
 
+#include "database/database_source.h"
 #include "database/db_helper.h"
 #include "database/mysql_helper.h"
 #include "helpers/faktur_helper.h"
@@ -8,7 +9,6 @@
 #include "helpers/points_rule_engine.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "helpers/theme_provider.h"
-#include "database/database_source.h"
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_audit_repository.h"
 #include "repositories/mysql/mysql_auth_repository.h"

@@ -44,18 +44,18 @@ void AuditLogger::log(const QString &actionType, const QString &description, con
             return;
         }
         const auto &session = AuthService::currentSession();
-        const QVariantMap row{
-            {QStringLiteral("user_id"), user->id},
-            {QStringLiteral("session_id"), session ? QVariant(session->id) : QVariant()},
-            {QStringLiteral("action_type"), actionType},
-            {QStringLiteral("module"), module},
-            {QStringLiteral("description"), description},
-            {QStringLiteral("old_value"), QVariant()},
-            {QStringLiteral("new_value"), QVariant()},
+        const QVariantMap row {
+            { QStringLiteral("user_id"), user->id },
+            { QStringLiteral("session_id"), session ? QVariant(session->id) : QVariant() },
+            { QStringLiteral("action_type"), actionType },
+            { QStringLiteral("module"), module },
+            { QStringLiteral("description"), description },
+            { QStringLiteral("old_value"), QVariant() },
+            { QStringLiteral("new_value"), QVariant() },
         };
         writer()(row);
         qDebug().noquote() << QStringLiteral("📝 Logged: ") + module + u'.' + actionType + QStringLiteral(" - ")
-                                  + description;
+                + description;
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("❌ Audit log error: ") + QString::fromUtf8(e.what());
     } catch (...) {

@@ -7,8 +7,7 @@
 // The only writer of the activity log. It is handed the write of the audit
 // repository of the chosen engine (its logActivity, which adds created_at);
 // until then, and with nobody signed in, log() writes nothing.
-class AuditLogger
-{
+class AuditLogger {
 public:
     using Writer = std::function<void(const QVariantMap &row)>;
 

@@ -11,8 +11,7 @@
 
 namespace {
 
-struct State
-{
+struct State {
     std::shared_ptr<BaseAuthRepository> repo;
     std::optional<User> user;
     std::optional<UserSession> session;
@@ -112,9 +111,8 @@ void AuthService::createSession(const Row &userRow)
     const QVariant previousLastUser = QSettings().value(kLastUserId);
     std::optional<qint64> sessionId;
     try {
-        sessionId = repo.createSession({{QStringLiteral("user_id"), userId},
-                                        {QStringLiteral("session_token"), token},
-                                        {QStringLiteral("device_info"), kDeviceInfo}});
+        sessionId = repo.createSession({ { QStringLiteral("user_id"), userId },
+            { QStringLiteral("session_token"), token }, { QStringLiteral("device_info"), kDeviceInfo } });
         repo.updateLastLogin(userId);
 
         UserSession session;
@@ -160,7 +158,7 @@ void AuthService::createSession(const Row &userRow)
         throw;
     }
     AuditLogger::log(QStringLiteral("login"), QStringLiteral("User ") + user.username + QStringLiteral(" logged in"),
-                     QStringLiteral("auth"));
+        QStringLiteral("auth"));
     debugLine(QStringLiteral("✅ Session created for user: ") + user.fullName);
     PermissionService::clearCache();
 }
@@ -169,7 +167,7 @@ void AuthService::upgradeClearPin(const Row &userRow, const QString &pin)
 {
     if (User::isHashed(userRow.value(QStringLiteral("pin")).toString()))
         return;
-    authRepo().updateUser(rowId(userRow), {{QStringLiteral("pin"), hashPin(pin)}});
+    authRepo().updateUser(rowId(userRow), { { QStringLiteral("pin"), hashPin(pin) } });
 }
 
 bool AuthService::loginWithUsernameAndPIN(const QString &username, const QString &pin)
@@ -295,9 +293,8 @@ void AuthService::logout()
         if (s.session) {
             authRepo().endSession(s.session->id);
             AuditLogger::log(QStringLiteral("logout"),
-                             QStringLiteral("User ") + (s.user ? s.user->username : QString())
-                                 + QStringLiteral(" logged out"),
-                             QStringLiteral("auth"));
+                QStringLiteral("User ") + (s.user ? s.user->username : QString()) + QStringLiteral(" logged out"),
+                QStringLiteral("auth"));
             debugLine(QStringLiteral("✅ Logout successful"));
         }
     } catch (const std::exception &e) {
@@ -328,5 +325,5 @@ void AuthService::setAutoLoginEnabled(bool enabled)
 
 void AuthService::resetForTests()
 {
-    state() = State{};
+    state() = State {};
 }

@@ -10,8 +10,7 @@
 // Who is signed in, and every sign-in and sign-out, for the whole process.
 // The public operations never throw: failure is a false answer and a debug
 // line. The PIN never appears in any line.
-class AuthService
-{
+class AuthService {
 public:
     AuthService() = delete;
 

@@ -8,12 +8,9 @@
 
 #include <QDebug>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-struct CatalogueEntry
-{
+struct CatalogueEntry {
     QString module;
     QString action;
     QString displayName;
@@ -25,66 +22,127 @@ struct CatalogueEntry
 // In this order a new database numbers the rows.
 const QList<CatalogueEntry> &entries()
 {
-    static const QList<CatalogueEntry> list{
-        {u"menu"_s, u"view_home"_s, u"Akses Menu Home/Dashboard"_s, u"Lihat dashboard ringkasan"_s, u"menu_access"_s, 0}, // 1
-        {u"menu"_s, u"view_penjualan"_s, u"Akses Menu Penjualan"_s, u"Buka halaman transaksi penjualan"_s, u"menu_access"_s, 0}, // 2
-        {u"menu"_s, u"view_produk"_s, u"Akses Menu Produk"_s, u"Lihat daftar produk"_s, u"menu_access"_s, 0}, // 3
-        {u"menu"_s, u"view_pelanggan"_s, u"Akses Menu Pelanggan"_s, u"Lihat daftar pelanggan"_s, u"menu_access"_s, 0}, // 4
-        {u"menu"_s, u"view_laporan"_s, u"Akses Menu Laporan"_s, u"Lihat menu laporan"_s, u"menu_access"_s, 0}, // 5
-        {u"menu"_s, u"view_info_toko"_s, u"Akses Menu Info Toko"_s, u"Buka pengaturan toko"_s, u"menu_access"_s, 0}, // 6
-        {u"penjualan"_s, u"create"_s, u"Buat Transaksi Baru"_s, u"Membuat transaksi penjualan baru"_s, u"transaksi"_s, 0}, // 7
-        {u"penjualan"_s, u"read"_s, u"Lihat Riwayat Transaksi"_s, u"Melihat daftar transaksi"_s, u"transaksi"_s, 0}, // 8
-        {u"penjualan"_s, u"view_detail"_s, u"Lihat Detail Transaksi"_s, u"Buka detail transaksi tertentu"_s, u"transaksi"_s, 0}, // 9
-        {u"penjualan"_s, u"edit_discount"_s, u"Edit Diskon di Transaksi"_s, u"Mengubah diskon item/faktur"_s, u"transaksi"_s, 1}, // 10
-        {u"penjualan"_s, u"edit_price"_s, u"Edit Harga Satuan"_s, u"Mengubah harga jual saat transaksi"_s, u"transaksi"_s, 1}, // 11
-        {u"penjualan"_s, u"void"_s, u"Void/Batalkan Transaksi"_s, u"Membatalkan transaksi"_s, u"transaksi"_s, 1}, // 12
-        {u"penjualan"_s, u"view_cost"_s, u"Lihat Harga Modal"_s, u"Melihat harga beli produk"_s, u"transaksi"_s, 1}, // 13
-        {u"penjualan"_s, u"print_receipt"_s, u"Cetak Struk"_s, u"Mencetak struk transaksi"_s, u"transaksi"_s, 0}, // 14
-        {u"penjualan"_s, u"reprint_receipt"_s, u"Cetak Ulang Struk Lama"_s, u"Cetak ulang struk lama"_s, u"transaksi"_s, 0}, // 15
-        {u"penjualan"_s, u"reload"_s, u"Reload Transaksi Lama"_s, u"Memuat kembali transaksi lama ke keranjang untuk diedit/cetak ulang"_s, u"transaksi"_s, 1}, // 16
-        {u"produk"_s, u"read"_s, u"Lihat Daftar Produk"_s, u"Melihat list produk"_s, u"master_data"_s, 0}, // 17
-        {u"produk"_s, u"create"_s, u"Tambah Produk Baru"_s, u"Menambah produk baru"_s, u"master_data"_s, 0}, // 18
-        {u"produk"_s, u"update"_s, u"Edit Data Produk"_s, u"Mengubah info produk"_s, u"master_data"_s, 0}, // 19
-        {u"produk"_s, u"delete"_s, u"Hapus Produk"_s, u"Menghapus produk"_s, u"master_data"_s, 1}, // 20
-        {u"produk"_s, u"update_price"_s, u"Ubah Harga Produk"_s, u"Mengubah harga jual produk"_s, u"master_data"_s, 1}, // 21
-        {u"pelanggan"_s, u"read"_s, u"Lihat Daftar Pelanggan"_s, u"Melihat list pelanggan"_s, u"master_data"_s, 0}, // 22
-        {u"pelanggan"_s, u"create"_s, u"Tambah Pelanggan Baru"_s, u"Menambah pelanggan"_s, u"master_data"_s, 0}, // 23
-        {u"pelanggan"_s, u"update"_s, u"Edit Data Pelanggan"_s, u"Mengubah info pelanggan"_s, u"master_data"_s, 0}, // 24
-        {u"pelanggan"_s, u"delete"_s, u"Hapus Pelanggan"_s, u"Menghapus pelanggan"_s, u"master_data"_s, 1}, // 25
-        {u"hutang"_s, u"read"_s, u"Lihat Daftar Hutang"_s, u"Melihat list hutang pelanggan"_s, u"keuangan"_s, 1}, // 26
-        {u"hutang"_s, u"create_payment"_s, u"Terima Pembayaran Hutang"_s, u"Mencatat pembayaran cicilan"_s, u"keuangan"_s, 1}, // 27
-        {u"hutang"_s, u"allow_credit_sale"_s, u"Ijinkan Penjualan Kredit"_s, u"Boleh jual dengan hutang"_s, u"keuangan"_s, 1}, // 28
-        {u"biaya"_s, u"read"_s, u"Lihat Daftar Biaya"_s, u"Melihat list biaya operasional"_s, u"keuangan"_s, 1}, // 29
-        {u"biaya"_s, u"create"_s, u"Tambah Biaya Baru"_s, u"Mencatat biaya baru"_s, u"keuangan"_s, 1}, // 30
-        {u"laporan"_s, u"view_omzet"_s, u"Lihat Laporan Omzet"_s, u"Melihat laporan penjualan"_s, u"laporan"_s, 1}, // 31
-        {u"laporan"_s, u"view_laba_rugi"_s, u"Lihat Laba Rugi"_s, u"Melihat profit/loss"_s, u"laporan"_s, 1}, // 32
-        {u"laporan"_s, u"view_produk_terlaris"_s, u"Lihat Produk Terlaris"_s, u"Melihat best seller"_s, u"laporan"_s, 0}, // 33
-        {u"laporan"_s, u"view_konsumen"_s, u"Lihat Konsumen Terbanyak"_s, u"Laporan aktivitas konsumen"_s, u"laporan"_s, 0}, // 34
-        {u"laporan"_s, u"view_frekuensi"_s, u"Lihat Frekuensi Belanja"_s, u"Laporan frekuensi"_s, u"laporan"_s, 0}, // 35
-        {u"laporan"_s, u"view_jam_sibuk"_s, u"Lihat Jam Sibuk"_s, u"Laporan waktu tersibuk"_s, u"laporan"_s, 0}, // 36
-        {u"poin"_s, u"view_balance"_s, u"Lihat Saldo Poin Customer"_s, u"Dapat melihat saldo poin customer"_s, u"points_management"_s, 0}, // 37
-        {u"poin"_s, u"manual_adjustment"_s, u"Adjustment Poin Manual"_s, u"Dapat menambah/kurangi poin secara manual"_s, u"points_management"_s, 1}, // 38
-        {u"poin"_s, u"transfer"_s, u"Transfer Poin Antar Customer"_s, u"Dapat transfer poin dari satu customer ke customer lain"_s, u"points_management"_s, 1}, // 39
-        {u"poin"_s, u"view_history"_s, u"Lihat Riwayat Poin"_s, u"Dapat melihat riwayat transaksi poin"_s, u"points_management"_s, 0}, // 40
-        {u"poin"_s, u"configure"_s, u"Konfigurasi Sistem Poin"_s, u"Dapat mengubah setting sistem poin"_s, u"points_management"_s, 1}, // 41
-        {u"poin"_s, u"manage_rules"_s, u"Kelola Aturan Pemberian Poin"_s, u"Dapat mengaktifkan/menonaktifkan rules"_s, u"points_management"_s, 1}, // 42
-        {u"settings"_s, u"update_info"_s, u"Ubah Info Toko"_s, u"Mengubah nama/alamat/logo toko"_s, u"settings"_s, 1}, // 43
-        {u"settings"_s, u"manage_roles"_s, u"Kelola Role & Izin"_s, u"Mengatur hak akses user"_s, u"settings"_s, 1}, // 44
-        {u"settings"_s, u"backup"_s, u"Backup Database"_s, u"Melakukan backup data"_s, u"settings"_s, 1}, // 45
-        {u"settings"_s, u"restore"_s, u"Restore Database"_s, u"Mengembalikan backup"_s, u"settings"_s, 1}, // 46
-        {u"stok"_s, u"konversi"_s, u"Lakukan Konversi Stok"_s, u"Pecah satuan barang (misal: Slop ke Bungkus)"_s, u"stok"_s, 1}, // 47
-        {u"stok"_s, u"view_menu"_s, u"Akses Menu Stok"_s, u"Membuka menu manajemen stok"_s, u"stok"_s, 0}, // 48
-        {u"stok"_s, u"adjustment"_s, u"Stok Opname / Penyesuaian"_s, u"Melakukan koreksi stok manual"_s, u"stok"_s, 1}, // 49
-        {u"stok"_s, u"view_history"_s, u"Lihat Kartu Stok"_s, u"Melihat riwayat keluar masuk barang"_s, u"stok"_s, 0}, // 50
-        {u"stok"_s, u"check_stock"_s, u"Cek Stok"_s, u"Membuka halaman cek stok cepat"_s, u"stok"_s, 0}, // 51
-        {u"pembelian"_s, u"create"_s, u"Input Pembelian Baru"_s, u"Mencatat pembelian stok dari supplier"_s, u"pembelian"_s, 0}, // 52
-        {u"pembelian"_s, u"read"_s, u"Lihat Riwayat Pembelian"_s, u"Melihat daftar faktur pembelian"_s, u"pembelian"_s, 0}, // 53
-        {u"pembelian"_s, u"view_detail"_s, u"Lihat Detail Pembelian"_s, u"Melihat rincian item pembelian"_s, u"pembelian"_s, 0}, // 54
-        {u"pembelian"_s, u"manage_supplier"_s, u"Kelola Supplier"_s, u"Tambah/Edit data pemasok"_s, u"pembelian"_s, 0}, // 55
-        {u"retur"_s, u"create_jual"_s, u"Input Retur Penjualan"_s, u"Desain untuk pengembalian barang pelanggan"_s, u"retur"_s, 1}, // 56
-        {u"retur"_s, u"create_beli"_s, u"Input Retur Pembelian"_s, u"Desain untuk pengembalian barang ke supplier"_s, u"retur"_s, 1}, // 57
-        {u"retur"_s, u"view_jual"_s, u"Lihat Laporan Retur Jual"_s, u"Melihat riwayat retur penjualan"_s, u"retur"_s, 0}, // 58
-        {u"retur"_s, u"view_beli"_s, u"Lihat Laporan Retur Beli"_s, u"Melihat riwayat retur pembelian"_s, u"retur"_s, 0}, // 59
+    static const QList<CatalogueEntry> list {
+        { QStringLiteral("menu"), QStringLiteral("view_home"), QStringLiteral("Akses Menu Home/Dashboard"),
+            QStringLiteral("Lihat dashboard ringkasan"), QStringLiteral("menu_access"), 0 }, // 1
+        { QStringLiteral("menu"), QStringLiteral("view_penjualan"), QStringLiteral("Akses Menu Penjualan"),
+            QStringLiteral("Buka halaman transaksi penjualan"), QStringLiteral("menu_access"), 0 }, // 2
+        { QStringLiteral("menu"), QStringLiteral("view_produk"), QStringLiteral("Akses Menu Produk"),
+            QStringLiteral("Lihat daftar produk"), QStringLiteral("menu_access"), 0 }, // 3
+        { QStringLiteral("menu"), QStringLiteral("view_pelanggan"), QStringLiteral("Akses Menu Pelanggan"),
+            QStringLiteral("Lihat daftar pelanggan"), QStringLiteral("menu_access"), 0 }, // 4
+        { QStringLiteral("menu"), QStringLiteral("view_laporan"), QStringLiteral("Akses Menu Laporan"),
+            QStringLiteral("Lihat menu laporan"), QStringLiteral("menu_access"), 0 }, // 5
+        { QStringLiteral("menu"), QStringLiteral("view_info_toko"), QStringLiteral("Akses Menu Info Toko"),
+            QStringLiteral("Buka pengaturan toko"), QStringLiteral("menu_access"), 0 }, // 6
+        { QStringLiteral("penjualan"), QStringLiteral("create"), QStringLiteral("Buat Transaksi Baru"),
+            QStringLiteral("Membuat transaksi penjualan baru"), QStringLiteral("transaksi"), 0 }, // 7
+        { QStringLiteral("penjualan"), QStringLiteral("read"), QStringLiteral("Lihat Riwayat Transaksi"),
+            QStringLiteral("Melihat daftar transaksi"), QStringLiteral("transaksi"), 0 }, // 8
+        { QStringLiteral("penjualan"), QStringLiteral("view_detail"), QStringLiteral("Lihat Detail Transaksi"),
+            QStringLiteral("Buka detail transaksi tertentu"), QStringLiteral("transaksi"), 0 }, // 9
+        { QStringLiteral("penjualan"), QStringLiteral("edit_discount"), QStringLiteral("Edit Diskon di Transaksi"),
+            QStringLiteral("Mengubah diskon item/faktur"), QStringLiteral("transaksi"), 1 }, // 10
+        { QStringLiteral("penjualan"), QStringLiteral("edit_price"), QStringLiteral("Edit Harga Satuan"),
+            QStringLiteral("Mengubah harga jual saat transaksi"), QStringLiteral("transaksi"), 1 }, // 11
+        { QStringLiteral("penjualan"), QStringLiteral("void"), QStringLiteral("Void/Batalkan Transaksi"),
+            QStringLiteral("Membatalkan transaksi"), QStringLiteral("transaksi"), 1 }, // 12
+        { QStringLiteral("penjualan"), QStringLiteral("view_cost"), QStringLiteral("Lihat Harga Modal"),
+            QStringLiteral("Melihat harga beli produk"), QStringLiteral("transaksi"), 1 }, // 13
+        { QStringLiteral("penjualan"), QStringLiteral("print_receipt"), QStringLiteral("Cetak Struk"),
+            QStringLiteral("Mencetak struk transaksi"), QStringLiteral("transaksi"), 0 }, // 14
+        { QStringLiteral("penjualan"), QStringLiteral("reprint_receipt"), QStringLiteral("Cetak Ulang Struk Lama"),
+            QStringLiteral("Cetak ulang struk lama"), QStringLiteral("transaksi"), 0 }, // 15
+        { QStringLiteral("penjualan"), QStringLiteral("reload"), QStringLiteral("Reload Transaksi Lama"),
+            QStringLiteral("Memuat kembali transaksi lama ke keranjang untuk diedit/cetak ulang"),
+            QStringLiteral("transaksi"), 1 }, // 16
+        { QStringLiteral("produk"), QStringLiteral("read"), QStringLiteral("Lihat Daftar Produk"),
+            QStringLiteral("Melihat list produk"), QStringLiteral("master_data"), 0 }, // 17
+        { QStringLiteral("produk"), QStringLiteral("create"), QStringLiteral("Tambah Produk Baru"),
+            QStringLiteral("Menambah produk baru"), QStringLiteral("master_data"), 0 }, // 18
+        { QStringLiteral("produk"), QStringLiteral("update"), QStringLiteral("Edit Data Produk"),
+            QStringLiteral("Mengubah info produk"), QStringLiteral("master_data"), 0 }, // 19
+        { QStringLiteral("produk"), QStringLiteral("delete"), QStringLiteral("Hapus Produk"),
+            QStringLiteral("Menghapus produk"), QStringLiteral("master_data"), 1 }, // 20
+        { QStringLiteral("produk"), QStringLiteral("update_price"), QStringLiteral("Ubah Harga Produk"),
+            QStringLiteral("Mengubah harga jual produk"), QStringLiteral("master_data"), 1 }, // 21
+        { QStringLiteral("pelanggan"), QStringLiteral("read"), QStringLiteral("Lihat Daftar Pelanggan"),
+            QStringLiteral("Melihat list pelanggan"), QStringLiteral("master_data"), 0 }, // 22
+        { QStringLiteral("pelanggan"), QStringLiteral("create"), QStringLiteral("Tambah Pelanggan Baru"),
+            QStringLiteral("Menambah pelanggan"), QStringLiteral("master_data"), 0 }, // 23
+        { QStringLiteral("pelanggan"), QStringLiteral("update"), QStringLiteral("Edit Data Pelanggan"),
+            QStringLiteral("Mengubah info pelanggan"), QStringLiteral("master_data"), 0 }, // 24
+        { QStringLiteral("pelanggan"), QStringLiteral("delete"), QStringLiteral("Hapus Pelanggan"),
+            QStringLiteral("Menghapus pelanggan"), QStringLiteral("master_data"), 1 }, // 25
+        { QStringLiteral("hutang"), QStringLiteral("read"), QStringLiteral("Lihat Daftar Hutang"),
+            QStringLiteral("Melihat list hutang pelanggan"), QStringLiteral("keuangan"), 1 }, // 26
+        { QStringLiteral("hutang"), QStringLiteral("create_payment"), QStringLiteral("Terima Pembayaran Hutang"),
+            QStringLiteral("Mencatat pembayaran cicilan"), QStringLiteral("keuangan"), 1 }, // 27
+        { QStringLiteral("hutang"), QStringLiteral("allow_credit_sale"), QStringLiteral("Ijinkan Penjualan Kredit"),
+            QStringLiteral("Boleh jual dengan hutang"), QStringLiteral("keuangan"), 1 }, // 28
+        { QStringLiteral("biaya"), QStringLiteral("read"), QStringLiteral("Lihat Daftar Biaya"),
+            QStringLiteral("Melihat list biaya operasional"), QStringLiteral("keuangan"), 1 }, // 29
+        { QStringLiteral("biaya"), QStringLiteral("create"), QStringLiteral("Tambah Biaya Baru"),
+            QStringLiteral("Mencatat biaya baru"), QStringLiteral("keuangan"), 1 }, // 30
+        { QStringLiteral("laporan"), QStringLiteral("view_omzet"), QStringLiteral("Lihat Laporan Omzet"),
+            QStringLiteral("Melihat laporan penjualan"), QStringLiteral("laporan"), 1 }, // 31
+        { QStringLiteral("laporan"), QStringLiteral("view_laba_rugi"), QStringLiteral("Lihat Laba Rugi"),
+            QStringLiteral("Melihat profit/loss"), QStringLiteral("laporan"), 1 }, // 32
+        { QStringLiteral("laporan"), QStringLiteral("view_produk_terlaris"), QStringLiteral("Lihat Produk Terlaris"),
+            QStringLiteral("Melihat best seller"), QStringLiteral("laporan"), 0 }, // 33
+        { QStringLiteral("laporan"), QStringLiteral("view_konsumen"), QStringLiteral("Lihat Konsumen Terbanyak"),
+            QStringLiteral("Laporan aktivitas konsumen"), QStringLiteral("laporan"), 0 }, // 34
+        { QStringLiteral("laporan"), QStringLiteral("view_frekuensi"), QStringLiteral("Lihat Frekuensi Belanja"),
+            QStringLiteral("Laporan frekuensi"), QStringLiteral("laporan"), 0 }, // 35
+        { QStringLiteral("laporan"), QStringLiteral("view_jam_sibuk"), QStringLiteral("Lihat Jam Sibuk"),
+            QStringLiteral("Laporan waktu tersibuk"), QStringLiteral("laporan"), 0 }, // 36
+        { QStringLiteral("poin"), QStringLiteral("view_balance"), QStringLiteral("Lihat Saldo Poin Customer"),
+            QStringLiteral("Dapat melihat saldo poin customer"), QStringLiteral("points_management"), 0 }, // 37
+        { QStringLiteral("poin"), QStringLiteral("manual_adjustment"), QStringLiteral("Adjustment Poin Manual"),
+            QStringLiteral("Dapat menambah/kurangi poin secara manual"), QStringLiteral("points_management"), 1 }, // 38
+        { QStringLiteral("poin"), QStringLiteral("transfer"), QStringLiteral("Transfer Poin Antar Customer"),
+            QStringLiteral("Dapat transfer poin dari satu customer ke customer lain"),
+            QStringLiteral("points_management"), 1 }, // 39
+        { QStringLiteral("poin"), QStringLiteral("view_history"), QStringLiteral("Lihat Riwayat Poin"),
+            QStringLiteral("Dapat melihat riwayat transaksi poin"), QStringLiteral("points_management"), 0 }, // 40
+        { QStringLiteral("poin"), QStringLiteral("configure"), QStringLiteral("Konfigurasi Sistem Poin"),
+            QStringLiteral("Dapat mengubah setting sistem poin"), QStringLiteral("points_management"), 1 }, // 41
+        { QStringLiteral("poin"), QStringLiteral("manage_rules"), QStringLiteral("Kelola Aturan Pemberian Poin"),
+            QStringLiteral("Dapat mengaktifkan/menonaktifkan rules"), QStringLiteral("points_management"), 1 }, // 42
+        { QStringLiteral("settings"), QStringLiteral("update_info"), QStringLiteral("Ubah Info Toko"),
+            QStringLiteral("Mengubah nama/alamat/logo toko"), QStringLiteral("settings"), 1 }, // 43
+        { QStringLiteral("settings"), QStringLiteral("manage_roles"), QStringLiteral("Kelola Role & Izin"),
+            QStringLiteral("Mengatur hak akses user"), QStringLiteral("settings"), 1 }, // 44
+        { QStringLiteral("settings"), QStringLiteral("backup"), QStringLiteral("Backup Database"),
+            QStringLiteral("Melakukan backup data"), QStringLiteral("settings"), 1 }, // 45
+        { QStringLiteral("settings"), QStringLiteral("restore"), QStringLiteral("Restore Database"),
+            QStringLiteral("Mengembalikan backup"), QStringLiteral("settings"), 1 }, // 46
+        { QStringLiteral("stok"), QStringLiteral("konversi"), QStringLiteral("Lakukan Konversi Stok"),
+            QStringLiteral("Pecah satuan barang (misal: Slop ke Bungkus)"), QStringLiteral("stok"), 1 }, // 47
+        { QStringLiteral("stok"), QStringLiteral("view_menu"), QStringLiteral("Akses Menu Stok"),
+            QStringLiteral("Membuka menu manajemen stok"), QStringLiteral("stok"), 0 }, // 48
+        { QStringLiteral("stok"), QStringLiteral("adjustment"), QStringLiteral("Stok Opname / Penyesuaian"),
+            QStringLiteral("Melakukan koreksi stok manual"), QStringLiteral("stok"), 1 }, // 49
+        { QStringLiteral("stok"), QStringLiteral("view_history"), QStringLiteral("Lihat Kartu Stok"),
+            QStringLiteral("Melihat riwayat keluar masuk barang"), QStringLiteral("stok"), 0 }, // 50
+        { QStringLiteral("stok"), QStringLiteral("check_stock"), QStringLiteral("Cek Stok"),
+            QStringLiteral("Membuka halaman cek stok cepat"), QStringLiteral("stok"), 0 }, // 51
+        { QStringLiteral("pembelian"), QStringLiteral("create"), QStringLiteral("Input Pembelian Baru"),
+            QStringLiteral("Mencatat pembelian stok dari supplier"), QStringLiteral("pembelian"), 0 }, // 52
+        { QStringLiteral("pembelian"), QStringLiteral("read"), QStringLiteral("Lihat Riwayat Pembelian"),
+            QStringLiteral("Melihat daftar faktur pembelian"), QStringLiteral("pembelian"), 0 }, // 53
+        { QStringLiteral("pembelian"), QStringLiteral("view_detail"), QStringLiteral("Lihat Detail Pembelian"),
+            QStringLiteral("Melihat rincian item pembelian"), QStringLiteral("pembelian"), 0 }, // 54
+        { QStringLiteral("pembelian"), QStringLiteral("manage_supplier"), QStringLiteral("Kelola Supplier"),
+            QStringLiteral("Tambah/Edit data pemasok"), QStringLiteral("pembelian"), 0 }, // 55
+        { QStringLiteral("retur"), QStringLiteral("create_jual"), QStringLiteral("Input Retur Penjualan"),
+            QStringLiteral("Desain untuk pengembalian barang pelanggan"), QStringLiteral("retur"), 1 }, // 56
+        { QStringLiteral("retur"), QStringLiteral("create_beli"), QStringLiteral("Input Retur Pembelian"),
+            QStringLiteral("Desain untuk pengembalian barang ke supplier"), QStringLiteral("retur"), 1 }, // 57
+        { QStringLiteral("retur"), QStringLiteral("view_jual"), QStringLiteral("Lihat Laporan Retur Jual"),
+            QStringLiteral("Melihat riwayat retur penjualan"), QStringLiteral("retur"), 0 }, // 58
+        { QStringLiteral("retur"), QStringLiteral("view_beli"), QStringLiteral("Lihat Laporan Retur Beli"),
+            QStringLiteral("Melihat riwayat retur pembelian"), QStringLiteral("retur"), 0 }, // 59
     };
     return list;
 }
@@ -99,18 +157,19 @@ void debugLine(const QString &text)
 PermissionItem PermissionItem::fromMap(const QVariantMap &row)
 {
     PermissionItem p;
-    p.id = rowval::strictIntOrText(row.value(u"id"_s), u"id"_s);
-    p.module = row.value(u"module"_s).toString();
-    p.action = row.value(u"action"_s).toString();
-    p.displayName = row.value(u"display_name"_s).toString();
-    const QVariant description = row.value(u"description"_s);
+    p.id = rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id"));
+    p.module = row.value(QStringLiteral("module")).toString();
+    p.action = row.value(QStringLiteral("action")).toString();
+    p.displayName = row.value(QStringLiteral("display_name")).toString();
+    const QVariant description = row.value(QStringLiteral("description"));
     if (!description.isNull())
         p.description = description.toString();
-    p.category = row.value(u"category"_s).toString();
-    p.isDangerous = rowval::strictIntOrText(row.value(u"is_dangerous"_s), u"is_dangerous"_s) == 1;
-    p.isGranted = rowval::strictIntOrText(row.value(u"is_granted"_s), u"is_granted"_s) == 1;
-    p.isCustom = row.contains(u"is_custom"_s) && !row.value(u"is_custom"_s).isNull()
-                 && rowval::strictIntOrText(row.value(u"is_custom"_s), u"is_custom"_s) == 1;
+    p.category = row.value(QStringLiteral("category")).toString();
+    p.isDangerous
+        = rowval::strictIntOrText(row.value(QStringLiteral("is_dangerous")), QStringLiteral("is_dangerous")) == 1;
+    p.isGranted = rowval::strictIntOrText(row.value(QStringLiteral("is_granted")), QStringLiteral("is_granted")) == 1;
+    p.isCustom = row.contains(QStringLiteral("is_custom")) && !row.value(QStringLiteral("is_custom")).isNull()
+        && rowval::strictIntOrText(row.value(QStringLiteral("is_custom")), QStringLiteral("is_custom")) == 1;
     return p;
 }
 
@@ -132,12 +191,9 @@ const Rows &PermissionService::catalogue()
     static const Rows rows = [] {
         Rows list;
         for (const CatalogueEntry &e : entries()) {
-            list.append({{u"module"_s, e.module},
-                         {u"action"_s, e.action},
-                         {u"display_name"_s, e.displayName},
-                         {u"description"_s, e.description},
-                         {u"category"_s, e.category},
-                         {u"is_dangerous"_s, e.isDangerous}});
+            list.append({ { QStringLiteral("module"), e.module }, { QStringLiteral("action"), e.action },
+                { QStringLiteral("display_name"), e.displayName }, { QStringLiteral("description"), e.description },
+                { QStringLiteral("category"), e.category }, { QStringLiteral("is_dangerous"), e.isDangerous } });
         }
         return list;
     }();
@@ -146,11 +202,18 @@ const Rows &PermissionService::catalogue()
 
 const QStringList &PermissionService::defaultCashierGrants()
 {
-    static const QStringList grants{
-        u"menu.view_home"_s,        u"menu.view_penjualan"_s,    u"penjualan.create"_s,
-        u"penjualan.read"_s,        u"penjualan.view_detail"_s,  u"penjualan.print_receipt"_s,
-        u"produk.read"_s,           u"pelanggan.read"_s,         u"poin.view_balance"_s,
-        u"poin.view_history"_s,     u"penjualan.reload"_s,
+    static const QStringList grants {
+        QStringLiteral("menu.view_home"),
+        QStringLiteral("menu.view_penjualan"),
+        QStringLiteral("penjualan.create"),
+        QStringLiteral("penjualan.read"),
+        QStringLiteral("penjualan.view_detail"),
+        QStringLiteral("penjualan.print_receipt"),
+        QStringLiteral("produk.read"),
+        QStringLiteral("pelanggan.read"),
+        QStringLiteral("poin.view_balance"),
+        QStringLiteral("poin.view_history"),
+        QStringLiteral("penjualan.reload"),
     };
     return grants;
 }
@@ -172,7 +235,7 @@ bool PermissionService::hasPermission(const QString &module, const QString &acti
         self.m_cache.insert(key, answer);
         return answer;
     } catch (const std::exception &e) {
-        debugLine(u"❌ Permission check error: "_s + errorText(e));
+        debugLine(QStringLiteral("❌ Permission check error: ") + errorText(e));
         return false;
     }
 }
@@ -181,7 +244,7 @@ void PermissionService::clearCache()
 {
     PermissionService &self = instance();
     self.m_cache.clear();
-    debugLine(u"🧹 Permission cache cleared"_s);
+    debugLine(QStringLiteral("🧹 Permission cache cleared"));
     // Delivered after the current step, so a listener checks again against
     // the emptied cache.
     QMetaObject::invokeMethod(
@@ -191,11 +254,11 @@ void PermissionService::clearCache()
 void PermissionService::initializeDefaultPermissions()
 {
     try {
-        debugLine(u"🔧 Initializing default permissions (if needed)..."_s);
+        debugLine(QStringLiteral("🔧 Initializing default permissions (if needed)..."));
         AuthService::authRepo().initializeDefaultPermissions(catalogue(), defaultCashierGrants());
-        debugLine(u"✅ Default permissions check complete"_s);
+        debugLine(QStringLiteral("✅ Default permissions check complete"));
     } catch (const std::exception &e) {
-        debugLine(u"❌ Initialize permissions error: "_s + errorText(e));
+        debugLine(QStringLiteral("❌ Initialize permissions error: ") + errorText(e));
     }
 }
 
@@ -207,7 +270,7 @@ QList<PermissionItem> PermissionService::getRolePermissions(const QString &role)
             items.append(PermissionItem::fromMap(row));
         return items;
     } catch (const std::exception &e) {
-        debugLine(u"❌ Get role permissions error: "_s + errorText(e));
+        debugLine(QStringLiteral("❌ Get role permissions error: ") + errorText(e));
         return {};
     }
 }
@@ -215,12 +278,12 @@ QList<PermissionItem> PermissionService::getRolePermissions(const QString &role)
 void PermissionService::resetAllPermissions()
 {
     try {
-        debugLine(u"🔥 HARD RESET PERMISSIONS INITIATED..."_s);
+        debugLine(QStringLiteral("🔥 HARD RESET PERMISSIONS INITIATED..."));
         AuthService::authRepo().resetAllPermissions(catalogue(), defaultCashierGrants());
         clearCache();
-        debugLine(u"✅ Permissions successfully reset and synced."_s);
+        debugLine(QStringLiteral("✅ Permissions successfully reset and synced."));
     } catch (const std::exception &e) {
-        debugLine(u"❌ Reset permissions error: "_s + errorText(e));
+        debugLine(QStringLiteral("❌ Reset permissions error: ") + errorText(e));
         throw;
     }
 }
@@ -230,14 +293,16 @@ void PermissionService::bulkUpdateRolePermissions(const QString &role, const QMa
     try {
         AuthService::authRepo().bulkUpdateRolePermissions(role, grants);
         const QString count = QString::number(grants.size());
-        AuditLogger::log(u"bulk_update_role_permissions"_s,
-                         u"Updated "_s + count + u" permissions for role "_s + role, u"user_management"_s);
+        AuditLogger::log(QStringLiteral("bulk_update_role_permissions"),
+            QStringLiteral("Updated ") + count + QStringLiteral(" permissions for role ") + role,
+            QStringLiteral("user_management"));
         const std::optional<User> &user = AuthService::currentUser();
         if (user && user->role == role)
             clearCache();
-        debugLine(u"✅ Bulk role permissions updated: "_s + role + u" ("_s + count + u" items)"_s);
+        debugLine(QStringLiteral("✅ Bulk role permissions updated: ") + role + QStringLiteral(" (") + count
+            + QStringLiteral(" items)"));
     } catch (const std::exception &e) {
-        debugLine(u"❌ Bulk update role permissions error: "_s + errorText(e));
+        debugLine(QStringLiteral("❌ Bulk update role permissions error: ") + errorText(e));
         throw;
     }
 }

@@ -11,8 +11,7 @@
 
 // One catalogue permission with its grant for one role, as the role editor
 // shows it.
-struct PermissionItem
-{
+struct PermissionItem {
     qint64 id = 0;
     QString module;
     QString action;
@@ -32,8 +31,7 @@ struct PermissionItem
 // `admin` and `owner` pass every check; other roles pass what is granted,
 // per-user overrides first. Answers are cached until the next sign-in,
 // sign-out or grant change.
-class PermissionService : public QObject
-{
+class PermissionService : public QObject {
     Q_OBJECT
 
 public:

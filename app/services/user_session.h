@@ -6,8 +6,7 @@
 #include <optional>
 
 // One row of `user_sessions`: the open session of the signed-in user.
-class UserSession
-{
+class UserSession {
 public:
     qint64 id = 0;
     qint64 userId = 0;

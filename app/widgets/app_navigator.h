@@ -7,16 +7,14 @@ class QWidget;
 
 // The application configuration handed from the entry function down to the
 // start-up chain and the shell.
-struct AppConfig
-{
+struct AppConfig {
     QString title = QStringLiteral("Zorvo Offline Pro");
 };
 
 // What a screen asks of the application's root: navigation within the
 // shell and the shared objects of the active engine. The root implements it;
 // screens find it with of() and never include the root itself.
-class AppNavigator
-{
+class AppNavigator {
 public:
     virtual ~AppNavigator() = default;
 

@@ -10,8 +10,7 @@
 
 namespace {
 
-struct StyleState
-{
+struct StyleState {
     BusyOverlayStyle style;
     bool configured = false;
 };
@@ -49,7 +48,7 @@ bool isUserInput(QEvent::Type type)
 void BusyOverlay::configLoading()
 {
     StyleState &s = styleState();
-    s.style = BusyOverlayStyle{};
+    s.style = BusyOverlayStyle {};
     s.style.indicator = BusyOverlayStyle::Indicator::Circular;
     s.style.dark = true;
     s.style.blocksInput = true;
@@ -68,7 +67,7 @@ const BusyOverlayStyle &BusyOverlay::style()
 
 void BusyOverlay::resetForTests()
 {
-    styleState() = StyleState{};
+    styleState() = StyleState {};
 }
 
 BusyOverlay::BusyOverlay(QWidget *host)

@@ -7,20 +7,18 @@ class CircularProgress;
 class QLabel;
 
 // The process-wide look of the busy overlay, set once at start.
-struct BusyOverlayStyle
-{
+struct BusyOverlayStyle {
     enum class Indicator { Circular };
 
     Indicator indicator = Indicator::Circular;
     QColor maskColor = QColor(0, 0, 0, 140);
-    bool dark = true;        // light indicator and text over the dark mask
+    bool dark = true; // light indicator and text over the dark mask
     bool blocksInput = true; // nothing under the overlay reacts while it is shown
 };
 
 // The blocking busy overlay that a screen shows while it works: a circular
 // indicator, an optional text, over a mask covering the whole window.
-class BusyOverlay : public QWidget
-{
+class BusyOverlay : public QWidget {
     Q_OBJECT
 
 public:

@@ -5,8 +5,7 @@
 #include <QWidget>
 
 // An indeterminate circular progress indicator: a turning arc.
-class CircularProgress : public QWidget
-{
+class CircularProgress : public QWidget {
     Q_OBJECT
 
 public:
@@ -15,7 +14,7 @@ public:
     void setColor(const QColor &color);
     QColor color() const { return m_color; }
     bool isSpinning() const { return m_timer.isActive(); }
-    QSize sizeHint() const override { return {40, 40}; }
+    QSize sizeHint() const override { return { 40, 40 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

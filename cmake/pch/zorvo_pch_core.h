@@ -1,9 +1,9 @@
 // Stable Qt and standard headers only.
 #pragma once
 #include <QtCore/QtCore>
-#include <QtSql/QtSql>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
+#include <QtSql/QtSql>
 #include <functional>
 #include <memory>
 #include <optional>

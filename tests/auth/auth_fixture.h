@@ -21,17 +21,15 @@ inline std::shared_ptr<SqlAuthRepository> repositoryFor(const QString &engine, D
 
 inline QVariantMap userValues(const QString &username, const QString &role, const QString &pin, int active = 1)
 {
-    return {{QStringLiteral("username"), username},
-            {QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username)},
-            {QStringLiteral("role"), role},
-            {QStringLiteral("pin"), pin},
-            {QStringLiteral("is_active"), active},
-            {QStringLiteral("created_at"), IsoDate::now()}};
+    return { { QStringLiteral("username"), username },
+        { QStringLiteral("full_name"), QString(QStringLiteral("Nama ") + username) }, { QStringLiteral("role"), role },
+        { QStringLiteral("pin"), pin }, { QStringLiteral("is_active"), active },
+        { QStringLiteral("created_at"), IsoDate::now() } };
 }
 
 // A user whose PIN is stored exactly as given (as earlier versions wrote it).
-inline qint64 insertRawUser(Database &db, const QString &username, const QString &role, const QString &storedPin,
-                            int active = 1)
+inline qint64 insertRawUser(
+    Database &db, const QString &username, const QString &role, const QString &storedPin, int active = 1)
 {
     return db.insert(QStringLiteral("users"), userValues(username, role, storedPin, active));
 }
@@ -54,8 +52,7 @@ namespace zt_auth {
 
 // A signed-out process with a repository on a fresh database of one engine
 // and an activity log written straight into its `user_activities`.
-class ServiceFixture
-{
+class ServiceFixture {
 public:
     explicit ServiceFixture(zt::EngineHandle database, const QString &engine)
         : db(std::move(database))
@@ -97,7 +94,7 @@ public:
     }
 
     qint64 addUser(const QString &username, const QString &role = QStringLiteral("zorvo"),
-                   const QString &pin = QStringLiteral("1234"), int active = 1)
+        const QString &pin = QStringLiteral("1234"), int active = 1)
     {
         return repo->insertUser(userValues(username, role, pin, active));
     }

@@ -19,12 +19,15 @@ const QString kOpenSessions = QStringLiteral("SELECT COUNT(*) FROM user_sessions
 
 } // namespace
 
-class TstAuthService : public zt::TestCase
-{
+class TstAuthService : public zt::TestCase {
     Q_OBJECT
 
 private slots:
-    void signInOpensASession_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void signInOpensASession_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void signInOpensASession()
     {
         QFETCH(QString, engine);
@@ -43,7 +46,7 @@ private slots:
         const auto &session = AuthService::currentSession();
         QVERIFY(session);
 
-        const Row row = *f.db->queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE id = ?"), {session->id});
+        const Row row = *f.db->queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE id = ?"), { session->id });
         QCOMPARE(row.value(QStringLiteral("user_id")).toLongLong(), id);
         QCOMPARE(row.value(QStringLiteral("is_active")).toLongLong(), 1);
         QCOMPARE(row.value(QStringLiteral("device_info")).toString(), AuthService::kDeviceInfo);
@@ -77,12 +80,18 @@ private slots:
     {
         QTest::addColumn<QString>("username");
         QTest::addColumn<QString>("pin");
-        QTest::newRow("unknown user") << "tamu" << "1234";
-        QTest::newRow("wrong pin") << "kasir" << "4321";
-        QTest::newRow("pin with a blank") << "kasir" << "1234 ";
-        QTest::newRow("empty pin") << "kasir" << "";
-        QTest::newRow("other case of name") << "Kasir" << "1234";
-        QTest::newRow("deactivated user") << "lama" << "5555";
+        QTest::newRow("unknown user") << "tamu"
+                                      << "1234";
+        QTest::newRow("wrong pin") << "kasir"
+                                   << "4321";
+        QTest::newRow("pin with a blank") << "kasir"
+                                          << "1234 ";
+        QTest::newRow("empty pin") << "kasir"
+                                   << "";
+        QTest::newRow("other case of name") << "Kasir"
+                                            << "1234";
+        QTest::newRow("deactivated user") << "lama"
+                                          << "5555";
     }
     void signInRefusals()
     {
@@ -102,7 +111,8 @@ private slots:
     void pinStoredInClearIsUpgraded()
     {
         ServiceFixture f(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
-        const qint64 id = zt_auth::insertRawUser(*f.db, QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1234"));
+        const qint64 id
+            = zt_auth::insertRawUser(*f.db, QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("1234"));
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
         const QString stored = f.repo->getUserById(id)->value(QStringLiteral("pin")).toString();
         QVERIFY(User::isHashed(stored));
@@ -112,7 +122,11 @@ private slots:
         QVERIFY(!AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), stored));
     }
 
-    void signInByPinAlone_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void signInByPinAlone_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void signInByPinAlone()
     {
         QFETCH(QString, engine);
@@ -177,13 +191,17 @@ private slots:
     {
         ServiceFixture f(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
         const qint64 id = f.addUser(QStringLiteral("kasir"));
-        f.db->exec(QStringLiteral("UPDATE users SET created_at = 'rusak' WHERE id = ?"), {id});
+        f.db->exec(QStringLiteral("UPDATE users SET created_at = 'rusak' WHERE id = ?"), { id });
         QVERIFY(!AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
         QVERIFY(!AuthService::currentUser());
         QCOMPARE(count(*f.db, kSessions), 0);
     }
 
-    void restoreTakesUpTheLastUsersSession_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void restoreTakesUpTheLastUsersSession_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void restoreTakesUpTheLastUsersSession()
     {
         QFETCH(QString, engine);
@@ -208,7 +226,11 @@ private slots:
     }
 
     // After a sign-out nobody else's open session is taken up without a PIN.
-    void restoreNeverFallsBackToOtherUsers_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void restoreNeverFallsBackToOtherUsers_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void restoreNeverFallsBackToOtherUsers()
     {
         QFETCH(QString, engine);
@@ -238,14 +260,18 @@ private slots:
         ServiceFixture f(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
         const qint64 id = f.addUser(QStringLiteral("kasir"));
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
-        f.repo->updateUser(id, {{QStringLiteral("is_active"), 0}});
+        f.repo->updateUser(id, { { QStringLiteral("is_active"), 0 } });
         f.restart();
         QVERIFY(!AuthService::restoreSession());
         QVERIFY(!AuthService::currentUser());
         QVERIFY(!AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
     }
 
-    void logoutEndsTheSession_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void logoutEndsTheSession_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void logoutEndsTheSession()
     {
         QFETCH(QString, engine);
@@ -260,13 +286,13 @@ private slots:
         AuthService::logout();
         QVERIFY(!AuthService::currentUser());
         QVERIFY(!AuthService::currentSession());
-        const Row row = *f.db->queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE id = ?"), {sessionId});
+        const Row row = *f.db->queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE id = ?"), { sessionId });
         QCOMPARE(row.value(QStringLiteral("is_active")).toLongLong(), 0);
         QVERIFY(!row.value(QStringLiteral("logout_time")).isNull());
         const Row log = *f.db->queryOne(QStringLiteral("SELECT * FROM user_activities WHERE action_type = 'logout'"));
         QCOMPARE(log.value(QStringLiteral("description")).toString(), QStringLiteral("User kasir logged out"));
         QCOMPARE(log.value(QStringLiteral("module")).toString(), QStringLiteral("auth"));
-        for (const char *key : {"current_user_id", "current_user_role", "current_user_name"})
+        for (const char *key : { "current_user_id", "current_user_role", "current_user_name" })
             QVERIFY2(!pref(QString::fromLatin1(key)).isValid(), key);
         QCOMPARE(pref(QStringLiteral("last_user_id")).toLongLong(), id);
         QTRY_COMPARE(changed.count(), 1);
@@ -367,7 +393,7 @@ private slots:
 
         // A failing write is swallowed and does not stop a sign-out.
         AuditLogger::init([](const QVariantMap &) { throw DbError(QStringLiteral("disk penuh")); },
-                          QStringLiteral("BrokenRepository"));
+            QStringLiteral("BrokenRepository"));
         AuditLogger::log(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("auth"));
         AuthService::logout();
         QVERIFY(!AuthService::currentUser());

@@ -13,14 +13,13 @@ namespace {
 
 qint64 permissionIdOf(Database &db, const QString &module, const QString &action)
 {
-    return db.scalar(QStringLiteral("SELECT id FROM permissions WHERE module = ? AND action = ?"), {module, action})
+    return db.scalar(QStringLiteral("SELECT id FROM permissions WHERE module = ? AND action = ?"), { module, action })
         .toLongLong();
 }
 
 } // namespace
 
-class TstPermissionService : public zt::TestCase
-{
+class TstPermissionService : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -30,31 +29,31 @@ private slots:
         QCOMPARE(catalogue.size(), 59);
         QSet<QString> pairs;
         QMap<QString, int> perCategory;
-        const QStringList keys{QStringLiteral("action"), QStringLiteral("category"), QStringLiteral("description"),
-                               QStringLiteral("display_name"), QStringLiteral("is_dangerous"), QStringLiteral("module")};
+        const QStringList keys { QStringLiteral("action"), QStringLiteral("category"), QStringLiteral("description"),
+            QStringLiteral("display_name"), QStringLiteral("is_dangerous"), QStringLiteral("module") };
         for (const QVariantMap &e : catalogue) {
             QCOMPARE(e.keys(), keys);
             QVERIFY(!e.value(QStringLiteral("display_name")).toString().isEmpty());
             const int dangerous = e.value(QStringLiteral("is_dangerous")).toInt();
             QVERIFY(dangerous == 0 || dangerous == 1);
-            pairs.insert(e.value(QStringLiteral("module")).toString() + u'.' + e.value(QStringLiteral("action")).toString());
+            pairs.insert(
+                e.value(QStringLiteral("module")).toString() + u'.' + e.value(QStringLiteral("action")).toString());
             ++perCategory[e.value(QStringLiteral("category")).toString()];
         }
         QCOMPARE(pairs.size(), 59);
-        const QMap<QString, int> expected{{QStringLiteral("menu_access"), 6}, {QStringLiteral("transaksi"), 10},
-                                          {QStringLiteral("master_data"), 9}, {QStringLiteral("keuangan"), 5},
-                                          {QStringLiteral("laporan"), 6},     {QStringLiteral("points_management"), 6},
-                                          {QStringLiteral("settings"), 4},    {QStringLiteral("stok"), 5},
-                                          {QStringLiteral("pembelian"), 4},   {QStringLiteral("retur"), 4}};
+        const QMap<QString, int> expected { { QStringLiteral("menu_access"), 6 }, { QStringLiteral("transaksi"), 10 },
+            { QStringLiteral("master_data"), 9 }, { QStringLiteral("keuangan"), 5 }, { QStringLiteral("laporan"), 6 },
+            { QStringLiteral("points_management"), 6 }, { QStringLiteral("settings"), 4 },
+            { QStringLiteral("stok"), 5 }, { QStringLiteral("pembelian"), 4 }, { QStringLiteral("retur"), 4 } };
         QCOMPARE(perCategory, expected);
 
         const QStringList defaults = PermissionService::defaultCashierGrants();
-        QCOMPARE(defaults, (QStringList{QStringLiteral("menu.view_home"), QStringLiteral("menu.view_penjualan"),
-                                        QStringLiteral("penjualan.create"), QStringLiteral("penjualan.read"),
-                                        QStringLiteral("penjualan.view_detail"), QStringLiteral("penjualan.print_receipt"),
-                                        QStringLiteral("produk.read"), QStringLiteral("pelanggan.read"),
-                                        QStringLiteral("poin.view_balance"), QStringLiteral("poin.view_history"),
-                                        QStringLiteral("penjualan.reload")}));
+        QCOMPARE(defaults,
+            (QStringList { QStringLiteral("menu.view_home"), QStringLiteral("menu.view_penjualan"),
+                QStringLiteral("penjualan.create"), QStringLiteral("penjualan.read"),
+                QStringLiteral("penjualan.view_detail"), QStringLiteral("penjualan.print_receipt"),
+                QStringLiteral("produk.read"), QStringLiteral("pelanggan.read"), QStringLiteral("poin.view_balance"),
+                QStringLiteral("poin.view_history"), QStringLiteral("penjualan.reload") }));
         for (const QString &d : defaults)
             QVERIFY2(pairs.contains(d), qPrintable(d));
         // Pairs that screens check but the catalogue lacks stay for administrators only.
@@ -67,17 +66,28 @@ private slots:
         QTest::addColumn<QString>("role"); // empty: nobody signed in
         QTest::addColumn<QString>("permission");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("nobody: cashier default") << "" << "penjualan.create" << true;
-        QTest::newRow("nobody: not a cashier grant") << "" << "laporan.view_omzet" << false;
-        QTest::newRow("cashier default") << "zorvo" << "menu.view_home" << true;
-        QTest::newRow("cashier: dangerous") << "zorvo" << "penjualan.void" << false;
-        QTest::newRow("cashier: outside catalogue") << "zorvo" << "Pemasok.create" << false;
-        QTest::newRow("cashier: product import") << "zorvo" << "produk.import" << false;
-        QTest::newRow("admin: outside catalogue") << "admin" << "Pemasok.create" << true;
-        QTest::newRow("owner: product import") << "owner" << "produk.import" << true;
-        QTest::newRow("owner: anything") << "owner" << "settings.restore" << true;
-        QTest::newRow("capital Admin is no admin") << "Admin" << "settings.restore" << false;
-        QTest::newRow("other role") << "gudang" << "penjualan.create" << false;
+        QTest::newRow("nobody: cashier default") << ""
+                                                 << "penjualan.create" << true;
+        QTest::newRow("nobody: not a cashier grant") << ""
+                                                     << "laporan.view_omzet" << false;
+        QTest::newRow("cashier default") << "zorvo"
+                                         << "menu.view_home" << true;
+        QTest::newRow("cashier: dangerous") << "zorvo"
+                                            << "penjualan.void" << false;
+        QTest::newRow("cashier: outside catalogue") << "zorvo"
+                                                    << "Pemasok.create" << false;
+        QTest::newRow("cashier: product import") << "zorvo"
+                                                 << "produk.import" << false;
+        QTest::newRow("admin: outside catalogue") << "admin"
+                                                  << "Pemasok.create" << true;
+        QTest::newRow("owner: product import") << "owner"
+                                               << "produk.import" << true;
+        QTest::newRow("owner: anything") << "owner"
+                                         << "settings.restore" << true;
+        QTest::newRow("capital Admin is no admin") << "Admin"
+                                                   << "settings.restore" << false;
+        QTest::newRow("other role") << "gudang"
+                                    << "penjualan.create" << false;
     }
     void checkByRole()
     {
@@ -89,7 +99,8 @@ private slots:
             f.addUser(QStringLiteral("u"), role);
             QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("u"), QStringLiteral("1234")));
         }
-        QTEST(PermissionService::hasPermission(permission.section(u'.', 0, 0), permission.section(u'.', 1)), "expected");
+        QTEST(
+            PermissionService::hasPermission(permission.section(u'.', 0, 0), permission.section(u'.', 1)), "expected");
     }
 
     void administratorsNeverAskTheStore()
@@ -119,7 +130,7 @@ private slots:
 
         // A grant changed behind the service's back shows only after a clear.
         const qint64 omzet = permissionIdOf(*f.db, QStringLiteral("laporan"), QStringLiteral("view_omzet"));
-        f.repo->bulkUpdateRolePermissions(QStringLiteral("zorvo"), {{omzet, true}});
+        f.repo->bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { omzet, true } });
         QVERIFY(!PermissionService::hasPermission(QStringLiteral("laporan"), QStringLiteral("view_omzet")));
         PermissionService::clearCache();
         QVERIFY(PermissionService::hasPermission(QStringLiteral("laporan"), QStringLiteral("view_omzet")));
@@ -150,7 +161,11 @@ private slots:
         QTRY_COMPARE(changed.count(), 2);
     }
 
-    void grantChangesOfTheSignedInRole_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void grantChangesOfTheSignedInRole_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void grantChangesOfTheSignedInRole()
     {
         QFETCH(QString, engine);
@@ -165,20 +180,21 @@ private slots:
         const qint64 omzet = permissionIdOf(*f.db, QStringLiteral("laporan"), QStringLiteral("view_omzet"));
         ServiceFixture::settle();
         QSignalSpy changed(PermissionService::onPermissionChanged(), &PermissionService::permissionChanged);
-        PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), {{read, false}, {omzet, true}});
+        PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { read, false }, { omzet, true } });
         QVERIFY(!PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("read")));
         QVERIFY(PermissionService::hasPermission(QStringLiteral("laporan"), QStringLiteral("view_omzet")));
         QTRY_COMPARE(changed.count(), 1);
 
         const Row log = *f.db->queryOne(QStringLiteral("SELECT * FROM user_activities WHERE action_type = ?"),
-                                        {QStringLiteral("bulk_update_role_permissions")});
-        QCOMPARE(log.value(QStringLiteral("description")).toString(), QStringLiteral("Updated 2 permissions for role zorvo"));
+            { QStringLiteral("bulk_update_role_permissions") });
+        QCOMPARE(log.value(QStringLiteral("description")).toString(),
+            QStringLiteral("Updated 2 permissions for role zorvo"));
         QCOMPARE(log.value(QStringLiteral("module")).toString(), QStringLiteral("user_management"));
         QCOMPARE(log.value(QStringLiteral("user_id")).toLongLong(), kasir);
 
         // Another role's change keeps the cache.
         const qint64 statements = f.db->statementCount();
-        PermissionService::bulkUpdateRolePermissions(QStringLiteral("gudang"), {{read, true}});
+        PermissionService::bulkUpdateRolePermissions(QStringLiteral("gudang"), { { read, true } });
         const qint64 afterWrite = f.db->statementCount();
         QVERIFY(!PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("read")));
         QCOMPARE(f.db->statementCount(), afterWrite);
@@ -187,12 +203,17 @@ private slots:
         // A failed save reaches the caller and logs nothing.
         const qint64 logs = count(*f.db, QStringLiteral("SELECT COUNT(*) FROM user_activities"));
         f.db->failStatementForTests(1);
-        QVERIFY_THROWS_EXCEPTION(DbError, PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), {{read, true}}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { read, true } }));
         f.db->failStatementForTests(0);
         QCOMPARE(count(*f.db, QStringLiteral("SELECT COUNT(*) FROM user_activities")), logs);
     }
 
-    void roleListing_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void roleListing_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void roleListing()
     {
         QFETCH(QString, engine);
@@ -221,21 +242,19 @@ private slots:
 
     void itemFromServerStyleRow()
     {
-        const PermissionItem p = PermissionItem::fromMap({{QStringLiteral("id"), QStringLiteral("12")},
-                                                          {QStringLiteral("module"), QStringLiteral("penjualan")},
-                                                          {QStringLiteral("action"), QStringLiteral("void")},
-                                                          {QStringLiteral("display_name"), QStringLiteral("Void")},
-                                                          {QStringLiteral("description"), QVariant()},
-                                                          {QStringLiteral("category"), QStringLiteral("transaksi")},
-                                                          {QStringLiteral("is_dangerous"), QStringLiteral("1")},
-                                                          {QStringLiteral("is_granted"), QStringLiteral("0")},
-                                                          {QStringLiteral("is_custom"), qint64(1)}});
+        const PermissionItem p = PermissionItem::fromMap({ { QStringLiteral("id"), QStringLiteral("12") },
+            { QStringLiteral("module"), QStringLiteral("penjualan") },
+            { QStringLiteral("action"), QStringLiteral("void") },
+            { QStringLiteral("display_name"), QStringLiteral("Void") }, { QStringLiteral("description"), QVariant() },
+            { QStringLiteral("category"), QStringLiteral("transaksi") },
+            { QStringLiteral("is_dangerous"), QStringLiteral("1") },
+            { QStringLiteral("is_granted"), QStringLiteral("0") }, { QStringLiteral("is_custom"), qint64(1) } });
         QCOMPARE(p.id, 12);
         QVERIFY(p.isDangerous);
         QVERIFY(!p.isGranted);
         QVERIFY(p.isCustom);
         QVERIFY(!p.description);
-        QVERIFY_THROWS_EXCEPTION(DbError, PermissionItem::fromMap({{QStringLiteral("id"), QStringLiteral("x")}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, PermissionItem::fromMap({ { QStringLiteral("id"), QStringLiteral("x") } }));
     }
 
     void seedingAndResetThroughTheService()
@@ -255,7 +274,7 @@ private slots:
         f.addUser(QStringLiteral("kasir"));
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
         const qint64 home = permissionIdOf(*f.db, QStringLiteral("menu"), QStringLiteral("view_home"));
-        PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), {{home, false}});
+        PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { home, false } });
         PermissionService::initializeDefaultPermissions(); // a restart
         QVERIFY(!PermissionService::hasPermission(QStringLiteral("menu"), QStringLiteral("view_home")));
 

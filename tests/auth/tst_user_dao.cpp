@@ -1,7 +1,7 @@
-#include "repositories/dao/user_dao.h"
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "models/user.h"
+#include "repositories/dao/user_dao.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -11,15 +11,12 @@ namespace {
 
 QVariantMap newUser(const QString &username, const QString &fullName, const QString &role = QStringLiteral("zorvo"))
 {
-    return {{QStringLiteral("full_name"), fullName},
-            {QStringLiteral("username"), username},
-            {QStringLiteral("role"), role},
-            {QStringLiteral("pin"), QStringLiteral("1234")},
-            {QStringLiteral("phone"), QVariant()},
-            {QStringLiteral("email"), QVariant()},
-            {QStringLiteral("master_pin"), role == QLatin1String("admin") ? QVariant(QStringLiteral("778899")) : QVariant()},
-            {QStringLiteral("is_active"), 1},
-            {QStringLiteral("created_at"), IsoDate::now()}};
+    return { { QStringLiteral("full_name"), fullName }, { QStringLiteral("username"), username },
+        { QStringLiteral("role"), role }, { QStringLiteral("pin"), QStringLiteral("1234") },
+        { QStringLiteral("phone"), QVariant() }, { QStringLiteral("email"), QVariant() },
+        { QStringLiteral("master_pin"),
+            role == QLatin1String("admin") ? QVariant(QStringLiteral("778899")) : QVariant() },
+        { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } };
 }
 
 QString stored(UserDao &dao, qint64 id, const QString &column)
@@ -29,15 +26,15 @@ QString stored(UserDao &dao, qint64 id, const QString &column)
 
 } // namespace
 
-class TstUserDao : public zt::TestCase
-{
+class TstUserDao : public zt::TestCase {
     Q_OBJECT
 
 private slots:
     void insertStoresPinsHashed()
     {
         UserDao dao;
-        const QVariantMap values = newUser(QStringLiteral("admin"), QStringLiteral("Pak Admin"), QStringLiteral("admin"));
+        const QVariantMap values
+            = newUser(QStringLiteral("admin"), QStringLiteral("Pak Admin"), QStringLiteral("admin"));
         const qint64 id = dao.insertUser(values);
         QVERIFY(id > 0);
         QCOMPARE(values.value(QStringLiteral("pin")).toString(), QStringLiteral("1234"));
@@ -56,23 +53,29 @@ private slots:
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("mode"); // keep: the stored value sent back; retype: a new PIN; clear: null
-        QTest::newRow("pin kept") << "pin" << "keep";
-        QTest::newRow("pin retyped") << "pin" << "retype";
-        QTest::newRow("master pin kept") << "master_pin" << "keep";
-        QTest::newRow("master pin retyped") << "master_pin" << "retype";
-        QTest::newRow("master pin cleared") << "master_pin" << "clear";
+        QTest::newRow("pin kept") << "pin"
+                                  << "keep";
+        QTest::newRow("pin retyped") << "pin"
+                                     << "retype";
+        QTest::newRow("master pin kept") << "master_pin"
+                                         << "keep";
+        QTest::newRow("master pin retyped") << "master_pin"
+                                            << "retype";
+        QTest::newRow("master pin cleared") << "master_pin"
+                                            << "clear";
     }
     void updateTreatsPins()
     {
         QFETCH(QString, column);
         QFETCH(QString, mode);
         UserDao dao;
-        const qint64 id = dao.insertUser(newUser(QStringLiteral("admin"), QStringLiteral("Pak Admin"), QStringLiteral("admin")));
+        const qint64 id
+            = dao.insertUser(newUser(QStringLiteral("admin"), QStringLiteral("Pak Admin"), QStringLiteral("admin")));
         const QString before = stored(dao, id, column);
         QVariant value = mode == QLatin1String("keep") ? QVariant(before)
-                         : mode == QLatin1String("retype") ? QVariant(QStringLiteral("5555"))
-                                                            : QVariant();
-        dao.updateUser(id, {{column, value}, {QStringLiteral("full_name"), QStringLiteral("Pak Admin Baru")}});
+            : mode == QLatin1String("retype")          ? QVariant(QStringLiteral("5555"))
+                                                       : QVariant();
+        dao.updateUser(id, { { column, value }, { QStringLiteral("full_name"), QStringLiteral("Pak Admin Baru") } });
         const Row row = *dao.getUserById(id);
         QCOMPARE(row.value(QStringLiteral("full_name")).toString(), QStringLiteral("Pak Admin Baru"));
         const QVariant after = row.value(column);
@@ -110,7 +113,7 @@ private slots:
         QCOMPARE(row->value(QStringLiteral("is_active")).toLongLong(), 0);
 
         // Ids no row has change nothing and report nothing.
-        dao.updateUser(9999, {{QStringLiteral("full_name"), QStringLiteral("X")}});
+        dao.updateUser(9999, { { QStringLiteral("full_name"), QStringLiteral("X") } });
         dao.deactivateUser(9999);
         QCOMPARE(dao.getActiveUsers().size(), 2);
     }
@@ -123,7 +126,7 @@ private slots:
         QVariantMap withUnknown = newUser(QStringLiteral("ani"), QStringLiteral("Ani"));
         withUnknown.insert(QStringLiteral("pin) VALUES ('1'); --"), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, dao.insertUser(withUnknown));
-        QVERIFY_THROWS_EXCEPTION(DbError, dao.updateUser(1, {{QStringLiteral("status"), QStringLiteral("aktif")}}));
+        QVERIFY_THROWS_EXCEPTION(DbError, dao.updateUser(1, { { QStringLiteral("status"), QStringLiteral("aktif") } }));
         QCOMPARE(dao.getActiveUsers().size(), 1);
     }
 };

@@ -9,17 +9,13 @@ namespace {
 
 QVariantMap baseRow()
 {
-    return {{QStringLiteral("id"), qint64(3)},
-            {QStringLiteral("username"), QStringLiteral("sari")},
-            {QStringLiteral("full_name"), QStringLiteral("Sari Wulandari")},
-            {QStringLiteral("pin"), QStringLiteral("1234")},
-            {QStringLiteral("role"), QStringLiteral("zorvo")},
-            {QStringLiteral("phone"), QVariant()},
-            {QStringLiteral("email"), QVariant()},
-            {QStringLiteral("master_pin"), QVariant()},
-            {QStringLiteral("is_active"), qint64(1)},
-            {QStringLiteral("created_at"), QStringLiteral("2026-12-15T05:25:23.123")},
-            {QStringLiteral("last_login"), QVariant()}};
+    return { { QStringLiteral("id"), qint64(3) }, { QStringLiteral("username"), QStringLiteral("sari") },
+        { QStringLiteral("full_name"), QStringLiteral("Sari Wulandari") },
+        { QStringLiteral("pin"), QStringLiteral("1234") }, { QStringLiteral("role"), QStringLiteral("zorvo") },
+        { QStringLiteral("phone"), QVariant() }, { QStringLiteral("email"), QVariant() },
+        { QStringLiteral("master_pin"), QVariant() }, { QStringLiteral("is_active"), qint64(1) },
+        { QStringLiteral("created_at"), QStringLiteral("2026-12-15T05:25:23.123") },
+        { QStringLiteral("last_login"), QVariant() } };
 }
 
 QString b64(const QByteArray &bytes)
@@ -31,13 +27,12 @@ QString b64(const QByteArray &bytes)
 QString knownCredential()
 {
     return User::kMarker + QStringLiteral("1$") + b64("salt") + u'$'
-           + b64(QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
+        + b64(QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
 }
 
 } // namespace
 
-class TstUserModel : public QObject
-{
+class TstUserModel : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,12 +46,15 @@ private slots:
         QTest::addColumn<bool>("admin");
 
         QTest::newRow("cashier") << QString() << QVariant() << "zorvo" << qint64(3) << 1 << false;
-        QTest::newRow("owner with blanks") << "role" << QVariant(QStringLiteral("  owner ")) << "owner" << qint64(3) << 1 << true;
+        QTest::newRow("owner with blanks")
+            << "role" << QVariant(QStringLiteral("  owner ")) << "owner" << qint64(3) << 1 << true;
         QTest::newRow("admin") << "role" << QVariant(QStringLiteral("admin")) << "admin" << qint64(3) << 1 << true;
-        QTest::newRow("capital Admin") << "role" << QVariant(QStringLiteral("Admin")) << "Admin" << qint64(3) << 1 << false;
+        QTest::newRow("capital Admin") << "role" << QVariant(QStringLiteral("Admin")) << "Admin" << qint64(3) << 1
+                                       << false;
         QTest::newRow("no role") << "role" << QVariant() << "" << qint64(3) << 1 << false;
         QTest::newRow("id as text") << "id" << QVariant(QStringLiteral("7")) << "zorvo" << qint64(7) << 1 << false;
-        QTest::newRow("active as text") << "is_active" << QVariant(QStringLiteral("1")) << "zorvo" << qint64(3) << 1 << false;
+        QTest::newRow("active as text") << "is_active" << QVariant(QStringLiteral("1")) << "zorvo" << qint64(3) << 1
+                                        << false;
         QTest::newRow("inactive") << "is_active" << QVariant(qint64(0)) << "zorvo" << qint64(3) << 0 << false;
         QTest::newRow("id as int") << "id" << QVariant(int(9)) << "zorvo" << qint64(9) << 1 << false;
     }
@@ -124,7 +122,7 @@ private slots:
         const QString a = User::hashPin(QStringLiteral("1234"));
         const QString b = User::hashPin(QStringLiteral("1234"));
         QVERIFY(a != b);
-        for (const QString &stored : {a, b}) {
+        for (const QString &stored : { a, b }) {
             QVERIFY(stored.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
             const QStringList parts = stored.split(u'$');
             QCOMPARE(parts.size(), 4);
@@ -150,25 +148,38 @@ private slots:
 
         QTest::newRow("known vector") << "passwd" << good << true;
         QTest::newRow("known vector wrong pin") << "passwd2" << good << false;
-        QTest::newRow("clear match") << "1234" << "1234" << true;
-        QTest::newRow("clear mismatch") << "1234" << "1243" << false;
-        QTest::newRow("clear prefix only") << "123" << "1234" << false;
-        QTest::newRow("clear with space") << "1234 " << "1234" << false;
-        QTest::newRow("empty stored") << "" << "" << false;
-        QTest::newRow("empty stored, pin given") << "1234" << "" << false;
+        QTest::newRow("clear match") << "1234"
+                                     << "1234" << true;
+        QTest::newRow("clear mismatch") << "1234"
+                                        << "1243" << false;
+        QTest::newRow("clear prefix only") << "123"
+                                           << "1234" << false;
+        QTest::newRow("clear with space") << "1234 "
+                                          << "1234" << false;
+        QTest::newRow("empty stored") << ""
+                                      << "" << false;
+        QTest::newRow("empty stored, pin given") << "1234"
+                                                 << "" << false;
         QTest::newRow("two parts") << "passwd" << User::kMarker + p.at(0) + u'$' + p.at(1) << false;
         QTest::newRow("four parts") << "passwd" << good + QStringLiteral("$x") << false;
-        QTest::newRow("changed salt") << "passwd" << User::kMarker + p.at(0) + u'$' + changedSalt + u'$' + p.at(2) << false;
+        QTest::newRow("changed salt") << "passwd" << User::kMarker + p.at(0) + u'$' + changedSalt + u'$' + p.at(2)
+                                      << false;
         // "c2FsdA" is "salt"; "c2FsdB" differs only in bits that carry no data.
-        QTest::newRow("changed last salt char") << "passwd" << User::kMarker + p.at(0) + QStringLiteral("$c2FsdB$") + p.at(2) << false;
+        QTest::newRow("changed last salt char")
+            << "passwd" << User::kMarker + p.at(0) + QStringLiteral("$c2FsdB$") + p.at(2) << false;
         QTest::newRow("zero count") << "passwd" << User::kMarker + u'0' + u'$' + p.at(1) + u'$' + p.at(2) << false;
-        QTest::newRow("negative count") << "passwd" << User::kMarker + QStringLiteral("-1$") + p.at(1) + u'$' + p.at(2) << false;
-        QTest::newRow("count with sign") << "passwd" << User::kMarker + QStringLiteral("+1$") + p.at(1) + u'$' + p.at(2) << false;
-        QTest::newRow("count not decimal") << "passwd" << User::kMarker + QStringLiteral("0x1$") + p.at(1) + u'$' + p.at(2) << false;
-        QTest::newRow("salt not base64url") << "passwd" << User::kMarker + QStringLiteral("1$c2F+bHQ$") + p.at(2) << false;
+        QTest::newRow("negative count") << "passwd" << User::kMarker + QStringLiteral("-1$") + p.at(1) + u'$' + p.at(2)
+                                        << false;
+        QTest::newRow("count with sign") << "passwd" << User::kMarker + QStringLiteral("+1$") + p.at(1) + u'$' + p.at(2)
+                                         << false;
+        QTest::newRow("count not decimal")
+            << "passwd" << User::kMarker + QStringLiteral("0x1$") + p.at(1) + u'$' + p.at(2) << false;
+        QTest::newRow("salt not base64url")
+            << "passwd" << User::kMarker + QStringLiteral("1$c2F+bHQ$") + p.at(2) << false;
         QTest::newRow("salt padded") << "passwd" << User::kMarker + QStringLiteral("1$c2FsdA==$") + p.at(2) << false;
         QTest::newRow("empty key") << "passwd" << User::kMarker + u'1' + u'$' + p.at(1) + u'$' << false;
-        QTest::newRow("short key") << "passwd" << User::kMarker + u'1' + u'$' + p.at(1) + u'$' + p.at(2).left(20) << false;
+        QTest::newRow("short key") << "passwd" << User::kMarker + u'1' + u'$' + p.at(1) + u'$' + p.at(2).left(20)
+                                   << false;
         QTest::newRow("marker typed as pin") << good << good << false;
     }
     void checkPin()
@@ -199,9 +210,8 @@ private slots:
     void withStoredPinsHashesOnlyTypedPins()
     {
         const QString stored = User::hashPin(QStringLiteral("9999"));
-        const QVariantMap input{{QStringLiteral("pin"), QStringLiteral("1234")},
-                                {QStringLiteral("master_pin"), stored},
-                                {QStringLiteral("full_name"), QStringLiteral("Budi")}};
+        const QVariantMap input { { QStringLiteral("pin"), QStringLiteral("1234") },
+            { QStringLiteral("master_pin"), stored }, { QStringLiteral("full_name"), QStringLiteral("Budi") } };
         const QVariantMap out = User::withStoredPins(input);
         QCOMPARE(input.value(QStringLiteral("pin")).toString(), QStringLiteral("1234")); // caller's map untouched
         QVERIFY(User::isHashed(out.value(QStringLiteral("pin")).toString()));
@@ -209,7 +219,7 @@ private slots:
         QCOMPARE(out.value(QStringLiteral("master_pin")).toString(), stored);
         QCOMPARE(out.value(QStringLiteral("full_name")).toString(), QStringLiteral("Budi"));
 
-        const QVariantMap cleared = User::withStoredPins({{QStringLiteral("master_pin"), QVariant()}});
+        const QVariantMap cleared = User::withStoredPins({ { QStringLiteral("master_pin"), QVariant() } });
         QVERIFY(cleared.contains(QStringLiteral("master_pin")));
         QVERIFY(cleared.value(QStringLiteral("master_pin")).isNull());
         QVERIFY(!cleared.contains(QStringLiteral("pin")));

@@ -49,21 +49,18 @@ void ensureDefaultUnits(Database &db)
 {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM satuan_produk")).toLongLong() > 0)
         return;
-    const char *names[] = {"PCS", "KG", "BUNGKUS"};
+    const char *names[] = { "PCS", "KG", "BUNGKUS" };
     for (int i = 0; i < 3; ++i)
-        db.insert(QStringLiteral("satuan_produk"), {{QStringLiteral("id"), i + 1},
-                                                    {QStringLiteral("nama"), QString::fromLatin1(names[i])},
-                                                    {QStringLiteral("is_default"), i == 0 ? 1 : 0},
-                                                    {QStringLiteral("is_active"), 1}});
+        db.insert(QStringLiteral("satuan_produk"),
+            { { QStringLiteral("id"), i + 1 }, { QStringLiteral("nama"), QString::fromLatin1(names[i]) },
+                { QStringLiteral("is_default"), i == 0 ? 1 : 0 }, { QStringLiteral("is_active"), 1 } });
 }
 
 qint64 addProduk(Database &db, const Row &values)
 {
-    Row r{{QStringLiteral("nama"), QStringLiteral("Produk")},
-          {QStringLiteral("harga_jual"), 10000.0},
-          {QStringLiteral("harga_modal"), 7000.0},
-          {QStringLiteral("use_stock"), 1},
-          {QStringLiteral("current_stock"), 10.0}};
+    Row r { { QStringLiteral("nama"), QStringLiteral("Produk") }, { QStringLiteral("harga_jual"), 10000.0 },
+        { QStringLiteral("harga_modal"), 7000.0 }, { QStringLiteral("use_stock"), 1 },
+        { QStringLiteral("current_stock"), 10.0 } };
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         r.insert(it.key(), it.value());
     return db.insert(QStringLiteral("produk"), r);
@@ -71,11 +68,9 @@ qint64 addProduk(Database &db, const Row &values)
 
 qint64 addSale(Database &db, const Row &header, const QList<Row> &lines)
 {
-    Row h{{QStringLiteral("no_faktur"), QStringLiteral("INV-1")},
-          {QStringLiteral("tanggal"), QStringLiteral("2026-12-01T10:00:00.000")},
-          {QStringLiteral("total"), 0.0},
-          {QStringLiteral("bayar"), 0.0},
-          {QStringLiteral("status"), QStringLiteral("completed")}};
+    Row h { { QStringLiteral("no_faktur"), QStringLiteral("INV-1") },
+        { QStringLiteral("tanggal"), QStringLiteral("2026-12-01T10:00:00.000") }, { QStringLiteral("total"), 0.0 },
+        { QStringLiteral("bayar"), 0.0 }, { QStringLiteral("status"), QStringLiteral("completed") } };
     for (auto it = header.cbegin(); it != header.cend(); ++it)
         h.insert(it.key(), it.value());
     const qint64 id = db.insert(QStringLiteral("penjualan"), h);

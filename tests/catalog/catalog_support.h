@@ -32,8 +32,8 @@ Snapshot snapshot(Database &db, const QStringList &tables);
 // completes without the fault firing; every failed run must leave `tables` as
 // they were and no transaction open. Returns an empty text on success, else
 // what went wrong. `statements` receives the number of statements of the op.
-QString faultAtEveryStatement(Database &db, const QStringList &tables, const std::function<void()> &op,
-                              int *statements = nullptr);
+QString faultAtEveryStatement(
+    Database &db, const QStringList &tables, const std::function<void()> &op, int *statements = nullptr);
 
 // The local file's default units (PCS 1, KG 2, BUNGKUS 3) on a server database,
 // which starts without any.

@@ -19,9 +19,9 @@ std::unique_ptr<BaseKonsumenRepository> konsumenRepo(const QString &engine, Data
 
 qint64 addKonsumen(Database &db, const QString &nama, const QString &hp, double saldo)
 {
-    return db.insert(QStringLiteral("konsumen"), {{QStringLiteral("nama"), nama},
-                                                  {QStringLiteral("no_hp"), hp},
-                                                  {QStringLiteral("saldo_tabungan"), saldo}});
+    return db.insert(QStringLiteral("konsumen"),
+        { { QStringLiteral("nama"), nama }, { QStringLiteral("no_hp"), hp },
+            { QStringLiteral("saldo_tabungan"), saldo } });
 }
 
 qint64 mutasiCount(Database &db)
@@ -29,12 +29,11 @@ qint64 mutasiCount(Database &db)
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tabungan_mutasi")).toLongLong();
 }
 
-const QStringList kSavingsTables{QStringLiteral("konsumen"), QStringLiteral("tabungan_mutasi")};
+const QStringList kSavingsTables { QStringLiteral("konsumen"), QStringLiteral("tabungan_mutasi") };
 
 } // namespace
 
-class TstKonsumenRepository : public zt::TestCase
-{
+class TstKonsumenRepository : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -47,8 +46,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<double>("after");
         QTest::addColumn<bool>("written");
-        struct Case
-        {
+        struct Case {
             const char *name;
             const char *op;
             double start, amount;
@@ -57,21 +55,21 @@ private slots:
             bool written;
         };
         const Case cases[] = {
-            {"deposit", "setor", 50000, 25000, "", 75000, true},
-            {"change to savings", "kembalian", 1000, 500, "", 1500, true},
-            {"deposit of zero", "setor", 50000, 0, "", 50000, false},
-            {"negative deposit", "setor", 50000, -100, "", 50000, false},
-            {"withdrawal within the cent", "tarik", 50000, 50000.005, "", 0, true},
-            {"withdrawal of the balance", "tarik", 50000, 50000, "", 0, true},
-            {"withdrawal too large", "tarik", 50000, 50000.02,
-             "Saldo tabungan tidak mencukupi untuk penarikan ini.", 50000, false},
-            {"negative withdrawal", "tarik", 50000, -5, "", 50000, false},
-            {"spending part", "pakai", 50000, 20000, "", 30000, true},
-            {"spending too much", "pakai", 10000, 10000.5, "Saldo tabungan tidak mencukupi untuk pembayaran.", 10000,
-             false},
-            {"withdrawal from empty", "tarik", 0, 1, "Saldo tabungan tidak mencukupi untuk penarikan ini.", 0, false},
+            { "deposit", "setor", 50000, 25000, "", 75000, true },
+            { "change to savings", "kembalian", 1000, 500, "", 1500, true },
+            { "deposit of zero", "setor", 50000, 0, "", 50000, false },
+            { "negative deposit", "setor", 50000, -100, "", 50000, false },
+            { "withdrawal within the cent", "tarik", 50000, 50000.005, "", 0, true },
+            { "withdrawal of the balance", "tarik", 50000, 50000, "", 0, true },
+            { "withdrawal too large", "tarik", 50000, 50000.02, "Saldo tabungan tidak mencukupi untuk penarikan ini.",
+                50000, false },
+            { "negative withdrawal", "tarik", 50000, -5, "", 50000, false },
+            { "spending part", "pakai", 50000, 20000, "", 30000, true },
+            { "spending too much", "pakai", 10000, 10000.5, "Saldo tabungan tidak mencukupi untuk pembayaran.", 10000,
+                false },
+            { "withdrawal from empty", "tarik", 0, 1, "Saldo tabungan tidak mencukupi untuk penarikan ini.", 0, false },
         };
-        for (const char *engine : {"sqlite", "mysql"}) {
+        for (const char *engine : { "sqlite", "mysql" }) {
             for (const Case &c : cases)
                 QTest::newRow(QByteArray(QByteArray(engine) + ' ' + c.name).constData())
                     << QString::fromLatin1(engine) << QString::fromLatin1(c.op) << c.start << c.amount
@@ -94,17 +92,27 @@ private slots:
         QString thrown;
         try {
             if (op == QLatin1String("setor"))
-                repo->setorTabungan({.idKonsumen = id, .nominal = amount, .jenisKas = QStringLiteral("Kas"),
-                                     .catatan = QStringLiteral("setor"), .createdBy = 7});
+                repo->setorTabungan({ .idKonsumen = id,
+                    .nominal = amount,
+                    .jenisKas = QStringLiteral("Kas"),
+                    .catatan = QStringLiteral("setor"),
+                    .createdBy = 7 });
             else if (op == QLatin1String("kembalian"))
-                repo->setorTabungan({.idKonsumen = id, .nominal = amount, .jenis = QStringLiteral("KEMBALIAN"),
-                                     .jenisKas = QStringLiteral("Kas"), .catatan = QStringLiteral("Kembalian Faktur F1"),
-                                     .idPenjualan = 55, .sessionId = 3});
+                repo->setorTabungan({ .idKonsumen = id,
+                    .nominal = amount,
+                    .jenis = QStringLiteral("KEMBALIAN"),
+                    .jenisKas = QStringLiteral("Kas"),
+                    .catatan = QStringLiteral("Kembalian Faktur F1"),
+                    .idPenjualan = 55,
+                    .sessionId = 3 });
             else if (op == QLatin1String("tarik"))
-                repo->tarikTabungan({.idKonsumen = id, .nominal = amount, .jenisKas = QStringLiteral("Bank")});
+                repo->tarikTabungan({ .idKonsumen = id, .nominal = amount, .jenisKas = QStringLiteral("Bank") });
             else
-                repo->pakaiTabunganBelanja({.idKonsumen = id, .idPenjualan = 77, .nominal = amount, .sessionId = 4,
-                                            .catatan = QStringLiteral("Bayar Faktur F2")});
+                repo->pakaiTabunganBelanja({ .idKonsumen = id,
+                    .idPenjualan = 77,
+                    .nominal = amount,
+                    .sessionId = 4,
+                    .catatan = QStringLiteral("Bayar Faktur F2") });
         } catch (const DbError &e) {
             thrown = e.message();
         }
@@ -140,15 +148,19 @@ private slots:
         }
     }
 
-    void missingCustomerAndChain_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void missingCustomerAndChain_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void missingCustomerAndChain()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = konsumenRepo(engine, *db);
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->setorTabungan({.idKonsumen = 999, .nominal = 100}));
+        QVERIFY_THROWS_EXCEPTION(DbError, repo->setorTabungan({ .idKonsumen = 999, .nominal = 100 }));
         try {
-            repo->tarikTabungan({.idKonsumen = 999, .nominal = 100});
+            repo->tarikTabungan({ .idKonsumen = 999, .nominal = 100 });
         } catch (const DbError &e) {
             QCOMPARE(e.message(), QStringLiteral("Data pelanggan tidak ditemukan."));
         }
@@ -156,17 +168,19 @@ private slots:
         QCOMPARE(repo->getSaldoTabungan(999), 0.0);
 
         // A null balance counts as 0; movements chain one after the other.
-        const qint64 id = db->insert(QStringLiteral("konsumen"), {{QStringLiteral("nama"), QStringLiteral("Sri")},
-                                                                  {QStringLiteral("saldo_tabungan"), QVariant()}});
-        repo->setorTabungan({.idKonsumen = id, .nominal = 30000});
-        repo->tarikTabungan({.idKonsumen = id, .nominal = 12000.5});
-        repo->pakaiTabunganBelanja({.idKonsumen = id, .idPenjualan = 1, .nominal = 7000});
+        const qint64 id = db->insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("Sri") }, { QStringLiteral("saldo_tabungan"), QVariant() } });
+        repo->setorTabungan({ .idKonsumen = id, .nominal = 30000 });
+        repo->tarikTabungan({ .idKonsumen = id, .nominal = 12000.5 });
+        repo->pakaiTabunganBelanja({ .idKonsumen = id, .idPenjualan = 1, .nominal = 7000 });
         const Rows m = repo->getMutasiTabungan(id);
         QCOMPARE(m.size(), 3);
         QCOMPARE(m.at(0).value(QStringLiteral("jenis")).toString(), QStringLiteral("PAKAI_BELANJA"));
         QCOMPARE(m.at(2).value(QStringLiteral("saldo_sebelum")).toDouble(), 0.0);
-        QCOMPARE(m.at(1).value(QStringLiteral("saldo_sebelum")).toDouble(), m.at(2).value(QStringLiteral("saldo_sesudah")).toDouble());
-        QCOMPARE(m.at(0).value(QStringLiteral("saldo_sebelum")).toDouble(), m.at(1).value(QStringLiteral("saldo_sesudah")).toDouble());
+        QCOMPARE(m.at(1).value(QStringLiteral("saldo_sebelum")).toDouble(),
+            m.at(2).value(QStringLiteral("saldo_sesudah")).toDouble());
+        QCOMPARE(m.at(0).value(QStringLiteral("saldo_sebelum")).toDouble(),
+            m.at(1).value(QStringLiteral("saldo_sesudah")).toDouble());
         QCOMPARE(repo->getSaldoTabungan(id), 10999.5);
         QCOMPARE(repo->getMutasiTabungan(id, 2).size(), 2);
     }
@@ -175,8 +189,8 @@ private slots:
     {
         zt::addEngineColumn();
         QTest::addColumn<QString>("op");
-        for (const char *engine : {"sqlite", "mysql"}) {
-            for (const char *op : {"setor", "tarik", "pakai"})
+        for (const char *engine : { "sqlite", "mysql" }) {
+            for (const char *op : { "setor", "tarik", "pakai" })
                 QTest::newRow(QByteArray(QByteArray(engine) + ' ' + op).constData())
                     << QString::fromLatin1(engine) << QString::fromLatin1(op);
         }
@@ -189,20 +203,27 @@ private slots:
         auto repo = konsumenRepo(engine, *db);
         const qint64 id = addKonsumen(*db, QStringLiteral("Ani"), QStringLiteral("0812"), 100000);
         int statements = 0;
-        const QString error = ct::faultAtEveryStatement(*db, kSavingsTables, [&] {
-            if (op == QLatin1String("setor"))
-                repo->setorTabungan({.idKonsumen = id, .nominal = 5000});
-            else if (op == QLatin1String("tarik"))
-                repo->tarikTabungan({.idKonsumen = id, .nominal = 5000});
-            else
-                repo->pakaiTabunganBelanja({.idKonsumen = id, .idPenjualan = 9, .nominal = 5000});
-        }, &statements);
+        const QString error = ct::faultAtEveryStatement(
+            *db, kSavingsTables,
+            [&] {
+                if (op == QLatin1String("setor"))
+                    repo->setorTabungan({ .idKonsumen = id, .nominal = 5000 });
+                else if (op == QLatin1String("tarik"))
+                    repo->tarikTabungan({ .idKonsumen = id, .nominal = 5000 });
+                else
+                    repo->pakaiTabunganBelanja({ .idKonsumen = id, .idPenjualan = 9, .nominal = 5000 });
+            },
+            &statements);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(statements >= 4);
         QCOMPARE(mutasiCount(*db), 1);
     }
 
-    void readsAndTotals_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void readsAndTotals_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void readsAndTotals()
     {
         QFETCH(QString, engine);
@@ -218,42 +239,48 @@ private slots:
 
         const QString hp = QStringLiteral("0899");
         auto sale = [&](const QString &phone, int hutang, double total, double bayar) {
-            ct::addSale(*db, {{QStringLiteral("no_hp"), phone}, {QStringLiteral("is_hutang"), hutang},
-                              {QStringLiteral("total"), total}, {QStringLiteral("bayar"), bayar}}, {});
+            ct::addSale(*db,
+                { { QStringLiteral("no_hp"), phone }, { QStringLiteral("is_hutang"), hutang },
+                    { QStringLiteral("total"), total }, { QStringLiteral("bayar"), bayar } },
+                {});
         };
         QCOMPARE(repo->getHutangLama(hp), 0.0);
-        sale(hp, 1, 50000, 20000);        // owes 30,000
-        sale(hp, 1, 10000, 2500);         // owes 7,500
-        sale(hp, 1, 40000, 40000);        // paid up
-        sale(hp, 0, 90000, 10000);        // not a credit sale
+        sale(hp, 1, 50000, 20000); // owes 30,000
+        sale(hp, 1, 10000, 2500); // owes 7,500
+        sale(hp, 1, 40000, 40000); // paid up
+        sale(hp, 0, 90000, 10000); // not a credit sale
         sale(QStringLiteral("0898"), 1, 70000, 0); // someone else
         QCOMPARE(repo->getHutangLama(hp), 37500.0);
     }
 
-    void crud_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void crud_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void crud()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = konsumenRepo(engine, *db);
-        const qint64 a = repo->insertKonsumen({{QStringLiteral("nama"), QStringLiteral("Adi")},
-                                               {QStringLiteral("no_hp"), QStringLiteral("0811")},
-                                               {QStringLiteral("level_harga"), 2}});
-        const qint64 b = repo->insertKonsumen({{QStringLiteral("nama"), QStringLiteral("Bayu")},
-                                               {QStringLiteral("no_hp"), QStringLiteral("0822")}});
+        const qint64 a = repo->insertKonsumen({ { QStringLiteral("nama"), QStringLiteral("Adi") },
+            { QStringLiteral("no_hp"), QStringLiteral("0811") }, { QStringLiteral("level_harga"), 2 } });
+        const qint64 b = repo->insertKonsumen({ { QStringLiteral("nama"), QStringLiteral("Bayu") },
+            { QStringLiteral("no_hp"), QStringLiteral("0822") } });
         QVERIFY(b > a);
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->insertKonsumen({{QStringLiteral("nama"), QStringLiteral("Dua")},
-                                                                {QStringLiteral("no_hp"), QStringLiteral("0811")}}));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            repo->insertKonsumen({ { QStringLiteral("nama"), QStringLiteral("Dua") },
+                { QStringLiteral("no_hp"), QStringLiteral("0811") } }));
         const Rows all = repo->getAllKonsumen();
         QCOMPARE(all.size(), 2);
         QCOMPARE(all.first().value(QStringLiteral("id")).toLongLong(), b);
         QCOMPARE(repo->getKonsumenByNoHp(QStringLiteral("0811")).size(), 1);
         QCOMPARE(repo->getKonsumenByNoHp(QStringLiteral("081")).size(), 0);
-        QCOMPARE(repo->updateKonsumen(a, {{QStringLiteral("nama"), QStringLiteral("Adi S")}}), 1);
+        QCOMPARE(repo->updateKonsumen(a, { { QStringLiteral("nama"), QStringLiteral("Adi S") } }), 1);
         QCOMPARE(repo->getKonsumenByNoHp(QStringLiteral("0811")).first().value(QStringLiteral("nama")).toString(),
-                 QStringLiteral("Adi S"));
+            QStringLiteral("Adi S"));
         // Saving an unchanged form still reports success on both engines.
-        QCOMPARE(repo->updateKonsumen(a, {{QStringLiteral("nama"), QStringLiteral("Adi S")}}), 1);
+        QCOMPARE(repo->updateKonsumen(a, { { QStringLiteral("nama"), QStringLiteral("Adi S") } }), 1);
         QCOMPARE(repo->deleteKonsumen(a), 1);
         QCOMPARE(repo->deleteKonsumen(a), 0);
         QCOMPARE(repo->getAllKonsumen().size(), 1);
@@ -264,22 +291,21 @@ private slots:
         zt::addEngineColumn();
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
-        struct Case
-        {
+        struct Case {
             const char *name;
             QString text;
             QStringList expected;
         };
         const QList<Case> cases = {
-            {"plain, lower-cased", QStringLiteral("BUDI"), {QStringLiteral("Budi Santoso")}},
-            {"percent", QStringLiteral("%"), {QStringLiteral("Diskon 50% Bu")}},
-            {"underscore", QStringLiteral("_"), {QStringLiteral("toko_maju")}},
-            {"quote", QStringLiteral("'"), {QStringLiteral("Ma'ruf")}},
-            {"sql fragment", QStringLiteral("' OR '1'='1"), {}},
-            {"backslash", QStringLiteral("\\"), {}},
-            {"drop", QStringLiteral("x'; DROP TABLE konsumen; --"), {}},
+            { "plain, lower-cased", QStringLiteral("BUDI"), { QStringLiteral("Budi Santoso") } },
+            { "percent", QStringLiteral("%"), { QStringLiteral("Diskon 50% Bu") } },
+            { "underscore", QStringLiteral("_"), { QStringLiteral("toko_maju") } },
+            { "quote", QStringLiteral("'"), { QStringLiteral("Ma'ruf") } },
+            { "sql fragment", QStringLiteral("' OR '1'='1"), {} },
+            { "backslash", QStringLiteral("\\"), {} },
+            { "drop", QStringLiteral("x'; DROP TABLE konsumen; --"), {} },
         };
-        for (const char *engine : {"sqlite", "mysql"}) {
+        for (const char *engine : { "sqlite", "mysql" }) {
             for (const Case &c : cases)
                 QTest::newRow(QByteArray(QByteArray(engine) + ' ' + c.name).constData())
                     << QString::fromLatin1(engine) << c.text << c.expected;
@@ -293,7 +319,7 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = konsumenRepo(engine, *db);
         int n = 0;
-        for (const char *name : {"Budi Santoso", "Diskon 50% Bu", "toko_maju", "tokoxmaju", "Ma'ruf", "Maruf"})
+        for (const char *name : { "Budi Santoso", "Diskon 50% Bu", "toko_maju", "tokoxmaju", "Ma'ruf", "Maruf" })
             addKonsumen(*db, QString::fromUtf8(name), QString::number(++n), 0);
         QStringList found;
         for (const Row &r : repo->cariKonsumenByNama(text))
@@ -302,7 +328,11 @@ private slots:
         QCOMPARE(repo->getAllKonsumen().size(), 6);
     }
 
-    void searchStopsAtTen_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void searchStopsAtTen_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void searchStopsAtTen()
     {
         QFETCH(QString, engine);
@@ -331,15 +361,15 @@ private slots:
         const MysqlConnectionSettings settings = static_cast<MysqlDatabase &>(*db).settings();
         const qint64 id = addKonsumen(*db, QStringLiteral("Rina"), QStringLiteral("0855"), start);
         constexpr int kRounds = 40;
-        std::atomic<int> refused{0};
-        std::atomic<int> otherErrors{0};
+        std::atomic<int> refused { 0 };
+        std::atomic<int> otherErrors { 0 };
         auto device = [&] {
             try {
                 auto own = MysqlDatabase::open(settings);
                 MysqlKonsumenRepository repo(ct::sourceOf(*own));
                 for (int i = 0; i < kRounds; ++i) {
                     try {
-                        repo.tarikTabungan({.idKonsumen = id, .nominal = 1000});
+                        repo.tarikTabungan({ .idKonsumen = id, .nominal = 1000 });
                     } catch (const DbError &e) {
                         if (e.message() == QLatin1String("Saldo tabungan tidak mencukupi untuk penarikan ini."))
                             ++refused;
@@ -347,7 +377,7 @@ private slots:
                             ++otherErrors;
                     }
                     if (withDeposits)
-                        repo.setorTabungan({.idKonsumen = id, .nominal = 250});
+                        repo.setorTabungan({ .idKonsumen = id, .nominal = 250 });
                 }
             } catch (const DbError &) {
                 ++otherErrors;
@@ -367,7 +397,8 @@ private slots:
             QCOMPARE(withdrawals, 30);
             QCOMPARE(expected, 0.0);
         }
-        const Rows m = db->query(QStringLiteral("SELECT saldo_sebelum, saldo_sesudah FROM tabungan_mutasi ORDER BY id"));
+        const Rows m
+            = db->query(QStringLiteral("SELECT saldo_sebelum, saldo_sesudah FROM tabungan_mutasi ORDER BY id"));
         QCOMPARE(m.size(), withdrawals + (withDeposits ? 2 * kRounds : 0));
         double balance = start;
         for (const Row &r : m) {

@@ -27,11 +27,10 @@ QStringList names(const Rows &rows)
 void addCatalogue(Database &db)
 {
     auto add = [&](const char *nama, double harga, QVariant sewa, int active, int kategori) {
-        ct::addProduk(db, {{QStringLiteral("nama"), QString::fromLatin1(nama)},
-                           {QStringLiteral("harga_jual"), harga},
-                           {QStringLiteral("is_sewa"), sewa},
-                           {QStringLiteral("is_active"), active},
-                           {QStringLiteral("kategori_id"), kategori}});
+        ct::addProduk(db,
+            { { QStringLiteral("nama"), QString::fromLatin1(nama) }, { QStringLiteral("harga_jual"), harga },
+                { QStringLiteral("is_sewa"), sewa }, { QStringLiteral("is_active"), active },
+                { QStringLiteral("kategori_id"), kategori } });
     };
     add("Beras", 12000, 0, 1, 1);
     add("Kamera", 150000, 1, 1, 2);
@@ -42,8 +41,7 @@ void addCatalogue(Database &db)
 
 } // namespace
 
-class TstProdukRepository : public zt::TestCase
-{
+class TstProdukRepository : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -52,31 +50,30 @@ private slots:
         zt::addEngineColumn();
         QTest::addColumn<int>("active");
         QTest::addColumn<int>("kategori"); // 0: none
-        QTest::addColumn<int>("sewa");     // -1: none
+        QTest::addColumn<int>("sewa"); // -1: none
         QTest::addColumn<QString>("sortBy");
         QTest::addColumn<QStringList>("expected");
-        struct Case
-        {
+        struct Case {
             const char *name;
             int active, kategori, sewa;
             const char *sortBy;
             QList<const char *> expected;
         };
         const QList<Case> cases = {
-            {"newest", 1, 0, -1, "newest", {"Tenda", "Apel", "Kamera", "Beras"}},
-            {"unknown order is newest", 1, 0, -1, "nama; DROP TABLE produk", {"Tenda", "Apel", "Kamera", "Beras"}},
-            {"archived", 0, 0, -1, "newest", {"Gula"}},
-            {"name asc", 1, 0, -1, "name_asc", {"Apel", "Beras", "Kamera", "Tenda"}},
-            {"name desc", 1, 0, -1, "name_desc", {"Tenda", "Kamera", "Beras", "Apel"}},
-            {"price asc", 1, 0, -1, "price_asc", {"Apel", "Beras", "Tenda", "Kamera"}},
-            {"price desc", 1, 0, -1, "price_desc", {"Kamera", "Tenda", "Beras", "Apel"}},
-            {"category", 1, 2, -1, "name_asc", {"Apel", "Kamera"}},
-            {"rentals", 1, 0, 1, "name_asc", {"Kamera", "Tenda"}},
-            {"no rentals, null counts", 1, 0, 0, "name_asc", {"Apel", "Beras"}},
-            {"sewa 2 as 0", 1, 0, 2, "name_asc", {"Apel", "Beras"}},
-            {"category and rentals", 1, 1, 1, "newest", {"Tenda"}},
+            { "newest", 1, 0, -1, "newest", { "Tenda", "Apel", "Kamera", "Beras" } },
+            { "unknown order is newest", 1, 0, -1, "nama; DROP TABLE produk", { "Tenda", "Apel", "Kamera", "Beras" } },
+            { "archived", 0, 0, -1, "newest", { "Gula" } },
+            { "name asc", 1, 0, -1, "name_asc", { "Apel", "Beras", "Kamera", "Tenda" } },
+            { "name desc", 1, 0, -1, "name_desc", { "Tenda", "Kamera", "Beras", "Apel" } },
+            { "price asc", 1, 0, -1, "price_asc", { "Apel", "Beras", "Tenda", "Kamera" } },
+            { "price desc", 1, 0, -1, "price_desc", { "Kamera", "Tenda", "Beras", "Apel" } },
+            { "category", 1, 2, -1, "name_asc", { "Apel", "Kamera" } },
+            { "rentals", 1, 0, 1, "name_asc", { "Kamera", "Tenda" } },
+            { "no rentals, null counts", 1, 0, 0, "name_asc", { "Apel", "Beras" } },
+            { "sewa 2 as 0", 1, 0, 2, "name_asc", { "Apel", "Beras" } },
+            { "category and rentals", 1, 1, 1, "newest", { "Tenda" } },
         };
-        for (const char *engine : {"sqlite", "mysql"}) {
+        for (const char *engine : { "sqlite", "mysql" }) {
             for (const Case &c : cases)
                 QTest::newRow(QByteArray(QByteArray(engine) + ' ' + c.name).constData())
                     << QString::fromLatin1(engine) << c.active << c.kategori << c.sewa << QString::fromLatin1(c.sortBy)
@@ -108,32 +105,40 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toLongLong(), 5);
     }
 
-    void mostSold_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void mostSold_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void mostSold()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = produkRepo(engine, *db);
-        const qint64 kopi = ct::addProduk(*db, {{QStringLiteral("nama"), QStringLiteral("Kopi")}});
-        const qint64 teh = ct::addProduk(*db, {{QStringLiteral("nama"), QStringLiteral("Teh")}});
-        ct::addProduk(*db, {{QStringLiteral("nama"), QStringLiteral("Zaitun")}});
-        ct::addProduk(*db, {{QStringLiteral("nama"), QStringLiteral("Air")}});
+        const qint64 kopi = ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Kopi") } });
+        const qint64 teh = ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Teh") } });
+        ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Zaitun") } });
+        ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Air") } });
         auto line = [](qint64 id, double qty) {
-            return Row{{QStringLiteral("id_produk"), id}, {QStringLiteral("jumlah"), qty}};
+            return Row { { QStringLiteral("id_produk"), id }, { QStringLiteral("jumlah"), qty } };
         };
-        ct::addSale(*db, {}, {line(kopi, 2), line(teh, 3)});
+        ct::addSale(*db, {}, { line(kopi, 2), line(teh, 3) });
         // A held bill's lines count too.
-        ct::addSale(*db, {{QStringLiteral("status"), QStringLiteral("pending")}}, {line(kopi, 4)});
+        ct::addSale(*db, { { QStringLiteral("status"), QStringLiteral("pending") } }, { line(kopi, 4) });
         ProdukQuery q;
         q.sortBy = QStringLiteral("most_sold");
         const Rows rows = repo->queryProducts(q);
-        QCOMPARE(names(rows), ct::texts({"Kopi", "Teh", "Air", "Zaitun"}));
+        QCOMPARE(names(rows), ct::texts({ "Kopi", "Teh", "Air", "Zaitun" }));
         QCOMPARE(rows.at(0).value(QStringLiteral("total_terjual")).toDouble(), 6.0);
         QCOMPARE(rows.at(1).value(QStringLiteral("total_terjual")).toDouble(), 3.0);
         QCOMPARE(rows.at(2).value(QStringLiteral("total_terjual")).toDouble(), 0.0);
     }
 
-    void unitNames_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void unitNames_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void unitNames()
     {
         QFETCH(QString, engine);
@@ -141,18 +146,19 @@ private slots:
         ct::ensureDefaultUnits(*db);
         auto repo = produkRepo(engine, *db);
         const qint64 box = db->insert(QStringLiteral("satuan_produk"),
-                                      {{QStringLiteral("nama"), QStringLiteral("DUS")}, {QStringLiteral("is_active"), 0}});
+            { { QStringLiteral("nama"), QStringLiteral("DUS") }, { QStringLiteral("is_active"), 0 } });
         auto add = [&](const char *barcode, QVariant satuan) {
-            ct::addProduk(*db, {{QStringLiteral("barcode"), QString::fromLatin1(barcode)},
-                                {QStringLiteral("satuan_id"), satuan}});
+            ct::addProduk(*db,
+                { { QStringLiteral("barcode"), QString::fromLatin1(barcode) },
+                    { QStringLiteral("satuan_id"), satuan } });
         };
         add("null", QVariant());
         add("zero", 0);
         add("gone", 999);
         add("inactive", box);
         add("kg", 2);
-        const QList<QPair<const char *, const char *>> expected = {
-            {"null", "PCS"}, {"zero", "PCS"}, {"gone", "PCS"}, {"inactive", "DUS"}, {"kg", "KG"}};
+        const QList<QPair<const char *, const char *>> expected
+            = { { "null", "PCS" }, { "zero", "PCS" }, { "gone", "PCS" }, { "inactive", "DUS" }, { "kg", "KG" } };
         for (const auto &[barcode, unit] : expected) {
             const std::optional<Row> r = repo->getProdukByBarcode(QString::fromLatin1(barcode));
             QVERIFY2(r, barcode);
@@ -171,19 +177,21 @@ private slots:
             QCOMPARE(r.value(QStringLiteral("satuan_nama")).toString(), QStringLiteral("PCS"));
     }
 
-    void listsAndLowStock_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void listsAndLowStock_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void listsAndLowStock()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = produkRepo(engine, *db);
         auto add = [&](const char *nama, double stock, double batas, int useStock, QVariant active, int sewa) {
-            ct::addProduk(*db, {{QStringLiteral("nama"), QString::fromLatin1(nama)},
-                                {QStringLiteral("current_stock"), stock},
-                                {QStringLiteral("batas_stok"), batas},
-                                {QStringLiteral("use_stock"), useStock},
-                                {QStringLiteral("is_active"), active},
-                                {QStringLiteral("is_sewa"), sewa}});
+            ct::addProduk(*db,
+                { { QStringLiteral("nama"), QString::fromLatin1(nama) }, { QStringLiteral("current_stock"), stock },
+                    { QStringLiteral("batas_stok"), batas }, { QStringLiteral("use_stock"), useStock },
+                    { QStringLiteral("is_active"), active }, { QStringLiteral("is_sewa"), sewa } });
         };
         add("Habis", 0, 0, 1, 1, 0);
         add("Sedikit", 3, 5, 1, 1, 0);
@@ -193,31 +201,38 @@ private slots:
         add("TanpaStok", 0, 5, 0, 1, 0);
         add("Arsip", 0, 5, 1, 0, 0);
         add("NullAktif", 1, 5, 1, QVariant(), 0);
-        QCOMPARE(names(repo->getLowStockProducts(QStringLiteral("global"), 3)), ct::texts({"Minus", "Habis", "Sedikit"}));
-        QCOMPARE(names(repo->getLowStockProducts(QStringLiteral("per_produk"), 0)), ct::texts({"Minus", "Habis", "Sedikit"}));
+        QCOMPARE(
+            names(repo->getLowStockProducts(QStringLiteral("global"), 3)), ct::texts({ "Minus", "Habis", "Sedikit" }));
+        QCOMPARE(names(repo->getLowStockProducts(QStringLiteral("per_produk"), 0)),
+            ct::texts({ "Minus", "Habis", "Sedikit" }));
         // getProduk: active or null, newest first, limited.
-        QCOMPARE(names(repo->getProduk(3)), ct::texts({"NullAktif", "TanpaStok", "Sewa"}));
+        QCOMPARE(names(repo->getProduk(3)), ct::texts({ "NullAktif", "TanpaStok", "Sewa" }));
         QCOMPARE(repo->getProduk(100).size(), 7);
     }
 
-    void writes_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void writes_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void writes()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = produkRepo(engine, *db);
-        const qint64 id = repo->insertProduk({{QStringLiteral("nama"), QStringLiteral("Sabun")},
-                                              {QStringLiteral("barcode"), QStringLiteral("899")},
-                                              {QStringLiteral("harga_jual"), 3500.0}});
+        const qint64 id = repo->insertProduk({ { QStringLiteral("nama"), QStringLiteral("Sabun") },
+            { QStringLiteral("barcode"), QStringLiteral("899") }, { QStringLiteral("harga_jual"), 3500.0 } });
         QVERIFY(id > 0);
         const Row stored = *repo->getProdukByBarcode(QStringLiteral("899"));
         QCOMPARE(stored.value(QStringLiteral("kategori_id")).toLongLong(), 1);
         QCOMPARE(stored.value(QStringLiteral("satuan_id")).toLongLong(), 1);
-        QCOMPARE(repo->updateProduk(id, {{QStringLiteral("harga_jual"), 4000.0}}), 1);
-        QCOMPARE(repo->getProdukByBarcode(QStringLiteral("899"))->value(QStringLiteral("harga_jual")).toDouble(), 4000.0);
+        QCOMPARE(repo->updateProduk(id, { { QStringLiteral("harga_jual"), 4000.0 } }), 1);
+        QCOMPARE(
+            repo->getProdukByBarcode(QStringLiteral("899"))->value(QStringLiteral("harga_jual")).toDouble(), 4000.0);
         // The server reports an update as done whatever it changed.
-        QCOMPARE(repo->updateProduk(id + 100, {{QStringLiteral("harga_jual"), 1.0}}), engine == QLatin1String("mysql") ? 1 : 0);
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->updateProduk(id, {{QStringLiteral("harga = 0 --"), 1}}));
+        QCOMPARE(repo->updateProduk(id + 100, { { QStringLiteral("harga_jual"), 1.0 } }),
+            engine == QLatin1String("mysql") ? 1 : 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, repo->updateProduk(id, { { QStringLiteral("harga = 0 --"), 1 } }));
 
         QVERIFY(repo->archiveProduk(id));
         ProdukQuery archived;
@@ -228,19 +243,23 @@ private slots:
         QVERIFY(!repo->archiveProduk(id + 100));
 
         QVERIFY(!repo->produkHasTransactions(id));
-        ct::addSale(*db, {}, {{{QStringLiteral("id_produk"), id}, {QStringLiteral("jumlah"), 1.0}}});
+        ct::addSale(*db, {}, { { { QStringLiteral("id_produk"), id }, { QStringLiteral("jumlah"), 1.0 } } });
         QVERIFY(repo->produkHasTransactions(id));
         QVERIFY(repo->deleteProduk(id));
         QVERIFY(!repo->deleteProduk(id));
     }
 
-    void lowStockListWhenTheQueryFails_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void lowStockListWhenTheQueryFails_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void lowStockListWhenTheQueryFails()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = produkRepo(engine, *db);
-        ct::addProduk(*db, {{QStringLiteral("current_stock"), 0.0}});
+        ct::addProduk(*db, { { QStringLiteral("current_stock"), 0.0 } });
         db->exec(QStringLiteral("ALTER TABLE produk DROP COLUMN batas_stok"));
         // The dashboard on the server shows an empty list; the local file reports the error.
         if (engine == QLatin1String("mysql"))
@@ -255,10 +274,11 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = produkRepo(engine, *db);
         const qint64 id = ct::addProduk(*db, {});
-        db->insert(QStringLiteral("inventory"), {{QStringLiteral("id_produk"), id}, {QStringLiteral("nama_produk"), QStringLiteral("x")},
-                                                 {QStringLiteral("jenis"), QStringLiteral("IN")}, {QStringLiteral("qty"), 1.0},
-                                                 {QStringLiteral("harga_modal"), 1.0}, {QStringLiteral("no_faktur"), QStringLiteral("PB1")},
-                                                 {QStringLiteral("timestamp"), QStringLiteral("2026-12-01T00:00:00")}});
+        db->insert(QStringLiteral("inventory"),
+            { { QStringLiteral("id_produk"), id }, { QStringLiteral("nama_produk"), QStringLiteral("x") },
+                { QStringLiteral("jenis"), QStringLiteral("IN") }, { QStringLiteral("qty"), 1.0 },
+                { QStringLiteral("harga_modal"), 1.0 }, { QStringLiteral("no_faktur"), QStringLiteral("PB1") },
+                { QStringLiteral("timestamp"), QStringLiteral("2026-12-01T00:00:00") } });
         QVERIFY_THROWS_EXCEPTION(DbError, repo->deleteProduk(id));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toLongLong(), 1);
     }

@@ -13,27 +13,31 @@ qint64 categoryCount(Database &db)
 
 QVariantMap category(const QString &name)
 {
-    return {{QStringLiteral("nama"), name}, {QStringLiteral("is_active"), 1}};
+    return { { QStringLiteral("nama"), name }, { QStringLiteral("is_active"), 1 } };
 }
 
 } // namespace
 
-class TstDatabaseHandle : public zt::TestCase
-{
+class TstDatabaseHandle : public zt::TestCase {
     Q_OBJECT
 
 private slots:
-    void valuesKeepTheirTypes_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void valuesKeepTheirTypes_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void valuesKeepTheirTypes()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
-        const qint64 id = db->insert(QStringLiteral("produk"), {{QStringLiteral("nama"), QStringLiteral("Kopi ☕")},
-                                                                {QStringLiteral("harga_jual"), 12500.5},
-                                                                {QStringLiteral("barcode"), QVariant()}});
+        const qint64 id = db->insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kopi ☕") }, { QStringLiteral("harga_jual"), 12500.5 },
+                { QStringLiteral("barcode"), QVariant() } });
         QVERIFY(id > 0);
-        const Row r = *db->queryOne(QStringLiteral("SELECT id, nama, harga_jual, barcode, use_stock FROM produk WHERE id = :id"),
-                                    QVariantMap{{QStringLiteral("id"), id}});
+        const Row r = *db->queryOne(
+            QStringLiteral("SELECT id, nama, harga_jual, barcode, use_stock FROM produk WHERE id = :id"),
+            QVariantMap { { QStringLiteral("id"), id } });
         QCOMPARE(r.value(QStringLiteral("nama")).toString(), QStringLiteral("Kopi ☕"));
         QCOMPARE(r.value(QStringLiteral("harga_jual")).toDouble(), 12500.5);
         QVERIFY(r.value(QStringLiteral("barcode")).isNull());
@@ -41,18 +45,29 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("id")).toLongLong(), id);
     }
 
-    void unknownColumnsAndTablesAreRefused_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void unknownColumnsAndTablesAreRefused_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void unknownColumnsAndTablesAreRefused()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
-        QVERIFY_THROWS_EXCEPTION(DbError, db->insert(QStringLiteral("produk"), {{QStringLiteral("nama) VALUES ('x'); --"), 1}}));
-        QVERIFY_THROWS_EXCEPTION(DbError, db->update(QStringLiteral("produk"), {{QStringLiteral("bogus"), 1}}, QStringLiteral("id = ?"), {1}));
-        QVERIFY_THROWS_EXCEPTION(DbError, db->insert(QStringLiteral("sqlite_master"), {{QStringLiteral("name"), 1}}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db->insert(QStringLiteral("produk"), { { QStringLiteral("nama) VALUES ('x'); --"), 1 } }));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db->update(QStringLiteral("produk"), { { QStringLiteral("bogus"), 1 } }, QStringLiteral("id = ?"), { 1 }));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db->insert(QStringLiteral("sqlite_master"), { { QStringLiteral("name"), 1 } }));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toLongLong(), 0);
     }
 
-    void nestedTransactions_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void nestedTransactions_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void nestedTransactions()
     {
         QFETCH(QString, engine);
@@ -69,7 +84,8 @@ private slots:
             } catch (const DbError &) {
             }
             QCOMPARE(db->transactionDepth(), 1);
-            db->transaction([&] { db->insert(QStringLiteral("kategori_produk"), category(QStringLiteral("Dalam 2"))); });
+            db->transaction(
+                [&] { db->insert(QStringLiteral("kategori_produk"), category(QStringLiteral("Dalam 2"))); });
             outer.commit();
         }
         QCOMPARE(categoryCount(*db), before + 2);
@@ -84,7 +100,11 @@ private slots:
         QCOMPARE(db->transactionDepth(), 0);
     }
 
-    void injectedFaultRollsBackWholeUnit_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void injectedFaultRollsBackWholeUnit_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void injectedFaultRollsBackWholeUnit()
     {
         QFETCH(QString, engine);
@@ -106,16 +126,23 @@ private slots:
         }
     }
 
-    void conflictIgnoreAndLikeEscape_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void conflictIgnoreAndLikeEscape_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void conflictIgnoreAndLikeEscape()
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         db->insert(QStringLiteral("kategori_produk"), category(QStringLiteral("50%_off")));
         db->insert(QStringLiteral("kategori_produk"), category(QStringLiteral("500 off")));
-        QCOMPARE(db->insert(QStringLiteral("kategori_produk"), category(QStringLiteral("50%_off")), Database::Conflict::Ignore), 0);
-        const Rows found = db->query(QString(QStringLiteral("SELECT nama FROM kategori_produk WHERE nama LIKE ? ") + db->dialect().escapeClause()),
-                                     QVariantList{QString(u'%' + SqlDialect::likeEscape(QStringLiteral("0%_")) + u'%')});
+        QCOMPARE(db->insert(QStringLiteral("kategori_produk"), category(QStringLiteral("50%_off")),
+                     Database::Conflict::Ignore),
+            0);
+        const Rows found = db->query(QString(QStringLiteral("SELECT nama FROM kategori_produk WHERE nama LIKE ? ")
+                                         + db->dialect().escapeClause()),
+            QVariantList { QString(u'%' + SqlDialect::likeEscape(QStringLiteral("0%_")) + u'%') });
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().value(QStringLiteral("nama")).toString(), QStringLiteral("50%_off"));
     }

@@ -1,6 +1,6 @@
 #include "database/database_provider.h"
-#include "database/schema.h"
 #include "database/db_helper.h"
+#include "database/schema.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -33,8 +33,9 @@ QString dump(Database &db)
 
 qint64 count(Database &db, const QString &table, const QString &where = {})
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table
-                     + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table
+            + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
         .toLongLong();
 }
 
@@ -48,12 +49,10 @@ QByteArray fileHash(const QString &path)
 
 } // namespace
 
-class TstLocalDatabase : public zt::TestCase
-{
+class TstLocalDatabase : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     QString tempFile(const QString &name) const { return home().path() + u'/' + name; }
 
 private slots:
@@ -64,8 +63,9 @@ private slots:
         QVERIFY(QFile::exists(DBHelper::databasePath()));
         QCOMPARE(db.userVersion(), 43);
 
-        QCOMPARE(count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
-                 qint64(39));
+        QCOMPARE(
+            count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
+            qint64(39));
         for (const schema::Table &t : schema::tables()) {
             QStringList expected;
             for (const QString &c : t.columnNames()) {
@@ -77,8 +77,8 @@ private slots:
             actual.sort();
             QCOMPARE(actual, expected);
         }
-        const Rows indexes = db.query(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name"));
+        const Rows indexes = db.query(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name"));
         // Every index the schema describes: the eight of schema 43 and those the look-ups need.
         qsizetype described = 0;
         for (const schema::Table &t : schema::tables())
@@ -87,21 +87,24 @@ private slots:
         QCOMPARE(indexes.size(), described);
 
         QCOMPARE(db.scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
-                 QStringLiteral("Non Kategori"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(nama, ',') FROM (SELECT nama FROM satuan_produk ORDER BY id)"))
+            QStringLiteral("Non Kategori"));
+        QCOMPARE(db.scalar(QStringLiteral(
+                               "SELECT group_concat(nama, ',') FROM (SELECT nama FROM satuan_produk ORDER BY id)"))
                      .toString(),
-                 QStringLiteral("PCS,KG,BUNGKUS"));
+            QStringLiteral("PCS,KG,BUNGKUS"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT deskripsi FROM satuan_produk WHERE id = 3")).toString(),
-                 QStringLiteral("Bungkus / Pack"));
+            QStringLiteral("Bungkus / Pack"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT nama FROM jenis_kas WHERE is_default = 1")).toString(),
-                 QStringLiteral("Kas"));
+            QStringLiteral("Kas"));
         QCOMPARE(count(db, QStringLiteral("poin_rules")), qint64(5));
         QCOMPARE(count(db, QStringLiteral("poin_rules"), QStringLiteral("is_active = 1")), qint64(1));
         QCOMPARE(db.scalar(QStringLiteral("SELECT trigger_config FROM poin_rules WHERE id = 2")).toString(),
-                 QStringLiteral(R"({"days":["saturday","sunday"],"min_amount":100000})"));
+            QStringLiteral(R"({"days":["saturday","sunday"],"min_amount":100000})"));
         QCOMPARE(count(db, QStringLiteral("coa")), qint64(24));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT kode_akun FROM coa WHERE id = 1")).toString(), QStringLiteral("1-1001"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT kode_akun FROM coa WHERE id = 24")).toString(), QStringLiteral("6-1009"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT kode_akun FROM coa WHERE id = 1")).toString(), QStringLiteral("1-1001"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT kode_akun FROM coa WHERE id = 24")).toString(), QStringLiteral("6-1009"));
         QCOMPARE(&DatabaseProvider::instance().database(), &db);
     }
 
@@ -116,23 +119,35 @@ private slots:
     void schemaDefaultsAndUniqueKeys()
     {
         SqliteDatabase &db = DBHelper::database();
-        const qint64 produk = db.insert(QStringLiteral("produk"), {{QStringLiteral("nama"), QStringLiteral("Kopi")}});
-        const Row p = *db.queryOne(QStringLiteral("SELECT * FROM produk WHERE id = ?"), {produk});
+        const qint64 produk
+            = db.insert(QStringLiteral("produk"), { { QStringLiteral("nama"), QStringLiteral("Kopi") } });
+        const Row p = *db.queryOne(QStringLiteral("SELECT * FROM produk WHERE id = ?"), { produk });
         QCOMPARE(p.value(QStringLiteral("kategori_id")).toLongLong(), 1);
         QCOMPARE(p.value(QStringLiteral("satuan_id")).toLongLong(), 1);
         QCOMPARE(p.value(QStringLiteral("satuan_durasi_sewa")).toString(), QStringLiteral("Hari"));
         QVERIFY(p.value(QStringLiteral("barcode")).isNull());
 
-        const qint64 sale = db.insert(QStringLiteral("penjualan"), {{QStringLiteral("total"), 1000.0}});
-        const Row s = *db.queryOne(QStringLiteral("SELECT status, jenis_kas, status_sewa FROM penjualan WHERE id = ?"), {sale});
+        const qint64 sale = db.insert(QStringLiteral("penjualan"), { { QStringLiteral("total"), 1000.0 } });
+        const Row s = *db.queryOne(
+            QStringLiteral("SELECT status, jenis_kas, status_sewa FROM penjualan WHERE id = ?"), { sale });
         QCOMPARE(s.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
         QCOMPARE(s.value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("Kas"));
         QCOMPARE(s.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("none"));
 
-        db.insert(QStringLiteral("konsumen"), {{QStringLiteral("nama"), QStringLiteral("A")}, {QStringLiteral("no_hp"), QStringLiteral("0812")}});
-        QVERIFY_THROWS_EXCEPTION(DbError, db.insert(QStringLiteral("konsumen"), {{QStringLiteral("nama"), QStringLiteral("B")}, {QStringLiteral("no_hp"), QStringLiteral("0812")}}));
-        QVERIFY_THROWS_EXCEPTION(DbError, db.insert(QStringLiteral("satuan_produk"), {{QStringLiteral("nama"), QStringLiteral("PCS")}}));
-        QVERIFY_THROWS_EXCEPTION(DbError, db.insert(QStringLiteral("coa"), {{QStringLiteral("kode_akun"), QStringLiteral("1-1001")}, {QStringLiteral("nama_akun"), QStringLiteral("x")}, {QStringLiteral("tipe"), QStringLiteral("ASET")}, {QStringLiteral("saldo_normal"), QStringLiteral("DEBIT")}}));
+        db.insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("A") }, { QStringLiteral("no_hp"), QStringLiteral("0812") } });
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db.insert(QStringLiteral("konsumen"),
+                { { QStringLiteral("nama"), QStringLiteral("B") },
+                    { QStringLiteral("no_hp"), QStringLiteral("0812") } }));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db.insert(QStringLiteral("satuan_produk"), { { QStringLiteral("nama"), QStringLiteral("PCS") } }));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db.insert(QStringLiteral("coa"),
+                { { QStringLiteral("kode_akun"), QStringLiteral("1-1001") },
+                    { QStringLiteral("nama_akun"), QStringLiteral("x") },
+                    { QStringLiteral("tipe"), QStringLiteral("ASET") },
+                    { QStringLiteral("saldo_normal"), QStringLiteral("DEBIT") } }));
     }
 
     void repairCompletesDamagedFile()
@@ -140,9 +155,13 @@ private slots:
         const QString path = tempFile(QStringLiteral("damaged.db"));
         {
             auto db = DBHelper::openFile(path);
-            db->insert(QStringLiteral("penjualan"), {{QStringLiteral("no_faktur"), QStringLiteral("INV/1")}, {QStringLiteral("total"), 5000.0}});
-            db->insert(QStringLiteral("produk"), {{QStringLiteral("nama"), QStringLiteral("Titip")}, {QStringLiteral("is_konsinyasi"), 1}});
-            db->insert(QStringLiteral("penjualan_detail"), {{QStringLiteral("id_penjualan"), 1}, {QStringLiteral("id_produk"), 1}, {QStringLiteral("jumlah"), 1.0}});
+            db->insert(QStringLiteral("penjualan"),
+                { { QStringLiteral("no_faktur"), QStringLiteral("INV/1") }, { QStringLiteral("total"), 5000.0 } });
+            db->insert(QStringLiteral("produk"),
+                { { QStringLiteral("nama"), QStringLiteral("Titip") }, { QStringLiteral("is_konsinyasi"), 1 } });
+            db->insert(QStringLiteral("penjualan_detail"),
+                { { QStringLiteral("id_penjualan"), 1 }, { QStringLiteral("id_produk"), 1 },
+                    { QStringLiteral("jumlah"), 1.0 } });
             db->exec(QStringLiteral("DROP TABLE tabungan_mutasi"));
             db->exec(QStringLiteral("DROP TABLE kas_sesi"));
             db->exec(QStringLiteral("DROP INDEX idx_produk_satuan"));
@@ -158,12 +177,14 @@ private slots:
         QVERIFY(db->tableExists(QStringLiteral("kas_sesi")));
         QVERIFY(db->columnsOf(QStringLiteral("users")).contains(QStringLiteral("master_pin")));
         QVERIFY(db->queryOne(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'idx_produk_satuan'")));
-        const Row sale = *db->queryOne(QStringLiteral("SELECT no_faktur, subtotal, status_sewa FROM penjualan WHERE id = 1"));
+        const Row sale
+            = *db->queryOne(QStringLiteral("SELECT no_faktur, subtotal, status_sewa FROM penjualan WHERE id = 1"));
         QCOMPARE(sale.value(QStringLiteral("no_faktur")).toString(), QStringLiteral("INV/1"));
         QCOMPARE(sale.value(QStringLiteral("subtotal")).toDouble(), 5000.0);
         QCOMPARE(sale.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("none"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT is_konsinyasi FROM penjualan_detail WHERE id = 1")).toInt(), 1);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(), QStringLiteral("Non Kategori"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
+            QStringLiteral("Non Kategori"));
         QCOMPARE(count(*db, QStringLiteral("coa")), qint64(24));
         QCOMPARE(db->userVersion(), 43);
     }
@@ -193,7 +214,8 @@ private slots:
             auto raw = SqliteDatabase::open(path);
             raw->exec(QStringLiteral("CREATE TABLE produk (id INTEGER PRIMARY KEY AUTOINCREMENT, nama TEXT)"));
             raw->exec(QStringLiteral("INSERT INTO produk (nama) VALUES ('Lama')"));
-            raw->exec(QStringLiteral("CREATE TABLE jenis_kas (id INTEGER PRIMARY KEY AUTOINCREMENT, nama TEXT UNIQUE, is_default INTEGER DEFAULT 0, is_active INTEGER DEFAULT 1)"));
+            raw->exec(QStringLiteral("CREATE TABLE jenis_kas (id INTEGER PRIMARY KEY AUTOINCREMENT, nama TEXT UNIQUE, "
+                                     "is_default INTEGER DEFAULT 0, is_active INTEGER DEFAULT 1)"));
             raw->exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_default) VALUES ('Kas', 1)"));
         }
         auto db = DBHelper::openFile(path);

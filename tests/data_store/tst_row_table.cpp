@@ -30,14 +30,17 @@ void compareRows(const Rows &actual, const Rows &expected)
 
 } // namespace
 
-class TstRowTable : public zt::TestCase
-{
+class TstRowTable : public zt::TestCase {
     Q_OBJECT
 
 private slots:
     // Enough rows to fill many cell and text blocks, with nulls, repeated
     // neighbours, non-Latin text and one text larger than a block.
-    void tableReadsAsTheRowMaps_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void tableReadsAsTheRowMaps_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void tableReadsAsTheRowMaps()
     {
         QFETCH(QString, engine);
@@ -53,7 +56,8 @@ private slots:
                         QStringLiteral("2026-12-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')) });
             }
         });
-        const QString sql = QStringLiteral("SELECT p.*, NULL AS barcode FROM produk p WHERE p.id > ? ORDER BY p.id DESC");
+        const QString sql
+            = QStringLiteral("SELECT p.*, NULL AS barcode FROM produk p WHERE p.id > ? ORDER BY p.id DESC");
         const RowTable table = db->queryTable(sql, { 10 });
         const Rows rows = db->query(sql, { 10 });
         QCOMPARE(table.rowCount(), 4990);
@@ -70,7 +74,11 @@ private slots:
         QCOMPARE(table.last(), rows.last());
     }
 
-    void failuresThrow_data() { zt::addEngineColumn(); zt::addEngineRows(); }
+    void failuresThrow_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void failuresThrow()
     {
         QFETCH(QString, engine);
@@ -130,8 +138,9 @@ private slots:
         int n = 0;
         for (const Row &row : t) {
             if (n == 5000)
-                QCOMPARE(row, (Row { { QStringLiteral("a"), qint64(5000) }, { QStringLiteral("b"), QStringLiteral("t0") },
-                                  { QStringLiteral("c"), qint64(42) } }));
+                QCOMPARE(row,
+                    (Row { { QStringLiteral("a"), qint64(5000) }, { QStringLiteral("b"), QStringLiteral("t0") },
+                        { QStringLiteral("c"), qint64(42) } }));
             ++n;
         }
         QCOMPARE(n, 10001);

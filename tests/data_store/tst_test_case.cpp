@@ -1,8 +1,8 @@
 #include "test_case.h"
 #include "test_registry.h"
 
-#include "helpers/faktur_helper.h"
 #include "database/secret_store.h"
+#include "helpers/faktur_helper.h"
 #include "services/analytics_service.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"

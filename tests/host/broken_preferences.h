@@ -7,8 +7,7 @@
 // Makes the preference file unreadable for as long as it lives: a folder
 // stands where the file should be. QSettings keeps one file path for the whole
 // process, so the folder must go again before the next test.
-class BrokenPreferences
-{
+class BrokenPreferences {
 public:
     BrokenPreferences()
         : m_file(QSettings().fileName())

@@ -14,8 +14,7 @@ const QRegularExpression kUuidForm(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-
 
 } // namespace
 
-class TstAnalyticsService : public zt::TestCase
-{
+class TstAnalyticsService : public zt::TestCase {
     Q_OBJECT
 
 private:
@@ -119,7 +118,8 @@ private slots:
         service().init();
         service().trackEvent(QStringLiteral("transaksi_sukses"));
         QCOMPARE(service().actions().size(), 2);
-        QCOMPARE(service().actions().last().value(QStringLiteral("name")).toString(), QStringLiteral("transaksi_sukses"));
+        QCOMPARE(
+            service().actions().last().value(QStringLiteral("name")).toString(), QStringLiteral("transaksi_sukses"));
     }
 
     void storeProfile_data()
@@ -129,28 +129,26 @@ private slots:
         QTest::addColumn<QString>("alamat");
         QTest::addColumn<QString>("hp");
         const auto k = [](const char *s) { return QString::fromLatin1(s); };
-        QTest::newRow("nothing stored") << QVariantMap{} << QString() << QString() << QString();
-        QTest::newRow("labels added") << QVariantMap{{k("toko_nama"), k(" Toko Maju ")},
-                                                     {k("toko_alamat"), k(" Jl. Melati 3 ")},
-                                                     {k("toko_kecamatan"), k("Cilandak")},
-                                                     {k("toko_kabupaten"), k("Jakarta Selatan")},
-                                                     {k("toko_provinsi"), k("DKI Jakarta")},
-                                                     {k("toko_hp"), k("0812")}}
+        QTest::newRow("nothing stored") << QVariantMap {} << QString() << QString() << QString();
+        QTest::newRow("labels added") << QVariantMap { { k("toko_nama"), k(" Toko Maju ") },
+            { k("toko_alamat"), k(" Jl. Melati 3 ") }, { k("toko_kecamatan"), k("Cilandak") },
+            { k("toko_kabupaten"), k("Jakarta Selatan") }, { k("toko_provinsi"), k("DKI Jakarta") },
+            { k("toko_hp"), k("0812") } }
                                       << k(" Toko Maju ")
                                       << k("Jl. Melati 3, Kec. Cilandak, Kab/Kota Jakarta Selatan, Prov. DKI Jakarta")
                                       << k("0812");
-        QTest::newRow("labels already there") << QVariantMap{{k("toko_kecamatan"), k("KECAMATAN Cibinong")},
-                                                             {k("toko_kabupaten"), k("Kab. Bogor")},
-                                                             {k("toko_provinsi"), k("provinsi Jawa Barat")}}
-                                              << QString() << k("KECAMATAN Cibinong, Kab. Bogor, provinsi Jawa Barat")
-                                              << QString();
-        QTest::newRow("city kept") << QVariantMap{{k("toko_kabupaten"), k("Kota Bandung")}} << QString()
+        QTest::newRow("labels already there")
+            << QVariantMap { { k("toko_kecamatan"), k("KECAMATAN Cibinong") }, { k("toko_kabupaten"), k("Kab. Bogor") },
+                   { k("toko_provinsi"), k("provinsi Jawa Barat") } }
+            << QString() << k("KECAMATAN Cibinong, Kab. Bogor, provinsi Jawa Barat") << QString();
+        QTest::newRow("city kept") << QVariantMap { { k("toko_kabupaten"), k("Kota Bandung") } } << QString()
                                    << k("Kota Bandung") << QString();
-        QTest::newRow("blank parts left out") << QVariantMap{{k("toko_alamat"), k("   ")}, {k("toko_provinsi"), k("Bali")}}
-                                              << QString() << k("Prov. Bali") << QString();
-        QTest::newRow("phone falls back") << QVariantMap{{k("toko_telp"), k("021-555")}} << QString() << QString()
-                                          << k("021-555");
-        QTest::newRow("empty phone wins") << QVariantMap{{k("toko_hp"), k("")}, {k("toko_telp"), k("021-555")}}
+        QTest::newRow("blank parts left out")
+            << QVariantMap { { k("toko_alamat"), k("   ") }, { k("toko_provinsi"), k("Bali") } } << QString()
+            << k("Prov. Bali") << QString();
+        QTest::newRow("phone falls back")
+            << QVariantMap { { k("toko_telp"), k("021-555") } } << QString() << QString() << k("021-555");
+        QTest::newRow("empty phone wins") << QVariantMap { { k("toko_hp"), k("") }, { k("toko_telp"), k("021-555") } }
                                           << QString() << QString() << QString();
     }
 

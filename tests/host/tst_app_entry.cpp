@@ -16,8 +16,7 @@
 
 namespace {
 
-class FakeSqlite : public SqlitePlugin
-{
+class FakeSqlite : public SqlitePlugin {
 public:
     bool isDriverAvailable() const override { return true; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
@@ -25,8 +24,7 @@ public:
 
 } // namespace
 
-class TstAppEntry : public zt::TestCase
-{
+class TstAppEntry : public zt::TestCase {
     Q_OBJECT
 
 private:
@@ -41,7 +39,7 @@ private slots:
         m_window = std::make_unique<QMainWindow>();
         m_plugins.clear();
         m_plugins.add(std::make_unique<FakeSqlite>());
-        m_context = AppEntryContext{};
+        m_context = AppEntryContext {};
         m_context.window = m_window.get();
         m_context.plugins = &m_plugins;
     }
@@ -61,9 +59,10 @@ private slots:
         QStringList names;
         for (const AppEntry::Step &s : steps)
             names << s.name;
-        QCOMPARE(names, (QStringList{QStringLiteral("prepareBinding"), QStringLiteral("configLoading"),
-                                     QStringLiteral("ensureFfiInitialized"), QStringLiteral("readDbEngine"),
-                                     QStringLiteral("initAnalytics"), QStringLiteral("runApp")}));
+        QCOMPARE(names,
+            (QStringList { QStringLiteral("prepareBinding"), QStringLiteral("configLoading"),
+                QStringLiteral("ensureFfiInitialized"), QStringLiteral("readDbEngine"), QStringLiteral("initAnalytics"),
+                QStringLiteral("runApp") }));
 
         // Each step's effect appears only once that step has run.
         QVERIFY(!PlatformPlugins::get<SqlitePlugin>());

@@ -9,8 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-class TstBusyOverlay : public QObject
-{
+class TstBusyOverlay : public QObject {
     Q_OBJECT
 
 private slots:

@@ -2,9 +2,9 @@
 #include "app_window.h"
 #include "desktop_plugins.h"
 #include "plugin_registration.h"
-#include "unavailable_plugins.h"
 #include "test_registry.h"
 #include "ui_driver_ui.h"
+#include "unavailable_plugins.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,10 +18,17 @@
 namespace {
 
 const QStringList kOrder = {
-    QStringLiteral("cloud_firestore"), QStringLiteral("file_saver"),   QStringLiteral("file_selector"),
-    QStringLiteral("firebase_auth"),   QStringLiteral("firebase_core"), QStringLiteral("geolocation"),
-    QStringLiteral("permissions"),     QStringLiteral("printing"),     QStringLiteral("share"),
-    QStringLiteral("sqlite"),          QStringLiteral("url_launcher"),
+    QStringLiteral("cloud_firestore"),
+    QStringLiteral("file_saver"),
+    QStringLiteral("file_selector"),
+    QStringLiteral("firebase_auth"),
+    QStringLiteral("firebase_core"),
+    QStringLiteral("geolocation"),
+    QStringLiteral("permissions"),
+    QStringLiteral("printing"),
+    QStringLiteral("share"),
+    QStringLiteral("sqlite"),
+    QStringLiteral("url_launcher"),
 };
 
 QByteArray onePagePdf()
@@ -38,8 +45,7 @@ QByteArray onePagePdf()
 }
 
 // A reply that arrives through the callback, never during the call.
-struct Captured
-{
+struct Captured {
     bool called = false;
     PluginReply reply;
     PluginCallback callback()
@@ -53,8 +59,7 @@ struct Captured
 
 } // namespace
 
-class TstHostPlugins : public QObject
-{
+class TstHostPlugins : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,7 +67,7 @@ private slots:
     {
         PluginRegistry registry;
         QString error;
-        QVERIFY(registerAllPlugins(registry, PluginOptions{}, &error));
+        QVERIFY(registerAllPlugins(registry, PluginOptions {}, &error));
         QVERIFY(error.isEmpty());
         QCOMPARE(registry.names(), kOrder);
         QVERIFY(registry.get<CloudFirestorePlugin>());
@@ -88,7 +93,7 @@ private slots:
     void registeringANameAgainReplacesItInPlace()
     {
         PluginRegistry registry;
-        QVERIFY(registerAllPlugins(registry, PluginOptions{}));
+        QVERIFY(registerAllPlugins(registry, PluginOptions {}));
         registry.add(std::make_unique<SqliteDriverPlugin>(QStringLiteral("QOTHER")));
         QCOMPARE(registry.names(), kOrder);
         QCOMPARE(registry.get<SqlitePlugin>()->driverName(), QStringLiteral("QOTHER"));
@@ -131,12 +136,12 @@ private slots:
         auth.signInWithGoogle(QStringLiteral("id"), QStringLiteral("access"), a.callback());
         core.initializeApp(c.callback());
         geo.currentPosition(g.callback());
-        share.shareFiles({QStringLiteral("/tmp/katalog.png")}, QStringLiteral("Katalog"), sf.callback());
+        share.shareFiles({ QStringLiteral("/tmp/katalog.png") }, QStringLiteral("Katalog"), sf.callback());
         share.shareText(QStringLiteral("Struk"), st.callback());
-        for (Captured *x : {&a, &c, &g, &sf, &st})
+        for (Captured *x : { &a, &c, &g, &sf, &st })
             QVERIFY(!x->called);
         QTRY_VERIFY(a.called && c.called && g.called && sf.called && st.called);
-        for (Captured *x : {&a, &c, &g, &sf, &st}) {
+        for (Captured *x : { &a, &c, &g, &sf, &st }) {
             QCOMPARE(x->reply.status, PluginReply::Status::Failed);
             QVERIFY(!x->reply.error.isEmpty());
         }
@@ -146,10 +151,11 @@ private slots:
         bool answered = false;
         PermissionsPlugin::Answer answer;
         using P = PermissionsPlugin::Permission;
-        permissions.request({P::Bluetooth, P::BluetoothConnect, P::Location}, [&](const PermissionsPlugin::Answer &r) {
-            answered = true;
-            answer = r;
-        });
+        permissions.request(
+            { P::Bluetooth, P::BluetoothConnect, P::Location }, [&](const PermissionsPlugin::Answer &r) {
+                answered = true;
+                answer = r;
+            });
         QVERIFY(!answered);
         QTRY_VERIFY(answered);
         QCOMPARE(answer.size(), 3);
@@ -162,9 +168,9 @@ private slots:
         DialogFileSaver saver(&parent);
         QTemporaryDir dir;
         Captured saved;
-        saver.chooseSavePath({QStringLiteral("Simpan Katalog Harga (.PNG)"), QStringLiteral("Katalog_Harga.png"),
-                              {QStringLiteral("png")}},
-                             saved.callback());
+        saver.chooseSavePath({ QStringLiteral("Simpan Katalog Harga (.PNG)"), QStringLiteral("Katalog_Harga.png"),
+                                 { QStringLiteral("png") } },
+            saved.callback());
         auto *dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Simpan Katalog Harga (.PNG)"));
@@ -178,8 +184,8 @@ private slots:
         QCOMPARE(saved.reply.value(), path);
 
         Captured cancelled;
-        saver.chooseSavePath({QStringLiteral("Simpan"), QStringLiteral("a.csv"), {QStringLiteral("csv")}},
-                             cancelled.callback());
+        saver.chooseSavePath(
+            { QStringLiteral("Simpan"), QStringLiteral("a.csv"), { QStringLiteral("csv") } }, cancelled.callback());
         dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         dialog->reject();
@@ -197,7 +203,7 @@ private slots:
         f.close();
         DialogFileSelector selector(nullptr);
         Captured chosen;
-        selector.chooseFiles({QStringLiteral("Pilih File"), {QStringLiteral("csv")}, false}, chosen.callback());
+        selector.chooseFiles({ QStringLiteral("Pilih File"), { QStringLiteral("csv") }, false }, chosen.callback());
         auto *dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -205,7 +211,7 @@ private slots:
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
         QTRY_VERIFY(chosen.called);
-        QCOMPARE(chosen.reply.values, QStringList{path});
+        QCOMPARE(chosen.reply.values, QStringList { path });
     }
 
     void printPreviewShowsThePdf()

@@ -23,15 +23,15 @@ QString programPath()
 
 QString zlibPath()
 {
-    for (const char *p : {"/usr/lib/x86_64-linux-gnu/libz.so.1", "/lib/x86_64-linux-gnu/libz.so.1", "/usr/lib/libz.so.1"}) {
+    for (const char *p :
+        { "/usr/lib/x86_64-linux-gnu/libz.so.1", "/lib/x86_64-linux-gnu/libz.so.1", "/usr/lib/libz.so.1" }) {
         if (QFile::exists(QString::fromLatin1(p)))
             return QString::fromLatin1(p);
     }
     return {};
 }
 
-struct Run
-{
+struct Run {
     int exitCode = -1;
     bool crashed = false;
     QString output;
@@ -47,7 +47,7 @@ Run runProgram(const QString &program, const QString &home, int quitAfterMs = 15
     env.insert(QStringLiteral("ZORVO_REPORT_WINDOW"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, {QStringLiteral("satu"), QStringLiteral("dua tiga")});
+    p.start(program, { QStringLiteral("satu"), QStringLiteral("dua tiga") });
     Run r;
     if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
         p.kill();
@@ -63,8 +63,7 @@ Run runProgram(const QString &program, const QString &home, int quitAfterMs = 15
 
 } // namespace
 
-class TstHostProgram : public QObject
-{
+class TstHostProgram : public QObject {
     Q_OBJECT
 
 private slots:
@@ -76,14 +75,16 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QString geometry = QStringLiteral("title=\"Zorvo Offline Pro\" x=10 y=10 width=1280 height=720");
         // Created hidden; shown only once the application built its screens.
-        const qsizetype created = r.output.indexOf(QStringLiteral("created: window: ") + geometry + QStringLiteral(" visible=0"));
-        const qsizetype shown = r.output.indexOf(QStringLiteral("shown: window: ") + geometry + QStringLiteral(" visible=1"));
+        const qsizetype created
+            = r.output.indexOf(QStringLiteral("created: window: ") + geometry + QStringLiteral(" visible=0"));
+        const qsizetype shown
+            = r.output.indexOf(QStringLiteral("shown: window: ") + geometry + QStringLiteral(" visible=1"));
         QVERIFY2(created >= 0, qPrintable(r.output));
         QVERIFY2(shown > created, qPrintable(r.output));
         QVERIFY2(r.output.contains(QStringLiteral(
                      "plugins: cloud_firestore,file_saver,file_selector,firebase_auth,firebase_core,geolocation,"
                      "permissions,printing,share,sqlite,url_launcher")),
-                 qPrintable(r.output));
+            qPrintable(r.output));
         // The first page needs the local database, made in the documents folder.
         QVERIFY(QFile::exists(home.path() + QStringLiteral("/Documents/zorvo.db")));
     }
@@ -93,8 +94,10 @@ private slots:
         QTest::addColumn<QString>("library"); // what data/libapp.so is: none, junk, a library without the entry
         QTest::addColumn<QString>("message");
         QTest::newRow("no data folder") << QString() << QStringLiteral("pustaka aplikasi tidak ditemukan");
-        QTest::newRow("not a library") << QStringLiteral("junk") << QStringLiteral("pustaka aplikasi tidak dapat dimuat");
-        QTest::newRow("no entry function") << QStringLiteral("zlib") << QStringLiteral("fungsi masuk zorvo_app_main tidak ada");
+        QTest::newRow("not a library") << QStringLiteral("junk")
+                                       << QStringLiteral("pustaka aplikasi tidak dapat dimuat");
+        QTest::newRow("no entry function")
+            << QStringLiteral("zlib") << QStringLiteral("fungsi masuk zorvo_app_main tidak ada");
     }
 
     void exitsWithOneWithoutApplication()

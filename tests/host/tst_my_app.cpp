@@ -2,11 +2,11 @@
 #include "my_app.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
+#include "screens/auth/startup_page.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/placeholder_page.h"
-#include "screens/auth/startup_page.h"
-#include "services/app_registry.h"
 #include "screenshot_ui.h"
+#include "services/app_registry.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -34,8 +34,7 @@ QWidget *startupContent(StartupPage *page)
 
 } // namespace
 
-class TstMyApp : public zt::TestCase
-{
+class TstMyApp : public zt::TestCase {
     Q_OBJECT
 
 private slots:
@@ -54,7 +53,7 @@ private slots:
     {
         QFETCH(QString, route);
         QFETCH(QString, screen);
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
         QWidget *home = app.homeScreen();
@@ -74,7 +73,7 @@ private slots:
 
     void loginRouteShowsTheSignInPage()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         QCOMPARE(MyApp::findRoute(QStringLiteral("/login"))->screen, QStringLiteral("LoginPage"));
         QVERIFY(app.pushNamed(QStringLiteral("/login")));
         QCOMPARE(app.depth(), 2);
@@ -85,7 +84,7 @@ private slots:
     {
         QCOMPARE(MyApp::routes().size(), 8);
         QCOMPARE(MyApp::findRoute(QStringLiteral("/home"))->screen, MyApp::findRoute(QStringLiteral("/main"))->screen);
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         QVERIFY(app.pushReplacementNamed(QStringLiteral("/home")));
         QVERIFY(qobject_cast<MainNavigation *>(app.currentScreen()));
         QVERIFY(app.pushReplacementNamed(QStringLiteral("/main")));
@@ -97,7 +96,7 @@ private slots:
 
     void unknownRouteChangesNothing()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         QWidget *home = app.homeScreen();
         QTest::ignoreMessage(QtWarningMsg, "MyApp: rute tidak dikenal: /tidak-ada");
         QVERIFY(!app.pushNamed(QStringLiteral("/tidak-ada")));
@@ -120,14 +119,14 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, key);
         MyApp::desktopDbEngineNotifier().setValue(engine);
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         QCOMPARE(app.registryKey(), key);
         QCOMPARE(app.registry()->engine(), engine);
     }
 
     void sameEngineValueRebuildsNothing()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         QVERIFY(app.pushNamed(QStringLiteral("/hutang")));
         QPointer<AppRegistry> registry = app.registry();
         QPointer<QWidget> home = app.homeScreen();
@@ -148,7 +147,7 @@ private slots:
 
     void engineChangeRebuildsRegistryAndScreens()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         QVERIFY(app.pushNamed(QStringLiteral("/db-settings")));
         QPointer<AppRegistry> first = app.registry();
         QPointer<QWidget> firstHome = app.homeScreen();
@@ -176,7 +175,7 @@ private slots:
 
     void startupWaitsForTheLocalDatabase()
     {
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
@@ -207,7 +206,7 @@ private slots:
         f.write(QByteArray(4096, 'x'));
         f.close();
 
-        MyApp app{AppConfig{}};
+        MyApp app { AppConfig {} };
         app.show();
         auto *startup = qobject_cast<StartupPage *>(app.homeScreen());
         QTRY_COMPARE(startup->state(), StartupPage::State::Failed);

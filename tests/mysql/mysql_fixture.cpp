@@ -1,7 +1,7 @@
 #include "mysql_fixture.h"
 
-#include "database/schema.h"
 #include "database/mysql_helper.h"
+#include "database/schema.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

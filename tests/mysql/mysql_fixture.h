@@ -26,9 +26,9 @@ QStringList expectedServerTables();
 } // namespace zt::mysql
 
 // In a test function: fails without a test server (skips with ZORVO_SKIP_MYSQL=1).
-#define ZT_REQUIRE_MYSQL()                                                                                   \
-    if (!zt::testMysqlSettings()) {                                                                          \
-        if (zt::mysqlRequired())                                                                             \
-            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)");     \
-        QSKIP("MariaDB test server not running");                                                            \
+#define ZT_REQUIRE_MYSQL()                                                                                             \
+    if (!zt::testMysqlSettings()) {                                                                                    \
+        if (zt::mysqlRequired())                                                                                       \
+            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)");               \
+        QSKIP("MariaDB test server not running");                                                                      \
     }

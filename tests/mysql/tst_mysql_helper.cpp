@@ -3,9 +3,9 @@
 #include "test_case.h"
 #include "test_registry.h"
 
-#include "database/schema.h"
 #include "database/db_helper.h"
 #include "database/mysql_helper.h"
+#include "database/schema.h"
 #include "database/secret_store.h"
 
 #include <QDir>

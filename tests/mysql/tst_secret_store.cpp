@@ -11,7 +11,6 @@ class TstSecretStore : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     // Nothing a store does may reach the preference file.
     static void verifyPreferencesEmpty()
     {

@@ -65,7 +65,6 @@ class TstStaffRepositories : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     static void addRows()
     {
         QTest::addColumn<QString>("engine");

@@ -12,7 +12,6 @@
 #include <QThread>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,13 +19,13 @@ QString childPath()
 {
     const QString dir = qEnvironmentVariableIsEmpty("ZORVO_TEST_BIN_DIR") ? QCoreApplication::applicationDirPath()
                                                                           : qEnvironmentVariable("ZORVO_TEST_BIN_DIR");
-    return QDir(dir).filePath(u"sales_crash_child"_s);
+    return QDir(dir).filePath(QStringLiteral("sales_crash_child"));
 }
 
 // Products 1 and 2 track stock, 3 does not; the child sells 2 + 1 + 1 of them.
 void seedProducts(Database &db)
 {
-    db.exec(u"DELETE FROM produk"_s);
+    db.exec(QStringLiteral("DELETE FROM produk"));
     for (const auto &[name, tracked] :
         { std::pair { "Kopi", true }, std::pair { "Roti", true }, std::pair { "Jasa", false } })
         addProduct(db, QString::fromLatin1(name), 100000, tracked);
@@ -35,22 +34,29 @@ void seedProducts(Database &db)
 // Every stored sale is whole and nothing belongs to a sale that is not there.
 void verifySales(Database &db)
 {
-    QCOMPARE(count(db, u"penjualan_detail"_s, u"id_penjualan NOT IN (SELECT id FROM penjualan)"_s), 0);
-    QCOMPARE(count(db, u"penjualan_pembayaran"_s, u"id_penjualan NOT IN (SELECT id FROM penjualan)"_s), 0);
-    QCOMPARE(count(db, u"inventory"_s, u"id_transaksi NOT IN (SELECT id FROM penjualan)"_s), 0);
-    QCOMPARE(count(db, u"penjualan"_s,
-                 u"(SELECT COUNT(*) FROM penjualan_detail d WHERE d.id_penjualan = penjualan.id) <> 3"_s),
+    QCOMPARE(
+        count(db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan NOT IN (SELECT id FROM penjualan)")),
         0);
-    QCOMPARE(count(db, u"penjualan"_s,
-                 u"(SELECT COUNT(*) FROM penjualan_pembayaran s WHERE s.id_penjualan = penjualan.id) <> 2"_s),
+    QCOMPARE(count(db, QStringLiteral("penjualan_pembayaran"),
+                 QStringLiteral("id_penjualan NOT IN (SELECT id FROM penjualan)")),
         0);
     QCOMPARE(
-        count(db, u"penjualan"_s, u"(SELECT COUNT(*) FROM inventory i WHERE i.id_transaksi = penjualan.id) <> 2"_s), 0);
-    const qint64 sales = count(db, u"penjualan"_s);
+        count(db, QStringLiteral("inventory"), QStringLiteral("id_transaksi NOT IN (SELECT id FROM penjualan)")), 0);
+    QCOMPARE(count(db, QStringLiteral("penjualan"),
+                 QStringLiteral("(SELECT COUNT(*) FROM penjualan_detail d WHERE d.id_penjualan = penjualan.id) <> 3")),
+        0);
+    QCOMPARE(
+        count(db, QStringLiteral("penjualan"),
+            QStringLiteral("(SELECT COUNT(*) FROM penjualan_pembayaran s WHERE s.id_penjualan = penjualan.id) <> 2")),
+        0);
+    QCOMPARE(count(db, QStringLiteral("penjualan"),
+                 QStringLiteral("(SELECT COUNT(*) FROM inventory i WHERE i.id_transaksi = penjualan.id) <> 2")),
+        0);
+    const qint64 sales = count(db, QStringLiteral("penjualan"));
     QCOMPARE(stockOf(db, 1), 100000.0 - 2.0 * double(sales));
     QCOMPARE(stockOf(db, 2), 100000.0 - double(sales));
     QCOMPARE(stockOf(db, 3), 100000.0);
-    QCOMPARE(db.scalar(u"SELECT COUNT(DISTINCT no_faktur) FROM penjualan"_s).toLongLong(), sales);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT no_faktur) FROM penjualan")).toLongLong(), sales);
 }
 
 } // namespace
@@ -62,7 +68,7 @@ private slots:
     void killedMidSaleLeavesWholeSalesOnly()
     {
         QVERIFY2(QFile::exists(childPath()), qPrintable(childPath()));
-        const QString path = QDir(home().path()).filePath(u"kasir.db"_s);
+        const QString path = QDir(home().path()).filePath(QStringLiteral("kasir.db"));
         {
             auto db = zt::freshSqliteDatabase(); // a file at the current schema, then copied in place
             QVERIFY(QFile::copy(static_cast<SqliteDatabase &>(*db).path(), path));
@@ -75,7 +81,7 @@ private slots:
         qint64 previous = 0;
         for (int round = 0; round < 25; ++round) {
             QProcess child;
-            child.start(childPath(), { u"sqlite"_s, path, u"0"_s });
+            child.start(childPath(), { QStringLiteral("sqlite"), path, QStringLiteral("0") });
             QVERIFY(child.waitForStarted());
             QVERIFY2(child.waitForReadyRead(10000), child.readAllStandardError().constData());
             QThread::usleep(random.bounded(1000, 40000));
@@ -83,9 +89,9 @@ private slots:
             QVERIFY(child.waitForFinished());
 
             auto db = SqliteDatabase::open(path);
-            QCOMPARE(db->scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+            QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
             verifySales(*db);
-            const qint64 stored = count(*db, u"penjualan"_s);
+            const qint64 stored = count(*db, QStringLiteral("penjualan"));
             QVERIFY(stored > previous); // each round stored at least the sale it announced
             previous = stored;
         }
@@ -103,20 +109,21 @@ private slots:
         seedProducts(*db);
         QString target;
         if (engine == QLatin1String("mysql"))
-            target = db->scalar(u"SELECT DATABASE()"_s).toString();
+            target = db->scalar(QStringLiteral("SELECT DATABASE()")).toString();
         else
             target = static_cast<SqliteDatabase &>(*db).path();
         QProcess a;
         QProcess b;
-        a.start(childPath(), { engine, target, u"40"_s });
-        b.start(childPath(), { engine, target, u"40"_s });
+        a.start(childPath(), { engine, target, QStringLiteral("40") });
+        b.start(childPath(), { engine, target, QStringLiteral("40") });
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
         QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
         QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
-        QCOMPARE(count(*db, u"penjualan"_s), 80);
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), 80);
         verifySales(*db);
-        QCOMPARE(db->scalar(u"SELECT MAX(no_faktur) FROM penjualan"_s).toString(), u"00000/guest/00080"_s);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(no_faktur) FROM penjualan")).toString(),
+            QStringLiteral("00000/guest/00080"));
     }
 };
 

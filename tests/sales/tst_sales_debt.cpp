@@ -6,18 +6,17 @@
 #include <QTest>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 namespace {
 
 qint64 creditSale(
     BaseTransaksiRepository &repo, const QString &noHp, const QString &tanggal, double total, double bayar)
 {
-    Row header = saleHeader(noHp + u"/budi/"_s + tanggal.right(5), total, bayar);
-    header.insert(u"no_hp"_s, noHp);
-    header.insert(u"nama"_s, u"Budi"_s);
-    header.insert(u"tanggal"_s, tanggal);
-    header.insert(u"is_hutang"_s, 1);
+    Row header = saleHeader(noHp + QStringLiteral("/budi/") + tanggal.right(5), total, bayar);
+    header.insert(QStringLiteral("no_hp"), noHp);
+    header.insert(QStringLiteral("nama"), QStringLiteral("Budi"));
+    header.insert(QStringLiteral("tanggal"), tanggal);
+    header.insert(QStringLiteral("is_hutang"), 1);
     Rows none;
     return repo.simpanPenjualan(header, none);
 }
@@ -38,30 +37,32 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        const qint64 hp = addProduct(*db, u"HP"_s, 5, true, 900);
-        const qint64 jasa = addProduct(*db, u"Jasa"_s, 0, false);
-        addSerial(*db, hp, u"S1"_s);
+        const qint64 hp = addProduct(*db, QStringLiteral("HP"), 5, true, 900);
+        const qint64 jasa = addProduct(*db, QStringLiteral("Jasa"), 0, false);
+        addSerial(*db, hp, QStringLiteral("S1"));
         SaleToSave bill;
-        bill.header = saleHeader(u"0811/budi/00001"_s, 30, 0);
-        bill.header.insert(u"status"_s, u"pending"_s);
-        bill.lines = { saleLine(hp, u"HP"_s, 2, 10, u"S1"_s), saleLine(jasa, u"Jasa"_s, 1, 10) };
+        bill.header = saleHeader(QStringLiteral("0811/budi/00001"), 30, 0);
+        bill.header.insert(QStringLiteral("status"), QStringLiteral("pending"));
+        bill.lines = { saleLine(hp, QStringLiteral("HP"), 2, 10, QStringLiteral("S1")),
+            saleLine(jasa, QStringLiteral("Jasa"), 1, 10) };
         const SavedSale saved = repo->simpanOpenBillLengkap(bill);
         QCOMPARE(stockOf(*db, hp), 3.0);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available'"_s), 1);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'available'")), 1);
         QCOMPARE(repo->getOpenBills().size(), 1);
 
         repo->batalOpenBill(saved.id);
         QCOMPARE(stockOf(*db, hp), 5.0);
-        QCOMPARE(count(*db, u"penjualan"_s), 0);
-        QCOMPARE(count(*db, u"penjualan_detail"_s), 0);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available'"_s), 1);
-        const Rows back = db->query(u"SELECT * FROM inventory WHERE jenis = 'IN'"_s);
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), 0);
+        QCOMPARE(count(*db, QStringLiteral("penjualan_detail")), 0);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'available'")), 1);
+        const Rows back = db->query(QStringLiteral("SELECT * FROM inventory WHERE jenis = 'IN'"));
         QCOMPARE(back.size(), 1); // the untracked service line gets none
-        QCOMPARE(back.first().value(u"referensi"_s).toString(), u"Batal Open Bill"_s);
-        QCOMPARE(back.first().value(u"no_faktur"_s).toString(), u"OpenBill-Cancel"_s);
-        QCOMPARE(back.first().value(u"keterangan"_s).toString(), u"Batal Open Bill #%1"_s.arg(saved.id));
-        QCOMPARE(back.first().value(u"harga_modal"_s).toDouble(), 900.0);
-        QCOMPARE(back.first().value(u"qty"_s).toDouble(), 2.0);
+        QCOMPARE(back.first().value(QStringLiteral("referensi")).toString(), QStringLiteral("Batal Open Bill"));
+        QCOMPARE(back.first().value(QStringLiteral("no_faktur")).toString(), QStringLiteral("OpenBill-Cancel"));
+        QCOMPARE(back.first().value(QStringLiteral("keterangan")).toString(),
+            QStringLiteral("Batal Open Bill #%1").arg(saved.id));
+        QCOMPARE(back.first().value(QStringLiteral("harga_modal")).toDouble(), 900.0);
+        QCOMPARE(back.first().value(QStringLiteral("qty")).toDouble(), 2.0);
     }
 
     void cancellingFreesSerialsTheBillHeld_data()
@@ -74,17 +75,18 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        const qint64 hp = addProduct(*db, u"HP"_s, 5, true);
-        addSerial(*db, hp, u"S1"_s);
+        const qint64 hp = addProduct(*db, QStringLiteral("HP"), 5, true);
+        addSerial(*db, hp, QStringLiteral("S1"));
         // A bill held by an older version, which did mark its serials sold.
-        Row header = saleHeader(u"A/b/00001"_s, 10, 0);
-        header.insert(u"status"_s, u"pending"_s);
-        Rows lines { saleLine(hp, u"HP"_s, 1, 10, u"S1"_s) };
+        Row header = saleHeader(QStringLiteral("A/b/00001"), 10, 0);
+        header.insert(QStringLiteral("status"), QStringLiteral("pending"));
+        Rows lines { saleLine(hp, QStringLiteral("HP"), 1, 10, QStringLiteral("S1")) };
         const qint64 id = repo->simpanPenjualan(header, lines);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'sold'"_s), 1);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'sold'")), 1);
         repo->batalOpenBill(id);
-        QCOMPARE(
-            count(*db, u"produk_imei"_s, u"status = 'available' AND id_penjualan IS NULL AND sold_at IS NULL"_s), 1);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"),
+                     QStringLiteral("status = 'available' AND id_penjualan IS NULL AND sold_at IS NULL")),
+            1);
     }
 
     void reloadedSaleGivesBackItsSavingsAndParts_data()
@@ -97,27 +99,30 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        const qint64 kopi = addProduct(*db, u"Kopi"_s, 10, true);
-        const qint64 budi = db->insert(
-            u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 5000.0 } });
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const qint64 budi = db->insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
+                { QStringLiteral("saldo_tabungan"), 5000.0 } });
         SaleToSave sale;
-        sale.header = saleHeader(u"0811/budi/00001"_s, 20000, 20000, u"Split"_s);
-        sale.lines = { saleLine(kopi, u"Kopi"_s, 2, 10000) };
-        sale.splitPayments = { { { u"jenis_kas"_s, u"Kas"_s }, { u"nominal"_s, 15000.0 } } };
+        sale.header = saleHeader(QStringLiteral("0811/budi/00001"), 20000, 20000, QStringLiteral("Split"));
+        sale.lines = { saleLine(kopi, QStringLiteral("Kopi"), 2, 10000) };
+        sale.splitPayments
+            = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 15000.0 } } };
         const qint64 old = repo->simpanPenjualanLengkap(sale).id;
-        db->insert(u"tabungan_mutasi"_s,
-            { { u"id_konsumen"_s, budi }, { u"tanggal"_s, u"2026-01-01"_s }, { u"jenis"_s, u"PAKAI_BELANJA"_s },
-                { u"nominal"_s, 5000.0 }, { u"saldo_sebelum"_s, 10000.0 }, { u"saldo_sesudah"_s, 5000.0 },
-                { u"id_penjualan"_s, old } });
+        db->insert(QStringLiteral("tabungan_mutasi"),
+            { { QStringLiteral("id_konsumen"), budi }, { QStringLiteral("tanggal"), QStringLiteral("2026-01-01") },
+                { QStringLiteral("jenis"), QStringLiteral("PAKAI_BELANJA") }, { QStringLiteral("nominal"), 5000.0 },
+                { QStringLiteral("saldo_sebelum"), 10000.0 }, { QStringLiteral("saldo_sesudah"), 5000.0 },
+                { QStringLiteral("id_penjualan"), old } });
         SaleToSave again;
-        again.header = saleHeader(u"0811/budi/00002"_s, 10000, 10000);
-        again.lines = { saleLine(kopi, u"Kopi"_s, 1, 10000) };
+        again.header = saleHeader(QStringLiteral("0811/budi/00002"), 10000, 10000);
+        again.lines = { saleLine(kopi, QStringLiteral("Kopi"), 1, 10000) };
         again.replacesOpenBill = old;
         repo->simpanPenjualanLengkap(again);
-        QCOMPARE(count(*db, u"penjualan"_s), 1);
-        QCOMPARE(count(*db, u"penjualan_pembayaran"_s), 0);
-        QCOMPARE(count(*db, u"tabungan_mutasi"_s), 0);
-        QCOMPARE(db->scalar(u"SELECT saldo_tabungan FROM konsumen"_s).toDouble(), 10000.0);
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), 1);
+        QCOMPARE(count(*db, QStringLiteral("penjualan_pembayaran")), 0);
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen")).toDouble(), 10000.0);
         QCOMPARE(stockOf(*db, kopi), 9.0);
     }
 
@@ -131,20 +136,20 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        for (const QString &t :
-            { u"2026-01-01T10:00:00.000"_s, u"2026-01-03T10:00:00.000"_s, u"2026-01-02T10:00:00.000"_s }) {
-            Row h = saleHeader(u"A/b/"_s + t.mid(8, 2), 1, 0);
-            h.insert(u"status"_s, u"pending"_s);
-            h.insert(u"tanggal"_s, t);
+        for (const QString &t : { QStringLiteral("2026-01-01T10:00:00.000"), QStringLiteral("2026-01-03T10:00:00.000"),
+                 QStringLiteral("2026-01-02T10:00:00.000") }) {
+            Row h = saleHeader(QStringLiteral("A/b/") + t.mid(8, 2), 1, 0);
+            h.insert(QStringLiteral("status"), QStringLiteral("pending"));
+            h.insert(QStringLiteral("tanggal"), t);
             Rows none;
             repo->simpanOpenBill(h, none);
         }
-        Row done = saleHeader(u"A/c/00001"_s, 1, 1);
+        Row done = saleHeader(QStringLiteral("A/c/00001"), 1, 1);
         Rows none;
         repo->simpanPenjualan(done, none);
         const Rows bills = repo->getOpenBills();
         QCOMPARE(bills.size(), 3);
-        QCOMPARE(bills.first().value(u"tanggal"_s).toString(), u"2026-01-03T10:00:00.000"_s);
+        QCOMPARE(bills.first().value(QStringLiteral("tanggal")).toString(), QStringLiteral("2026-01-03T10:00:00.000"));
     }
 
     void instalment_data()
@@ -170,16 +175,16 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        const qint64 id = creditSale(*repo, u"0811"_s, u"2026-01-01T10:00:00.000"_s, 100, 40);
-        repo->bayarCicilan(id, u"Tunai"_s, amount);
+        const qint64 id = creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 40);
+        repo->bayarCicilan(id, QStringLiteral("Tunai"), amount);
         const Row s = *repo->getPenjualanById(id);
-        QCOMPARE(s.value(u"bayar"_s).toDouble(), bayar);
-        QCOMPARE(s.value(u"kembalian"_s).toDouble(), kembalian);
-        QCOMPARE(s.value(u"is_hutang"_s).toLongLong(), hutang);
-        const Row pay = *db->queryOne(u"SELECT * FROM pembayaran_hutang"_s);
-        QCOMPARE(pay.value(u"jumlah"_s).toDouble(), amount);
+        QCOMPARE(s.value(QStringLiteral("bayar")).toDouble(), bayar);
+        QCOMPARE(s.value(QStringLiteral("kembalian")).toDouble(), kembalian);
+        QCOMPARE(s.value(QStringLiteral("is_hutang")).toLongLong(), hutang);
+        const Row pay = *db->queryOne(QStringLiteral("SELECT * FROM pembayaran_hutang"));
+        QCOMPARE(pay.value(QStringLiteral("jumlah")).toDouble(), amount);
         // "Tunai" is no cash type of this shop: booked under the default.
-        QCOMPARE(pay.value(u"jenis_kas"_s).toString(), u"Kas"_s);
+        QCOMPARE(pay.value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("Kas"));
     }
 
     void instalmentUnderChosenCashTypeAndUnknownSale_data()
@@ -193,9 +198,10 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        repo->bayarCicilan(999, u"QRIS"_s, 10);
-        QCOMPARE(db->scalar(u"SELECT jenis_kas FROM pembayaran_hutang"_s).toString(), u"QRIS"_s);
-        QCOMPARE(count(*db, u"penjualan"_s), 0);
+        repo->bayarCicilan(999, QStringLiteral("QRIS"), 10);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT jenis_kas FROM pembayaran_hutang")).toString(), QStringLiteral("QRIS"));
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), 0);
     }
 
     void oldDebtOldestFirst_data()
@@ -209,22 +215,24 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        const qint64 newer = creditSale(*repo, u"0811"_s, u"2026-02-01T10:00:00.000"_s, 100, 0);
-        const qint64 older = creditSale(*repo, u"0811"_s, u"2026-01-01T10:00:00.000"_s, 100, 0);
-        creditSale(*repo, u"0822"_s, u"2026-01-01T09:00:00.000"_s, 100, 0);
-        QCOMPARE(repo->getHutangByNoHp(u"0811"_s).first().value(u"id"_s).toLongLong(), older);
+        const qint64 newer
+            = creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-02-01T10:00:00.000"), 100, 0);
+        const qint64 older
+            = creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 0);
+        creditSale(*repo, QStringLiteral("0822"), QStringLiteral("2026-01-01T09:00:00.000"), 100, 0);
+        QCOMPARE(repo->getHutangByNoHp(QStringLiteral("0811")).first().value(QStringLiteral("id")).toLongLong(), older);
 
-        repo->bayarHutangLama(u"0811"_s, u"QRIS"_s, 150);
+        repo->bayarHutangLama(QStringLiteral("0811"), QStringLiteral("QRIS"), 150);
         const Row o = *repo->getPenjualanById(older);
         const Row n = *repo->getPenjualanById(newer);
-        QCOMPARE(o.value(u"bayar"_s).toDouble(), 100.0);
-        QCOMPARE(o.value(u"is_hutang"_s).toLongLong(), 0);
-        QCOMPARE(n.value(u"bayar"_s).toDouble(), 50.0);
-        QCOMPARE(n.value(u"is_hutang"_s).toLongLong(), 1);
-        QCOMPARE(count(*db, u"pembayaran_hutang"_s, u"jenis_kas = 'QRIS'"_s), 2);
-        const Rows open = repo->getHutangByNoHp(u"0811"_s);
+        QCOMPARE(o.value(QStringLiteral("bayar")).toDouble(), 100.0);
+        QCOMPARE(o.value(QStringLiteral("is_hutang")).toLongLong(), 0);
+        QCOMPARE(n.value(QStringLiteral("bayar")).toDouble(), 50.0);
+        QCOMPARE(n.value(QStringLiteral("is_hutang")).toLongLong(), 1);
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang"), QStringLiteral("jenis_kas = 'QRIS'")), 2);
+        const Rows open = repo->getHutangByNoHp(QStringLiteral("0811"));
         QCOMPARE(open.size(), 1);
-        QCOMPARE(open.first().value(u"id"_s).toLongLong(), newer);
+        QCOMPARE(open.first().value(QStringLiteral("id")).toLongLong(), newer);
     }
 
     void oldDebtRefusesMoreThanOwed_data()
@@ -234,10 +242,11 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<bool>("refused");
         for (const char *e : { "sqlite", "mysql" }) {
-            QTest::addRow("%s more than owed", e) << QString::fromLatin1(e) << u"0811"_s << 201.0 << true;
-            QTest::addRow("%s nothing owed", e) << QString::fromLatin1(e) << u"0899"_s << 10.0 << true;
-            QTest::addRow("%s zero", e) << QString::fromLatin1(e) << u"0811"_s << 0.0 << false;
-            QTest::addRow("%s nothing owed, zero", e) << QString::fromLatin1(e) << u"0899"_s << 0.0 << false;
+            QTest::addRow("%s more than owed", e) << QString::fromLatin1(e) << QStringLiteral("0811") << 201.0 << true;
+            QTest::addRow("%s nothing owed", e) << QString::fromLatin1(e) << QStringLiteral("0899") << 10.0 << true;
+            QTest::addRow("%s zero", e) << QString::fromLatin1(e) << QStringLiteral("0811") << 0.0 << false;
+            QTest::addRow("%s nothing owed, zero", e)
+                << QString::fromLatin1(e) << QStringLiteral("0899") << 0.0 << false;
         }
     }
     void oldDebtRefusesMoreThanOwed()
@@ -248,13 +257,13 @@ private slots:
         QFETCH(bool, refused);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        creditSale(*repo, u"0811"_s, u"2026-01-01T10:00:00.000"_s, 100, 0);
-        creditSale(*repo, u"0811"_s, u"2026-01-02T10:00:00.000"_s, 100, 0);
+        creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 0);
+        creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-02T10:00:00.000"), 100, 0);
         const QByteArray before = digest(*db);
         if (refused)
-            QVERIFY_THROWS_EXCEPTION(DbError, repo->bayarHutangLama(noHp, u"Kas"_s, amount));
+            QVERIFY_THROWS_EXCEPTION(DbError, repo->bayarHutangLama(noHp, QStringLiteral("Kas"), amount));
         else
-            repo->bayarHutangLama(noHp, u"Kas"_s, amount);
+            repo->bayarHutangLama(noHp, QStringLiteral("Kas"), amount);
         QCOMPARE(digest(*db), before);
     }
 
@@ -268,17 +277,17 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        creditSale(*repo, u"0811"_s, u"2026-01-01T10:00:00.000"_s, 100, 0);
+        creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 0);
         const QByteArray before = digest(*db);
         SaleToSave sale;
-        sale.header = saleHeader(u"0811/budi/00009"_s, 10, 10);
-        sale.hutangLamaNoHp = u"0811"_s;
+        sale.header = saleHeader(QStringLiteral("0811/budi/00009"), 10, 10);
+        sale.hutangLamaNoHp = QStringLiteral("0811");
         sale.hutangLamaJumlah = 500; // refused: the sale is not stored either
         QVERIFY_THROWS_EXCEPTION(DbError, repo->simpanPenjualanLengkap(sale));
         QCOMPARE(digest(*db), before);
         sale.hutangLamaJumlah = 100;
         repo->simpanPenjualanLengkap(sale);
-        QVERIFY(repo->getHutangByNoHp(u"0811"_s).isEmpty());
+        QVERIFY(repo->getHutangByNoHp(QStringLiteral("0811")).isEmpty());
     }
 };
 

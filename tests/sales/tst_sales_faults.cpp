@@ -11,7 +11,6 @@
 #include <functional>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -25,50 +24,56 @@ World seedWorld(Database &db, BaseTransaksiRepository &repo, BaseKasSesiReposito
 {
     World w;
     seedCashTypes(db);
-    w.hp = addProduct(db, u"HP"_s, 10, true, 1000000);
-    w.kopi = addProduct(db, u"Kopi"_s, 50, true, 3000);
-    w.jasa = addProduct(db, u"Jasa"_s, 0, false);
+    w.hp = addProduct(db, QStringLiteral("HP"), 10, true, 1000000);
+    w.kopi = addProduct(db, QStringLiteral("Kopi"), 50, true, 3000);
+    w.jasa = addProduct(db, QStringLiteral("Jasa"), 0, false);
     for (const char *imei : { "S1", "S2", "S3", "S4" })
         addSerial(db, w.hp, QString::fromLatin1(imei));
     w.user = addUser(db);
-    db.insert(u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 50000.0 } });
+    db.insert(QStringLiteral("konsumen"),
+        { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
+            { QStringLiteral("saldo_tabungan"), 50000.0 } });
 
     SaleToSave bill;
-    bill.header = saleHeader(u"0811/budi/00001"_s, 20000, 0);
-    bill.header.insert(u"status"_s, u"pending"_s);
-    bill.header.insert(u"nama"_s, u"Budi"_s);
-    bill.header.insert(u"no_hp"_s, u"0811"_s);
-    bill.lines = { saleLine(w.kopi, u"Kopi"_s, 2, 10000), saleLine(w.hp, u"HP"_s, 1, 0, u"S3"_s) };
+    bill.header = saleHeader(QStringLiteral("0811/budi/00001"), 20000, 0);
+    bill.header.insert(QStringLiteral("status"), QStringLiteral("pending"));
+    bill.header.insert(QStringLiteral("nama"), QStringLiteral("Budi"));
+    bill.header.insert(QStringLiteral("no_hp"), QStringLiteral("0811"));
+    bill.lines = { saleLine(w.kopi, QStringLiteral("Kopi"), 2, 10000),
+        saleLine(w.hp, QStringLiteral("HP"), 1, 0, QStringLiteral("S3")) };
     w.openBill = repo.simpanOpenBillLengkap(bill).id;
 
     SaleToSave credit;
-    credit.header = saleHeader(u"0811/budi/00002"_s, 100000, 40000);
-    credit.header.insert(u"nama"_s, u"Budi"_s);
-    credit.header.insert(u"no_hp"_s, u"0811"_s);
-    credit.header.insert(u"tanggal"_s, u"2026-01-05T10:00:00.000"_s);
-    credit.lines = { saleLine(w.kopi, u"Kopi"_s, 10, 10000) };
+    credit.header = saleHeader(QStringLiteral("0811/budi/00002"), 100000, 40000);
+    credit.header.insert(QStringLiteral("nama"), QStringLiteral("Budi"));
+    credit.header.insert(QStringLiteral("no_hp"), QStringLiteral("0811"));
+    credit.header.insert(QStringLiteral("tanggal"), QStringLiteral("2026-01-05T10:00:00.000"));
+    credit.lines = { saleLine(w.kopi, QStringLiteral("Kopi"), 10, 10000) };
     w.creditSale = repo.simpanPenjualanLengkap(credit).id;
 
     SaleToSave paid;
-    paid.header = saleHeader(u"0811/budi/00003"_s, 2000000, 2000000, u"Split"_s);
-    paid.lines = { saleLine(w.hp, u"HP"_s, 1, 2000000, u"S1"_s), saleLine(w.jasa, u"Jasa"_s, 1, 0) };
-    paid.splitPayments = { { { u"jenis_kas"_s, u"Kas"_s }, { u"nominal"_s, 1500000.0 } },
-        { { u"jenis_kas"_s, u"QRIS"_s }, { u"nominal"_s, 500000.0 } } };
+    paid.header = saleHeader(QStringLiteral("0811/budi/00003"), 2000000, 2000000, QStringLiteral("Split"));
+    paid.lines = { saleLine(w.hp, QStringLiteral("HP"), 1, 2000000, QStringLiteral("S1")),
+        saleLine(w.jasa, QStringLiteral("Jasa"), 1, 0) };
+    paid.splitPayments
+        = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 1500000.0 } },
+              { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 500000.0 } } };
     w.paidSale = repo.simpanPenjualanLengkap(paid).id;
-    db.insert(u"tabungan_mutasi"_s,
-        { { u"id_konsumen"_s, 1 }, { u"tanggal"_s, IsoDate::now() }, { u"jenis"_s, u"KEMBALIAN"_s },
-            { u"nominal"_s, 5000.0 }, { u"saldo_sebelum"_s, 45000.0 }, { u"saldo_sesudah"_s, 50000.0 },
-            { u"id_penjualan"_s, w.paidSale }, { u"jenis_kas"_s, u"Kas"_s } });
+    db.insert(QStringLiteral("tabungan_mutasi"),
+        { { QStringLiteral("id_konsumen"), 1 }, { QStringLiteral("tanggal"), IsoDate::now() },
+            { QStringLiteral("jenis"), QStringLiteral("KEMBALIAN") }, { QStringLiteral("nominal"), 5000.0 },
+            { QStringLiteral("saldo_sebelum"), 45000.0 }, { QStringLiteral("saldo_sesudah"), 50000.0 },
+            { QStringLiteral("id_penjualan"), w.paidSale }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
 
     SaleToSave rent;
-    rent.header = saleHeader(u"0811/budi/00004"_s, 200000, 170000);
-    rent.header.insert(u"nama"_s, u"Budi"_s);
-    rent.header.insert(u"no_hp"_s, u"0811"_s);
-    rent.header.insert(u"is_transaksi_sewa"_s, 1);
-    rent.header.insert(u"status_sewa"_s, u"aktif"_s);
-    rent.header.insert(u"waktu_kembali_rencana"_s, u"2026-01-10T10:00:00.000"_s);
-    Row line = saleLine(w.hp, u"HP"_s, 1, 200000, u"S2"_s);
-    line.insert(u"is_sewa"_s, 1);
+    rent.header = saleHeader(QStringLiteral("0811/budi/00004"), 200000, 170000);
+    rent.header.insert(QStringLiteral("nama"), QStringLiteral("Budi"));
+    rent.header.insert(QStringLiteral("no_hp"), QStringLiteral("0811"));
+    rent.header.insert(QStringLiteral("is_transaksi_sewa"), 1);
+    rent.header.insert(QStringLiteral("status_sewa"), QStringLiteral("aktif"));
+    rent.header.insert(QStringLiteral("waktu_kembali_rencana"), QStringLiteral("2026-01-10T10:00:00.000"));
+    Row line = saleLine(w.hp, QStringLiteral("HP"), 1, 200000, QStringLiteral("S2"));
+    line.insert(QStringLiteral("is_sewa"), 1);
     rent.lines = { line };
     w.rental = repo.simpanPenjualanLengkap(rent).id;
 
@@ -77,10 +82,10 @@ World seedWorld(Database &db, BaseTransaksiRepository &repo, BaseKasSesiReposito
     s.waktuBuka = IsoDate::now();
     s.createdAt = s.waktuBuka;
     KasSesiPembayaran kas;
-    kas.jenisKas = u"Kas"_s;
+    kas.jenisKas = QStringLiteral("Kas");
     kas.saldoAwal = 100000;
     KasSesiPembayaran qris;
-    qris.jenisKas = u"QRIS"_s;
+    qris.jenisKas = QStringLiteral("QRIS");
     w.shift = shifts.openSession(s, { kas, qris });
     return w;
 }
@@ -90,16 +95,17 @@ using Operation = std::function<void(BaseTransaksiRepository &, BaseKasSesiRepos
 SaleToSave newSale(const World &w, std::optional<qint64> replaces)
 {
     SaleToSave sale;
-    sale.header = saleHeader(u"0811/budi/00001"_s, 2050000, 2050000, u"Split"_s);
-    sale.header.insert(u"nama"_s, u"Budi"_s);
-    sale.header.insert(u"no_hp"_s, u"0811"_s);
-    sale.lines = { saleLine(w.hp, u"HP"_s, 1, 2000000, u"S4"_s), saleLine(w.kopi, u"Kopi"_s, 5, 10000),
-        saleLine(w.jasa, u"Jasa"_s, 1, 0) };
-    sale.splitPayments = { { { u"jenis_kas"_s, u"Kas"_s }, { u"nominal"_s, 2000000.0 } },
-        { { u"jenis_kas"_s, u"QRIS"_s }, { u"nominal"_s, 50000.0 } } };
+    sale.header = saleHeader(QStringLiteral("0811/budi/00001"), 2050000, 2050000, QStringLiteral("Split"));
+    sale.header.insert(QStringLiteral("nama"), QStringLiteral("Budi"));
+    sale.header.insert(QStringLiteral("no_hp"), QStringLiteral("0811"));
+    sale.lines = { saleLine(w.hp, QStringLiteral("HP"), 1, 2000000, QStringLiteral("S4")),
+        saleLine(w.kopi, QStringLiteral("Kopi"), 5, 10000), saleLine(w.jasa, QStringLiteral("Jasa"), 1, 0) };
+    sale.splitPayments
+        = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 2000000.0 } },
+              { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 50000.0 } } };
     sale.replacesOpenBill = replaces;
     sale.tambahKonsumen = true;
-    sale.hutangLamaNoHp = u"0811"_s;
+    sale.hutangLamaNoHp = QStringLiteral("0811");
     sale.hutangLamaJumlah = 30000;
     return sale;
 }
@@ -125,7 +131,7 @@ private slots:
             { "held bill stored again",
                 [](auto &repo, auto &, const World &w) {
                     SaleToSave s = newSale(w, w.openBill);
-                    s.header.insert(u"status"_s, u"pending"_s);
+                    s.header.insert(QStringLiteral("status"), QStringLiteral("pending"));
                     s.splitPayments.clear();
                     repo.simpanOpenBillLengkap(s);
                 } },
@@ -140,12 +146,17 @@ private slots:
                 } },
             { "stock-out",
                 [](auto &repo, auto &, const World &w) {
-                    repo.reduceStockFromSale(w.paidSale, u"X"_s, newSale(w, {}).lines);
+                    repo.reduceStockFromSale(w.paidSale, QStringLiteral("X"), newSale(w, {}).lines);
                 } },
             { "cancel held bill", [](auto &repo, auto &, const World &w) { repo.batalOpenBill(w.openBill); } },
             { "instalment",
-                [](auto &repo, auto &, const World &w) { repo.bayarCicilan(w.creditSale, u"QRIS"_s, 10000); } },
-            { "old debt", [](auto &repo, auto &, const World &) { repo.bayarHutangLama(u"0811"_s, u"Kas"_s, 90000); } },
+                [](auto &repo, auto &, const World &w) {
+                    repo.bayarCicilan(w.creditSale, QStringLiteral("QRIS"), 10000);
+                } },
+            { "old debt",
+                [](auto &repo, auto &, const World &) {
+                    repo.bayarHutangLama(QStringLiteral("0811"), QStringLiteral("Kas"), 90000);
+                } },
             { "delete sale", [](auto &repo, auto &, const World &w) { QVERIFY(repo.deletePenjualan(w.paidSale)); } },
             { "delete rental", [](auto &repo, auto &, const World &w) { QVERIFY(repo.deletePenjualan(w.rental)); } },
             { "rental extension",
@@ -155,11 +166,11 @@ private slots:
                     in.waktuKembaliBaru = QDateTime::currentDateTime().addDays(3);
                     in.biayaPerpanjangan = 60000;
                     in.tambahanDurasi = 3;
-                    in.satuanDurasi = u"Hari"_s;
+                    in.satuanDurasi = QStringLiteral("Hari");
                     in.biayaTambahan = 5000;
                     in.bayarTunai = 35000;
                     in.bayarTabungan = 30000;
-                    in.jenisKas = u"Kas"_s;
+                    in.jenisKas = QStringLiteral("Kas");
                     repo.perpanjangSewa(in);
                 } },
             { "rental return",
@@ -169,16 +180,16 @@ private slots:
                     in.bayar = 30000;
                     in.denda = 50000;
                     in.biayaTambahan = 20000;
-                    in.jenisKas = u"Kas"_s;
-                    in.catatan = u"lecet"_s;
+                    in.jenisKas = QStringLiteral("Kas");
+                    in.catatan = QStringLiteral("lecet");
                     repo.prosesPengembalianSewa(in);
                 } },
             { "stock repair", [](auto &repo, auto &, const World &) { QVERIFY(repo.syncMissingStock() > 0); } },
             { "default cash type",
                 [](auto &repo, auto &, const World &) {
                     for (const Row &k : repo.getJenisKasList(false)) {
-                        if (k.value(u"nama"_s) == u"QRIS"_s)
-                            repo.setDefaultJenisKasById(k.value(u"id"_s).toLongLong());
+                        if (k.value(QStringLiteral("nama")) == QStringLiteral("QRIS"))
+                            repo.setDefaultJenisKasById(k.value(QStringLiteral("id")).toLongLong());
                     }
                 } },
             { "open shift",
@@ -188,20 +199,20 @@ private slots:
                     s.waktuBuka = IsoDate::now();
                     s.createdAt = s.waktuBuka;
                     KasSesiPembayaran a;
-                    a.jenisKas = u"Kas"_s;
+                    a.jenisKas = QStringLiteral("Kas");
                     KasSesiPembayaran b;
-                    b.jenisKas = u"QRIS"_s;
+                    b.jenisKas = QStringLiteral("QRIS");
                     shifts.openSession(s, { a, b });
                 } },
             { "close shift",
                 [](auto &, auto &shifts, const World &w) {
                     KasSesiPembayaran a;
-                    a.jenisKas = u"Kas"_s;
+                    a.jenisKas = QStringLiteral("Kas");
                     a.saldoAkhirAktual = 5;
                     KasSesiPembayaran b;
-                    b.jenisKas = u"QRIS"_s;
+                    b.jenisKas = QStringLiteral("QRIS");
                     b.saldoAkhirAktual = 7;
-                    shifts.closeSession(w.shift, { a, b }, u"tutup"_s, IsoDate::now());
+                    shifts.closeSession(w.shift, { a, b }, QStringLiteral("tutup"), IsoDate::now());
                 } },
         };
         for (const char *e : { "sqlite", "mysql" }) {
@@ -223,7 +234,7 @@ private slots:
             shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
         const World w = seedWorld(*db, *repo, *shifts);
         if (QTest::currentDataTag() == QByteArray(engine.toLatin1() + " stock repair"))
-            db->exec(u"DELETE FROM inventory"_s); // sales stored without their movements
+            db->exec(QStringLiteral("DELETE FROM inventory")); // sales stored without their movements
 
         const QByteArray before = digest(*db);
         int n = 1;

@@ -8,7 +8,6 @@
 #include <QTest>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,23 +17,23 @@ struct Contract {
 };
 
 Contract storeContract(Database &db, BaseTransaksiRepository &repo, double total, double bayar,
-    const QVariant &plannedReturn, bool tracked = true, const QString &noHp = u"0811"_s)
+    const QVariant &plannedReturn, bool tracked = true, const QString &noHp = QStringLiteral("0811"))
 {
     Contract c;
-    c.tenda = addProduct(db, u"Tenda"_s, 10, tracked);
-    addSerial(db, c.tenda, u"T1"_s);
+    c.tenda = addProduct(db, QStringLiteral("Tenda"), 10, tracked);
+    addSerial(db, c.tenda, QStringLiteral("T1"));
     SaleToSave rent;
-    rent.header = saleHeader(u"0811/budi/00001"_s, total, bayar);
-    rent.header.insert(u"nama"_s, u"Budi"_s);
-    rent.header.insert(u"no_hp"_s, noHp);
-    rent.header.insert(u"is_transaksi_sewa"_s, 1);
-    rent.header.insert(u"status_sewa"_s, u"aktif"_s);
-    rent.header.insert(u"waktu_kembali_rencana"_s, plannedReturn);
-    rent.header.insert(u"catatan_nota"_s, u"lama"_s);
-    Row line = saleLine(c.tenda, u"Tenda"_s, 2, 100, u"T1"_s);
-    line.insert(u"is_sewa"_s, 1);
-    line.insert(u"durasi_sewa"_s, 3.0);
-    line.insert(u"satuan_durasi"_s, u"Hari"_s);
+    rent.header = saleHeader(QStringLiteral("0811/budi/00001"), total, bayar);
+    rent.header.insert(QStringLiteral("nama"), QStringLiteral("Budi"));
+    rent.header.insert(QStringLiteral("no_hp"), noHp);
+    rent.header.insert(QStringLiteral("is_transaksi_sewa"), 1);
+    rent.header.insert(QStringLiteral("status_sewa"), QStringLiteral("aktif"));
+    rent.header.insert(QStringLiteral("waktu_kembali_rencana"), plannedReturn);
+    rent.header.insert(QStringLiteral("catatan_nota"), QStringLiteral("lama"));
+    Row line = saleLine(c.tenda, QStringLiteral("Tenda"), 2, 100, QStringLiteral("T1"));
+    line.insert(QStringLiteral("is_sewa"), 1);
+    line.insert(QStringLiteral("durasi_sewa"), 3.0);
+    line.insert(QStringLiteral("satuan_durasi"), QStringLiteral("Hari"));
     rent.lines = { line };
     c.id = repo.simpanPenjualanLengkap(rent).id;
     return c;
@@ -67,25 +66,28 @@ private slots:
         back.idPenjualan = done.id;
         repo->prosesPengembalianSewa(back);
 
-        const Rows overdue = repo->getDaftarSewa(u"overdue"_s);
+        const Rows overdue = repo->getDaftarSewa(QStringLiteral("overdue"));
         QCOMPARE(overdue.size(), 1);
-        QCOMPARE(overdue.first().value(u"id"_s).toLongLong(), late.id);
+        QCOMPARE(overdue.first().value(QStringLiteral("id")).toLongLong(), late.id);
 
-        const Rows all = repo->getDaftarSewa(u"semua"_s);
+        const Rows all = repo->getDaftarSewa(QStringLiteral("semua"));
         QList<qint64> ids;
         for (const Row &r : all)
-            ids << r.value(u"id"_s).toLongLong();
+            ids << r.value(QStringLiteral("id")).toLongLong();
         QCOMPARE(ids, (QList<qint64> { open.id, late.id, sameReturn.id, future.id, done.id }));
-        QCOMPARE(all.first().value(u"items_summary"_s).toString(), u"Tenda (2 Unit x 3 Hari)"_s);
-        QCOMPARE(all.first().value(u"sewa_items"_s).toList().size(), 1);
-        QCOMPARE(repo->getDaftarSewa(u"selesai"_s).size(), 1);
+        QCOMPARE(
+            all.first().value(QStringLiteral("items_summary")).toString(), QStringLiteral("Tenda (2 Unit x 3 Hari)"));
+        QCOMPARE(all.first().value(QStringLiteral("sewa_items")).toList().size(), 1);
+        QCOMPARE(repo->getDaftarSewa(QStringLiteral("selesai")).size(), 1);
         QCOMPARE(repo->countActiveSewa(), 4);
 
         const QDate today = QDate::currentDate();
         QCOMPARE(
-            repo->getDaftarSewa(u"semua"_s, QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0))).size(), 5);
-        QCOMPARE(repo->getDaftarSewa(
-                         u"semua"_s, QDateTime(today.addDays(1), QTime(0, 0)), QDateTime(today.addDays(2), QTime(0, 0)))
+            repo->getDaftarSewa(QStringLiteral("semua"), QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(0, 0)))
+                .size(),
+            5);
+        QCOMPARE(repo->getDaftarSewa(QStringLiteral("semua"), QDateTime(today.addDays(1), QTime(0, 0)),
+                         QDateTime(today.addDays(2), QTime(0, 0)))
                      .size(),
             0);
     }
@@ -114,42 +116,46 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        db->insert(
-            u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 50.0 } });
-        const Contract c = storeContract(*db, *repo, 200, 200, u"2026-01-10T10:00:00.000"_s);
+        db->insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
+                { QStringLiteral("saldo_tabungan"), 50.0 } });
+        const Contract c = storeContract(*db, *repo, 200, 200, QStringLiteral("2026-01-10T10:00:00.000"));
         PerpanjangSewaInput in;
         in.idPenjualan = c.id;
         in.waktuKembaliBaru = QDateTime(QDate(2026, 1, 13), QTime(10, 0));
         in.biayaPerpanjangan = 100;
         in.tambahanDurasi = 4;
-        in.satuanDurasi = u"Hari"_s;
+        in.satuanDurasi = QStringLiteral("Hari");
         in.bayarTunai = cash;
         in.bayarTabungan = savings;
-        in.jenisKas = u"Kas"_s;
+        in.jenisKas = QStringLiteral("Kas");
         const Row result = repo->perpanjangSewa(in);
-        const qint64 extId = result.value(u"id_penjualan"_s).toLongLong();
+        const qint64 extId = result.value(QStringLiteral("id_penjualan")).toLongLong();
         const Row ext = *repo->getPenjualanById(extId);
-        QCOMPARE(ext.value(u"total"_s).toDouble(), 100.0);
-        QCOMPARE(ext.value(u"bayar"_s).toDouble(), cash + savings);
-        QCOMPARE(ext.value(u"is_hutang"_s).toLongLong(), hutang);
-        QCOMPARE(ext.value(u"status_sewa"_s).toString(), u"perpanjangan"_s);
-        QCOMPARE(ext.value(u"waktu_ambil_sewa"_s).toString(), u"2026-01-10T10:00:00.000"_s);
-        QCOMPARE(ext.value(u"catatan_nota"_s).toString(), u"Perpanjang Kontrak #0811/budi/00001"_s);
-        QVERIFY(result.value(u"no_faktur"_s).toString().startsWith(u"EXT-%1-"_s.arg(c.id)));
-        QCOMPARE(result.value(u"no_faktur"_s).toString().size(), QString(u"EXT-%1-123456"_s.arg(c.id)).size());
-        QCOMPARE(
-            repo->getPenjualanById(c.id)->value(u"waktu_kembali_rencana"_s).toString(), u"2026-01-13T10:00:00.000"_s);
+        QCOMPARE(ext.value(QStringLiteral("total")).toDouble(), 100.0);
+        QCOMPARE(ext.value(QStringLiteral("bayar")).toDouble(), cash + savings);
+        QCOMPARE(ext.value(QStringLiteral("is_hutang")).toLongLong(), hutang);
+        QCOMPARE(ext.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("perpanjangan"));
+        QCOMPARE(ext.value(QStringLiteral("waktu_ambil_sewa")).toString(), QStringLiteral("2026-01-10T10:00:00.000"));
+        QCOMPARE(ext.value(QStringLiteral("catatan_nota")).toString(),
+            QStringLiteral("Perpanjang Kontrak #0811/budi/00001"));
+        QVERIFY(result.value(QStringLiteral("no_faktur")).toString().startsWith(QStringLiteral("EXT-%1-").arg(c.id)));
+        QCOMPARE(result.value(QStringLiteral("no_faktur")).toString().size(),
+            QString(QStringLiteral("EXT-%1-123456").arg(c.id)).size());
+        QCOMPARE(repo->getPenjualanById(c.id)->value(QStringLiteral("waktu_kembali_rencana")).toString(),
+            QStringLiteral("2026-01-13T10:00:00.000"));
         const Rows lines = repo->getPenjualanDetail(extId);
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.first().value(u"nama_produk"_s).toString(), u"Tenda (Perpanjang)"_s);
-        QCOMPARE(lines.first().value(u"harga"_s).toDouble(), 25.0);
-        QCOMPARE(db->scalar(u"SELECT saldo_tabungan FROM konsumen"_s).toDouble(), savingsLeft);
-        QCOMPARE(count(*db, u"tabungan_mutasi"_s, u"jenis = 'PAKAI_BELANJA' AND id_penjualan = ?"_s, { extId }),
+        QCOMPARE(lines.first().value(QStringLiteral("nama_produk")).toString(), QStringLiteral("Tenda (Perpanjang)"));
+        QCOMPARE(lines.first().value(QStringLiteral("harga")).toDouble(), 25.0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen")).toDouble(), savingsLeft);
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi"),
+                     QStringLiteral("jenis = 'PAKAI_BELANJA' AND id_penjualan = ?"), { extId }),
             savings > 0 ? 1 : 0);
         if (savings > 0)
-            QCOMPARE(result.value(u"sisa_saldo_tabungan"_s).toDouble(), savingsLeft);
+            QCOMPARE(result.value(QStringLiteral("sisa_saldo_tabungan")).toDouble(), savingsLeft);
         else
-            QVERIFY(result.value(u"sisa_saldo_tabungan"_s).isNull());
+            QVERIFY(result.value(QStringLiteral("sisa_saldo_tabungan")).isNull());
         QCOMPARE(repo->countActiveSewa(), 1); // the extension sale is never "aktif"
     }
 
@@ -163,9 +169,10 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        db->insert(
-            u"konsumen"_s, { { u"nama"_s, u"Budi"_s }, { u"no_hp"_s, u"0811"_s }, { u"saldo_tabungan"_s, 10.0 } });
-        const Contract c = storeContract(*db, *repo, 200, 200, u"2026-01-10T10:00:00.000"_s);
+        db->insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
+                { QStringLiteral("saldo_tabungan"), 10.0 } });
+        const Contract c = storeContract(*db, *repo, 200, 200, QStringLiteral("2026-01-10T10:00:00.000"));
         const QByteArray before = digest(*db);
         PerpanjangSewaInput in;
         in.idPenjualan = c.id + 99;
@@ -175,7 +182,7 @@ private slots:
             repo->perpanjangSewa(in);
             QFAIL("no error");
         } catch (const DbError &e) {
-            QCOMPARE(e.message(), u"Kontrak sewa tidak ditemukan"_s);
+            QCOMPARE(e.message(), QStringLiteral("Kontrak sewa tidak ditemukan"));
         }
         in.idPenjualan = c.id;
         in.bayarTabungan = 40;
@@ -183,7 +190,7 @@ private slots:
             repo->perpanjangSewa(in);
             QFAIL("no error");
         } catch (const DbError &e) {
-            QCOMPARE(e.message(), u"Saldo tabungan pelanggan tidak mencukupi"_s);
+            QCOMPARE(e.message(), QStringLiteral("Saldo tabungan pelanggan tidak mencukupi"));
         }
         QCOMPARE(digest(*db), before);
     }
@@ -199,35 +206,41 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        const Contract c = storeContract(*db, *repo, 200, 170, u"2026-01-10T10:00:00.000"_s);
+        const Contract c = storeContract(*db, *repo, 200, 170, QStringLiteral("2026-01-10T10:00:00.000"));
         QCOMPARE(stockOf(*db, c.tenda), 8.0);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'sold'"_s), 1);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'sold'")), 1);
         PengembalianSewaInput in;
         in.idPenjualan = c.id;
         in.bayar = 30;
         in.denda = 50;
         in.biayaTambahan = 20;
-        in.labelBiayaTambahan = u"  "_s;
-        in.jenisKas = u"Kas"_s;
-        in.catatan = u" lecet "_s;
+        in.labelBiayaTambahan = QStringLiteral("  ");
+        in.jenisKas = QStringLiteral("Kas");
+        in.catatan = QStringLiteral(" lecet ");
         in.userId = 3;
         repo->prosesPengembalianSewa(in);
         const Row s = *repo->getPenjualanById(c.id);
-        QCOMPARE(s.value(u"total"_s).toDouble(), 270.0);
-        QCOMPARE(s.value(u"bayar"_s).toDouble(), 270.0);
-        QCOMPARE(s.value(u"is_hutang"_s).toLongLong(), 0);
-        QCOMPARE(s.value(u"status_sewa"_s).toString(), u"selesai"_s);
-        QCOMPARE(s.value(u"denda_sewa"_s).toDouble(), 50.0);
-        QCOMPARE(s.value(u"catatan_nota"_s).toString(), u"lama | [Kembali: lecet]"_s);
-        QVERIFY(!s.value(u"waktu_kembali_aktual"_s).isNull());
-        QCOMPARE(count(*db, u"penjualan_detail"_s, u"id_penjualan = ? AND id_produk = 0"_s, { c.id }), 2);
-        QCOMPARE(count(*db, u"penjualan_detail"_s, u"nama_produk = 'Biaya Tambahan / Utilitas'"_s), 1);
-        QCOMPARE(count(*db, u"pembayaran_hutang"_s), 1);
+        QCOMPARE(s.value(QStringLiteral("total")).toDouble(), 270.0);
+        QCOMPARE(s.value(QStringLiteral("bayar")).toDouble(), 270.0);
+        QCOMPARE(s.value(QStringLiteral("is_hutang")).toLongLong(), 0);
+        QCOMPARE(s.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("selesai"));
+        QCOMPARE(s.value(QStringLiteral("denda_sewa")).toDouble(), 50.0);
+        QCOMPARE(s.value(QStringLiteral("catatan_nota")).toString(), QStringLiteral("lama | [Kembali: lecet]"));
+        QVERIFY(!s.value(QStringLiteral("waktu_kembali_aktual")).isNull());
+        QCOMPARE(count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan = ? AND id_produk = 0"),
+                     { c.id }),
+            2);
+        QCOMPARE(
+            count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("nama_produk = 'Biaya Tambahan / Utilitas'")),
+            1);
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), 1);
         QCOMPARE(stockOf(*db, c.tenda), 10.0);
-        const Row in2 = *db->queryOne(u"SELECT * FROM inventory WHERE jenis = 'IN'"_s);
-        QCOMPARE(in2.value(u"referensi"_s).toString(), u"Pengembalian Sewa"_s);
-        QCOMPARE(in2.value(u"id_user"_s).toLongLong(), 3);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available' AND id_penjualan IS NULL"_s), 1);
+        const Row in2 = *db->queryOne(QStringLiteral("SELECT * FROM inventory WHERE jenis = 'IN'"));
+        QCOMPARE(in2.value(QStringLiteral("referensi")).toString(), QStringLiteral("Pengembalian Sewa"));
+        QCOMPARE(in2.value(QStringLiteral("id_user")).toLongLong(), 3);
+        QCOMPARE(
+            count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'available' AND id_penjualan IS NULL")),
+            1);
 
         // A second return changes nothing.
         const QByteArray after = digest(*db);
@@ -249,9 +262,9 @@ private slots:
         PengembalianSewaInput in;
         in.idPenjualan = c.id;
         repo->prosesPengembalianSewa(in);
-        QCOMPARE(count(*db, u"inventory"_s), 0);
+        QCOMPARE(count(*db, QStringLiteral("inventory")), 0);
         QCOMPARE(stockOf(*db, c.tenda), 10.0);
-        QCOMPARE(count(*db, u"produk_imei"_s, u"status = 'available'"_s), 1);
+        QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'available'")), 1);
     }
 
     void rentalProducts_data()
@@ -264,14 +277,14 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        const qint64 a = addProduct(*db, u"Zebra Kostum"_s, 1, true);
-        const qint64 b = addProduct(*db, u"Alat Pesta"_s, 1, true);
-        addProduct(*db, u"Kopi"_s, 1, true);
-        db->exec(u"UPDATE produk SET is_sewa = 1, denda_per_satuan = 5000 WHERE id IN (?, ?)"_s, { a, b });
+        const qint64 a = addProduct(*db, QStringLiteral("Zebra Kostum"), 1, true);
+        const qint64 b = addProduct(*db, QStringLiteral("Alat Pesta"), 1, true);
+        addProduct(*db, QStringLiteral("Kopi"), 1, true);
+        db->exec(QStringLiteral("UPDATE produk SET is_sewa = 1, denda_per_satuan = 5000 WHERE id IN (?, ?)"), { a, b });
         const Rows list = repo->getUnitSewaMasterList();
         QCOMPARE(list.size(), 2);
-        QCOMPARE(list.first().value(u"nama"_s).toString(), u"Alat Pesta"_s);
-        QCOMPARE(list.first().value(u"denda_per_satuan"_s).toDouble(), 5000.0);
+        QCOMPARE(list.first().value(QStringLiteral("nama")).toString(), QStringLiteral("Alat Pesta"));
+        QCOMPARE(list.first().value(QStringLiteral("denda_per_satuan")).toDouble(), 5000.0);
     }
 };
 

@@ -8,7 +8,6 @@
 #include <QTest>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 class TstSalesSave : public zt::TestCase {
     Q_OBJECT
@@ -101,14 +100,15 @@ private slots:
         QTest::addColumn<double>("cost");
         for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
-            QTest::addRow("%s tracked", e) << en << u"tracked"_s << 1 << 7.0 << 1000.0;
-            QTest::addRow("%s untracked", e) << en << u"untracked"_s << 0 << 10.0 << 0.0;
-            QTest::addRow("%s item cost and flag", e) << en << u"itemBoth"_s << 1 << 7.0 << 555.0;
-            QTest::addRow("%s item cost only", e) << en << u"itemCostOnly"_s << 1 << 7.0 << 1000.0;
-            QTest::addRow("%s digital line", e) << en << u"digital"_s << 0 << 10.0 << 0.0;
-            QTest::addRow("%s missing product", e) << en << u"missing"_s << 0 << 10.0 << 0.0;
-            QTest::addRow("%s negated voucher id", e) << en << u"voucher"_s << 0 << 10.0 << 0.0;
-            QTest::addRow("%s cart keys and no quantity", e) << en << u"cartNoQty"_s << 1 << 10.0 << 1000.0;
+            QTest::addRow("%s tracked", e) << en << QStringLiteral("tracked") << 1 << 7.0 << 1000.0;
+            QTest::addRow("%s untracked", e) << en << QStringLiteral("untracked") << 0 << 10.0 << 0.0;
+            QTest::addRow("%s item cost and flag", e) << en << QStringLiteral("itemBoth") << 1 << 7.0 << 555.0;
+            QTest::addRow("%s item cost only", e) << en << QStringLiteral("itemCostOnly") << 1 << 7.0 << 1000.0;
+            QTest::addRow("%s digital line", e) << en << QStringLiteral("digital") << 0 << 10.0 << 0.0;
+            QTest::addRow("%s missing product", e) << en << QStringLiteral("missing") << 0 << 10.0 << 0.0;
+            QTest::addRow("%s negated voucher id", e) << en << QStringLiteral("voucher") << 0 << 10.0 << 0.0;
+            QTest::addRow("%s cart keys and no quantity", e)
+                << en << QStringLiteral("cartNoQty") << 1 << 10.0 << 1000.0;
         }
     }
     void stockOutRules()
@@ -221,15 +221,17 @@ private slots:
         for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
             QTest::addRow("%s two stored", e)
-                << en << QStringList { u"12345/toko/00001"_s, u"12345/toko/00002"_s } << 3;
+                << en << QStringList { QStringLiteral("12345/toko/00001"), QStringLiteral("12345/toko/00002") } << 3;
             QTest::addRow("%s none", e) << en << QStringList {} << 1;
-            QTest::addRow("%s other prefix not counted", e) << en << QStringList { u"12345/tokobaru/00001"_s } << 1;
+            QTest::addRow("%s other prefix not counted", e)
+                << en << QStringList { QStringLiteral("12345/tokobaru/00001") } << 1;
             QTest::addRow("%s gap after deletion", e)
-                << en << QStringList { u"12345/toko/00001"_s, u"12345/toko/00003"_s } << 4;
+                << en << QStringList { QStringLiteral("12345/toko/00001"), QStringLiteral("12345/toko/00003") } << 4;
             QTest::addRow("%s past five digits", e)
-                << en << QStringList { u"12345/toko/99999"_s, u"12345/toko/100000"_s } << 100001;
+                << en << QStringList { QStringLiteral("12345/toko/99999"), QStringLiteral("12345/toko/100000") }
+                << 100001;
             QTest::addRow("%s unpadded tail", e)
-                << en << QStringList { u"12345/toko/00007"_s, u"12345/toko/9"_s } << 10;
+                << en << QStringList { QStringLiteral("12345/toko/00007"), QStringLiteral("12345/toko/9") } << 10;
         }
     }
     void invoiceCounter()

@@ -9,7 +9,6 @@
 #include <QTest>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,8 +17,8 @@ struct Customer {
     QString noHp;
 };
 
-const Customer kCustomers[]
-    = { { u"guest"_s, u"00000"_s }, { u"Budi"_s, u"0811"_s }, { u"Sari Dewi"_s, u"0812-777"_s } };
+const Customer kCustomers[] = { { QStringLiteral("guest"), QStringLiteral("00000") },
+    { QStringLiteral("Budi"), QStringLiteral("0811") }, { QStringLiteral("Sari Dewi"), QStringLiteral("0812-777") } };
 
 } // namespace
 
@@ -38,8 +37,8 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
         FakturHelper::setRepo(repo.get());
-        const qint64 kopi = addProduct(*db, u"Kopi"_s, 1000, true);
-        const qint64 jasa = addProduct(*db, u"Jasa"_s, 0, false);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 1000, true);
+        const qint64 jasa = addProduct(*db, QStringLiteral("Jasa"), 0, false);
         QRandomGenerator random(43);
         // Numbers handed out but not stored yet, as a till holds them while
         // the cashier takes the money.
@@ -48,18 +47,20 @@ private slots:
         auto makeSale = [&](const Customer &c, const QString &number, bool pending) {
             SaleToSave s;
             s.header = saleHeader(number, 20000, pending ? 0 : 20000);
-            s.header.insert(u"nama"_s, c.nama);
-            s.header.insert(u"no_hp"_s, c.noHp);
+            s.header.insert(QStringLiteral("nama"), c.nama);
+            s.header.insert(QStringLiteral("no_hp"), c.noHp);
             if (pending)
-                s.header.insert(u"status"_s, u"pending"_s);
-            s.lines = { saleLine(kopi, u"Kopi"_s, 1 + random.bounded(3), 5000), saleLine(jasa, u"Jasa"_s, 1, 5000) };
+                s.header.insert(QStringLiteral("status"), QStringLiteral("pending"));
+            s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 1 + random.bounded(3), 5000),
+                saleLine(jasa, QStringLiteral("Jasa"), 1, 5000) };
             return s;
         };
         auto pick = [&](const QString &status) -> std::optional<qint64> {
-            const Rows rows = db->query(u"SELECT id FROM penjualan WHERE status = ? ORDER BY id"_s, { status });
+            const Rows rows
+                = db->query(QStringLiteral("SELECT id FROM penjualan WHERE status = ? ORDER BY id"), { status });
             if (rows.isEmpty())
                 return std::nullopt;
-            return rows.at(random.bounded(int(rows.size()))).value(u"id"_s).toLongLong();
+            return rows.at(random.bounded(int(rows.size()))).value(QStringLiteral("id")).toLongLong();
         };
         auto numberFor = [&](const Customer &c) {
             // Now and then the number comes from before another document was stored.
@@ -83,36 +84,39 @@ private slots:
                 SaleToSave s = makeSale(c, numberFor(c), true);
                 repo->simpanOpenBillLengkap(s);
             } else if (op == 2) { // finish a held bill
-                if (const auto bill = pick(u"pending"_s)) {
+                if (const auto bill = pick(QStringLiteral("pending"))) {
                     SaleToSave s = makeSale(c, numberFor(c), false);
                     s.replacesOpenBill = *bill;
                     repo->simpanPenjualanLengkap(s);
                 }
             } else if (op == 3) { // cancel a held bill
-                if (const auto bill = pick(u"pending"_s))
+                if (const auto bill = pick(QStringLiteral("pending")))
                     repo->batalOpenBill(*bill);
             } else if (op == 4) { // reload a finished sale and store it again
-                if (const auto done = pick(u"completed"_s)) {
+                if (const auto done = pick(QStringLiteral("completed"))) {
                     SaleToSave s = makeSale(c, numberFor(c), false);
                     s.replacesOpenBill = *done;
                     repo->simpanPenjualanLengkap(s);
                 }
             } else { // delete
-                if (const auto done = pick(u"completed"_s))
+                if (const auto done = pick(QStringLiteral("completed")))
                     repo->deletePenjualan(*done);
             }
-            const Rows dup
-                = db->query(u"SELECT no_faktur, COUNT(*) AS n FROM penjualan GROUP BY no_faktur HAVING COUNT(*) > 1"_s);
+            const Rows dup = db->query(QStringLiteral(
+                "SELECT no_faktur, COUNT(*) AS n FROM penjualan GROUP BY no_faktur HAVING COUNT(*) > 1"));
             QVERIFY2(dup.isEmpty(),
-                qPrintable(u"step %1: %2 stored twice"_s.arg(step).arg(
-                    dup.isEmpty() ? QString() : dup.first().value(u"no_faktur"_s).toString())));
+                qPrintable(
+                    QStringLiteral("step %1: %2 stored twice")
+                        .arg(step)
+                        .arg(dup.isEmpty() ? QString() : dup.first().value(QStringLiteral("no_faktur")).toString())));
         }
         // Stock follows what is stored: every stored document took its coffee out once.
         const double sold
-            = db->scalar(u"SELECT COALESCE(SUM(jumlah), 0) FROM penjualan_detail WHERE id_produk = ?"_s, { kopi })
+            = db->scalar(QStringLiteral("SELECT COALESCE(SUM(jumlah), 0) FROM penjualan_detail WHERE id_produk = ?"),
+                    { kopi })
                   .toDouble();
         QCOMPARE(stockOf(*db, kopi), 1000.0 - sold);
-        QVERIFY(count(*db, u"penjualan"_s) > 20);
+        QVERIFY(count(*db, QStringLiteral("penjualan")) > 20);
     }
 };
 

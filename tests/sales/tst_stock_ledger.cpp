@@ -11,20 +11,17 @@
 #include <QTest>
 
 using namespace sales;
-using namespace Qt::StringLiterals;
 
 // Stock put back by a deletion or a cancelled held bill follows the stock
 // ledger of that sale alone; closing a shift writes one row per cash type.
-class TstStockLedger : public zt::TestCase
-{
+class TstStockLedger : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     static std::unique_ptr<BaseReturRepository> returFor(const QString &engine, Database &db)
     {
         DatabaseSource source = [&db]() -> Database & { return db; };
-        if (engine == u"mysql"_s)
+        if (engine == QStringLiteral("mysql"))
             return std::make_unique<MysqlReturRepository>(source);
         return std::make_unique<SqliteReturRepository>(source);
     }
@@ -41,17 +38,21 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        const qint64 a = addProduct(*db, u"A"_s, 10, true);
+        const qint64 a = addProduct(*db, QStringLiteral("A"), 10, true);
         SaleToSave s;
-        s.header = saleHeader(u"0811/budi/00001"_s, 20, 20);
-        s.lines = {saleLine(a, u"A"_s, 2, 10)};
+        s.header = saleHeader(QStringLiteral("0811/budi/00001"), 20, 20);
+        s.lines = { saleLine(a, QStringLiteral("A"), 2, 10) };
         const qint64 id = repo->simpanPenjualanLengkap(s).id;
         QCOMPARE(stockOf(*db, a), 8.0);
-        returFor(engine, *db)->insertReturTransaction(
-            {{{u"id_produk"_s, a}, {u"nama_produk"_s, u"A"_s}, {u"qty"_s, 3.0}}},
-            {{u"jenis"_s, u"JUAL"_s}, {u"no_retur"_s, u"RJ-1"_s}, {u"tanggal"_s, u"2026-01-01"_s}});
+        returFor(engine, *db)
+            ->insertReturTransaction(
+                { { { QStringLiteral("id_produk"), a }, { QStringLiteral("nama_produk"), QStringLiteral("A") },
+                    { QStringLiteral("qty"), 3.0 } } },
+                { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                    { QStringLiteral("no_retur"), QStringLiteral("RJ-1") },
+                    { QStringLiteral("tanggal"), QStringLiteral("2026-01-01") } });
         QCOMPARE(stockOf(*db, a), 11.0);
-        QCOMPARE(db->scalar(u"SELECT MAX(id) FROM retur"_s).toLongLong(), id);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(id) FROM retur")).toLongLong(), id);
         repo->deletePenjualan(id);
         QCOMPARE(stockOf(*db, a), 13.0);
     }
@@ -66,18 +67,19 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = repoFor(engine, *db);
-        const qint64 a = addProduct(*db, u"A"_s, 5, true);
+        const qint64 a = addProduct(*db, QStringLiteral("A"), 5, true);
         SaleToSave bill;
-        bill.header = saleHeader(u"0811/budi/00001"_s, 20, 0);
-        bill.header.insert(u"status"_s, u"pending"_s);
-        bill.lines = {saleLine(a, u"A"_s, 2, 10)};
+        bill.header = saleHeader(QStringLiteral("0811/budi/00001"), 20, 0);
+        bill.header.insert(QStringLiteral("status"), QStringLiteral("pending"));
+        bill.lines = { saleLine(a, QStringLiteral("A"), 2, 10) };
         const qint64 id = repo->simpanOpenBillLengkap(bill).id;
         QCOMPARE(stockOf(*db, a), 3.0);
         // The shop stops tracking the product's stock while the bill is held.
-        db->exec(u"UPDATE produk SET use_stock = 0 WHERE id = ?"_s, {a});
+        db->exec(QStringLiteral("UPDATE produk SET use_stock = 0 WHERE id = ?"), { a });
         repo->batalOpenBill(id);
         QCOMPARE(stockOf(*db, a), 5.0);
-        QCOMPARE(db->scalar(u"SELECT referensi FROM inventory WHERE jenis = 'IN'"_s).toString(), u"Batal Open Bill"_s);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT referensi FROM inventory WHERE jenis = 'IN'")).toString(),
+            QStringLiteral("Batal Open Bill"));
     }
 
     void closingAShiftWritesOneRowPerCashType_data()
@@ -91,26 +93,26 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         DatabaseSource source = [&]() -> Database & { return *db; };
         std::unique_ptr<BaseKasSesiRepository> shifts;
-        if (engine == u"mysql"_s)
+        if (engine == QStringLiteral("mysql"))
             shifts = std::make_unique<MysqlKasSesiRepository>(source);
         else
             shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
         KasSesi k;
         k.userId = addUser(*db);
-        k.waktuBuka = u"2026-03-01T08:00:00.000"_s;
+        k.waktuBuka = QStringLiteral("2026-03-01T08:00:00.000");
         k.createdAt = k.waktuBuka;
         KasSesiPembayaran kas;
-        kas.jenisKas = u"Kas"_s;
+        kas.jenisKas = QStringLiteral("Kas");
         kas.saldoAwal = 100000;
         KasSesiPembayaran qris; // no float and no movement: the update changes no value
-        qris.jenisKas = u"QRIS"_s;
-        const qint64 id = shifts->openSession(k, {kas, qris});
+        qris.jenisKas = QStringLiteral("QRIS");
+        const qint64 id = shifts->openSession(k, { kas, qris });
         kas.saldoAkhirSistem = 100000;
         kas.saldoAkhirAktual = 100000;
-        shifts->closeSession(id, {kas, qris}, u"x"_s, u"2026-03-01T16:00:00.000"_s);
-        QCOMPARE(count(*db, u"kas_sesi_pembayaran"_s), 2);
-        shifts->closeSession(id, {kas, qris}, u"x"_s, u"2026-03-01T16:00:00.000"_s);
-        QCOMPARE(count(*db, u"kas_sesi_pembayaran"_s), 2);
+        shifts->closeSession(id, { kas, qris }, QStringLiteral("x"), QStringLiteral("2026-03-01T16:00:00.000"));
+        QCOMPARE(count(*db, QStringLiteral("kas_sesi_pembayaran")), 2);
+        shifts->closeSession(id, { kas, qris }, QStringLiteral("x"), QStringLiteral("2026-03-01T16:00:00.000"));
+        QCOMPARE(count(*db, QStringLiteral("kas_sesi_pembayaran")), 2);
     }
 };
 

@@ -67,10 +67,7 @@ public:
         auto *p = qobject_cast<PlaceholderPage *>(app.currentScreen());
         return p ? p->screenName() : QString();
     }
-    void tap(const QString &key)
-    {
-        zt::ui::tap(item(key));
-    }
+    void tap(const QString &key) { zt::ui::tap(item(key)); }
 
     ShellSession session;
     MyApp app { AppConfig {} };

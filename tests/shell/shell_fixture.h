@@ -1,9 +1,9 @@
 #pragma once
 
 #include "database/db_helper.h"
+#include "formats/iso_date.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/import_helper.h"
-#include "formats/iso_date.h"
 #include "helpers/points_helper.h"
 #include "helpers/points_rule_engine.h"
 #include "helpers/promo_beli_tebus_helper.h"

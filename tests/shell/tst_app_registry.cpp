@@ -1,6 +1,6 @@
+#include "database/mysql_helper.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/import_helper.h"
-#include "database/mysql_helper.h"
 #include "helpers/points_helper.h"
 #include "helpers/points_rule_engine.h"
 #include "helpers/promo_beli_tebus_helper.h"

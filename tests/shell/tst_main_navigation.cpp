@@ -1,6 +1,6 @@
 #include "screens/shell/desktop_main_shell.h"
-#include "screens/shell/shell_dialog.h"
 #include "screens/shell/main_navigation.h"
+#include "screens/shell/shell_dialog.h"
 #include "screenshot_ui.h"
 #include "shell_fixture.h"
 #include "test_case.h"

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "database/db_helper.h"
-#include "formats/iso_date.h"
 #include "database/mysql_helper.h"
+#include "database/secret_store.h"
+#include "formats/iso_date.h"
 #include "my_app.h"
 #include "repositories/sqlite/sqlite_auth_repository.h"
-#include "widgets/auth_ui.h"
 #include "screens/auth/auth_wrapper.h"
+#include "screens/auth/startup_page.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/placeholder_page.h"
-#include "screens/auth/startup_page.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
-#include "database/secret_store.h"
 #include "test_case.h"
 #include "ui_driver_ui.h"
+#include "widgets/auth_ui.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -56,7 +56,6 @@ class TstFirstSetup : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     // A fresh install up to the set-up page.
     PinSetupPage *openSetup(MyApp &app)
     {

@@ -1,7 +1,7 @@
 #include "engines.h"
 #include "repositories/mysql/mysql_auth_repository.h"
-#include "screens/auth/login_page.h"
 #include "screens/auth/forget_pin_page.h"
+#include "screens/auth/login_page.h"
 #include "screens/auth/support_recovery_dialog.h"
 #include "screenshot_ui.h"
 #include "services/support_recovery_service.h"

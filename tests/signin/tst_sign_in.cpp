@@ -1,5 +1,5 @@
-#include "screens/auth/login_page.h"
 #include "screens/auth/forget_pin_page.h"
+#include "screens/auth/login_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_case.h"
@@ -16,7 +16,6 @@ class TstSignIn : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     // Starts the program and waits until the sign-in wrapper has decided.
     static void start(MyApp &app)
     {

@@ -56,10 +56,10 @@ EngineHandle freshMysqlDatabase()
         auto server = MysqlDatabase::openServer(*s);
         server->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s->database);
         server->exec(QStringLiteral("CREATE DATABASE ") + s->database
-                     + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+            + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
     }
     // Owned by the handle from here, so a failing schema step drops it too.
-    EngineHandle db(MysqlDatabase::open(*s).release(), DropTestDatabase{s});
+    EngineHandle db(MysqlDatabase::open(*s).release(), DropTestDatabase { s });
     createServerSchema(*db);
     return db;
 }
@@ -68,8 +68,8 @@ EngineHandle freshSqliteDatabase()
 {
     const QString folder = QDir::home().filePath(QStringLiteral("engines"));
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("test_%1.db").arg(QRandomGenerator::global()->generate() & 0xffffff));
+    const QString path
+        = QDir(folder).filePath(QStringLiteral("test_%1.db").arg(QRandomGenerator::global()->generate() & 0xffffff));
     return EngineHandle(DBHelper::openFile(path).release());
 }
 

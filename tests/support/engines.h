@@ -19,8 +19,7 @@ bool mysqlRequired();
 
 // Closes the handle, then drops the server database it was made for (none
 // for a local file), so a run leaves no databases behind.
-struct DropTestDatabase
-{
+struct DropTestDatabase {
     std::optional<MysqlConnectionSettings> server; // with the database to drop
     void operator()(Database *db) const;
 };
@@ -32,7 +31,7 @@ EngineHandle freshMysqlDatabase();
 // A new local file at schema 43 in a temp folder of the current HOME.
 EngineHandle freshSqliteDatabase();
 
-void addEngineColumn();            // QTest::addColumn<QString>("engine")
+void addEngineColumn(); // QTest::addColumn<QString>("engine")
 void addEngineRows(const char *caseName = nullptr); // rows "sqlite" and "mysql" (prefixed by caseName)
 
 // Opens a fresh database for "sqlite" or "mysql". For "mysql" without a server
@@ -45,10 +44,10 @@ EngineHandle openEngine(const QString &engine);
 // In a test function: `auto db = ZT_OPEN_ENGINE(engine);` skips (or fails on
 // fails unless ZORVO_SKIP_MYSQL=1) when the server engine is asked for and
 // no test server is running. The server database goes with the handle.
-#define ZT_OPEN_ENGINE(engine)                                                                 \
-    ([&]() -> zt::EngineHandle { return zt::openEngine(engine); }());                          \
-    if ((engine) == QLatin1String("mysql") && !zt::testMysqlSettings()) {                      \
-        if (zt::mysqlRequired())                                                               \
-            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)"); \
-        QSKIP("MariaDB test server not running");                                              \
+#define ZT_OPEN_ENGINE(engine)                                                                                         \
+    ([&]() -> zt::EngineHandle { return zt::openEngine(engine); }());                                                  \
+    if ((engine) == QLatin1String("mysql") && !zt::testMysqlSettings()) {                                              \
+        if (zt::mysqlRequired())                                                                                       \
+            QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)");               \
+        QSKIP("MariaDB test server not running");                                                                      \
     }

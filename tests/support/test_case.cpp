@@ -2,9 +2,9 @@
 
 #include "database/db_error.h"
 #include "database/mysql_helper.h"
+#include "database/secret_store.h"
 #include "helpers/faktur_helper.h"
 #include "platform/platform_plugins.h"
-#include "database/secret_store.h"
 #include "services/analytics_service.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"

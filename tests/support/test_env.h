@@ -13,8 +13,7 @@ void prepareApplication();
 
 // A fresh HOME (so a fresh documents folder and empty preferences) for one test
 // case; the local database handle is closed so the next use opens the new file.
-class TempHome
-{
+class TempHome {
 public:
     TempHome();
     ~TempHome();

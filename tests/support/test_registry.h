@@ -14,5 +14,5 @@ int runRegisteredTests(int argc, char **argv);
 
 } // namespace zt
 
-#define ZORVO_TEST(Class) \
+#define ZORVO_TEST(Class)                                                                                              \
     static const int zorvoTestRegistration_##Class = zt::registerTest(#Class, [] { return new Class; });

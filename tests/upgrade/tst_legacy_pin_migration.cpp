@@ -1,5 +1,5 @@
-#include "database/upgrade_chain.h"
 #include "database/db_helper.h"
+#include "database/upgrade_chain.h"
 #include "formats/iso_date.h"
 #include "models/user.h"
 #include "test_case.h"
@@ -36,7 +36,6 @@ class TstLegacyPinMigration : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     QString tempFile(const QString &name) const { return home().path() + u'/' + name; }
 
 private slots:

@@ -1,6 +1,6 @@
+#include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/upgrade_chain.h"
-#include "database/db_helper.h"
 #include "test_case.h"
 #include "test_registry.h"
 #include "upgrade_fixture.h"
@@ -45,7 +45,6 @@ class TstUpgradeChain : public zt::TestCase {
     Q_OBJECT
 
 private:
-
     QString tempFile(const QString &name) const { return home().path() + u'/' + name; }
 
 private slots:

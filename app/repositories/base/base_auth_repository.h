@@ -10,8 +10,7 @@
 
 // Users, sign-in sessions and permissions, for the engine the owner chose.
 // Every operation reads the database; failures throw DbError.
-class BaseAuthRepository
-{
+class BaseAuthRepository {
 public:
     virtual ~BaseAuthRepository() = default;
 
@@ -36,8 +35,9 @@ public:
 
     // Permissions. A per-user override decides before the role's grant; a
     // pair without a catalogue entry is refused to every role but `admin`.
-    virtual bool hasPermission(std::optional<qint64> userId, const QString &role, const QString &module,
-                               const QString &action) = 0;
+    virtual bool hasPermission(
+        std::optional<qint64> userId, const QString &role, const QString &module, const QString &action)
+        = 0;
     // Every catalogue permission once, with `is_granted` of the role (0 when
     // it has none), by category, module and id.
     virtual Rows getRolePermissions(const QString &role) = 0;

@@ -6,8 +6,7 @@
 
 // Product categories. Category 1 is the default every product falls back to;
 // it cannot be deleted. Errors throw DbError.
-class BaseKategoriRepository
-{
+class BaseKategoriRepository {
 public:
     virtual ~BaseKategoriRepository() = default;
 

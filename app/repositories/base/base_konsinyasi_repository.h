@@ -5,8 +5,7 @@
 
 // Consignment goods: the sold lines not yet paid out to their supplier, the
 // payout with its expense, and the consignment sales report. Errors throw DbError.
-class BaseKonsinyasiRepository
-{
+class BaseKonsinyasiRepository {
 public:
     virtual ~BaseKonsinyasiRepository() = default;
 

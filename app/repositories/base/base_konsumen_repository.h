@@ -5,8 +5,7 @@
 
 // Customers, their savings balances with the ledger of every movement, and
 // the credit still owed on their sales. Errors throw DbError.
-class BaseKonsumenRepository
-{
+class BaseKonsumenRepository {
 public:
     virtual ~BaseKonsumenRepository() = default;
 

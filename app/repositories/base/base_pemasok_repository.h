@@ -3,8 +3,7 @@
 #include "database/database.h"
 
 // Suppliers. Errors throw DbError.
-class BasePemasokRepository
-{
+class BasePemasokRepository {
 public:
     virtual ~BasePemasokRepository() = default;
 

@@ -6,8 +6,7 @@
 // Stock-in: purchase headers and lines, their stock movements, the serial
 // numbers received, and each product's stock with its weighted average cost.
 // Every write joins a transaction the caller has open. Errors throw DbError.
-class BasePembelianRepository
-{
+class BasePembelianRepository {
 public:
     virtual ~BasePembelianRepository() = default;
 

@@ -8,8 +8,7 @@
 // The products of the catalogue. Every list and look-up row carries the unit
 // name twice, as `satuan_nama` and `satuan` ("PCS" when the product has no
 // known unit). Errors throw DbError.
-class BaseProdukRepository
-{
+class BaseProdukRepository {
 public:
     virtual ~BaseProdukRepository() = default;
 

@@ -7,8 +7,7 @@
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns
 // ("BELI": goods go back to a supplier), and the look-ups of the return pages.
 // Errors throw DbError.
-class BaseReturRepository
-{
+class BaseReturRepository {
 public:
     virtual ~BaseReturRepository() = default;
 

@@ -4,8 +4,7 @@
 
 // Units of measure. Units are only ever deactivated; unit 1 is the default
 // unit and cannot be removed. Errors throw DbError.
-class BaseSatuanRepository
-{
+class BaseSatuanRepository {
 public:
     virtual ~BaseSatuanRepository() = default;
 

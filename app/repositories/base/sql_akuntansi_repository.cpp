@@ -1,10 +1,10 @@
 #include "sql_akuntansi_repository.h"
 
-#include "repositories/dao/figure.h"
-#include "repositories/dao/period_bounds.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/base/repository_support.h"
+#include "repositories/dao/figure.h"
+#include "repositories/dao/period_bounds.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QList<CoaModel> SqlAkuntansiRepository::getAllCoa(const QString &tipe, const QSt
     if (!search.isEmpty()) {
         const QString pattern = repo::containsPattern(search);
         where.append(u'(' + repo::likeClause(db, QStringLiteral("kode_akun")) + QStringLiteral(" OR ")
-                     + repo::likeClause(db, QStringLiteral("nama_akun")) + u')');
+            + repo::likeClause(db, QStringLiteral("nama_akun")) + u')');
         args << pattern << pattern;
     }
     QString sql = QStringLiteral("SELECT * FROM coa");
@@ -74,8 +74,8 @@ int SqlAkuntansiRepository::deleteCoa(qint64 id)
     const std::optional<CoaModel> account = getCoaById(id);
     if (account && account->isSystem == 1)
         throw DbError(QStringLiteral("Akun sistem default tidak boleh dihapus."));
-    const qint64 lines
-        = rowval::textform::integer(db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), { id }));
+    const qint64 lines = rowval::textform::integer(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal_detail WHERE id_coa = ?"), { id }));
     if (lines > 0)
         throw DbError(QStringLiteral("Akun tidak dapat dihapus karena sudah memiliki riwayat mutasi transaksi."));
     return db.remove(QStringLiteral("coa"), QStringLiteral("id = ?"), { id });

@@ -14,9 +14,8 @@ QVariantMap catalogueRow(const QVariantMap &entry)
 {
     // Only the six catalogue keys become columns; the insert checks them.
     QVariantMap row;
-    for (const QString &key : {QStringLiteral("module"), QStringLiteral("action"), QStringLiteral("display_name"),
-                              QStringLiteral("description"), QStringLiteral("category"),
-                              QStringLiteral("is_dangerous")}) {
+    for (const QString &key : { QStringLiteral("module"), QStringLiteral("action"), QStringLiteral("display_name"),
+             QStringLiteral("description"), QStringLiteral("category"), QStringLiteral("is_dangerous") }) {
         if (entry.contains(key))
             row.insert(key, entry.value(key));
     }
@@ -54,7 +53,7 @@ qint64 SqlAuthRepository::insertUser(const QVariantMap &values)
 
 void SqlAuthRepository::updateUser(qint64 id, const QVariantMap &values)
 {
-    db().update(kUsers, User::withStoredPins(values), QStringLiteral("id = ?"), {id});
+    db().update(kUsers, User::withStoredPins(values), QStringLiteral("id = ?"), { id });
 }
 
 std::optional<Row> SqlAuthRepository::getUserByPin(const QString &pin)
@@ -67,7 +66,7 @@ std::optional<Row> SqlAuthRepository::getUserByPin(const QString &pin)
         if (!User::isHashed(stored)) {
             const QString hashed = User::hashPin(pin);
             updateUser(rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id")),
-                       {{QStringLiteral("pin"), hashed}});
+                { { QStringLiteral("pin"), hashed } });
             row.insert(QStringLiteral("pin"), hashed);
         }
         return row;
@@ -79,7 +78,7 @@ std::optional<Row> SqlAuthRepository::getUserByUsername(const QString &username)
 {
     // The server's collation ignores case and trailing blanks; the name must
     // match exactly on both engines.
-    const Rows rows = db().query(QStringLiteral("SELECT * FROM users WHERE username = ? ORDER BY id"), {username});
+    const Rows rows = db().query(QStringLiteral("SELECT * FROM users WHERE username = ? ORDER BY id"), { username });
     for (const Row &row : rows) {
         if (row.value(QStringLiteral("username")).toString() == username)
             return row;
@@ -89,7 +88,7 @@ std::optional<Row> SqlAuthRepository::getUserByUsername(const QString &username)
 
 std::optional<Row> SqlAuthRepository::getUserById(qint64 id)
 {
-    return db().queryOne(QStringLiteral("SELECT * FROM users WHERE id = ? LIMIT 1"), {id});
+    return db().queryOne(QStringLiteral("SELECT * FROM users WHERE id = ? LIMIT 1"), { id });
 }
 
 Rows SqlAuthRepository::getActiveUsers()
@@ -107,7 +106,7 @@ bool SqlAuthRepository::hasAnyUser()
 
 void SqlAuthRepository::updateLastLogin(qint64 userId)
 {
-    db().update(kUsers, {{QStringLiteral("last_login"), IsoDate::now()}}, QStringLiteral("id = ?"), {userId});
+    db().update(kUsers, { { QStringLiteral("last_login"), IsoDate::now() } }, QStringLiteral("id = ?"), { userId });
 }
 
 qint64 SqlAuthRepository::createSession(const QVariantMap &values)
@@ -120,8 +119,8 @@ qint64 SqlAuthRepository::createSession(const QVariantMap &values)
 
 void SqlAuthRepository::endSession(qint64 sessionId)
 {
-    db().update(kSessions, {{QStringLiteral("is_active"), 0}, {QStringLiteral("logout_time"), IsoDate::now()}},
-                QStringLiteral("id = ?"), {sessionId});
+    db().update(kSessions, { { QStringLiteral("is_active"), 0 }, { QStringLiteral("logout_time"), IsoDate::now() } },
+        QStringLiteral("id = ?"), { sessionId });
 }
 
 std::optional<Row> SqlAuthRepository::getActiveSession(qint64 userId)
@@ -129,11 +128,11 @@ std::optional<Row> SqlAuthRepository::getActiveSession(qint64 userId)
     // Newest first on both engines, so a restore takes up the latest sign-in.
     return db().queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE user_id = ? AND is_active = 1 "
                                         "ORDER BY login_time DESC, id DESC LIMIT 1"),
-                         {userId});
+        { userId });
 }
 
-bool SqlAuthRepository::hasPermission(std::optional<qint64> userId, const QString &role, const QString &module,
-                                      const QString &action)
+bool SqlAuthRepository::hasPermission(
+    std::optional<qint64> userId, const QString &role, const QString &module, const QString &action)
 {
     if (role == QLatin1String("admin"))
         return true;
@@ -143,7 +142,7 @@ bool SqlAuthRepository::hasPermission(std::optional<qint64> userId, const QStrin
                                                     "JOIN permissions p ON p.id = up.permission_id "
                                                     "WHERE up.user_id = ? AND p.module = ? AND p.action = ? "
                                                     "ORDER BY up.id LIMIT 1"),
-                                     {*userId, module, action});
+            { *userId, module, action });
         if (over)
             return isGrantedFlag(over->value(QStringLiteral("is_granted")));
     }
@@ -151,7 +150,7 @@ bool SqlAuthRepository::hasPermission(std::optional<qint64> userId, const QStrin
                                                  "JOIN permissions p ON p.id = rp.permission_id "
                                                  "WHERE rp.role = ? AND p.module = ? AND p.action = ? "
                                                  "ORDER BY rp.id LIMIT 1"),
-                                  {role, module, action});
+        { role, module, action });
     return grant && isGrantedFlag(grant->value(QStringLiteral("is_granted")));
 }
 
@@ -163,7 +162,7 @@ Rows SqlAuthRepository::getRolePermissions(const QString &role)
                                      "p.is_dangerous, COALESCE((SELECT MAX(rp.is_granted) FROM role_permissions rp "
                                      "WHERE rp.permission_id = p.id AND rp.role = ?), 0) AS is_granted "
                                      "FROM permissions p ORDER BY p.category, p.module, p.id"),
-                      {role});
+        { role });
 }
 
 void SqlAuthRepository::writeRoleGrant(Database &d, const QString &role, qint64 permissionId, bool granted)
@@ -172,15 +171,15 @@ void SqlAuthRepository::writeRoleGrant(Database &d, const QString &role, qint64 
     // zero rows, which must not lead to a second row for the pair.
     const qint64 existing = d.scalar(QStringLiteral("SELECT COUNT(*) FROM role_permissions "
                                                     "WHERE role = ? AND permission_id = ?"),
-                                     {role, permissionId})
+                                 { role, permissionId })
                                 .toLongLong();
     if (existing > 0) {
-        d.update(QStringLiteral("role_permissions"), {{QStringLiteral("is_granted"), granted ? 1 : 0}},
-                 QStringLiteral("role = ? AND permission_id = ?"), {role, permissionId});
+        d.update(QStringLiteral("role_permissions"), { { QStringLiteral("is_granted"), granted ? 1 : 0 } },
+            QStringLiteral("role = ? AND permission_id = ?"), { role, permissionId });
     } else {
-        d.insert(QStringLiteral("role_permissions"), {{QStringLiteral("role"), role},
-                                                      {QStringLiteral("permission_id"), permissionId},
-                                                      {QStringLiteral("is_granted"), granted ? 1 : 0}});
+        d.insert(QStringLiteral("role_permissions"),
+            { { QStringLiteral("role"), role }, { QStringLiteral("permission_id"), permissionId },
+                { QStringLiteral("is_granted"), granted ? 1 : 0 } });
     }
 }
 
@@ -197,7 +196,7 @@ std::optional<qint64> SqlAuthRepository::permissionId(Database &d, const QString
 {
     const QVariant id = d.scalar(QStringLiteral("SELECT id FROM permissions WHERE module = ? AND action = ? "
                                                 "ORDER BY id LIMIT 1"),
-                                 {module, action});
+        { module, action });
     if (id.isNull())
         return std::nullopt;
     return id.toLongLong();
@@ -209,12 +208,12 @@ void SqlAuthRepository::grantIfMissing(Database &d, const QString &role, qint64 
     // survives every start.
     const qint64 existing = d.scalar(QStringLiteral("SELECT COUNT(*) FROM role_permissions "
                                                     "WHERE role = ? AND permission_id = ?"),
-                                     {role, id})
+                                 { role, id })
                                 .toLongLong();
     if (existing == 0)
-        d.insert(QStringLiteral("role_permissions"), {{QStringLiteral("role"), role},
-                                                      {QStringLiteral("permission_id"), id},
-                                                      {QStringLiteral("is_granted"), 1}});
+        d.insert(QStringLiteral("role_permissions"),
+            { { QStringLiteral("role"), role }, { QStringLiteral("permission_id"), id },
+                { QStringLiteral("is_granted"), 1 } });
 }
 
 void SqlAuthRepository::seedMissing(Database &d, const Rows &catalogue, const QStringList &defaults)

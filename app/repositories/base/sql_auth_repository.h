@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The sign-in repository over the database handle, shared by both engines.
-class SqlAuthRepository : public BaseAuthRepository
-{
+class SqlAuthRepository : public BaseAuthRepository {
 public:
     explicit SqlAuthRepository(DatabaseSource source);
 
@@ -22,8 +21,8 @@ public:
     void endSession(qint64 sessionId) override;
     std::optional<Row> getActiveSession(qint64 userId) override;
 
-    bool hasPermission(std::optional<qint64> userId, const QString &role, const QString &module,
-                       const QString &action) override;
+    bool hasPermission(
+        std::optional<qint64> userId, const QString &role, const QString &module, const QString &action) override;
     Rows getRolePermissions(const QString &role) override;
     void bulkUpdateRolePermissions(const QString &role, const QMap<qint64, bool> &grants) override;
     void initializeDefaultPermissions(const Rows &catalogue, const QStringList &defaults) override;

@@ -1,7 +1,7 @@
 #include "sql_kas_sesi_repository.h"
 
-#include "formats/iso_date.h"
 #include "database/row_values.h"
+#include "formats/iso_date.h"
 
 #include <algorithm>
 

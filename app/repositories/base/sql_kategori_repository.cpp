@@ -16,13 +16,13 @@ Rows SqlKategoriRepository::searchCategories(const QString &text)
 {
     Database &d = db();
     return d.query(QStringLiteral("SELECT * FROM kategori_produk WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
-                       + QStringLiteral(" ORDER BY nama ASC"),
-                   {repo::containsPattern(text)});
+            + QStringLiteral(" ORDER BY nama ASC"),
+        { repo::containsPattern(text) });
 }
 
 std::optional<Row> SqlKategoriRepository::getKategoriById(qint64 id)
 {
-    return db().queryOne(QStringLiteral("SELECT * FROM kategori_produk WHERE id = ?"), {id});
+    return db().queryOne(QStringLiteral("SELECT * FROM kategori_produk WHERE id = ?"), { id });
 }
 
 Rows SqlKategoriRepository::getCategoriesWithProductCount()
@@ -38,14 +38,14 @@ qint64 SqlKategoriRepository::insertKategori(const Row &row)
 
 int SqlKategoriRepository::updateKategori(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("kategori_produk"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("kategori_produk"), row, QStringLiteral("id = ?"), { id });
 }
 
 bool SqlKategoriRepository::deleteKategori(qint64 id)
 {
     if (id == kDefaultKategoriId)
         return false;
-    return db().remove(QStringLiteral("kategori_produk"), QStringLiteral("id = ?"), {id}) > 0;
+    return db().remove(QStringLiteral("kategori_produk"), QStringLiteral("id = ?"), { id }) > 0;
 }
 
 bool SqlKategoriRepository::deleteKategoriAndMoveProducts(qint64 id)
@@ -54,9 +54,9 @@ bool SqlKategoriRepository::deleteKategoriAndMoveProducts(qint64 id)
         return false;
     Database &d = db();
     Transaction t(d);
-    d.update(QStringLiteral("produk"), {{QStringLiteral("kategori_id"), kDefaultKategoriId}},
-             QStringLiteral("kategori_id = ?"), {id});
-    const bool deleted = d.remove(QStringLiteral("kategori_produk"), QStringLiteral("id = ?"), {id}) > 0;
+    d.update(QStringLiteral("produk"), { { QStringLiteral("kategori_id"), kDefaultKategoriId } },
+        QStringLiteral("kategori_id = ?"), { id });
+    const bool deleted = d.remove(QStringLiteral("kategori_produk"), QStringLiteral("id = ?"), { id }) > 0;
     t.commit();
     return deleted;
 }

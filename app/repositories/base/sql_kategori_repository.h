@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The category repository over either engine's handle.
-class SqlKategoriRepository : public BaseKategoriRepository
-{
+class SqlKategoriRepository : public BaseKategoriRepository {
 public:
     static constexpr qint64 kDefaultKategoriId = 1;
 

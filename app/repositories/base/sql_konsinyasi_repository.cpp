@@ -6,8 +6,8 @@
 namespace {
 
 // The line's own cost when recorded, else the product's.
-const char *const kLineCost =
-    "CASE WHEN COALESCE(d.harga_modal, 0) <> 0 THEN d.harga_modal ELSE COALESCE(pr.harga_modal, 0) END";
+const char *const kLineCost
+    = "CASE WHEN COALESCE(d.harga_modal, 0) <> 0 THEN d.harga_modal ELSE COALESCE(pr.harga_modal, 0) END";
 
 } // namespace
 
@@ -19,22 +19,22 @@ SqlKonsinyasiRepository::SqlKonsinyasiRepository(DatabaseSource source)
 SqlKonsinyasiRepository::PayoutTime SqlKonsinyasiRepository::payoutTime(Database &)
 {
     const QString now = IsoDate::now();
-    return {now, now.section(u'T', 0, 0)};
+    return { now, now.section(u'T', 0, 0) };
 }
 
 Rows SqlKonsinyasiRepository::getBarangKonsinyasiLaku(qint64 idPemasok)
 {
     // Held bills are not sold yet: only completed sales are owed to the supplier.
     return db().query(QStringLiteral("SELECT d.id AS id_penjualan_detail, d.id_produk, d.nama_produk, d.harga, ")
-                          + QLatin1String(kLineCost)
-                          + QStringLiteral(" AS harga_modal, d.jumlah, d.subtotal, p.tanggal AS tanggal_penjualan, "
-                                           "p.no_faktur FROM penjualan_detail d "
-                                           "JOIN penjualan p ON p.id = d.id_penjualan "
-                                           "JOIN produk pr ON pr.id = d.id_produk "
-                                           "WHERE d.is_konsinyasi = 1 AND pr.id_pemasok = ? "
-                                           "AND (d.status_setor_konsinyasi = 0 OR d.status_setor_konsinyasi IS NULL) "
-                                           "AND p.status = 'completed' ORDER BY p.tanggal ASC, d.id ASC"),
-                      {idPemasok});
+            + QLatin1String(kLineCost)
+            + QStringLiteral(" AS harga_modal, d.jumlah, d.subtotal, p.tanggal AS tanggal_penjualan, "
+                             "p.no_faktur FROM penjualan_detail d "
+                             "JOIN penjualan p ON p.id = d.id_penjualan "
+                             "JOIN produk pr ON pr.id = d.id_produk "
+                             "WHERE d.is_konsinyasi = 1 AND pr.id_pemasok = ? "
+                             "AND (d.status_setor_konsinyasi = 0 OR d.status_setor_konsinyasi IS NULL) "
+                             "AND p.status = 'completed' ORDER BY p.tanggal ASC, d.id ASC"),
+        { idPemasok });
 }
 
 qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &r)
@@ -42,33 +42,35 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
     Database &d = db();
     Transaction t(d);
     const PayoutTime when = payoutTime(d);
-    const qint64 id = d.insert(QStringLiteral("konsinyasi_setoran"), {
-                                                                         {QStringLiteral("id_pemasok"), r.idPemasok},
-                                                                         {QStringLiteral("tanggal"), when.timestamp},
-                                                                         {QStringLiteral("total_setoran"), r.totalSetoran},
-                                                                         {QStringLiteral("catatan"), r.catatan},
-                                                                         {QStringLiteral("created_by"), r.createdBy},
-                                                                         {QStringLiteral("jenis_kas"), r.jenisKas},
-                                                                     });
+    const qint64 id = d.insert(QStringLiteral("konsinyasi_setoran"),
+        {
+            { QStringLiteral("id_pemasok"), r.idPemasok },
+            { QStringLiteral("tanggal"), when.timestamp },
+            { QStringLiteral("total_setoran"), r.totalSetoran },
+            { QStringLiteral("catatan"), r.catatan },
+            { QStringLiteral("created_by"), r.createdBy },
+            { QStringLiteral("jenis_kas"), r.jenisKas },
+        });
     for (const qint64 idDetail : r.idPenjualanDetails) {
         d.insert(QStringLiteral("konsinyasi_setoran_detail"),
-                 {{QStringLiteral("id_setoran"), id}, {QStringLiteral("id_penjualan_detail"), idDetail}});
-        d.update(QStringLiteral("penjualan_detail"), {{QStringLiteral("status_setor_konsinyasi"), 1}},
-                 QStringLiteral("id = ?"), {idDetail});
+            { { QStringLiteral("id_setoran"), id }, { QStringLiteral("id_penjualan_detail"), idDetail } });
+        d.update(QStringLiteral("penjualan_detail"), { { QStringLiteral("status_setor_konsinyasi"), 1 } },
+            QStringLiteral("id = ?"), { idDetail });
     }
-    QString supplier = d.scalar(QStringLiteral("SELECT nama FROM pemasok WHERE id = ?"), {r.idPemasok}).toString();
+    QString supplier = d.scalar(QStringLiteral("SELECT nama FROM pemasok WHERE id = ?"), { r.idPemasok }).toString();
     if (supplier.isEmpty())
         supplier = QStringLiteral("Pemasok");
     QString description = QStringLiteral("Setoran Konsinyasi - ") + supplier;
     if (!r.catatan.isEmpty())
         description += QStringLiteral(" (") + r.catatan + u')';
-    d.insert(QStringLiteral("biaya"), {
-                                          {QStringLiteral("tanggal"), when.date},
-                                          {QStringLiteral("kategori"), QStringLiteral("Setoran Konsinyasi")},
-                                          {QStringLiteral("deskripsi"), description},
-                                          {QStringLiteral("nominal"), r.totalSetoran},
-                                          {QStringLiteral("jenis_kas"), r.jenisKas},
-                                      });
+    d.insert(QStringLiteral("biaya"),
+        {
+            { QStringLiteral("tanggal"), when.date },
+            { QStringLiteral("kategori"), QStringLiteral("Setoran Konsinyasi") },
+            { QStringLiteral("deskripsi"), description },
+            { QStringLiteral("nominal"), r.totalSetoran },
+            { QStringLiteral("jenis_kas"), r.jenisKas },
+        });
     t.commit();
     return id;
 }
@@ -79,14 +81,14 @@ Rows SqlKonsinyasiRepository::getLaporanKonsinyasi(const QString &start, const Q
     const QString until = end.size() == 10 ? end + QStringLiteral("T23:59:59.999") : end;
     const QString c = QLatin1String(kLineCost);
     return db().query(QStringLiteral("SELECT d.nama_produk, d.harga AS harga_jual, ") + c
-                          + QStringLiteral(" AS harga_modal, d.jumlah, d.harga * d.jumlah AS total_jual, (") + c
-                          + QStringLiteral(") * d.jumlah AS total_modal, (d.harga - (") + c
-                          + QStringLiteral(")) * d.jumlah AS laba, d.status_setor_konsinyasi, "
-                                           "p.tanggal AS tanggal_penjualan, p.no_faktur, ps.nama AS nama_pemasok "
-                                           "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
-                                           "LEFT JOIN produk pr ON pr.id = d.id_produk "
-                                           "LEFT JOIN pemasok ps ON ps.id = pr.id_pemasok "
-                                           "WHERE (pr.is_konsinyasi = 1 OR d.is_konsinyasi = 1) "
-                                           "AND p.tanggal >= ? AND p.tanggal <= ? ORDER BY p.tanggal DESC, d.id ASC"),
-                      {start, until});
+            + QStringLiteral(" AS harga_modal, d.jumlah, d.harga * d.jumlah AS total_jual, (") + c
+            + QStringLiteral(") * d.jumlah AS total_modal, (d.harga - (") + c
+            + QStringLiteral(")) * d.jumlah AS laba, d.status_setor_konsinyasi, "
+                             "p.tanggal AS tanggal_penjualan, p.no_faktur, ps.nama AS nama_pemasok "
+                             "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
+                             "LEFT JOIN produk pr ON pr.id = d.id_produk "
+                             "LEFT JOIN pemasok ps ON ps.id = pr.id_pemasok "
+                             "WHERE (pr.is_konsinyasi = 1 OR d.is_konsinyasi = 1) "
+                             "AND p.tanggal >= ? AND p.tanggal <= ? ORDER BY p.tanggal DESC, d.id ASC"),
+        { start, until });
 }

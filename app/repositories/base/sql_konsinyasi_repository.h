@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The consignment repository over either engine's handle.
-class SqlKonsinyasiRepository : public BaseKonsinyasiRepository
-{
+class SqlKonsinyasiRepository : public BaseKonsinyasiRepository {
 public:
     explicit SqlKonsinyasiRepository(DatabaseSource source);
 
@@ -16,10 +15,9 @@ public:
 protected:
     Database &db() { return m_source(); }
 
-    struct PayoutTime
-    {
+    struct PayoutTime {
         QString timestamp; // the payout's `tanggal`
-        QString date;      // the expense's `tanggal`
+        QString date; // the expense's `tanggal`
     };
     // Local: the ISO-8601 local time and its date part.
     virtual PayoutTime payoutTime(Database &d);

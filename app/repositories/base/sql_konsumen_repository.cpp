@@ -1,7 +1,7 @@
 #include "sql_konsumen_repository.h"
 
-#include "formats/iso_date.h"
 #include "database/row_values.h"
+#include "formats/iso_date.h"
 #include "repository_support.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ Rows SqlKonsumenRepository::getAllKonsumen()
 
 Rows SqlKonsumenRepository::getKonsumenByNoHp(const QString &noHp)
 {
-    return db().query(QStringLiteral("SELECT * FROM konsumen WHERE no_hp = ?"), {noHp});
+    return db().query(QStringLiteral("SELECT * FROM konsumen WHERE no_hp = ?"), { noHp });
 }
 
 Rows SqlKonsumenRepository::cariKonsumenByNama(const QString &text)
@@ -40,8 +40,8 @@ Rows SqlKonsumenRepository::cariKonsumenByNama(const QString &text)
     // of its own, which keeps the scan of a large customer list short.
     Database &d = db();
     return d.query(QStringLiteral("SELECT * FROM konsumen WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
-                       + QStringLiteral(" LIMIT 10"),
-                   {repo::containsPattern(text.toLower())});
+            + QStringLiteral(" LIMIT 10"),
+        { repo::containsPattern(text.toLower()) });
 }
 
 qint64 SqlKonsumenRepository::insertKonsumen(const Row &row)
@@ -51,36 +51,38 @@ qint64 SqlKonsumenRepository::insertKonsumen(const Row &row)
 
 int SqlKonsumenRepository::updateKonsumen(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("konsumen"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("konsumen"), row, QStringLiteral("id = ?"), { id });
 }
 
 int SqlKonsumenRepository::deleteKonsumen(qint64 id)
 {
-    return db().remove(QStringLiteral("konsumen"), QStringLiteral("id = ?"), {id});
+    return db().remove(QStringLiteral("konsumen"), QStringLiteral("id = ?"), { id });
 }
 
 double SqlKonsumenRepository::getHutangLama(const QString &noHp)
 {
     return rowval::numberOr(db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan "
-                                                     "WHERE no_hp = ? AND is_hutang = 1 AND total > bayar"),
-                                      {noHp}));
+                                                       "WHERE no_hp = ? AND is_hutang = 1 AND total > bayar"),
+        { noHp }));
 }
 
 double SqlKonsumenRepository::getSaldoTabungan(qint64 idKonsumen)
 {
-    return rowval::numberOr(db().scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), {idKonsumen}));
+    return rowval::numberOr(
+        db().scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { idKonsumen }));
 }
 
 double SqlKonsumenRepository::getTotalSemuaTabungan()
 {
-    return rowval::numberOr(db().scalar(QStringLiteral("SELECT SUM(saldo_tabungan) FROM konsumen WHERE saldo_tabungan > 0")));
+    return rowval::numberOr(
+        db().scalar(QStringLiteral("SELECT SUM(saldo_tabungan) FROM konsumen WHERE saldo_tabungan > 0")));
 }
 
 Rows SqlKonsumenRepository::getMutasiTabungan(qint64 idKonsumen, int limit)
 {
     return db().query(QStringLiteral("SELECT * FROM tabungan_mutasi WHERE id_konsumen = ? ORDER BY id DESC LIMIT ")
-                          + QString::number(std::max(0, limit)),
-                      {idKonsumen});
+            + QString::number(std::max(0, limit)),
+        { idKonsumen });
 }
 
 void SqlKonsumenRepository::setorTabungan(const SetorTabunganRequest &r)
@@ -137,7 +139,7 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
     // The balance is read under the row lock and written before the commit, so a
     // second device moving the same savings waits and starts from this result.
     const std::optional<Row> customer = d.queryOne(
-        QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), {m.idKonsumen});
+        QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), { m.idKonsumen });
     if (!customer)
         throw DbError(QStringLiteral("Data pelanggan tidak ditemukan."));
     const double before = rowval::numberOr(customer->value(QStringLiteral("saldo_tabungan")));
@@ -147,20 +149,21 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
             throw DbError(m.insufficientMessage);
         after = std::max(0.0, before - m.nominal);
     }
-    d.update(QStringLiteral("konsumen"), {{QStringLiteral("saldo_tabungan"), after}}, QStringLiteral("id = ?"),
-             {m.idKonsumen});
-    d.insert(QStringLiteral("tabungan_mutasi"), {
-                                                    {QStringLiteral("id_konsumen"), m.idKonsumen},
-                                                    {QStringLiteral("tanggal"), IsoDate::now()},
-                                                    {QStringLiteral("jenis"), m.jenis},
-                                                    {QStringLiteral("nominal"), m.nominal},
-                                                    {QStringLiteral("saldo_sebelum"), before},
-                                                    {QStringLiteral("saldo_sesudah"), after},
-                                                    {QStringLiteral("jenis_kas"), m.jenisKas},
-                                                    {QStringLiteral("id_penjualan"), m.idPenjualan},
-                                                    {QStringLiteral("session_id"), m.sessionId},
-                                                    {QStringLiteral("catatan"), m.catatan},
-                                                    {QStringLiteral("created_by"), m.createdBy},
-                                                });
+    d.update(QStringLiteral("konsumen"), { { QStringLiteral("saldo_tabungan"), after } }, QStringLiteral("id = ?"),
+        { m.idKonsumen });
+    d.insert(QStringLiteral("tabungan_mutasi"),
+        {
+            { QStringLiteral("id_konsumen"), m.idKonsumen },
+            { QStringLiteral("tanggal"), IsoDate::now() },
+            { QStringLiteral("jenis"), m.jenis },
+            { QStringLiteral("nominal"), m.nominal },
+            { QStringLiteral("saldo_sebelum"), before },
+            { QStringLiteral("saldo_sesudah"), after },
+            { QStringLiteral("jenis_kas"), m.jenisKas },
+            { QStringLiteral("id_penjualan"), m.idPenjualan },
+            { QStringLiteral("session_id"), m.sessionId },
+            { QStringLiteral("catatan"), m.catatan },
+            { QStringLiteral("created_by"), m.createdBy },
+        });
     t.commit();
 }

@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The customer repository over either engine's handle.
-class SqlKonsumenRepository : public BaseKonsumenRepository
-{
+class SqlKonsumenRepository : public BaseKonsumenRepository {
 public:
     explicit SqlKonsumenRepository(DatabaseSource source);
 
@@ -30,8 +29,7 @@ protected:
 
 private:
     enum class Direction { In, Out };
-    struct Movement
-    {
+    struct Movement {
         qint64 idKonsumen = 0;
         double nominal = 0;
         Direction direction = Direction::In;

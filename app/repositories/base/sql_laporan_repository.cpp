@@ -1,10 +1,10 @@
 #include "sql_laporan_repository.h"
 
+#include "database/row_values.h"
+#include "formats/iso_date.h"
 #include "repositories/dao/figure.h"
 #include "repositories/dao/period_bounds.h"
 #include "repositories/dao/report_sql.h"
-#include "database/row_values.h"
-#include "formats/iso_date.h"
 
 #include <QDebug>
 
@@ -79,7 +79,8 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
                      + kCompleted + QStringLiteral(" AND ") + span.condition(QStringLiteral("tanggal"))
                      + QStringLiteral(" GROUP BY SUBSTR(tanggal, 1, 10)"),
                  span.args()))
-            perDay.insert(r.value(QStringLiteral("hari")).toString(), rowval::textform::real(r.value(QStringLiteral("omset"))));
+            perDay.insert(
+                r.value(QStringLiteral("hari")).toString(), rowval::textform::real(r.value(QStringLiteral("omset"))));
         for (int i = 0; i < 7; ++i)
             week.append(perDay.value(IsoDate::dateText(today.addDays(i - 6)), 0.0));
     }
@@ -258,7 +259,8 @@ RowTable SqlLaporanRepository::getLaporanPembelian(const QString &start, const Q
     return m_reportDao.getLaporanPembelian(start, end);
 }
 
-RowTable SqlLaporanRepository::getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja)
+RowTable SqlLaporanRepository::getLaporanPekerja(
+    const QString &start, const QString &end, std::optional<qint64> idPekerja)
 {
     return m_reportDao.getLaporanPekerja(start, end, idPekerja);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base_laporan_repository.h"
+#include "database/database_source.h"
 #include "repositories/dao/product_dao.h"
 #include "repositories/dao/report_dao.h"
-#include "database/database_source.h"
 
 class SqlLaporanRepository : public BaseLaporanRepository {
 public:

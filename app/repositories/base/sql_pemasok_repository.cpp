@@ -16,8 +16,8 @@ Rows SqlPemasokRepository::getPemasok(int limit, const QString &searchQuery)
         return d.query(QStringLiteral("SELECT * FROM pemasok") + tail);
     const QString pattern = repo::containsPattern(searchQuery);
     return d.query(QStringLiteral("SELECT * FROM pemasok WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
-                       + QStringLiteral(" OR ") + repo::likeClause(d, QStringLiteral("no_hp")) + tail,
-                   {pattern, pattern});
+            + QStringLiteral(" OR ") + repo::likeClause(d, QStringLiteral("no_hp")) + tail,
+        { pattern, pattern });
 }
 
 qint64 SqlPemasokRepository::insertPemasok(const Row &row)
@@ -30,10 +30,10 @@ qint64 SqlPemasokRepository::insertPemasok(const Row &row)
 
 int SqlPemasokRepository::updatePemasok(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("pemasok"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("pemasok"), row, QStringLiteral("id = ?"), { id });
 }
 
 int SqlPemasokRepository::deletePemasok(qint64 id)
 {
-    return db().remove(QStringLiteral("pemasok"), QStringLiteral("id = ?"), {id});
+    return db().remove(QStringLiteral("pemasok"), QStringLiteral("id = ?"), { id });
 }

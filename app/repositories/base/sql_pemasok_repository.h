@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The supplier repository over either engine's handle.
-class SqlPemasokRepository : public BasePemasokRepository
-{
+class SqlPemasokRepository : public BasePemasokRepository {
 public:
     explicit SqlPemasokRepository(DatabaseSource source);
 

@@ -32,7 +32,8 @@ void SqlPembelianRepository::updateAverageCost(qint64 idProduk, double qty, doub
     // Locked from the read to the commit: a purchase on another device waits and
     // averages over this one's result.
     const std::optional<Row> p = d.queryOne(
-        QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(), {idProduk});
+        QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(),
+        { idProduk });
     if (!p) {
         t.commit();
         return;
@@ -42,8 +43,8 @@ void SqlPembelianRepository::updateAverageCost(qint64 idProduk, double qty, doub
     const double newStock = stock + qty;
     const double newCost = newStock > 0 ? (stock * cost + qty * hargaSatuan) / newStock : hargaSatuan;
     d.update(QStringLiteral("produk"),
-             {{QStringLiteral("current_stock"), newStock}, {QStringLiteral("harga_modal"), newCost}},
-             QStringLiteral("id = ?"), {idProduk});
+        { { QStringLiteral("current_stock"), newStock }, { QStringLiteral("harga_modal"), newCost } },
+        QStringLiteral("id = ?"), { idProduk });
     t.commit();
 }
 

@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The purchase repository over either engine's handle.
-class SqlPembelianRepository : public BasePembelianRepository
-{
+class SqlPembelianRepository : public BasePembelianRepository {
 public:
     explicit SqlPembelianRepository(DatabaseSource source);
 

@@ -84,7 +84,7 @@ RowTable SqlProdukRepository::queryProducts(const ProdukQuery &q)
     else
         sql += QStringLiteral(" FROM produk p");
     sql += QStringLiteral(" WHERE p.is_active = ?");
-    QVariantList args{q.isActive};
+    QVariantList args { q.isActive };
     if (q.kategoriId) {
         sql += QStringLiteral(" AND p.kategori_id = ?");
         args.append(*q.kategoriId);
@@ -116,7 +116,7 @@ Rows SqlProdukRepository::getProduk(int limit)
     Database &d = db();
     Rows rows = d.query(QStringLiteral("SELECT * FROM produk WHERE is_active = 1 OR is_active IS NULL "
                                        "ORDER BY id DESC LIMIT ")
-                        + QString::number(std::max(0, limit)));
+        + QString::number(std::max(0, limit)));
     attachSatuan(d, rows);
     return rows;
 }
@@ -124,7 +124,7 @@ Rows SqlProdukRepository::getProduk(int limit)
 std::optional<Row> SqlProdukRepository::getProdukByBarcode(const QString &barcode)
 {
     Database &d = db();
-    Rows rows = d.query(QStringLiteral("SELECT * FROM produk WHERE barcode = ? LIMIT 1"), {barcode});
+    Rows rows = d.query(QStringLiteral("SELECT * FROM produk WHERE barcode = ? LIMIT 1"), { barcode });
     if (rows.isEmpty())
         return std::nullopt;
     attachSatuan(d, rows);
@@ -156,26 +156,31 @@ qint64 SqlProdukRepository::insertProduk(const Row &row)
 
 int SqlProdukRepository::updateProduk(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("produk"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("produk"), row, QStringLiteral("id = ?"), { id });
 }
 
 bool SqlProdukRepository::deleteProduk(qint64 id)
 {
-    return db().remove(QStringLiteral("produk"), QStringLiteral("id = ?"), {id}) > 0;
+    return db().remove(QStringLiteral("produk"), QStringLiteral("id = ?"), { id }) > 0;
 }
 
 bool SqlProdukRepository::archiveProduk(qint64 id)
 {
-    return db().update(QStringLiteral("produk"), {{QStringLiteral("is_active"), 0}}, QStringLiteral("id = ?"), {id}) > 0;
+    return db().update(
+               QStringLiteral("produk"), { { QStringLiteral("is_active"), 0 } }, QStringLiteral("id = ?"), { id })
+        > 0;
 }
 
 bool SqlProdukRepository::restoreProduk(qint64 id)
 {
-    return db().update(QStringLiteral("produk"), {{QStringLiteral("is_active"), 1}}, QStringLiteral("id = ?"), {id}) > 0;
+    return db().update(
+               QStringLiteral("produk"), { { QStringLiteral("is_active"), 1 } }, QStringLiteral("id = ?"), { id })
+        > 0;
 }
 
 bool SqlProdukRepository::produkHasTransactions(qint64 id)
 {
-    return db().queryOne(QStringLiteral("SELECT 1 AS found FROM penjualan_detail WHERE id_produk = ? LIMIT 1"), {id})
+    return db()
+        .queryOne(QStringLiteral("SELECT 1 AS found FROM penjualan_detail WHERE id_produk = ? LIMIT 1"), { id })
         .has_value();
 }

@@ -6,8 +6,7 @@
 #include "database/database_source.h"
 
 // The product repository over either engine's handle.
-class SqlProdukRepository : public BaseProdukRepository
-{
+class SqlProdukRepository : public BaseProdukRepository {
 public:
     explicit SqlProdukRepository(DatabaseSource source);
 

@@ -1,7 +1,7 @@
 #include "sql_retur_repository.h"
 
-#include "formats/iso_date.h"
 #include "database/row_values.h"
+#include "formats/iso_date.h"
 #include "repository_support.h"
 
 #include <QSet>
@@ -45,18 +45,19 @@ SqlReturRepository::SqlReturRepository(DatabaseSource source)
 
 std::optional<Row> SqlReturRepository::cariFakturPenjualan(const QString &noFaktur)
 {
-    return db().queryOne(QStringLiteral("SELECT * FROM penjualan WHERE no_faktur = ? ORDER BY id ASC LIMIT 1"),
-                         {noFaktur});
+    return db().queryOne(
+        QStringLiteral("SELECT * FROM penjualan WHERE no_faktur = ? ORDER BY id ASC LIMIT 1"), { noFaktur });
 }
 
 Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
 {
-    return db().query(QStringLiteral("SELECT d.*, COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd "
-                                     "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
-                                     "AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = d.id_produk), 0) AS qty_retur "
-                                     "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
-                                     "WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
-                      {idPenjualan});
+    return db().query(
+        QStringLiteral("SELECT d.*, COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd "
+                       "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
+                       "AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = d.id_produk), 0) AS qty_retur "
+                       "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
+                       "WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
+        { idPenjualan });
 }
 
 QStringList SqlReturRepository::getSoldImeis(qint64 idPenjualan, qint64 idProduk)
@@ -66,16 +67,17 @@ QStringList SqlReturRepository::getSoldImeis(qint64 idPenjualan, qint64 idProduk
         QStringLiteral("SELECT d.serial_number, p.no_faktur FROM penjualan_detail d "
                        "JOIN penjualan p ON p.id = d.id_penjualan WHERE d.id_penjualan = ? AND d.id_produk = ? "
                        "ORDER BY d.id ASC LIMIT 1"),
-        {idPenjualan, idProduk});
+        { idPenjualan, idProduk });
     if (!line)
         return {};
     const QStringList sold = splitSerials(line->value(QStringLiteral("serial_number")).toString());
     if (sold.isEmpty())
         return {};
     QSet<QString> returned;
-    for (const Row &r : d.query(QStringLiteral("SELECT rd.imei_list FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
-                                               "WHERE r.jenis = 'JUAL' AND r.no_faktur_asal = ? AND rd.id_produk = ?"),
-                                {line->value(QStringLiteral("no_faktur")), idProduk})) {
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT rd.imei_list FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
+                               "WHERE r.jenis = 'JUAL' AND r.no_faktur_asal = ? AND rd.id_produk = ?"),
+            { line->value(QStringLiteral("no_faktur")), idProduk })) {
         for (const QString &s : splitSerials(r.value(QStringLiteral("imei_list")).toString()))
             returned.insert(s);
     }
@@ -92,8 +94,8 @@ Rows SqlReturRepository::cariProdukForReturBeli(const QString &text)
     Database &d = db();
     const QString pattern = repo::containsPattern(text);
     return d.query(QStringLiteral("SELECT * FROM produk WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
-                       + QStringLiteral(" OR ") + repo::likeClause(d, QStringLiteral("barcode")) + QStringLiteral(" LIMIT 20"),
-                   {pattern, pattern});
+            + QStringLiteral(" OR ") + repo::likeClause(d, QStringLiteral("barcode")) + QStringLiteral(" LIMIT 20"),
+        { pattern, pattern });
 }
 
 QStringList SqlReturRepository::getAvailableImeis(qint64 idProduk)
@@ -101,7 +103,7 @@ QStringList SqlReturRepository::getAvailableImeis(qint64 idProduk)
     QStringList out;
     for (const Row &r : db().query(QStringLiteral("SELECT imei FROM produk_imei WHERE id_produk = ? "
                                                   "AND status = 'available' ORDER BY id ASC"),
-                                   {idProduk}))
+             { idProduk }))
         out.append(r.value(QStringLiteral("imei")).toString());
     return out;
 }
@@ -140,33 +142,36 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
         const QVariant idProduk = r.value(QStringLiteral("id_produk"));
         // A product deleted since the sale keeps its return line, but has no
         // stock left to move.
-        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), {idProduk}))
+        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
         const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
-        d.insert(QStringLiteral("inventory"), {
-                                                  {QStringLiteral("id_produk"), idProduk},
-                                                  {QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString()},
-                                                  {QStringLiteral("jenis"), QString(fromCustomer ? QStringLiteral("IN") : QStringLiteral("OUT"))},
-                                                  {QStringLiteral("qty"), qty},
-                                                  {QStringLiteral("harga_modal"), rowval::numberOr(r.value(QStringLiteral("harga_satuan")))},
-                                                  {QStringLiteral("no_faktur"), noRetur},
-                                                  {QStringLiteral("no_referensi"), noRetur},
-                                                  {QStringLiteral("id_transaksi"), idRetur},
-                                                  {QStringLiteral("timestamp"), IsoDate::now()},
-                                                  {QStringLiteral("keterangan"), QString(QStringLiteral("Retur ") + jenis + QStringLiteral(": ") + asal)},
-                                                  {QStringLiteral("referensi"), QString(QStringLiteral("RETUR_") + jenis)},
-                                              });
+        d.insert(QStringLiteral("inventory"),
+            {
+                { QStringLiteral("id_produk"), idProduk },
+                { QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString() },
+                { QStringLiteral("jenis"), QString(fromCustomer ? QStringLiteral("IN") : QStringLiteral("OUT")) },
+                { QStringLiteral("qty"), qty },
+                { QStringLiteral("harga_modal"), rowval::numberOr(r.value(QStringLiteral("harga_satuan"))) },
+                { QStringLiteral("no_faktur"), noRetur },
+                { QStringLiteral("no_referensi"), noRetur },
+                { QStringLiteral("id_transaksi"), idRetur },
+                { QStringLiteral("timestamp"), IsoDate::now() },
+                { QStringLiteral("keterangan"),
+                    QString(QStringLiteral("Retur ") + jenis + QStringLiteral(": ") + asal) },
+                { QStringLiteral("referensi"), QString(QStringLiteral("RETUR_") + jenis) },
+            });
         d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
-               {fromCustomer ? qty : -qty, idProduk});
+            { fromCustomer ? qty : -qty, idProduk });
         // A serial number is only unique within its product.
         for (const QString &serial : serials) {
             if (fromCustomer)
                 d.exec(QStringLiteral("UPDATE produk_imei SET status = 'available', id_penjualan = NULL "
                                       "WHERE imei = ? AND id_produk = ?"),
-                       {serial, idProduk});
+                    { serial, idProduk });
             else
-                d.exec(QStringLiteral("UPDATE produk_imei SET status = 'returned_out' WHERE imei = ? AND id_produk = ?"),
-                       {serial, idProduk});
+                d.exec(
+                    QStringLiteral("UPDATE produk_imei SET status = 'returned_out' WHERE imei = ? AND id_produk = ?"),
+                    { serial, idProduk });
         }
     }
     t.commit();

@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The return repository over either engine's handle.
-class SqlReturRepository : public BaseReturRepository
-{
+class SqlReturRepository : public BaseReturRepository {
 public:
     explicit SqlReturRepository(DatabaseSource source);
 

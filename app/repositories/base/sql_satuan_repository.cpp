@@ -18,8 +18,8 @@ Rows SqlSatuanRepository::searchSatuan(const QString &text)
 {
     Database &d = db();
     return d.query(QStringLiteral("SELECT * FROM satuan_produk WHERE is_active = 1 AND ")
-                       + repo::likeClause(d, QStringLiteral("nama")) + QStringLiteral(" ORDER BY is_default DESC, nama ASC"),
-                   {repo::containsPattern(text)});
+            + repo::likeClause(d, QStringLiteral("nama")) + QStringLiteral(" ORDER BY is_default DESC, nama ASC"),
+        { repo::containsPattern(text) });
 }
 
 Rows SqlSatuanRepository::getSatuanWithProductCount()
@@ -43,15 +43,16 @@ qint64 SqlSatuanRepository::insertSatuan(const Row &row)
 
 int SqlSatuanRepository::updateSatuan(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("satuan_produk"), row, QStringLiteral("id = ?"), {id});
+    return db().update(QStringLiteral("satuan_produk"), row, QStringLiteral("id = ?"), { id });
 }
 
 bool SqlSatuanRepository::deleteSatuan(qint64 id)
 {
     if (id == kDefaultSatuanId)
         return false;
-    return db().update(QStringLiteral("satuan_produk"), {{QStringLiteral("is_active"), 0}}, QStringLiteral("id = ?"), {id})
-           > 0;
+    return db().update(QStringLiteral("satuan_produk"), { { QStringLiteral("is_active"), 0 } },
+               QStringLiteral("id = ?"), { id })
+        > 0;
 }
 
 bool SqlSatuanRepository::deleteSatuanAndMoveProducts(qint64 id)
@@ -60,11 +61,11 @@ bool SqlSatuanRepository::deleteSatuanAndMoveProducts(qint64 id)
         return false;
     Database &d = db();
     Transaction t(d);
-    d.update(QStringLiteral("produk"), {{QStringLiteral("satuan_id"), kDefaultSatuanId}}, QStringLiteral("satuan_id = ?"),
-             {id});
-    const bool changed = d.update(QStringLiteral("satuan_produk"), {{QStringLiteral("is_active"), 0}},
-                                  QStringLiteral("id = ?"), {id})
-                         > 0;
+    d.update(QStringLiteral("produk"), { { QStringLiteral("satuan_id"), kDefaultSatuanId } },
+        QStringLiteral("satuan_id = ?"), { id });
+    const bool changed = d.update(QStringLiteral("satuan_produk"), { { QStringLiteral("is_active"), 0 } },
+                             QStringLiteral("id = ?"), { id })
+        > 0;
     t.commit();
     return changed;
 }

@@ -4,8 +4,7 @@
 #include "database/database_source.h"
 
 // The unit repository over either engine's handle.
-class SqlSatuanRepository : public BaseSatuanRepository
-{
+class SqlSatuanRepository : public BaseSatuanRepository {
 public:
     static constexpr qint64 kDefaultSatuanId = 1;
 

@@ -367,7 +367,8 @@ void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
     const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE id = ?"), { idPenjualan });
     if (sale) {
         putBackStockOf(d, *sale,
-            { QStringLiteral("Batal Open Bill"), QStringLiteral("OpenBill-Cancel"), QStringLiteral("Batal Open Bill") });
+            { QStringLiteral("Batal Open Bill"), QStringLiteral("OpenBill-Cancel"),
+                QStringLiteral("Batal Open Bill") });
     }
     freeSerialsOf(d, idPenjualan);
     // A finished sale reloaded for editing is replaced by the new one, which

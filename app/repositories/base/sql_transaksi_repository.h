@@ -88,8 +88,7 @@ private:
     void cancelOpenBill(Database &d, qint64 idPenjualan);
     void payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah);
     // How a put-back is labelled in the stock ledger.
-    struct PutBackLabels
-    {
+    struct PutBackLabels {
         QString referensi;
         QString noFaktur; // empty: the sale's own number
         QString keterangan; // followed by " #<id>"

@@ -1,8 +1,8 @@
 // Sales history, sale detail and deletion, checkout look-ups and cash types.
 #include "sql_transaksi_repository.h"
 
-#include "formats/iso_date.h"
 #include "database/row_values.h"
+#include "formats/iso_date.h"
 
 using namespace rowval;
 
@@ -149,8 +149,8 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale, const 
         }
     }
     const QString number = !labels.noFaktur.isEmpty() ? labels.noFaktur
-        : noFaktur.isEmpty()                           ? QStringLiteral("INV-") + QString::number(id)
-                                                       : noFaktur;
+        : noFaktur.isEmpty()                          ? QStringLiteral("INV-") + QString::number(id)
+                                                      : noFaktur;
     const QString now = IsoDate::now();
     for (const qint64 idProduk : order) {
         const Net &n = net.value(idProduk);
@@ -193,8 +193,7 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
         if (!sale)
             return true;
-        putBackStockOf(d, *sale,
-            { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });
+        putBackStockOf(d, *sale, { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });
         freeSerialsOf(d, id);
         reverseSavingsOf(d, id);
         d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });

@@ -47,8 +47,8 @@ void shape(RowTable &table, std::initializer_list<std::pair<const char *, Kind>>
         if (c < 0)
             continue;
         const int want = kind == Kind::Integer ? QMetaType::LongLong
-            : kind == Kind::Real              ? QMetaType::Double
-                                              : QMetaType::QString;
+            : kind == Kind::Real               ? QMetaType::Double
+                                               : QMetaType::QString;
         for (qsizetype r = 0; r < table.rowCount(); ++r) {
             if (table.isNull(r, c))
                 continue;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/kas_sesi.h"
 #include "database/database_source.h"
+#include "models/kas_sesi.h"
 
 #include <optional>
 

@@ -16,7 +16,8 @@ ProductDao::ProductDao(DatabaseSource source)
 {
 }
 
-RowTable ProductDao::getProdukTerlarisInterval(const QString &start, const QString &end, std::optional<qint64> kategoriId)
+RowTable ProductDao::getProdukTerlarisInterval(
+    const QString &start, const QString &end, std::optional<qint64> kategoriId)
 {
     Database &db = m_source();
     const PeriodBounds period = PeriodBounds::of(start, end);
@@ -34,6 +35,7 @@ RowTable ProductDao::getProdukTerlarisInterval(const QString &start, const QStri
     }
     sql += QStringLiteral(" GROUP BY d.id_produk, ") + ReportSql::exact(db, QStringLiteral("d.nama_produk"))
         + QStringLiteral(" ORDER BY qty_terjual DESC, omzet DESC, nama_produk ASC");
-    RowTable rows = ReportQuery::table(db, sql, args, { { "qty_terjual", Figure::Kind::Real }, { "omzet", Figure::Kind::Real } });
+    RowTable rows
+        = ReportQuery::table(db, sql, args, { { "qty_terjual", Figure::Kind::Real }, { "omzet", Figure::Kind::Real } });
     return rows;
 }

@@ -19,8 +19,10 @@ public:
     RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas);
     RowTable getPenjualanFiltered(const QDate &date = {});
     RowTable getLaporanPembelian(const QString &start, const QString &end);
-    RowTable getLaporanPekerja(const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt);
-    RowTable getLaporanSalesman(const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt);
+    RowTable getLaporanPekerja(
+        const QString &start, const QString &end, std::optional<qint64> idPekerja = std::nullopt);
+    RowTable getLaporanSalesman(
+        const QString &start, const QString &end, std::optional<qint64> idSalesman = std::nullopt);
     RowTable getInventoryMovement(const QString &start, const QString &end, const QString &jenis = {});
     RowTable getLaporanBiaya(const QString &start, const QString &end);
     RowTable getJamSibuk(const QString &start, const QString &end);

@@ -15,7 +15,7 @@ Rows UserDao::getActiveUsers()
 
 std::optional<Row> UserDao::getUserById(qint64 id)
 {
-    return m_provider.database().queryOne(QStringLiteral("SELECT * FROM users WHERE id = ?"), {id});
+    return m_provider.database().queryOne(QStringLiteral("SELECT * FROM users WHERE id = ?"), { id });
 }
 
 qint64 UserDao::insertUser(const QVariantMap &values)
@@ -25,12 +25,12 @@ qint64 UserDao::insertUser(const QVariantMap &values)
 
 void UserDao::updateUser(qint64 id, const QVariantMap &values)
 {
-    m_provider.database().update(QStringLiteral("users"), User::withStoredPins(values), QStringLiteral("id = ?"),
-                                 {id});
+    m_provider.database().update(
+        QStringLiteral("users"), User::withStoredPins(values), QStringLiteral("id = ?"), { id });
 }
 
 void UserDao::deactivateUser(qint64 id)
 {
-    m_provider.database().update(QStringLiteral("users"), {{QStringLiteral("is_active"), 0}},
-                                 QStringLiteral("id = ?"), {id});
+    m_provider.database().update(
+        QStringLiteral("users"), { { QStringLiteral("is_active"), 0 } }, QStringLiteral("id = ?"), { id });
 }

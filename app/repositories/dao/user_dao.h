@@ -6,8 +6,7 @@
 
 // The user-management pages' access to `users`, always on the local file
 // whatever engine the owner chose. Database errors propagate unchanged.
-class UserDao
-{
+class UserDao {
 public:
     explicit UserDao(DatabaseProvider &provider = DatabaseProvider::instance());
 

@@ -3,8 +3,7 @@
 #include "repositories/base/sql_auth_repository.h"
 
 // Sign-in repository on the MySQL / MariaDB server.
-class MysqlAuthRepository : public SqlAuthRepository
-{
+class MysqlAuthRepository : public SqlAuthRepository {
 public:
     explicit MysqlAuthRepository(DatabaseSource source);
 

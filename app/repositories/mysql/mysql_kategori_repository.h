@@ -4,8 +4,7 @@
 
 // Categories on the server: the short list shows inactive categories too, and
 // the counts include archived products, ordered by name.
-class MysqlKategoriRepository final : public SqlKategoriRepository
-{
+class MysqlKategoriRepository final : public SqlKategoriRepository {
 public:
     using SqlKategoriRepository::SqlKategoriRepository;
 

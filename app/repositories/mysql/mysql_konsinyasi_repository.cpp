@@ -2,9 +2,9 @@
 
 MysqlKonsinyasiRepository::PayoutTime MysqlKonsinyasiRepository::payoutTime(Database &d)
 {
-    const std::optional<Row> r =
-        d.queryOne(QStringLiteral("SELECT CAST(NOW() AS CHAR) AS waktu, CAST(CURDATE() AS CHAR) AS tanggal"));
+    const std::optional<Row> r
+        = d.queryOne(QStringLiteral("SELECT CAST(NOW() AS CHAR) AS waktu, CAST(CURDATE() AS CHAR) AS tanggal"));
     if (!r)
         throw DbError(QStringLiteral("Waktu server tidak terbaca"));
-    return {r->value(QStringLiteral("waktu")).toString(), r->value(QStringLiteral("tanggal")).toString()};
+    return { r->value(QStringLiteral("waktu")).toString(), r->value(QStringLiteral("tanggal")).toString() };
 }

@@ -4,8 +4,7 @@
 
 // Consignment on the server: payouts carry the server's clock, in its
 // "yyyy-MM-dd HH:mm:ss" form, and their expense the server's date.
-class MysqlKonsinyasiRepository final : public SqlKonsinyasiRepository
-{
+class MysqlKonsinyasiRepository final : public SqlKonsinyasiRepository {
 public:
     using SqlKonsinyasiRepository::SqlKonsinyasiRepository;
 

@@ -3,8 +3,7 @@
 #include "repositories/base/sql_konsumen_repository.h"
 
 // Customers and savings on the server.
-class MysqlKonsumenRepository final : public SqlKonsumenRepository
-{
+class MysqlKonsumenRepository final : public SqlKonsumenRepository {
 public:
     using SqlKonsumenRepository::SqlKonsumenRepository;
 

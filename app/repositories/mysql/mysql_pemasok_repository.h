@@ -3,8 +3,7 @@
 #include "repositories/base/sql_pemasok_repository.h"
 
 // Suppliers on the server.
-class MysqlPemasokRepository final : public SqlPemasokRepository
-{
+class MysqlPemasokRepository final : public SqlPemasokRepository {
 public:
     using SqlPemasokRepository::SqlPemasokRepository;
 

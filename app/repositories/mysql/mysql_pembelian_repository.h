@@ -3,8 +3,7 @@
 #include "repositories/base/sql_pembelian_repository.h"
 
 // Purchases on the server; the cost update's read locks the product row.
-class MysqlPembelianRepository final : public SqlPembelianRepository
-{
+class MysqlPembelianRepository final : public SqlPembelianRepository {
 public:
     using SqlPembelianRepository::SqlPembelianRepository;
 };

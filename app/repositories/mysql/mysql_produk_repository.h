@@ -3,8 +3,7 @@
 #include "repositories/base/sql_produk_repository.h"
 
 // Products on the server.
-class MysqlProdukRepository final : public SqlProdukRepository
-{
+class MysqlProdukRepository final : public SqlProdukRepository {
 public:
     using SqlProdukRepository::SqlProdukRepository;
 

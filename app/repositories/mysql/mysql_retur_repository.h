@@ -4,8 +4,7 @@
 
 // Returns on the server; the same statements as on the local file, serial
 // lists of return lines included.
-class MysqlReturRepository final : public SqlReturRepository
-{
+class MysqlReturRepository final : public SqlReturRepository {
 public:
     using SqlReturRepository::SqlReturRepository;
 };

@@ -10,6 +10,6 @@ Rows SqliteAuthRepository::getActiveUsers()
     try {
         return SqlAuthRepository::getActiveUsers();
     } catch (const DbError &) {
-        return db().query(QStringLiteral("SELECT * FROM users WHERE status = ?"), {QStringLiteral("aktif")});
+        return db().query(QStringLiteral("SELECT * FROM users WHERE status = ?"), { QStringLiteral("aktif") });
     }
 }

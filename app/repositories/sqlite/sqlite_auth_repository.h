@@ -3,8 +3,7 @@
 #include "repositories/base/sql_auth_repository.h"
 
 // Sign-in repository on the local file.
-class SqliteAuthRepository : public SqlAuthRepository
-{
+class SqliteAuthRepository : public SqlAuthRepository {
 public:
     explicit SqliteAuthRepository(DatabaseSource source = localDatabaseSource());
 

@@ -3,8 +3,7 @@
 #include "repositories/base/sql_kategori_repository.h"
 
 // Categories on the local file.
-class SqliteKategoriRepository final : public SqlKategoriRepository
-{
+class SqliteKategoriRepository final : public SqlKategoriRepository {
 public:
     using SqlKategoriRepository::SqlKategoriRepository;
 };

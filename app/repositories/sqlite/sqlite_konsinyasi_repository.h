@@ -3,8 +3,7 @@
 #include "repositories/base/sql_konsinyasi_repository.h"
 
 // Consignment on the local file.
-class SqliteKonsinyasiRepository final : public SqlKonsinyasiRepository
-{
+class SqliteKonsinyasiRepository final : public SqlKonsinyasiRepository {
 public:
     using SqlKonsinyasiRepository::SqlKonsinyasiRepository;
 };

@@ -3,8 +3,7 @@
 #include "repositories/base/sql_pembelian_repository.h"
 
 // Purchases on the local file.
-class SqlitePembelianRepository final : public SqlPembelianRepository
-{
+class SqlitePembelianRepository final : public SqlPembelianRepository {
 public:
     using SqlPembelianRepository::SqlPembelianRepository;
 };

@@ -3,8 +3,7 @@
 #include "repositories/base/sql_produk_repository.h"
 
 // Products on the local file.
-class SqliteProdukRepository final : public SqlProdukRepository
-{
+class SqliteProdukRepository final : public SqlProdukRepository {
 public:
     using SqlProdukRepository::SqlProdukRepository;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "repositories/base/base_promo_beli_tebus_repository.h"
 #include "database/database_source.h"
+#include "repositories/base/base_promo_beli_tebus_repository.h"
 
 class SqlitePromoBeliTebusRepository final : public BasePromoBeliTebusRepository {
 public:

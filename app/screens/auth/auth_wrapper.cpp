@@ -1,7 +1,6 @@
 #include "auth_wrapper.h"
 
 #include "helpers/theme_provider.h"
-#include "widgets/app_navigator.h"
 #include "repositories/base/base_auth_repository.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
@@ -9,6 +8,7 @@
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 
@@ -42,8 +42,8 @@ void AuthWrapper::showEvent(QShowEvent *event)
 
 QWidget *AuthWrapper::buildLoading()
 {
-    return auth_ui::waitingPage(QStringLiteral("authLoading"), QStringLiteral("Memeriksa akses..."),
-        QStringLiteral("authLoadingText"), this);
+    return auth_ui::waitingPage(
+        QStringLiteral("authLoading"), QStringLiteral("Memeriksa akses..."), QStringLiteral("authLoadingText"), this);
 }
 
 QWidget *AuthWrapper::buildError()

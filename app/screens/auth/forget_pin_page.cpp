@@ -150,7 +150,8 @@ ForgetPinPage::ForgetPinPage(QWidget *parent)
         if (index >= 0)
             m_adminError->clear();
         if (index >= 0 && index < m_admins.size())
-            m_selectedAdmin = rowval::strictIntOrText(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
+            m_selectedAdmin
+                = rowval::strictIntOrText(m_admins.at(index).value(QStringLiteral("id")), QStringLiteral("id"));
     });
     c3->addWidget(m_adminCombo);
     m_adminError = new QLabel(m_newPinCard);
@@ -392,7 +393,8 @@ void ForgetPinPage::loadAdminUsers()
             + row.value(QStringLiteral("username")).toString() + u')');
     if (m_selectedAdmin) {
         for (int i = 0; i < m_admins.size(); ++i) {
-            if (rowval::strictIntOrText(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id")) == *m_selectedAdmin)
+            if (rowval::strictIntOrText(m_admins.at(i).value(QStringLiteral("id")), QStringLiteral("id"))
+                == *m_selectedAdmin)
                 m_adminCombo->setCurrentIndex(i);
         }
         if (m_adminCombo->currentIndex() < 0)

@@ -1,9 +1,9 @@
 #include "login_page.h"
 
 #include "helpers/theme_provider.h"
-#include "widgets/app_navigator.h"
 #include "screens/auth/forget_pin_page.h"
 #include "services/auth_service.h"
+#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/circular_progress.h"
 #include "widgets/form_rules.h"
@@ -37,7 +37,8 @@ LoginPage::LoginPage(QWidget *parent)
     intro.subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     column->addSpacing(8);
 
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), QStringLiteral("person"), card);
+    m_username
+        = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username"), QStringLiteral("person"), card);
     m_username->setCheck([](const QString &t) {
         if (t.trimmed().isEmpty())
             return QStringLiteral("Username tidak boleh kosong");

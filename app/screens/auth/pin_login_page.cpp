@@ -3,11 +3,11 @@
 #include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "models/user.h"
-#include "widgets/app_navigator.h"
-#include "widgets/auth_ui.h"
 #include "screens/auth/forget_pin_page.h"
 #include "screens/auth/privacy_policy_page.h"
 #include "screens/auth/terms_page.h"
+#include "widgets/app_navigator.h"
+#include "widgets/auth_ui.h"
 #include "widgets/snack_bar.h"
 
 #include <QHBoxLayout>

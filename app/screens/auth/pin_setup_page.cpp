@@ -2,11 +2,11 @@
 
 #include "formats/iso_date.h"
 #include "helpers/theme_provider.h"
-#include "widgets/app_navigator.h"
 #include "platform/platform_plugins.h"
 #include "screens/auth/privacy_policy_page.h"
 #include "screens/auth/terms_page.h"
 #include "services/auth_service.h"
+#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
@@ -149,16 +149,18 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
         .title->setObjectName(QStringLiteral("pinSetupWelcome"));
     column->addSpacing(6);
 
-    m_fullName = new FormField(QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), QStringLiteral("person"), card);
+    m_fullName = new FormField(
+        QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), QStringLiteral("person"), card);
     m_fullName->setCheck(form_rules::checkName);
-    m_username = new FormField(QStringLiteral("usernameField"), QStringLiteral("Username *"), QStringLiteral("alternate_email"), card);
+    m_username = new FormField(
+        QStringLiteral("usernameField"), QStringLiteral("Username *"), QStringLiteral("alternate_email"), card);
     m_username->setCheck(form_rules::checkNewUsername);
     m_pin = new FormField(QStringLiteral("pinField"), QStringLiteral("PIN (4 digit) *"), QStringLiteral("lock"), card);
     m_pin->setMaskable(true);
     m_pin->setDigitsOnly(4);
     m_pin->setCheck(form_rules::checkSetupPin);
-    m_pinConfirm
-        = new FormField(QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), QStringLiteral("lock"), card);
+    m_pinConfirm = new FormField(
+        QStringLiteral("pinConfirmField"), QStringLiteral("Konfirmasi PIN *"), QStringLiteral("lock"), card);
     m_pinConfirm->setMaskable(true);
     m_pinConfirm->setDigitsOnly(4);
     m_pinConfirm->setCheck([this](const QString &t) {

@@ -14,8 +14,8 @@ bool checkMultiUserMigration(QString *error)
 {
     try {
         Database &db = DBHelper::database();
-        const Rows rows = db.query(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='users'"));
+        const Rows rows
+            = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name='users'"));
         return !rows.isEmpty();
     } catch (const std::exception &e) {
         const QString text = errorText(e);

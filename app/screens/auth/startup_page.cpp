@@ -139,7 +139,8 @@ void StartupPage::decide()
         if (!error.isEmpty()) {
             showFailed(error);
         } else {
-            m_content = hasUsers ? StartupChain::buildAuthWrapper(m_config, this) : StartupChain::buildLegacyPinFlow(this);
+            m_content
+                = hasUsers ? StartupChain::buildAuthWrapper(m_config, this) : StartupChain::buildLegacyPinFlow(this);
             m_stack->addWidget(m_content);
             m_stack->setCurrentWidget(m_content);
             m_state = State::Ready;

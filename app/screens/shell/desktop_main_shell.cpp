@@ -1,6 +1,5 @@
 #include "desktop_main_shell.h"
 
-#include "widgets/live_theme.h"
 #include "checkout_scope.h"
 #include "desktop_master_data_workspace.h"
 #include "desktop_page_wrapper.h"
@@ -12,6 +11,7 @@
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "widgets/icons.h"
+#include "widgets/live_theme.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>

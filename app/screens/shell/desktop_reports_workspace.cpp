@@ -1,11 +1,11 @@
 #include "desktop_reports_workspace.h"
 
-#include "widgets/live_theme.h"
 #include "desktop_workspace.h"
 #include "helpers/theme_provider.h"
 #include "screen_catalog.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
+#include "widgets/live_theme.h"
 #include "workspace_row.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "desktop_workspace.h"
 
-#include "widgets/live_theme.h"
 #include "desktop_page_wrapper.h"
 #include "helpers/theme_provider.h"
 #include "screen_catalog.h"
 #include "widgets/icons.h"
+#include "widgets/live_theme.h"
 #include "workspace_row.h"
 
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "main_navigation.h"
 
-#include "widgets/live_theme.h"
 #include "database/db_helper.h"
 #include "helpers/theme_provider.h"
 #include "screens/shell/desktop_main_shell.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/permission_service.h"
+#include "widgets/live_theme.h"
 
 #include <QSettings>
 #include <QTimer>

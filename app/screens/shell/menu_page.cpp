@@ -1,15 +1,15 @@
 #include "menu_page.h"
 
-#include "widgets/live_theme.h"
 #include "helpers/theme_provider.h"
-#include "widgets/app_navigator.h"
 #include "screens/shell/screen_catalog.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
+#include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
 
 #include <QGridLayout>

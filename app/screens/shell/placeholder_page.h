@@ -6,8 +6,7 @@ class QPushButton;
 
 // Stands in for a screen that is not built yet: shows the screen's class name
 // and the route that opened it, with a way back when there is one.
-class PlaceholderPage : public QWidget
-{
+class PlaceholderPage : public QWidget {
     Q_OBJECT
 
 public:

@@ -1,9 +1,9 @@
 #include "workspace_row.h"
 
-#include "widgets/live_theme.h"
 #include "helpers/theme_provider.h"
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
+#include "widgets/live_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "test_env.h"
+#include "test_registry.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "test_case.h"
-#include "test_registry.h"
 #include "test_env.h"
+#include "test_registry.h"
 
 #include "my_app.h"
 #include "screens/screen_areas.h"
