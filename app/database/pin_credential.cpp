@@ -1,6 +1,7 @@
 #include "pin_credential.h"
 
 #include "db_error.h"
+#include "formats/digits.h"
 
 #include <QRandomGenerator>
 #include <openssl/evp.h>
@@ -54,17 +55,6 @@ std::optional<QByteArray> fromBase64Url(const QString &text)
     return *result;
 }
 
-bool isDecimal(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 namespace PinCredential {
@@ -95,7 +85,7 @@ bool check(const QString &enteredPin, const QString &stored)
     if (!isHashed(stored))
         return sameBytes(enteredPin.toUtf8(), stored.toUtf8());
     const QStringList parts = stored.mid(kMarker.size()).split(u'$');
-    if (parts.size() != 3 || !isDecimal(parts.at(0)))
+    if (parts.size() != 3 || !Digits::allAscii(parts.at(0)))
         return false;
     bool ok = false;
     const qint64 iterations = parts.at(0).toLongLong(&ok);

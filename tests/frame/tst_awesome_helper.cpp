@@ -1,6 +1,8 @@
 #include "screenshot_ui.h"
 #include "test_registry.h"
 
+#include "host_window.h"
+
 #include "widgets/awesome_helper.h"
 #include "widgets/confirm_dialog.h"
 
@@ -18,22 +20,7 @@ Q_DECLARE_METATYPE(AwesomeHelper::Kind)
 
 namespace {
 
-// A main window with one screen inside it, as the shell hosts screens.
-struct Shell {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QWidget *screen = nullptr;
-
-    Shell()
-    {
-        window->setObjectName(QStringLiteral("mainWindow"));
-        window->resize(1000, 640);
-        auto *layout = new QVBoxLayout(window.get());
-        screen = new QWidget(window.get());
-        screen->setObjectName(QStringLiteral("someScreen"));
-        layout->addWidget(screen);
-        window->show();
-    }
-};
+using Shell = zt_frame::HostWindow;
 
 QList<AwesomeToast *> visibleToasts(QWidget *host)
 {

@@ -2,6 +2,8 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "host_window.h"
+
 #include "database/db_error.h"
 #include "screens/shell/shell_dialog.h"
 #include "widgets/awesome_helper.h"
@@ -19,29 +21,7 @@
 
 namespace {
 
-// A main window with one screen inside it, as the shell hosts screens.
-struct Shell {
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QWidget *screen = nullptr;
-
-    Shell()
-    {
-        window->setObjectName(QStringLiteral("mainWindow"));
-        window->resize(900, 560);
-        auto *layout = new QVBoxLayout(window.get());
-        screen = new QWidget(window.get());
-        screen->setObjectName(QStringLiteral("someScreen"));
-        layout->addWidget(screen);
-        window->show();
-    }
-
-    // The error toast shown over the window, or null.
-    AwesomeToast *errorToast() const
-    {
-        AwesomeToast *toast = AwesomeHelper::currentToast(window.get());
-        return toast && toast->kind() == AwesomeToast::Kind::Failure && toast->isVisible() ? toast : nullptr;
-    }
-};
+using Shell = zt_frame::HostWindow;
 
 enum class Throw { Nothing, Db, Runtime, Unknown };
 
@@ -129,7 +109,7 @@ private slots:
         QFETCH(Throw, what);
         QFETCH(QString, prefix);
         QFETCH(QString, shown);
-        Shell shell;
+        Shell shell(QSize(900, 560));
         QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
 
         if (!shown.isEmpty())
@@ -159,7 +139,7 @@ private slots:
 
     void originLeadsTheConsoleLine()
     {
-        Shell shell;
+        Shell shell(QSize(900, 560));
         QTest::ignoreMessage(QtWarningMsg, "KasirPage: Gagal memuat data: Tabel produk terkunci");
         ScreenGuard::run(
             shell.screen, [] { throwAs(Throw::Db); }, QStringLiteral("Gagal memuat data: "), "KasirPage");
@@ -175,7 +155,7 @@ private slots:
 
     void slotGuardsAConnectedHandler()
     {
-        Shell shell;
+        Shell shell(QSize(900, 560));
         QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
         auto *button = new QPushButton(QStringLiteral("Simpan"), shell.screen);
         button->setObjectName(QStringLiteral("saveButton"));
@@ -221,7 +201,7 @@ private slots:
     // A guarded callback that outlives its screen logs and shows nothing.
     void slotAfterTheScreenIsGone()
     {
-        Shell shell;
+        Shell shell(QSize(900, 560));
         auto *screen = new QWidget(shell.window.get());
         auto guarded = ScreenGuard::slot(screen, [] { throwAs(Throw::Runtime); });
         delete screen;
@@ -244,7 +224,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, console);
-        Shell shell;
+        Shell shell(QSize(900, 560));
         QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
         int calls = 0;
         auto failing = [&calls] {

@@ -1,6 +1,7 @@
 #include "sql_transaksi_repository.h"
 
 #include "database/row_values.h"
+#include "formats/digits.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 
@@ -11,17 +12,6 @@ namespace {
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
-}
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
 }
 
 QString padded(qint64 sequence)
@@ -90,7 +80,7 @@ int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, cons
     if (top.isNull())
         return 1;
     const QString tail = top.toString().mid(low.size());
-    if (allDigits(tail)) {
+    if (Digits::allAscii(tail)) {
         const qint64 next = tail.toLongLong() + 1;
         if (padded(next).size() == tail.size())
             return int(next);
@@ -141,7 +131,7 @@ void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
     // stays as it is.
     const QString number = header.value(key("no_faktur")).toString();
     const qsizetype slash = number.lastIndexOf(u'/');
-    if (slash <= 0 || !allDigits(number.mid(slash + 1)) || !fakturTaken(d, number))
+    if (slash <= 0 || !Digits::allAscii(number.mid(slash + 1)) || !fakturTaken(d, number))
         return;
     const QString prefix = number.left(slash);
     header.insert(

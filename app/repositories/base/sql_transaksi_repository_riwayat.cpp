@@ -1,6 +1,8 @@
 // Sales history, sale detail and deletion, checkout look-ups and cash types.
 #include "sql_transaksi_repository.h"
 
+#include "formats/digits.h"
+
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 
@@ -15,13 +17,7 @@ QString key(const char *name)
 
 bool fiveDigits(const QString &text)
 {
-    if (text.size() != 5)
-        return false;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
+    return text.size() == 5 && Digits::allAscii(text);
 }
 
 } // namespace

@@ -137,20 +137,8 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     }
     listLayout->addWidget(chipHost);
 
-    auto *divider = new QFrame(listPane);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
-    listLayout->addWidget(divider);
-
-    auto *scroll = new QScrollArea(listPane);
-    scroll->setObjectName(QStringLiteral("workspaceList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *rowsHost = new QWidget(scroll);
-    m_rows = new QVBoxLayout(rowsHost);
-    m_rows->setContentsMargins(10, 10, 10, 10);
-    m_rows->setSpacing(4);
+    m_rows = addWorkspaceList(listPane, listLayout);
+    QWidget *rowsHost = m_rows->parentWidget();
     for (int i = 0; i < m_reports.size(); ++i) {
         const ReportItemDef &r = m_reports.at(i);
         auto *row = new WorkspaceRow(r.id, r.title, r.subtitle, r.icon, rowsHost);
@@ -164,8 +152,6 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     m_empty->setStyleSheet(QStringLiteral("color: #9E9E9E; padding: 32px;"));
     m_rows->addWidget(m_empty);
     m_rows->addStretch();
-    scroll->setWidget(rowsHost);
-    listLayout->addWidget(scroll, 1);
 
     m_detail = layoutListAndDetail(this, listPane);
     m_detailEmpty = new QLabel(QStringLiteral("Tidak ada laporan yang cocok dengan pencarian"), this);

@@ -45,30 +45,15 @@ DesktopWorkspace::DesktopWorkspace(const Layout &layout, QList<WorkspaceItemDef>
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     listLayout->addWidget(buildWorkspaceTitle(layout.title, layout.icon, listPane));
-    auto *divider = new QFrame(listPane);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
-    listLayout->addWidget(divider);
-
-    auto *scroll = new QScrollArea(listPane);
-    scroll->setObjectName(QStringLiteral("workspaceList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *rowsHost = new QWidget(scroll);
-    auto *rows = new QVBoxLayout(rowsHost);
-    rows->setContentsMargins(10, 10, 10, 10);
-    rows->setSpacing(4);
+    QVBoxLayout *rows = addWorkspaceList(listPane, listLayout);
     for (int i = 0; i < m_items.size(); ++i) {
         const WorkspaceItemDef &item = m_items.at(i);
-        auto *row = new WorkspaceRow(item.id, item.title, item.subtitle, item.icon, rowsHost);
+        auto *row = new WorkspaceRow(item.id, item.title, item.subtitle, item.icon, rows->parentWidget());
         connect(row, &WorkspaceRow::clicked, this, [this, i] { select(i); });
         rows->addWidget(row);
         m_rows.append(row);
     }
     rows->addStretch();
-    scroll->setWidget(rowsHost);
-    listLayout->addWidget(scroll, 1);
 
     m_detail = layoutListAndDetail(this, listPane);
 
@@ -103,4 +88,25 @@ void DesktopWorkspace::showSelected()
     m_detail->addWidget(frame);
     m_frame = frame;
     m_screen = screen;
+}
+
+QVBoxLayout *addWorkspaceList(QWidget *listPane, QVBoxLayout *listLayout)
+{
+    auto *divider = new QFrame(listPane);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: rgba(128,128,128,90);"));
+    listLayout->addWidget(divider);
+
+    auto *scroll = new QScrollArea(listPane);
+    scroll->setObjectName(QStringLiteral("workspaceList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *rowsHost = new QWidget(scroll);
+    auto *rows = new QVBoxLayout(rowsHost);
+    rows->setContentsMargins(10, 10, 10, 10);
+    rows->setSpacing(4);
+    scroll->setWidget(rowsHost);
+    listLayout->addWidget(scroll, 1);
+    return rows;
 }

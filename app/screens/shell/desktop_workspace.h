@@ -58,3 +58,8 @@ private:
 
 // Builds the title row (icon and large bold title) of a workspace list pane.
 QWidget *buildWorkspaceTitle(const QString &title, const QString &icon, QWidget *parent);
+
+// Adds the soft divider and the scrolling list ("workspaceList") under the
+// pane's header; the rows go into the returned layout, which ends with a
+// stretch added once the rows are in.
+QVBoxLayout *addWorkspaceList(QWidget *listPane, QVBoxLayout *listLayout);
