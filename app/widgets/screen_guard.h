@@ -33,13 +33,15 @@ public:
 
     // `action` as a callable for connect, a timer or a callback: each call
     // runs inside the guard. The signal's arguments reach `action` when it
-    // takes them. A screen deleted in the meantime gets no toast; the error
-    // is still logged.
+    // takes them. Once its screen is deleted the action no longer runs: what
+    // it would work on is gone with the screen.
     template<typename F>
     static auto slot(QWidget *screen, F action, const QString &prefix = {}, const char *origin = nullptr)
     {
-        return [screen = QPointer<QWidget>(screen), action = std::move(action), prefix, origin](
-                   auto &&...args) mutable -> void {
+        return [screen = QPointer<QWidget>(screen), hadScreen = screen != nullptr, action = std::move(action), prefix,
+                   origin](auto &&...args) mutable -> void {
+            if (hadScreen && !screen)
+                return;
             run(
                 screen.data(),
                 [&] {

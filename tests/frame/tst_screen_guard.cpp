@@ -198,15 +198,20 @@ private slots:
         QCOMPARE(shell.errorToast()->message(), QStringLiteral("Pencarian gagal"));
     }
 
-    // A guarded callback that outlives its screen logs and shows nothing.
+    // A guarded callback that outlives its screen does not run: what it
+    // would work on went with the screen.
     void slotAfterTheScreenIsGone()
     {
         Shell shell(QSize(900, 560));
         auto *screen = new QWidget(shell.window.get());
-        auto guarded = ScreenGuard::slot(screen, [] { throwAs(Throw::Runtime); });
+        bool ran = false;
+        auto guarded = ScreenGuard::slot(screen, [&ran] {
+            ran = true;
+            throwAs(Throw::Runtime);
+        });
         delete screen;
-        QTest::ignoreMessage(QtWarningMsg, "ScreenGuard: Berkas tidak bisa dibaca: é");
         guarded();
+        QVERIFY(!ran);
         QVERIFY(!shell.errorToast());
     }
 
