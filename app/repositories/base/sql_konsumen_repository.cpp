@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "ledgers.h"
 #include "repository_support.h"
 
 #include <algorithm>
@@ -134,36 +135,18 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
 {
     if (!(m.nominal > 0))
         return;
+    SavingsLedger::Move move;
+    move.idKonsumen = m.idKonsumen;
+    move.nominal = m.nominal;
+    move.jenis = m.jenis;
+    move.jenisKas = m.jenisKas;
+    move.idPenjualan = m.idPenjualan;
+    move.sessionId = m.sessionId;
+    move.catatan = m.catatan;
+    move.createdBy = m.createdBy;
     Database &d = db();
-    Transaction t(d);
-    // The balance is read under the row lock and written before the commit, so a
-    // second device moving the same savings waits and starts from this result.
-    const std::optional<Row> customer = d.queryOne(
-        QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), { m.idKonsumen });
-    if (!customer)
-        throw DbError(QStringLiteral("Data pelanggan tidak ditemukan."));
-    const double before = rowval::numberOr(customer->value(QStringLiteral("saldo_tabungan")));
-    double after = before + m.nominal;
-    if (m.direction == Direction::Out) {
-        if (m.nominal > before + kTolerance)
-            throw DbError(m.insufficientMessage);
-        after = std::max(0.0, before - m.nominal);
-    }
-    d.update(QStringLiteral("konsumen"), { { QStringLiteral("saldo_tabungan"), after } }, QStringLiteral("id = ?"),
-        { m.idKonsumen });
-    d.insert(QStringLiteral("tabungan_mutasi"),
-        {
-            { QStringLiteral("id_konsumen"), m.idKonsumen },
-            { QStringLiteral("tanggal"), IsoDate::now() },
-            { QStringLiteral("jenis"), m.jenis },
-            { QStringLiteral("nominal"), m.nominal },
-            { QStringLiteral("saldo_sebelum"), before },
-            { QStringLiteral("saldo_sesudah"), after },
-            { QStringLiteral("jenis_kas"), m.jenisKas },
-            { QStringLiteral("id_penjualan"), m.idPenjualan },
-            { QStringLiteral("session_id"), m.sessionId },
-            { QStringLiteral("catatan"), m.catatan },
-            { QStringLiteral("created_by"), m.createdBy },
-        });
-    t.commit();
+    if (m.direction == Direction::Out)
+        SavingsLedger::debit(d, move, kTolerance, m.insufficientMessage);
+    else
+        SavingsLedger::credit(d, move);
 }

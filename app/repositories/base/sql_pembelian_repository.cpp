@@ -1,6 +1,7 @@
 #include "sql_pembelian_repository.h"
 
 #include "database/row_values.h"
+#include "ledgers.h"
 #include "repository_support.h"
 
 SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
@@ -22,30 +23,12 @@ void SqlPembelianRepository::insertPembelianDetail(qint64 idPembelian, const Row
 
 qint64 SqlPembelianRepository::insertInventoryTransaction(const Row &movement)
 {
-    return db().insert(QStringLiteral("inventory"), movement);
+    return StockLedger::record(db(), movement);
 }
 
 void SqlPembelianRepository::updateAverageCost(qint64 idProduk, double qty, double hargaSatuan)
 {
-    Database &d = db();
-    Transaction t(d);
-    // Locked from the read to the commit: a purchase on another device waits and
-    // averages over this one's result.
-    const std::optional<Row> p = d.queryOne(
-        QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(),
-        { idProduk });
-    if (!p) {
-        t.commit();
-        return;
-    }
-    const double stock = rowval::numberOr(p->value(QStringLiteral("current_stock")));
-    const double cost = rowval::numberOr(p->value(QStringLiteral("harga_modal")));
-    const double newStock = stock + qty;
-    const double newCost = newStock > 0 ? (stock * cost + qty * hargaSatuan) / newStock : hargaSatuan;
-    d.update(QStringLiteral("produk"),
-        { { QStringLiteral("current_stock"), newStock }, { QStringLiteral("harga_modal"), newCost } },
-        QStringLiteral("id = ?"), { idProduk });
-    t.commit();
+    StockLedger::receive(db(), idProduk, qty, hargaSatuan);
 }
 
 void SqlPembelianRepository::insertBatchImei(const QList<Row> &imeis)

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "ledgers.h"
 #include "repository_support.h"
 
 #include <QSet>
@@ -145,7 +146,7 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
         if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
         const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
-        d.insert(QStringLiteral("inventory"),
+        StockLedger::move(d,
             {
                 { QStringLiteral("id_produk"), idProduk },
                 { QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString() },
@@ -160,8 +161,6 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
                     QString(QStringLiteral("Retur ") + jenis + QStringLiteral(": ") + asal) },
                 { QStringLiteral("referensi"), QString(QStringLiteral("RETUR_") + jenis) },
             });
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
-            { fromCustomer ? qty : -qty, idProduk });
         // A serial number is only unique within its product.
         for (const QString &serial : serials) {
             if (fromCustomer)

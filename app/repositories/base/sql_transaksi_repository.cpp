@@ -1,5 +1,7 @@
 #include "sql_transaksi_repository.h"
 
+#include "ledgers.h"
+
 #include "database/row_values.h"
 #include "formats/digits.h"
 #include "formats/iso_date.h"
@@ -277,12 +279,12 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         }
         if (useStock == 0)
             continue;
-        d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
-                              "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                              "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)"),
-            { idProduk, nama, qty, cost, noFaktur, noFaktur,
-                QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)), idPenjualan, now });
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"), { qty, idProduk });
+        StockLedger::move(d,
+            { { key("id_produk"), idProduk }, { key("nama_produk"), nama }, { key("jenis"), QStringLiteral("OUT") },
+                { key("qty"), qty }, { key("harga_modal"), cost }, { key("referensi"), QStringLiteral("Penjualan") },
+                { key("no_faktur"), noFaktur }, { key("no_referensi"), noFaktur },
+                { key("keterangan"), QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)) },
+                { key("id_transaksi"), idPenjualan }, { key("id_user"), 0 }, { key("timestamp"), now } });
     }
 }
 
@@ -319,14 +321,15 @@ int SqlTransaksiRepository::syncMissingStock()
                     "Data penjualan lama tidak lengkap (nama produk, nomor faktur atau tanggal kosong)"));
             const double qty = strictNumber(line.value(key("jumlah")), QStringLiteral("Jumlah"));
             const qint64 idPenjualan = line.value(key("id_penjualan")).toLongLong();
-            d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
-                                  "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                                  "VALUES (?, ?, 'OUT', ?, ?, 'Penjualan (Sync)', ?, ?, ?, ?, 0, ?)"),
-                { line.value(key("id_produk")), nama, qty, numberOr(line.value(key("harga_modal")), 0), noFaktur,
-                    noFaktur, QString(QStringLiteral("Sync Stok dari Transaksi Lama #") + QString::number(idPenjualan)),
-                    idPenjualan, tanggal });
-            d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - ? WHERE id = ?"),
-                { qty, line.value(key("id_produk")) });
+            StockLedger::move(d,
+                { { key("id_produk"), line.value(key("id_produk")) }, { key("nama_produk"), nama },
+                    { key("jenis"), QStringLiteral("OUT") }, { key("qty"), qty },
+                    { key("harga_modal"), numberOr(line.value(key("harga_modal")), 0) },
+                    { key("referensi"), QStringLiteral("Penjualan (Sync)") }, { key("no_faktur"), noFaktur },
+                    { key("no_referensi"), noFaktur },
+                    { key("keterangan"),
+                        QString(QStringLiteral("Sync Stok dari Transaksi Lama #") + QString::number(idPenjualan)) },
+                    { key("id_transaksi"), idPenjualan }, { key("id_user"), 0 }, { key("timestamp"), tanggal } });
             ++count;
         }
         d.exec(QStringLiteral("UPDATE inventory SET id_transaksi = (SELECT MIN(p.id) FROM penjualan p "
@@ -399,18 +402,8 @@ void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jen
 {
     Database &d = db();
     d.transaction([&] {
-        d.exec(QStringLiteral(
-                   "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
-            { idPenjualan, IsoDate::now(), jumlah, resolveJenisKas(d, jenisKas) });
-        const auto sale
-            = d.queryOne(QStringLiteral("SELECT total, bayar FROM penjualan WHERE id = ?"), { idPenjualan });
-        if (!sale)
-            return;
-        const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
-        const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
-        const double paid = bayar + jumlah;
-        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
-            { paid, paid >= total ? paid - total : 0.0, paid < total ? 1 : 0, idPenjualan });
+        DebtLedger::pay(
+            d, idPenjualan, jumlah, resolveJenisKas(d, jenisKas), IsoDate::now(), DebtLedger::Rule::Instalment);
     });
 }
 
@@ -418,8 +411,11 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
 {
     if (jumlah <= 0)
         return;
+    // Locked from this read to the commit: a payment on another device waits and
+    // then sees what this one paid.
     const Rows open = d.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 "
-                                             "AND total > bayar ORDER BY tanggal ASC, id ASC"),
+                                             "AND total > bayar ORDER BY tanggal ASC, id ASC")
+            + d.dialect().forUpdate(),
         { noHp });
     double outstanding = 0;
     for (const Row &s : open)
@@ -439,12 +435,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
         const double bayar = numberOr(s.value(key("bayar")), 0);
         const double owed = total - bayar;
         const double payment = left >= owed ? owed : left;
-        d.exec(QStringLiteral(
-                   "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
-            { id, now, payment, kas });
-        const double paid = bayar + payment;
-        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-            { paid, paid >= total - 0.005 ? 0 : 1, id });
+        DebtLedger::pay(d, id, payment, kas, now, DebtLedger::Rule::OldDebt);
         left -= payment;
     }
 }

@@ -1,6 +1,8 @@
 // Sales history, sale detail and deletion, checkout look-ups and cash types.
 #include "sql_transaksi_repository.h"
 
+#include "ledgers.h"
+
 #include "formats/digits.h"
 
 #include "database/row_values.h"
@@ -154,32 +156,18 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale, const 
             continue;
         if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
-        d.exec(QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
-                              "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                              "VALUES (?, ?, 'IN', ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-            { idProduk, n.nama, n.qty, n.cost, labels.referensi, number, number,
-                QString(labels.keterangan + QStringLiteral(" #") + QString::number(id)), id, now });
-        d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"), { n.qty, idProduk });
+        StockLedger::move(d,
+            { { key("id_produk"), idProduk }, { key("nama_produk"), n.nama }, { key("jenis"), QStringLiteral("IN") },
+                { key("qty"), n.qty }, { key("harga_modal"), n.cost }, { key("referensi"), labels.referensi },
+                { key("no_faktur"), number }, { key("no_referensi"), number },
+                { key("keterangan"), QString(labels.keterangan + QStringLiteral(" #") + QString::number(id)) },
+                { key("id_transaksi"), id }, { key("id_user"), 0 }, { key("timestamp"), now } });
     }
 }
 
 void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan)
 {
-    const Rows moves = d.query(QStringLiteral("SELECT id_konsumen, saldo_sebelum, saldo_sesudah FROM tabungan_mutasi "
-                                              "WHERE id_penjualan = ? ORDER BY id"),
-        { idPenjualan });
-    for (const Row &m : moves) {
-        const double effect = numberOr(m.value(key("saldo_sesudah")), 0) - numberOr(m.value(key("saldo_sebelum")), 0);
-        const QVariant idKonsumen = m.value(key("id_konsumen"));
-        const auto customer
-            = d.queryOne(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { idKonsumen });
-        if (!customer)
-            continue;
-        const double balance = numberOr(customer->value(key("saldo_tabungan")), 0) - effect;
-        d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = ? WHERE id = ?"),
-            { balance < 0 ? 0.0 : balance, idKonsumen });
-    }
-    d.exec(QStringLiteral("DELETE FROM tabungan_mutasi WHERE id_penjualan = ?"), { idPenjualan });
+    SavingsLedger::reverseSale(d, idPenjualan);
 }
 
 bool SqlTransaksiRepository::deletePenjualan(qint64 id)

@@ -1,6 +1,8 @@
 // Rental contracts: listing, extension and return.
 #include "sql_transaksi_repository.h"
 
+#include "ledgers.h"
+
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
@@ -229,30 +231,18 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
 
         QVariant sisa;
         if (in.bayarTabungan > 0 && noHp != QLatin1String("00000")) {
-            const auto customer
-                = d.queryOne(QStringLiteral("SELECT id, saldo_tabungan FROM konsumen WHERE no_hp = ?"), { noHp });
+            const auto customer = d.queryOne(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ?"), { noHp });
             if (customer) {
-                const double saldo = numberOr(customer->value(key("saldo_tabungan")), 0);
-                if (saldo < in.bayarTabungan)
-                    throw DbError(QStringLiteral("Saldo tabungan pelanggan tidak mencukupi"));
-                const double after = saldo - in.bayarTabungan;
-                d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = ? WHERE id = ?"),
-                    { after, customer->value(key("id")) });
-                d.insert(key("tabungan_mutasi"),
-                    {
-                        { key("id_konsumen"), customer->value(key("id")) },
-                        { key("tanggal"), now },
-                        { key("jenis"), QStringLiteral("PAKAI_BELANJA") },
-                        { key("nominal"), in.bayarTabungan },
-                        { key("saldo_sebelum"), saldo },
-                        { key("saldo_sesudah"), after },
-                        { key("id_penjualan"), extId },
-                        { key("jenis_kas"), QStringLiteral("Tabungan") },
-                        { key("session_id"), QVariant() },
-                        { key("catatan"), QString(QStringLiteral("Perpanjang Sewa ") + noFaktur) },
-                        { key("created_by"), in.userId },
-                    });
-                sisa = after;
+                SavingsLedger::Move m;
+                m.idKonsumen = customer->value(key("id"));
+                m.nominal = in.bayarTabungan;
+                m.jenis = QStringLiteral("PAKAI_BELANJA");
+                m.jenisKas = QStringLiteral("Tabungan");
+                m.idPenjualan = extId;
+                m.catatan = QString(QStringLiteral("Perpanjang Sewa ") + noFaktur);
+                m.createdBy = in.userId;
+                m.tanggal = now;
+                sisa = SavingsLedger::debit(d, m, 0, QStringLiteral("Saldo tabungan pelanggan tidak mencukupi")).after;
             }
         }
         return Row { { key("id_penjualan"), extId }, { key("no_faktur"), noFaktur },
@@ -264,7 +254,9 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
 {
     Database &d = db();
     d.transaction([&] {
-        const auto contract = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { in.idPenjualan });
+        // Locked until the commit: a second return of the same contract waits,
+        // then finds it finished.
+        const auto contract = DebtLedger::lockSale(d, in.idPenjualan);
         if (!contract
             || textOr(contract->value(key("status_sewa")), QStringLiteral("aktif")) == QLatin1String("selesai"))
             return;
@@ -286,15 +278,16 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
             const auto product = d.queryOne(QStringLiteral("SELECT use_stock FROM produk WHERE id = ?"), { idProduk });
             // Like the stock-out: a product no longer on file takes no stock back.
             if (product && intOr(product->value(key("use_stock")), 1) == 1) {
-                d.exec(
-                    QStringLiteral("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, "
-                                   "no_faktur, no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                                   "VALUES (?, ?, 'IN', ?, ?, 'Pengembalian Sewa', ?, ?, ?, ?, ?, ?)"),
-                    { idProduk, textOr(line.value(key("nama_produk")), QStringLiteral("Unit Sewa")), qty,
-                        numberOr(line.value(key("harga_modal")), 0), number, number,
-                        QString(QStringLiteral("Barang Sewa Kembali #") + number), in.idPenjualan, in.userId, now });
-                d.exec(QStringLiteral("UPDATE produk SET current_stock = current_stock + ? WHERE id = ?"),
-                    { qty, idProduk });
+                StockLedger::move(d,
+                    { { key("id_produk"), idProduk },
+                        { key("nama_produk"), textOr(line.value(key("nama_produk")), QStringLiteral("Unit Sewa")) },
+                        { key("jenis"), QStringLiteral("IN") }, { key("qty"), qty },
+                        { key("harga_modal"), numberOr(line.value(key("harga_modal")), 0) },
+                        { key("referensi"), QStringLiteral("Pengembalian Sewa") }, { key("no_faktur"), number },
+                        { key("no_referensi"), number },
+                        { key("keterangan"), QString(QStringLiteral("Barang Sewa Kembali #") + number) },
+                        { key("id_transaksi"), in.idPenjualan }, { key("id_user"), in.userId },
+                        { key("timestamp"), now } });
             }
             const QString serials = textOr(line.value(key("serial_number")), QString()).trimmed();
             if (serials.isEmpty())
@@ -317,9 +310,7 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
             d.insert(key("penjualan_detail"),
                 serviceLine(in.idPenjualan, extraLabel(in.labelBiayaTambahan), in.biayaTambahan, in.catatan));
         if (in.bayar > 0)
-            d.exec(QStringLiteral(
-                       "INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
-                { in.idPenjualan, now, in.bayar, resolveJenisKas(d, in.jenisKas) });
+            DebtLedger::record(d, in.idPenjualan, in.bayar, resolveJenisKas(d, in.jenisKas), now);
         QString note = oldNote;
         const QString trimmed = in.catatan.trimmed();
         if (!trimmed.isEmpty())

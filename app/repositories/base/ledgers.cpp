@@ -1,0 +1,163 @@
+#include "ledgers.h"
+
+#include "database/row_values.h"
+#include "formats/iso_date.h"
+
+#include <algorithm>
+
+using namespace rowval;
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+// ---- stock ----------------------------------------------------------------
+
+qint64 StockLedger::move(Database &d, const Row &movement)
+{
+    const qint64 id = record(d, movement);
+    const double qty = numberOr(movement.value(key("qty")), 0);
+    const bool in = movement.value(key("jenis")).toString() == QLatin1String("IN");
+    d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
+        { in ? qty : -qty, movement.value(key("id_produk")) });
+    return id;
+}
+
+qint64 StockLedger::record(Database &d, const Row &movement)
+{
+    return d.insert(key("inventory"), movement);
+}
+
+void StockLedger::receive(Database &d, qint64 idProduk, double qty, double unitCost)
+{
+    Transaction t(d);
+    const std::optional<Row> p = d.queryOne(
+        QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(),
+        { idProduk });
+    if (!p) {
+        t.commit();
+        return;
+    }
+    const double stock = numberOr(p->value(key("current_stock")));
+    const double cost = numberOr(p->value(key("harga_modal")));
+    const double newStock = stock + qty;
+    const double newCost = newStock > 0 ? (stock * cost + qty * unitCost) / newStock : unitCost;
+    d.update(key("produk"), { { key("current_stock"), newStock }, { key("harga_modal"), newCost } },
+        QStringLiteral("id = ?"), { idProduk });
+    t.commit();
+}
+
+// ---- debt -----------------------------------------------------------------
+
+void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal)
+{
+    d.exec(
+        QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
+        { idPenjualan, tanggal, jumlah, jenisKas });
+}
+
+std::optional<Row> DebtLedger::lockSale(Database &d, qint64 idPenjualan, const QString &columns)
+{
+    return d.queryOne(
+        QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM penjualan WHERE id = ?") + d.dialect().forUpdate(),
+        { idPenjualan });
+}
+
+void DebtLedger::pay(
+    Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal, Rule rule)
+{
+    Transaction t(d);
+    record(d, idPenjualan, jumlah, jenisKas, tanggal);
+    // Read after the lock: a payment from another device that committed in
+    // between is in this bayar, so neither is lost.
+    const auto sale = lockSale(d, idPenjualan, QStringLiteral("total, bayar"));
+    if (!sale) {
+        t.commit();
+        return;
+    }
+    if (rule == Rule::Instalment) {
+        const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
+        const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
+        const double paid = bayar + jumlah;
+        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
+            { paid, paid >= total ? paid - total : 0.0, paid < total ? 1 : 0, idPenjualan });
+    } else {
+        const double total = numberOr(sale->value(key("total")), 0);
+        const double paid = numberOr(sale->value(key("bayar")), 0) + jumlah;
+        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
+            { paid, paid >= total - 0.005 ? 0 : 1, idPenjualan });
+    }
+    t.commit();
+}
+
+// ---- savings --------------------------------------------------------------
+
+SavingsLedger::Balance SavingsLedger::credit(Database &d, const Move &m)
+{
+    return apply(d, m, false, 0, QString());
+}
+
+SavingsLedger::Balance SavingsLedger::debit(Database &d, const Move &m, double tolerance, const QString &insufficient)
+{
+    return apply(d, m, true, tolerance, insufficient);
+}
+
+SavingsLedger::Balance SavingsLedger::apply(
+    Database &d, const Move &m, bool out, double tolerance, const QString &insufficient)
+{
+    Transaction t(d);
+    // The balance is read under the row lock and written before the commit, so a
+    // second device moving the same savings waits and starts from this result.
+    const std::optional<Row> customer = d.queryOne(
+        QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), { m.idKonsumen });
+    if (!customer)
+        throw DbError(QStringLiteral("Data pelanggan tidak ditemukan."));
+    Balance b;
+    b.before = numberOr(customer->value(key("saldo_tabungan")));
+    b.after = b.before + m.nominal;
+    if (out) {
+        if (m.nominal > b.before + tolerance)
+            throw DbError(insufficient);
+        b.after = std::max(0.0, b.before - m.nominal);
+    }
+    d.update(key("konsumen"), { { key("saldo_tabungan"), b.after } }, QStringLiteral("id = ?"), { m.idKonsumen });
+    d.insert(key("tabungan_mutasi"),
+        {
+            { key("id_konsumen"), m.idKonsumen },
+            { key("tanggal"), m.tanggal.isEmpty() ? IsoDate::now() : m.tanggal },
+            { key("jenis"), m.jenis },
+            { key("nominal"), m.nominal },
+            { key("saldo_sebelum"), b.before },
+            { key("saldo_sesudah"), b.after },
+            { key("jenis_kas"), m.jenisKas },
+            { key("id_penjualan"), m.idPenjualan },
+            { key("session_id"), m.sessionId },
+            { key("catatan"), m.catatan },
+            { key("created_by"), m.createdBy },
+        });
+    t.commit();
+    return b;
+}
+
+void SavingsLedger::reverseSale(Database &d, qint64 idPenjualan)
+{
+    Transaction t(d);
+    const Rows moves = d.query(QStringLiteral("SELECT id_konsumen, saldo_sebelum, saldo_sesudah FROM tabungan_mutasi "
+                                              "WHERE id_penjualan = ? ORDER BY id"),
+        { idPenjualan });
+    for (const Row &m : moves) {
+        const double effect = numberOr(m.value(key("saldo_sesudah")), 0) - numberOr(m.value(key("saldo_sebelum")), 0);
+        // Relative to the stored balance: a movement another device made since
+        // this sale stays in it.
+        d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = CASE WHEN COALESCE(saldo_tabungan, 0) - ? < 0 "
+                              "THEN 0 ELSE COALESCE(saldo_tabungan, 0) - ? END WHERE id = ?"),
+            { effect, effect, m.value(key("id_konsumen")) });
+    }
+    d.exec(QStringLiteral("DELETE FROM tabungan_mutasi WHERE id_penjualan = ?"), { idPenjualan });
+    t.commit();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The one writer of each ledger: every operation that moves stock, takes a
+// debt payment or moves savings goes through these, inside the caller's
+// transaction, so the rows and the running figures they change stay together.
+
+class StockLedger {
+public:
+    // Inserts the inventory row and moves produk.current_stock by its qty
+    // relative to what is stored: up for "IN", down for anything else.
+    static qint64 move(Database &d, const Row &movement);
+    // Inserts the inventory row alone (a purchase moves the stock through
+    // receive, with the new average cost).
+    static qint64 record(Database &d, const Row &movement);
+    // A purchase: stock up by qty and harga_modal to the moving average, read
+    // under the product's row lock so a second device averages over this one.
+    static void receive(Database &d, qint64 idProduk, double qty, double unitCost);
+};
+
+class DebtLedger {
+public:
+    enum class Rule {
+        Instalment, // kembalian kept, owed while bayar < total
+        OldDebt, // kembalian untouched, settled within half a cent
+    };
+    // The pembayaran_hutang row alone, for a caller that settles the sale
+    // itself from a row it holds locked.
+    static void record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal);
+    // The payment row, then the sale's bayar raised by it from the sale read
+    // under its row lock. A sale no longer on file keeps only the payment row.
+    static void pay(
+        Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal, Rule rule);
+    // Reads a sale's row and holds its lock until the commit (server only).
+    static std::optional<Row> lockSale(Database &d, qint64 idPenjualan, const QString &columns = QStringLiteral("*"));
+};
+
+class SavingsLedger {
+public:
+    struct Move {
+        QVariant idKonsumen;
+        double nominal = 0;
+        QString jenis;
+        QString jenisKas;
+        QVariant idPenjualan;
+        QVariant sessionId;
+        QVariant catatan;
+        QVariant createdBy;
+        QString tanggal; // now when empty
+    };
+    struct Balance {
+        double before = 0;
+        double after = 0;
+    };
+    // Both read the balance under the customer's row lock and write the
+    // tabungan_mutasi row with the balance before and after.
+    static Balance credit(Database &d, const Move &m);
+    // Refused with `insufficient` when nominal exceeds the balance by more
+    // than tolerance; the balance never goes below zero.
+    static Balance debit(Database &d, const Move &m, double tolerance, const QString &insufficient);
+    // Takes back what a sale's movements did to each balance (relative, never
+    // below zero) and deletes the movements.
+    static void reverseSale(Database &d, qint64 idPenjualan);
+
+private:
+    static Balance apply(Database &d, const Move &m, bool out, double tolerance, const QString &insufficient);
+};
