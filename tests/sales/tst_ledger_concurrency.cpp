@@ -1,0 +1,295 @@
+#include "engines.h"
+#include "sales_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/mysql_database.h"
+#include "database/sqlite_database.h"
+#include "repositories/mysql/mysql_konsumen_repository.h"
+#include "repositories/mysql/mysql_pembelian_repository.h"
+#include "repositories/sqlite/sqlite_konsumen_repository.h"
+#include "repositories/sqlite/sqlite_pembelian_repository.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QTest>
+#include <functional>
+#include <latch>
+#include <thread>
+
+using namespace sales;
+
+namespace {
+
+constexpr int kRounds = 15;
+
+// A second connection to the same database, as another till would have.
+std::unique_ptr<Database> connectAgain(Database &db)
+{
+    if (auto *server = dynamic_cast<MysqlDatabase *>(&db))
+        return MysqlDatabase::open(server->settings());
+    return SqliteDatabase::open(static_cast<SqliteDatabase &>(db).path());
+}
+
+struct Till {
+    Database &db;
+    SqlTransaksiRepository &sales;
+    int device; // 0 or 1
+};
+
+// Two tills, each on its own connection in its own thread, start together and
+// run `work` kRounds times. Returns the errors they met.
+QStringList onTwoTills(const QString &engine, Database &db, const std::function<void(Till &, int round)> &work)
+{
+    QMutex lock;
+    QStringList errors;
+    std::latch start(2);
+    auto till = [&](int device) {
+        try {
+            auto own = connectAgain(db);
+            auto repo = repoFor(engine, *own);
+            Till t { *own, *repo, device };
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round)
+                work(t, round);
+        } catch (const DbError &e) {
+            QMutexLocker l(&lock);
+            errors << e.message();
+        }
+    };
+    std::thread a(till, 0);
+    std::thread b(till, 1);
+    a.join();
+    b.join();
+    return errors;
+}
+
+double sum(Database &db, const QString &sql, const QVariantList &args = {})
+{
+    return db.scalar(sql, args).toDouble();
+}
+
+qint64 addCustomer(Database &db, const QString &noHp, double saldo)
+{
+    return db.insert(QStringLiteral("konsumen"),
+        { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), noHp },
+            { QStringLiteral("saldo_tabungan"), saldo } });
+}
+
+qint64 storeDebt(BaseTransaksiRepository &repo, const QString &noFaktur, double total, double bayar)
+{
+    Row header = saleHeader(noFaktur, total, bayar);
+    header.insert(QStringLiteral("no_hp"), QStringLiteral("0811"));
+    Rows lines;
+    return repo.simpanPenjualan(header, lines);
+}
+
+qint64 storeContract(BaseTransaksiRepository &repo, qint64 idProduk, int n, double total, double bayar)
+{
+    SaleToSave rent;
+    rent.header = saleHeader(QStringLiteral("0811/budi/%1").arg(n + 1, 5, 10, QLatin1Char('0')), total, bayar);
+    rent.header.insert(QStringLiteral("no_hp"), QStringLiteral("0811"));
+    rent.header.insert(QStringLiteral("is_transaksi_sewa"), 1);
+    rent.header.insert(QStringLiteral("status_sewa"), QStringLiteral("aktif"));
+    rent.header.insert(QStringLiteral("waktu_kembali_rencana"), QStringLiteral("2026-01-10T10:00:00.000"));
+    Row line = saleLine(idProduk, QStringLiteral("Tenda"), 2, 100);
+    line.insert(QStringLiteral("is_sewa"), 1);
+    line.insert(QStringLiteral("durasi_sewa"), 3.0);
+    line.insert(QStringLiteral("satuan_durasi"), QStringLiteral("Hari"));
+    rent.lines = { line };
+    return repo.simpanPenjualanLengkap(rent).id;
+}
+
+// Each movement of the customer starts from the balance the one before left.
+void verifySavingsChain(Database &db, qint64 idKonsumen, double start)
+{
+    const Rows moves = db.query(
+        QStringLiteral("SELECT saldo_sebelum, saldo_sesudah FROM tabungan_mutasi WHERE id_konsumen = ? ORDER BY id"),
+        { idKonsumen });
+    double balance = start;
+    for (const Row &m : moves) {
+        QCOMPARE(m.value(QStringLiteral("saldo_sebelum")).toDouble(), balance);
+        balance = m.value(QStringLiteral("saldo_sesudah")).toDouble();
+    }
+}
+
+} // namespace
+
+// Two tills writing the same ledger row at the same moment: every payment,
+// savings movement and stock return counts exactly once.
+class TstLedgerConcurrency : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void instalmentsAddUp_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void instalmentsAddUp()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 id = storeDebt(*repo, QStringLiteral("0811/budi/00001"), 1000000, 0);
+        const QStringList errors
+            = onTwoTills(engine, *db, [&](Till &t, int) { t.sales.bayarCicilan(id, QStringLiteral("Kas"), 30000); });
+        QCOMPARE(errors, QStringList());
+        const double paid = 2 * kRounds * 30000.0;
+        QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")), paid);
+        const Row sale = *repo->getPenjualanById(id);
+        QCOMPARE(sale.value(QStringLiteral("bayar")).toDouble(), paid);
+        QCOMPARE(sale.value(QStringLiteral("is_hutang")).toLongLong(), 1);
+    }
+
+    void oldDebtPaymentsAddUp_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void oldDebtPaymentsAddUp()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        storeDebt(*repo, QStringLiteral("0811/budi/00001"), 200000, 0);
+        storeDebt(*repo, QStringLiteral("0811/budi/00002"), 500000, 100000);
+        const QStringList errors = onTwoTills(engine, *db,
+            [&](Till &t, int) { t.sales.bayarHutangLama(QStringLiteral("0811"), QStringLiteral("Kas"), 15000); });
+        QCOMPARE(errors, QStringList());
+        const double paid = 2 * kRounds * 15000.0; // 450,000: the first debt settled, the second in part
+        QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")), paid);
+        QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(bayar) FROM penjualan")), 100000 + paid);
+        const Rows open = repo->getHutangByNoHp(QStringLiteral("0811"));
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().value(QStringLiteral("bayar")).toDouble(), 350000.0);
+    }
+
+    // Each till extends its own contract with the one customer's savings.
+    void savingsUsedByExtensionsAddUp_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void savingsUsedByExtensionsAddUp()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 customer = addCustomer(*db, QStringLiteral("0811"), 100000);
+        const qint64 tenda = addProduct(*db, QStringLiteral("Tenda"), 10, true);
+        const qint64 contracts[2]
+            = { storeContract(*repo, tenda, 0, 200, 200), storeContract(*repo, tenda, 1, 200, 200) };
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
+            PerpanjangSewaInput in;
+            in.idPenjualan = contracts[t.device];
+            in.waktuKembaliBaru = QDateTime(QDate(2026, 1, 11 + round), QTime(10, 0));
+            in.biayaPerpanjangan = 1000;
+            in.tambahanDurasi = 1;
+            in.satuanDurasi = QStringLiteral("Hari");
+            in.bayarTabungan = 1000;
+            in.jenisKas = QStringLiteral("Kas");
+            t.sales.perpanjangSewa(in);
+        });
+        QCOMPARE(errors, QStringList());
+        const double used = 2 * kRounds * 1000.0;
+        QCOMPARE(
+            sum(*db, QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { customer }), 100000 - used);
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(2 * kRounds));
+        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("status_sewa = 'perpanjangan'")),
+            qint64(2 * kRounds));
+        verifySavingsChain(*db, customer, 100000);
+    }
+
+    // One till deletes sales paid with savings while the other deposits.
+    void savingsReversedOnDeleteAddUp_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void savingsReversedOnDeleteAddUp()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 customer = addCustomer(*db, QStringLiteral("0811"), 100000);
+        DatabaseSource source = [&db]() -> Database & { return *db; };
+        std::unique_ptr<BaseKonsumenRepository> konsumen;
+        if (engine == QLatin1String("mysql"))
+            konsumen = std::make_unique<MysqlKonsumenRepository>(source);
+        else
+            konsumen = std::make_unique<SqliteKonsumenRepository>(source);
+        QList<qint64> paidWithSavings;
+        for (int i = 0; i < kRounds; ++i) {
+            const qint64 id
+                = storeDebt(*repo, QStringLiteral("0811/budi/%1").arg(i + 1, 5, 10, QLatin1Char('0')), 2000, 2000);
+            konsumen->pakaiTabunganBelanja({ .idKonsumen = customer, .idPenjualan = id, .nominal = 2000 });
+            paidWithSavings << id;
+        }
+        const double before = 100000 - kRounds * 2000.0;
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
+            if (t.device == 0) {
+                if (!t.sales.deletePenjualan(paidWithSavings.at(round)))
+                    throw DbError(QStringLiteral("penjualan tidak terhapus"));
+                return;
+            }
+            DatabaseSource own = [&t]() -> Database & { return t.db; };
+            if (engine == QLatin1String("mysql"))
+                MysqlKonsumenRepository(own).setorTabungan({ .idKonsumen = customer, .nominal = 500 });
+            else
+                SqliteKonsumenRepository(own).setorTabungan({ .idKonsumen = customer, .nominal = 500 });
+        });
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(sum(*db, QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { customer }),
+            before + kRounds * 2000.0 + kRounds * 500.0);
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(kRounds));
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), qint64(0));
+    }
+
+    // Both tills take back the same contracts: each comes back once, with
+    // one payment and its units once in stock.
+    void rentalReturnedOnce_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void rentalReturnedOnce()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 tenda = addProduct(*db, QStringLiteral("Tenda"), 100, true);
+        QList<qint64> contracts;
+        for (int i = 0; i < kRounds; ++i)
+            contracts << storeContract(*repo, tenda, i, 100000, 40000);
+        QCOMPARE(stockOf(*db, tenda), 100.0 - 2 * kRounds);
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
+            PengembalianSewaInput back;
+            back.idPenjualan = contracts.at(round);
+            back.bayar = 60000;
+            back.denda = 5000;
+            back.jenisKas = QStringLiteral("Kas");
+            t.sales.prosesPengembalianSewa(back);
+        });
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(stockOf(*db, tenda), 100.0);
+        QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("jenis = 'IN'")), qint64(kRounds));
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), qint64(kRounds));
+        for (const qint64 id : std::as_const(contracts)) {
+            const Row c = *repo->getPenjualanById(id);
+            QCOMPARE(c.value(QStringLiteral("total")).toDouble(), 105000.0);
+            QCOMPARE(c.value(QStringLiteral("bayar")).toDouble(), 105000.0);
+            QCOMPARE(c.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("selesai"));
+            QCOMPARE(count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan = ?"), { id }),
+                qint64(2)); // the unit and one fine
+        }
+    }
+};
+
+ZORVO_TEST(TstLedgerConcurrency)
+#include "tst_ledger_concurrency.moc"
