@@ -113,6 +113,36 @@ void verifySavingsChain(Database &db, qint64 idKonsumen, double start)
     }
 }
 
+// One product received at 1000 under a number made before the save, as the
+// purchase screen makes it.
+void storePurchase(Database &db, const QString &engine, qint64 idProduk, const QString &noFaktur)
+{
+    DatabaseSource source = [&db]() -> Database & { return db; };
+    std::unique_ptr<SqlPembelianRepository> repo;
+    if (engine == QLatin1String("mysql"))
+        repo = std::make_unique<MysqlPembelianRepository>(source);
+    else
+        repo = std::make_unique<SqlitePembelianRepository>(source);
+    const QString now = QStringLiteral("2026-12-15T08:00:00.000");
+    StokMasukLine line;
+    line.idProduk = idProduk;
+    line.qty = 1;
+    line.hargaModal = 1000;
+    line.detail = { { QStringLiteral("id_produk"), idProduk },
+        { QStringLiteral("nama_produk"), QStringLiteral("Kopi") }, { QStringLiteral("qty"), 1.0 },
+        { QStringLiteral("harga_modal_per_unit"), 1000.0 }, { QStringLiteral("subtotal"), 1000.0 } };
+    line.movement
+        = { { QStringLiteral("id_produk"), idProduk }, { QStringLiteral("nama_produk"), QStringLiteral("Kopi") },
+              { QStringLiteral("jenis"), QStringLiteral("IN") }, { QStringLiteral("qty"), 1.0 },
+              { QStringLiteral("harga_modal"), 1000.0 }, { QStringLiteral("referensi"), QStringLiteral("Pembelian") },
+              { QStringLiteral("no_faktur"), noFaktur }, { QStringLiteral("no_referensi"), noFaktur },
+              { QStringLiteral("keterangan"), QStringLiteral("Pembelian dari Supplier") },
+              { QStringLiteral("id_user"), 0 }, { QStringLiteral("timestamp"), now } };
+    repo->simpanPembelian({ { QStringLiteral("no_faktur"), noFaktur }, { QStringLiteral("tanggal"), now },
+                              { QStringLiteral("created_at"), now }, { QStringLiteral("total"), 1000.0 } },
+        { line });
+}
+
 } // namespace
 
 // Two tills writing the same ledger row at the same moment: every payment,
@@ -135,7 +165,7 @@ private slots:
         const qint64 id = storeDebt(*repo, QStringLiteral("0811/budi/00001"), 1000000, 0);
         const QStringList errors
             = onTwoTills(engine, *db, [&](Till &t, int) { t.sales.bayarCicilan(id, QStringLiteral("Kas"), 30000); });
-        QCOMPARE(errors, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const double paid = 2 * kRounds * 30000.0;
         QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")), paid);
         const Row sale = *repo->getPenjualanById(id);
@@ -158,7 +188,7 @@ private slots:
         storeDebt(*repo, QStringLiteral("0811/budi/00002"), 500000, 100000);
         const QStringList errors = onTwoTills(engine, *db,
             [&](Till &t, int) { t.sales.bayarHutangLama(QStringLiteral("0811"), QStringLiteral("Kas"), 15000); });
-        QCOMPARE(errors, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const double paid = 2 * kRounds * 15000.0; // 450,000: the first debt settled, the second in part
         QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")), paid);
         QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(bayar) FROM penjualan")), 100000 + paid);
@@ -194,7 +224,7 @@ private slots:
             in.jenisKas = QStringLiteral("Kas");
             t.sales.perpanjangSewa(in);
         });
-        QCOMPARE(errors, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         const double used = 2 * kRounds * 1000.0;
         QCOMPARE(
             sum(*db, QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { customer }), 100000 - used);
@@ -243,7 +273,7 @@ private slots:
             else
                 SqliteKonsumenRepository(own).setorTabungan({ .idKonsumen = customer, .nominal = 500 });
         });
-        QCOMPARE(errors, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(sum(*db, QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { customer }),
             before + kRounds * 2000.0 + kRounds * 500.0);
         QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(kRounds));
@@ -276,7 +306,7 @@ private slots:
             back.jenisKas = QStringLiteral("Kas");
             t.sales.prosesPengembalianSewa(back);
         });
-        QCOMPARE(errors, QStringList());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(stockOf(*db, tenda), 100.0);
         QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("jenis = 'IN'")), qint64(kRounds));
         QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), qint64(kRounds));
@@ -288,6 +318,33 @@ private slots:
             QCOMPARE(count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan = ?"), { id }),
                 qint64(2)); // the unit and one fine
         }
+    }
+    // Both tills save purchases under the number each made before saving:
+    // every purchase is stored under its own number, and its movement too.
+    void purchaseNumbersStayUnique_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void purchaseNumbersStayUnique()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 0, true, 1000);
+        const QStringList errors = onTwoTills(
+            engine, *db, [&](Till &t, int) { storePurchase(t.db, engine, kopi, QStringLiteral("12345/toko/00001")); });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QSet<QString> numbers;
+        for (const Row &r : db->query(QStringLiteral("SELECT no_faktur FROM pembelian")))
+            numbers.insert(r.value(QStringLiteral("no_faktur")).toString());
+        QSet<QString> expected;
+        for (int i = 1; i <= 2 * kRounds; ++i)
+            expected.insert(QStringLiteral("12345/toko/%1").arg(i, 5, 10, QLatin1Char('0')));
+        QCOMPARE(numbers, expected);
+        QCOMPARE(count(*db, QStringLiteral("inventory"),
+                     QStringLiteral("no_faktur = no_referensi AND no_faktur IN (SELECT no_faktur FROM pembelian)")),
+            qint64(2 * kRounds));
+        QCOMPARE(stockOf(*db, kopi), 2.0 * kRounds);
     }
 };
 

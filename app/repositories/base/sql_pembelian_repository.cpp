@@ -1,6 +1,7 @@
 #include "sql_pembelian_repository.h"
 
 #include "database/row_values.h"
+#include "faktur_numbers.h"
 #include "ledgers.h"
 #include "repository_support.h"
 
@@ -55,12 +56,39 @@ Rows SqlPembelianRepository::loadProdukWithStock()
 qint64 SqlPembelianRepository::simpanPembelian(const Row &header, const QList<StokMasukLine> &lines)
 {
     Database &d = db();
+    const bool outermost = d.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return storePurchase(d, header, lines);
+        } catch (const DbError &e) {
+            // Two tills checking the same number may lock each other out; the
+            // server rolls one back, which runs again whole.
+            if (!outermost || attempt >= 5 || !retryable(e))
+                throw;
+            qWarning().noquote() << QStringLiteral("⚠️ SqlPembelianRepository: transaksi diulang:") << e.message();
+        }
+    }
+}
+
+qint64 SqlPembelianRepository::storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines)
+{
     Transaction t(d);
-    const qint64 id = insertPembelian(header);
+    Row h = header;
+    const QString made = h.value(QStringLiteral("no_faktur")).toString();
+    const bool renumbered = FakturNumbers::giveWayIfTaken(d, QStringLiteral("pembelian"), h);
+    const qint64 id = insertPembelian(h);
     for (const StokMasukLine &line : lines) {
         insertPembelianDetail(id, line.detail);
         updateAverageCost(line.idProduk, line.qty, line.hargaModal);
-        insertInventoryTransaction(line.movement);
+        Row movement = line.movement;
+        if (renumbered) {
+            // The movements name the purchase by the number it is stored with.
+            for (const QString &k : { QStringLiteral("no_faktur"), QStringLiteral("no_referensi") }) {
+                if (movement.value(k).toString() == made)
+                    movement.insert(k, h.value(QStringLiteral("no_faktur")));
+            }
+        }
+        insertInventoryTransaction(movement);
         if (!line.imeis.isEmpty()) {
             QList<Row> imeis = line.imeis;
             for (Row &r : imeis) {

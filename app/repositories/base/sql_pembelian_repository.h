@@ -21,7 +21,16 @@ public:
 
 protected:
     Database &db() { return m_source(); }
+    // Whether a failed purchase may simply run again (the server's deadlock
+    // and lock wait time-out).
+    virtual bool retryable(const DbError &error) const
+    {
+        Q_UNUSED(error)
+        return false;
+    }
 
 private:
+    qint64 storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines);
+
     DatabaseSource m_source;
 };

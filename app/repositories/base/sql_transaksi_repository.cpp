@@ -1,5 +1,6 @@
 #include "sql_transaksi_repository.h"
 
+#include "faktur_numbers.h"
 #include "ledgers.h"
 
 #include "database/row_values.h"
@@ -14,19 +15,6 @@ namespace {
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
-}
-
-QString padded(qint64 sequence)
-{
-    return QStringLiteral("%1").arg(sequence, 5, 10, QLatin1Char('0'));
-}
-
-// Only the two document tables are numbered; the name is placed into SQL.
-QString checkedFakturTable(const QString &table)
-{
-    if (table == QLatin1String("penjualan") || table == QLatin1String("pembelian"))
-        return table;
-    throw DbError(QStringLiteral("Tabel nomor faktur tidak dikenal: ") + table);
 }
 
 QStringList serialPieces(const QVariant &serialNumber)
@@ -70,49 +58,7 @@ template<typename F> decltype(auto) SqlTransaksiRepository::storing(Database &d,
 
 int SqlTransaksiRepository::nextSequence(Database &d, const QString &table, const QString &prefix)
 {
-    const QString t = checkedFakturTable(table);
-    const QString low = prefix + u'/';
-    const QString high = prefix + u'0'; // '0' follows '/': the range holds exactly "prefix/…"
-    // The greatest number in text order comes straight from the index. Its
-    // successor of the same width is free; only a change of width (or a tail
-    // that is not a number) needs the numeric maximum over the whole prefix.
-    const QVariant top = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
-            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ? ORDER BY no_faktur DESC LIMIT 1"),
-        { low, high });
-    if (top.isNull())
-        return 1;
-    const QString tail = top.toString().mid(low.size());
-    if (Digits::allAscii(tail)) {
-        const qint64 next = tail.toLongLong() + 1;
-        if (padded(next).size() == tail.size())
-            return int(next);
-        if (tail.size() >= 5) {
-            // Past 99999 the text order no longer follows the numbers. Numbers
-            // are handed out one after another, so gallop over the taken ones
-            // by exact look-ups and bisect to the first free one after them.
-            auto taken = [&](qint64 n) {
-                return d
-                    .queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
-                        { QString(low + padded(n)) })
-                    .has_value();
-            };
-            qint64 lo = next - 1; // stored
-            qint64 hi = next;
-            for (qint64 step = 1; taken(hi); step *= 2) {
-                lo = hi;
-                hi = next + step;
-            }
-            while (hi - lo > 1) {
-                const qint64 mid = lo + (hi - lo) / 2;
-                (taken(mid) ? lo : hi) = mid;
-            }
-            return int(hi);
-        }
-    }
-    const QVariant max = d.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTR(no_faktur, ?) AS INTEGER)) FROM ") + t
-            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),
-        { low.size() + 1, low, high });
-    return int(intOr(max, 0) + 1);
+    return FakturNumbers::next(d, table, prefix);
 }
 
 int SqlTransaksiRepository::countFakturByPrefix(const QString &table, const QString &prefix)
@@ -122,22 +68,12 @@ int SqlTransaksiRepository::countFakturByPrefix(const QString &table, const QStr
 
 bool SqlTransaksiRepository::fakturTaken(Database &d, const QString &number)
 {
-    return d.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), { number }).has_value();
+    return FakturNumbers::taken(d, QStringLiteral("penjualan"), number);
 }
 
 void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
 {
-    // A number made before the transaction may have been taken since (another
-    // sale, another device). Such a number gives way to the next free one of
-    // its prefix; a free number, such as one received from another device,
-    // stays as it is.
-    const QString number = header.value(key("no_faktur")).toString();
-    const qsizetype slash = number.lastIndexOf(u'/');
-    if (slash <= 0 || !Digits::allAscii(number.mid(slash + 1)) || !fakturTaken(d, number))
-        return;
-    const QString prefix = number.left(slash);
-    header.insert(
-        key("no_faktur"), QString(prefix + u'/' + padded(nextSequence(d, QStringLiteral("penjualan"), prefix))));
+    FakturNumbers::giveWayIfTaken(d, QStringLiteral("penjualan"), header);
 }
 
 // ---- saving a sale ------------------------------------------------------

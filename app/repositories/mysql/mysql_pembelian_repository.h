@@ -6,4 +6,11 @@
 class MysqlPembelianRepository final : public SqlPembelianRepository {
 public:
     using SqlPembelianRepository::SqlPembelianRepository;
+
+protected:
+    bool retryable(const DbError &error) const override
+    {
+        // 1213: deadlock, the server rolled this transaction back; 1205: lock wait timeout.
+        return error.nativeCode() == QLatin1String("1213") || error.nativeCode() == QLatin1String("1205");
+    }
 };

@@ -10,8 +10,6 @@ public:
     explicit MysqlTransaksiRepository(DatabaseSource source);
 
 protected:
-    int nextSequence(Database &d, const QString &table, const QString &prefix) override;
-    bool fakturTaken(Database &d, const QString &number) override;
     bool retryable(const DbError &error) const override;
     bool searchesPhoneNumber() const override { return false; }
     QString serialSoldAtSql() const override { return QStringLiteral("NOW()"); }

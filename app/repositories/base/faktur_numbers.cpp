@@ -1,0 +1,122 @@
+#include "faktur_numbers.h"
+
+#include "database/row_values.h"
+#include "formats/digits.h"
+
+using namespace rowval;
+
+namespace {
+
+QString padded(qint64 sequence)
+{
+    return QStringLiteral("%1").arg(sequence, 5, 10, QLatin1Char('0'));
+}
+
+// Only the two document tables are numbered; the name is placed into SQL.
+QString checkedTable(const QString &table)
+{
+    if (table == QLatin1String("penjualan") || table == QLatin1String("pembelian"))
+        return table;
+    throw DbError(QStringLiteral("Tabel nomor faktur tidak dikenal: ") + table);
+}
+
+bool onServer(Database &d)
+{
+    return d.dialect().name() == QLatin1String("mysql");
+}
+
+// The local file: its write lock is held from the transaction's start.
+int localNext(Database &d, const QString &t, const QString &prefix)
+{
+    const QString low = prefix + u'/';
+    const QString high = prefix + u'0'; // '0' follows '/': the range holds exactly "prefix/…"
+    // The greatest number in text order comes straight from the index. Its
+    // successor of the same width is free; only a change of width (or a tail
+    // that is not a number) needs the numeric maximum over the whole prefix.
+    const QVariant top = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ? ORDER BY no_faktur DESC LIMIT 1"),
+        { low, high });
+    if (top.isNull())
+        return 1;
+    const QString tail = top.toString().mid(low.size());
+    if (Digits::allAscii(tail)) {
+        const qint64 next = tail.toLongLong() + 1;
+        if (padded(next).size() == tail.size())
+            return int(next);
+        if (tail.size() >= 5) {
+            // Past 99999 the text order no longer follows the numbers. Numbers
+            // are handed out one after another, so gallop over the taken ones
+            // by exact look-ups and bisect to the first free one after them.
+            auto taken = [&](qint64 n) {
+                return d
+                    .queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
+                        { QString(low + padded(n)) })
+                    .has_value();
+            };
+            qint64 lo = next - 1; // stored
+            qint64 hi = next;
+            for (qint64 step = 1; taken(hi); step *= 2) {
+                lo = hi;
+                hi = next + step;
+            }
+            while (hi - lo > 1) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                (taken(mid) ? lo : hi) = mid;
+            }
+            return int(hi);
+        }
+    }
+    const QVariant max = d.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTR(no_faktur, ?) AS INTEGER)) FROM ") + t
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),
+        { low.size() + 1, low, high });
+    return int(intOr(max, 0) + 1);
+}
+
+int serverNext(Database &d, const QString &t, const QString &prefix)
+{
+    const QString low = prefix + u'/';
+    // FOR UPDATE holds the rows it read (and the gaps between them) until the
+    // storing transaction ends, so a second device waits for this number to
+    // be taken before it reads the highest one.
+    QString sql = QStringLiteral("SELECT MAX(CAST(SUBSTRING(no_faktur, :pos) AS UNSIGNED)) AS nomor FROM ") + t
+        + QStringLiteral(" WHERE no_faktur LIKE :p ") + d.dialect().escapeClause();
+    if (d.transactionDepth() > 0)
+        sql += QStringLiteral(" FOR UPDATE");
+    const auto row = d.queryOne(sql,
+        QVariantMap { { QStringLiteral("pos"), qint64(low.size() + 1) },
+            { QStringLiteral("p"), QString(SqlDialect::likeEscape(low) + u'%') } });
+    return int(intOr(row ? row->value(QStringLiteral("nomor")) : QVariant(), 0) + 1);
+}
+
+} // namespace
+
+namespace FakturNumbers {
+
+int next(Database &d, const QString &table, const QString &prefix)
+{
+    const QString t = checkedTable(table);
+    return onServer(d) ? serverNext(d, t, prefix) : localNext(d, t, prefix);
+}
+
+bool taken(Database &d, const QString &table, const QString &number)
+{
+    QString sql
+        = QStringLiteral("SELECT id FROM ") + checkedTable(table) + QStringLiteral(" WHERE no_faktur = ? LIMIT 1");
+    if (d.transactionDepth() > 0)
+        sql += d.dialect().forUpdate();
+    return d.queryOne(sql, { number }).has_value();
+}
+
+bool giveWayIfTaken(Database &d, const QString &table, Row &header)
+{
+    const QString key = QStringLiteral("no_faktur");
+    const QString number = header.value(key).toString();
+    const qsizetype slash = number.lastIndexOf(u'/');
+    if (slash <= 0 || !Digits::allAscii(number.mid(slash + 1)) || !taken(d, table, number))
+        return false;
+    const QString prefix = number.left(slash);
+    header.insert(key, QString(prefix + u'/' + padded(next(d, table, prefix))));
+    return true;
+}
+
+} // namespace FakturNumbers
