@@ -6,7 +6,9 @@
 #include "database/db_helper.h"
 #include "database/sqlite_database.h"
 
+#include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 
 using namespace sales;
 
@@ -120,6 +122,16 @@ private slots:
         }
         QByteArray before;
         bool refused = false;
+        // The repair goes on past a group that fails, but says which one.
+        static QStringList warnings;
+        warnings.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings.append(text);
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
         try {
             auto db = DBHelper::openFile(shop.path, [&](SqliteDatabase &d) {
                 fillUp(d);
@@ -127,6 +139,10 @@ private slots:
             });
             expectIntact(*db, before);
             QVERIFY(!db->tableExists(QStringLiteral("biaya")));
+            const QStringList aboutIt = warnings.filter(QStringLiteral("biaya"));
+            QVERIFY2(std::any_of(aboutIt.cbegin(), aboutIt.cend(),
+                         [](const QString &w) { return !w.contains(QStringLiteral("dibuat sekarang")); }),
+                qPrintable(QStringLiteral("the failed repair was not reported: ") + warnings.join(u'\n')));
         } catch (const DbError &) {
             refused = true;
         }
