@@ -187,10 +187,10 @@ private slots:
         // They sold at the same time: neither ran all its sales before the other began.
         QVERIFY2(fromA.first() < fromB.last() && fromB.first() < fromA.last(),
             qPrintable(QStringLiteral("A %1..%2, B %3..%4")
-                    .arg(fromA.first())
-                    .arg(fromA.last())
-                    .arg(fromB.first())
-                    .arg(fromB.last())));
+                           .arg(fromA.first())
+                           .arg(fromA.last())
+                           .arg(fromB.first())
+                           .arg(fromB.last())));
         QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(no_faktur) FROM penjualan")).toString(),
             QStringLiteral("00000/guest/00080"));
     }

@@ -342,13 +342,16 @@ private slots:
             const bool injected = db.statementCount() - start >= n;
             QCOMPARE(db.transactionDepth(), 0);
             if (!injected) {
-                QVERIFY2(!error, qPrintable(QStringLiteral("failed with no fault injected: %1").arg(error.value_or(QString()))));
+                QVERIFY2(!error,
+                    qPrintable(QStringLiteral("failed with no fault injected: %1").arg(error.value_or(QString()))));
                 break;
             }
             QVERIFY2(error,
                 qPrintable(QStringLiteral("the fault at statement %1 was swallowed and the operation went on").arg(n)));
             QVERIFY2(error.value_or(QString()).startsWith(QStringLiteral("Kegagalan uji pada perintah")),
-                qPrintable(QStringLiteral("statement %1 failed with another error: %2").arg(n).arg(error.value_or(QString()))));
+                qPrintable(QStringLiteral("statement %1 failed with another error: %2")
+                               .arg(n)
+                               .arg(error.value_or(QString()))));
             QVERIFY2(
                 digest(db) == before, qPrintable(QStringLiteral("changed after a failure at statement %1").arg(n)));
         }
