@@ -2,8 +2,10 @@
 #include "models/user.h"
 #include "test_registry.h"
 
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <memory>
 
 namespace {
 
@@ -201,10 +203,19 @@ private slots:
     {
         QFETCH(QString, count);
         const QStringList p = knownCredential().mid(User::kMarker.size()).split(u'$');
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!User::checkPin(QStringLiteral("passwd"), User::kMarker + count + u'$' + p.at(1) + u'$' + p.at(2)));
-        QVERIFY2(timer.elapsed() < 2000, "the check took too long");
+        // Checked on a thread of its own: the test waits for its finish, not
+        // on a clock around the call.
+        bool accepted = true;
+        const QString stored = User::kMarker + count + u'$' + p.at(1) + u'$' + p.at(2);
+        std::unique_ptr<QThread> check(
+            QThread::create([&] { accepted = User::checkPin(QStringLiteral("passwd"), stored); }));
+        QSignalSpy finished(check.get(), &QThread::finished);
+        check->start();
+        if (!finished.wait(2000)) {
+            check->wait();
+            QFAIL("the check took too long");
+        }
+        QVERIFY(!accepted);
     }
 
     void withStoredPinsHashesOnlyTypedPins()

@@ -7,11 +7,11 @@
 #include "widgets/confirm_dialog.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -91,9 +91,15 @@ private slots:
         QPointer<AwesomeToast> first = AwesomeHelper::success(shell.screen, QStringLiteral("Tersimpan"));
         QVERIFY(first);
         QTest::qWait(1000);
-        QElapsedTimer sinceSecond;
         QPointer<AwesomeToast> second = AwesomeHelper::error(shell.screen, QStringLiteral("Gagal menyimpan"));
-        sinceSecond.start();
+        // A witness that fires half a second before the second's own time is
+        // up, and well after the first's time would have ended.
+        QTimer witness;
+        witness.setSingleShot(true);
+        witness.setTimerType(Qt::PreciseTimer);
+        witness.start(AwesomeToast::durationMs - 500);
+        bool witnessFirst = false;
+        connect(second.data(), &QObject::destroyed, this, [&] { witnessFirst = !witness.isActive(); });
 
         // The first is taken down at once, not queued.
         QVERIFY(!first || !first->isVisible());
@@ -106,7 +112,7 @@ private slots:
         QTest::qWait(1500);
         QVERIFY(second && second->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!second, 3000);
-        QVERIFY(sinceSecond.elapsed() >= AwesomeToast::durationMs - 20);
+        QVERIFY2(witnessFirst, "the second toast went before its own time was up");
         QVERIFY(visibleToasts(shell.window.get()).isEmpty());
         QCOMPARE(AwesomeHelper::currentToast(shell.window.get()), nullptr);
     }

@@ -59,6 +59,49 @@ void verifySales(Database &db)
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT no_faktur) FROM penjualan")).toLongLong(), sales);
 }
 
+// A rollback journal a reader must play back: it starts with SQLite's journal
+// magic (an empty or zeroed one is not hot).
+bool isHotJournal(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray::fromHex("d9d505f920a163d7");
+}
+
+// The ids a child announced on its standard output, one a line.
+QList<qint64> announcedIds(QProcess &child)
+{
+    QList<qint64> ids;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const qint64 id = line.trimmed().toLongLong(&ok);
+        if (ok)
+            ids.append(id);
+    }
+    return ids;
+}
+
+// Each sale is there with its three lines, two payment parts and two stock moves.
+void verifyWhole(Database &db, const QList<qint64> &ids)
+{
+    for (const qint64 id : ids) {
+        const QVariantList arg { id };
+        QVERIFY2(count(db, QStringLiteral("penjualan"), QStringLiteral("id = ?"), arg) == 1,
+            qPrintable(QStringLiteral("announced sale %1 is missing").arg(id)));
+        QCOMPARE(count(db, QStringLiteral("penjualan_detail"), QStringLiteral("id_penjualan = ?"), arg), 3);
+        QCOMPARE(count(db, QStringLiteral("penjualan_pembayaran"), QStringLiteral("id_penjualan = ?"), arg), 2);
+        QCOMPARE(count(db, QStringLiteral("inventory"), QStringLiteral("id_transaksi = ?"), arg), 2);
+    }
+}
+
+// A child started to wait for the go line, with its "ready" read.
+bool startWaiting(QProcess &child, const QString &engine, const QString &target, int sales)
+{
+    child.start(childPath(), { engine, target, QString::number(sales), QStringLiteral("wait") });
+    if (!child.waitForStarted() || !child.waitForReadyRead(10000))
+        return false;
+    return child.readLine().trimmed() == "ready";
+}
+
 } // namespace
 
 class TstSalesCrash : public zt::TestCase {
@@ -78,8 +121,13 @@ private slots:
             seedProducts(*db);
         }
         QRandomGenerator random(20261215);
-        qint64 previous = 0;
-        for (int round = 0; round < 25; ++round) {
+        const QString journal = path + QStringLiteral("-journal");
+        QList<qint64> announced;
+        int hotJournals = 0;
+        // Kills at random moments until enough rounds are done and one of
+        // them caught a sale mid-write (its journal left behind).
+        for (int round = 0; round < 25 || hotJournals == 0; ++round) {
+            QVERIFY2(round < 200, "no kill ever landed inside a write");
             QProcess child;
             child.start(childPath(), { QStringLiteral("sqlite"), path, QStringLiteral("0") });
             QVERIFY(child.waitForStarted());
@@ -87,13 +135,19 @@ private slots:
             QThread::usleep(random.bounded(1000, 40000));
             child.kill(); // SIGKILL
             QVERIFY(child.waitForFinished());
+            const QList<qint64> ids = announcedIds(child);
+            QVERIFY(!ids.isEmpty());
+            announced += ids;
+            if (isHotJournal(journal))
+                ++hotJournals;
 
             auto db = SqliteDatabase::open(path);
             QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            QVERIFY(!isHotJournal(journal)); // played back on the first read
             verifySales(*db);
-            const qint64 stored = count(*db, QStringLiteral("penjualan"));
-            QVERIFY(stored > previous); // each round stored at least the sale it announced
-            previous = stored;
+            verifyWhole(*db, announced);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -114,14 +168,29 @@ private slots:
             target = static_cast<SqliteDatabase &>(*db).path();
         QProcess a;
         QProcess b;
-        a.start(childPath(), { engine, target, QStringLiteral("40") });
-        b.start(childPath(), { engine, target, QStringLiteral("40") });
+        QVERIFY2(startWaiting(a, engine, target, 40), a.readAllStandardError().constData());
+        QVERIFY2(startWaiting(b, engine, target, 40), b.readAllStandardError().constData());
+        a.write("go\n");
+        b.write("go\n");
+        QVERIFY(a.waitForBytesWritten() && b.waitForBytesWritten());
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
         QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
         QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        const QList<qint64> fromA = announcedIds(a);
+        const QList<qint64> fromB = announcedIds(b);
+        QCOMPARE(fromA.size(), 40);
+        QCOMPARE(fromB.size(), 40);
         QCOMPARE(count(*db, QStringLiteral("penjualan")), 80);
         verifySales(*db);
+        verifyWhole(*db, fromA + fromB);
+        // They sold at the same time: neither ran all its sales before the other began.
+        QVERIFY2(fromA.first() < fromB.last() && fromB.first() < fromA.last(),
+            qPrintable(QStringLiteral("A %1..%2, B %3..%4")
+                           .arg(fromA.first())
+                           .arg(fromA.last())
+                           .arg(fromB.first())
+                           .arg(fromB.last())));
         QCOMPARE(db->scalar(QStringLiteral("SELECT MAX(no_faktur) FROM penjualan")).toString(),
             QStringLiteral("00000/guest/00080"));
     }

@@ -7,6 +7,8 @@
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 
@@ -110,6 +112,78 @@ SaleToSave newSale(const World &w, std::optional<qint64> replaces)
     return sale;
 }
 
+// The tables as a reader sees them, for two runs of one operation: row ids are
+// replaced by their rank in the table (MariaDB does not give back the ids a
+// rolled-back insert took), also where a text names a sale, and the times of
+// "now" are masked.
+QByteArray comparable(Database &db)
+{
+    static const QHash<QString, QString> refersTo {
+        { QStringLiteral("id_penjualan"), QStringLiteral("penjualan") },
+        { QStringLiteral("id_transaksi"), QStringLiteral("penjualan") },
+        { QStringLiteral("id_penjualan_detail"), QStringLiteral("penjualan_detail") },
+        { QStringLiteral("id_kas_sesi"), QStringLiteral("kas_sesi") },
+        { QStringLiteral("id_produk"), QStringLiteral("produk") },
+        { QStringLiteral("id_konsumen"), QStringLiteral("konsumen") },
+    };
+    QHash<QString, QHash<qint64, qint64>> rank;
+    for (const QString &t : moneyTables()) {
+        qint64 r = 0;
+        for (const Row &row : db.query(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" ORDER BY id")))
+            rank[t].insert(row.value(QStringLiteral("id")).toLongLong(), ++r);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    auto text = [&](const QString &column, const QVariant &v, const QString &table) -> QByteArray {
+        if (v.isNull())
+            return QByteArrayLiteral("\x01NULL");
+        const QString owner = column == QLatin1String("id") ? table : refersTo.value(column);
+        if (!owner.isEmpty()) {
+            const QHash<qint64, qint64> &ranks = rank[owner];
+            const auto it = ranks.constFind(v.toLongLong());
+            if (it != ranks.cend())
+                return QByteArray("#" + QByteArray::number(*it));
+        }
+        QString s = v.toString();
+        // Texts name a sale by its id ("Penjualan #5"); an extension's number
+        // also carries the time it was made ("EXT-4-239662").
+        static const QRegularExpression saleRef(QStringLiteral("(#|EXT-)(\\d+)(-\\d+)?"));
+        QString masked;
+        qsizetype from = 0;
+        for (auto m = saleRef.globalMatch(s); m.hasNext();) {
+            const QRegularExpressionMatch hit = m.next();
+            const qint64 id = hit.captured(2).toLongLong();
+            masked += s.mid(from, hit.capturedStart() - from) + hit.captured(1) + QStringLiteral("sale")
+                + QString::number(rank[QStringLiteral("penjualan")].value(id, -id))
+                + (hit.captured(3).isEmpty() ? QString() : QStringLiteral("-<time>"));
+            from = hit.capturedEnd();
+        }
+        s = masked + s.mid(from);
+        QDateTime at = QDateTime::fromString(s.left(19), Qt::ISODate);
+        if (!at.isValid())
+            at = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(12, 0));
+        if (at.isValid() && qAbs(at.secsTo(now)) < 24 * 3600)
+            return QByteArrayLiteral("<now>");
+        return s.toUtf8();
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &t : moneyTables()) {
+        const Rows rows = db.query(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" ORDER BY id"));
+        hash.addData(QByteArray(t.toUtf8() + QByteArray::number(rows.size())));
+        for (const Row &r : rows) {
+            for (auto it = r.cbegin(); it != r.cend(); ++it)
+                hash.addData(QByteArray(it.key().toUtf8() + '=' + text(it.key(), it.value(), t) + ';'));
+        }
+    }
+    return hash.result().toHex();
+}
+
+struct Till {
+    zt::EngineHandle db;
+    std::unique_ptr<SqlTransaksiRepository> repo;
+    std::unique_ptr<BaseKasSesiRepository> shifts;
+    World world;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -163,7 +237,7 @@ private slots:
                 [](auto &repo, auto &, const World &w) {
                     PerpanjangSewaInput in;
                     in.idPenjualan = w.rental;
-                    in.waktuKembaliBaru = QDateTime::currentDateTime().addDays(3);
+                    in.waktuKembaliBaru = QDateTime(QDate(2026, 1, 13), QTime(10, 0));
                     in.biayaPerpanjangan = 60000;
                     in.tambahanDurasi = 3;
                     in.satuanDurasi = QStringLiteral("Hari");
@@ -224,39 +298,68 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(Operation, operation);
-        auto db = ZT_OPEN_ENGINE(engine);
-        auto repo = repoFor(engine, *db);
-        DatabaseSource source = [&]() -> Database & { return *db; };
-        std::unique_ptr<BaseKasSesiRepository> shifts;
-        if (engine == QLatin1String("mysql"))
-            shifts = std::make_unique<MysqlKasSesiRepository>(source);
-        else
-            shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
-        const World w = seedWorld(*db, *repo, *shifts);
-        if (QTest::currentDataTag() == QByteArray(engine.toLatin1() + " stock repair"))
-            db->exec(QStringLiteral("DELETE FROM inventory")); // sales stored without their movements
+        const bool repair = QTest::currentDataTag() == QByteArray(engine.toLatin1() + " stock repair");
+        // Two shops seeded alike: one runs the operation once without faults,
+        // the other fails it at every statement in turn and then runs it whole.
+        auto seeded = [&](zt::EngineHandle db) {
+            Till till;
+            till.db = std::move(db);
+            till.repo = repoFor(engine, *till.db);
+            Database *raw = till.db.get();
+            DatabaseSource source = [raw]() -> Database & { return *raw; };
+            if (engine == QLatin1String("mysql"))
+                till.shifts = std::make_unique<MysqlKasSesiRepository>(source);
+            else
+                till.shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
+            till.world = seedWorld(*till.db, *till.repo, *till.shifts);
+            if (repair)
+                till.db->exec(QStringLiteral("DELETE FROM inventory")); // sales stored without their movements
+            return till;
+        };
+        auto referenceDb = ZT_OPEN_ENGINE(engine);
+        auto faultyDb = ZT_OPEN_ENGINE(engine);
+        Till reference = seeded(std::move(referenceDb));
+        Till faulty = seeded(std::move(faultyDb));
+        QCOMPARE(comparable(*faulty.db), comparable(*reference.db));
+        operation(*reference.repo, *reference.shifts, reference.world);
+        const QByteArray expected = comparable(*reference.db);
 
-        const QByteArray before = digest(*db);
+        Database &db = *faulty.db;
+        const QByteArray before = digest(db);
         int n = 1;
         for (;; ++n) {
             QVERIFY2(n < 500, "the operation never completed");
-            db->failStatementForTests(n);
-            bool failed = false;
+            const qint64 start = db.statementCount();
+            db.failStatementForTests(n);
+            std::optional<QString> error;
             try {
-                operation(*repo, *shifts, w);
-            } catch (const DbError &) {
-                failed = true;
+                operation(*faulty.repo, *faulty.shifts, faulty.world);
+            } catch (const DbError &e) {
+                error = e.message();
             }
-            db->failStatementForTests(0);
-            QCOMPARE(db->transactionDepth(), 0);
-            if (!failed)
+            db.failStatementForTests(0);
+            // The hook counts the statement it fails, so this tells whether it fired.
+            const bool injected = db.statementCount() - start >= n;
+            QCOMPARE(db.transactionDepth(), 0);
+            if (!injected) {
+                QVERIFY2(!error,
+                    qPrintable(QStringLiteral("failed with no fault injected: %1").arg(error.value_or(QString()))));
                 break;
+            }
+            QVERIFY2(error,
+                qPrintable(QStringLiteral("the fault at statement %1 was swallowed and the operation went on").arg(n)));
+            QVERIFY2(error.value_or(QString()).startsWith(QStringLiteral("Kegagalan uji pada perintah")),
+                qPrintable(QStringLiteral("statement %1 failed with another error: %2")
+                               .arg(n)
+                               .arg(error.value_or(QString()))));
             QVERIFY2(
-                digest(*db) == before, qPrintable(QStringLiteral("changed after a failure at statement %1").arg(n)));
+                digest(db) == before, qPrintable(QStringLiteral("changed after a failure at statement %1").arg(n)));
         }
-        // It did fail at every statement before the last, and then did its work.
+        // It did fail at every statement before the last, and then did the
+        // same work as the run that never failed.
         QVERIFY(n > 2);
-        QVERIFY(digest(*db) != before);
+        QVERIFY(digest(db) != before);
+        QCOMPARE(comparable(db), expected);
     }
 };
 

@@ -7,12 +7,13 @@
 #include "test_registry.h"
 #include "widgets/icons.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 using zt_shell::MenuSession;
 using zt_shell::ShellSession;
@@ -78,18 +79,24 @@ private slots:
         ThemeProvider &theme = app.registry()->get<ThemeProvider>();
         QCOMPARE(app.palette().color(QPalette::Window), QColor(Qt::white));
 
-        QElapsedTimer clock;
-        clock.start();
         theme.updateTheme(Qt::red, Qt::green, Qt::black);
         QVERIFY(app.isThemeAnimating());
+        auto *animation = app.findChild<QVariantAnimation *>();
+        QVERIFY(animation);
+        QCOMPARE(animation->duration(), MyApp::kThemeAnimationMs);
         // Not at the new colours at once...
         QVERIFY(app.palette().color(QPalette::Window) != QColor(Qt::black));
-        QTest::qWait(100);
-        const int midway = app.palette().color(QPalette::Window).lightness();
+        // ...but in between on the way (read after the app has blended)...
+        int midway = -1;
+        connect(animation, &QVariantAnimation::valueChanged, this, [&](const QVariant &v) {
+            if (midway < 0 && v.toReal() > 0.0 && v.toReal() < 1.0)
+                midway = app.palette().color(QPalette::Window).lightness();
+        });
+        QSignalSpy finished(animation, &QAbstractAnimation::finished);
+        // ...and exactly at them once it is over.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2000);
+        QVERIFY(!app.isThemeAnimating());
         QVERIFY2(midway > 0 && midway < 255, qPrintable(QString::number(midway)));
-        // ...and exactly at them once the 200 ms are over.
-        QTRY_VERIFY_WITH_TIMEOUT(!app.isThemeAnimating(), 2000);
-        QVERIFY(clock.elapsed() >= MyApp::kThemeAnimationMs - 20);
         const ThemeData target = theme.themeData();
         QCOMPARE(app.palette().color(QPalette::Window), QColor(Qt::black));
         QCOMPARE(app.palette().color(QPalette::Highlight), target.palette.color(QPalette::Highlight));

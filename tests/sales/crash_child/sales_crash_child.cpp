@@ -1,8 +1,12 @@
 // Saves sales in a loop on a database given on the command line, printing the
-// id of each stored sale. The sales tests run it to kill it mid-write and to
-// let two of it sell at once.
-//   sales_crash_child sqlite <file> <count, 0 = forever>
-//   sales_crash_child mysql <database> <count>   (server from ZORVO_TEST_MYSQL_*)
+// id of each stored sale once it is committed. The sales tests run it to kill
+// it mid-write and to let two of it sell at once.
+//   sales_crash_child sqlite <file> <count, 0 = forever> [wait]
+//   sales_crash_child mysql <database> <count> [wait]   (server from ZORVO_TEST_MYSQL_*)
+// With "wait" it prints "ready" once the database is open and starts selling
+// when a line arrives on its standard input: two children start together.
+// It then pauses a moment after each sale, as a till between two customers,
+// so the other till's waits for the write lock can end.
 #include "database/mysql_database.h"
 #include "database/sqlite_database.h"
 #include "helpers/faktur_helper.h"
@@ -10,7 +14,9 @@
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +57,14 @@ int main(int argc, char **argv)
                 [raw]() -> Database & { return *raw; }, [] { return QStringLiteral("C-0001"); });
         }
         FakturHelper::setRepo(repo.get());
+        const bool together = argc > 4 && std::strcmp(argv[4], "wait") == 0;
+        if (together) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            char go[16];
+            if (!std::fgets(go, sizeof go, stdin))
+                return 3;
+        }
         for (long n = 0; limit == 0 || n < limit; ++n) {
             SaleToSave sale;
             sale.header = {
@@ -71,6 +85,8 @@ int main(int argc, char **argv)
             const SavedSale saved = repo->simpanPenjualanLengkap(sale);
             std::printf("%lld\n", static_cast<long long>(saved.id));
             std::fflush(stdout);
+            if (together)
+                QThread::msleep(5);
         }
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
