@@ -214,6 +214,49 @@ private slots:
         QCOMPARE(untouched.pembayaran->first().saldoAkhirAktual, 0.0);
     }
 
+    void daoNeverWritesTheRecordsKey_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void daoNeverWritesTheRecordsKey()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto shifts = shiftsOn(engine, *db);
+        KasSesiDao dao(sourceOf(*db));
+        const qint64 other = shifts->openSession(
+            newShift(addUser(*db, QStringLiteral("lain")), QStringLiteral("2026-03-01T07:00:00.000")),
+            { floatOf(QStringLiteral("Kas"), 700) });
+        const qint64 otherRow = dao.getSessionPayments(other).first().id.value();
+        const qint64 id = shifts->openSession(newShift(addUser(*db), QStringLiteral("2026-03-01T08:00:00.000")),
+            { floatOf(QStringLiteral("Kas"), 100000) });
+
+        // Both an existing cash type and a new one carry another shift's key.
+        KasSesiPembayaran kas = floatOf(QStringLiteral("Kas"), 100000);
+        kas.id = otherRow;
+        kas.idKasSesi = id;
+        kas.saldoAkhirAktual = 99000;
+        dao.updateSessionPayment(kas);
+        KasSesiPembayaran bank = floatOf(QStringLiteral("Bank"), 0);
+        bank.id = otherRow;
+        bank.idKasSesi = id;
+        bank.saldoAkhirAktual = 5000;
+        dao.updateSessionPayment(bank);
+
+        const QList<KasSesiPembayaran> mine = dao.getSessionPayments(id);
+        QCOMPARE(mine.size(), 2);
+        QCOMPARE(mine.at(0).saldoAkhirAktual, 99000.0);
+        QVERIFY(mine.at(0).id.value() != otherRow);
+        QCOMPARE(mine.at(1).jenisKas, QStringLiteral("Bank"));
+        QVERIFY(mine.at(1).id.value() != otherRow);
+        const QList<KasSesiPembayaran> theirs = dao.getSessionPayments(other);
+        QCOMPARE(theirs.size(), 1);
+        QCOMPARE(theirs.first().id.value(), otherRow);
+        QCOMPARE(theirs.first().saldoAwal, 700.0);
+        QCOMPARE(theirs.first().saldoAkhirAktual, 0.0);
+    }
+
     void expensesOfTheShiftDaysLowerExpectedCash_data()
     {
         zt::addEngineColumn();
