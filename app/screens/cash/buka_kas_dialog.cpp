@@ -83,7 +83,6 @@ void BukaKasDialog::load()
         auto *field = new auth_ui::FormField(QStringLiteral("bukaKasSaldo_") + QString::number(m_fields.size()),
             QStringLiteral("Saldo Awal ") + nama, QStringLiteral("payments"), m_fieldColumn->parentWidget());
         field->edit()->setText(QStringLiteral("0"));
-        field->edit()->setPlaceholderText(QStringLiteral("Rp "));
         field->edit()->setInputMethodHints(Qt::ImhDigitsOnly);
         field->setCheck(auth_ui::notEmpty(QStringLiteral("Wajib diisi")));
         cash_ui::attachAmountInput(field->edit());
