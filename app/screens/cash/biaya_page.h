@@ -3,6 +3,7 @@
 #include "database/database.h"
 
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QLabel;
