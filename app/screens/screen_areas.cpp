@@ -1,11 +1,13 @@
 #include "screen_areas.h"
 
+#include "screens/cash/cash_screens.h"
 #include "screens/shell/shell_screens.h"
 
 void registerScreenAreas()
 {
     static const bool done = [] {
         registerShellScreens();
+        registerCashScreens();
         return true;
     }();
     (void)done;

@@ -5,6 +5,7 @@
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/menu_page.h"
 #include "screens/shell/placeholder_page.h"
+#include "screens/shell/screen_catalog.h"
 #include "shell_fixture.h"
 #include "widgets/awesome_helper.h"
 
@@ -61,11 +62,13 @@ public:
         AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(page()));
         return t ? t->message() : QString();
     }
-    // The class name on the pushed placeholder at the top, or empty text.
+    // The class name of the pushed screen at the top (a built one or a
+    // placeholder), or empty text.
     QString topScreen() const
     {
-        auto *p = qobject_cast<PlaceholderPage *>(app.currentScreen());
-        return p ? p->screenName() : QString();
+        if (auto *p = qobject_cast<PlaceholderPage *>(app.currentScreen()))
+            return p->screenName();
+        return ScreenCatalog::classNameOf(app.currentScreen());
     }
     void tap(const QString &key) { zt::ui::tap(item(key)); }
 

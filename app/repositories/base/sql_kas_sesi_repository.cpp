@@ -86,6 +86,7 @@ QList<KasSesi> SqlKasSesiRepository::getAllSessions(const QString &startDate, co
 qint64 SqlKasSesiRepository::openSession(const KasSesi &session, const QList<KasSesiPembayaran> &saldoAwal)
 {
     Database &d = m_dao.database();
+    // The session and its figure rows land together or not at all.
     return d.transaction([&] {
         KasSesi row = session;
         row.id.reset();
@@ -109,6 +110,8 @@ void SqlKasSesiRepository::closeSession(
     d.transaction([&] {
         m_dao.closeSession(id, waktuTutup, keterangan);
         for (const KasSesiPembayaran &p : saldoAkhir) {
+            // Matched by session and cash-type name; the figure's own id is
+            // never trusted, and the opening float stays as it was stored.
             const int changed
                 = d.exec(QStringLiteral("UPDATE kas_sesi_pembayaran SET saldo_akhir_sistem = ?, "
                                         "saldo_akhir_aktual = ?, selisih = ? WHERE id_kas_sesi = ? AND jenis_kas = ?"),

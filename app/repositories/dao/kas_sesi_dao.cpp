@@ -92,12 +92,15 @@ void KasSesiDao::updateSessionPayment(const KasSesiPembayaran &payment)
         = db.queryOne(QStringLiteral("SELECT id FROM kas_sesi_pembayaran WHERE id_kas_sesi = ? AND jenis_kas = ?"),
             { idKasSesi, payment.jenisKas });
     if (!existing) {
-        insertSessionPayment(payment);
+        KasSesiPembayaran fresh = payment;
+        // A new row takes a key of its own; a stale id could hit another row.
+        fresh.id.reset();
+        insertSessionPayment(fresh);
         return;
     }
     QVariantMap values = payment.toMap();
-    // The row keeps its own key; the figure may not know it.
+    // The row keeps its own key: the record's id is never written.
     values.remove(QStringLiteral("id"));
-    db.update(QStringLiteral("kas_sesi_pembayaran"), values, QStringLiteral("id = ?"),
-        { existing->value(QStringLiteral("id")) });
+    db.update(QStringLiteral("kas_sesi_pembayaran"), values, QStringLiteral("id_kas_sesi = ? AND jenis_kas = ?"),
+        { idKasSesi, payment.jenisKas });
 }

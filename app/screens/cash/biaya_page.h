@@ -1,0 +1,48 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+namespace auth_ui {
+class FormField;
+}
+
+// "Biaya Operasional": records the day's operating expenses and lists them.
+// The page keeps the date on which it was opened.
+class BiayaPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BiayaPage(QWidget *parent = nullptr);
+
+    QString tanggal() const { return m_tanggal; }
+    const Rows &rows() const { return m_rows; }
+    void reload();
+
+    // The amount field's text after an edit: "." groups, no leading zeros,
+    // empty for a lone 0; nothing when the text is not a whole number.
+    static std::optional<QString> formatNominal(const QString &text);
+
+private:
+    void autoFormatNominal();
+    void addQuickAmount(qint64 value);
+    void save();
+    void askDelete(qint64 id);
+    void rebuildCards();
+
+    QString m_tanggal;
+    Rows m_rows;
+    QComboBox *m_jenisKas = nullptr;
+    auth_ui::FormField *m_kategori = nullptr;
+    auth_ui::FormField *m_deskripsi = nullptr;
+    auth_ui::FormField *m_nominal = nullptr;
+    QPushButton *m_save = nullptr;
+    QLabel *m_empty = nullptr;
+    QVBoxLayout *m_list = nullptr;
+};

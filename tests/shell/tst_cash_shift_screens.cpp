@@ -1,0 +1,228 @@
+#include "database/database_provider.h"
+#include "database/sqlite_database.h"
+#include "repositories/base/base_biaya_repository.h"
+#include "repositories/base/base_kas_sesi_repository.h"
+#include "screens/cash/buka_kas_dialog.h"
+#include "screens/cash/tutup_kas_page.h"
+#include "screenshot_ui.h"
+#include "shell_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "widgets/snack_bar.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using zt_shell::ShellSession;
+
+namespace {
+
+BaseKasSesiRepository &shifts()
+{
+    return AppRegistry::current()->get<BaseKasSesiRepository>();
+}
+
+Database &localDb()
+{
+    return DatabaseProvider::instance().database();
+}
+
+void addCashType(const QString &nama)
+{
+    AppRegistry::current()->get<BaseTransaksiRepository>().insertJenisKas(nama);
+}
+
+QString snackOn(QWidget *w)
+{
+    SnackBar *s = SnackBar::current(w);
+    return s ? s->text() : QString();
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    zt::ui::type(edit, text);
+}
+
+// An open shift of the signed-in user, opened an hour ago, with these floats.
+KasSesi openShift(const QList<QPair<QString, double>> &floats)
+{
+    KasSesi s;
+    s.userId = AuthService::currentUser()->id;
+    s.waktuBuka = IsoDate::toText(QDateTime::currentDateTime().addSecs(-3600));
+    s.createdAt = s.waktuBuka;
+    QList<KasSesiPembayaran> figures;
+    for (const auto &f : floats) {
+        KasSesiPembayaran p;
+        p.jenisKas = f.first;
+        p.saldoAwal = f.second;
+        figures << p;
+    }
+    shifts().openSession(s, figures);
+    return shifts().getActiveSession(s.userId).value();
+}
+
+void spend(const QString &kas, int nominal)
+{
+    AppRegistry::current()->get<BaseBiayaRepository>().insertBiaya(
+        { { QStringLiteral("tanggal"), QDate::currentDate().toString(Qt::ISODate) },
+            { QStringLiteral("kategori"), QStringLiteral("Operasional") }, { QStringLiteral("deskripsi"), QString() },
+            { QStringLiteral("nominal"), nominal }, { QStringLiteral("jenis_kas"), kas } });
+}
+
+} // namespace
+
+class TstCashShiftScreens : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void openingStoresOneFloatPerCashType()
+    {
+        ShellSession session;
+        QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
+        addCashType(QStringLiteral("QRIS"));
+        BukaKasDialog dialog;
+        dialog.show();
+        ShellSession::settle();
+        auto *kas = zt::ui::need<QLineEdit>(&dialog, "bukaKasSaldo_0");
+        auto *qris = zt::ui::need<QLineEdit>(&dialog, "bukaKasSaldo_1");
+        QCOMPARE(kas->text(), QStringLiteral("0"));
+        retype(kas, QStringLiteral("2500000"));
+        QCOMPARE(kas->text(), QStringLiteral("2.500.000"));
+        // Emptied it shows 0, and a digit after a lone 0 replaces it.
+        retype(qris, QString());
+        QCOMPARE(qris->text(), QStringLiteral("0"));
+        zt::ui::type(qris, QStringLiteral("5"));
+        QCOMPARE(qris->text(), QStringLiteral("5"));
+        retype(qris, QStringLiteral("x"));
+        QCOMPARE(qris->text(), QStringLiteral("0"));
+        zt::saveScreenshot(&dialog, QStringLiteral("cash_open_shift"));
+        zt::ui::click(&dialog, "bukaKasSubmit");
+        ShellSession::settle();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        const auto active = shifts().getActiveSession(AuthService::currentUser()->id);
+        QVERIFY(active);
+        QCOMPARE(active->waktuBuka, active->createdAt);
+        QCOMPARE(active->status, QStringLiteral("OPEN"));
+        QCOMPARE(active->pembayaran->size(), 2);
+        QCOMPARE(active->pembayaran->at(0).jenisKas, QStringLiteral("Kas"));
+        QCOMPARE(active->pembayaran->at(0).saldoAwal, 2500000.0);
+        QCOMPARE(active->pembayaran->at(1).jenisKas, QStringLiteral("QRIS"));
+        QCOMPARE(active->pembayaran->at(1).saldoAwal, 0.0);
+
+        // While that shift is open a second one is refused and the dialog stays.
+        BukaKasDialog again;
+        again.show();
+        ShellSession::settle();
+        zt::ui::click(&again, "bukaKasSubmit");
+        ShellSession::settle();
+        QVERIFY(again.isVisible());
+        QCOMPARE(snackOn(&again),
+            QStringLiteral("Gagal membuka sesi: Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM kas_sesi")).toInt(), 1);
+        QVERIFY(zt::ui::need<QPushButton>(&again, "bukaKasSubmit")->isEnabled());
+    }
+
+    void openingWithoutAUserStoresNothing()
+    {
+        ShellSession session;
+        BukaKasDialog dialog;
+        dialog.show();
+        ShellSession::settle();
+        zt::ui::click(&dialog, "bukaKasSubmit");
+        ShellSession::settle();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(snackOn(&dialog), QStringLiteral("Error: User tidak teridentifikasi"));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM kas_sesi")).toInt(), 0);
+    }
+
+    void differenceFollowsTheCount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("exact") << QStringLiteral("98500") << QStringLiteral("Rp 0") << QColor(0x2e, 0x7d, 0x32);
+        QTest::newRow("more") << QStringLiteral("103500") << QStringLiteral("+Rp 5.000") << QColor(0x15, 0x65, 0xc0);
+        QTest::newRow("less") << QStringLiteral("93500") << QStringLiteral("-Rp 5.000") << QColor(0xc6, 0x28, 0x28);
+    }
+    void differenceFollowsTheCount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QColor, color);
+        ShellSession session;
+        QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
+        spend(QStringLiteral("Kas"), 1500); // an expense of the opening day lowers the expected cash
+        TutupKasPage page(openShift({ { QStringLiteral("Kas"), 100000 } }));
+        page.resize(800, 900);
+        page.show();
+        ShellSession::settle();
+        QCOMPARE(zt::ui::need<QLabel>(&page, "tutupKasSeharusnya_0")->text(), QStringLiteral("Rp 98.500"));
+        QCOMPARE(zt::ui::need<QLabel>(&page, "tutupKasMutasi_0")->text(), QStringLiteral("-Rp 1.500"));
+        auto *field = zt::ui::need<QLineEdit>(&page, "tutupKasAktual_0");
+        QCOMPARE(field->text(), QStringLiteral("98.500"));
+        retype(field, typed);
+        auto *diff = zt::ui::need<QLabel>(&page, "tutupKasSelisih_0");
+        QCOMPARE(diff->text(), shown);
+        QCOMPARE(diff->property("selisihColor").value<QColor>(), color);
+        zt::saveScreenshot(&page, QStringLiteral("cash_close_shift_") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    void closingStoresThreeFiguresPerCashType()
+    {
+        ShellSession session;
+        QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
+        const KasSesi open = openShift({ { QStringLiteral("Kas"), 100000 }, { QStringLiteral("QRIS"), 250.5 } });
+        TutupKasPage page(open);
+        page.resize(800, 1000);
+        page.show();
+        ShellSession::settle();
+        QCOMPARE(zt::ui::need<QLabel>(&page, "tutupKasUser")->text(), QStringLiteral("Kasir Satu"));
+        // A fractional expected balance starts the count rounded half away from zero.
+        QCOMPARE(zt::ui::need<QLineEdit>(&page, "tutupKasAktual_1")->text(), QStringLiteral("251"));
+        retype(zt::ui::need<QLineEdit>(&page, "tutupKasAktual_0"), QStringLiteral("95000"));
+        QTest::keyClicks(zt::ui::need<QPlainTextEdit>(&page, "tutupKasCatatan"), QStringLiteral("Laci kurang"));
+        QSignalSpy closed(&page, &TutupKasPage::sessionClosed);
+        auto *save = zt::ui::need<QPushButton>(&page, "tutupKasSimpan");
+        QCOMPARE(save->text().replace(QStringLiteral("&&"), QStringLiteral("&")), QStringLiteral("SIMPAN & TUTUP KAS"));
+
+        // A store error keeps the page, its entries and a usable button.
+        localDb().exec(QStringLiteral("CREATE TRIGGER uji_gagal BEFORE UPDATE ON kas_sesi "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk penuh'); END"));
+        zt::ui::click(&page, "tutupKasSimpan");
+        ShellSession::settle();
+        QCOMPARE(snackOn(&page), QStringLiteral("Gagal menutup sesi: disk penuh"));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(zt::ui::need<QPushButton>(&page, "tutupKasSimpan")->isEnabled());
+        QCOMPARE(zt::ui::need<QLineEdit>(&page, "tutupKasAktual_0")->text(), QStringLiteral("95.000"));
+        QCOMPARE(shifts().getSessionById(*open.id)->status, QStringLiteral("OPEN"));
+        zt::saveScreenshot(&page, QStringLiteral("cash_close_shift_failed"));
+
+        localDb().exec(QStringLiteral("DROP TRIGGER uji_gagal"));
+        zt::ui::click(&page, "tutupKasSimpan");
+        ShellSession::settle();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(snackOn(&page), QStringLiteral("Sesi berhasil ditutup"));
+        const KasSesi s = shifts().getSessionById(*open.id).value();
+        QCOMPARE(s.status, QStringLiteral("CLOSED"));
+        QCOMPARE(s.keterangan.value_or(QString()), QStringLiteral("Laci kurang"));
+        QVERIFY(s.waktuTutup);
+        QCOMPARE(s.pembayaran->size(), 2);
+        QCOMPARE(s.pembayaran->at(0).saldoAkhirSistem, 100000.0);
+        QCOMPARE(s.pembayaran->at(0).saldoAkhirAktual, 95000.0);
+        QCOMPARE(s.pembayaran->at(0).selisih, -5000.0);
+        QCOMPARE(s.pembayaran->at(1).saldoAwal, 250.5);
+        QCOMPARE(s.pembayaran->at(1).saldoAkhirSistem, 250.5);
+        QCOMPARE(s.pembayaran->at(1).saldoAkhirAktual, 251.0);
+        QCOMPARE(s.pembayaran->at(1).selisih, 0.5);
+    }
+};
+
+ZORVO_TEST(TstCashShiftScreens)
+#include "tst_cash_shift_screens.moc"
