@@ -180,17 +180,17 @@ private slots:
         std::thread killer([&] { killed = killConnection(settings, id, S("User sleep")); });
         std::optional<DbError> error;
         try {
-            run(*db, form, S("INSERT INTO zt_catatan (nama, tunda) VALUES ('Teh', 0), ('Kopi', SLEEP(30))"),
-                S("INSERT INTO zt_catatan (nama, tunda) VALUES (?, 0), ('Kopi', SLEEP(30))"),
-                S("INSERT INTO zt_catatan (nama, tunda) VALUES (:v, 0), ('Kopi', SLEEP(30))"), S("Teh"));
+            run(*db, form, S("INSERT INTO zt_catatan (nama, tunda) VALUES ('Teh', 0), ('Kopi', SLEEP(10))"),
+                S("INSERT INTO zt_catatan (nama, tunda) VALUES (?, 0), ('Kopi', SLEEP(10))"),
+                S("INSERT INTO zt_catatan (nama, tunda) VALUES (:v, 0), ('Kopi', SLEEP(10))"), S("Teh"));
         } catch (const DbError &e) {
             error = e;
         }
         killer.join();
         QVERIFY(killed);
+        QCOMPARE(db->scalar(S("SELECT COUNT(*) FROM zt_catatan WHERE nama = 'Teh'")).toLongLong(), 1);
         QVERIFY(error);
         QVERIFY2(error->message().startsWith(S("Koneksi ke server MySQL terputus")), qPrintable(error->message()));
-        QCOMPARE(db->scalar(S("SELECT COUNT(*) FROM zt_catatan WHERE nama = 'Teh'")).toLongLong(), 1);
     }
 
     void killInsideUnitOfWork_data() { addForms(); }
