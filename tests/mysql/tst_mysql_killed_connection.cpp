@@ -112,11 +112,11 @@ private slots:
             case Form::Plain:
                 return countTeh(*db);
             case Form::Positional:
-                return db->scalar(S("SELECT COUNT(*) FROM zt_catatan WHERE nama = ?"), { S("Teh") })
-                    .toLongLong();
+                return db->scalar(S("SELECT COUNT(*) FROM zt_catatan WHERE nama = ?"), { S("Teh") }).toLongLong();
             case Form::Named:
-                return db->query(S("SELECT COUNT(*) AS n FROM zt_catatan WHERE nama = :v"),
-                              QVariantMap { { S("v"), S("Teh") } })
+                return db
+                    ->query(
+                        S("SELECT COUNT(*) AS n FROM zt_catatan WHERE nama = :v"), QVariantMap { { S("v"), S("Teh") } })
                     .first()
                     .value(S("n"))
                     .toLongLong();
@@ -140,8 +140,8 @@ private slots:
         createNotes(*db);
         auto insert = [&] {
             return run(*db, form, S("INSERT INTO zt_catatan (nama) VALUES ('Teh')"),
-                S("INSERT INTO zt_catatan (nama) VALUES (?)"),
-                S("INSERT INTO zt_catatan (nama) VALUES (:v)"), S("Teh"));
+                S("INSERT INTO zt_catatan (nama) VALUES (?)"), S("INSERT INTO zt_catatan (nama) VALUES (:v)"),
+                S("Teh"));
         };
         insert();
         QVERIFY(killConnection(settings, connectionId(*db)));
@@ -208,8 +208,8 @@ private slots:
                 if (!killConnection(settings, connectionId(*db)))
                     throw std::runtime_error("kill failed");
                 run(*db, form, S("INSERT INTO zt_catatan (nama) VALUES ('Kopi')"),
-                    S("INSERT INTO zt_catatan (nama) VALUES (?)"),
-                    S("INSERT INTO zt_catatan (nama) VALUES (:v)"), S("Kopi"));
+                    S("INSERT INTO zt_catatan (nama) VALUES (?)"), S("INSERT INTO zt_catatan (nama) VALUES (:v)"),
+                    S("Kopi"));
             });
         } catch (const DbError &e) {
             error = e;
@@ -219,8 +219,8 @@ private slots:
         QCOMPARE(db->transactionDepth(), 0);
         // The unit of work is gone whole; the next write goes straight through.
         QCOMPARE(run(*db, form, S("INSERT INTO zt_catatan (nama) VALUES ('Teh')"),
-                     S("INSERT INTO zt_catatan (nama) VALUES (?)"),
-                     S("INSERT INTO zt_catatan (nama) VALUES (:v)"), S("Teh")),
+                     S("INSERT INTO zt_catatan (nama) VALUES (?)"), S("INSERT INTO zt_catatan (nama) VALUES (:v)"),
+                     S("Teh")),
             1);
         QCOMPARE(countTeh(*db), 1);
         QCOMPARE(db->scalar(S("SELECT COUNT(*) FROM zt_catatan WHERE nama = 'Kopi'")).toLongLong(), 0);

@@ -58,7 +58,8 @@ private slots:
         QCOMPARE(stockOf(*db, teh), 10.0);
         SaleToSave again = sale;
         repo->simpanPenjualanLengkap(again);
-        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur = ?"), { QStringLiteral("INV-SIBUK") }),
+        QCOMPARE(
+            count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur = ?"), { QStringLiteral("INV-SIBUK") }),
             1);
         QCOMPARE(stockOf(*db, teh), 8.0);
     }
