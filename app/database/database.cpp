@@ -63,9 +63,13 @@ QSqlQuery *Database::prepared(const QString &sql, QSqlError &error)
 QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
 {
     countStatement(sql);
+    reviveConnection();
+    const bool write = !isRetrySafeStatement(sql);
     for (int attempt = 0;; ++attempt) {
         QSqlQuery *q;
         bool ok;
+        // A statement on a closed connection never reaches the server.
+        const bool open = connection().isOpen();
         if (args.isEmpty()) {
             m_adhoc = QSqlQuery(connection());
             m_adhoc.setForwardOnly(true);
@@ -75,8 +79,8 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
             QSqlError prepareError;
             q = prepared(sql, prepareError);
             if (!q) {
-                if (!retryAfter(prepareError, attempt))
-                    translateError(prepareError, sql);
+                if (!retryAfter(prepareError, attempt, false))
+                    throwFailure(prepareError, sql, false);
                 continue;
             }
             for (int i = 0; i < args.size(); ++i)
@@ -87,20 +91,23 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
             return *q;
         const QSqlError error = q->lastError();
         q->finish();
-        if (!retryAfter(error, attempt))
-            translateError(error, sql);
+        if (!retryAfter(error, attempt, write && open))
+            throwFailure(error, sql, write && open);
     }
 }
 
 QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
 {
     countStatement(sql);
+    reviveConnection();
+    const bool write = !isRetrySafeStatement(sql);
     for (int attempt = 0;; ++attempt) {
+        const bool open = connection().isOpen();
         QSqlError prepareError;
         QSqlQuery *p = prepared(sql, prepareError);
         if (!p) {
-            if (!retryAfter(prepareError, attempt))
-                translateError(prepareError, sql);
+            if (!retryAfter(prepareError, attempt, false))
+                throwFailure(prepareError, sql, false);
             continue;
         }
         QSqlQuery &q = *p;
@@ -110,19 +117,66 @@ QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
             return q;
         const QSqlError error = q.lastError();
         q.finish();
-        if (!retryAfter(error, attempt))
-            translateError(error, sql);
+        if (!retryAfter(error, attempt, write && open))
+            throwFailure(error, sql, write && open);
     }
 }
 
-bool Database::retryAfter(const QSqlError &error, int attempt)
+bool Database::retryAfter(const QSqlError &error, int attempt, bool mayHaveWritten)
 {
-    // Only outside a transaction: inside one, the work done so far is gone
-    // with the connection, and the caller must hear of it.
-    if (attempt > 0 || m_depth > 0 || !reconnect(error))
+    // Inside a transaction the work done so far is gone with the connection,
+    // and the caller must hear of it; the connection is opened again once
+    // the unit of work has ended.
+    if (m_depth > 0) {
+        if (connectionLost(error))
+            m_lostError = error;
+        return false;
+    }
+    if (attempt > 0 || !reconnect(error))
         return false;
     m_cache.clear();
-    return true;
+    // A write that may have reached the server is not run again: it may be
+    // stored already. The connection is back for the next statement.
+    return !mayHaveWritten;
+}
+
+void Database::reviveConnection()
+{
+    if (m_depth > 0 || !m_lostError)
+        return;
+    const QSqlError error = *m_lostError;
+    m_lostError.reset();
+    if (reconnect(error))
+        m_cache.clear();
+}
+
+void Database::throwFailure(const QSqlError &error, const QString &sql, bool mayHaveWritten)
+{
+    m_failedWriteMayHaveRun = mayHaveWritten && m_depth == 0 && connectionLost(error);
+    try {
+        translateError(error, sql);
+    } catch (...) {
+        m_failedWriteMayHaveRun = false;
+        throw;
+    }
+    m_failedWriteMayHaveRun = false;
+    throw DbError(error.text(), error.nativeErrorCode());
+}
+
+bool isRetrySafeStatement(const QString &sql)
+{
+    int i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == u'('))
+        ++i;
+    int end = i;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    const QString verb = sql.mid(i, end - i).toUpper();
+    static const QStringList safe { QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
+        QStringLiteral("DESC"), QStringLiteral("EXPLAIN"), QStringLiteral("START"), QStringLiteral("BEGIN") };
+    if (verb == QLatin1String("START"))
+        return sql.mid(end).trimmed().startsWith(QLatin1String("TRANSACTION"), Qt::CaseInsensitive);
+    return safe.contains(verb);
 }
 
 Rows Database::readRows(QSqlQuery &q)

@@ -96,13 +96,22 @@ public:
 
 protected:
     // After a failed statement outside a transaction: true when the handle
-    // has opened its connection again and the statement is worth one retry.
+    // has opened its connection again.
     virtual bool reconnect(const QSqlError &error)
     {
         Q_UNUSED(error)
         return false;
     }
+    // True when the error means the connection is gone.
+    virtual bool connectionLost(const QSqlError &error) const
+    {
+        Q_UNUSED(error)
+        return false;
+    }
     virtual void translateError(const QSqlError &error, const QString &sql) const;
+    // While translateError runs: the failed statement writes and may have
+    // reached the server before the connection went, so it was not run again.
+    bool failedWriteMayHaveRun() const { return m_failedWriteMayHaveRun; }
     // Counts a statement for the test hook; throws when it is the one to fail.
     void countStatement(const QString &sql);
 
@@ -110,7 +119,13 @@ private:
     QSqlQuery *prepared(const QString &sql, QSqlError &error);
     QSqlQuery &run(const QString &sql, const QVariantList &args);
     QSqlQuery &runNamed(const QString &sql, const QVariantMap &named);
-    bool retryAfter(const QSqlError &error, int attempt);
+    // Whether the failed statement runs again: only when it cannot have
+    // changed anything (a read, or one that never reached the server).
+    bool retryAfter(const QSqlError &error, int attempt, bool mayHaveWritten);
+    // Opens a connection again that a failed unit of work left dead, before
+    // the next statement outside a transaction.
+    void reviveConnection();
+    [[noreturn]] void throwFailure(const QSqlError &error, const QString &sql, bool mayHaveWritten);
     static Rows readRows(QSqlQuery &q);
 
     QString m_connectionName;
@@ -120,7 +135,13 @@ private:
     int m_depth = 0;
     int m_failCountdown = 0;
     qint64 m_statementCount = 0;
+    std::optional<QSqlError> m_lostError; // a connection lost inside a unit of work
+    bool m_failedWriteMayHaveRun = false;
 };
+
+// True for a statement that only reads or opens a unit of work: running it
+// again after a reconnect cannot store anything twice.
+bool isRetrySafeStatement(const QString &sql);
 
 // A unit of work: commits when commit() is called, rolls back when it is left
 // without (an exception or an early return).

@@ -142,6 +142,11 @@ bool MysqlDatabase::reconnect(const QSqlError &error)
     return true;
 }
 
+bool MysqlDatabase::connectionLost(const QSqlError &error) const
+{
+    return isConnectionLost(error.nativeErrorCode());
+}
+
 void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) const
 {
     const QString code = error.nativeErrorCode();
@@ -155,6 +160,8 @@ void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) c
         text += QStringLiteral(": ") + sqlErrorText(error);
     if (!m_reconnectError.isEmpty())
         text += QStringLiteral(". Gagal menyambung kembali: ") + m_reconnectError;
+    if (failedWriteMayHaveRun())
+        text += QStringLiteral(". Perintah tidak diulang otomatis; periksa apakah data sudah tersimpan");
     throw DbError(text, code);
 }
 

@@ -16,7 +16,8 @@ struct MysqlConnectionSettings {
 
 // A connection to the MySQL / MariaDB server. Plain TCP, utf8mb4 with
 // utf8mb4_unicode_ci. A connection dropped outside a transaction is opened
-// again before the next statement.
+// again; the statement runs again only when it reads (or never reached the
+// server): a write whose answer was lost may be stored already.
 class MysqlDatabase final : public Database {
 public:
     // Connects and selects the database (which must exist); throws DbError.
@@ -28,6 +29,7 @@ public:
 
 protected:
     bool reconnect(const QSqlError &error) override;
+    bool connectionLost(const QSqlError &error) const override;
     void translateError(const QSqlError &error, const QString &sql) const override;
 
 private:

@@ -19,6 +19,9 @@ std::unique_ptr<MysqlDatabase> &poolHandle()
 
 bool isInitializing = false;
 
+// ER_DUP_FIELDNAME: the column an ALTER adds is there already.
+const QString kDuplicateColumn = QStringLiteral("1060");
+
 // Columns that later versions added to tables a server database may already
 // hold; a database made by an earlier version gains the ones it lacks.
 struct AddedColumn {
@@ -191,11 +194,6 @@ void MySQLHelper::ensureSchemaExists()
         throw;
     }
     addMissingColumns(db);
-    try {
-        // Savings history of databases made before it existed.
-        db.exec(db.dialect().createTable(*schema::table(QStringLiteral("tabungan_mutasi"))));
-    } catch (const DbError &) {
-    }
     seedDefaultRows(db, created);
     seedChartOfAccounts(db);
     qDebug().noquote() << QStringLiteral("📊 Schema tables verified/created");
@@ -204,15 +202,11 @@ void MySQLHelper::ensureSchemaExists()
 void MySQLHelper::addMissingColumns(Database &db)
 {
     QHash<QString, QSet<QString>> present;
-    try {
-        for (const Row &r :
-            db.query(QStringLiteral("SELECT TABLE_NAME AS t, COLUMN_NAME AS c FROM information_schema.COLUMNS "
-                                    "WHERE TABLE_SCHEMA = DATABASE()")))
-            present[r.value(QStringLiteral("t")).toString().toLower()].insert(
-                r.value(QStringLiteral("c")).toString().toLower());
-    } catch (const DbError &) {
-        // Without the list every column is tried; a duplicate is refused below.
-    }
+    for (const Row &r :
+        db.query(QStringLiteral("SELECT TABLE_NAME AS t, COLUMN_NAME AS c FROM information_schema.COLUMNS "
+                                "WHERE TABLE_SCHEMA = DATABASE()")))
+        present[r.value(QStringLiteral("t")).toString().toLower()].insert(
+            r.value(QStringLiteral("c")).toString().toLower());
     for (const AddedColumn &a : kAddedColumns) {
         const QString table = QString::fromLatin1(a.table);
         const QString column = QString::fromLatin1(a.column);
@@ -222,8 +216,16 @@ void MySQLHelper::addMissingColumns(Database &db)
         const schema::Column *c = schema::table(table)->column(column);
         try {
             db.exec(db.dialect().addColumn(table, *c));
-        } catch (const DbError &) {
-            // Typically the column is there already; the bootstrap goes on.
+        } catch (const DbError &e) {
+            // Another till added it since the list was read: done already.
+            if (e.nativeCode() == kDuplicateColumn)
+                continue;
+            QString text = QStringLiteral("Kolom ") + table + u'.' + column
+                + QStringLiteral(" tidak dapat ditambahkan di server MySQL");
+            if (!e.nativeCode().isEmpty())
+                text += QStringLiteral(" (") + e.nativeCode() + u')';
+            qWarning().noquote() << QStringLiteral("❌ ") + text + QStringLiteral(": ") + e.message();
+            throw DbError(text + QStringLiteral(": ") + e.message(), e.nativeCode());
         }
     }
 }

@@ -17,9 +17,24 @@ sqlite3 *rawHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// SQLITE_BUSY and its extended codes: another connection holds the lock.
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY;
+}
+
+const QString &busyText()
+{
+    static const QString text = QStringLiteral("Database sedang dipakai proses lain, coba lagi");
+    return text;
+}
+
 [[noreturn]] void fail(sqlite3 *h)
 {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_errcode(h)));
+    const int code = sqlite3_errcode(h);
+    if (isBusy(code))
+        throw DbError(busyText(), QString::number(code));
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(code));
 }
 
 void bind(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v)
@@ -137,6 +152,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path)
         }
     }
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(name, path));
+}
+
+void SqliteDatabase::translateError(const QSqlError &error, const QString &sql) const
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (ok && isBusy(code))
+        throw DbError(busyText(), error.nativeErrorCode());
+    Database::translateError(error, sql);
 }
 
 int SqliteDatabase::userVersion()

@@ -18,6 +18,11 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+protected:
+    // A lock held by another connection past the busy time-out gives the
+    // shop's own message, not SQLite's.
+    void translateError(const QSqlError &error, const QString &sql) const override;
+
 private:
     SqliteDatabase(const QString &connectionName, const QString &path);
 

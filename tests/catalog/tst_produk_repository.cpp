@@ -261,11 +261,8 @@ private slots:
         auto repo = produkRepo(engine, *db);
         ct::addProduk(*db, { { QStringLiteral("current_stock"), 0.0 } });
         db->exec(QStringLiteral("ALTER TABLE produk DROP COLUMN batas_stok"));
-        // The dashboard on the server shows an empty list; the local file reports the error.
-        if (engine == QLatin1String("mysql"))
-            QVERIFY(repo->getLowStockProducts(QStringLiteral("per_produk"), 0).isEmpty());
-        else
-            QVERIFY_THROWS_EXCEPTION(DbError, repo->getLowStockProducts(QStringLiteral("per_produk"), 0));
+        // Both engines report the error: an empty list would read as "all stock is fine".
+        QVERIFY_THROWS_EXCEPTION(DbError, repo->getLowStockProducts(QStringLiteral("per_produk"), 0));
     }
 
     void serverDeleteOfReferencedProductFails()

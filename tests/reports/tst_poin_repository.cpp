@@ -159,8 +159,9 @@ private slots:
         // The second insert fails: the first one must go too.
         const int statementsBeforeSecondInsert = engine == QLatin1String("mysql") ? 6 : 5;
         db->failStatementForTests(statementsBeforeSecondInsert);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("^transferPoints error:")));
-        QVERIFY(!repo->transferPoints({ .fromKonsumenId = 1, .points = 10, .toKonsumenId = 2 }));
+        // A failure is reported as one, never as "not enough points".
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, repo->transferPoints({ .fromKonsumenId = 1, .points = 10, .toKonsumenId = 2 }));
         db->failStatementForTests(0);
         QCOMPARE(rowCount(*db, "poin_out"), 0);
         QCOMPARE(rowCount(*db, "poin_in"), 1);
@@ -168,7 +169,7 @@ private slots:
     }
 
     // On the server the transfer holds the sender's row from the start: while
-    // another connection holds it, the transfer waits, gives up and writes nothing.
+    // another connection holds it, the transfer waits, fails and writes nothing.
     void serverTransferWaitsForTheSender()
     {
         auto db = zt::freshMysqlDatabase();
@@ -186,8 +187,8 @@ private slots:
         // the transfer's locking read of the sender can make it wait.
         other->query(S("SELECT id FROM konsumen WHERE id = 1 LOCK IN SHARE MODE"));
         db->exec(S("SET SESSION innodb_lock_wait_timeout = 1"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(S("^transferPoints error:")));
-        QVERIFY(!repo->transferPoints({ .fromKonsumenId = 1, .points = 60, .toKonsumenId = 2 }));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, repo->transferPoints({ .fromKonsumenId = 1, .points = 60, .toKonsumenId = 2 }));
         QCOMPARE(rowCount(*db, "poin_out"), 0);
         holding.commit();
         QVERIFY(repo->transferPoints({ .fromKonsumenId = 1, .points = 60, .toKonsumenId = 2 }));

@@ -23,7 +23,9 @@ public:
     virtual qint64 getTotalPoinOut(qint64 idKonsumen) = 0;
     virtual qint64 addPoinIn(const QVariantMap &row) = 0;
     virtual qint64 addPoinOut(const QVariantMap &row) = 0;
-    // False, with nothing written, on any refusal or error.
+    // False, with nothing written, when the sender lacks the points (or the
+    // transfer is empty or to the sender); a failed read or write throws
+    // DbError, with nothing written.
     virtual bool transferPoints(const Transfer &transfer) = 0;
 
     virtual Rows getAllRules() = 0;

@@ -49,36 +49,31 @@ bool SqlPoinRepository::transferPoints(const Transfer &transfer)
 {
     if (transfer.points <= 0 || transfer.fromKonsumenId == transfer.toKonsumenId)
         return false;
-    try {
-        Database &d = db();
-        Transaction t(d);
-        lockSender(d, transfer.fromKonsumenId);
-        const qint64 balance = totalOf(d, QStringLiteral("poin_in"), transfer.fromKonsumenId)
-            - totalOf(d, QStringLiteral("poin_out"), transfer.fromKonsumenId);
-        if (balance < transfer.points)
-            return false;
-        const QString now = IsoDate::now();
-        d.insert(QStringLiteral("poin_out"),
-            { { QStringLiteral("id_konsumen"), transfer.fromKonsumenId }, { QStringLiteral("tanggal"), now },
-                { QStringLiteral("created_at"), now }, { QStringLiteral("jumlah_poin"), transfer.points },
-                { QStringLiteral("nilai_rupiah"), 0 },
-                { QStringLiteral("keterangan"),
-                    QString(QStringLiteral("Transfer ke Customer #") + QString::number(transfer.toKonsumenId)) },
-                { QStringLiteral("jenis"), QStringLiteral("TRANSFER_OUT") },
-                { QStringLiteral("created_by"), transfer.createdBy } });
-        d.insert(QStringLiteral("poin_in"),
-            { { QStringLiteral("id_konsumen"), transfer.toKonsumenId }, { QStringLiteral("tanggal"), now },
-                { QStringLiteral("created_at"), now }, { QStringLiteral("jumlah_poin"), transfer.points },
-                { QStringLiteral("keterangan"),
-                    QString(QStringLiteral("Transfer dari Customer #") + QString::number(transfer.fromKonsumenId)) },
-                { QStringLiteral("jenis"), QStringLiteral("TRANSFER_IN") },
-                { QStringLiteral("created_by"), transfer.createdBy } });
-        t.commit();
-        return true;
-    } catch (const std::exception &e) {
-        qWarning() << "transferPoints error:" << e.what();
+    Database &d = db();
+    Transaction t(d);
+    lockSender(d, transfer.fromKonsumenId);
+    const qint64 balance = totalOf(d, QStringLiteral("poin_in"), transfer.fromKonsumenId)
+        - totalOf(d, QStringLiteral("poin_out"), transfer.fromKonsumenId);
+    if (balance < transfer.points)
         return false;
-    }
+    const QString now = IsoDate::now();
+    d.insert(QStringLiteral("poin_out"),
+        { { QStringLiteral("id_konsumen"), transfer.fromKonsumenId }, { QStringLiteral("tanggal"), now },
+            { QStringLiteral("created_at"), now }, { QStringLiteral("jumlah_poin"), transfer.points },
+            { QStringLiteral("nilai_rupiah"), 0 },
+            { QStringLiteral("keterangan"),
+                QString(QStringLiteral("Transfer ke Customer #") + QString::number(transfer.toKonsumenId)) },
+            { QStringLiteral("jenis"), QStringLiteral("TRANSFER_OUT") },
+            { QStringLiteral("created_by"), transfer.createdBy } });
+    d.insert(QStringLiteral("poin_in"),
+        { { QStringLiteral("id_konsumen"), transfer.toKonsumenId }, { QStringLiteral("tanggal"), now },
+            { QStringLiteral("created_at"), now }, { QStringLiteral("jumlah_poin"), transfer.points },
+            { QStringLiteral("keterangan"),
+                QString(QStringLiteral("Transfer dari Customer #") + QString::number(transfer.fromKonsumenId)) },
+            { QStringLiteral("jenis"), QStringLiteral("TRANSFER_IN") },
+            { QStringLiteral("created_by"), transfer.createdBy } });
+    t.commit();
+    return true;
 }
 
 Rows SqlPoinRepository::getAllRules()

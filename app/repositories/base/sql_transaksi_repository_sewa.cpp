@@ -114,14 +114,9 @@ Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTim
 
 int SqlTransaksiRepository::countActiveSewa()
 {
-    try {
-        return int(db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_transaksi_sewa = 1 "
-                                              "AND status_sewa = 'aktif' AND status = 'completed'"))
-                       .toLongLong());
-    } catch (const DbError &e) {
-        qWarning().noquote() << QStringLiteral("❌ SqlTransaksiRepository: countActiveSewa gagal:") << e.message();
-        return 0;
-    }
+    return int(db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_transaksi_sewa = 1 "
+                                          "AND status_sewa = 'aktif' AND status = 'completed'"))
+                   .toLongLong());
 }
 
 Rows SqlTransaksiRepository::getUnitSewaMasterList()

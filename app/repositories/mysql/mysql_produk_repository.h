@@ -10,7 +10,4 @@ public:
     // The server counts only rows whose values changed; an edit saved without
     // changes still counts as saved.
     int updateProduk(qint64 id, const Row &row) override;
-    // The dashboard's low-stock list stays empty rather than failing when the
-    // server cannot answer.
-    Rows getLowStockProducts(const QString &mode, double threshold) override;
 };
