@@ -185,7 +185,7 @@ void MyApp::applyTheme(bool animate)
         return;
     const ThemeData theme = m_registry->get<ThemeProvider>().themeData();
     QFont font = QApplication::font();
-    font.setFamilies({ AppFonts::textFamily(), QStringLiteral("DejaVu Sans") });
+    font.setFamilies(AppFonts::textFamilies());
     setFont(font);
     m_themeAnimation->stop();
     m_themeAnimation->disconnect(this);

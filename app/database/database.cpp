@@ -64,7 +64,6 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
 {
     countStatement(sql);
     reviveConnection();
-    const bool write = !isRetrySafeStatement(sql);
     for (int attempt = 0;; ++attempt) {
         QSqlQuery *q;
         bool ok;
@@ -91,8 +90,10 @@ QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
             return *q;
         const QSqlError error = q->lastError();
         q->finish();
-        if (!retryAfter(error, attempt, write && open))
-            throwFailure(error, sql, write && open);
+        // Whether the statement writes is worked out only when it failed.
+        const bool mayHaveWritten = open && !isRetrySafeStatement(sql);
+        if (!retryAfter(error, attempt, mayHaveWritten))
+            throwFailure(error, sql, mayHaveWritten);
     }
 }
 
@@ -100,7 +101,6 @@ QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
 {
     countStatement(sql);
     reviveConnection();
-    const bool write = !isRetrySafeStatement(sql);
     for (int attempt = 0;; ++attempt) {
         const bool open = connection().isOpen();
         QSqlError prepareError;
@@ -117,8 +117,10 @@ QSqlQuery &Database::runNamed(const QString &sql, const QVariantMap &named)
             return q;
         const QSqlError error = q.lastError();
         q.finish();
-        if (!retryAfter(error, attempt, write && open))
-            throwFailure(error, sql, write && open);
+        // Whether the statement writes is worked out only when it failed.
+        const bool mayHaveWritten = open && !isRetrySafeStatement(sql);
+        if (!retryAfter(error, attempt, mayHaveWritten))
+            throwFailure(error, sql, mayHaveWritten);
     }
 }
 

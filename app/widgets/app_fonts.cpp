@@ -10,6 +10,11 @@ QString AppFonts::textFamily()
     return QStringLiteral("Roboto");
 }
 
+QStringList AppFonts::textFamilies()
+{
+    return { textFamily(), QStringLiteral("DejaVu Sans") };
+}
+
 bool AppFonts::registerBundled()
 {
     static const bool available = [] {
@@ -33,7 +38,6 @@ void AppFonts::applyApplicationFont()
     if (font.family() == textFamily())
         return;
     font.setFamily(textFamily());
-    // Glyphs Roboto lacks come from the usual fallbacks.
-    font.setFamilies({ textFamily(), QStringLiteral("DejaVu Sans") });
+    font.setFamilies(textFamilies());
     QApplication::setFont(font);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The fonts compiled into the resources: Roboto for the shell's text and the
 // Material icon font. Registered once per process; until then (or when a
@@ -8,6 +9,8 @@
 namespace AppFonts {
 
 QString textFamily(); // "Roboto"
+// Roboto, then the family that draws the glyphs Roboto lacks.
+QStringList textFamilies();
 
 // Registers the bundled fonts with the font database; true when Roboto is
 // available afterwards. Safe to call more than once.

@@ -42,10 +42,17 @@ const QByteArray &fontData()
     return data;
 }
 
-// The font at `pixelSize`; invalid when the resource is missing.
+// The font at `pixelSize`; invalid when the resource is missing. The font
+// file is parsed once; each size is a copy of that font.
 QRawFont rawFont(qreal pixelSize)
 {
-    return QRawFont(fontData(), pixelSize);
+    // Never destroyed: a font engine must not be released after the
+    // application object at exit.
+    static const QRawFont *const loaded = new QRawFont(fontData(), 24);
+    QRawFont font = *loaded;
+    if (font.isValid())
+        font.setPixelSize(pixelSize);
+    return font;
 }
 
 qreal drawRatio()
