@@ -87,8 +87,33 @@ private slots:
         auto shifts = shiftsFor(engine, *db);
         const qint64 user = addUser(*db);
         const qint64 older = openShift(*shifts, user, QStringLiteral("2026-03-01T08:00:00.000"));
-        const qint64 newer = openShift(*shifts, user, QStringLiteral("2026-03-01T20:00:00.000"));
-        openShift(*shifts, user, QStringLiteral("2026-03-02T00:00:00.000"));
+        // A second open shift of the same user is refused and leaves nothing.
+        try {
+            openShift(*shifts, user, QStringLiteral("2026-03-01T09:00:00.000"));
+            QFAIL("a second open shift was stored");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
+        }
+        QCOMPARE(count(*db, QStringLiteral("kas_sesi")), 1);
+        QCOMPARE(count(*db, QStringLiteral("kas_sesi_pembayaran")), 2);
+        // Files of older copies may still hold several open shifts of one
+        // user: the one opened last is the active one.
+        KasSesiDao dao([&]() -> Database & { return *db; });
+        auto stray = [&](const QString &buka) {
+            KasSesi s;
+            s.userId = user;
+            s.waktuBuka = buka;
+            s.createdAt = buka;
+            s.status = QStringLiteral("OPEN");
+            return dao.insertSession(s);
+        };
+        const qint64 newer = stray(QStringLiteral("2026-03-01T20:00:00.000"));
+        const qint64 newest = stray(QStringLiteral("2026-03-02T00:00:00.000"));
+        for (const KasSesiPembayaran &f : { figure(QStringLiteral("Kas"), 100000), figure(QStringLiteral("QRIS")) }) {
+            KasSesiPembayaran p = f;
+            p.idKasSesi = newest;
+            dao.insertSessionPayment(p);
+        }
         const auto active = shifts->getActiveSession(user);
         QVERIFY(active);
         QCOMPARE(*active->id,

@@ -18,7 +18,7 @@ namespace {
 
 // A shop with something of everything a multi-row write touches.
 struct World {
-    qint64 hp = 0, kopi = 0, jasa = 0, user = 0;
+    qint64 hp = 0, kopi = 0, jasa = 0, user = 0, relief = 0;
     qint64 openBill = 0, creditSale = 0, paidSale = 0, rental = 0, shift = 0;
 };
 
@@ -32,6 +32,7 @@ World seedWorld(Database &db, BaseTransaksiRepository &repo, BaseKasSesiReposito
     for (const char *imei : { "S1", "S2", "S3", "S4" })
         addSerial(db, w.hp, QString::fromLatin1(imei));
     w.user = addUser(db);
+    w.relief = addUser(db, QStringLiteral("kasir2"));
     db.insert(QStringLiteral("konsumen"),
         { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
             { QStringLiteral("saldo_tabungan"), 50000.0 } });
@@ -268,8 +269,9 @@ private slots:
                 } },
             { "open shift",
                 [](auto &, auto &shifts, const World &w) {
+                    // The first cashier's shift is open; the relief opens their own.
                     KasSesi s;
-                    s.userId = w.user;
+                    s.userId = w.relief;
                     s.waktuBuka = IsoDate::now();
                     s.createdAt = s.waktuBuka;
                     KasSesiPembayaran a;

@@ -1,5 +1,6 @@
 #include "sql_kas_sesi_repository.h"
 
+#include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 
@@ -88,6 +89,13 @@ qint64 SqlKasSesiRepository::openSession(const KasSesi &session, const QList<Kas
     Database &d = m_dao.database();
     // The session and its figure rows land together or not at all.
     return d.transaction([&] {
+        // One drawer, one open shift per user: checked under the lock, so two
+        // tills opening at once cannot both pass.
+        const QVariant open = d.scalar(
+            QStringLiteral("SELECT id FROM kas_sesi WHERE user_id = ? AND status = 'OPEN'") + d.dialect().forUpdate(),
+            { session.userId });
+        if (open.isValid() && !open.isNull())
+            throw DbError(QStringLiteral("Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
         KasSesi row = session;
         row.id.reset();
         row.waktuTutup.reset();

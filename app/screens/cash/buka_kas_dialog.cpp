@@ -113,9 +113,6 @@ void BukaKasDialog::submit()
     } reenable { m_open };
     try {
         BaseKasSesiRepository &shifts = AppRegistry::current()->get<BaseKasSesiRepository>();
-        // One drawer, one open shift: the next one waits for the closing.
-        if (shifts.getActiveSession(user->id))
-            throw DbError(QStringLiteral("Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
         KasSesi session;
         session.userId = user->id;
         session.waktuBuka = IsoDate::now();
