@@ -1,3 +1,4 @@
+#include "cash/biaya_table_model.h"
 #include "menu_fixture.h"
 #include "repositories/base/base_biaya_repository.h"
 #include "screens/cash/biaya_page.h"
@@ -12,7 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QListView>
+#include <QPropertyAnimation>
 #include <QToolButton>
 
 using zt_shell::MenuSession;
@@ -170,6 +174,63 @@ private slots:
         zt::saveScreenshot(&s.app, QStringLiteral("cash_types_new_default"));
     }
 
+    void cashTypeListFadesInAfterEachLoad()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        s.tap(QStringLiteral("jenis_kas"));
+        ShellSession::settle();
+        auto *page = qobject_cast<JenisKasPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        const QPropertyAnimation *fade = page->fade();
+        QCOMPARE(fade->duration(), 900);
+        QCOMPARE(fade->easingCurve().type(), QEasingCurve::OutCubic);
+        QCOMPARE(fade->state(), QAbstractAnimation::Running);
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(fade->targetObject());
+        QVERIFY(effect && effect->isEnabled());
+        QVERIFY(effect->opacity() < 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(fade->state(), QAbstractAnimation::Stopped, 3000);
+        QCOMPARE(effect->opacity(), 1.0);
+        QVERIFY(!effect->isEnabled());
+        // A reload (here: making a type the default) fades the list in again.
+        const QString id = page->rows().first().value(QStringLiteral("id")).toString();
+        zt::ui::click(zt::ui::need<QToolButton>(page, QStringLiteral("jenisKasDefault_") + id));
+        ShellSession::settle();
+        QCOMPARE(fade->state(), QAbstractAnimation::Running);
+    }
+
+    void olderExpenseWithoutDescriptionShowsADash()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        auto &expenses = AppRegistry::current()->get<BaseBiayaRepository>();
+        expenses.insertBiaya({ { QStringLiteral("tanggal"), today },
+            { QStringLiteral("kategori"), QStringLiteral("Air") }, { QStringLiteral("deskripsi"), QVariant() },
+            { QStringLiteral("nominal"), 7500 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
+        expenses.insertBiaya({ { QStringLiteral("tanggal"), QDate::currentDate().addDays(-1).toString(Qt::ISODate) },
+            { QStringLiteral("kategori"), QStringLiteral("Kemarin") }, { QStringLiteral("nominal"), 1 },
+            { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
+        expenses.insertBiaya(
+            { { QStringLiteral("tanggal"), today }, { QStringLiteral("kategori"), QStringLiteral("Gas") },
+                { QStringLiteral("deskripsi"), QStringLiteral("Tabung 3 kg") }, { QStringLiteral("nominal"), 21000.6 },
+                { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") } });
+        s.tap(QStringLiteral("biaya"));
+        ShellSession::settle();
+        auto *page = qobject_cast<BiayaPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        auto *list = zt::ui::need<QListView>(page, "biayaList");
+        // Only the day's expenses, newest first.
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(
+            list->model()->index(0, 0).data(BiayaTableModel::TitleRole).toString(), QStringLiteral("Gas - Rp 21.001"));
+        QCOMPARE(list->model()->index(0, 0).data(BiayaTableModel::DetailRole).toString(),
+            QStringLiteral("Tabung 3 kg\nKas: QRIS"));
+        QCOMPARE(
+            list->model()->index(1, 0).data(BiayaTableModel::DetailRole).toString(), QStringLiteral("-\nKas: Kas"));
+        // Every card is shown whole: the list is as tall as its cards.
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(1, 0))));
+        zt::saveScreenshot(&s.app, QStringLiteral("cash_expenses_list"));
+    }
+
     void quickAmountsAddUp()
     {
         MenuSession s(QStringLiteral("admin"));
@@ -237,6 +298,7 @@ private slots:
         auto *kas = zt::ui::need<QComboBox>(page, "biayaJenisKas");
         QVERIFY(kas->count() > 0);
         const QString chosen = kas->currentText();
+        QVERIFY(!kas->itemIcon(0).isNull()); // the wallet in front of each cash type
         QCOMPARE(chosen, kasRepo().getJenisKasList(true).first().value(QStringLiteral("nama")).toString());
         zt::ui::type(page, "biayaKategori", QStringLiteral(" Es batu "));
         zt::ui::click(page, "biayaQuick_20000");
@@ -256,15 +318,15 @@ private slots:
         QCOMPARE(zt::ui::need<QLineEdit>(page, "biayaNominal")->text(), QString());
         QCOMPARE(kas->currentText(), chosen);
         QCOMPARE(page->rows().size(), 1);
-        const QString id = row.value(QStringLiteral("id")).toString();
-        auto *title = zt::ui::need<QLabel>(page, QStringLiteral("biayaCardTitle_") + id);
-        QCOMPARE(title->text(), QStringLiteral(" Es batu  - Rp 20.000"));
-        QCOMPARE(zt::ui::need<QLabel>(page, QStringLiteral("biayaCardText_") + id)->text(),
-            QStringLiteral("\nKas: ") + chosen);
+        auto *list = zt::ui::need<QListView>(page, "biayaList");
+        QVERIFY(list->isVisible());
+        const QModelIndex card = list->model()->index(0, 0);
+        QCOMPARE(card.data(BiayaTableModel::TitleRole).toString(), QStringLiteral(" Es batu  - Rp 20.000"));
+        QCOMPARE(card.data(BiayaTableModel::DetailRole).toString(), QStringLiteral("\nKas: ") + chosen);
         zt::saveScreenshot(&s.app, QStringLiteral("cash_expenses_saved"));
 
         // Deleting asks first; "Batal" keeps the row.
-        zt::ui::click(zt::ui::need<QToolButton>(page, QStringLiteral("biayaDelete_") + id));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, page->deleteButtonRect(0).center());
         ShellSession::settle();
         auto *confirm = zt::ui::topLevel<ConfirmDialog>();
         QVERIFY(confirm);
@@ -272,7 +334,11 @@ private slots:
         zt::ui::click(confirm, "confirmCancelButton");
         ShellSession::settle();
         QCOMPARE(page->rows().size(), 1);
-        zt::ui::click(zt::ui::need<QToolButton>(page, QStringLiteral("biayaDelete_") + id));
+        // A click on the card away from its button deletes nothing.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(card).topLeft() + QPoint(20, 10));
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<ConfirmDialog>());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, page->deleteButtonRect(0).center());
         ShellSession::settle();
         zt::ui::click(zt::ui::topLevel<ConfirmDialog>(), "confirmContinueButton");
         ShellSession::settle();

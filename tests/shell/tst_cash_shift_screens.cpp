@@ -1,13 +1,16 @@
 #include "database/database_provider.h"
 #include "database/sqlite_database.h"
+#include "menu_fixture.h"
 #include "repositories/base/base_biaya_repository.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "screens/cash/buka_kas_dialog.h"
+#include "screens/cash/cash_screens.h"
 #include "screens/cash/tutup_kas_page.h"
 #include "screenshot_ui.h"
 #include "shell_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "widgets/awesome_toast.h"
 #include "widgets/snack_bar.h"
 
 #include <QDate>
@@ -127,6 +130,89 @@ private slots:
             QStringLiteral("Gagal membuka sesi: Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM kas_sesi")).toInt(), 1);
         QVERIFY(zt::ui::need<QPushButton>(&again, "bukaKasSubmit")->isEnabled());
+    }
+
+    void theMenuOpensThenClosesTheShift()
+    {
+        zt_shell::MenuSession s(QStringLiteral("admin"));
+        QVERIFY(s.signedIn);
+        QWidget *menu = s.app.currentScreen();
+        const qint64 user = AuthService::currentUser()->id;
+
+        zt::ui::type(s.page(), "menuSearchField", QStringLiteral("kas"));
+        ShellSession::settle();
+        QVERIFY(s.shownTitles().contains(QStringLiteral("Buka / Tutup Kas")));
+        zt::saveScreenshot(&s.app, QStringLiteral("cash_menu_entries"));
+
+        // No shift yet: the opening dialog; dismissing it opens nothing.
+        s.tap(QStringLiteral("sesi_kas"));
+        ShellSession::settle();
+        auto *dialog = zt::ui::topLevel<BukaKasDialog>();
+        QVERIFY(dialog);
+        zt::ui::click(dialog, "bukaKasBatal");
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<BukaKasDialog>());
+        QVERIFY(!shifts().getActiveSession(user));
+
+        s.tap(QStringLiteral("sesi_kas"));
+        ShellSession::settle();
+        dialog = zt::ui::topLevel<BukaKasDialog>();
+        QVERIFY(dialog);
+        retype(zt::ui::need<QLineEdit>(dialog, "bukaKasSaldo_0"), QStringLiteral("150000"));
+        zt::saveScreenshot(dialog, QStringLiteral("cash_open_shift_from_menu"));
+        zt::ui::click(dialog, "bukaKasSubmit");
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<BukaKasDialog>());
+        QCOMPARE(shifts().getActiveSession(user)->pembayaran->first().saldoAwal, 150000.0);
+
+        // With the shift open: the closing page; leaving it keeps the shift.
+        s.tap(QStringLiteral("sesi_kas"));
+        ShellSession::settle();
+        QVERIFY(qobject_cast<TutupKasPage *>(s.app.currentScreen()));
+        zt::ui::click(s.app.currentScreen(), "tutupKasBack");
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), menu);
+        QVERIFY(shifts().getActiveSession(user));
+
+        s.tap(QStringLiteral("sesi_kas"));
+        ShellSession::settle();
+        auto *page = qobject_cast<TutupKasPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        zt::saveScreenshot(&s.app, QStringLiteral("cash_close_shift_from_menu"));
+        zt::ui::click(page, "tutupKasSimpan");
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), menu);
+        QVERIFY(!shifts().getActiveSession(user));
+    }
+
+    void openCashShiftReportsWhatHappened()
+    {
+        zt_shell::MenuSession s(QStringLiteral("admin"));
+        QList<bool> results;
+        auto record = [&results](bool changed) { results << changed; };
+        openCashShift(s.app.currentScreen(), record);
+        ShellSession::settle();
+        zt::ui::click(zt::ui::topLevel<BukaKasDialog>(), "bukaKasSubmit");
+        ShellSession::settle();
+        QCOMPARE(results, QList<bool>({ true }));
+
+        openCashShift(s.app.currentScreen(), record);
+        ShellSession::settle();
+        zt::ui::click(s.app.currentScreen(), "tutupKasBack");
+        ShellSession::settle();
+        QCOMPARE(results, QList<bool>({ true, false }));
+
+        // A failing lookup says so and opens nothing.
+        QWidget *menu = s.app.currentScreen();
+        localDb().exec(QStringLiteral("ALTER TABLE kas_sesi RENAME TO kas_sesi_lama"));
+        openCashShift(menu, record);
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), menu);
+        QVERIFY(!zt::ui::topLevel<BukaKasDialog>());
+        AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(menu));
+        QVERIFY(t && t->message().startsWith(QStringLiteral("Gagal memuat data: ")));
+        QCOMPARE(results.size(), 2);
+        localDb().exec(QStringLiteral("ALTER TABLE kas_sesi_lama RENAME TO kas_sesi"));
     }
 
     void openingWithoutAUserStoresNothing()

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("menuViewToggle"))->isVisible());
         ShellSession::settle();
         QVERIFY(!page.isLoading());
-        QCOMPARE(page.menuItems().size(), 21);
+        QCOMPARE(page.menuItems().size(), 23);
         QVERIFY(page.findChild<QPushButton *>(QStringLiteral("menuItem_logout")));
         QVERIFY(page.findChild<QLabel *>(QStringLiteral("menuListHeading"))->isVisible());
     }
@@ -200,7 +200,7 @@ private slots:
         ShellSession::settle();
         QVERIFY(field->text().isEmpty());
         QVERIFY(!clear->isVisible());
-        QCOMPARE(s.shownTitles().size(), 21);
+        QCOMPARE(s.shownTitles().size(), 23);
     }
 
     void blankSearchShowsEverything()
@@ -209,7 +209,7 @@ private slots:
         auto *field = s.page()->findChild<QLineEdit *>(QStringLiteral("menuSearchField"));
         QTest::keyClicks(field, QStringLiteral("   "));
         ShellSession::settle();
-        QCOMPARE(s.shownTitles().size(), 21);
+        QCOMPARE(s.shownTitles().size(), 23);
         QVERIFY(s.page()->findChild<QToolButton *>(QStringLiteral("menuSearchClear"))->isVisible());
     }
 

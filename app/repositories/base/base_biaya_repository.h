@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/row_table.h"
 
 // The shop's operating expenses (`biaya`).
 class BaseBiayaRepository {
@@ -9,7 +10,7 @@ public:
 
     // Every expense for an empty date, else those stored with exactly that
     // "yyyy-MM-dd"; newest first.
-    virtual Rows getBiaya(const QString &date) = 0;
+    virtual RowTable getBiaya(const QString &date) = 0;
     virtual qint64 insertBiaya(const QVariantMap &row) = 0;
     virtual void deleteBiaya(qint64 id) = 0;
 };

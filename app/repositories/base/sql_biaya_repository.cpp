@@ -5,11 +5,11 @@ SqlBiayaRepository::SqlBiayaRepository(DatabaseSource source)
 {
 }
 
-Rows SqlBiayaRepository::getBiaya(const QString &date)
+RowTable SqlBiayaRepository::getBiaya(const QString &date)
 {
     if (date.isEmpty())
-        return m_source().query(QStringLiteral("SELECT * FROM biaya ORDER BY id DESC"));
-    return m_source().query(QStringLiteral("SELECT * FROM biaya WHERE tanggal = ? ORDER BY id DESC"), { date });
+        return m_source().queryTable(QStringLiteral("SELECT * FROM biaya ORDER BY id DESC"));
+    return m_source().queryTable(QStringLiteral("SELECT * FROM biaya WHERE tanggal = ? ORDER BY id DESC"), { date });
 }
 
 qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)

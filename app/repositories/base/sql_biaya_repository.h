@@ -7,7 +7,7 @@ class SqlBiayaRepository : public BaseBiayaRepository {
 public:
     explicit SqlBiayaRepository(DatabaseSource source);
 
-    Rows getBiaya(const QString &date) override;
+    RowTable getBiaya(const QString &date) override;
     qint64 insertBiaya(const QVariantMap &row) override;
     void deleteBiaya(qint64 id) override;
 

@@ -1,5 +1,6 @@
 #include "biaya_page.h"
 
+#include "cash/biaya_table_model.h"
 #include "cash_ui.h"
 #include "formats/rupiah.h"
 #include "repositories/base/base_biaya_repository.h"
@@ -19,10 +20,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +56,95 @@ qint64 readNominal(const QString &text)
 }
 
 const QString kWajib = QStringLiteral("Wajib diisi");
+
+constexpr int kPadLeft = 12;
+constexpr int kPad = 8;
+constexpr int kDeleteSize = 32;
+constexpr int kGap = 8; // below each card
+
+// The card inside a list row: the row less the gap below it.
+QRect cardOf(const QRect &row)
+{
+    return row.adjusted(0, 0, 0, -kGap);
+}
+
+QRect deleteArea(const QRect &row)
+{
+    const QRect card = cardOf(row);
+    return QRect(card.right() - kPad - kDeleteSize + 1, card.center().y() - kDeleteSize / 2, kDeleteSize, kDeleteSize);
+}
+
+// One expense as a card: the title in bold, the description and cash type
+// below it in grey, and a delete button at the end.
+class BiayaCardDelegate : public QStyledItemDelegate {
+public:
+    BiayaCardDelegate(std::function<void(qint64)> onDelete, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_onDelete(std::move(onDelete))
+        , m_deleteIcon(Icons::pixmap(QStringLiteral("delete"), QColor(0xd3, 0x2f, 0x2f), 24))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const QFontMetrics fm(option.font);
+        const int text = fm.height() * 3 + 4;
+        return QSize(240, kPad * 2 + std::max(text, kDeleteSize) + kGap);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(cardOf(option.rect)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(card, 10, 10);
+        p->fillPath(path, Qt::white);
+        p->setPen(QColor(0xe0, 0xe0, 0xe0));
+        p->drawPath(path);
+
+        const QRect del = deleteArea(option.rect);
+        const QRect text = cardOf(option.rect).adjusted(kPadLeft, kPad, -(kPad + kDeleteSize + kPad), -kPad);
+        QFont bold = option.font;
+        bold.setBold(true);
+        const QFontMetrics bfm(bold);
+        const QFontMetrics fm(option.font);
+        const QString title = index.data(BiayaTableModel::TitleRole).toString();
+        p->setFont(bold);
+        p->setPen(option.palette.color(QPalette::WindowText));
+        p->drawText(QRect(text.left(), text.top(), text.width(), bfm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            bfm.elidedText(title, Qt::ElideRight, text.width()));
+        p->setFont(option.font);
+        p->setPen(QColor(0x55, 0x55, 0x55));
+        const QStringList lines = index.data(BiayaTableModel::DetailRole).toString().split(u'\n');
+        int y = text.top() + bfm.height() + 4;
+        for (const QString &line : lines) {
+            p->drawText(QRect(text.left(), y, text.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(line, Qt::ElideRight, text.width()));
+            y += fm.height();
+        }
+        const QSize icon = m_deleteIcon.deviceIndependentSize().toSize();
+        p->drawPixmap(QRect(del.center() - QPoint(icon.width() / 2, icon.height() / 2), icon), m_deleteIcon);
+        p->restore();
+    }
+
+    bool editorEvent(
+        QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && deleteArea(option.rect).contains(mouse->position().toPoint())) {
+                m_onDelete(index.data(BiayaTableModel::IdRole).toLongLong());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    std::function<void(qint64)> m_onDelete;
+    QPixmap m_deleteIcon;
+};
 
 } // namespace
 
@@ -82,6 +176,7 @@ BiayaPage::BiayaPage(QWidget *parent)
     m_jenisKas = new QComboBox(body);
     m_jenisKas->setObjectName(QStringLiteral("biayaJenisKas"));
     m_jenisKas->setMinimumHeight(36);
+    m_jenisKas->setIconSize(QSize(20, 20));
     kasLabel->setBuddy(m_jenisKas);
     column->addWidget(m_jenisKas);
 
@@ -126,9 +221,22 @@ BiayaPage::BiayaPage(QWidget *parent)
     m_empty->setObjectName(QStringLiteral("biayaEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty);
-    m_list = new QVBoxLayout;
-    m_list->setSpacing(8);
-    column->addLayout(m_list);
+    m_model = new BiayaTableModel(this);
+    m_list = new QListView(body);
+    m_list->setObjectName(QStringLiteral("biayaList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(
+        new BiayaCardDelegate([this](qint64 id) { ScreenGuard::run(this, [this, id] { askDelete(id); }); }, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
+    // The page scrolls as a whole; the list is as tall as its cards.
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(m_list);
     column->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
@@ -145,8 +253,9 @@ BiayaPage::BiayaPage(QWidget *parent)
     ScreenGuard::run(
         this,
         [this] {
+            const QIcon wallet = Icons::icon(QStringLiteral("account_balance_wallet"), QColor(0x75, 0x75, 0x75), 20);
             for (const QVariantMap &row : transaksi().getJenisKasList(true))
-                m_jenisKas->addItem(row.value(QStringLiteral("nama")).toString());
+                m_jenisKas->addItem(wallet, row.value(QStringLiteral("nama")).toString());
             if (m_jenisKas->count() > 0)
                 m_jenisKas->setCurrentIndex(0);
         },
@@ -242,54 +351,30 @@ void BiayaPage::askDelete(qint64 id)
             QStringLiteral("Gagal menghapus biaya: ")));
 }
 
-void BiayaPage::reload()
+const RowTable &BiayaPage::rows() const
 {
-    m_rows = biaya().getBiaya(m_tanggal);
-    rebuildCards();
+    return m_model->table();
 }
 
-void BiayaPage::rebuildCards()
+QRect BiayaPage::deleteButtonRect(int row) const
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    m_empty->setVisible(m_rows.isEmpty());
-    for (const QVariantMap &row : std::as_const(m_rows)) {
-        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        const QString suffix = QString::number(id);
-        auto *card = new QFrame;
-        card->setObjectName(QStringLiteral("biayaCard_") + suffix);
-        card->setStyleSheet(QStringLiteral("QFrame#%1{background:white;border:1px solid #e0e0e0;border-radius:10px;}")
-                                .arg(card->objectName()));
-        auto *line = new QHBoxLayout(card);
-        line->setContentsMargins(12, 8, 8, 8);
-        auto *texts = new QVBoxLayout;
-        auto *title = new QLabel(row.value(QStringLiteral("kategori")).toString() + QStringLiteral(" - ")
-                + Rupiah::format(row.value(QStringLiteral("nominal")).toDouble()),
-            card);
-        title->setObjectName(QStringLiteral("biayaCardTitle_") + suffix);
-        QFont f = title->font();
-        f.setBold(true);
-        title->setFont(f);
-        const QVariant deskripsi = row.value(QStringLiteral("deskripsi"));
-        auto *sub = new QLabel((deskripsi.isNull() ? QStringLiteral("-") : deskripsi.toString()) + u'\n'
-                + QStringLiteral("Kas: ") + row.value(QStringLiteral("jenis_kas")).toString(),
-            card);
-        sub->setObjectName(QStringLiteral("biayaCardText_") + suffix);
-        sub->setStyleSheet(QStringLiteral("color:#555555;"));
-        texts->addWidget(title);
-        texts->addWidget(sub);
-        line->addLayout(texts, 1);
-        auto *del = new QToolButton(card);
-        del->setObjectName(QStringLiteral("biayaDelete_") + suffix);
-        del->setIcon(Icons::icon(QStringLiteral("delete"), QColor(0xd3, 0x2f, 0x2f)));
-        del->setIconSize(QSize(24, 24));
-        del->setAutoRaise(true);
-        del->setToolTip(QStringLiteral("Hapus"));
-        line->addWidget(del);
-        connect(del, &QToolButton::clicked, this, ScreenGuard::slot(this, [this, id] { askDelete(id); }));
-        m_list->addWidget(card);
-    }
+    return deleteArea(m_list->visualRect(m_model->index(row, 0)));
+}
+
+void BiayaPage::reload()
+{
+    m_model->setTable(biaya().getBiaya(m_tanggal));
+    showRows();
+}
+
+void BiayaPage::showRows()
+{
+    const int n = m_model->rowCount();
+    m_empty->setVisible(n == 0);
+    m_list->setVisible(n > 0);
+    if (n == 0)
+        return;
+    m_list->doItemsLayout();
+    const QRect last = m_list->visualRect(m_model->index(n - 1, 0));
+    m_list->setFixedHeight(last.bottom() + 1);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "database/database.h"
+#include "database/row_table.h"
 
 #include <QWidget>
 #include <optional>
 
+class BiayaTableModel;
 class QComboBox;
 class QLabel;
+class QListView;
 class QPushButton;
-class QVBoxLayout;
 namespace auth_ui {
 class FormField;
 }
@@ -22,8 +23,10 @@ public:
     explicit BiayaPage(QWidget *parent = nullptr);
 
     QString tanggal() const { return m_tanggal; }
-    const Rows &rows() const { return m_rows; }
+    const RowTable &rows() const;
     void reload();
+    // Where row `row`'s delete button is drawn, in the list's viewport.
+    QRect deleteButtonRect(int row) const;
 
     // The amount field's text after an edit: "." groups, no leading zeros,
     // empty for a lone 0; nothing when the text is not a whole number.
@@ -34,15 +37,15 @@ private:
     void addQuickAmount(qint64 value);
     void save();
     void askDelete(qint64 id);
-    void rebuildCards();
+    void showRows();
 
     QString m_tanggal;
-    Rows m_rows;
+    BiayaTableModel *m_model = nullptr;
+    QListView *m_list = nullptr;
     QComboBox *m_jenisKas = nullptr;
     auth_ui::FormField *m_kategori = nullptr;
     auth_ui::FormField *m_deskripsi = nullptr;
     auth_ui::FormField *m_nominal = nullptr;
     QPushButton *m_save = nullptr;
     QLabel *m_empty = nullptr;
-    QVBoxLayout *m_list = nullptr;
 };

@@ -13,9 +13,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -73,6 +76,19 @@ JenisKasPage::JenisKasPage(QWidget *parent)
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
+    // The list fades in after each load; the effect is dropped once it is
+    // fully shown, so a still list paints directly.
+    auto *opacity = new QGraphicsOpacityEffect(body);
+    opacity->setOpacity(1.0);
+    opacity->setEnabled(false);
+    body->setGraphicsEffect(opacity);
+    m_fade = new QPropertyAnimation(opacity, "opacity", this);
+    m_fade->setObjectName(QStringLiteral("jenisKasFade"));
+    m_fade->setDuration(900);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QPropertyAnimation::finished, opacity, [opacity] { opacity->setEnabled(false); });
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(16, 8, 16, 16);
@@ -107,6 +123,12 @@ void JenisKasPage::reload()
     // Switched-off types too, so that they can be switched on again.
     m_rows = repo().getJenisKasList(false);
     rebuildTiles();
+    m_fade->stop();
+    if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(m_fade->targetObject())) {
+        opacity->setOpacity(0.0);
+        opacity->setEnabled(true);
+    }
+    m_fade->start();
 }
 
 void JenisKasPage::rebuildTiles()

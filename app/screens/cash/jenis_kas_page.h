@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPropertyAnimation;
 class QVBoxLayout;
 
 // "Pengaturan Jenis Kas": the administrator's list of cash types. Adds and
@@ -18,6 +19,8 @@ public:
 
     const Rows &rows() const { return m_rows; }
     void reload();
+    // The list's fade-in, restarted by every load.
+    const QPropertyAnimation *fade() const { return m_fade; }
 
 private:
     void rebuildTiles();
@@ -29,4 +32,5 @@ private:
     Rows m_rows;
     QVBoxLayout *m_list = nullptr;
     QLabel *m_empty = nullptr;
+    QPropertyAnimation *m_fade = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "menu_page.h"
 
 #include "helpers/theme_provider.h"
+#include "screens/cash/cash_screens.h"
 #include "screens/shell/screen_catalog.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
@@ -306,6 +307,14 @@ QList<MenuItemData> MenuPage::menuItems() const
                           : std::function<void()>(
                               refuse(QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."))),
         m_canRoleSettings };
+    // Until the dashboard carries the shift card and its quick menu, the
+    // shift and the day's expenses are reached from here.
+    items << MenuItemData { QStringLiteral("sesi_kas"), QStringLiteral("Buka / Tutup Kas"),
+        QStringLiteral("Buka Sesi Zorvo atau Tutup Kas & Rekapitulasi"), QStringLiteral("lock_clock"),
+        [self] { openCashShift(self); }, true };
+    items << MenuItemData { QStringLiteral("biaya"), QStringLiteral("Biaya Operasional"),
+        QStringLiteral("Catatan pengeluaran beban usaha"), QStringLiteral("money_off"),
+        open(QStringLiteral("BiayaPage")), true };
     items << MenuItemData { QStringLiteral("logout"), QStringLiteral("Logout"),
         QStringLiteral("Keluar dari akun saat ini"), QStringLiteral("logout"), [self] { self->confirmLogout(); },
         true };

@@ -26,8 +26,8 @@ struct MenuItemData {
     bool enabled = true;
 };
 
-// "Menu": the twenty-one entries to the shop's other areas and sign-out, as a
-// searchable list or grid, each reflecting the signed-in user's permissions
+// "Menu": the entries to the shop's other areas, the cash shift and the
+// day's expenses, and sign-out, as a searchable list or grid, each reflecting the signed-in user's permissions
 // and this device's branch pairing.
 class MenuPage : public QWidget {
     Q_OBJECT
