@@ -1,0 +1,157 @@
+#include "csv_table.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+bool isInteger(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isReal(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+QString realText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    QString s = QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    // 'g' switches to an exponent for large and tiny values; keep the plain
+    // decimal form where it is short enough to read.
+    if (s.contains(QLatin1Char('e')) && std::fabs(value) < 1e21 && std::fabs(value) >= 1e-6)
+        s = QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+        s += QStringLiteral(".0");
+    return s;
+}
+
+} // namespace
+
+QString CsvTable::field(const QVariant &cell)
+{
+    if (cell.isNull())
+        return {};
+    if (isInteger(cell)) {
+        if (cell.typeId() == QMetaType::ULongLong || cell.typeId() == QMetaType::ULong)
+            return QString::number(cell.toULongLong());
+        return QString::number(cell.toLongLong());
+    }
+    if (isReal(cell))
+        return realText(cell.toDouble());
+    if (cell.typeId() == QMetaType::Bool)
+        return cell.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    const QString text = cell.toString();
+    if (!text.isEmpty()) {
+        const QChar c = text.front();
+        if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@'))
+            return QLatin1Char('\'') + text;
+    }
+    return text;
+}
+
+QString CsvTable::quoted(const QString &field)
+{
+    bool needs = false;
+    for (const QChar c : field) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            needs = true;
+            break;
+        }
+    }
+    if (!needs)
+        return field;
+    QString out = field;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString CsvTable::writeText(const ExportTable &table)
+{
+    QString out;
+    for (qsizetype r = 0; r < table.size(); ++r) {
+        if (r > 0)
+            out += QStringLiteral("\r\n");
+        const QVariantList &row = table.at(r);
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += QLatin1Char(',');
+            out += quoted(field(row.at(c)));
+        }
+    }
+    return out;
+}
+
+QByteArray CsvTable::write(const ExportTable &table)
+{
+    return writeText(table).toUtf8();
+}
+
+QList<QStringList> CsvTable::read(QStringView text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool inQuotes = false;
+    bool rowStarted = false; // something (a cell or a separator) was read on this row
+    const qsizetype n = text.size();
+    auto endRow = [&] {
+        row << cell;
+        rows << row;
+        row.clear();
+        cell.clear();
+        rowStarted = false;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    cell += QLatin1Char('"');
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inQuotes = true;
+            rowStarted = true;
+        } else if (c == QLatin1Char(',')) {
+            row << cell;
+            cell.clear();
+            rowStarted = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            endRow();
+        } else {
+            cell += c;
+            rowStarted = true;
+        }
+    }
+    if (rowStarted || inQuotes)
+        endRow();
+    return rows;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariant>
+
+// A table as the report pages hand it in: rows of cells, rows of any length,
+// an empty row being a blank separator line.
+using ExportTable = QList<QVariantList>;
+
+// The one CSV reader and writer (RFC 4180 with the program's own rules).
+class CsvTable {
+public:
+    CsvTable() = delete;
+
+    // Fields separated by ",", lines by CR LF, none after the last line,
+    // UTF-8 without a byte-order mark. A field is quoted only when it holds a
+    // comma, a quote, CR or LF.
+    static QByteArray write(const ExportTable &table);
+    static QString writeText(const ExportTable &table);
+
+    // One cell's field before quoting. Integers give their digits, reals the
+    // shortest form that reads back, always with a fraction ("1500.0"). A text
+    // cell starting with "=", "+", "-" or "@" is led by "'" so that a
+    // spreadsheet shows it as text instead of running it as a formula.
+    static QString field(const QVariant &cell);
+    static QString quoted(const QString &field);
+
+    // Reads CSV text into rows of text cells: every cell stays text (a barcode
+    // "0012345" keeps its zeros). A row ends with CR LF, LF or CR; inside
+    // quotes these are plain text and "" stands for one quote. The empty end
+    // after a final line end is dropped; a blank line inside the text is a row
+    // with one empty cell.
+    static QList<QStringList> read(QStringView text);
+};

@@ -1,0 +1,337 @@
+#include "pdf_helper.h"
+
+#include "export_error.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+// Device units per point: the writer runs at 720 dpi, so text is laid out
+// with fine metrics and every length below is given in points.
+constexpr double kUnit = 10.0;
+constexpr int kResolution = 720;
+constexpr double kMargin = 32;
+constexpr double kPad = 5;
+constexpr double kBodyPt = 10;
+const QColor kHeaderFill(38, 50, 56);
+const QColor kLine(97, 97, 97);
+
+QFont font(double pt, bool bold = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(pt);
+    f.setBold(bold);
+    return f;
+}
+
+// Lays the report out page by page; y runs in device units from the top of
+// the content area.
+class ReportLayout {
+public:
+    ReportLayout(QPdfWriter &writer, QPainter &painter)
+        : m_writer(writer)
+        , m_p(painter)
+        , m_width(writer.width())
+        , m_height(writer.height())
+    {
+    }
+
+    void gap(double pt) { m_y += pt * kUnit; }
+
+    void text(const QString &s, const QFont &f)
+    {
+        m_p.setFont(f);
+        const QRectF box = m_p.boundingRect(QRectF(0, 0, m_width, 1e7), Qt::AlignLeft | Qt::TextWordWrap, s);
+        const double h = std::max(box.height(), QFontMetricsF(f, &m_writer).height());
+        if (m_y + h > m_height && m_y > 0)
+            newPage();
+        m_p.setPen(Qt::black);
+        m_p.drawText(QRectF(0, m_y, m_width, h), Qt::AlignLeft | Qt::TextWordWrap, s);
+        m_y += h;
+    }
+
+    void table(const QStringList &headers, const QList<QStringList> &rows, qsizetype from, qsizetype to)
+    {
+        const int columns = std::max<int>(1, int(headers.size()));
+        const QFont headFont = font(kBodyPt, true);
+        const QFont cellFont = font(kBodyPt);
+        const QFontMetricsF headFm(headFont, &m_writer);
+        const QFontMetricsF cellFm(cellFont, &m_writer);
+        const double pad = kPad * kUnit;
+
+        // Columns sized from their content: a column narrower than its fair
+        // share keeps its natural width, the wider ones share the rest in
+        // proportion to theirs.
+        QList<double> natural(columns, 0);
+        for (int c = 0; c < columns; ++c)
+            natural[c] = headFm.horizontalAdvance(headers.value(c)) + 2 * pad;
+        for (qsizetype r = from; r < to; ++r) {
+            const QStringList &row = rows.at(r);
+            for (int c = 0; c < columns && c < row.size(); ++c)
+                natural[c] = std::max(natural[c], cellFm.horizontalAdvance(row.at(c)) + 2 * pad);
+        }
+        m_widths = shareWidths(natural);
+
+        m_headers = headers;
+        m_headFont = headFont;
+        drawHeader();
+        m_p.setFont(cellFont);
+        for (qsizetype r = from; r < to; ++r) {
+            const QStringList &row = rows.at(r);
+            const double h = rowHeight(row, cellFm, cellFont);
+            if (m_y + h > m_height) {
+                newPage();
+                drawHeader();
+                m_p.setFont(cellFont);
+            }
+            drawRow(row, h, false);
+        }
+        m_y += 10 * kUnit;
+    }
+
+private:
+    QList<double> shareWidths(const QList<double> &natural) const
+    {
+        const int n = int(natural.size());
+        double total = 0;
+        for (double w : natural)
+            total += w;
+        QList<double> out(n, 0);
+        if (total <= m_width) {
+            for (int c = 0; c < n; ++c)
+                out[c] = natural[c] * m_width / total;
+            return out;
+        }
+        const double fair = m_width / n;
+        double kept = 0;
+        double wide = 0;
+        for (int c = 0; c < n; ++c) {
+            if (natural[c] <= fair)
+                kept += natural[c];
+            else
+                wide += natural[c];
+        }
+        const double rest = m_width - kept;
+        for (int c = 0; c < n; ++c)
+            out[c] = natural[c] <= fair ? natural[c] : natural[c] * rest / wide;
+        return out;
+    }
+
+    double cellHeight(const QString &s, double width, const QFontMetricsF &fm) const
+    {
+        const double pad = kPad * kUnit;
+        const double inner = std::max(1.0, width - 2 * pad);
+        if (fm.horizontalAdvance(s) <= inner && !s.contains(QLatin1Char('\n')))
+            return fm.height() + 2 * pad;
+        const QRectF box = m_p.boundingRect(QRectF(0, 0, inner, 1e7), Qt::AlignLeft | Qt::TextWordWrap, s);
+        return box.height() + 2 * pad;
+    }
+
+    double rowHeight(const QStringList &row, const QFontMetricsF &fm, const QFont &f)
+    {
+        m_p.setFont(f);
+        double h = fm.height() + 2 * kPad * kUnit;
+        for (int c = 0; c < m_widths.size(); ++c)
+            h = std::max(h, cellHeight(row.value(c), m_widths[c], fm));
+        // A cell taller than a page is cut at the page's end.
+        return std::min(h, m_height);
+    }
+
+    void drawHeader()
+    {
+        const QFontMetricsF fm(m_headFont, &m_writer);
+        const double h = rowHeight(m_headers, fm, m_headFont);
+        if (m_y + h > m_height && m_y > 0)
+            newPage();
+        drawRow(m_headers, h, true);
+    }
+
+    void drawRow(const QStringList &cells, double h, bool header)
+    {
+        const double pad = kPad * kUnit;
+        double x = 0;
+        QPen pen(kLine);
+        pen.setWidthF(0.5 * kUnit);
+        for (int c = 0; c < m_widths.size(); ++c) {
+            const QRectF cell(x, m_y, m_widths[c], h);
+            if (header)
+                m_p.fillRect(cell, kHeaderFill);
+            m_p.setPen(pen);
+            m_p.setBrush(Qt::NoBrush);
+            m_p.drawRect(cell);
+            m_p.setPen(header ? Qt::white : Qt::black);
+            const int align = header ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            m_p.save();
+            m_p.setClipRect(cell);
+            m_p.drawText(cell.adjusted(pad, pad, -pad, -pad), align | Qt::TextWordWrap, cells.value(c));
+            m_p.restore();
+            x += m_widths[c];
+        }
+        m_y += h;
+    }
+
+    void newPage()
+    {
+        if (!m_writer.newPage())
+            throw ExportError(QStringLiteral("Halaman PDF baru tidak dapat dibuat."));
+        m_y = 0;
+    }
+
+    QPdfWriter &m_writer;
+    QPainter &m_p;
+    double m_width;
+    double m_height;
+    double m_y = 0;
+    QList<double> m_widths;
+    QStringList m_headers;
+    QFont m_headFont;
+};
+
+QString pref(const QSettings &s, const char *key, const QString &absent)
+{
+    const QString k = QString::fromLatin1(key);
+    return s.contains(k) ? s.value(k).toString() : absent;
+}
+
+QMap<int, ReceiptPdfDesigns::Design> &designs()
+{
+    static QMap<int, ReceiptPdfDesigns::Design> map;
+    return map;
+}
+
+} // namespace
+
+QVariantMap PDFHelper::getTokoInfo()
+{
+    const QSettings s;
+    return {
+        { QStringLiteral("nama"), pref(s, "toko_nama", QStringLiteral("Nama Toko")) },
+        { QStringLiteral("alamat"), pref(s, "toko_alamat", QStringLiteral("Alamat Toko")) },
+        { QStringLiteral("hp"), pref(s, "toko_hp", QStringLiteral("No HP")) },
+    };
+}
+
+QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringList &headers, const QString &title,
+    const QString &period, const std::optional<QStringList> &ringkasan)
+{
+    const QVariantMap toko = getTokoInfo();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kResolution);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Zorvo Offline Pro"));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+            QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ExportError(QStringLiteral("Dokumen PDF tidak dapat dibuat."));
+        ReportLayout doc(writer, painter);
+        const QFont body = font(kBodyPt + 1);
+        doc.text(toko.value(QStringLiteral("nama")).toString(), font(20, true));
+        doc.text(toko.value(QStringLiteral("alamat")).toString(), body);
+        doc.text(QStringLiteral("HP: ") + toko.value(QStringLiteral("hp")).toString(), body);
+        doc.gap(20);
+        doc.text(title, font(18, true));
+        doc.text(QStringLiteral("Periode: ") + period, body);
+        doc.gap(20);
+        if (ringkasan) {
+            doc.text(QStringLiteral("Ringkasan"), font(16, true));
+            doc.gap(8);
+            for (const QString &line : *ringkasan)
+                doc.text(QStringLiteral("- ") + line, body);
+            doc.gap(20);
+        }
+        const qsizetype count = rows.size();
+        if (count == 0) {
+            doc.table(headers, rows, 0, 0);
+        } else {
+            for (qsizetype from = 0; from < count; from += rowsPerTable)
+                doc.table(headers, rows, from, std::min<qsizetype>(count, from + rowsPerTable));
+        }
+        doc.gap(20);
+        const QString printed
+            = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+        doc.text(QStringLiteral("Dicetak pada: ") + printed, font(kBodyPt));
+        painter.end();
+    }
+    if (!bytes.startsWith("%PDF-"))
+        throw ExportError(QStringLiteral("Dokumen PDF tidak dapat dibuat."));
+    return bytes;
+}
+
+void ReceiptPdfDesigns::registerDesign(int number, Design design)
+{
+    designs().insert(number, std::move(design));
+}
+
+void ReceiptPdfDesigns::clear()
+{
+    designs().clear();
+}
+
+int ReceiptPdfDesigns::resolvedNumber(int number)
+{
+    if (number < 0 || number > 5 || !designs().contains(number))
+        return 0;
+    return number;
+}
+
+ReceiptPdfDesigns::Design ReceiptPdfDesigns::designFor(int number)
+{
+    const Design d = designs().value(resolvedNumber(number));
+    if (!d)
+        throw ExportError(QStringLiteral("Desain struk belum tersedia."));
+    return d;
+}
+
+QVariantMap PDFHelper::receiptData(const StrukPdfRequest &r)
+{
+    const QSettings s;
+    QVariantMap d;
+    d.insert(QStringLiteral("noFaktur"), r.noFaktur);
+    d.insert(QStringLiteral("tanggal"), r.tanggal);
+    d.insert(QStringLiteral("namaPelanggan"), r.namaPelanggan);
+    d.insert(QStringLiteral("noHpPelanggan"), r.noHpPelanggan);
+    d.insert(QStringLiteral("catatanNota"), r.catatan);
+    QVariantList items;
+    for (const QVariantMap &item : r.items)
+        items << item;
+    d.insert(QStringLiteral("items"), items);
+    d.insert(QStringLiteral("total"), r.grandTotal);
+    d.insert(QStringLiteral("bayar"), r.bayar);
+    d.insert(QStringLiteral("kembalian"), r.kembalian);
+    // Only a credit sale has a remaining debt, whatever the caller passed.
+    d.insert(QStringLiteral("sisaHutang"), r.isHutang ? r.sisaHutang : 0.0);
+    d.insert(QStringLiteral("diskon"), r.diskon);
+    d.insert(QStringLiteral("biayaLayanan"), r.biayaLayanan);
+    d.insert(QStringLiteral("namaSalesman"), r.namaSalesman.isEmpty() ? QVariant() : QVariant(r.namaSalesman));
+    d.insert(QStringLiteral("namaToko"), pref(s, "toko_nama", QStringLiteral("Nama Toko")));
+    d.insert(QStringLiteral("alamatToko"), pref(s, "toko_alamat", QString()));
+    d.insert(QStringLiteral("hpToko"), pref(s, "toko_hp", QString()));
+    d.insert(QStringLiteral("footerToko"), pref(s, "toko_footer", QString()));
+    d.insert(QStringLiteral("logoToko"),
+        s.contains(QStringLiteral("toko_logo")) ? s.value(QStringLiteral("toko_logo")) : QVariant());
+    return d;
+}
+
+QByteArray PDFHelper::generateStrukPDF(const StrukPdfRequest &request)
+{
+    const QSettings s;
+    bool ok = false;
+    const int number = s.value(QStringLiteral("receipt_template"), 0).toInt(&ok);
+    const ReceiptPdfDesigns::Design design = ReceiptPdfDesigns::designFor(ok ? number : 0);
+    return design(receiptData(request));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+// What a receipt PDF is made from: the sale as the sale detail page knows it.
+struct StrukPdfRequest {
+    QString catatan;
+    QString noHpPelanggan;
+    bool isHutang = false;
+    QList<QVariantMap> items;
+    QString namaSalesman;
+    QString noFaktur;
+    double bayar = 0;
+    double diskon = 0;
+    double kembalian = 0;
+    double biayaLayanan = 0;
+    double sisaHutang = 0;
+    double grandTotal = 0;
+    QString namaPelanggan;
+    QString tanggal;
+};
+
+// The receipt designs that can render a PDF, by design number (0 the default,
+// 1..5 the optional ones). A design takes the receipt data as a map keyed by
+// the receipt record's field names and answers the PDF bytes.
+class ReceiptPdfDesigns {
+public:
+    using Design = std::function<QByteArray(const QVariantMap &receiptData)>;
+
+    ReceiptPdfDesigns() = delete;
+
+    static void registerDesign(int number, Design design);
+    static void clear();
+    // The design for a number: numbers outside 0..5, and numbers without a
+    // registered design, fall back to the default design (0).
+    static Design designFor(int number);
+    static int resolvedNumber(int number);
+};
+
+// PDF documents as bytes: the report document every report page prints, and
+// the sale receipt in the shop's chosen design. Errors throw.
+class PDFHelper {
+public:
+    PDFHelper() = delete;
+
+    // Rows per table of a report document; longer reports get further tables.
+    static constexpr int rowsPerTable = 150;
+
+    // The shop header: `nama`, `alamat`, `hp` from the store profile, with
+    // "Nama Toko", "Alamat Toko" and "No HP" when a preference is absent.
+    static QVariantMap getTokoInfo();
+
+    // A4 portrait, 32 pt margins: shop header, title, "Periode: " + period,
+    // the summary when given (even empty), the rows in tables of at most 150
+    // rows whose header row repeats on every page, and "Dicetak pada: ".
+    static QByteArray generatePDF(const QList<QStringList> &rows, const QStringList &headers, const QString &title,
+        const QString &period, const std::optional<QStringList> &ringkasan = std::nullopt);
+
+    // The receipt in the design of the preference `receipt_template`.
+    static QByteArray generateStrukPDF(const StrukPdfRequest &request);
+    // The receipt data handed to the design (exposed for the sale page's checks).
+    static QVariantMap receiptData(const StrukPdfRequest &request);
+};

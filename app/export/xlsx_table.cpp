@@ -1,0 +1,93 @@
+#include "xlsx_table.h"
+
+#include "export_error.h"
+#include "formats/rupiah.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString libraryError(lxw_error e)
+{
+    return QString::fromUtf8(lxw_strerror(e));
+}
+
+} // namespace
+
+QByteArray XlsxTable::encode(const ExportTable &table)
+{
+    if (table.size() > maxRows) {
+        throw ExportError(QStringLiteral("Tabel berisi ") + Rupiah::group(table.size())
+            + QStringLiteral(" baris, melebihi batas lembar kerja (") + Rupiah::group(maxRows)
+            + QStringLiteral(" baris)."));
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw ExportError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
+    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
+    const QByteArray nativePath = QFile::encodeName(path);
+
+    lxw_workbook *wb = workbook_new(nativePath.constData());
+    if (!wb)
+        throw ExportError(QStringLiteral("Gagal membuat data byte Excel."));
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
+    lxw_error failure = LXW_NO_ERROR;
+    for (qsizetype r = 0; r < table.size() && failure == LXW_NO_ERROR; ++r) {
+        const QVariantList &row = table.at(r);
+        if (row.size() > maxColumns) {
+            workbook_close(wb);
+            throw ExportError(QStringLiteral("Baris ") + QString::number(r + 1)
+                + QStringLiteral(" melebihi batas kolom lembar kerja."));
+        }
+        for (qsizetype c = 0; c < row.size() && failure == LXW_NO_ERROR; ++c) {
+            const QVariant &cell = row.at(c);
+            if (cell.isNull())
+                continue;
+            const auto rr = lxw_row_t(r);
+            const auto cc = lxw_col_t(c);
+            if (isNumber(cell)) {
+                failure = worksheet_write_number(ws, rr, cc, cell.toDouble(), nullptr);
+            } else {
+                const QString text = cell.typeId() == QMetaType::Bool
+                    ? (cell.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                    : cell.toString();
+                const QByteArray utf8 = text.toUtf8();
+                failure = worksheet_write_string(ws, rr, cc, utf8.constData(), nullptr);
+            }
+        }
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (failure != LXW_NO_ERROR)
+        throw ExportError(QStringLiteral("Gagal menulis sel Excel: ") + libraryError(failure));
+    if (closed != LXW_NO_ERROR)
+        throw ExportError(QStringLiteral("Gagal membuat data byte Excel.") + QLatin1Char(' ') + libraryError(closed));
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (bytes.isEmpty())
+        throw ExportError(QStringLiteral("Gagal membuat data byte Excel."));
+    return bytes;
+}

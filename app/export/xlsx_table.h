@@ -1,0 +1,20 @@
+#pragma once
+
+#include "csv_table.h"
+
+#include <QByteArray>
+
+// Writes a table into a one-sheet workbook ("Sheet1"): integers and reals as
+// number cells, text as string cells (so "00123" keeps its zeros), other
+// values as their text, null cells and empty rows left empty. No styles.
+class XlsxTable {
+public:
+    XlsxTable() = delete;
+
+    static constexpr qsizetype maxRows = 1048576;
+    static constexpr qsizetype maxColumns = 16384;
+
+    // The XLSX bytes. Throws ExportError when the table does not fit a
+    // worksheet or the library fails.
+    static QByteArray encode(const ExportTable &table);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "export/csv_table.h"
+#include "export/file_save.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class QFrame;
+class ExportSheet;
+class SaveSuccessDialog;
+
+// Every report's export: the sheet to choose a format, the workbook or CSV
+// file through the save dialog, and the confirmation of where it went.
+class ExportHelper {
+public:
+    ExportHelper() = delete;
+
+    // Opens the export sheet over `context` and returns at once.
+    static ExportSheet *showExportOptions(
+        const QString &fileName, QWidget *context, const ExportTable &data, const QString &sheetTitle);
+
+    // Build the file, ask where to save it and write it. `done` gets the path,
+    // nothing when cancelled, or the error.
+    static void exportExcel(const QString &fileName, const ExportTable &data, SaveDone done);
+    static void exportCsv(const QString &fileName, const ExportTable &data, SaveDone done);
+
+    // The confirmation with the shown name, the full path and "Salin Lokasi".
+    static SaveSuccessDialog *showSaveSuccessDialog(QWidget *context, const QString &fileName, const QString &path);
+
+    // Runs an export ("excel" or anything else for CSV) and reports its end on
+    // `context`: the success dialog, "Penyimpanan file dibatalkan." or the
+    // error toast "Gagal export file:".
+    static void executeExport(
+        QWidget *context, const ExportTable &data, const QString &fileName, const QString &format);
+
+    static void saveWithUserFolderPicker(
+        const QByteArray &bytes, const QString &extension, const QString &fileName, SaveDone done);
+};

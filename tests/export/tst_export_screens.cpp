@@ -1,0 +1,199 @@
+#include "export/xlsx_table.h"
+#include "export_fakes.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "ui_driver_ui.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/elided_label.h"
+#include "widgets/export_helper.h"
+#include "widgets/export_sheet.h"
+#include "widgets/save_success_dialog.h"
+#include "widgets/snack_bar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zt_export;
+
+namespace {
+
+ExportTable reportTable()
+{
+    return { { QStringLiteral("LAPORAN BIAYA") }, { QStringLiteral("Periode: 01/12/2026 s/d 15/12/2026") }, {},
+        { QStringLiteral("No"), QStringLiteral("Jumlah") }, { 1, 15000.0 } };
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TstExportScreens : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        zt::TestCase::init();
+        m_platform = std::make_unique<FakePlatform>();
+        m_screen = std::make_unique<QWidget>();
+        m_screen->setObjectName(QStringLiteral("reportScreen"));
+        m_screen->resize(900, 640);
+        m_screen->show();
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_platform.reset();
+        zt::TestCase::cleanup();
+    }
+
+    // The sheet's cards run the export of their format; the success dialog
+    // shows the suggested name and the real path, and copies the path.
+    void sheetExportsChosenFormat_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("excel") << QStringLiteral("exportExcelCard") << QStringLiteral("xlsx");
+        QTest::newRow("csv") << QStringLiteral("exportCsvCard") << QStringLiteral("csv");
+    }
+    void sheetExportsChosenFormat()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("nama_lain.") + extension);
+        m_platform->saver->answerPath = chosen;
+        ExportSheet *sheet = ExportHelper::showExportOptions(
+            QStringLiteral("Laporan_Biaya_2026-12-01"), m_screen.get(), reportTable(), QStringLiteral("Export Biaya"));
+        QVERIFY(zt::ui::waitVisible(sheet));
+        zt::ui::need<QLabel>(sheet, "exportSheetTitle");
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "exportSheetTitle")->text(), QStringLiteral("Export Biaya"));
+        if (extension == QLatin1String("xlsx"))
+            zt::saveScreenshot(sheet, QStringLiteral("export_sheet"));
+        QPointer<ExportSheet> guard(sheet);
+        zt::ui::click(zt::ui::need<QPushButton>(sheet, qPrintable(card)));
+        QVERIFY(zt::ui::waitUntil([&] { return !guard || !guard->isVisible(); }));
+
+        const auto request = m_platform->saver->requests.value(0);
+        QCOMPARE(request.title, QStringLiteral("Pilih folder dan lokasi penyimpanan:"));
+        QCOMPARE(QFileInfo(request.suggestedName).fileName(), QStringLiteral("Laporan_Biaya_2026-12-01.") + extension);
+        QCOMPARE(request.extensions, QStringList { extension });
+        const QByteArray bytes = readFile(chosen);
+        QVERIFY(extension == QLatin1String("xlsx") ? bytes.startsWith("PK") : bytes.startsWith("LAPORAN BIAYA\r\n"));
+
+        auto *success = zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog"));
+        QVERIFY(success);
+        QVERIFY(zt::ui::waitVisible(success));
+        QCOMPARE(zt::ui::need<QLabel>(success, "saveSuccessPath")->text(), chosen);
+        // The suggested name, even though the user typed another.
+        QCOMPARE(zt::ui::need<ElidedLabel>(success, "saveSuccessFileName")->fullText(),
+            QStringLiteral("Laporan_Biaya_2026-12-01.") + extension);
+        if (extension == QLatin1String("xlsx"))
+            zt::saveScreenshot(success, QStringLiteral("export_success_dialog"));
+        zt::ui::click(zt::ui::need<QPushButton>(success, "saveSuccessCopyButton"));
+        QCOMPARE(QApplication::clipboard()->text(), chosen);
+        QVERIFY(success->isVisible());
+        SnackBar *snack = SnackBar::current(success);
+        QVERIFY(snack);
+        QCOMPARE(snack->text(), QStringLiteral("Lokasi file disalin ke clipboard!"));
+        QCOMPARE(snack->durationMs(), 2000);
+        QPointer<SaveSuccessDialog> alive(success);
+        zt::ui::click(zt::ui::need<QPushButton>(success, "saveSuccessCloseButton"));
+        QVERIFY(zt::ui::waitUntil([&] { return !alive || !alive->isVisible(); }));
+    }
+
+    void closeButtonExportsNothing()
+    {
+        ExportSheet *sheet = ExportHelper::showExportOptions(
+            QStringLiteral("Laporan"), m_screen.get(), reportTable(), QStringLiteral("Export Biaya"));
+        QPointer<ExportSheet> guard(sheet);
+        zt::ui::click(zt::ui::need<QWidget>(sheet, "exportSheetCloseButton"));
+        QVERIFY(zt::ui::waitUntil([&] { return !guard || !guard->isVisible(); }));
+        QVERIFY(m_platform->saver->requests.isEmpty());
+    }
+
+    // A cancelled dialog is reported as cancelled, never as a saved file.
+    void cancelledSaveIsReported()
+    {
+        m_platform->saver->cancel = true;
+        ExportHelper::executeExport(m_screen.get(), reportTable(), QStringLiteral("Laporan"), QStringLiteral("csv"));
+        SnackBar *snack = SnackBar::current(m_screen.get());
+        QVERIFY(snack);
+        QCOMPARE(snack->text(), QStringLiteral("Penyimpanan file dibatalkan."));
+        QCOMPARE(snack->durationMs(), 2000);
+        QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
+    }
+
+    void failuresShowExportError_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("tooManyRows");
+        QTest::addColumn<QString>("dialogFailure");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("rows above the sheet limit")
+            << QStringLiteral("excel") << true << QString() << QStringLiteral("1.048.576");
+        QTest::newRow("dialog failed") << QStringLiteral("csv") << false << QStringLiteral("Folder tidak dapat dibuka")
+                                       << QStringLiteral("Folder tidak dapat dibuka");
+        QTest::newRow("unwritable path") << QStringLiteral("csv") << false << QString()
+                                         << QStringLiteral("File tidak dapat ditulis");
+    }
+    void failuresShowExportError()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, tooManyRows);
+        QFETCH(QString, dialogFailure);
+        QFETCH(QString, detail);
+        ExportTable table = reportTable();
+        if (tooManyRows)
+            table.resize(XlsxTable::maxRows + 1);
+        m_platform->saver->failure = dialogFailure;
+        m_platform->saver->answerPath = QStringLiteral("/nonexistent-folder/laporan.csv");
+        ExportHelper::executeExport(m_screen.get(), table, QStringLiteral("Laporan"), format);
+        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(m_screen.get()));
+        QVERIFY(toast);
+        QVERIFY2(toast->message().startsWith(QStringLiteral("Gagal export file:\n")), qPrintable(toast->message()));
+        QVERIFY2(toast->message().contains(detail), qPrintable(toast->message()));
+        QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
+        if (tooManyRows)
+            QVERIFY(m_platform->saver->requests.isEmpty());
+    }
+
+    // The screen closed while the dialog was open: the file is written, nothing shown.
+    void closedScreenShowsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.csv"));
+        QWidget *screen = m_screen.get();
+        // The saver answers only after the screen is gone.
+        struct LateSaver : FileSaverPlugin {
+            PluginCallback pending;
+            void chooseSavePath(const Request &, PluginCallback done) override { pending = std::move(done); }
+        };
+        auto late = std::make_unique<LateSaver>();
+        LateSaver *saver = late.get();
+        m_platform->registry.add(std::move(late));
+        ExportHelper::executeExport(screen, reportTable(), QStringLiteral("Laporan"), QStringLiteral("csv"));
+        QVERIFY(saver->pending);
+        m_screen.reset();
+        saver->pending(PluginReply::done({ path }));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
+    }
+
+private:
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<QWidget> m_screen;
+};
+
+ZORVO_TEST(TstExportScreens)
+#include "tst_export_screens.moc"

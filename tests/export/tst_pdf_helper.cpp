@@ -1,0 +1,206 @@
+#include "export/pdf_helper.h"
+#include "export_fakes.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+using namespace zt_export;
+
+namespace {
+
+QString pdfText(const QByteArray &pdf)
+{
+    return QString::fromUtf8(runTool(QStringLiteral("pdftotext"), { QStringLiteral("-"), QStringLiteral("-") }, pdf));
+}
+
+QList<QStringList> numberedRows(int count)
+{
+    QList<QStringList> rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringList { QStringLiteral("Baris%1").arg(i), QStringLiteral("Rp %1").arg(i * 1000) };
+    return rows;
+}
+
+// With ZORVO_SCREENSHOT_DIR set, the document is kept there to be looked at.
+void keepForViewing(const QByteArray &pdf, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QFile f(QDir(dir).filePath(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(pdf);
+}
+
+} // namespace
+
+class TstPdfHelper : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        zt::TestCase::init();
+        ReceiptPdfDesigns::clear();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+
+    void tokoInfoFallbacks()
+    {
+        QVariantMap toko = PDFHelper::getTokoInfo();
+        QCOMPARE(toko.value(QStringLiteral("nama")).toString(), QStringLiteral("Nama Toko"));
+        QCOMPARE(toko.value(QStringLiteral("alamat")).toString(), QStringLiteral("Alamat Toko"));
+        QCOMPARE(toko.value(QStringLiteral("hp")).toString(), QStringLiteral("No HP"));
+        QSettings s;
+        s.setValue(QStringLiteral("toko_nama"), QStringLiteral("Toko Makmur"));
+        s.setValue(QStringLiteral("toko_alamat"), QString());
+        toko = PDFHelper::getTokoInfo();
+        QCOMPARE(toko.value(QStringLiteral("nama")).toString(), QStringLiteral("Toko Makmur"));
+        // Present but empty stays empty.
+        QCOMPARE(toko.value(QStringLiteral("alamat")).toString(), QString());
+    }
+
+    void reportShowsHeaderBlockSummaryAndFooter()
+    {
+        QSettings s;
+        s.setValue(QStringLiteral("toko_nama"), QStringLiteral("Toko Sumber Rejeki"));
+        s.setValue(QStringLiteral("toko_alamat"), QStringLiteral("Jl. Merdeka 5, Bandung"));
+        s.setValue(QStringLiteral("toko_hp"), QStringLiteral("0812345678"));
+        const QByteArray pdf
+            = PDFHelper::generatePDF(numberedRows(3), { QStringLiteral("Nama"), QStringLiteral("Jumlah") },
+                QStringLiteral("LAPORAN BIAYA"), QStringLiteral("01/12/2026 s/d 15/12/2026"),
+                QStringList { QStringLiteral("Total: Rp 6.000"), QStringLiteral("Transaksi: 3") });
+        QVERIFY(pdf.startsWith("%PDF-"));
+        const QString text = pdfText(pdf);
+        const QStringList ordered { QStringLiteral("Toko Sumber Rejeki"), QStringLiteral("Jl. Merdeka 5, Bandung"),
+            QStringLiteral("HP: 0812345678"), QStringLiteral("LAPORAN BIAYA"),
+            QStringLiteral("Periode: 01/12/2026 s/d 15/12/2026"), QStringLiteral("Ringkasan"),
+            QStringLiteral("- Total: Rp 6.000"), QStringLiteral("- Transaksi: 3"), QStringLiteral("Nama"),
+            QStringLiteral("Baris1"), QStringLiteral("Baris3"), QStringLiteral("Dicetak pada: ") };
+        qsizetype at = 0;
+        for (const QString &part : ordered) {
+            const qsizetype found = text.indexOf(part, at);
+            QVERIFY2(found >= 0, qPrintable(part + QStringLiteral(" missing or out of order in:\n") + text));
+            at = found + part.size();
+        }
+        static const QRegularExpression stamp(
+            QStringLiteral("Dicetak pada: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{6}"));
+        QVERIFY2(stamp.match(text).hasMatch(), qPrintable(text));
+    }
+
+    void summaryOnlyWhenGiven()
+    {
+        const QStringList headers { QStringLiteral("Kolom") };
+        const QString without = pdfText(PDFHelper::generatePDF({}, headers, QStringLiteral("T"), QStringLiteral("P")));
+        QVERIFY(!without.contains(QStringLiteral("Ringkasan")));
+        const QString empty
+            = pdfText(PDFHelper::generatePDF({}, headers, QStringLiteral("T"), QStringLiteral("P"), QStringList {}));
+        QVERIFY(empty.contains(QStringLiteral("Ringkasan")));
+        // With no profile saved the header takes its fallbacks.
+        QVERIFY(without.contains(QStringLiteral("Nama Toko")));
+        QVERIFY(without.contains(QStringLiteral("Alamat Toko")));
+        QVERIFY(without.contains(QStringLiteral("HP: No HP")));
+    }
+
+    // Tables of at most 150 rows, each with its header; a table running onto
+    // another page repeats its header there.
+    void tablesSplitAndHeadersRepeat_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("tables");
+        QTest::newRow("no rows") << 0 << 1;
+        QTest::newRow("150 rows") << 150 << 1;
+        QTest::newRow("151 rows") << 151 << 2;
+        QTest::newRow("301 rows") << 301 << 3;
+    }
+    void tablesSplitAndHeadersRepeat()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, tables);
+        const QString header = QStringLiteral("KolomNama");
+        const QByteArray pdf = PDFHelper::generatePDF(
+            numberedRows(rows), { header, QStringLiteral("KolomHarga") }, QStringLiteral("JUDUL"), QStringLiteral("P"));
+        keepForViewing(pdf, QStringLiteral("report_%1_rows.pdf").arg(rows));
+        const QString text = pdfText(pdf);
+        const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        // One header at every table start and at the top of every further
+        // page a table runs onto.
+        const int headers = int(text.count(header));
+        QVERIFY2(rows < 150 || pages.size() > 1, "150 rows should need more than one page");
+        QVERIFY2(headers >= tables, qPrintable(text));
+        for (int i = 1; i < pages.size(); ++i) {
+            const QString &page = pages.at(i);
+            const qsizetype firstRow = page.indexOf(QStringLiteral("Baris"));
+            if (firstRow >= 0)
+                QVERIFY2(page.indexOf(header) >= 0 && page.indexOf(header) < firstRow,
+                    qPrintable(QStringLiteral("page %1 starts without its header").arg(i + 1)));
+        }
+        // Every table after the first opens with a header right before its
+        // first row.
+        for (int k = 1; k < tables; ++k) {
+            const QString lastOfPrevious = QStringLiteral("Baris%1\n").arg(150 * k);
+            const QString firstOfNext = QStringLiteral("Baris%1\n").arg(150 * k + 1);
+            const qsizetype a = text.indexOf(lastOfPrevious);
+            const qsizetype b = text.indexOf(firstOfNext);
+            QVERIFY(a >= 0 && b > a);
+            QVERIFY2(text.mid(a, b - a).contains(header), qPrintable(text.mid(a, b - a)));
+        }
+        QVERIFY(text.contains(QStringLiteral("Baris%1\n").arg(rows)) || rows == 0);
+    }
+
+    void receiptDesignByPreference_data()
+    {
+        QTest::addColumn<QVariant>("preference");
+        QTest::addColumn<int>("design");
+        QTest::newRow("absent") << QVariant() << 0;
+        QTest::newRow("0") << QVariant(0) << 0;
+        QTest::newRow("3") << QVariant(3) << 3;
+        QTest::newRow("5") << QVariant(5) << 5;
+        QTest::newRow("7") << QVariant(7) << 0;
+        QTest::newRow("-1") << QVariant(-1) << 0;
+    }
+    void receiptDesignByPreference()
+    {
+        QFETCH(QVariant, preference);
+        QFETCH(int, design);
+        for (int n = 0; n <= 5; ++n) {
+            ReceiptPdfDesigns::registerDesign(n, [n](const QVariantMap &data) -> QByteArray {
+                return "design" + QByteArray::number(n) + ':' + data.value(QStringLiteral("noFaktur")).toByteArray();
+            });
+        }
+        if (preference.isValid())
+            QSettings().setValue(QStringLiteral("receipt_template"), preference);
+        StrukPdfRequest r;
+        r.noFaktur = QStringLiteral("INV-1");
+        const QByteArray expected = "design" + QByteArray::number(design) + ":INV-1";
+        QCOMPARE(PDFHelper::generateStrukPDF(r), expected);
+    }
+
+    void receiptDataFallbacksAndDebt()
+    {
+        StrukPdfRequest r;
+        r.isHutang = false;
+        r.sisaHutang = 5000;
+        r.grandTotal = 20000;
+        QVariantMap d = PDFHelper::receiptData(r);
+        QCOMPARE(d.value(QStringLiteral("sisaHutang")).toDouble(), 0.0);
+        QCOMPARE(d.value(QStringLiteral("namaToko")).toString(), QStringLiteral("Nama Toko"));
+        QCOMPARE(d.value(QStringLiteral("alamatToko")).toString(), QString());
+        QCOMPARE(d.value(QStringLiteral("hpToko")).toString(), QString());
+        QVERIFY(d.value(QStringLiteral("logoToko")).isNull());
+        r.isHutang = true;
+        d = PDFHelper::receiptData(r);
+        QCOMPARE(d.value(QStringLiteral("sisaHutang")).toDouble(), 5000.0);
+        QCOMPARE(d.value(QStringLiteral("total")).toDouble(), 20000.0);
+    }
+};
+
+ZORVO_TEST(TstPdfHelper)
+#include "tst_pdf_helper.moc"
