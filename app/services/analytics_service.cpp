@@ -122,6 +122,20 @@ void AnalyticsService::refreshStoreProfile()
         m_tokoHp = text(s, QStringLiteral("toko_telp"));
 }
 
+void AnalyticsService::setConsent(bool consent)
+{
+    QSettings s;
+    s.setValue(kConsent, consent);
+    s.setValue(kHasPrompted, true);
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw AnalyticsError(QStringLiteral("Preferensi tidak dapat ditulis: ") + s.fileName());
+    m_consent = consent;
+    m_hasPrompted = true;
+    if (consent)
+        trackEvent(QStringLiteral("opt_in_analytics"));
+}
+
 void AnalyticsService::trackEvent(const QString &name)
 {
     if (!m_consent)

@@ -29,6 +29,9 @@ public:
     void refreshStoreProfile();
     // Records an event while consent is on; otherwise forgets it.
     void trackEvent(const QString &name);
+    // Stores the user's answer; consenting records "opt_in_analytics". Throws
+    // AnalyticsError when the preference store cannot be written.
+    void setConsent(bool consent);
 
     bool initialized() const { return m_initialized; }
     bool consent() const { return m_consent; }

@@ -127,6 +127,15 @@ QString AppRegistry::storedEngine()
     return engine.isEmpty() ? QStringLiteral("sqlite") : engine;
 }
 
+void AppRegistry::storeEngine(const QString &engine)
+{
+    QSettings s;
+    s.setValue(QStringLiteral("desktop_db_engine"), engine);
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("Preferensi tidak dapat ditulis: ") + s.fileName());
+}
+
 void AppRegistry::openEngine() const
 {
     if (isMysql()) {

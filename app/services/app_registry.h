@@ -46,6 +46,9 @@ public:
     // The engine chosen in the preferences ("desktop_db_engine"): the one
     // place that reads it. "sqlite" when unset or unreadable.
     static QString storedEngine();
+    // Stores the engine choice ("sqlite" or "mysql") for storedEngine() and
+    // the next start. Throws DbError when the preferences cannot be written.
+    static void storeEngine(const QString &engine);
 
     // Opens this registry's engine (the local file, or the server's pool) so
     // that its repositories can work. Throws DbError with the engine's reason.
