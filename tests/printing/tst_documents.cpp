@@ -63,6 +63,8 @@ private slots:
     void receiptFailures_data();
     void receiptFailures();
     void outsideTextNeverStopsTheReceipt();
+    void conditionalLines_data();
+    void conditionalLines();
 };
 
 void TstPrintDocuments::documentsOnBothPapers_data()
@@ -309,6 +311,100 @@ void TstPrintDocuments::outsideTextNeverStopsTheReceipt()
     QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
     QVERIFY(d.lines.contains(QStringLiteral("[L] Es Teh ? Jumbo's  @ \"Dingin\xAB")));
     QVERIFY(d.lines.contains(QStringLiteral("[L] Pelanggan  : \xD1o\xF1o . ?")));
+}
+
+void TstPrintDocuments::conditionalLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("present"); // lines that must appear, one after the other
+    QTest::addColumn<QStringList>("absent"); // line starts that must not
+
+    PrinterHelper::SlipFrame f;
+    f.now = QDateTime(QDate(2026, 12, 15), QTime(14, 30));
+    const QString rule58 = QStringLiteral("[L] ") + QString(32, u'-');
+
+    PrinterHelper::TabunganSlip deposit = samples::withdrawal();
+    deposit.jenis = QStringLiteral("setor");
+    deposit.noHp.clear();
+    QTest::newRow("deposit") << PrinterHelper::buildBuktiTabunganBytes(f, deposit)
+                             << QStringList { QStringLiteral("[C B] SETORAN TABUNGAN") }
+                             << QStringList { QStringLiteral("[L] No. HP"), QStringLiteral("[L B] Nominal Tarik") };
+
+    PrinterHelper::PerpanjanganSlip fromSavings = samples::extension();
+    fromSavings.bayarTunai = 0;
+    fromSavings.bayarTabungan = 200000;
+    fromSavings.biayaTambahan = 0;
+    QTest::newRow("extension paid from savings")
+        << PrinterHelper::buildBuktiPerpanjanganBytes(f, fromSavings)
+        << QStringList { QStringLiteral("[L] Bayar Tabungan        Rp 200.000") }
+        << QStringList { QStringLiteral("[L] Bayar ("), QStringLiteral("[L B] Sisa Tagihan"),
+               QStringLiteral("[L] Biaya Tambahan"), QStringLiteral("[L] No. HP") };
+
+    PrinterHelper::PengembalianSlip settled = samples::rentalReturn();
+    settled.sisaSewa = 0;
+    settled.denda = 0;
+    for (ReceiptItem &item : settled.items)
+        item.remove(QStringLiteral("is_sewa"));
+    QTest::newRow("return with nothing to pay")
+        << PrinterHelper::buildBuktiPengembalianBytes(f, settled)
+        << QStringList { QStringLiteral("[L B] Unit Dikembalikan:"), rule58,
+               QStringLiteral("[L] Total Kontrak Sewa    Rp 240.000"),
+               QStringLiteral("[L B] Total Bayar Saat Kembali    Rp 0") }
+        << QStringList { QStringLiteral("[L] Metode Kas"), QStringLiteral("[L] Pelunasan") };
+
+    QTest::newRow("empty low-stock list")
+        << PrinterHelper::buildStokMenipisBytes(f, {}, QStringLiteral("Zorvo"), 5)
+        << QStringList { rule58, rule58, QStringLiteral("[C] Total Item: 0") } << QStringList();
+
+    QTest::newRow("restock without supplier") << PrinterHelper::buildDaftarKulakanBytes(f,
+        { { { QStringLiteral("nama"), QStringLiteral("Teh") } } },
+        QString()) << QStringList { QStringLiteral("@0[L]Sisa:0 | Beli:1 PC @330[L]Rp 0"), QStringLiteral("[L] S") }
+                                              << QStringList { QStringLiteral("[C] Pemasok") };
+
+    EscPosBuilder kitchen(Paper::Mm58);
+    PrinterHelper::buildNotaDapurBytes(kitchen, QString(), {}, QStringLiteral("14:30:00"), QStringLiteral("   "),
+        QStringLiteral("F/1"), QStringLiteral("15-12-2026"));
+    QTest::newRow("empty kitchen slip") << kitchen.bytes()
+                                        << QStringList { rule58, rule58,
+                                               QStringLiteral("[C] --- Mohon Segera Diproses ---"),
+                                               QStringLiteral("~feed 3") }
+                                        << QStringList { QStringLiteral("[L B] Meja/Plgn") };
+
+    StrukRequest noMethod = samples::instalment();
+    noMethod.jenisKas = QString();
+    EscPosBuilder receipt(Paper::Mm58);
+    PrinterHelper::buildNotaKonsumenBytes(
+        receipt, noMethod, {}, QStringLiteral("15-12-2026"), QStringLiteral("14:30:00"), {});
+    QTest::newRow("empty payment method")
+        << receipt.bytes() << QStringList { QStringLiteral("[L] Tgl: 15-12-2026 14:30:00"), QStringLiteral("~feed 3") }
+        << QStringList { QStringLiteral("[L] Pembayaran: ") };
+
+    StrukRequest taxOnly;
+    taxOnly.pajakPersen = 10.6;
+    taxOnly.items = { { { QStringLiteral("nama_produk"), QStringLiteral("Tenda") }, { QStringLiteral("jumlah"), 1 },
+        { QStringLiteral("harga"), 5000 }, { QStringLiteral("subtotal"), 5000 }, { QStringLiteral("is_sewa"), 1 } } };
+    EscPosBuilder taxed(Paper::Mm58);
+    PrinterHelper::buildNotaKonsumenBytes(taxed, taxOnly, {}, QStringLiteral("d"), QStringLiteral("t"), {});
+    QTest::newRow("rental line without duration")
+        << taxed.bytes() << QStringList { QStringLiteral("[L] 1 PCS x 1 Hari x 5.000     5.000") } << QStringList();
+    QTest::newRow("tax percent without amount")
+        << taxed.bytes() << QStringList { QStringLiteral("[L] Pajak (11%)                    0") } << QStringList();
+}
+
+// The lines a slip prints only under a condition, checked on the builders.
+void TstPrintDocuments::conditionalLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const DecodedPrint d = decodeEscPos(bytes);
+    QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
+    const QString all = d.lines.join(u'\n');
+    QVERIFY2(all.contains(present.join(u'\n')), qPrintable(all));
+    for (const QString &start : std::as_const(absent)) {
+        for (const QString &line : d.lines)
+            QVERIFY2(!line.startsWith(start), qPrintable(line));
+    }
 }
 
 ZORVO_TEST(TstPrintDocuments)
