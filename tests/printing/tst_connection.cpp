@@ -122,7 +122,9 @@ void TstPrinterConnections::registration()
             QCOMPARE(device->name, PrinterRoles::defaultName(PrinterRole(r)));
         }
     }
-    QVERIFY(PrinterHelper::sendRawBytes("x", PrinterRole(role)) || keys.contains(QStringLiteral("printer_address")));
+    // Queuing answers true for every kind but a saved USB printer.
+    const bool usb = keys.value(QStringLiteral("printer_address")).toString().startsWith(QLatin1String("usb:"));
+    QCOMPARE(PrinterHelper::sendRawBytes("x", PrinterRole(role)), !usb);
     QVERIFY(!UsbPrinterService::printRaw(QStringLiteral("usb:1"), "x"));
 }
 
