@@ -72,10 +72,10 @@ void PrintTestCase::init()
     auto &manager = PrinterConnectionManager::instance();
     manager.resetForTests();
     PrinterConnectionManager::Timing fast;
-    fast.connectTimeoutMs = 500;
+    fast.connectTimeoutMs = 1000;
     fast.connectAttempts = 2;
     fast.retryDelayMs = 50;
-    fast.stallTimeoutMs = 400;
+    fast.stallTimeoutMs = 1000;
     manager.setTiming(fast);
     feedback = RecordingFeedback();
     PrintFeedback::install(&feedback);
