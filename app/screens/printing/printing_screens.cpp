@@ -1,0 +1,8 @@
+#include "printing_screens.h"
+
+#include "print_toasts.h"
+
+void registerPrintingScreens()
+{
+    PrintToasts::install();
+}
