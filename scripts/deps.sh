@@ -12,7 +12,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libbenchmark-dev
   mariadb-server mariadb-client
-  fonts-dejavu-core fonts-roboto fonts-roboto-unhinted fonts-material-design-icons-iconfont poppler-utils xvfb x11-utils
+  fonts-dejavu-core fonts-roboto fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-noto-color-emoji
+  poppler-utils xvfb x11-utils
 )
 
 missing=()
