@@ -353,7 +353,11 @@ StaffFormPage::StaffFormPage(const StaffKind &kind, const QVariantMap &row, QWid
     new EndLabelPlacer(m_percent->edit(), percentSign);
     fields->addWidget(m_percent);
     fields->addWidget(infoBox(QStringLiteral("staffFormInfo"), kind.infoBox, card));
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 100);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);

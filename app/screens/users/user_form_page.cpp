@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,8 @@ UserFormPage::UserFormPage(std::optional<qint64> userId, QWidget *parent)
     m_roleBox = new QComboBox(card);
     m_roleBox->setObjectName(QStringLiteral("userRole"));
     m_roleBox->setMinimumHeight(40);
+    m_roleBox->setStyleSheet(QStringLiteral("QComboBox{border:1px solid #bdbdbd;border-radius:8px;padding:4px 10px;"
+                                            "background:white;color:#212121;}"));
     // Only an administrator is offered the administrator's role.
     for (const QString &role : UserAccounts::offeredRoles())
         m_roleBox->addItem(UserListModel::roleLabel(role), role);
@@ -96,7 +99,11 @@ UserFormPage::UserFormPage(std::optional<qint64> userId, QWidget *parent)
         LiveTheme::primary(), Qt::white, card);
     m_save->setObjectName(QStringLiteral("userSave"));
     fields->addWidget(m_save);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 100);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
     scroll->setWidget(m_form);
     m_stack->addWidget(m_spinner);
@@ -138,20 +145,15 @@ UserFormPage::UserFormPage(std::optional<qint64> userId, QWidget *parent)
 
 QWidget *UserFormPage::hinted(auth_ui::FormField *field, const QString &hint)
 {
-    auto *box = new QWidget(field->parentWidget());
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    field->setParent(box);
-    column->addWidget(field);
-    auto *label = new QLabel(hint, box);
+    // Right under the field, above the line kept for its message.
+    auto *label = new QLabel(hint, field);
     label->setObjectName(field->edit()->objectName() + QStringLiteral("Hint"));
     label->setStyleSheet(QStringLiteral("color:#757575;"));
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 0.9);
     label->setFont(f);
-    column->addWidget(label);
-    return box;
+    static_cast<QVBoxLayout *>(field->layout())->insertWidget(2, label);
+    return field;
 }
 
 void UserFormPage::applyRole()
