@@ -143,6 +143,10 @@ qint64 UserAccounts::save(std::optional<qint64> id, const Input &input)
     const QString storedRole = stored ? stored->value(kRole).toString().trimmed() : QString();
     if (isAdminRole(input.role) && !AuthService::isAdmin() && input.role != storedRole)
         throw DbError(kAdminOnlyRole);
+    // Another administrator's PINs are theirs or an administrator's to change.
+    if (stored && isAdminRole(storedRole) && !AuthService::isAdmin() && *id != AuthService::currentUser()->id
+        && (!input.pin.trimmed().isEmpty() || !input.masterPin.trimmed().isEmpty()))
+        throw DbError(kAdminPinOnly);
 
     QVariantMap row = buildRow(input, id.has_value());
     if (id) {
@@ -179,7 +183,7 @@ void UserAccounts::resetPin(qint64 id, const QString &ownPin, const QString &new
         throw DbError(QStringLiteral("User tidak ditemukan"));
     if (isAdminRole(target->value(kRole).toString().trimmed()) && !AuthService::isAdmin()
         && id != AuthService::currentUser()->id)
-        throw DbError(QStringLiteral("Hanya admin yang bisa mereset PIN Admin."));
+        throw DbError(kAdminPinOnly);
     repo.updateUser(id, { { kPin, AuthService::hashPin(newPin.trimmed()) } });
 }
 

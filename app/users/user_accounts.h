@@ -50,6 +50,7 @@ public:
     static inline const QString kAccessDenied = QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user.");
     static inline const QString kAdminOnlyRole
         = QStringLiteral("Hanya admin yang bisa membuat atau menjadikan user sebagai Admin.");
+    static inline const QString kAdminPinOnly = QStringLiteral("Hanya admin yang bisa mengubah PIN Admin.");
 
 private:
     static void requireManager();

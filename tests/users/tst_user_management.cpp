@@ -369,11 +369,49 @@ private slots:
         QVERIFY(!s.auth().getUserByUsername(QStringLiteral("baru")));
         QCOMPARE(s.auth().getUserById(self)->value(QStringLiteral("role")).toString(), QStringLiteral("zorvo"));
 
+        // Nor may the cashier take over an administrator by changing their PIN.
+        const qint64 admin = s.auth().insertUser({ { QStringLiteral("username"), QStringLiteral("bos") },
+            { QStringLiteral("full_name"), QStringLiteral("Bos") }, { QStringLiteral("role"), QStringLiteral("admin") },
+            { QStringLiteral("pin"), QStringLiteral("7777") }, { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("created_at"), IsoDate::now() } });
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, UserAccounts::resetPin(admin, QStringLiteral("4321"), QStringLiteral("1212")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            UserAccounts::save(admin,
+                { QStringLiteral("Bos"), QStringLiteral("bos"), QStringLiteral("admin"), QStringLiteral("1212"), {}, {},
+                    {} }));
+        QVERIFY(AuthService::verifyPin(
+            QStringLiteral("7777"), s.auth().getUserById(admin)->value(QStringLiteral("pin")).toString()));
+
         // A cashier made by the cashier is fine.
         input.role = QStringLiteral("zorvo");
         input.username = QStringLiteral("baru");
         UserAccounts::save(std::nullopt, input);
         QVERIFY(s.auth().getUserByUsername(QStringLiteral("baru")));
+    }
+
+    void signOutAsksThenLeavesForTheSignInPage()
+    {
+        UsersSession s;
+        QVERIFY(s.signIn(QStringLiteral("admin")));
+        auto *page = s.push<UserListPage>(QStringLiteral("UserListPage"));
+        QVERIFY(page);
+        zt::ui::tap(zt::ui::need<QWidget>(page, "userLogout"));
+        auto *confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        QCOMPARE(zt::ui::need<QLabel>(confirm, "confirmMessage")->text(),
+            QStringLiteral("Yakin ingin keluar dari akun ini?"));
+        QCOMPARE(zt::ui::need<QPushButton>(confirm, "confirmContinueButton")->text(), QStringLiteral("Logout"));
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "confirmCancelButton"));
+        QVERIFY(AuthService::currentUser());
+        QCOMPARE(s.app->currentScreen(), page);
+        zt::ui::tap(zt::ui::need<QWidget>(page, "userLogout"));
+        confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "confirmContinueButton"));
+        QVERIFY(!AuthService::currentUser());
+        QCOMPARE(s.app->depth(), 1);
+        QCOMPARE(QString::fromLatin1(s.app->currentScreen()->metaObject()->className()), QStringLiteral("LoginPage"));
     }
 
     void withoutTheRightNothingIsShown_data()

@@ -90,6 +90,7 @@ PekerjaSalesmanMenuPage::PekerjaSalesmanMenuPage(QWidget *parent)
     body->setSpacing(12);
     auto *heading = auth_ui::heading(QStringLiteral("Tim & Komisi"), this, 1.2);
     heading->setObjectName(QStringLiteral("staffMenuHeading"));
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     body->addWidget(heading);
     for (const StaffKind *kind : { &StaffKind::pekerja(), &StaffKind::salesman() }) {
         auto *card = new QPushButton(this);
@@ -105,6 +106,8 @@ PekerjaSalesmanMenuPage::PekerjaSalesmanMenuPage(QWidget *parent)
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addStretch(1);
         auto *title = new QLabel(kind->menuTitle, card);
         QFont bold = title->font();
         bold.setBold(true);
@@ -115,6 +118,7 @@ PekerjaSalesmanMenuPage::PekerjaSalesmanMenuPage(QWidget *parent)
         subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(title);
         texts->addWidget(subtitle);
+        texts->addStretch(1);
         line->addLayout(texts, 1);
         auto *chevron = new QLabel(card);
         chevron->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), QColor(0x9e, 0x9e, 0x9e), 24));
@@ -154,6 +158,7 @@ StaffListPage::StaffListPage(const StaffKind &kind, QWidget *parent)
         Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 20), QLineEdit::LeadingPosition);
     tools->addWidget(m_search);
     auto *countLine = new QHBoxLayout;
+    countLine->setSpacing(6);
     auto *countIcon = new QLabel(this);
     countIcon->setPixmap(Icons::pixmap(QStringLiteral("group"), QColor(0x61, 0x61, 0x61), 18));
     countLine->addWidget(countIcon);
@@ -319,6 +324,7 @@ StaffFormPage::StaffFormPage(const StaffKind &kind, const QVariantMap &row, QWid
     sectionLine->addWidget(sectionIcon);
     auto *section = auth_ui::heading(kind.sectionTitle, card, 1.1);
     section->setObjectName(QStringLiteral("staffFormSection"));
+    section->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sectionLine->addWidget(section, 1);
     fields->addLayout(sectionLine);
     auto *divider = new QFrame(card);
