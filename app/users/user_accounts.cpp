@@ -153,6 +153,10 @@ qint64 UserAccounts::save(std::optional<qint64> id, const Input &input)
         repo.updateUser(*id, row);
         return *id;
     }
+    // The unique key refuses it too, in the engine's words; say it plainly.
+    if (repo.getUserByUsername(row.value(kUsername).toString()))
+        throw DbError(QStringLiteral("Username \"") + row.value(kUsername).toString()
+            + QStringLiteral("\" sudah dipakai user lain"));
     row.insert(QStringLiteral("is_active"), 1);
     row.insert(QStringLiteral("created_at"), IsoDate::now());
     return repo.insertUser(row);

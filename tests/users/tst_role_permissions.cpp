@@ -7,6 +7,7 @@
 #include "widgets/confirm_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +227,30 @@ private slots:
         QCOMPARE(shownGrants(page), cashierDefaults());
         QCOMPARE(page->editor().pendingCount(), 0);
         QVERIFY(!zt::ui::need<QPushButton>(page, "roleSaveButton")->isVisible());
+    }
+
+    void anotherRoleDropsPendingSwitchesAndAdminHasNoStoredGrants()
+    {
+        UsersSession s;
+        QVERIFY(s.signIn(QStringLiteral("admin")));
+        auto *page = s.push<RolePermissionSettingsPage>(QStringLiteral("RolePermissionSettingsPage"));
+        QVERIFY(page);
+        zt::ui::click(switchOf(page, QStringLiteral("penjualan"), QStringLiteral("void")));
+        QCOMPARE(page->editor().pendingCount(), 1);
+        auto *role = zt::ui::need<QComboBox>(page, "roleSelect");
+        role->setCurrentIndex(role->findData(QStringLiteral("admin")));
+        emit role->activated(role->currentIndex());
+        settle();
+        QCOMPARE(page->editor().role(), QStringLiteral("admin"));
+        QCOMPARE(page->editor().pendingCount(), 0);
+        QCOMPARE(zt::ui::need<QLabel>(page, "roleSubtitle")->text(), QStringLiteral("Atur hak akses untuk role ADMIN"));
+        QCOMPARE(shownGrants(page), QSet<QString>());
+        QCOMPARE(storedGrants(QStringLiteral("zorvo")), cashierDefaults());
+        // A grant stored for "admin" changes no check: the role passes all.
+        zt::ui::click(switchOf(page, QStringLiteral("stok"), QStringLiteral("konversi")));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "roleSaveButton"));
+        QCOMPARE(storedGrants(QStringLiteral("admin")), QSet<QString> { QStringLiteral("stok.konversi") });
+        QVERIFY(PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("void")));
     }
 
     void withoutTheRightTheListIsNeverShown()

@@ -176,7 +176,7 @@ private slots:
         fill(form, "userUsername", QStringLiteral("siti"));
         fill(form, "userPin", QStringLiteral("9999"));
         zt::ui::tap(zt::ui::need<QPushButton>(form, "userSave"));
-        QVERIFY2(s.toast().startsWith(QLatin1String("Gagal menyimpan: ")), qPrintable(s.toast()));
+        QCOMPARE(s.toast(), QStringLiteral("Gagal menyimpan: Username \"siti\" sudah dipakai user lain"));
         QCOMPARE(currentForm(s), form);
         QCOMPARE(zt::ui::need<QLineEdit>(form, "userFullName")->text(), QStringLiteral("Siti Kedua"));
         QCOMPARE(zt::ui::need<QLineEdit>(form, "userPin")->text(), QStringLiteral("9999"));
@@ -324,6 +324,44 @@ private slots:
         QCOMPARE(ani->value(QStringLiteral("role")).toString(), QStringLiteral("zorvo"));
         QVERIFY(ani->value(QStringLiteral("master_pin")).isNull());
         QVERIFY(AuthService::verifyPin(QStringLiteral("5555"), ani->value(QStringLiteral("pin")).toString()));
+    }
+
+    void aRoleTheFormDoesNotOfferIsKeptUnlessAnotherIsPicked_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("owner") << QStringLiteral("owner") << QStringLiteral("owner");
+        QTest::newRow("supervisor") << QStringLiteral("supervisor") << QStringLiteral("Supervisor");
+    }
+    void aRoleTheFormDoesNotOfferIsKeptUnlessAnotherIsPicked()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, label);
+        UsersSession s;
+        QVERIFY(s.signIn(QStringLiteral("admin")));
+        const qint64 id = s.auth().insertUser({ { QStringLiteral("username"), QStringLiteral("lain") },
+            { QStringLiteral("full_name"), QStringLiteral("Orang Lain") }, { QStringLiteral("role"), role },
+            { QStringLiteral("pin"), QStringLiteral("3333") }, { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("created_at"), IsoDate::now() } });
+        auto *page = s.push<UserListPage>(QStringLiteral("UserListPage"));
+        const int row = rowOf(page, QStringLiteral("lain"));
+        QCOMPARE(page->model()
+                     ->index(row, 0)
+                     .data(card_roles::Badges)
+                     .toList()
+                     .first()
+                     .toMap()
+                     .value(QStringLiteral("text")),
+            QVariant(label));
+        auto *form = new UserFormPage(id);
+        s.app->push(form);
+        settle();
+        auto *box = zt::ui::need<QComboBox>(form, "userRole");
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->placeholderText(), label);
+        zt::ui::tap(zt::ui::need<QPushButton>(form, "userSave"));
+        QCOMPARE(s.auth().getUserById(id)->value(QStringLiteral("role")).toString(), role);
     }
 
     // A cashier who was given the right to manage users still cannot hand

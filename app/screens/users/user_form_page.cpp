@@ -67,7 +67,8 @@ UserFormPage::UserFormPage(std::optional<qint64> userId, QWidget *parent)
     m_roleBox->setObjectName(QStringLiteral("userRole"));
     m_roleBox->setMinimumHeight(40);
     m_roleBox->setStyleSheet(QStringLiteral("QComboBox{border:1px solid #bdbdbd;border-radius:8px;padding:4px 10px;"
-                                            "background:white;color:#212121;}"));
+                                            "background:white;color:#212121;}"
+                                            "QComboBox::drop-down{border:none;width:28px;}"));
     // Only an administrator is offered the administrator's role.
     for (const QString &role : UserAccounts::offeredRoles())
         m_roleBox->addItem(UserListModel::roleLabel(role), role);
