@@ -213,6 +213,8 @@ QString percentField(const QVariant &value)
 QVariantMap formRow(const StaffKind &kind, const QString &name, const QString &address, const QString &phone,
     const QString &percent, bool inserting)
 {
+    if (const QString message = checkPercent(percent); !message.isEmpty())
+        throw DbError(message);
     // QVariantMap sorts its keys; the insert and update write columns by name.
     QVariantMap row;
     row.insert(kNama, name.trimmed());

@@ -88,8 +88,8 @@ QString percentText(double value);
 // The form's text of a stored percentage: "0" for null.
 QString percentField(const QVariant &value);
 
-// The row the form writes, keys in the kind's order. `created_at` on insert
-// for the kinds that keep it.
+// The row the form writes. `created_at` on insert for the kinds that keep
+// it. Throws DbError for a percentage outside 0–100.
 QVariantMap formRow(const StaffKind &kind, const QString &name, const QString &address, const QString &phone,
     const QString &percent, bool inserting);
 

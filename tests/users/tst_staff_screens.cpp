@@ -154,6 +154,9 @@ private slots:
             QVERIFY(rows.isEmpty());
             QCOMPARE(s.app->currentScreen(), form);
             QCOMPARE(zt::ui::need<QLineEdit>(form, "staffPercent")->text(), percent);
+            // The row builder refuses it as well, whoever calls it.
+            if (!percentError.isEmpty())
+                QVERIFY_THROWS_EXCEPTION(DbError, staff::formRow(k, name, {}, {}, percent, true));
             return;
         }
         QCOMPARE(s.toast(), k.addedMessage);
