@@ -1,4 +1,5 @@
 #include "database/row_values.h"
+#include "screens/shell/desktop_settings_workspace.h"
 #include "screens/users/role_permission_settings_page.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
@@ -251,6 +252,48 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "roleSaveButton"));
         QCOMPARE(storedGrants(QStringLiteral("admin")), QSet<QString> { QStringLiteral("stok.konversi") });
         QVERIFY(PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("void")));
+    }
+
+    // As panes of the settings workspace the refused pages stay in place,
+    // empty: leaving would take the main screen with them.
+    void refusedPanesStayInTheSettingsWorkspace_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("users") << QStringLiteral("user_management")
+                               << QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user.");
+        QTest::newRow("roles") << QStringLiteral("role_permissions")
+                               << QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengelola role.");
+    }
+    void refusedPanesStayInTheSettingsWorkspace()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, message);
+        UsersSession s;
+        QVERIFY(s.signIn(QStringLiteral("zorvo")));
+        auto *ws = new DesktopSettingsWorkspace;
+        s.app->push(ws);
+        settle();
+        const int depth = s.app->depth();
+        int index = -1;
+        for (int i = 0; i < ws->items().size(); ++i) {
+            if (ws->items().at(i).id == item)
+                index = i;
+        }
+        QVERIFY(index >= 0);
+        ws->select(index);
+        settle();
+        QCOMPARE(s.toast(), message);
+        QCOMPARE(s.app->depth(), depth);
+        QCOMPARE(s.app->currentScreen(), ws);
+        QVERIFY(ws->detailScreen());
+        QVERIFY(!zt::ui::find<QCheckBox>(ws->detailScreen(), "permSwitch_penjualan_void"));
+        // Nothing is offered.
+        for (const char *action : { "userAdd", "userLogout", "roleSaveButton" }) {
+            QWidget *w = zt::ui::find(ws->detailScreen(), action);
+            QVERIFY2(!w || !w->isVisible(), action);
+        }
+        zt::saveScreenshot(s.app.get(), QStringLiteral("settings_pane_refused_") + item);
     }
 
     void withoutTheRightTheListIsNeverShown()

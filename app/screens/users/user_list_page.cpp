@@ -96,6 +96,8 @@ void UserListPage::open()
     if (!AuthService::currentUser() || !UserAccounts::canManage()) {
         // Nothing is loaded or offered; a page of its own leaves, a pane stays empty.
         m_body->setCurrentWidget(m_denied);
+        if (QWidget *logout = findChild<QWidget *>(QStringLiteral("userLogout")))
+            logout->hide();
         AwesomeHelper::error(this, UserAccounts::kAccessDenied);
         users_ui::leave(this);
         return;
