@@ -11,6 +11,7 @@
 #include "screens/screen_areas.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/placeholder_page.h"
+#include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
 #include "widgets/app_fonts.h"
 #include "widgets/icons.h"
@@ -134,7 +135,9 @@ const QList<MyApp::Route> &MyApp::routes()
         { QStringLiteral("/login"), QStringLiteral("LoginPage"),
             [](const QString &, const AppConfig &, QWidget *parent) -> QWidget * { return new LoginPage(parent); } },
         { QStringLiteral("/user-management"), QStringLiteral("UserListPage"),
-            placeholder(QStringLiteral("UserListPage")) },
+            [](const QString &, const AppConfig &, QWidget *parent) -> QWidget * {
+                return ScreenCatalog::create(QStringLiteral("UserListPage"), parent);
+            } },
         { QStringLiteral("/db-settings"), QStringLiteral("DbSettingsPage"),
             placeholder(QStringLiteral("DbSettingsPage")) },
     };

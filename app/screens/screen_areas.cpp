@@ -3,6 +3,7 @@
 #include "screens/cash/cash_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/shell/shell_screens.h"
+#include "screens/users/users_screens.h"
 
 void registerScreenAreas()
 {
@@ -10,6 +11,7 @@ void registerScreenAreas()
         registerShellScreens();
         registerCashScreens();
         registerPrintingScreens();
+        registerUsersScreens();
         return true;
     }();
     (void)done;

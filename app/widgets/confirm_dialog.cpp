@@ -64,3 +64,8 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
     connect(this, &QDialog::finished, this, [this](int result) { emit answered(result == QDialog::Accepted); });
     m_cancel->setFocus();
 }
+
+void ConfirmDialog::setContinueText(const QString &text)
+{
+    m_continue->setText(text);
+}

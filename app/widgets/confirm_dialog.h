@@ -13,6 +13,10 @@ class ConfirmDialog : public QDialog {
 public:
     ConfirmDialog(const QString &title, const QString &message, QWidget *parent = nullptr);
 
+    // The red button's text where the question names its action ("Hapus",
+    // "Logout"); "Lanjutkan" otherwise.
+    void setContinueText(const QString &text);
+
 signals:
     void answered(bool confirmed);
 

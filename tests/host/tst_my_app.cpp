@@ -45,7 +45,6 @@ private slots:
         QTest::newRow("info-toko") << QStringLiteral("/info-toko") << QStringLiteral("InfoTokoPage");
         QTest::newRow("backup") << QStringLiteral("/backup") << QStringLiteral("BackupRestorePage");
         QTest::newRow("hutang") << QStringLiteral("/hutang") << QStringLiteral("HutangPage");
-        QTest::newRow("user-management") << QStringLiteral("/user-management") << QStringLiteral("UserListPage");
         QTest::newRow("db-settings") << QStringLiteral("/db-settings") << QStringLiteral("DbSettingsPage");
     }
 

@@ -23,6 +23,8 @@ public:
     virtual std::optional<Row> getUserByUsername(const QString &username) = 0;
     virtual std::optional<Row> getUserById(qint64 id) = 0;
     virtual Rows getActiveUsers() = 0;
+    // The active users by full name, as a table for the user list.
+    virtual RowTable getActiveUsersByName() = 0;
     // Whether an `admin` or `owner` account exists, active or not.
     virtual bool hasAnyUser() = 0;
     virtual void updateLastLogin(qint64 userId) = 0;

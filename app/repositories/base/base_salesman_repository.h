@@ -9,6 +9,8 @@ public:
     virtual ~BaseSalesmanRepository() = default;
 
     virtual Rows getAllSalesman(bool includeInactive) = 0; // by nama
+    // The same rows as a table, for the list screens.
+    virtual RowTable getAllSalesmanTable(bool includeInactive) = 0;
     virtual qint64 insertSalesman(const QVariantMap &row) = 0;
     virtual int updateSalesman(qint64 id, const QVariantMap &row) = 0;
 };

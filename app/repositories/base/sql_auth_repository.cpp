@@ -96,6 +96,11 @@ Rows SqlAuthRepository::getActiveUsers()
     return db().query(QStringLiteral("SELECT * FROM users WHERE is_active = 1 ORDER BY id"));
 }
 
+RowTable SqlAuthRepository::getActiveUsersByName()
+{
+    return db().queryTable(QStringLiteral("SELECT * FROM users WHERE is_active = 1 ORDER BY full_name ASC, id ASC"));
+}
+
 bool SqlAuthRepository::hasAnyUser()
 {
     const QVariant n = db().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE role IN ('admin', 'owner')"));

@@ -14,6 +14,7 @@ public:
     std::optional<Row> getUserByUsername(const QString &username) override;
     std::optional<Row> getUserById(qint64 id) override;
     Rows getActiveUsers() override;
+    RowTable getActiveUsersByName() override;
     bool hasAnyUser() override;
     void updateLastLogin(qint64 userId) override;
 

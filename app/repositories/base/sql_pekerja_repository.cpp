@@ -5,12 +5,26 @@ SqlPekerjaRepository::SqlPekerjaRepository(DatabaseSource source)
 {
 }
 
-Rows SqlPekerjaRepository::getAllPekerja(bool includeInactive)
+namespace {
+
+QString listSql(bool includeInactive)
 {
     // id after nama keeps people of the same name in one order on both engines.
-    return db().query(QStringLiteral("SELECT * FROM pekerja WHERE ")
+    return QStringLiteral("SELECT * FROM pekerja WHERE ")
         + (includeInactive ? QStringLiteral("1=1") : QStringLiteral("is_active = 1"))
-        + QStringLiteral(" ORDER BY nama ASC, id ASC"));
+        + QStringLiteral(" ORDER BY nama ASC, id ASC");
+}
+
+} // namespace
+
+Rows SqlPekerjaRepository::getAllPekerja(bool includeInactive)
+{
+    return db().query(listSql(includeInactive));
+}
+
+RowTable SqlPekerjaRepository::getAllPekerjaTable(bool includeInactive)
+{
+    return db().queryTable(listSql(includeInactive));
 }
 
 qint64 SqlPekerjaRepository::insertPekerja(const QVariantMap &row)

@@ -8,6 +8,7 @@ public:
     explicit SqlPekerjaRepository(DatabaseSource source);
 
     Rows getAllPekerja(bool includeInactive) override;
+    RowTable getAllPekerjaTable(bool includeInactive) override;
     qint64 insertPekerja(const QVariantMap &row) override;
     int updatePekerja(qint64 id, const QVariantMap &row) override;
 

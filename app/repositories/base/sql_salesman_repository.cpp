@@ -5,12 +5,26 @@ SqlSalesmanRepository::SqlSalesmanRepository(DatabaseSource source)
 {
 }
 
-Rows SqlSalesmanRepository::getAllSalesman(bool includeInactive)
+namespace {
+
+QString listSql(bool includeInactive)
 {
     // id after nama keeps people of the same name in one order on both engines.
-    return db().query(QStringLiteral("SELECT * FROM salesman WHERE ")
+    return QStringLiteral("SELECT * FROM salesman WHERE ")
         + (includeInactive ? QStringLiteral("1=1") : QStringLiteral("is_active = 1"))
-        + QStringLiteral(" ORDER BY nama ASC, id ASC"));
+        + QStringLiteral(" ORDER BY nama ASC, id ASC");
+}
+
+} // namespace
+
+Rows SqlSalesmanRepository::getAllSalesman(bool includeInactive)
+{
+    return db().query(listSql(includeInactive));
+}
+
+RowTable SqlSalesmanRepository::getAllSalesmanTable(bool includeInactive)
+{
+    return db().queryTable(listSql(includeInactive));
 }
 
 qint64 SqlSalesmanRepository::insertSalesman(const QVariantMap &row)

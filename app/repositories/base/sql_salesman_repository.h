@@ -8,6 +8,7 @@ public:
     explicit SqlSalesmanRepository(DatabaseSource source);
 
     Rows getAllSalesman(bool includeInactive) override;
+    RowTable getAllSalesmanTable(bool includeInactive) override;
     qint64 insertSalesman(const QVariantMap &row) override;
     int updateSalesman(qint64 id, const QVariantMap &row) override;
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class CardListView;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class UserListModel;
+
+// "Kelola User": the active users as cards, with adding, editing, a PIN
+// reset after the signed-in user's own PIN, deactivation and sign-out. The
+// route "/user-management" and the pane "Manajemen Pengguna".
+class UserListPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit UserListPage(QWidget *parent = nullptr);
+
+    UserListModel *model() const { return m_model; }
+    bool hasAccess() const { return m_access; }
+    void reload();
+
+private:
+    void open();
+    void openForm(qint64 id);
+    void showMenu(int row);
+    void resetPin(qint64 id, const QString &fullName);
+    void deactivate(qint64 id, const QString &fullName);
+    void confirmLogout();
+
+    UserListModel *m_model = nullptr;
+    CardListView *m_list = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_spinner = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_denied = nullptr;
+    QPushButton *m_add = nullptr;
+    bool m_access = false;
+};
