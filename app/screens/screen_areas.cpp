@@ -1,6 +1,7 @@
 #include "screen_areas.h"
 
 #include "screens/cash/cash_screens.h"
+#include "screens/products/product_import_screens.h"
 #include "screens/shell/shell_screens.h"
 
 void registerScreenAreas()
@@ -8,6 +9,7 @@ void registerScreenAreas()
     static const bool done = [] {
         registerShellScreens();
         registerCashScreens();
+        registerProductImportScreens();
         return true;
     }();
     (void)done;
