@@ -151,6 +151,26 @@ private slots:
         QCOMPARE(KatalogPoster::pages(spec, many.mid(0, 3)).size(), 1);
         QCOMPARE(KatalogPoster::posterTitle(QStringLiteral("  sembako ")), QStringLiteral("SEMBAKO"));
         QCOMPARE(KatalogPoster::posterTitle(QStringLiteral("  ")), QStringLiteral("KATALOG DAFTAR HARGA"));
+
+        // A poster with every option on, kept to be looked at.
+        spec.stock = true;
+        spec.theme = 2;
+        spec.storeName = QStringLiteral("Toko Sumber Rejeki");
+        spec.phone = QStringLiteral("0812-3456-7890");
+        spec.address = QStringLiteral("Jl. Pasar Baru No. 12, Bandung");
+        const QList<QVariantMap> mixed { product({ { "nama", QStringLiteral("Beras Pandan Wangi 5 kg Super") },
+                                             { "harga_jual", 72000 }, { "harga_jual2", 70000 },
+                                             { "harga_jual3", 68500 }, { "satuan_nama", QStringLiteral("Karung") },
+                                             { "use_stock", 1 }, { "current_stock", 14 } }),
+            product({ { "nama", QStringLiteral("Minyak Goreng 1 L") }, { "harga_jual", 18000 }, { "use_stock", 1 },
+                { "current_stock", 0 } }),
+            product({ { "nama", QStringLiteral("Gula Pasir") }, { "harga_jual", 16000 } }) };
+        const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QFile f(dir + QStringLiteral("/katalog_poster.png"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(KatalogPoster::png(spec, mixed));
+        }
     }
 };
 
@@ -277,6 +297,45 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("Periode: Toko Kami • WA: 0812 • Dicetak: ")), qPrintable(text));
             QVERIFY(text.contains(QStringLiteral("Gula Pasir (PCS)")));
             QVERIFY(text.contains(QStringLiteral("Rp 15.000")));
+        }
+    }
+
+    // The design panel edits the title, the options and the theme that the
+    // poster and the PDF use.
+    void designPanel()
+    {
+        addProduct(QStringLiteral("Gula Pasir"), QStringLiteral("G1"), 1, 15000);
+        open();
+        auto *summary = zt::ui::need<QPushButton>(m_page.get(), "katalogDesignSummary");
+        QVERIFY(summary->isVisible());
+        QVERIFY(summary->text().startsWith(QStringLiteral("Judul: \"KATALOG DAFTAR HARGA\" • Tema: Biru Resmi")));
+        zt::ui::click(summary);
+        auto *title = zt::ui::need<QLineEdit>(m_page.get(), "katalogTitleField");
+        QVERIFY(title->isVisible());
+        title->clear();
+        zt::ui::type(title, QStringLiteral("  "));
+        for (const char *option : { "katalogOptionRetail", "katalogOptionWholesale", "katalogOptionPhotos" })
+            zt::ui::click(zt::ui::need<QPushButton>(m_page.get(), option));
+        zt::ui::click(zt::ui::need<QPushButton>(m_page.get(), "katalogTheme3"));
+        zt::saveScreenshot(m_page.get(), QStringLiteral("katalog_design_panel"));
+        const PosterSpec spec = m_page->posterSpec();
+        QVERIFY(!spec.retail && !spec.wholesale && !spec.photos && !spec.stock);
+        QCOMPARE(spec.theme, 3);
+        QVERIFY(zt::ui::need<QPushButton>(m_page.get(), "katalogTheme3")->isChecked());
+        QVERIFY(!zt::ui::need<QPushButton>(m_page.get(), "katalogTheme0")->isChecked());
+        QCOMPARE(KatalogPoster::posterTitle(spec.title), QStringLiteral("KATALOG DAFTAR HARGA"));
+        zt::ui::click(zt::ui::need<QWidget>(m_page.get(), "katalogPanelToggle"));
+        QVERIFY(summary->isVisible());
+        QVERIFY(summary->text().contains(QStringLiteral("Tema: Elegan Gelap")));
+
+        m_page->exportPdf();
+        const QString text = QString::fromUtf8(runTool(
+            QStringLiteral("pdftotext"), { QStringLiteral("-"), QStringLiteral("-") }, m_platform->printing->pdf));
+        if (!text.isEmpty()) {
+            QVERIFY(text.contains(QStringLiteral("KATALOG DAFTAR HARGA")));
+            QVERIFY(text.contains(QStringLiteral("Nama Produk")));
+            QVERIFY(!text.contains(QStringLiteral("Harga Eceran")));
+            QVERIFY(!text.contains(QStringLiteral("Rp 15.000")));
         }
     }
 
