@@ -204,6 +204,17 @@ private slots:
         QVERIFY(ScreenCatalog::isRegistered(QStringLiteral("KatalogHargaPage")));
     }
 
+    // A failed load shows its reason and leaves an empty, usable screen.
+    void loadFailure()
+    {
+        m_page = std::make_unique<KatalogHargaPage>();
+        m_page->resize(900, 720);
+        m_page->show();
+        QVERIFY(zt::ui::waitUntil([&] { return !m_page->isLoading(); }));
+        QCOMPARE(toastText(m_page.get()), QStringLiteral("Gagal memuat data katalog: Database belum dibuka"));
+        QVERIFY(zt::ui::need<QLabel>(m_page.get(), "katalogEmpty")->isVisible());
+    }
+
     void emptyCatalogue()
     {
         open();

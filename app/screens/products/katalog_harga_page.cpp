@@ -361,10 +361,11 @@ void KatalogHargaPage::loadInitialData()
             logo = trimmedPref(s, "toko_logo_path");
         const QString mode = s.value(QStringLiteral("harga_tingkat_mode"), QStringLiteral("pelanggan")).toString();
 
-        BaseProdukRepository &produk
-            = m_produkRepo ? *m_produkRepo : AppRegistry::current()->get<BaseProdukRepository>();
-        BaseKategoriRepository &kategori
-            = m_kategoriRepo ? *m_kategoriRepo : AppRegistry::current()->get<BaseKategoriRepository>();
+        AppRegistry *registry = AppRegistry::current();
+        if ((!m_produkRepo || !m_kategoriRepo) && !registry)
+            throw DbError(QStringLiteral("Database belum dibuka"));
+        BaseProdukRepository &produk = m_produkRepo ? *m_produkRepo : registry->get<BaseProdukRepository>();
+        BaseKategoriRepository &kategori = m_kategoriRepo ? *m_kategoriRepo : registry->get<BaseKategoriRepository>();
         ProdukQuery query;
         query.isActive = 1;
         query.sortBy = QStringLiteral("most_sold");
