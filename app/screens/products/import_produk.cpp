@@ -10,6 +10,7 @@
 #include "services/app_registry.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/busy_overlay.h"
+#include "widgets/screen_guard.h"
 
 #include <QDebug>
 #include <QFile>
@@ -44,14 +45,15 @@ void ImportProduk::showImportDialog(QWidget *context, bool canImport, const QStr
     auto *dialog = new ImportProdukDialog(windowOf(context));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> screen(context);
-    QObject::connect(dialog, &ImportProdukDialog::downloadRequested, dialog, [screen, mode] {
+    QObject::connect(dialog, &ImportProdukDialog::downloadRequested, dialog, ScreenGuard::slot(context, [screen, mode] {
         if (screen)
             downloadTemplate(screen, mode);
-    });
-    QObject::connect(dialog, &ImportProdukDialog::pickRequested, dialog, [screen, mode, reload] {
-        if (screen)
-            pickAndImportFile(screen, mode, reload);
-    });
+    }));
+    QObject::connect(
+        dialog, &ImportProdukDialog::pickRequested, dialog, ScreenGuard::slot(context, [screen, mode, reload] {
+            if (screen)
+                pickAndImportFile(screen, mode, reload);
+        }));
     dialog->open();
 }
 

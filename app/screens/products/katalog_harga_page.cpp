@@ -13,6 +13,8 @@
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
+#include "helpers/theme_provider.h"
+
 #include <QAbstractListModel>
 #include <QDate>
 #include <QFileInfo>
@@ -20,11 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,6 +107,32 @@ private:
 };
 
 namespace {
+
+// A product card: a thicker border in the primary colour when selected.
+class KatalogCardDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool selected = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(
+            selected ? QPen(QColor::fromRgb(ThemeProvider::defaultPrimary), 2) : QPen(QColor(0xE0, 0xE0, 0xE0), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        painter->restore();
+        QStyleOptionViewItem inner = option;
+        inner.rect = option.rect.adjusted(8, 6, -8, -6);
+        inner.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(painter, inner, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(16, 12);
+    }
+};
 
 QPushButton *chip(const QString &text, const QString &name, QWidget *parent, bool checkable = true)
 {
@@ -260,6 +290,7 @@ KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk
     m_list = new QListView(m_body);
     m_list->setObjectName(QStringLiteral("katalogProductList"));
     m_list->setModel(m_model);
+    m_list->setItemDelegate(new KatalogCardDelegate(m_list));
     m_list->setIconSize(QSize(42, 42));
     m_list->setSpacing(3);
     m_list->setUniformItemSizes(false);
@@ -317,16 +348,17 @@ KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk
         refreshList();
     });
     connect(m_searchClear, &QToolButton::clicked, this, [this] { m_searchField->clear(); });
-    connect(top10, &QPushButton::clicked, this, [this] { selectTop10(); });
-    connect(m_selectFiltered, &QPushButton::clicked, this, [this] { selectCurrentFiltered(); });
-    connect(reset, &QPushButton::clicked, this, [this] { clearSelection(); });
+    connect(top10, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { selectTop10(); }));
+    connect(
+        m_selectFiltered, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { selectCurrentFiltered(); }));
+    connect(reset, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { clearSelection(); }));
     connect(
         m_list, &QListView::clicked, this, [this](const QModelIndex &index) { toggle(m_model->idAt(index.row())); });
     connect(previewButton, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { showPreviewSheet(); }));
 
     setPanelOpen(false);
     refreshSummary();
-    QTimer::singleShot(0, this, [this] { loadInitialData(); });
+    QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadInitialData(); }));
 }
 
 KatalogHargaPage::~KatalogHargaPage() = default;

@@ -8,6 +8,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/export_helper.h"
 #include "widgets/icons.h"
+#include "widgets/screen_guard.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,8 +109,8 @@ KatalogPreviewSheet::KatalogPreviewSheet(const PosterSpec &spec, const QList<QVa
     layout->addWidget(m_share);
 
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_save, &QPushButton::clicked, this, [this] { savePng(); });
-    connect(m_share, &QPushButton::clicked, this, [this] { shareToWa(); });
+    connect(m_save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { savePng(); }));
+    connect(m_share, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { shareToWa(); }));
     connect(m_print, &QPushButton::clicked, this, [this] {
         accept();
         emit printRequested();
