@@ -1,7 +1,13 @@
 #include "desktop_plugins.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrintPreviewDialog>
@@ -121,6 +127,43 @@ void PreviewPrinting::layoutPdf(const QByteArray &pdf, const QString &jobName, P
             done(result == QDialog::Accepted ? PluginReply::done() : PluginReply::cancelled());
     });
     dialog->open();
+}
+
+ClipboardShare::ClipboardShare(Opener open)
+    : m_open(std::move(open))
+{
+    if (!m_open)
+        m_open = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+}
+
+void ClipboardShare::shareFiles(const QStringList &paths, const QString &text, PluginCallback done)
+{
+    if (paths.isEmpty() || !QFileInfo::exists(paths.first())) {
+        if (done)
+            done(PluginReply::failed(QStringLiteral("File yang dibagikan tidak ditemukan")));
+        return;
+    }
+    auto *mime = new QMimeData;
+    const QImage image(paths.first());
+    if (!image.isNull())
+        mime->setImageData(image);
+    mime->setText(text);
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath());
+    mime->setUrls(urls);
+    QApplication::clipboard()->setMimeData(mime);
+    // Only the folder of a file the program wrote is shown, never a program started.
+    m_open(QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath()));
+    if (done)
+        done(PluginReply::done());
+}
+
+void ClipboardShare::shareText(const QString &text, PluginCallback done)
+{
+    QApplication::clipboard()->setText(text);
+    if (done)
+        done(PluginReply::done());
 }
 
 SqliteDriverPlugin::SqliteDriverPlugin(QString driverName)

@@ -3,7 +3,10 @@
 #include "platform/plugin_interfaces.h"
 
 #include <QPointer>
+#include <QUrl>
+
 #include <QWidget>
+#include <functional>
 
 // The plug-ins this platform has a real facility for.
 
@@ -33,6 +36,20 @@ public:
 
 private:
     QPointer<QWidget> m_parent;
+};
+
+// The desktop's share layer: the image and the caption go to the clipboard,
+// ready to paste into a chat, and the folder holding the file is shown.
+class ClipboardShare : public SharePlugin {
+public:
+    using Opener = std::function<bool(const QUrl &)>;
+    // `open` shows a folder (the desktop's file manager when left empty).
+    explicit ClipboardShare(Opener open = {});
+    void shareFiles(const QStringList &paths, const QString &text, PluginCallback done) override;
+    void shareText(const QString &text, PluginCallback done) override;
+
+private:
+    Opener m_open;
 };
 
 class SqliteDriverPlugin : public SqlitePlugin {

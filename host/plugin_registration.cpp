@@ -51,7 +51,7 @@ bool registerAllPlugins(PluginRegistry &registrar, const PluginOptions &options,
         simple<UnavailableGeolocation>(),
         simple<UnavailablePermissions>(),
         withDialogParent<PreviewPrinting>(),
-        simple<UnavailableShare>(),
+        simple<ClipboardShare>(),
         registerSqlite,
         simple<DesktopUrlLauncher>(),
     };

@@ -1,7 +1,48 @@
 #include "import_helper.h"
 
+#include "database/database.h"
 #include "database/db_error.h"
+#include "export/csv_table.h"
+#include "export/export_error.h"
+#include "export/file_save.h"
+#include "formats/rupiah.h"
 #include "repositories/base/base_produk_repository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+const QString kPelanggan = QStringLiteral("pelanggan");
+
+QString errorOf(const std::exception &e)
+{
+    return errorText(e);
+}
+
+QString firstThree(const QStringList &row)
+{
+    return row.mid(0, 3).join(QStringLiteral(" | "));
+}
+
+QVariantMap errorEntry(int line, const QString &error, const QStringList &row)
+{
+    return { { QStringLiteral("row"), line }, { QStringLiteral("error"), error },
+        { QStringLiteral("data"), firstThree(row) } };
+}
+
+QString writeTemplate(const QString &name, const QString &text)
+{
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    FileSave::writeAll(path, text.toUtf8());
+    return path;
+}
+
+} // namespace
 
 BaseProdukRepository *&ImportHelper::holder()
 {
@@ -24,4 +65,259 @@ bool ImportHelper::hasRepo()
 void ImportHelper::setRepo(BaseProdukRepository *repository)
 {
     holder() = repository;
+}
+
+double ImportHelper::priceCell(const QString &cell)
+{
+    return double(Rupiah::parseWhole(cell.trimmed()).value_or(0));
+}
+
+qint64 ImportHelper::quantityCell(const QString &cell)
+{
+    QString text = cell.trimmed();
+    text.remove(QLatin1Char(','));
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
+{
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ExportError(file.errorString());
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(bytes);
+        if (decoder.hasError())
+            throw ExportError(QStringLiteral("File bukan teks CSV (UTF-8)."));
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        Rows rows = CsvTable::read(text);
+        if (rows.isEmpty())
+            throw ExportError(QStringLiteral("Exception: File CSV kosong!"));
+        return rows;
+    } catch (const std::exception &e) {
+        throw ExportError(QStringLiteral("Gagal membaca file CSV: ") + errorOf(e));
+    }
+}
+
+QVariantMap ImportHelper::validateTemplate(const Rows &rows, const QString &mode)
+{
+    if (rows.isEmpty())
+        throw ExportError(QStringLiteral("File kosong atau tidak valid!"));
+    QStringList headers;
+    for (const QString &h : rows.first())
+        headers << h.trimmed();
+    if (headers.size() < 3)
+        throw ExportError(QStringLiteral("Format file salah! Minimal 3 kolom diperlukan."));
+    const bool tier = headers.size() > 3;
+    if (tier) {
+        bool qtyHeader = false;
+        bool levelHeader = false;
+        for (const QString &h : headers) {
+            const QString l = h.toLower();
+            qtyHeader = qtyHeader || l.contains(QLatin1String("qty")) || l.contains(QLatin1String("minimal"));
+            levelHeader = levelHeader || l.contains(QLatin1String("level")) || l.contains(QLatin1String("harga 2"))
+                || l.contains(QLatin1String("harga 3"));
+        }
+        if (mode == kPelanggan && qtyHeader)
+            throw ExportError(QStringLiteral("Template tidak sesuai mode! Gunakan template PELANGGAN."));
+        if (mode == QLatin1String("qty") && levelHeader)
+            throw ExportError(QStringLiteral("Template tidak sesuai mode! Gunakan template QUANTITY."));
+    }
+    return { { QStringLiteral("isValid"), true }, { QStringLiteral("headers"), headers },
+        { QStringLiteral("isTierTemplate"), tier }, { QStringLiteral("rowCount"), int(rows.size()) - 1 } };
+}
+
+QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringList &row)
+{
+    if (row.size() < 3)
+        return { { QStringLiteral("isValid"), false },
+            { QStringLiteral("error"), QStringLiteral("Baris tidak lengkap (minimal 3 kolom)") } };
+    const QString barcode = row.at(0).trimmed();
+    const QString nama = row.at(1).trimmed();
+    const double harga = priceCell(row.at(2));
+    QStringList refusals;
+    if (barcode.isEmpty())
+        refusals << QStringLiteral("Barcode kosong");
+    if (nama.isEmpty())
+        refusals << QStringLiteral("Nama produk kosong");
+    if (!(harga > 0))
+        refusals << QStringLiteral("Harga harus lebih dari 0");
+    if (repo().getProdukByBarcode(barcode))
+        refusals << QStringLiteral("Barcode sudah terdaftar");
+    if (!refusals.isEmpty())
+        return { { QStringLiteral("isValid"), false },
+            { QStringLiteral("error"), refusals.join(QStringLiteral(", ")) } };
+
+    const bool pelanggan = mode == kPelanggan;
+    const bool more = row.size() > 3;
+    auto price = [&](int i) { return more && row.size() > i ? priceCell(row.at(i)) : 0.0; };
+    auto qty = [&](int i) { return more && row.size() > i ? quantityCell(row.at(i)) : qint64(0); };
+    Row data {
+        { QStringLiteral("barcode"), barcode },
+        { QStringLiteral("nama"), nama },
+        { QStringLiteral("harga_jual"), harga },
+        { QStringLiteral("harga_jual2"), pelanggan ? price(3) : 0.0 },
+        { QStringLiteral("harga_jual3"), pelanggan ? price(4) : 0.0 },
+        { QStringLiteral("minimal_qty1"), pelanggan ? qint64(0) : qty(3) },
+        { QStringLiteral("harga_qty1"), pelanggan ? 0.0 : price(4) },
+        { QStringLiteral("minimal_qty2"), pelanggan ? qint64(0) : qty(5) },
+        { QStringLiteral("harga_qty2"), pelanggan ? 0.0 : price(6) },
+        { QStringLiteral("foto_path"), QVariant() },
+        { QStringLiteral("satuan_id"), 1 },
+    };
+    return { { QStringLiteral("isValid"), true }, { QStringLiteral("data"), data } };
+}
+
+QVariantMap ImportHelper::Run::result() const
+{
+    return { { QStringLiteral("success"), success }, { QStringLiteral("failed"), failed },
+        { QStringLiteral("total"), total() }, { QStringLiteral("errors"), errors } };
+}
+
+void ImportHelper::importBatch(Run &run, const Progress &progress)
+{
+    const int from = run.next;
+    const int to = std::min<int>(int(run.rows.size()), from + batchSize);
+    run.next = to;
+    const int total = run.total();
+
+    // What the batch did, kept apart until it commits.
+    int stored = 0;
+    int refused = 0;
+    QVariantList errors;
+    QList<int> storedRows;
+    std::optional<Transaction> unit;
+    try {
+        if (run.db)
+            unit.emplace(run.db());
+        for (int i = from; i < to; ++i) {
+            const QStringList &row = run.rows.at(i);
+            const int line = i + 1;
+            QVariantMap check;
+            try {
+                check = validateProductRow(run.mode, row);
+            } catch (const std::exception &e) {
+                // Without a unit of work a row's failure is the row's alone.
+                if (unit)
+                    throw;
+                ++refused;
+                errors << errorEntry(line, QStringLiteral("Exception: ") + errorOf(e), row);
+                continue;
+            }
+            if (!check.value(QStringLiteral("isValid")).toBool()) {
+                ++refused;
+                errors << errorEntry(line, check.value(QStringLiteral("error")).toString(), row);
+                continue;
+            }
+            try {
+                repo().insertProduk(check.value(QStringLiteral("data")).toMap());
+            } catch (const std::exception &e) {
+                if (unit)
+                    throw;
+                ++refused;
+                errors << errorEntry(line, QStringLiteral("Exception: ") + errorOf(e), row);
+                continue;
+            }
+            ++stored;
+            storedRows << i;
+            if (progress)
+                progress(i, total);
+        }
+        if (unit)
+            unit->commit();
+    } catch (const std::exception &e) {
+        // The batch went back as a whole: none of its rows is stored.
+        unit.reset();
+        const QString why = QStringLiteral("Exception: ") + errorOf(e);
+        QMap<int, QVariantMap> byLine;
+        for (const QVariant &v : errors) {
+            const QVariantMap m = v.toMap();
+            byLine.insert(m.value(QStringLiteral("row")).toInt(), m);
+        }
+        for (int i = from; i < to; ++i) {
+            const int line = i + 1;
+            if (!byLine.contains(line))
+                byLine.insert(line, errorEntry(line, why, run.rows.at(i)));
+        }
+        for (const QVariantMap &m : std::as_const(byLine))
+            run.errors << m;
+        run.failed += to - from;
+        return;
+    }
+    run.success += stored;
+    run.failed += refused;
+    run.errors += errors;
+}
+
+QVariantMap ImportHelper::importProducts(
+    const Rows &rows, const QString &mode, const Progress &progress, const DatabaseSource &batchDb)
+{
+    Run run { rows, mode, batchDb };
+    while (!run.done())
+        importBatch(run, progress);
+    return run.result();
+}
+
+QString ImportHelper::templatePelangganText()
+{
+    return CsvTable::writeText(
+        { { QStringLiteral("Barcode"), QStringLiteral("Nama Produk"), QStringLiteral("Harga Jual"),
+              QStringLiteral("Harga Level 2"), QStringLiteral("Harga Level 3") },
+            { QStringLiteral("P001"), QStringLiteral("Produk A"), QStringLiteral("10000"), QStringLiteral("9500"),
+                QStringLiteral("9000") } });
+}
+
+QString ImportHelper::templateQuantityText()
+{
+    return CsvTable::writeText(
+        { { QStringLiteral("Barcode"), QStringLiteral("Nama Produk"), QStringLiteral("Harga Jual"),
+              QStringLiteral("Min Qty 1"), QStringLiteral("Harga Qty 1"), QStringLiteral("Min Qty 2"),
+              QStringLiteral("Harga Qty 2") },
+            { QStringLiteral("P001"), QStringLiteral("Produk B"), QStringLiteral("10000"), QStringLiteral("10"),
+                QStringLiteral("9500"), QStringLiteral("50"), QStringLiteral("9000") } });
+}
+
+QString ImportHelper::generateTemplatePelanggan()
+{
+    return writeTemplate(QStringLiteral("template_produk_pelanggan.csv"), templatePelangganText());
+}
+
+QString ImportHelper::generateTemplateQuantity()
+{
+    return writeTemplate(QStringLiteral("template_produk_quantity.csv"), templateQuantityText());
+}
+
+ImportRun::ImportRun(const ImportHelper::Rows &rows, const QString &mode, DatabaseSource db, QObject *parent)
+    : QObject(parent)
+    , m_run { rows, mode, std::move(db) }
+{
+}
+
+void ImportRun::start()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    QTimer::singleShot(0, this, &ImportRun::step);
+}
+
+void ImportRun::step()
+{
+    try {
+        ImportHelper::importBatch(m_run, [this](int current, int total) { emit progress(current, total); });
+    } catch (const std::exception &e) {
+        m_running = false;
+        emit failed(errorText(e));
+        return;
+    }
+    if (!m_run.done()) {
+        QTimer::singleShot(0, this, &ImportRun::step);
+        return;
+    }
+    m_running = false;
+    emit finished(m_run.result());
 }

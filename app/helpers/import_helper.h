@@ -1,11 +1,28 @@
 #pragma once
 
+#include "database/database_source.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
 class BaseProdukRepository;
 
 // The product import; reaches the catalogue through the product repository of the chosen engine.
 class ImportHelper {
 public:
     ImportHelper() = delete;
+
+    using Rows = QList<QStringList>;
+    using Progress = std::function<void(int current, int total)>;
+
+    // Data rows stored in one unit of work: a failure inside a batch takes
+    // the whole batch back, never half of it.
+    static constexpr int batchSize = 200;
 
     // Throws DbError while no repository is held.
     static BaseProdukRepository &repo();
@@ -14,6 +31,73 @@ public:
     // when that registry goes.
     static void setRepo(BaseProdukRepository *repository);
 
+    // Reads a UTF-8 CSV file into rows of text cells (barcodes keep their
+    // zeros). Throws ExportError "Gagal membaca file CSV: …".
+    static Rows readCsvFile(const QString &path);
+    // Checks the header against the price mode; throws ExportError with the
+    // refusal. Answers isValid, headers, isTierTemplate, rowCount.
+    static QVariantMap validateTemplate(const Rows &rows, const QString &hargaTingkatMode);
+    // isValid with data (the product row), or isValid false with error.
+    static QVariantMap validateProductRow(const QString &hargaTingkatMode, const QStringList &row);
+    // Imports every data row (the first row is the header): success, failed,
+    // total and errors (row, error, data). `batchDb` is the database the
+    // repository writes to; each batch runs in one of its transactions.
+    static QVariantMap importProducts(const Rows &rows, const QString &hargaTingkatMode, const Progress &progress,
+        const DatabaseSource &batchDb = {});
+
+    // The two templates as CSV text, and the files written to the temporary
+    // folder (template_produk_pelanggan.csv, template_produk_quantity.csv).
+    static QString templatePelangganText();
+    static QString templateQuantityText();
+    static QString generateTemplatePelanggan();
+    static QString generateTemplateQuantity();
+
+    // Number rules of the cells: a price by the rupiah rule ("10.000" is ten
+    // thousand), a quantity as a whole number; 0 when the text does not read.
+    static double priceCell(const QString &cell);
+    static qint64 quantityCell(const QString &cell);
+
+    // The running state of an import, batch by batch.
+    struct Run {
+        Rows rows;
+        QString mode;
+        DatabaseSource db;
+        int next = 1; // index into rows of the next data row
+        int success = 0;
+        int failed = 0;
+        QVariantList errors;
+
+        int total() const { return int(rows.size()) - 1 < 0 ? 0 : int(rows.size()) - 1; }
+        bool done() const { return next >= rows.size(); }
+        QVariantMap result() const;
+    };
+    // Handles the next batch of `run`.
+    static void importBatch(Run &run, const Progress &progress);
+
 private:
     static BaseProdukRepository *&holder();
+};
+
+// An import that handles one batch per turn of the event loop, so the screen
+// stays responsive and can draw its progress.
+class ImportRun : public QObject {
+    Q_OBJECT
+
+public:
+    ImportRun(const ImportHelper::Rows &rows, const QString &mode, DatabaseSource db, QObject *parent = nullptr);
+
+    void start();
+    bool isRunning() const { return m_running; }
+
+signals:
+    void progress(int current, int total);
+    void finished(const QVariantMap &result);
+    // An error that stopped the run itself (not a row's refusal).
+    void failed(const QString &error);
+
+private:
+    void step();
+
+    ImportHelper::Run m_run;
+    bool m_running = false;
 };

@@ -2,6 +2,7 @@
 
 #include "screens/cash/cash_screens.h"
 #include "screens/printing/printing_screens.h"
+#include "screens/products/product_import_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/users/users_screens.h"
 
@@ -12,6 +13,7 @@ void registerScreenAreas()
         registerCashScreens();
         registerPrintingScreens();
         registerUsersScreens();
+        registerProductImportScreens();
         return true;
     }();
     (void)done;

@@ -108,6 +108,19 @@ struct FakePlatform {
     ~FakePlatform() { PlatformPlugins::install(nullptr); }
 };
 
+// Rows of UTF-8 literals as text cells.
+inline QList<QStringList> textRows(std::initializer_list<std::initializer_list<const char *>> rows)
+{
+    QList<QStringList> out;
+    for (const auto &row : rows) {
+        QStringList cells;
+        for (const char *c : row)
+            cells << QString::fromUtf8(c);
+        out << cells;
+    }
+    return out;
+}
+
 // Runs a tool and answers its standard output; empty when it failed.
 inline QByteArray runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
 {

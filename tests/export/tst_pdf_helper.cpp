@@ -1,3 +1,4 @@
+#include "export/export_error.h"
 #include "export/pdf_helper.h"
 #include "export_fakes.h"
 #include "test_case.h"
@@ -181,6 +182,15 @@ private slots:
         r.noFaktur = QStringLiteral("INV-1");
         const QByteArray expected = "design" + QByteArray::number(design) + ":INV-1";
         QCOMPARE(PDFHelper::generateStrukPDF(r), expected);
+    }
+
+    void receiptWithoutAnyDesignFails()
+    {
+        QSettings().setValue(QStringLiteral("receipt_template"), 2);
+        QVERIFY_THROWS_EXCEPTION(ExportError, PDFHelper::generateStrukPDF({}));
+        // Only the default exists: every number renders it.
+        ReceiptPdfDesigns::registerDesign(0, [](const QVariantMap &) { return QByteArray("default"); });
+        QCOMPARE(PDFHelper::generateStrukPDF({}), QByteArray("default"));
     }
 
     void receiptDataFallbacksAndDebt()

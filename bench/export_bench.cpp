@@ -1,0 +1,135 @@
+// Export and import on the sizes a shop meets. Targets: a 10,000-row product
+// CSV (10 % refused) imported under 5 s; a 5,000-row report to XLSX and to
+// PDF each under 2 s; the poster PNG of 100 products under 2 s and under
+// 300 MB peak RSS (reported as the peak_rss_mb counter).
+#include "database/db_helper.h"
+#include "export/csv_table.h"
+#include "export/pdf_helper.h"
+#include "export/xlsx_table.h"
+#include "helpers/import_helper.h"
+#include "repositories/sqlite/sqlite_produk_repository.h"
+#include "screens/products/katalog_poster.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+ImportHelper::Rows importFile(int rows)
+{
+    ImportHelper::Rows out { { QStringLiteral("Barcode"), QStringLiteral("Nama Produk"), QStringLiteral("Harga Jual"),
+        QStringLiteral("Harga Level 2"), QStringLiteral("Harga Level 3") } };
+    for (int i = 0; i < rows; ++i) {
+        // Every tenth row repeats an earlier barcode and is refused.
+        const int code = i % 10 == 9 ? i - 1 : i;
+        out << QStringList { QStringLiteral("BC%1").arg(code), QStringLiteral("Produk %1").arg(i),
+            QStringLiteral("12.500"), QStringLiteral("12000"), QStringLiteral("11500") };
+    }
+    return out;
+}
+
+ExportTable reportTable(int rows)
+{
+    ExportTable t { { QStringLiteral("LAPORAN PENJUALAN") }, { QStringLiteral("Periode: 01/12/2026 s/d 15/12/2026") },
+        {}, { QStringLiteral("No"), QStringLiteral("Faktur"), QStringLiteral("Pelanggan"), QStringLiteral("Total") } };
+    for (int i = 1; i <= rows; ++i)
+        t << QVariantList { i, QStringLiteral("INV-%1").arg(i, 6, 10, QLatin1Char('0')),
+            QStringLiteral("Pelanggan %1").arg(i), double(i) * 1250.0 };
+    return t;
+}
+
+double peakRssMb()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+static void BM_ImportProducts10k(benchmark::State &state)
+{
+    const ImportHelper::Rows rows = importFile(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto db = DBHelper::openFile(dir.filePath(QStringLiteral("zorvo.db")));
+        Database *handle = db.get();
+        DatabaseSource source = [handle]() -> Database & { return *handle; };
+        SqliteProdukRepository repo(source);
+        ImportHelper::setRepo(&repo);
+        state.ResumeTiming();
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {}, source);
+        state.PauseTiming();
+        state.counters["stored"] = result.value(QStringLiteral("success")).toDouble();
+        ImportHelper::setRepo(nullptr);
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportProducts10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ReportXlsx5000(benchmark::State &state)
+{
+    const ExportTable table = reportTable(5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(XlsxTable::encode(table));
+}
+BENCHMARK(BM_ReportXlsx5000)->Unit(benchmark::kMillisecond);
+
+static void BM_ReportCsv5000(benchmark::State &state)
+{
+    const ExportTable table = reportTable(5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CsvTable::write(table));
+}
+BENCHMARK(BM_ReportCsv5000)->Unit(benchmark::kMillisecond);
+
+static void BM_ReportPdf5000(benchmark::State &state)
+{
+    QList<QStringList> rows;
+    for (const QVariantList &r : reportTable(5000).mid(4)) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        rows << cells;
+    }
+    const QStringList headers { QStringLiteral("No"), QStringLiteral("Faktur"), QStringLiteral("Pelanggan"),
+        QStringLiteral("Total") };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PDFHelper::generatePDF(
+            rows, headers, QStringLiteral("LAPORAN PENJUALAN"), QStringLiteral("01/12/2026 s/d 15/12/2026")));
+}
+BENCHMARK(BM_ReportPdf5000)->Unit(benchmark::kMillisecond);
+
+static void BM_Poster100(benchmark::State &state)
+{
+    PosterSpec spec;
+    spec.stock = true;
+    QList<QVariantMap> products;
+    for (int i = 0; i < 100; ++i)
+        products << QVariantMap { { QStringLiteral("nama"), QStringLiteral("Produk %1").arg(i) },
+            { QStringLiteral("harga_jual"), 10000 + i }, { QStringLiteral("harga_jual2"), 9500 },
+            { QStringLiteral("harga_jual3"), 9000 }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("current_stock"), i } };
+    for (auto _ : state) {
+        for (const auto &page : KatalogPoster::pages(spec, products))
+            benchmark::DoNotOptimize(KatalogPoster::png(spec, page));
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_Poster100)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

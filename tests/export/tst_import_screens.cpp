@@ -1,0 +1,189 @@
+#include "engines.h"
+#include "export_fakes.h"
+#include "helpers/import_helper.h"
+#include "repositories/sqlite/sqlite_produk_repository.h"
+#include "screens/products/import_preview_dialog.h"
+#include "screens/products/import_produk.h"
+#include "screens/products/import_result_dialog.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "ui_driver_ui.h"
+#include "widgets/awesome_helper.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zt_export;
+
+class TstImportScreens : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        zt::TestCase::init();
+        m_db = zt::freshSqliteDatabase();
+        Database *db = m_db.get();
+        m_source = [db]() -> Database & { return *db; };
+        m_repo = std::make_unique<SqliteProdukRepository>(m_source);
+        ImportHelper::setRepo(m_repo.get());
+        m_platform = std::make_unique<FakePlatform>();
+        m_screen = std::make_unique<QWidget>();
+        m_screen->setObjectName(QStringLiteral("produkPage"));
+        m_screen->resize(1100, 700);
+        m_screen->show();
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_platform.reset();
+        ImportHelper::setRepo(nullptr);
+        m_repo.reset();
+        m_db.reset();
+        zt::TestCase::cleanup();
+    }
+
+    void refusedWithoutPermission()
+    {
+        ImportProduk::showImportDialog(m_screen.get(), false, QStringLiteral("pelanggan"), {});
+        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(m_screen.get()));
+        QVERIFY(toast);
+        QCOMPARE(toast->message(), QStringLiteral("Akses ditolak! Anda tidak memiliki izin import produk."));
+        QVERIFY(!zt::ui::topLevel(QStringLiteral("importProdukDialog")));
+    }
+
+    // The template goes out as CSV under its .csv name; a cancelled dialog
+    // says so instead of claiming a download.
+    void templateDownload_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("pelanggan") << QStringLiteral("pelanggan") << false
+                                   << QStringLiteral("Template berhasil didownload!\nCek folder Downloads.");
+        QTest::newRow("qty") << QStringLiteral("qty") << false
+                             << QStringLiteral("Template berhasil didownload!\nCek folder Downloads.");
+        QTest::newRow("cancelled") << QStringLiteral("qty") << true << QStringLiteral("Penyimpanan file dibatalkan.");
+    }
+    void templateDownload()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, cancel);
+        QFETCH(QString, toast);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("t.csv"));
+        m_platform->saver->answerPath = target;
+        m_platform->saver->cancel = cancel;
+        ImportProduk::showImportDialog(m_screen.get(), true, mode, {});
+        auto *dialog = zt::ui::topLevel(QStringLiteral("importProdukDialog"));
+        QVERIFY(dialog);
+        zt::ui::click(zt::ui::need<QPushButton>(dialog, "importDownloadTemplateButton"));
+        QVERIFY(dialog->isVisible()); // stays open
+        const auto request = m_platform->saver->requests.value(0);
+        QCOMPARE(QFileInfo(request.suggestedName).fileName(),
+            QStringLiteral("template_produk_") + mode + QStringLiteral(".csv"));
+        QCOMPARE(request.extensions, QStringList { QStringLiteral("csv") });
+        QCOMPARE(QFile::exists(target), !cancel);
+        AwesomeToast *shown = AwesomeHelper::currentToast(AwesomeHelper::toastHost(m_screen.get()));
+        QVERIFY(shown);
+        QCOMPARE(shown->message(), toast);
+    }
+
+    void wrongTemplateShowsImportFailed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("q.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ImportHelper::templateQuantityText().toUtf8());
+        f.close();
+        m_platform->selector->answerPath = path;
+        ImportProduk::showImportDialog(m_screen.get(), true, QStringLiteral("pelanggan"), {});
+        zt::ui::click(
+            zt::ui::need<QPushButton>(zt::ui::topLevel(QStringLiteral("importProdukDialog")), "importPickFileButton"));
+        QCOMPARE(m_platform->selector->requests.value(0).extensions, QStringList { QStringLiteral("csv") });
+        auto *failed = zt::ui::topLevel<ImportFailedDialog>(QStringLiteral("importFailedDialog"));
+        QVERIFY(failed);
+        QCOMPARE(zt::ui::need<QLabel>(failed, "importFailedText")->text(),
+            QStringLiteral("Exception: Template tidak sesuai mode! Gunakan template PELANGGAN."));
+        QVERIFY(!zt::ui::topLevel(QStringLiteral("importPreviewDialog")));
+    }
+
+    // 120 rows: 50 lines shown, the rest counted; all imported with
+    // progress; the summary's OK reloads the list.
+    void previewImportAndSummary()
+    {
+        QTemporaryDir dir;
+        QByteArray csv = "Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\n";
+        for (int i = 1; i <= 120; ++i)
+            csv += "BR" + QByteArray::number(i) + ",Produk " + QByteArray::number(i) + ",\"1.500\",1400\r\n";
+        csv += "BR1,Kembar,2000\r\n";
+        const QString path = dir.filePath(QStringLiteral("p.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv);
+        f.close();
+        int reloads = 0;
+        ImportPreviewDialog *preview
+            = ImportProduk::openFile(m_screen.get(), path, QStringLiteral("pelanggan"), [&] { ++reloads; });
+        QVERIFY(preview);
+        QVERIFY(zt::ui::waitVisible(preview));
+        QCOMPARE(
+            zt::ui::need<QLabel>(preview, "importPreviewCount")->text(), QStringLiteral("121 produk akan diimport"));
+        QCOMPARE(zt::ui::need<QLabel>(preview, "importPreviewMode")->text(), QStringLiteral("Mode: PELANGGAN"));
+        QCOMPARE(zt::ui::need<QLabel>(preview, "importPreviewColumns")->text(), QStringLiteral("5 kolom"));
+        auto *table = zt::ui::need<QTableView>(preview, "importPreviewTable");
+        QCOMPARE(table->model()->rowCount(), 50);
+        QCOMPARE(table->model()->columnCount(), 5);
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QString()); // the row lacks the cell
+        QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nama Produk"));
+        auto *more = zt::ui::need<QLabel>(preview, "importPreviewMore");
+        QVERIFY(more->isVisible());
+        QCOMPARE(more->text(), QStringLiteral("... dan 71 produk lainnya"));
+        zt::saveScreenshot(preview, QStringLiteral("import_preview"));
+
+        QPointer<ImportPreviewDialog> alive(preview);
+        zt::ui::click(zt::ui::need<QPushButton>(preview, "importPreviewImportButton"));
+        QVERIFY(preview->isImporting());
+        QVERIFY(!zt::ui::need<QPushButton>(preview, "importPreviewCancelButton")->isEnabled());
+        QCOMPARE(
+            zt::ui::need<QPushButton>(preview, "importPreviewImportButton")->text(), QStringLiteral("Importing..."));
+        preview->reject(); // cannot be left while importing
+        QVERIFY(preview->isVisible());
+        QVERIFY(zt::ui::waitUntil([&] { return !alive || !alive->isVisible(); }, 10000));
+
+        auto *summary = zt::ui::topLevel<ImportResultDialog>(QStringLiteral("importResultDialog"));
+        QVERIFY(summary);
+        QCOMPARE(zt::ui::need<QLabel>(summary, "importResultTotal")->text(), QStringLiteral("121"));
+        QCOMPARE(zt::ui::need<QLabel>(summary, "importResultSuccess")->text(), QStringLiteral("120"));
+        QCOMPARE(zt::ui::need<QLabel>(summary, "importResultFailed")->text(), QStringLiteral("1"));
+        auto *errors = zt::ui::need<QAbstractItemView>(summary, "importResultErrors");
+        QCOMPARE(errors->model()->rowCount(), 1);
+        QVERIFY(errors->model()->index(0, 0).data().toString().startsWith(
+            QStringLiteral("Baris 122: Barcode sudah terdaftar")));
+        zt::saveScreenshot(summary, QStringLiteral("import_summary"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt(), 120);
+        QCOMPARE(
+            m_repo->getProdukByBarcode(QStringLiteral("BR7"))->value(QStringLiteral("harga_jual")).toDouble(), 1500.0);
+        QCOMPARE(reloads, 0);
+        zt::ui::click(zt::ui::need<QPushButton>(summary, "importResultOkButton"));
+        QCOMPARE(reloads, 1);
+    }
+
+private:
+    zt::EngineHandle m_db;
+    DatabaseSource m_source;
+    std::unique_ptr<SqliteProdukRepository> m_repo;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<QWidget> m_screen;
+};
+
+ZORVO_TEST(TstImportScreens)
+#include "tst_import_screens.moc"

@@ -1,0 +1,288 @@
+#include "database/db_error.h"
+#include "engines.h"
+#include "export/export_error.h"
+#include "export_fakes.h"
+#include "helpers/import_helper.h"
+#include "repositories/sqlite/sqlite_produk_repository.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The product repository with a fault at the n-th insert.
+class FaultyProdukRepository : public BaseProdukRepository {
+public:
+    explicit FaultyProdukRepository(BaseProdukRepository &real)
+        : m_real(real)
+    {
+    }
+    int failAtInsert = 0; // 1-based; 0 never
+    int inserts = 0;
+
+    RowTable queryProducts(const ProdukQuery &q) override { return m_real.queryProducts(q); }
+    Rows getProduk(int limit) override { return m_real.getProduk(limit); }
+    std::optional<Row> getProdukByBarcode(const QString &b) override { return m_real.getProdukByBarcode(b); }
+    Rows getLowStockProducts(const QString &m, double t) override { return m_real.getLowStockProducts(m, t); }
+    qint64 insertProduk(const Row &row) override
+    {
+        if (++inserts == failAtInsert)
+            throw DbError(QStringLiteral("disk I/O error"));
+        return m_real.insertProduk(row);
+    }
+    int updateProduk(qint64 id, const Row &row) override { return m_real.updateProduk(id, row); }
+    bool deleteProduk(qint64 id) override { return m_real.deleteProduk(id); }
+    bool archiveProduk(qint64 id) override { return m_real.archiveProduk(id); }
+    bool restoreProduk(qint64 id) override { return m_real.restoreProduk(id); }
+    bool produkHasTransactions(qint64 id) override { return m_real.produkHasTransactions(id); }
+
+private:
+    BaseProdukRepository &m_real;
+};
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return errorText(e);
+    }
+    return {};
+}
+
+} // namespace
+
+class TstProductImport : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        zt::TestCase::init();
+        m_db = zt::freshSqliteDatabase();
+        Database *db = m_db.get();
+        m_source = [db]() -> Database & { return *db; };
+        m_repo = std::make_unique<SqliteProdukRepository>(m_source);
+        ImportHelper::setRepo(m_repo.get());
+    }
+    void cleanup()
+    {
+        ImportHelper::setRepo(nullptr);
+        m_repo.reset();
+        m_db.reset();
+        zt::TestCase::cleanup();
+    }
+
+    // The downloaded template, picked again unchanged, stores its sample.
+    void templateRoundTrips()
+    {
+        const QString path = ImportHelper::generateTemplatePelanggan();
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("template_produk_pelanggan.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+            QByteArray("Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\nP001,Produk A,10000,9500,9000"));
+        const auto rows = ImportHelper::readCsvFile(path);
+        ImportHelper::validateTemplate(rows, QStringLiteral("pelanggan"));
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {}, m_source);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 1);
+        QCOMPARE(result.value(QStringLiteral("total")).toInt(), 1);
+        const auto stored = m_repo->getProdukByBarcode(QStringLiteral("P001"));
+        QVERIFY(stored);
+        QCOMPARE(stored->value(QStringLiteral("nama")).toString(), QStringLiteral("Produk A"));
+        QCOMPARE(stored->value(QStringLiteral("harga_jual")).toDouble(), 10000.0);
+        QCOMPARE(stored->value(QStringLiteral("harga_jual2")).toDouble(), 9500.0);
+        QCOMPARE(stored->value(QStringLiteral("harga_jual3")).toDouble(), 9000.0);
+        QCOMPARE(stored->value(QStringLiteral("kategori_id")).toInt(), 1);
+        QCOMPARE(stored->value(QStringLiteral("satuan_id")).toInt(), 1);
+
+        const auto qty = ImportHelper::readCsvFile(ImportHelper::generateTemplateQuantity());
+        ImportHelper::importProducts(qty, QStringLiteral("qty"), {}, m_source);
+        const auto b = m_repo->getProdukByBarcode(QStringLiteral("P001"));
+        QCOMPARE(b->value(QStringLiteral("nama")).toString(), QStringLiteral("Produk A")); // never updated
+    }
+
+    void templateChecks_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("quantity template, customer mode")
+            << QByteArray("Barcode,Nama Produk,Harga Jual,Min Qty 1,Harga Qty 1\r\nA,B,1,2,3")
+            << QStringLiteral("pelanggan") << QStringLiteral("Template tidak sesuai mode! Gunakan template PELANGGAN.");
+        QTest::newRow("customer template, quantity mode")
+            << QByteArray("Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\nA,B,1,2,3")
+            << QStringLiteral("qty") << QStringLiteral("Template tidak sesuai mode! Gunakan template QUANTITY.");
+        QTest::newRow("two columns") << QByteArray("Barcode,Nama\r\nA,B") << QStringLiteral("qty")
+                                     << QStringLiteral("Format file salah! Minimal 3 kolom diperlukan.");
+        QTest::newRow("three columns pass in qty")
+            << QByteArray("a,b,c\r\n1,2,3") << QStringLiteral("qty") << QString();
+        QTest::newRow("three columns pass in pelanggan")
+            << QByteArray("a,b,c\r\n1,2,3") << QStringLiteral("pelanggan") << QString();
+        QTest::newRow("empty file") << QByteArray() << QStringLiteral("pelanggan")
+                                    << QStringLiteral("Gagal membaca file CSV: Exception: File CSV kosong!");
+        QTest::newRow("not UTF-8 (a workbook)") << QByteArray("PK\x03\x04\xff\xfe\x00\x81",
+            8) << QStringLiteral("pelanggan") << QStringLiteral("Gagal membaca file CSV: File bukan teks CSV (UTF-8).");
+    }
+    void templateChecks()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, mode);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("x.csv"), file);
+        QCOMPARE(errorOf([&] { ImportHelper::validateTemplate(ImportHelper::readCsvFile(path), mode); }), error);
+    }
+
+    // Row refusals, the number rules and the line numbers of the report.
+    void rowsAndRefusals()
+    {
+        QTemporaryDir dir;
+        const QByteArray csv = "Barcode,Nama Produk,Harga Jual,Min Qty 1,Harga Qty 1,Min Qty 2,Harga Qty 2\n"
+                               "0012345,Gula 1kg,10.000,12,9.500,abc,9000\n"
+                               "0012345,Gula lagi,12000\n"
+                               "X1,Teh,\"10,000\",10.5,8000\n"
+                               ",,0\n"
+                               "X2,Kopi\n"
+                               "  X3  ,  Susu  ,7500,1\r\n";
+        const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
+        QList<int> progress;
+        const QVariantMap result = ImportHelper::importProducts(
+            rows, QStringLiteral("qty"), [&](int current, int) { progress << current; }, m_source);
+        QCOMPARE(result.value(QStringLiteral("total")).toInt(), 6);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 3);
+        QCOMPARE(result.value(QStringLiteral("failed")).toInt(), 3);
+        QCOMPARE(progress, (QList<int> { 1, 3, 6 }));
+
+        const auto gula = m_repo->getProdukByBarcode(QStringLiteral("0012345"));
+        QVERIFY2(gula, "the barcode must keep its leading zeros");
+        QCOMPARE(gula->value(QStringLiteral("harga_jual")).toDouble(), 10000.0);
+        QCOMPARE(gula->value(QStringLiteral("minimal_qty1")).toInt(), 12);
+        QCOMPARE(gula->value(QStringLiteral("harga_qty1")).toDouble(), 9500.0);
+        QCOMPARE(gula->value(QStringLiteral("minimal_qty2")).toInt(), 0);
+        QCOMPARE(gula->value(QStringLiteral("harga_qty2")).toDouble(), 9000.0);
+        QCOMPARE(gula->value(QStringLiteral("harga_jual2")).toDouble(), 0.0);
+        const auto teh = m_repo->getProdukByBarcode(QStringLiteral("X1"));
+        QVERIFY(teh);
+        QCOMPARE(teh->value(QStringLiteral("minimal_qty1")).toInt(), 0); // 10.5 is no whole number
+        const auto susu = m_repo->getProdukByBarcode(QStringLiteral("X3"));
+        QVERIFY(susu);
+        QCOMPARE(susu->value(QStringLiteral("nama")).toString(), QStringLiteral("Susu"));
+
+        const QVariantList errors = result.value(QStringLiteral("errors")).toList();
+        QCOMPARE(errors.size(), 3);
+        auto entry = [&](int i, const char *key) { return errors.at(i).toMap().value(QString::fromLatin1(key)); };
+        QCOMPARE(entry(0, "row").toInt(), 3);
+        QCOMPARE(entry(0, "error").toString(), QStringLiteral("Barcode sudah terdaftar"));
+        QCOMPARE(entry(0, "data").toString(), QStringLiteral("0012345 | Gula lagi | 12000"));
+        QCOMPARE(entry(1, "row").toInt(), 5);
+        QCOMPARE(entry(1, "error").toString(),
+            QStringLiteral("Barcode kosong, Nama produk kosong, Harga harus lebih dari 0"));
+        QCOMPARE(entry(2, "row").toInt(), 6);
+        QCOMPARE(entry(2, "error").toString(), QStringLiteral("Baris tidak lengkap (minimal 3 kolom)"));
+    }
+
+    void priceAndQuantityRules_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<qint64>("quantity");
+        QTest::newRow("plain") << QStringLiteral("10000") << 10000.0 << qint64(10000);
+        QTest::newRow("grouped") << QStringLiteral("10.000") << 10000.0 << qint64(0);
+        QTest::newRow("fraction dropped") << QStringLiteral("12.345,00") << 12345.0 << qint64(0);
+        QTest::newRow("spaces") << QStringLiteral(" 750 ") << 750.0 << qint64(750);
+        QTest::newRow("text") << QStringLiteral("abc") << 0.0 << qint64(0);
+        QTest::newRow("quantity with comma") << QStringLiteral("1,000") << 1.0 << qint64(1000);
+        QTest::newRow("empty") << QString() << 0.0 << qint64(0);
+    }
+    void priceAndQuantityRules()
+    {
+        QFETCH(QString, cell);
+        QFETCH(double, price);
+        QFETCH(qint64, quantity);
+        QCOMPARE(ImportHelper::priceCell(cell), price);
+        QCOMPARE(ImportHelper::quantityCell(cell), quantity);
+    }
+
+    // A failure inside a batch takes that whole batch back, and its rows are
+    // reported as failed; the batches before and after stay stored.
+    void failedBatchLeavesNoHalf()
+    {
+        FaultyProdukRepository faulty(*m_repo);
+        ImportHelper::setRepo(&faulty);
+        ImportHelper::Rows rows = zt_export::textRows({ { "Barcode", "Nama", "Harga" } });
+        const int n = ImportHelper::batchSize * 2 + 10;
+        for (int i = 1; i <= n; ++i)
+            rows << QStringList { QStringLiteral("B%1").arg(i), QStringLiteral("Produk %1").arg(i),
+                QStringLiteral("1000") };
+        faulty.failAtInsert = ImportHelper::batchSize + 50; // inside the second batch
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {}, m_source);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), n - ImportHelper::batchSize);
+        QCOMPARE(result.value(QStringLiteral("failed")).toInt(), ImportHelper::batchSize);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt(), n - ImportHelper::batchSize);
+        QVERIFY(m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize)));
+        QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize + 1)));
+        QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize + 49)));
+        QVERIFY(m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize * 2 + 1)));
+        const QVariantList errors = result.value(QStringLiteral("errors")).toList();
+        QCOMPARE(errors.size(), ImportHelper::batchSize);
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), ImportHelper::batchSize + 2);
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(),
+            QStringLiteral("Exception: disk I/O error"));
+        QCOMPARE(m_db->transactionDepth(), 0);
+    }
+
+    void withoutRepositoryEveryRowFails()
+    {
+        ImportHelper::setRepo(nullptr);
+        const ImportHelper::Rows rows
+            = zt_export::textRows({ { "a", "b", "c" }, { "1", "x", "100" }, { "2", "y", "200" } });
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {});
+        QCOMPARE(result.value(QStringLiteral("failed")).toInt(), 2);
+        QCOMPARE(
+            result.value(QStringLiteral("errors")).toList().first().toMap().value(QStringLiteral("error")).toString(),
+            QStringLiteral("Exception: ImportHelper must be initialized with a repository"));
+    }
+
+    // The event-loop run reports progress and the same result.
+    void runInSteps()
+    {
+        ImportHelper::Rows rows = zt_export::textRows({ { "a", "b", "c" } });
+        for (int i = 1; i <= 450; ++i)
+            rows << QStringList { QStringLiteral("R%1").arg(i), QStringLiteral("N"), QStringLiteral("500") };
+        rows << QStringList { QStringLiteral("R1"), QStringLiteral("N"), QStringLiteral("500") };
+        ImportRun run(rows, QStringLiteral("pelanggan"), m_source);
+        QSignalSpy progress(&run, &ImportRun::progress);
+        QSignalSpy finished(&run, &ImportRun::finished);
+        run.start();
+        QVERIFY(run.isRunning());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(progress.size(), 450);
+        QCOMPARE(progress.last().at(1).toInt(), 451);
+        const QVariantMap result = finished.first().first().toMap();
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 450);
+        QCOMPARE(result.value(QStringLiteral("failed")).toInt(), 1);
+    }
+
+private:
+    zt::EngineHandle m_db;
+    DatabaseSource m_source;
+    std::unique_ptr<SqliteProdukRepository> m_repo;
+};
+
+ZORVO_TEST(TstProductImport)
+#include "tst_product_import.moc"
