@@ -144,6 +144,8 @@ private slots:
         flip(page, "produkUseStock");
         setText(page, "produkHargaModal", QStringLiteral("15000"));
         setText(page, "produkBatasStok", QStringLiteral("2,5"));
+        if (AwesomeToast *old = AwesomeHelper::currentToast(AwesomeHelper::toastHost(page)))
+            old->hide(); // the refusal above is no part of this picture
         zt::saveScreenshot(&s.app, QStringLiteral("produk_form_new"));
         zt::ui::click(page, "produkSimpan");
         ShellSession::settle();

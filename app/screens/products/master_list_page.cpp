@@ -9,7 +9,6 @@
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
-#include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -261,11 +260,17 @@ QWidget *MasterListPage::rowCard(const Row &row)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *nameRow = new QHBoxLayout;
-    auto *name = new ElidedLabel(row.value(QStringLiteral("nama")).toString(), card);
+    const QString fullName = row.value(QStringLiteral("nama")).toString();
+    auto *name = new QLabel(card);
     name->setObjectName(QStringLiteral("masterName_") + suffix);
     QFont f = name->font();
     f.setBold(true);
     name->setFont(f);
+    // Long names end in "…" and keep the whole name as tooltip.
+    const QString shownName = QFontMetrics(f).elidedText(fullName, Qt::ElideRight, 480);
+    name->setText(shownName);
+    if (shownName != fullName)
+        name->setToolTip(fullName);
     nameRow->addWidget(name, 0);
     if (isDefault) {
         auto *badge = new QLabel(QStringLiteral("DEFAULT"), card);
@@ -308,6 +313,7 @@ QWidget *MasterListPage::rowCard(const Row &row)
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setToolTip(QStringLiteral("Menu"));
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;}"));
     auto *menu = new QMenu(more);
     menu->setObjectName(QStringLiteral("masterMenuPopup_") + suffix);
     QAction *edit

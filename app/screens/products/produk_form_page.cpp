@@ -472,7 +472,7 @@ QWidget *ProdukFormPage::buildTierCard()
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(16, 8, 16, 8);
     auto *head = new QPushButton(Icons::icon(QStringLiteral("expand_more"), QColor(0x42, 0x42, 0x42)),
-        QStringLiteral("Harga Bertingkat & Grosir"), c);
+        QStringLiteral("Harga Bertingkat && Grosir"), c);
     head->setObjectName(QStringLiteral("produkTierToggle"));
     head->setFlat(true);
     head->setCursor(Qt::PointingHandCursor);
@@ -531,7 +531,7 @@ QWidget *ProdukFormPage::buildStockCard()
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(16, 8, 16, 8);
     auto *head = new QPushButton(Icons::icon(QStringLiteral("expand_more"), QColor(0x42, 0x42, 0x42)),
-        QStringLiteral("Manajemen Stok & Titipan"), c);
+        QStringLiteral("Manajemen Stok && Titipan"), c);
     head->setObjectName(QStringLiteral("produkStokToggle"));
     head->setFlat(true);
     head->setCursor(Qt::PointingHandCursor);

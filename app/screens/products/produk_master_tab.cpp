@@ -161,6 +161,7 @@ QWidget *ProdukMasterTab::rentalOffView()
     outer->addStretch(1);
     QFrame *c = auth_ui::card(holder, 420);
     c->setObjectName(QStringLiteral("produkSewaOffCard"));
+    c->setFixedWidth(420);
     auto *col = new QVBoxLayout(c);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(12);
@@ -168,7 +169,6 @@ QWidget *ProdukMasterTab::rentalOffView()
         auth_ui::badge(QStringLiteral("autorenew"), products_ui::kDeepPurple, Qt::white, 64, c), 0, Qt::AlignHCenter);
     QLabel *title = auth_ui::heading(QStringLiteral("Modul Produk Sewa & Rental"), c, 1.2);
     title->setAlignment(Qt::AlignCenter);
-    title->setWordWrap(true);
     col->addWidget(title);
     auto *text = new QLabel(QStringLiteral("Fitur Sewa & Rental belum diaktifkan di Pengaturan Aplikasi. Aktifkan "
                                            "sekarang untuk mulai mengelola unit sewa Anda."),
