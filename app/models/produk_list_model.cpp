@@ -31,16 +31,8 @@ void ProdukListModel::setRows(RowTable rows)
     m_col.denda = t.columnIndex(QStringLiteral("denda_per_satuan"));
     m_col.durasi = t.columnIndex(QStringLiteral("satuan_durasi_sewa"));
 
+    // Built at the first search, not at every load: most loads are never searched.
     m_haystack.clear();
-    m_haystack.reserve(size_t(t.rowCount()));
-    for (qsizetype r = 0; r < t.rowCount(); ++r) {
-        // Name and barcode in one text, split by a character neither holds,
-        // so a search never matches across the two.
-        QString text = t.cell(r, m_col.nama).toString().toLower();
-        text.append(QChar(0x1f));
-        text.append(t.cell(r, m_col.barcode).toString().toLower());
-        m_haystack.push_back(std::move(text));
-    }
     applySearch();
     endResetModel();
 }
@@ -72,6 +64,18 @@ void ProdukListModel::applySearch()
         for (qsizetype r = 0; r < n; ++r)
             m_shown.push_back(r);
         return;
+    }
+    if (m_haystack.size() != size_t(n)) {
+        m_haystack.clear();
+        m_haystack.reserve(size_t(n));
+        for (qsizetype r = 0; r < n; ++r) {
+            // Name and barcode in one text, split by a character neither
+            // holds, so a search never matches across the two.
+            QString text = m_rows.cell(r, m_col.nama).toString().toLower();
+            text.append(QChar(0x1f));
+            text.append(m_rows.cell(r, m_col.barcode).toString().toLower());
+            m_haystack.push_back(std::move(text));
+        }
     }
     for (qsizetype r = 0; r < n; ++r) {
         if (m_haystack[size_t(r)].contains(m_search))

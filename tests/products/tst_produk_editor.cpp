@@ -250,6 +250,42 @@ private slots:
         QVERIFY(!Session::db().queryOne(QStringLiteral("SELECT id FROM produk WHERE nama = 'Titipan'")));
     }
 
+    // Consignment receiving opens the editor by class name with its presets.
+    void openedFromConsignmentReceiving()
+    {
+        Session s;
+        auto &pemasok = Session::registry().get<BasePemasokRepository>();
+        pemasok.insertPemasok({ { QStringLiteral("nama"), QStringLiteral("Agen A") } });
+        const qint64 agenB = pemasok.insertPemasok({ { QStringLiteral("nama"), QStringLiteral("Agen B") } });
+        auto *page = qobject_cast<ProdukFormPage *>(ScreenCatalog::create(QStringLiteral("ProdukFormPage")));
+        QVERIFY(page);
+        ProdukFormPage::Params p = allowed();
+        p.hargaTingkatMode = QStringLiteral("kuantitas");
+        p.isKonsinyasi = true;
+        p.idPemasok = agenB;
+        page->setParams(p);
+        s.app.push(page);
+        ShellSession::settle();
+        QVERIFY(zt::ui::need<QCheckBox>(page, "produkKonsinyasi")->isChecked());
+        QVERIFY(zt::ui::need<QCheckBox>(page, "produkUseStock")->isChecked());
+        QCOMPARE(zt::ui::need<QComboBox>(page, "produkPemasok")->currentData().toLongLong(), agenB);
+        QVERIFY(zt::ui::need<QLineEdit>(page, "produkBatasStok")->isHidden());
+        QVERIFY(zt::ui::need<QWidget>(page, "produkSerial")->isHidden());
+        zt::ui::click(page, "produkTierToggle");
+        QVERIFY(zt::ui::need<QLineEdit>(page, "produkMinQty1")->isVisible());
+        QVERIFY(zt::ui::need<QLineEdit>(page, "produkHarga2")->isHidden());
+        setText(page, "produkNama", QStringLiteral("Titipan B"));
+        setText(page, "produkHargaJual", QStringLiteral("2000"));
+        zt::ui::click(page, "produkSimpan");
+        ShellSession::settle();
+        const Row row
+            = Session::db()
+                  .queryOne(QStringLiteral("SELECT * FROM produk WHERE nama = ?"), { QStringLiteral("Titipan B") })
+                  .value();
+        QCOMPARE(row.value(QStringLiteral("is_konsinyasi")).toInt(), 1);
+        QCOMPARE(row.value(QStringLiteral("id_pemasok")).toLongLong(), agenB);
+    }
+
     // The pickers offer every row, past the first page of 30 or 100, and
     // show a stored selection that is no longer offered.
     void pickersReachEveryRow()

@@ -233,6 +233,14 @@ ProdukFormPage::ProdukFormPage(Params params, QWidget *parent)
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadInitialData(); }));
 }
 
+void ProdukFormPage::setParams(Params params)
+{
+    if (!m_loading || m_cards)
+        return; // started already: the form was built from the first ones
+    m_params = std::move(params);
+    m_title->setText(m_params.produkEdit ? QStringLiteral("Edit Produk") : QStringLiteral("Tambah Produk Baru"));
+}
+
 ProdukFormPage::~ProdukFormPage()
 {
     if (!m_finished)

@@ -41,6 +41,9 @@ public:
     ~ProdukFormPage() override;
 
     const Params &params() const { return m_params; }
+    // For an opener that made the page through the screen catalogue: its own
+    // presets, given before the page starts (before the event loop runs on).
+    void setParams(Params params);
     bool isLoading() const { return m_loading; }
 
 signals:

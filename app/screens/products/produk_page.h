@@ -31,6 +31,10 @@ public:
     void showFormEditProduk(const Row &row) { showFormTambahProduk(row); }
     void scanBarcodeForSearch();
     void showImportDialog();
+    // A sort chip: stored in the preferences, then the list reloads.
+    void changeSorting(const QString &value);
+    // A category chip (none for every category); not stored.
+    void setKategori(std::optional<qint64> id);
 
     ProdukListModel *model() const { return m_model; }
     ProdukItemDelegate *delegate() const { return m_delegate; }
@@ -51,8 +55,6 @@ private:
     void checkPermissions();
     void loadKategori();
     void setStatus(int status);
-    void changeSorting(const QString &value);
-    void setKategori(std::optional<qint64> id);
     void showFilterSheet();
     void handleDeleteOrArchive(const Row &row);
     void handleRestore(const Row &row);
