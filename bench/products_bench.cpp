@@ -59,18 +59,23 @@ static void BM_OpenListFirstPage(benchmark::State &state)
 }
 BENCHMARK(BM_OpenListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// From newest first to each other order, one argument per chip.
 static void BM_ChangeSort(benchmark::State &state)
 {
     auto page = shownList();
-    const QStringList sorts { QStringLiteral("name_asc"), QStringLiteral("price_desc"), QStringLiteral("newest"),
-        QStringLiteral("most_sold") };
-    int i = 0;
+    const QStringList sorts { QStringLiteral("name_asc"), QStringLiteral("name_desc"), QStringLiteral("price_asc"),
+        QStringLiteral("price_desc"), QStringLiteral("most_sold"), QStringLiteral("newest") };
+    const QString sort = sorts.at(int(state.range(0)));
     for (auto _ : state) {
-        page->changeSorting(sorts.at(i++ % sorts.size()));
+        page->changeSorting(sort);
         page->listView()->viewport()->repaint();
+        state.PauseTiming();
+        page->changeSorting(QStringLiteral("newest"));
+        state.ResumeTiming();
     }
+    state.SetLabel(sort.toStdString());
 }
-BENCHMARK(BM_ChangeSort)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_ChangeSort)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_ChangeCategory(benchmark::State &state)
 {

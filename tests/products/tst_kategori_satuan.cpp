@@ -120,8 +120,12 @@ private slots:
         const Row added
             = Session::db().queryOne(QStringLiteral("SELECT * FROM satuan_produk WHERE nama = 'KARDUS'")).value();
         QCOMPARE(added.value(QStringLiteral("deskripsi")).toString(), QStringLiteral("isi 12"));
-        const QString createdAt = added.value(QStringLiteral("created_at")).toString();
-        QVERIFY(!createdAt.isEmpty());
+        QVERIFY(!added.value(QStringLiteral("created_at")).toString().isEmpty());
+        // Made long ago, so a new stamp could not pass for it.
+        const QString createdAt = QStringLiteral("2024-01-02T03:04:05.678");
+        Session::db().update(QStringLiteral("satuan_produk"), { { QStringLiteral("created_at"), createdAt } },
+            QStringLiteral("id = ?"), { added.value(QStringLiteral("id")) });
+        page->load();
 
         // An edit keeps the creation time.
         const QString id = added.value(QStringLiteral("id")).toString();
