@@ -3,6 +3,7 @@
 #include "screens/cash/cash_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
+#include "screens/products/products_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/users/users_screens.h"
 
@@ -14,6 +15,7 @@ void registerScreenAreas()
         registerPrintingScreens();
         registerUsersScreens();
         registerProductImportScreens();
+        registerProductsScreens();
         return true;
     }();
     (void)done;
