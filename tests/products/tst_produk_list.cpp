@@ -305,6 +305,21 @@ private slots:
         QCOMPARE(page->delegate()->actionRect(card, ProdukItemDelegate::Action::Restore).isValid(), remove);
     }
 
+    // The list's import button opens the import dialog itself, not a
+    // placeholder of another area.
+    void importButtonOpensTheImportDialog()
+    {
+        Session s(QStringLiteral("admin"));
+        seedShop();
+        auto *tab = s.push<ProdukMasterTab>(QStringLiteral("ProdukMasterTab"));
+        zt::ui::click(tab, "produkImport");
+        ShellSession::settle();
+        QDialog *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("importProdukDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Import Produk"));
+        dialog->reject();
+    }
+
     void scanFillsSearchOnlyWithAText()
     {
         Session s;

@@ -1,6 +1,7 @@
 #include "produk_page.h"
 
 #include "database/row_values.h"
+#include "import_produk.h"
 #include "products_ui.h"
 #include "produk_form_page.h"
 #include "produk_item_delegate.h"
@@ -106,36 +107,6 @@ void confirmProduk(QWidget *parent, const QString &nama, const ConfirmText &t, s
         onConfirm();
     });
     d->open();
-}
-
-// Opens a screen of another area by class name: a dialog is shown over the
-// list, a page is pushed. `onClosed` runs when it is gone.
-void openByName(QWidget *from, const QString &className, std::function<void()> onClosed)
-{
-    QWidget *screen = ScreenCatalog::create(className);
-    if (auto *dialog = qobject_cast<QDialog *>(screen)) {
-        dialog->setParent(from, dialog->windowFlags() | Qt::Dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QDialog::finished, from, [onClosed] {
-            if (onClosed)
-                onClosed();
-        });
-        dialog->open();
-        return;
-    }
-    AppNavigator *nav = AppNavigator::of(from);
-    if (!nav) {
-        delete screen;
-        return;
-    }
-    if (onClosed) {
-        QPointer<QWidget> self(from);
-        QObject::connect(screen, &QObject::destroyed, from, [self, onClosed] {
-            if (self)
-                onClosed();
-        });
-    }
-    nav->push(screen);
 }
 
 } // namespace
@@ -434,7 +405,7 @@ void ProdukPage::scanBarcodeForSearch()
 void ProdukPage::showImportDialog()
 {
     QPointer<ProdukPage> self(this);
-    openByName(this, QStringLiteral("ProdukImportDialog"), [self] {
+    ImportProduk::showImportDialog(this, m_canImport, m_hargaTingkatMode, [self] {
         if (self)
             ScreenGuard::run(self, [&] { self->loadProduk(); });
     });
