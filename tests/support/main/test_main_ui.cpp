@@ -4,6 +4,7 @@
 
 #include "my_app.h"
 #include "screens/screen_areas.h"
+#include "widgets/app_fonts.h"
 #include "widgets/busy_overlay.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     zt::prepareApplication();
     registerScreenAreas();
+    // Screens built without the application object still draw in the program's font.
+    AppFonts::applyApplicationFont();
     zt::TestCase::setUiReset([] {
         MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("sqlite"));
         BusyOverlay::resetForTests();
