@@ -4,7 +4,13 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+struct SavedSale {
+    qint64 id = 0;
+    QString noFaktur;
+};
 
 // A finished sale (or a held bill) as the checkout hands it over to be stored
 // whole: everything in one transaction, so nothing of it is ever half-stored.
@@ -18,11 +24,9 @@ struct SaleToSave {
     // Old debt of the customer paid along with the sale.
     QString hutangLamaNoHp;
     double hutangLamaJumlah = 0;
-};
-
-struct SavedSale {
-    qint64 id = 0;
-    QString noFaktur;
+    // Further writes of the caller (savings movements) that belong to the
+    // sale: run last, inside the same transaction.
+    std::function<void(const SavedSale &)> alsoStore;
 };
 
 struct RiwayatFilter {
