@@ -2,6 +2,9 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "helpers/promo_beli_tebus_helper.h"
+#include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
+
 #include <QTest>
 
 using namespace till;
@@ -306,6 +309,51 @@ private slots:
         QCOMPARE(t.noticeTexts().last(), QStringLiteral("Barcode tidak ditemukan"));
         QCOMPARE(t.c->keranjang().size(), 1);
         QCOMPARE(lineValue(t, 0, "jumlah"), 1.0);
+    }
+
+    void declinedOfferReturnsOnlyWhenTheEntitlementChanges()
+    {
+        auto db = ZT_OPEN_ENGINE(kSqlite);
+        Till t(std::move(db), kSqlite);
+        Database *raw = t.db.get();
+        SqlitePromoBeliTebusRepository rules([raw]() -> Database & { return *raw; });
+        PromoBeliTebusHelper::setRepo(&rules);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 100, 10000);
+        const qint64 teh = t.addProduct(QStringLiteral("Teh"), 100, 3000);
+        rules.insertRule({ { QStringLiteral("nama"), QStringLiteral("Beli 2 gratis teh") },
+            { QStringLiteral("trigger_mode"), QStringLiteral("MIN_QTY") },
+            { QStringLiteral("id_produk_trigger"), kopi }, { QStringLiteral("trigger_qty"), 2.0 },
+            { QStringLiteral("id_produk_reward"), teh },
+            { QStringLiteral("reward_type"), QStringLiteral("TEBUS_MURAH") }, { QStringLiteral("harga_tebus"), 1000.0 },
+            { QStringLiteral("hak_mode"), QStringLiteral("KELIPATAN") }, { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000") } });
+        t.start();
+        PenjualanController::TambahArgs two;
+        two.jumlah = 2;
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi), two));
+        QCOMPARE(t.c->promoOffers().size(), 1);
+        t.c->tolakPromo(t.c->promoOffers().first());
+        QVERIFY(t.c->promoOffers().isEmpty());
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(teh)));
+        QVERIFY(t.c->promoOffers().isEmpty()); // same entitlement: stays declined
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi), two));
+        QCOMPARE(t.c->promoOffers().size(), 1);
+        QCOMPARE(t.c->promoOffers().first().pendingQty, 2);
+        QVERIFY(t.c->terimaPromo(t.c->promoOffers().first(), t.product(teh)));
+        QVERIFY(t.c->promoOffers().isEmpty());
+        QCOMPARE(t.c->keranjang().last().value(QStringLiteral("subtotal")).toDouble(), 2000.0);
+        QCOMPARE(t.c->keranjang().last().value(QStringLiteral("promo_harga_normal")).toDouble(), 3000.0);
+
+        // Declining again, then parking the bill: the next cart starts clean.
+        t.c->hapusItem(t.c->keranjang().size() - 1);
+        t.c->tolakPromo(t.c->promoOffers().first());
+        QVERIFY(!t.c->promoDitolak().isEmpty());
+        t.c->setNama(QStringLiteral("Ani"));
+        QVERIFY(t.c->simpanOpenBill());
+        QVERIFY(t.c->promoDitolak().isEmpty());
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi), two));
+        QCOMPARE(t.c->promoOffers().size(), 1);
+        PromoBeliTebusHelper::setRepo(nullptr);
     }
 };
 
