@@ -243,7 +243,7 @@ bool PenjualanController::tambahAtauEditProduk(const Row &produk, const TambahAr
                 line.insert(key("satuan_durasi"), satuanDurasi);
             }
             const auto cached = m_byId.constFind(id);
-            const Row &source = cached != m_byId.cend() ? m_semuaProduk[*cached] : produk;
+            const Row source = cached != m_byId.cend() ? produkAt(*cached) : produk;
             const double unit = tentukanHargaProduk(source, qty);
             const double lineDurasi = intOr(line.value(key("is_sewa")), 0) == 1
                 ? double(std::max<qint64>(1, intOr(line.value(key("durasi_sewa")), 1)))
@@ -273,7 +273,8 @@ bool PenjualanController::tambahAtauEditProduk(const Row &produk, const TambahAr
     }
 
     hitungTotal();
-    m_hasilPencarian.clear();
+    m_hasilDigital.clear();
+    m_hasilProduk.clear();
     m_search.clear();
     emit changed();
     cekPromo();
@@ -323,10 +324,11 @@ void PenjualanController::prosesBarcodeFull(const QString &code)
         emit notice(Notice::Error, QStringLiteral("Barcode tidak ditemukan"));
         return;
     }
-    const Row produk = m_semuaProduk[*it];
+    const Row produk = produkAt(*it);
     if (tambahAtauEditProduk(produk))
         emit notice(Notice::Info, produk.value(key("nama")).toString() + QStringLiteral(" +1"));
-    m_hasilPencarian.clear();
+    m_hasilDigital.clear();
+    m_hasilProduk.clear();
     emit changed();
 }
 

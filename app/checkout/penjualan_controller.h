@@ -3,6 +3,7 @@
 #include "checkout/checkout_money.h"
 #include "checkout/promo_beli_tebus_engine.h"
 #include "database/database.h"
+#include "database/row_table.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -149,8 +150,17 @@ public:
     bool canEditPrice() const { return m_canEditPrice; }
     bool canEditDiscount() const { return m_canEditDiscount; }
     bool canReload() const { return m_canReload; }
-    const Rows &semuaProduk() const { return m_semuaProduk; }
-    const Rows &hasilPencarian() const { return m_hasilPencarian; }
+    // The product cache: the catalogue's table and, in cache order, the rows
+    // of it the till sells (a grid model reads the cells).
+    const RowTable &produkTable() const { return m_produk; }
+    const QList<int> &produkRows() const { return m_cache; }
+    int jumlahProduk() const { return int(m_cache.size()); }
+    Row produkAt(int index) const;
+    std::optional<Row> produkById(qint64 id) const;
+    // Search results: the digital rows first, then cached products.
+    int jumlahHasilPencarian() const { return int(m_hasilDigital.size() + m_hasilProduk.size()); }
+    Row hasilPencarianAt(int index) const;
+    Rows hasilPencarian() const;
     const Rows &daftarKategori() const { return m_daftarKategori; }
     std::optional<qint64> kategoriFilter() const { return m_kategoriFilter; }
     const Rows &ppobVoucher() const { return m_ppobVoucher; }
@@ -268,11 +278,13 @@ private:
     bool m_canVoid = false, m_canEditPrice = false, m_canEditDiscount = false, m_canReload = false;
     QStringList m_gagalDimuat;
 
-    Rows m_semuaProduk;
-    QStringList m_namaLower, m_barcodeLower, m_barcodeExact;
-    QHash<QString, int> m_byBarcode;
+    RowTable m_produk;
+    QList<int> m_cache; // rows of m_produk in the cache, in name order
+    QStringList m_namaLower, m_barcodeLower; // per cache position
+    QHash<QString, int> m_byBarcode; // -> cache position, first wins
     QHash<qint64, int> m_byId;
-    Rows m_hasilPencarian;
+    Rows m_hasilDigital;
+    QList<int> m_hasilProduk; // cache positions
     Rows m_daftarKategori;
     std::optional<qint64> m_kategoriFilter;
     Rows m_ppobVoucher;

@@ -497,7 +497,8 @@ void PenjualanController::clearCartState()
     m_keranjang.clear();
     m_promoDitolak.clear();
     m_promoOffers.clear();
-    m_hasilPencarian.clear();
+    m_hasilDigital.clear();
+    m_hasilProduk.clear();
 }
 
 void PenjualanController::resetAfterSave(bool fullSale)

@@ -41,7 +41,7 @@ bool PenjualanController::startStep(const QString &name, const std::function<voi
 
 void PenjualanController::initIfNeeded()
 {
-    if (!m_isLoading && !m_semuaProduk.isEmpty() && !m_daftarJenisKas.isEmpty()) {
+    if (!m_isLoading && !m_cache.isEmpty() && !m_daftarJenisKas.isEmpty()) {
         checkActiveSession();
         refreshSewaStatus();
         return;
@@ -126,19 +126,7 @@ void PenjualanController::fillProdukCache()
 {
     m_fiturSewa = CheckoutPrefs::flag(QStringLiteral("toko_fitur_sewa"));
     m_jumlahSewaAktif = m_fiturSewa ? m_transaksiRepo->countActiveSewa() : 0;
-    Rows rows = m_transaksiRepo->loadProdukForZorvo(m_kategoriFilter);
-    Rows cache;
-    cache.reserve(rows.size());
-    for (Row &r : rows) {
-        // Archived products are not sold; rentals only with the rental feature.
-        const QVariant active = r.value(key("is_active"));
-        if (!active.isNull() && intOr(active, 1) == 0)
-            continue;
-        if (!m_fiturSewa && intOr(r.value(key("is_sewa")), 0) == 1)
-            continue;
-        cache.append(std::move(r));
-    }
-    m_semuaProduk = std::move(cache);
+    m_produk = m_transaksiRepo->loadProdukTableForZorvo(m_kategoriFilter);
     rebuildSearchIndex();
 }
 
@@ -148,30 +136,79 @@ void PenjualanController::loadAllProduk()
         fillProdukCache();
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("❌ Gagal loadAllProduk: ") + errorText(e);
-        m_semuaProduk.clear();
+        m_produk = RowTable();
         rebuildSearchIndex();
     }
     emit changed();
 }
 
+Row PenjualanController::produkAt(int index) const
+{
+    Row row;
+    if (index < 0 || index >= m_cache.size())
+        return row;
+    const qsizetype r = m_cache[index];
+    const QStringList &columns = m_produk.columns();
+    for (int c = 0; c < columns.size(); ++c)
+        row.insert(columns[c], m_produk.cell(r, c));
+    return row;
+}
+
+std::optional<Row> PenjualanController::produkById(qint64 id) const
+{
+    const auto it = m_byId.constFind(id);
+    if (it == m_byId.cend())
+        return std::nullopt;
+    return produkAt(*it);
+}
+
+Row PenjualanController::hasilPencarianAt(int index) const
+{
+    if (index < m_hasilDigital.size())
+        return m_hasilDigital[index];
+    return produkAt(m_hasilProduk.value(index - int(m_hasilDigital.size()), -1));
+}
+
+Rows PenjualanController::hasilPencarian() const
+{
+    Rows all;
+    for (int i = 0; i < jumlahHasilPencarian(); ++i)
+        all.append(hasilPencarianAt(i));
+    return all;
+}
+
 void PenjualanController::rebuildSearchIndex()
 {
+    m_cache.clear();
     m_namaLower.clear();
     m_barcodeLower.clear();
     m_byBarcode.clear();
     m_byId.clear();
-    m_namaLower.reserve(m_semuaProduk.size());
-    m_barcodeLower.reserve(m_semuaProduk.size());
-    for (int i = 0; i < m_semuaProduk.size(); ++i) {
-        const Row &r = m_semuaProduk[i];
-        m_namaLower.append(textOr(r.value(key("nama")), QString()).toLower());
-        const QString barcode = textOr(r.value(key("barcode")), QString());
+    const int idCol = m_produk.columnIndex(key("id"));
+    const int namaCol = m_produk.columnIndex(key("nama"));
+    const int barcodeCol = m_produk.columnIndex(key("barcode"));
+    const int activeCol = m_produk.columnIndex(key("is_active"));
+    const int sewaCol = m_produk.columnIndex(key("is_sewa"));
+    m_cache.reserve(m_produk.rowCount());
+    m_namaLower.reserve(m_produk.rowCount());
+    m_barcodeLower.reserve(m_produk.rowCount());
+    for (qsizetype r = 0; r < m_produk.rowCount(); ++r) {
+        // Archived products are not sold; rentals only with the rental feature.
+        const QVariant active = m_produk.cell(r, activeCol);
+        if (!active.isNull() && intOr(active, 1) == 0)
+            continue;
+        if (!m_fiturSewa && intOr(m_produk.cell(r, sewaCol), 0) == 1)
+            continue;
+        const int position = int(m_cache.size());
+        m_cache.append(int(r));
+        m_namaLower.append(textOr(m_produk.cell(r, namaCol), QString()).toLower());
+        const QString barcode = textOr(m_produk.cell(r, barcodeCol), QString());
         m_barcodeLower.append(barcode.toLower());
         if (!barcode.isEmpty() && !m_byBarcode.contains(barcode))
-            m_byBarcode.insert(barcode, i);
-        const qint64 id = intOr(r.value(key("id")), 0);
+            m_byBarcode.insert(barcode, position);
+        const qint64 id = intOr(m_produk.cell(r, idCol), 0);
         if (!m_byId.contains(id))
-            m_byId.insert(id, i);
+            m_byId.insert(id, position);
     }
 }
 
@@ -299,7 +336,8 @@ void PenjualanController::runSearchListener()
     if (m_search.endsWith(u'\n') || m_search.endsWith(u'\r')) {
         const QString code = m_search.trimmed();
         m_search.clear();
-        m_hasilPencarian.clear();
+        m_hasilDigital.clear();
+        m_hasilProduk.clear();
         prosesBarcodeFull(code);
         emit changed();
     }
@@ -308,22 +346,23 @@ void PenjualanController::runSearchListener()
 void PenjualanController::cariProduk()
 {
     const QString q = m_search.trimmed().toLower();
-    m_hasilPencarian.clear();
+    m_hasilDigital.clear();
+    m_hasilProduk.clear();
     if (!q.isEmpty()) {
         if (m_modePencarian == QLatin1String("nama")) {
             for (const Row &v : m_ppobVoucher) {
                 if (textOr(v.value(key("vo_nominal")), QString()).toLower().contains(q)
                     || textOr(v.value(key("op_nama")), QString()).toLower().contains(q))
-                    m_hasilPencarian.append(digitalRow(v));
+                    m_hasilDigital.append(digitalRow(v));
             }
             for (int i = 0; i < m_namaLower.size(); ++i) {
                 if (m_namaLower[i].contains(q))
-                    m_hasilPencarian.append(m_semuaProduk[i]);
+                    m_hasilProduk.append(i);
             }
         } else {
             for (int i = 0; i < m_barcodeLower.size(); ++i) {
                 if (m_barcodeLower[i].contains(q))
-                    m_hasilPencarian.append(m_semuaProduk[i]);
+                    m_hasilProduk.append(i);
             }
         }
     }

@@ -87,7 +87,7 @@ private slots:
             actual = t.c->modePencarian();
         QCOMPARE(actual, expected);
         QVERIFY(t.c->gagalDimuat().isEmpty());
-        QCOMPARE(t.c->semuaProduk().size(), 1); // the rest still loaded
+        QCOMPARE(t.c->jumlahProduk(), 1); // the rest still loaded
     }
 
     void aFailedStepIsNamedOnceAndTheRestLoads()
@@ -99,7 +99,7 @@ private slots:
         t.start();
         QVERIFY(!t.c->isLoading());
         QCOMPARE(t.c->gagalDimuat(), QStringList { QStringLiteral("kategori") });
-        QCOMPARE(t.c->semuaProduk().size(), 1);
+        QCOMPARE(t.c->jumlahProduk(), 1);
         QCOMPARE(t.c->jenisKas(), QStringLiteral("Kas"));
         QCOMPARE(t.c->daftarJenisKas().size(), 2);
         QCOMPARE(t.notices.size(), 1);
@@ -251,11 +251,8 @@ private slots:
         t.db->exec(QStringLiteral("UPDATE produk SET harga_jual = 12000 WHERE id = ?"), { plain });
         const qint64 id = tap == QLatin1String("plain") ? plain : tap == QLatin1String("serial") ? serial : rental;
         Row tapped = digital;
-        if (tap != QLatin1String("digital")) {
-            for (const Row &r : t.c->semuaProduk())
-                if (r.value(QStringLiteral("id")).toLongLong() == id)
-                    tapped = r;
-        }
+        if (tap != QLatin1String("digital"))
+            tapped = t.c->produkById(id).value();
         t.c->handleProductTap(tapped);
         if (outcome == QLatin1String("ppob")) {
             QCOMPARE(t.ppobDialogs.size(), 1);

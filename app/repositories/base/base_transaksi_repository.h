@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/row_table.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -101,6 +102,8 @@ public:
 
     // Checkout look-ups and cash types.
     virtual Rows loadProdukForZorvo(std::optional<qint64> kategoriId) = 0;
+    // The same rows as a compact table: the till's cache of a large catalogue.
+    virtual RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) = 0;
     virtual Rows loadKategori() = 0;
     virtual std::optional<Row> getProdukById(qint64 id) = 0;
     virtual QStringList getAvailableImeis(qint64 idProduk) = 0;
