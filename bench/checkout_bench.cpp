@@ -173,7 +173,7 @@ static void BM_RefreshCacheAfterSale(benchmark::State &state)
 {
     Till &t = catalogueTill();
     for (auto _ : state)
-        t.c->loadAllProduk();
+        t.c->refreshStokProduk();
     state.counters["products"] = double(t.c->jumlahProduk());
 }
 BENCHMARK(BM_RefreshCacheAfterSale)->Unit(benchmark::kMillisecond);
@@ -189,7 +189,8 @@ public:
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
             throw std::runtime_error("open");
-        m_count = prepare("SELECT COUNT(*) FROM penjualan WHERE no_faktur LIKE ?");
+        m_count = prepare(
+            "SELECT COUNT(*) FROM penjualan WHERE no_faktur >= '00000/floor/' AND no_faktur < '00000/floor0'");
         m_header = prepare(
             "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, jenis_kas, "
             "status, subtotal, diskon_nominal, pajak_nominal, biaya_layanan, is_transaksi_sewa, denda_sewa, "
@@ -216,7 +217,6 @@ public:
 
     void save(int seed)
     {
-        bind(m_count, 1, "00000/floor/%");
         sqlite3_step(m_count);
         const qint64 next = sqlite3_column_int64(m_count, 0) + 1;
         sqlite3_reset(m_count);

@@ -57,6 +57,9 @@ public:
     // ---- start-up and search ----
     void initIfNeeded();
     void loadAllProduk();
+    // The stock figures of the cached products read anew (after a sale or a
+    // held bill: nothing else of the catalogue has changed).
+    void refreshStokProduk();
     void refreshSewaStatus();
     void loadKategori();
     void loadJenisKas();

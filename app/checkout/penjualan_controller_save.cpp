@@ -478,7 +478,7 @@ bool PenjualanController::simpanTransaksi(bool cetak)
     resetAfterSave(true);
     emit saved(stored.id, stored.noFaktur);
 
-    loadAllProduk();
+    refreshStokProduk();
     loadJenisKas();
     m_fiturPekerja = CheckoutPrefs::flag(QStringLiteral("toko_fitur_pekerja"));
     m_komisiGlobal = CheckoutPrefs::number(QStringLiteral("toko_komisi_global"), 0);
@@ -585,7 +585,7 @@ bool PenjualanController::simpanOpenBill()
     resetAfterSave(false);
     emit notice(Notice::Warning, QStringLiteral("Bill berhasil disimpan (Pending)"));
     emit saved(stored.id, stored.noFaktur);
-    loadAllProduk();
+    refreshStokProduk();
     return true;
 }
 

@@ -142,6 +142,28 @@ void PenjualanController::loadAllProduk()
     emit changed();
 }
 
+void PenjualanController::refreshStokProduk()
+{
+    const int stockCol = m_produk.columnIndex(key("current_stock"));
+    if (stockCol < 0 || m_cache.isEmpty()) {
+        loadAllProduk();
+        return;
+    }
+    try {
+        const RowTable stock = m_transaksiRepo->loadStokProduk();
+        for (qsizetype r = 0; r < stock.rowCount(); ++r) {
+            const auto it = m_byId.constFind(stock.cell(r, 0).toLongLong());
+            if (it != m_byId.cend())
+                m_produk.setCell(m_cache[*it], stockCol, stock.cell(r, 1));
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ Gagal loadAllProduk: ") + errorText(e);
+        loadAllProduk();
+        return;
+    }
+    emit changed();
+}
+
 Row PenjualanController::produkAt(int index) const
 {
     Row row;

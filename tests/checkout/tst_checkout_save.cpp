@@ -269,6 +269,8 @@ private slots:
         QCOMPARE(s.items.size(), 1);
         QCOMPARE(s.items.first().value(QStringLiteral("nama_produk")).toString(), QStringLiteral("Kopi"));
         QCOMPARE(t.stockOf(kopi), 8.0);
+        // The till's cache follows, so a barcode scan checks the stock left.
+        QCOMPARE(t.c->produkById(kopi).value().value(QStringLiteral("current_stock")).toDouble(), 8.0);
     }
 };
 

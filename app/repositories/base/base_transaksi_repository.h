@@ -104,6 +104,8 @@ public:
     virtual Rows loadProdukForZorvo(std::optional<qint64> kategoriId) = 0;
     // The same rows as a compact table: the till's cache of a large catalogue.
     virtual RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) = 0;
+    // id and current_stock of every product: the till's refresh after a sale.
+    virtual RowTable loadStokProduk() = 0;
     virtual Rows loadKategori() = 0;
     virtual std::optional<Row> getProdukById(qint64 id) = 0;
     virtual QStringList getAvailableImeis(qint64 idProduk) = 0;

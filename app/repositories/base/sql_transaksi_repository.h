@@ -33,6 +33,7 @@ public:
 
     Rows loadProdukForZorvo(std::optional<qint64> kategoriId) override;
     RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) override;
+    RowTable loadStokProduk() override;
     Rows loadKategori() override;
     std::optional<Row> getProdukById(qint64 id) override;
     QStringList getAvailableImeis(qint64 idProduk) override;

@@ -222,6 +222,11 @@ RowTable SqlTransaksiRepository::loadProdukTableForZorvo(std::optional<qint64> k
     return db().queryTable(sql, args);
 }
 
+RowTable SqlTransaksiRepository::loadStokProduk()
+{
+    return db().queryTable(QStringLiteral("SELECT id, current_stock FROM produk"));
+}
+
 Rows SqlTransaksiRepository::loadKategori()
 {
     return db().query(QStringLiteral("SELECT * FROM kategori_produk ORDER BY nama ASC"));
