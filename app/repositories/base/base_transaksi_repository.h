@@ -1,10 +1,17 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/row_table.h"
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+struct SavedSale {
+    qint64 id = 0;
+    QString noFaktur;
+};
 
 // A finished sale (or a held bill) as the checkout hands it over to be stored
 // whole: everything in one transaction, so nothing of it is ever half-stored.
@@ -18,11 +25,9 @@ struct SaleToSave {
     // Old debt of the customer paid along with the sale.
     QString hutangLamaNoHp;
     double hutangLamaJumlah = 0;
-};
-
-struct SavedSale {
-    qint64 id = 0;
-    QString noFaktur;
+    // Further writes of the caller (savings movements) that belong to the
+    // sale: run last, inside the same transaction.
+    std::function<void(const SavedSale &)> alsoStore;
 };
 
 struct RiwayatFilter {
@@ -97,6 +102,10 @@ public:
 
     // Checkout look-ups and cash types.
     virtual Rows loadProdukForZorvo(std::optional<qint64> kategoriId) = 0;
+    // The same rows as a compact table: the till's cache of a large catalogue.
+    virtual RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) = 0;
+    // id and current_stock of every product: the till's refresh after a sale.
+    virtual RowTable loadStokProduk() = 0;
     virtual Rows loadKategori() = 0;
     virtual std::optional<Row> getProdukById(qint64 id) = 0;
     virtual QStringList getAvailableImeis(qint64 idProduk) = 0;

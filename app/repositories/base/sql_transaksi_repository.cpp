@@ -160,6 +160,8 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
         insertSplitParts(d, saved.id, sale.splitPayments);
         stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
+        if (sale.alsoStore)
+            sale.alsoStore(saved);
         return saved;
     });
 }
@@ -174,6 +176,8 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
         saved.id = insertSale(d, sale.header, sale.lines, false);
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
         stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
+        if (sale.alsoStore)
+            sale.alsoStore(saved);
         return saved;
     });
 }

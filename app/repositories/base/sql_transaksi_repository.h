@@ -32,6 +32,8 @@ public:
     bool deletePenjualan(qint64 id) override;
 
     Rows loadProdukForZorvo(std::optional<qint64> kategoriId) override;
+    RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) override;
+    RowTable loadStokProduk() override;
     Rows loadKategori() override;
     std::optional<Row> getProdukById(qint64 id) override;
     QStringList getAvailableImeis(qint64 idProduk) override;

@@ -190,19 +190,41 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
 
 // ---- checkout look-ups --------------------------------------------------
 
-Rows SqlTransaksiRepository::loadProdukForZorvo(std::optional<qint64> kategoriId)
+namespace {
+
+QString produkForZorvoSql(std::optional<qint64> kategoriId, QVariantList &args)
 {
     QString sql
         = QStringLiteral("SELECT p.*, COALESCE(s.nama, 'PCS') AS satuan_nama, COALESCE(s.nama, 'PCS') AS satuan "
                          "FROM produk p LEFT JOIN satuan_produk s ON s.id = p.satuan_id "
                          "WHERE COALESCE(p.is_active, 1) <> 0");
-    QVariantList args;
     if (kategoriId) {
         sql += QStringLiteral(" AND p.kategori_id = ?");
         args << *kategoriId;
     }
     sql += QStringLiteral(" ORDER BY p.nama ASC");
+    return sql;
+}
+
+} // namespace
+
+Rows SqlTransaksiRepository::loadProdukForZorvo(std::optional<qint64> kategoriId)
+{
+    QVariantList args;
+    const QString sql = produkForZorvoSql(kategoriId, args);
     return db().query(sql, args);
+}
+
+RowTable SqlTransaksiRepository::loadProdukTableForZorvo(std::optional<qint64> kategoriId)
+{
+    QVariantList args;
+    const QString sql = produkForZorvoSql(kategoriId, args);
+    return db().queryTable(sql, args);
+}
+
+RowTable SqlTransaksiRepository::loadStokProduk()
+{
+    return db().queryTable(QStringLiteral("SELECT id, current_stock FROM produk"));
 }
 
 Rows SqlTransaksiRepository::loadKategori()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QString>
+
+// The till's amount rules, shared by the totals on screen and the save so the
+// two can never disagree.
+namespace CheckoutMoney {
+
+// Whole rupiah, halves away from zero (a product of a price and a tax percent
+// such as 11 144.5 must not drift to 11 144.499…).
+double bulat(double value);
+// An amount field: "." and "," dropped, 0 when it does not parse.
+double bacaField(const QString &text);
+// An amount written into a field by the program: whole rupiah, "." groups.
+QString tulisField(double value);
+
+// Every comparison of a paid amount with a total allows this much.
+constexpr double kToleransi = 0.1;
+
+struct Settings {
+    double pajakPersen = 0;
+    bool serviceChargeAktif = false;
+    QString serviceChargeMode = QStringLiteral("percent");
+    double serviceChargeValue = 0;
+};
+
+struct Totals {
+    double lineSum = 0; // sum of the line subtotals
+    double diskonFaktur = 0;
+    double net = 0; // line sum - invoice discount, at least 0
+    double biayaLayanan = 0;
+    double dasarPajak = 0; // net + service charge
+    double pajak = 0; // not rounded
+    double totalBelanjaNet = 0; // dasarPajak + pajak, not rounded
+    double total = 0; // whole rupiah, at least 0
+};
+
+Totals hitung(const Rows &cart, const QString &diskonFakturText, const Settings &s);
+
+} // namespace CheckoutMoney

@@ -1,0 +1,447 @@
+#include "penjualan_controller.h"
+
+#include "checkout/checkout_prefs.h"
+#include "checkout/receipt_printer.h"
+#include "database/db_error.h"
+#include "database/row_values.h"
+#include "models/user.h"
+#include "repositories/base/base_kas_sesi_repository.h"
+#include "repositories/base/base_salesman_repository.h"
+#include "repositories/base/base_transaksi_repository.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+
+#include <QDebug>
+
+using namespace rowval;
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace
+
+// Each step of the start-up runs on its own: one that fails is named in the
+// one warning at the end and the others still load.
+bool PenjualanController::startStep(const QString &name, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ Error di _initController: ") + name + QStringLiteral(": ")
+                + errorText(e);
+        m_gagalDimuat.append(name);
+        return false;
+    }
+}
+
+void PenjualanController::initIfNeeded()
+{
+    if (!m_isLoading && !m_cache.isEmpty() && !m_daftarJenisKas.isEmpty()) {
+        checkActiveSession();
+        refreshSewaStatus();
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("[PenjualanController] initIfNeeded() dijalankan");
+    m_isLoading = true;
+    m_gagalDimuat.clear();
+    emit changed();
+
+    startStep(QStringLiteral("izin"), [this] {
+        m_canVoid = PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("void"));
+        m_canEditPrice = PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("edit_price"));
+        m_canEditDiscount
+            = PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("edit_discount"));
+        m_canReload = PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("reload"));
+    });
+
+    // The preferences first: the product cache and the prices depend on them.
+    m_money.pajakPersen = CheckoutPrefs::number(QStringLiteral("toko_pajak"), 0);
+    qDebug().noquote() << QStringLiteral("[PenjualanController] Pajak default dari Info Toko: ")
+            + QString::number(m_money.pajakPersen) + QStringLiteral("%");
+    const QString printer = CheckoutPrefs::text(QStringLiteral("printer_address"));
+    if (!printer.isEmpty() && m_printer) {
+        // The cashier is told only of a printer that answered.
+        try {
+            if (m_printer->connectToSavedPrinter())
+                emit notice(Notice::Success, QStringLiteral("Printer Terhubung Otomatis"));
+            else
+                qDebug().noquote() << QStringLiteral("[PenjualanController] Gagal auto-connect printer ❌");
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("[PenjualanController] Error auto-connect printer: ") + errorText(e);
+        }
+    }
+    m_hargaTingkatMode = CheckoutPrefs::text(QStringLiteral("harga_tingkat_mode"), QStringLiteral("pelanggan"));
+    m_modePencarian = CheckoutPrefs::text(QStringLiteral("mode_pencarian_penjualan"), QStringLiteral("nama"));
+    qDebug().noquote() << QStringLiteral("[PenjualanController] Mode pencarian: ") + m_modePencarian;
+    m_fiturShift = CheckoutPrefs::flag(QStringLiteral("toko_fitur_zorvo_sesi"));
+    qDebug().noquote() << QStringLiteral("[PenjualanController] Fitur shift aktif: ")
+            + (m_fiturShift ? QStringLiteral("true") : QStringLiteral("false"));
+    m_levelHargaDefault = CheckoutPrefs::whole(QStringLiteral("toko_level_harga"), 1);
+    qDebug().noquote() << QStringLiteral("[PenjualanController] Mode harga bertingkat: ") + m_hargaTingkatMode
+            + QStringLiteral(" (Level ") + QString::number(m_levelHargaDefault) + QStringLiteral(")");
+    m_fiturPekerja = CheckoutPrefs::flag(QStringLiteral("toko_fitur_pekerja"));
+    m_komisiGlobal = CheckoutPrefs::number(QStringLiteral("toko_komisi_global"), 0);
+    m_fiturSalesman = CheckoutPrefs::flag(QStringLiteral("toko_fitur_salesman"));
+    m_money.serviceChargeAktif = CheckoutPrefs::flag(QStringLiteral("toko_service_charge_active"));
+    m_money.serviceChargeMode
+        = CheckoutPrefs::text(QStringLiteral("toko_service_charge_mode"), QStringLiteral("percent"));
+    m_money.serviceChargeValue = CheckoutPrefs::number(QStringLiteral("toko_service_charge_value"), 0);
+    m_splitPaymentEnabled = CheckoutPrefs::flag(QStringLiteral("enable_split_payment"));
+    m_isSplitPayment = false;
+    m_splitPayments.clear();
+
+    startStep(QStringLiteral("produk"), [this] { fillProdukCache(); });
+    startStep(QStringLiteral("jenis kas"), [this] { fillJenisKas(); });
+    if (m_fiturPekerja)
+        startStep(QStringLiteral("pekerja"), [this] { m_daftarPekerja = m_transaksiRepo->getAllPekerjaAktif(); });
+    if (m_fiturSalesman)
+        startStep(QStringLiteral("salesman"), [this] { m_daftarSalesman = m_salesmanRepo->getAllSalesman(false); });
+    startStep(QStringLiteral("kategori"), [this] { m_daftarKategori = m_transaksiRepo->loadKategori(); });
+    startStep(QStringLiteral("sesi kas"), [this] {
+        if (!m_fiturShift) {
+            m_sessionId.reset();
+            return;
+        }
+        const auto &user = AuthService::currentUser();
+        const auto session = m_kasSesiRepo->getActiveSession(user ? user->id : 0);
+        m_sessionId = session ? session->id : std::nullopt;
+    });
+
+    m_isLoading = false;
+    qDebug().noquote() << QStringLiteral("[PenjualanController] isLoading = false ✅");
+    if (!m_gagalDimuat.isEmpty()) {
+        emit notice(Notice::Warning,
+            QStringLiteral("Sebagian data kasir gagal dimuat: ") + m_gagalDimuat.join(QStringLiteral(", "))
+                + QStringLiteral(". Coba buka ulang halaman penjualan."));
+    }
+    emit changed();
+}
+
+void PenjualanController::fillProdukCache()
+{
+    m_fiturSewa = CheckoutPrefs::flag(QStringLiteral("toko_fitur_sewa"));
+    m_jumlahSewaAktif = m_fiturSewa ? m_transaksiRepo->countActiveSewa() : 0;
+    m_produk = m_transaksiRepo->loadProdukTableForZorvo(m_kategoriFilter);
+    rebuildSearchIndex();
+}
+
+void PenjualanController::loadAllProduk()
+{
+    try {
+        fillProdukCache();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ Gagal loadAllProduk: ") + errorText(e);
+        m_produk = RowTable();
+        rebuildSearchIndex();
+    }
+    emit changed();
+}
+
+void PenjualanController::refreshStokProduk()
+{
+    const int stockCol = m_produk.columnIndex(key("current_stock"));
+    if (stockCol < 0 || m_cache.isEmpty()) {
+        loadAllProduk();
+        return;
+    }
+    try {
+        const RowTable stock = m_transaksiRepo->loadStokProduk();
+        for (qsizetype r = 0; r < stock.rowCount(); ++r) {
+            const auto it = m_byId.constFind(stock.cell(r, 0).toLongLong());
+            if (it != m_byId.cend())
+                m_produk.setCell(m_cache[*it], stockCol, stock.cell(r, 1));
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ Gagal loadAllProduk: ") + errorText(e);
+        loadAllProduk();
+        return;
+    }
+    emit changed();
+}
+
+Row PenjualanController::produkAt(int index) const
+{
+    Row row;
+    if (index < 0 || index >= m_cache.size())
+        return row;
+    const qsizetype r = m_cache[index];
+    const QStringList &columns = m_produk.columns();
+    for (int c = 0; c < columns.size(); ++c)
+        row.insert(columns[c], m_produk.cell(r, c));
+    return row;
+}
+
+std::optional<Row> PenjualanController::produkById(qint64 id) const
+{
+    const auto it = m_byId.constFind(id);
+    if (it == m_byId.cend())
+        return std::nullopt;
+    return produkAt(*it);
+}
+
+Row PenjualanController::hasilPencarianAt(int index) const
+{
+    if (index < m_hasilDigital.size())
+        return m_hasilDigital[index];
+    return produkAt(m_hasilProduk.value(index - int(m_hasilDigital.size()), -1));
+}
+
+Rows PenjualanController::hasilPencarian() const
+{
+    Rows all;
+    for (int i = 0; i < jumlahHasilPencarian(); ++i)
+        all.append(hasilPencarianAt(i));
+    return all;
+}
+
+void PenjualanController::rebuildSearchIndex()
+{
+    m_cache.clear();
+    m_namaLower.clear();
+    m_barcodeLower.clear();
+    m_byBarcode.clear();
+    m_byId.clear();
+    const int idCol = m_produk.columnIndex(key("id"));
+    const int namaCol = m_produk.columnIndex(key("nama"));
+    const int barcodeCol = m_produk.columnIndex(key("barcode"));
+    const int activeCol = m_produk.columnIndex(key("is_active"));
+    const int sewaCol = m_produk.columnIndex(key("is_sewa"));
+    m_cache.reserve(m_produk.rowCount());
+    m_namaLower.reserve(m_produk.rowCount());
+    m_barcodeLower.reserve(m_produk.rowCount());
+    for (qsizetype r = 0; r < m_produk.rowCount(); ++r) {
+        // Archived products are not sold; rentals only with the rental feature.
+        const QVariant active = m_produk.cell(r, activeCol);
+        if (!active.isNull() && intOr(active, 1) == 0)
+            continue;
+        if (!m_fiturSewa && intOr(m_produk.cell(r, sewaCol), 0) == 1)
+            continue;
+        const int position = int(m_cache.size());
+        m_cache.append(int(r));
+        m_namaLower.append(textOr(m_produk.cell(r, namaCol), QString()).toLower());
+        const QString barcode = textOr(m_produk.cell(r, barcodeCol), QString());
+        m_barcodeLower.append(barcode.toLower());
+        if (!barcode.isEmpty() && !m_byBarcode.contains(barcode))
+            m_byBarcode.insert(barcode, position);
+        const qint64 id = intOr(m_produk.cell(r, idCol), 0);
+        if (!m_byId.contains(id))
+            m_byId.insert(id, position);
+    }
+}
+
+void PenjualanController::refreshSewaStatus()
+{
+    try {
+        m_fiturSewa = CheckoutPrefs::flag(QStringLiteral("toko_fitur_sewa"));
+        m_jumlahSewaAktif = m_fiturSewa ? m_transaksiRepo->countActiveSewa() : 0;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("[PenjualanController] Error refreshSewaStatus: ") + errorText(e);
+    }
+    emit changed();
+}
+
+void PenjualanController::loadKategori()
+{
+    try {
+        m_daftarKategori = m_transaksiRepo->loadKategori();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ loadKategori error: ") + errorText(e);
+        m_daftarKategori.clear();
+    }
+    emit changed();
+}
+
+void PenjualanController::fillJenisKas()
+{
+    try {
+        m_daftarJenisKas = m_transaksiRepo->getJenisKasList(true);
+        m_idJenisKas = m_transaksiRepo->getDefaultJenisKasId();
+        if (m_daftarJenisKas.isEmpty())
+            m_daftarJenisKas = m_transaksiRepo->getJenisKasList(false);
+        try {
+            m_jenisKas = m_transaksiRepo->getDefaultJenisKasName();
+        } catch (const std::exception &) {
+            m_jenisKas = m_daftarJenisKas.isEmpty()
+                ? QStringLiteral("Kas")
+                : textOr(m_daftarJenisKas.first().value(key("nama")), QStringLiteral("Kas"));
+        }
+        qDebug().noquote() << QStringLiteral("[PenjualanController] JenisKas loaded: ")
+                + QString::number(m_daftarJenisKas.size()) + QStringLiteral(", default: ") + m_jenisKas;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ loadJenisKas error: ") + errorText(e);
+        m_daftarJenisKas.clear();
+        m_jenisKas = QStringLiteral("Kas");
+        throw;
+    }
+}
+
+void PenjualanController::loadJenisKas()
+{
+    try {
+        fillJenisKas();
+    } catch (const std::exception &) {
+        // logged; the till sells under "Kas"
+    }
+    emit changed();
+}
+
+void PenjualanController::checkActiveSession()
+{
+    if (!m_fiturShift) {
+        m_sessionId.reset();
+        return;
+    }
+    try {
+        const auto &user = AuthService::currentUser();
+        const auto session = m_kasSesiRepo->getActiveSession(user ? user->id : 0);
+        m_sessionId = session ? session->id : std::nullopt;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("[PenjualanController] Error checking session: ") + errorText(e);
+    }
+    emit changed();
+}
+
+void PenjualanController::setKategoriFilter(std::optional<qint64> idKategori)
+{
+    m_kategoriFilter = idKategori;
+    emit changed();
+    loadAllProduk();
+}
+
+// ---- search -----------------------------------------------------------------
+
+Row PenjualanController::digitalRow(const Row &v) const
+{
+    auto has = [&](const char *name) { return !v.value(key(name)).isNull() && v.value(key(name)).isValid(); };
+    bool ok = false;
+    const qint64 voId = has("vo_id") ? v.value(key("vo_id")).toString().trimmed().toLongLong(&ok) : 0;
+    const QString op = has("op_nama") ? v.value(key("op_nama")).toString().trimmed() : QString();
+    const QString nominal = has("vo_nominal") ? v.value(key("vo_nominal")).toString().trimmed() : QString();
+    QString nama;
+    if (op.isEmpty() || nominal.toLower().startsWith(op.toLower()))
+        nama = nominal;
+    else
+        nama = QString(op + QStringLiteral(" ") + nominal).trimmed();
+    bool priceOk = false;
+    double harga = has("vo_harga") ? v.value(key("vo_harga")).toString().trimmed().toDouble(&priceOk) : 0;
+    if (!priceOk || !std::isfinite(harga))
+        harga = 0;
+    Row r;
+    r.insert(key("id"), ok ? -voId : qint64(-999999));
+    r.insert(key("is_digital"), 1);
+    r.insert(key("vo_id"), v.value(key("vo_id")));
+    r.insert(key("op_id"), v.value(key("op_id")));
+    r.insert(key("op_produk"), has("op_produk") ? v.value(key("op_produk")) : QVariant(QString()));
+    r.insert(key("op_cek"), has("op_cek") ? v.value(key("op_cek")) : QVariant(QStringLiteral("0")));
+    r.insert(key("cek_vo_id"),
+        has("op_cek") ? v.value(key("op_cek"))
+                      : (has("cek_vo_id") ? v.value(key("cek_vo_id")) : QVariant(QStringLiteral("0"))));
+    r.insert(key("barcode"), has("vo_kode") ? v.value(key("vo_kode")).toString() : QString());
+    r.insert(key("nama"), nama);
+    r.insert(key("harga_jual"), harga);
+    r.insert(key("harga_modal"), harga);
+    r.insert(key("current_stock"), 9999);
+    r.insert(key("use_stock"), 0);
+    r.insert(key("use_serial_number"), 0);
+    return r;
+}
+
+void PenjualanController::runSearchListener()
+{
+    if (m_modePencarian != QLatin1String("barcode"))
+        return; // cariProduk follows
+    if (m_search.endsWith(u'\n') || m_search.endsWith(u'\r')) {
+        const QString code = m_search.trimmed();
+        m_search.clear();
+        m_hasilDigital.clear();
+        m_hasilProduk.clear();
+        prosesBarcodeFull(code);
+        emit changed();
+    }
+}
+
+void PenjualanController::cariProduk()
+{
+    const QString q = m_search.trimmed().toLower();
+    m_hasilDigital.clear();
+    m_hasilProduk.clear();
+    if (!q.isEmpty()) {
+        if (m_modePencarian == QLatin1String("nama")) {
+            for (const Row &v : m_ppobVoucher) {
+                if (textOr(v.value(key("vo_nominal")), QString()).toLower().contains(q)
+                    || textOr(v.value(key("op_nama")), QString()).toLower().contains(q))
+                    m_hasilDigital.append(digitalRow(v));
+            }
+            for (int i = 0; i < m_namaLower.size(); ++i) {
+                if (m_namaLower[i].contains(q))
+                    m_hasilProduk.append(i);
+            }
+        } else {
+            for (int i = 0; i < m_barcodeLower.size(); ++i) {
+                if (m_barcodeLower[i].contains(q))
+                    m_hasilProduk.append(i);
+            }
+        }
+    }
+    emit changed();
+}
+
+// ---- tap rules --------------------------------------------------------------
+
+void PenjualanController::handleProductTap(const Row &row)
+{
+    const bool tappedDigital = isDigital(row);
+    bool cartHasPhysical = false;
+    int digitalLines = 0;
+    for (const Row &line : m_keranjang) {
+        if (isDigital(line))
+            ++digitalLines;
+        else
+            cartHasPhysical = true;
+    }
+    const QString mix = QStringLiteral("⚠️ Dilarang Mencampur");
+    if (tappedDigital && cartHasPhysical) {
+        emit dialogRequested(mix,
+            QStringLiteral("Keranjang Anda saat ini berisi barang fisik. Harap selesaikan/bayar atau kosongkan "
+                           "keranjang fisik terlebih dahulu sebelum menambah Produk Digital (PPOB)."));
+        return;
+    }
+    if (!tappedDigital && digitalLines >= 1) {
+        emit dialogRequested(mix,
+            QStringLiteral("Keranjang Anda saat ini berisi Produk Digital. Harap selesaikan/bayar atau kosongkan "
+                           "keranjang PPOB terlebih dahulu sebelum menambah barang fisik."));
+        return;
+    }
+    if (tappedDigital && digitalLines >= 1) {
+        emit dialogRequested(QStringLiteral("⚠️ Batas Maksimal"),
+            QStringLiteral("Anda hanya boleh memproses maksimal 1 Produk Digital dalam sekali struk/pembayaran, "
+                           "untuk mempermudah pengecekan status server."));
+        return;
+    }
+    if (tappedDigital) {
+        emit ppobDialogRequested(row);
+        return;
+    }
+    Row produk;
+    try {
+        const auto stored = m_transaksiRepo->getProdukById(intOr(row.value(key("id")), 0));
+        produk = stored ? *stored : row;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("[PenjualanController] Error handleProductTap: ") + errorText(e);
+        return;
+    }
+    const bool serial = CheckoutPrefs::flag(QStringLiteral("toko_fitur_imei"))
+        && intOr(produk.value(key("use_serial_number")), 0) == 1;
+    const bool sewa = intOr(produk.value(key("is_sewa")), 0) == 1;
+    if (!serial && !sewa) {
+        if (tambahAtauEditProduk(produk))
+            emit notice(Notice::Info, QStringLiteral("Masuk keranjang"));
+        return;
+    }
+    emit tambahProdukPopupRequested(produk);
+}

@@ -1,0 +1,133 @@
+#include "checkout_fixture.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "ui_driver_ui.h"
+
+#include "checkout/reload_list_model.h"
+#include "screens/checkout/reload_transaksi_dialog.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace till;
+
+namespace {
+
+qint64 storeSale(Till &t, qint64 product, const QString &nama, const QString &noHp, const QString &diskon)
+{
+    t.c->tambahAtauEditProduk(t.product(product));
+    t.c->setNama(nama);
+    t.c->setNoHp(noHp);
+    t.c->setDiskonFakturText(diskon);
+    t.c->setBayarText(QStringLiteral("100.000"));
+    qint64 id = 0;
+    auto conn = QObject::connect(t.c.get(), &PenjualanController::saved, [&](qint64 saved) { id = saved; });
+    t.c->simpanTransaksi(false);
+    QObject::disconnect(conn);
+    return id;
+}
+
+} // namespace
+
+class TstReloadDialog : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void formatTanggal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("iso") << QStringLiteral("2026-01-05T14:30:00.000") << QStringLiteral("05 Jan 2026 14:30");
+        QTest::newRow("unreadable") << QStringLiteral("kemarin") << QStringLiteral("-");
+        QTest::newRow("empty") << QString() << QStringLiteral("-");
+    }
+    void formatTanggal()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ReloadListModel::formatTanggal(text), shown);
+    }
+
+    void searchConfirmAndLoad()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 50, 20000);
+        const qint64 teh = t.addProduct(QStringLiteral("Teh"), 50, 5000);
+        t.start();
+        const qint64 budi
+            = storeSale(t, kopi, QStringLiteral("Budi"), QStringLiteral("081234"), QStringLiteral("2.000"));
+        storeSale(t, teh, QStringLiteral("Ani"), QString(), QString());
+        QVERIFY(budi > 0);
+
+        QWidget host;
+        host.resize(1280, 720);
+        host.show();
+        // The cart holds something else; the reload replaces it.
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(teh)));
+        ReloadTransaksiDialog dialog(*t.c, *t.transaksi, &host);
+        QSignalSpy loaded(&dialog, &ReloadTransaksiDialog::loaded);
+        dialog.show();
+        auto *list = zt::ui::need<QListView>(&dialog, "reloadList");
+        QVERIFY(zt::ui::waitUntil([&] { return dialog.model().rowCount() == 2; }));
+        zt::saveScreenshot(&dialog, QStringLiteral("reload-dialog-list"));
+
+        zt::ui::type(&dialog, "reloadSearchField", QStringLiteral("  budi "));
+        QCOMPARE(dialog.model().rowCount(), 2); // typing alone does not search
+        zt::ui::press(&dialog, "reloadSearchField", Qt::Key_Return);
+        QCOMPARE(dialog.model().rowCount(), 1);
+        QCOMPARE(dialog.model().idAt(0), budi);
+
+        zt::ui::type(&dialog, "reloadSearchField", QStringLiteral("tidak ada"));
+        zt::ui::press(&dialog, "reloadSearchField", Qt::Key_Return);
+        QCOMPARE(dialog.model().rowCount(), 0);
+        QVERIFY(zt::ui::need<QLabel>(&dialog, "reloadEmptyLabel")->isVisible());
+        zt::saveScreenshot(&dialog, QStringLiteral("reload-dialog-empty"));
+
+        zt::ui::type(&dialog, "reloadSearchField", QStringLiteral("Budi"));
+        zt::ui::press(&dialog, "reloadSearchField", Qt::Key_Return);
+        QVERIFY(list->isVisible());
+        const Rows cart = t.c->keranjang();
+
+        // "Batal" keeps the cart and the list.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(dialog.model().index(0)).center());
+        QVERIFY(zt::ui::waitVisible(zt::ui::need(&dialog, "reloadConfirmLoad")));
+        zt::saveScreenshot(&dialog, QStringLiteral("reload-dialog-confirm"));
+        zt::ui::click(&dialog, "reloadConfirmCancel");
+        QCOMPARE(t.c->keranjang(), cart);
+        QVERIFY(dialog.isVisible());
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(dialog.model().index(0)).center());
+        zt::ui::click(&dialog, "reloadConfirmLoad");
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(t.c->openBillId(), std::optional<qint64>(budi));
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("nama")).toString(), QStringLiteral("Kopi"));
+        QCOMPARE(t.c->nama(), QStringLiteral("Budi"));
+        QCOMPARE(t.c->diskonFakturText(), QStringLiteral("2.000"));
+        QCOMPARE(t.c->total(), 18000.0);
+    }
+
+    void reloadNeedsVoidAsWell()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine, QStringLiteral("zorvo")); // the cashier: no grants stored
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 50, 20000);
+        t.start();
+        const qint64 sale = storeSale(t, kopi, QStringLiteral("Budi"), QString(), QString());
+        QVERIFY(sale > 0);
+        QVERIFY(!t.c->reloadTransaksi(sale));
+        QCOMPARE(t.noticeTexts().last(), QStringLiteral("Anda tidak memiliki izin untuk fitur ini."));
+        QVERIFY(t.c->keranjang().isEmpty());
+        QVERIFY(!t.c->openBillId());
+    }
+};
+
+ZORVO_TEST(TstReloadDialog)
+#include "tst_reload_dialog.moc"
