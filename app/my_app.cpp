@@ -11,6 +11,7 @@
 #include "screens/screen_areas.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/placeholder_page.h"
+#include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
 #include "widgets/app_fonts.h"
 #include "widgets/icons.h"
@@ -51,6 +52,8 @@ QPalette blend(const QPalette &from, const QPalette &to, qreal t)
 MyApp::ScreenFactory placeholder(const QString &screen)
 {
     return [screen](const QString &route, const AppConfig &, QWidget *parent) -> QWidget * {
+        if (ScreenCatalog::isRegistered(screen))
+            return ScreenCatalog::create(screen, parent);
         return new PlaceholderPage(screen, route, parent);
     };
 }
