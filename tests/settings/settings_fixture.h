@@ -53,8 +53,8 @@ public:
     static void signIn(const QString &username, const QString &role, const QString &pin = QStringLiteral("4321"))
     {
         AuthService::authRepo().insertUser({ { QStringLiteral("username"), username },
-            { QStringLiteral("full_name"), QStringLiteral("Pengguna ") + role }, { QStringLiteral("role"), role },
-            { QStringLiteral("pin"), pin }, { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("full_name"), QString(QStringLiteral("Pengguna ") + role) },
+            { QStringLiteral("role"), role }, { QStringLiteral("pin"), pin }, { QStringLiteral("is_active"), 1 },
             { QStringLiteral("created_at"), IsoDate::now() } });
         AuthService::loginWithUsernameAndPIN(username, pin);
         zt::ui::settle();
@@ -72,7 +72,7 @@ public:
 
     QString toast() const
     {
-        AwesomeToast *t = AwesomeHelper::currentToast(&host);
+        AwesomeToast *t = AwesomeHelper::currentToast(const_cast<QWidget *>(&host));
         return t ? t->message() : QString();
     }
 

@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,16 @@ ColorPickerDialog::ColorPickerDialog(const QColor &start, QWidget *parent)
     m_picker->setObjectName(QStringLiteral("colorPicker"));
     m_picker->setWindowFlags(Qt::Widget);
     m_picker->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
+    // Only the saturation-value area, the hue slider and the value fields:
+    // the colour wells, their captions and the screen picker go (their
+    // texts are Qt's own English ones).
+    for (QWidget *w : m_picker->findChildren<QWidget *>()) {
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        auto *label = qobject_cast<QLabel *>(w);
+        if (qobject_cast<QPushButton *>(w) || cls.contains(QLatin1String("Well"))
+            || (label && label->text().contains(QLatin1String("olors"))))
+            w->hide();
+    }
     auto *column = new QVBoxLayout(this);
     column->addWidget(m_picker);
     auto *buttons = new QHBoxLayout;
