@@ -286,6 +286,8 @@ QWidget *InfoTokoPage::buildContent()
     connect(m_save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpanData(); }));
     connect(m_nama, &QLineEdit::textChanged, this, [this] { refreshSummary(); });
     connect(m_alamat, &QPlainTextEdit::textChanged, this, [this] { refreshSummary(); });
+    for (QLineEdit *region : { m_provinsi, m_kabupaten, m_kecamatan })
+        connect(region, &QLineEdit::textChanged, this, [this] { refreshSummary(); });
     return scroll;
 }
 
