@@ -227,8 +227,8 @@ QWidget *DbSettingsPage::buildSettings()
     m_path->setStyleSheet(QStringLiteral("font-family:monospace;background:#f5f5f5;border:1px solid #e0e0e0;"
                                          "border-radius:6px;padding:8px;"));
     sq->addWidget(m_path);
-    m_applySqlite = settings_ui::filledButton(
-        QStringLiteral("applySqlite"), QStringLiteral("Gunakan & Terapkan Mode SQLite"), LiveTheme::primary(), content);
+    m_applySqlite = settings_ui::filledButton(QStringLiteral("applySqlite"),
+        QStringLiteral("Gunakan && Terapkan Mode SQLite"), LiveTheme::primary(), content);
     sq->addWidget(m_applySqlite);
     col->addLayout(sqliteHolder);
     connect(m_applySqlite, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { applySqliteEngine(); }));
@@ -265,7 +265,7 @@ QWidget *DbSettingsPage::buildSettings()
     m_test = settings_ui::filledButton(
         QStringLiteral("testMysql"), QStringLiteral("Tes Koneksi"), QColor(0x60, 0x7D, 0x8B), content);
     m_saveMysql = settings_ui::filledButton(
-        QStringLiteral("saveMysql"), QStringLiteral("Simpan & Terapkan"), LiveTheme::primary(), content);
+        QStringLiteral("saveMysql"), QStringLiteral("Simpan && Terapkan"), LiveTheme::primary(), content);
     buttons->addWidget(m_test, 1);
     buttons->addWidget(m_saveMysql, 1);
     my->addLayout(buttons);
@@ -343,6 +343,11 @@ void DbSettingsPage::setStatus(const QString &message, bool success)
             .arg(success ? QStringLiteral("background:#e8f5e9;color:#1b5e20;border:1px solid #a5d6a7;")
                          : QStringLiteral("background:#ffebee;color:#b71c1c;border:1px solid #ef9a9a;")));
     m_status->show();
+    // The result stands under the form: brought into view.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("dbSettingsScroll"))) {
+        scroll->widget()->adjustSize();
+        scroll->ensureWidgetVisible(m_status);
+    }
 }
 
 bool DbSettingsPage::validateForm()
