@@ -153,6 +153,11 @@ const MyApp::Route *MyApp::findRoute(const QString &name)
     return nullptr;
 }
 
+void MyApp::switchEngine(const QString &engine)
+{
+    desktopDbEngineNotifier().setValue(engine);
+}
+
 QWidget *MyApp::createRoute(const QString &name, QWidget *parent) const
 {
     const Route *route = findRoute(name);

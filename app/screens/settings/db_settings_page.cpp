@@ -4,11 +4,11 @@
 #include "database/db_helper.h"
 #include "database/mysql_helper.h"
 #include "models/user.h"
-#include "my_app.h"
 #include "repositories/base/base_auth_repository.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "settings_ui.h"
+#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -375,7 +375,15 @@ bool DbSettingsPage::validateForm()
 
 void DbSettingsPage::switchEngineLater(const QString &engine)
 {
-    QTimer::singleShot(0, qApp, [engine] { MyApp::desktopDbEngineNotifier().setValue(engine); });
+    AppNavigator *nav = AppNavigator::of(this);
+    if (!nav)
+        return;
+    // Queued, as the page goes with the rebuild; skipped if the root went.
+    QPointer<QWidget> root(dynamic_cast<QWidget *>(nav));
+    QTimer::singleShot(0, qApp, [root, nav, engine] {
+        if (root)
+            nav->switchEngine(engine);
+    });
 }
 
 void DbSettingsPage::applySqliteEngine()

@@ -38,7 +38,7 @@ private:
     void setBusy(bool busy);
     void setStatus(const QString &message, bool success);
     // Queued: a change of engine rebuilds the screen tree, this page with it.
-    static void switchEngineLater(const QString &engine);
+    void switchEngineLater(const QString &engine);
 
     QString m_selected = QStringLiteral("sqlite");
     bool m_unlocked = false;
