@@ -126,12 +126,12 @@ private slots:
         QVERIFY(confirm);
         zt::saveScreenshot(confirm, QStringLiteral("settings_restore_confirm"));
         QElapsedTimer clock;
-        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
         clock.start();
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
         QCOMPARE(s.toast(), QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
         QVERIFY(!zt::ui::need<QPushButton>(page, "restoreButton")->isEnabled());
         QVERIFY(QTest::qWaitFor([&] { return restarts > 0; }, 5000));
-        QVERIFY(clock.elapsed() >= BackupRestorePage::kRestartDelayMs - 50);
+        QVERIFY(clock.elapsed() >= BackupRestorePage::kRestartDelayMs);
         QCOMPARE(restarts, 1);
         QCOMPARE(markers(DBHelper::database()), 1);
     }

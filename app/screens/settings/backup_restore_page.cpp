@@ -246,7 +246,7 @@ void BackupRestorePage::restoreFile(const QString &path)
             m_backup->setEnabled(false);
             m_restore->setEnabled(false);
             AwesomeHelper::success(this, QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
-            QTimer::singleShot(kRestartDelayMs, qApp, [] { BackupRestore::restartProgram(); });
+            QTimer::singleShot(kRestartDelayMs, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
         });
 }
 

@@ -198,8 +198,10 @@ QWidget *DbSettingsPage::buildSettings()
 
     QVBoxLayout *choose
         = settings_ui::card(QStringLiteral("dbTypeCard"), QStringLiteral("Pilih Tipe Database"), col, content);
-    choose->addWidget(
-        auth_ui::line(QStringLiteral("Tentukan mesin database yang ingin digunakan di aplikasi Desktop."), content));
+    QLabel *chooseText
+        = auth_ui::line(QStringLiteral("Tentukan mesin database yang ingin digunakan di aplikasi Desktop."), content);
+    chooseText->setAlignment(Qt::AlignLeft);
+    choose->addWidget(chooseText);
     auto *tiles = new QHBoxLayout;
     m_tileSqlite = tile(QStringLiteral("tileSqlite"), QStringLiteral("laptop"), QStringLiteral("SQLite Lokal"),
         QStringLiteral("Offline mandiri tanpa server, rekomendasi untuk 1 PC."), content);
@@ -218,8 +220,11 @@ QWidget *DbSettingsPage::buildSettings()
     m_sqlitePanel = sq->parentWidget();
     for (const QString &t : { QStringLiteral("• Tidak memerlukan instalasi XAMPP atau database terpisah."),
              QStringLiteral("• File database disimpan secara lokal di komputer ini."),
-             QStringLiteral("• Kompatibel dengan file backup database (.db) dari versi Android.") })
-        sq->addWidget(auth_ui::line(t, content));
+             QStringLiteral("• Kompatibel dengan file backup database (.db) dari versi Android.") }) {
+        QLabel *bullet = auth_ui::line(t, content);
+        bullet->setAlignment(Qt::AlignLeft);
+        sq->addWidget(bullet);
+    }
     m_path = new QLabel(content);
     m_path->setObjectName(QStringLiteral("sqlitePath"));
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,15 +88,47 @@ QWidget *row(const QString &title, const QString &subtitle, QWidget *trailing, Q
     return w;
 }
 
+namespace {
+
+// A switch: a rounded track with a round knob at the end of its state.
+class Toggle : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    QSize sizeHint() const override { return QSize(44, 24); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF track(2, 4, width() - 4, height() - 8);
+        const QColor on = LiveTheme::primary();
+        p.setPen(Qt::NoPen);
+        p.setBrush(isChecked() ? on.lighter(150) : QColor(0xbd, 0xbd, 0xbd));
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const qreal d = height() - 4;
+        const QRectF knob(isChecked() ? width() - d - 1 : 1, 2, d, d);
+        p.setBrush(isChecked() ? on : QColor(0xfa, 0xfa, 0xfa));
+        p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+        p.drawEllipse(knob);
+        if (hasFocus()) {
+            p.setPen(QPen(on, 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        }
+    }
+};
+
+} // namespace
+
 QCheckBox *toggle(const QString &objectName, QWidget *parent)
 {
-    auto *box = new QCheckBox(parent);
+    auto *box = new Toggle(parent);
     box->setObjectName(objectName);
     box->setCursor(Qt::PointingHandCursor);
-    const QString on = LiveTheme::primary().name();
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:40px;height:22px;border-radius:11px;"
-                                      "background:#bdbdbd;}QCheckBox::indicator:checked{background:%1;}")
-                           .arg(on));
+    box->setFixedSize(box->sizeHint());
     return box;
 }
 
