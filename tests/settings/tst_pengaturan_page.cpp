@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,6 +63,9 @@ private slots:
         QVERIFY(!zt::ui::need<QLineEdit>(page, "komisiGlobal")->isVisible());
         QVERIFY(!zt::ui::need<QLineEdit>(page, "serviceChargeValue")->isVisible());
         zt::saveScreenshot(&s.host, QStringLiteral("settings_pengaturan_aplikasi"));
+        auto *scroll = zt::ui::need<QScrollArea>(page, "pengaturanScroll");
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        zt::saveScreenshot(&s.host, QStringLiteral("settings_pengaturan_aplikasi_bottom"));
     }
 
     // One save writes every key with what the page shows and re-themes the
