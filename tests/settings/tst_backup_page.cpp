@@ -63,6 +63,30 @@ private slots:
         QCOMPARE(markers(*copy), 1);
     }
 
+    // With the server engine chosen, the backup still copies the local file,
+    // and says so first.
+    void serverEngineAsksBeforeBackup()
+    {
+        Session s;
+        FakePlugins plugins;
+        DBHelper::database();
+        AppRegistry::storeEngine(QStringLiteral("mysql"));
+        const QString target = docsFile(QStringLiteral("lokal.db"));
+        plugins.saver->answer = PluginReply::done({ target });
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        QDialog *notice = zt_settings::dialog(QStringLiteral("localFileNotice"));
+        QVERIFY(notice);
+        zt::ui::tap(zt::ui::need<QPushButton>(notice, "localFileNoticeNo"));
+        QVERIFY(plugins.saver->lastSuggested.isEmpty());
+        QVERIFY(!QFile::exists(target));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        zt::ui::tap(
+            zt::ui::need<QPushButton>(zt_settings::dialog(QStringLiteral("localFileNotice")), "localFileNoticeYes"));
+        QCOMPARE(s.toast(), QStringLiteral("Backup berhasil disimpan."));
+        BackupRestore::checkRestoreFile(target);
+    }
+
     void backupCancelledOrRefused_data()
     {
         QTest::addColumn<QString>("role");

@@ -122,29 +122,13 @@ void BackupRestorePage::loadLinkedEmail()
     m_email->show();
 }
 
-void BackupRestorePage::whenLocalFileConfirmed(const QString &what, std::function<void()> action)
-{
-    if (AppRegistry::storedEngine() != QLatin1String("mysql")) {
-        action();
-        return;
-    }
-    QuestionDialog::ask(this, QStringLiteral("localFileNotice"), QStringLiteral("Mode MySQL Aktif"),
-        what
-            + QStringLiteral(" hanya berlaku untuk database lokal SQLite (zorvo.db) di komputer ini, bukan data di "
-                             "server MySQL. Lanjutkan?"),
-        QStringLiteral("Batal"), QStringLiteral("Lanjutkan"), [action](bool yes) {
-            if (yes)
-                action();
-        });
-}
-
 void BackupRestorePage::backupDatabase()
 {
     if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("backup"))) {
         AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin backup diperlukan."));
         return;
     }
-    whenLocalFileConfirmed(QStringLiteral("Backup"), [this] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Backup"), [this] {
         try {
             if (!QFileInfo::exists(DBHelper::databasePath())) {
                 AwesomeHelper::error(this, QStringLiteral("Database tidak ditemukan."));
@@ -191,7 +175,7 @@ void BackupRestorePage::restoreDatabase()
         AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin restore diperlukan."));
         return;
     }
-    whenLocalFileConfirmed(QStringLiteral("Restore"), [this] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Restore"), [this] {
         auto *selector = PlatformPlugins::get<FileSelectorPlugin>();
         if (!selector) {
             AwesomeHelper::error(

@@ -25,9 +25,6 @@ private:
     void restoreDatabase();
     void restoreFile(const QString &path);
     void linkGoogle();
-    // With the server engine in use, the user is told that only the local
-    // file is concerned and asked first.
-    void whenLocalFileConfirmed(const QString &what, std::function<void()> action);
 
     QPushButton *m_backup = nullptr;
     QPushButton *m_restore = nullptr;

@@ -565,25 +565,9 @@ void PengaturanAplikasiPage::pickColor(const QColor &current, std::function<void
     dialog->open();
 }
 
-void PengaturanAplikasiPage::whenLocalFileConfirmed(const QString &what, std::function<void()> action)
-{
-    if (AppRegistry::storedEngine() != QLatin1String("mysql")) {
-        action();
-        return;
-    }
-    QuestionDialog::ask(this, QStringLiteral("localFileNotice"), QStringLiteral("Mode MySQL Aktif"),
-        what
-            + QStringLiteral(" hanya berlaku untuk database lokal SQLite di komputer ini. Data di server MySQL "
-                             "tidak akan diubah. Lanjutkan?"),
-        QStringLiteral("Batal"), QStringLiteral("Lanjutkan"), [action](bool yes) {
-            if (yes)
-                action();
-        });
-}
-
 void PengaturanAplikasiPage::confirmAndClearData(bool withProducts)
 {
-    whenLocalFileConfirmed(QStringLiteral("Pengosongan data"), [this, withProducts] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Pengosongan data"), [this, withProducts] {
         const QString title = withProducts ? QStringLiteral("Kosongkan Transaksi & Produk")
                                            : QStringLiteral("Kosongkan Data Transaksi");
         const QString text = withProducts
@@ -617,7 +601,7 @@ void PengaturanAplikasiPage::confirmAndClearData(bool withProducts)
 
 void PengaturanAplikasiPage::generateDemo()
 {
-    whenLocalFileConfirmed(QStringLiteral("Data simulasi"), [this] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Data simulasi"), [this] {
         try {
             DemoData::generate(DBHelper::database());
             SnackBar::show(this,
@@ -633,7 +617,7 @@ void PengaturanAplikasiPage::generateDemo()
 
 void PengaturanAplikasiPage::deleteDemo()
 {
-    whenLocalFileConfirmed(QStringLiteral("Data simulasi"), [this] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Data simulasi"), [this] {
         try {
             DemoData::remove(DBHelper::database());
             SnackBar::show(this, QStringLiteral("Berhasil menghapus seluruh data simulasi!"),

@@ -40,9 +40,6 @@ private:
     void confirmAndClearData(bool withProducts);
     void generateDemo();
     void deleteDemo();
-    // Clearing and demo data always act on the local file: with the server
-    // engine in use the user is told so and asked first.
-    void whenLocalFileConfirmed(const QString &what, std::function<void()> action);
     void setSaving(bool saving);
 
     AppSettings m_values;

@@ -1,5 +1,6 @@
 #include "settings_ui.h"
 
+#include "services/app_registry.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
@@ -151,6 +152,22 @@ QPushButton *filledButton(const QString &objectName, const QString &text, const 
                                     "padding:0 16px;font-weight:bold;}QPushButton:disabled{background:#bdbdbd;}")
                          .arg(color.name()));
     return b;
+}
+
+void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<void()> action)
+{
+    if (AppRegistry::storedEngine() != QLatin1String("mysql")) {
+        action();
+        return;
+    }
+    QuestionDialog::ask(page, QStringLiteral("localFileNotice"), QStringLiteral("Mode MySQL Aktif"),
+        what
+            + QStringLiteral(" hanya berlaku untuk database lokal SQLite (zorvo.db) di komputer ini. Data di server "
+                             "MySQL tidak akan diubah. Lanjutkan?"),
+        QStringLiteral("Batal"), QStringLiteral("Lanjutkan"), [action](bool yes) {
+            if (yes)
+                action();
+        });
 }
 
 } // namespace settings_ui

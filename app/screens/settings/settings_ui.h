@@ -32,6 +32,9 @@ QCheckBox *toggle(const QString &objectName, QWidget *parent);
 // The small grey line under a field that holds its error message.
 QLabel *fieldError(const QString &objectName, QWidget *parent);
 QPushButton *filledButton(const QString &objectName, const QString &text, const QColor &color, QWidget *parent);
+// Clearing, demo data, backup and restore always act on the local file: with
+// the server engine chosen the user is told so and asked first ("localFileNotice").
+void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<void()> action);
 
 } // namespace settings_ui
 
