@@ -52,6 +52,8 @@ QPalette blend(const QPalette &from, const QPalette &to, qreal t)
 MyApp::ScreenFactory placeholder(const QString &screen)
 {
     return [screen](const QString &route, const AppConfig &, QWidget *parent) -> QWidget * {
+        if (ScreenCatalog::isRegistered(screen))
+            return ScreenCatalog::create(screen, parent);
         return new PlaceholderPage(screen, route, parent);
     };
 }
@@ -151,6 +153,11 @@ const MyApp::Route *MyApp::findRoute(const QString &name)
             return &r;
     }
     return nullptr;
+}
+
+void MyApp::switchEngine(const QString &engine)
+{
+    desktopDbEngineNotifier().setValue(engine);
 }
 
 QWidget *MyApp::createRoute(const QString &name, QWidget *parent) const

@@ -69,6 +69,7 @@ public:
     // Pushes the route and removes every screen below it.
     bool pushNamedAndRemoveAll(const QString &route) override;
     bool pop() override;
+    void switchEngine(const QString &engine) override;
 
     QWidget *homeScreen() const;
     QWidget *currentScreen() const override;

@@ -4,6 +4,7 @@
 #include "database/db_helper.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 namespace {
 
@@ -49,6 +50,22 @@ void tolerated(Database &db, const QString &table, const QString &sql)
 
 void DataClearing::clear(Database &db, bool withProducts)
 {
+    // The server checks references, the local file does not: rows that stay
+    // (savings movements, journals) may still name a sale that goes, as they
+    // do in the local file. Checks come back on when the clearing ends.
+    const bool server = db.engine() == QLatin1String("mysql");
+    if (server)
+        db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+    const auto restoreChecks = qScopeGuard([&] {
+        if (server) {
+            try {
+                db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << QStringLiteral("FOREIGN_KEY_CHECKS tidak dapat dipulihkan: ")
+                        + QString::fromUtf8(e.what());
+            }
+        }
+    });
     db.transaction([&] {
         for (const Step &step : kTransactionTables) {
             const QString table = QString::fromLatin1(step.table);

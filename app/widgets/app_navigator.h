@@ -31,6 +31,9 @@ public:
     virtual bool pushNamedAndRemoveAll(const QString &route) = 0;
     virtual bool pop() = 0;
     virtual QWidget *currentScreen() const = 0;
+    // Makes the application use the database engine ("sqlite" or "mysql");
+    // a change rebuilds every screen. Nothing happens by default.
+    virtual void switchEngine(const QString &engine) { (void)engine; }
 
     // The navigator that `widget` is shown in, or null.
     static AppNavigator *of(const QWidget *widget);

@@ -5,6 +5,7 @@
 #include "screens/auth/startup_page.h"
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/placeholder_page.h"
+#include "screens/shell/screen_catalog.h"
 #include "screenshot_ui.h"
 #include "services/app_registry.h"
 #include "test_case.h"
@@ -58,6 +59,13 @@ private slots:
         QWidget *home = app.homeScreen();
         QVERIFY(app.pushNamed(route));
         QCOMPARE(app.depth(), 2);
+        if (ScreenCatalog::isRegistered(screen)) {
+            // A built screen: the route shows it, and back leads home.
+            QCOMPARE(ScreenCatalog::classNameOf(app.currentScreen()), screen);
+            QVERIFY(app.pop());
+            QCOMPARE(app.currentScreen(), home);
+            return;
+        }
         PlaceholderPage *page = currentPlaceholder(app);
         QVERIFY(page);
         QCOMPARE(page->screenName(), screen);

@@ -1,5 +1,6 @@
 #include "platform/platform_plugins.h"
 #include "screens/auth/pin_setup_page.h"
+#include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_case.h"
@@ -246,9 +247,8 @@ private slots:
         zt::saveScreenshot(&app, QStringLiteral("signin_setup_failed"));
         // The action leads to the database settings.
         zt::ui::click<QPushButton>(bar, "snackBarAction");
-        auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        auto *settings = qobject_cast<DbSettingsPage *>(app.currentScreen());
         QVERIFY(settings);
-        QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
     }
 
     void socialLinksOpenTheChannel_data()

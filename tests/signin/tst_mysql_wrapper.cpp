@@ -1,5 +1,6 @@
 #include "engines.h"
 #include "screens/auth/pin_setup_page.h"
+#include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_case.h"
@@ -74,11 +75,11 @@ private slots:
         zt::saveScreenshot(&app, QStringLiteral("signin_mysql_error"));
 
         QTest::mouseClick(open, Qt::LeftButton);
-        auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        auto *settings = qobject_cast<DbSettingsPage *>(app.currentScreen());
         QVERIFY(settings);
-        QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
+        QVERIFY(settings->isUnlocked());
         MySQLHelper::saveSettings(*m_server);
-        zt::ui::click<QPushButton>(settings, "placeholderBackButton");
+        zt::ui::click(settings, "dbSettingsBack");
 
         // The pass runs again and reaches the new, empty server database.
         QTRY_VERIFY(!wrapper->isLoading() && wrapper->view() != AuthWrapper::View::Error);

@@ -1,5 +1,6 @@
 #include "screens/auth/forget_pin_page.h"
 #include "screens/auth/login_page.h"
+#include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_case.h"
@@ -244,9 +245,10 @@ private slots:
         QVERIFY(qobject_cast<ForgetPinPage *>(app.currentScreen()));
         QVERIFY(app.pop());
         zt::ui::click<QPushButton>(page, "dbSettingsButton");
-        auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        // The database works and users exist: an administrator's PIN comes first.
+        auto *settings = qobject_cast<DbSettingsPage *>(app.currentScreen());
         QVERIFY(settings);
-        QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
+        QVERIFY(!settings->isUnlocked());
     }
 };
 

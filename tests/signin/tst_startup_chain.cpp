@@ -2,6 +2,7 @@
 #include "screens/auth/forget_pin_page.h"
 #include "screens/auth/pin_login_page.h"
 #include "screens/auth/pin_setup_page.h"
+#include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
 #include "signin_fixture.h"
 #include "test_case.h"
@@ -81,11 +82,12 @@ private slots:
         // Back from the database settings it is tried again; with the file
         // moved away, a new one is made and the wrapper follows.
         zt::ui::click<QPushButton>(startup, "startupDbSettingsButton");
-        auto *settings = qobject_cast<PlaceholderPage *>(app.currentScreen());
+        // The database does not open: the page needs no sign-in.
+        auto *settings = qobject_cast<DbSettingsPage *>(app.currentScreen());
         QVERIFY(settings);
-        QCOMPARE(settings->screenName(), QStringLiteral("DbSettingsPage"));
+        QVERIFY(settings->isUnlocked());
         QVERIFY(QFile::rename(DBHelper::databasePath(), DBHelper::databasePath() + QStringLiteral(".rusak")));
-        zt::ui::click<QPushButton>(settings, "placeholderBackButton");
+        zt::ui::click(settings, "dbSettingsBack");
         QTRY_COMPARE(startup->state(), StartupPage::State::Ready);
         QVERIFY(qobject_cast<AuthWrapper *>(startup->content()));
     }

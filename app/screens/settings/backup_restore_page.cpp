@@ -1,0 +1,247 @@
+#include "backup_restore_page.h"
+
+#include "database/db_error.h"
+#include "database/db_helper.h"
+#include "platform/platform_plugins.h"
+#include "platform/plugin_interfaces.h"
+#include "services/app_registry.h"
+#include "services/permission_service.h"
+#include "settings/backup_restore.h"
+#include "settings_ui.h"
+#include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *roundAction(
+    const QString &objectName, const QString &icon, const QString &label, QPushButton **out, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *c = new QVBoxLayout(w);
+    c->setContentsMargins(0, 0, 0, 0);
+    auto *b = new QPushButton(w);
+    b->setObjectName(objectName);
+    b->setIcon(Icons::icon(icon, Qt::white, 36));
+    b->setIconSize(QSize(36, 36));
+    b->setFixedSize(80, 80);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolTip(label);
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:none;border-radius:40px;}"
+                                    "QPushButton:disabled{background:#bdbdbd;}")
+                         .arg(LiveTheme::primary().name()));
+    c->addWidget(b, 0, Qt::AlignHCenter);
+    auto *l = new QLabel(label, w);
+    l->setAlignment(Qt::AlignCenter);
+    c->addWidget(l);
+    *out = b;
+    return w;
+}
+
+} // namespace
+
+BackupRestorePage::BackupRestorePage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("backupRestorePage"));
+    auth_ui::fillBackground(this, LiveTheme::background());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto *title = new QLabel(QStringLiteral("Backup & Restore"), this);
+    title->setObjectName(QStringLiteral("backupTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    title->setFont(f);
+    title->setStyleSheet(QStringLiteral("color:%1;").arg(LiveTheme::primary().name()));
+    column->addWidget(title);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("storage"), LiveTheme::primary(), 80));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *intro = new QLabel(QStringLiteral("Cadangkan dan pulihkan database aplikasi Anda.\nAnda juga dapat menautkan "
+                                            "akun Gmail untuk fitur Lupa PIN."),
+        this);
+    intro->setAlignment(Qt::AlignCenter);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(roundAction(
+        QStringLiteral("backupButton"), QStringLiteral("backup"), QStringLiteral("Backup"), &m_backup, this));
+    actions->addSpacing(40);
+    actions->addWidget(roundAction(
+        QStringLiteral("restoreButton"), QStringLiteral("restore"), QStringLiteral("Restore"), &m_restore, this));
+    actions->addStretch(1);
+    column->addLayout(actions);
+    m_link = settings_ui::filledButton(
+        QStringLiteral("linkGmailButton"), QStringLiteral("Tautkan Gmail"), QColor(0xD3, 0x2F, 0x2F), this);
+    m_link->setIcon(Icons::icon(QStringLiteral("link"), Qt::white));
+    m_link->setMinimumWidth(220);
+    column->addWidget(m_link, 0, Qt::AlignHCenter);
+    m_email = new QLabel(this);
+    m_email->setObjectName(QStringLiteral("linkedEmail"));
+    m_email->setAlignment(Qt::AlignCenter);
+    m_email->hide();
+    column->addWidget(m_email);
+    auto *note = new QLabel(QStringLiteral("📁 Backup disimpan di lokasi pilihan user.\n📁 Restore menggunakan file "
+                                           ".db.\n📧 Email Google digunakan untuk fitur Lupa PIN."),
+        this);
+    note->setObjectName(QStringLiteral("backupFootnote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setStyleSheet(QStringLiteral("color:#9e9e9e;font-size:12px;"));
+    column->addWidget(note);
+    column->addStretch(1);
+
+    connect(m_backup, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { backupDatabase(); }));
+    connect(m_restore, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { restoreDatabase(); }));
+    connect(m_link, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { linkGoogle(); }));
+    auth_ui::setUpButtons(this);
+    loadLinkedEmail();
+}
+
+void BackupRestorePage::loadLinkedEmail()
+{
+    const QString email = QSettings().value(QStringLiteral("linked_email")).toString();
+    if (email.isEmpty())
+        return;
+    m_email->setText(QStringLiteral("Email tertaut:\n") + email);
+    m_email->show();
+}
+
+void BackupRestorePage::backupDatabase()
+{
+    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("backup"))) {
+        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin backup diperlukan."));
+        return;
+    }
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Backup"), [this] {
+        try {
+            if (!QFileInfo::exists(DBHelper::databasePath())) {
+                AwesomeHelper::error(this, QStringLiteral("Database tidak ditemukan."));
+                return;
+            }
+            auto *saver = PlatformPlugins::get<FileSaverPlugin>();
+            if (!saver)
+                throw DbError(QStringLiteral("Dialog penyimpanan file tidak tersedia."));
+            const QString name
+                = BackupRestore::suggestedBaseName(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".db");
+            QPointer<BackupRestorePage> self(this);
+            saver->chooseSavePath(
+                { QStringLiteral("Simpan Backup"), name, { QStringLiteral("db") } }, [self](const PluginReply &reply) {
+                    if (!self)
+                        return;
+                    ScreenGuard::run(self, [&] {
+                        if (reply.status == PluginReply::Status::Failed) {
+                            AwesomeHelper::error(self, QStringLiteral("Gagal melakukan backup.\n") + reply.error);
+                            return;
+                        }
+                        if (!reply.ok() || reply.value().isEmpty()) {
+                            AwesomeHelper::warning(self, QStringLiteral("Backup dibatalkan."));
+                            return;
+                        }
+                        try {
+                            BackupRestore::writeSnapshot(DBHelper::database(), reply.value());
+                            AwesomeHelper::success(self, QStringLiteral("Backup berhasil disimpan."));
+                        } catch (const std::exception &e) {
+                            AwesomeHelper::error(self, QStringLiteral("Gagal melakukan backup.\n") + errorText(e));
+                        }
+                    });
+                });
+        } catch (const std::exception &e) {
+            AwesomeHelper::error(this, QStringLiteral("Gagal melakukan backup.\n") + errorText(e));
+        }
+    });
+}
+
+void BackupRestorePage::restoreDatabase()
+{
+    if (m_restoring)
+        return;
+    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("restore"))) {
+        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin restore diperlukan."));
+        return;
+    }
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Restore"), [this] {
+        auto *selector = PlatformPlugins::get<FileSelectorPlugin>();
+        if (!selector) {
+            AwesomeHelper::error(
+                this, QStringLiteral("Gagal melakukan restore.\nDialog pemilihan file tidak tersedia."));
+            return;
+        }
+        QPointer<BackupRestorePage> self(this);
+        selector->chooseFiles(
+            { QStringLiteral("Pilih File Backup"), { QStringLiteral("db") }, false }, [self](const PluginReply &reply) {
+                if (!self)
+                    return;
+                ScreenGuard::run(self, [&] {
+                    if (reply.status == PluginReply::Status::Failed) {
+                        AwesomeHelper::error(self, QStringLiteral("Gagal melakukan restore.\n") + reply.error);
+                        return;
+                    }
+                    if (!reply.ok() || reply.value().isEmpty()) {
+                        AwesomeHelper::warning(self, QStringLiteral("Restore dibatalkan."));
+                        return;
+                    }
+                    self->restoreFile(reply.value());
+                });
+            });
+    });
+}
+
+void BackupRestorePage::restoreFile(const QString &path)
+{
+    try {
+        BackupRestore::checkRestoreFile(path);
+    } catch (const std::exception &e) {
+        AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
+        return;
+    }
+    QuestionDialog::ask(this, QStringLiteral("restoreConfirm"), QStringLiteral("Pulihkan Database?"),
+        QStringLiteral("Seluruh data saat ini akan diganti dengan isi file:\n") + QFileInfo(path).fileName()
+            + QStringLiteral("\n\nDatabase lama disimpan sebagai salinan di folder yang sama. Aplikasi akan restart "
+                             "setelah restore."),
+        QStringLiteral("Batal"), QStringLiteral("Ya, Restore"), [this, path](bool yes) {
+            if (!yes) {
+                AwesomeHelper::warning(this, QStringLiteral("Restore dibatalkan."));
+                return;
+            }
+            try {
+                BackupRestore::restoreFrom(path);
+            } catch (const std::exception &e) {
+                AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
+                return;
+            }
+            // Nothing may touch the database until the program starts again.
+            m_restoring = true;
+            m_backup->setEnabled(false);
+            m_restore->setEnabled(false);
+            AwesomeHelper::success(this, QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
+            QTimer::singleShot(kRestartDelayMs, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
+        });
+}
+
+void BackupRestorePage::linkGoogle()
+{
+    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("update_info"))) {
+        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin update info diperlukan."));
+        return;
+    }
+    // Google sign-in has no implementation on this platform.
+    qDebug().noquote() << QStringLiteral(
+        "🔥 ERROR GoogleHelper.loginOnly: Google Sign-In tidak tersedia di platform ini");
+    AwesomeHelper::error(this, QStringLiteral("Gagal menautkan akun Google."));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// "Backup & Restore": saves a consistent copy of the local database file
+// where the user chooses, and puts a checked copy back (the program then
+// starts again). Both always act on the local file `zorvo.db`.
+class BackupRestorePage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BackupRestorePage(QWidget *parent = nullptr);
+
+    static constexpr int kRestartDelayMs = 2000;
+
+signals:
+    void backRequested();
+
+private:
+    void loadLinkedEmail();
+    void backupDatabase();
+    void restoreDatabase();
+    void restoreFile(const QString &path);
+    void linkGoogle();
+
+    QPushButton *m_backup = nullptr;
+    QPushButton *m_restore = nullptr;
+    QPushButton *m_link = nullptr;
+    QLabel *m_email = nullptr;
+    bool m_restoring = false;
+};

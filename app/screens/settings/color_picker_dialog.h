@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+
+class QColorDialog;
+
+// "Pilih Warna": a hue-saturation-value picker without alpha that starts at
+// the row's colour. "Pilih" hands the picked colour on by `chosen`; "Batal"
+// hands nothing.
+class ColorPickerDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    ColorPickerDialog(const QColor &start, QWidget *parent = nullptr);
+
+    QColor currentColor() const;
+    void setCurrentColor(const QColor &color);
+
+signals:
+    void chosen(const QColor &color);
+
+private:
+    QColorDialog *m_picker;
+};

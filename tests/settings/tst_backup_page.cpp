@@ -1,0 +1,165 @@
+#include "database/db_helper.h"
+#include "screens/settings/backup_restore_page.h"
+#include "screenshot_ui.h"
+#include "settings/backup_restore.h"
+#include "settings_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using zt_settings::FakePlugins;
+using zt_settings::Session;
+
+namespace {
+
+QString docsFile(const QString &name)
+{
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(d);
+    return QDir(d).filePath(name);
+}
+
+qint64 markers(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE nama = 'Marker Baru'")).toLongLong();
+}
+
+} // namespace
+
+class TstBackupPage : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        BackupRestore::setRestartAction({});
+        zt::TestCase::cleanup();
+    }
+
+    void backupWritesTheChosenFile()
+    {
+        Session s;
+        FakePlugins plugins;
+        QSettings().setValue(QStringLiteral("toko_nama"), QStringLiteral("Toko Maju"));
+        DBHelper::database().insert(
+            QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        const QString target = docsFile(QStringLiteral("simpan/cadangan.db"));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        plugins.saver->answer = PluginReply::done({ target });
+        auto *page = s.show(new BackupRestorePage);
+        zt::saveScreenshot(&s.host, QStringLiteral("settings_backup_restore"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        QCOMPARE(s.toast(), QStringLiteral("Backup berhasil disimpan."));
+        QVERIFY(plugins.saver->lastSuggested.startsWith(QStringLiteral("Backup_Toko_Maju_")));
+        QVERIFY(plugins.saver->lastSuggested.endsWith(QStringLiteral(".db")));
+        BackupRestore::checkRestoreFile(target);
+        auto copy = DBHelper::openFile(target);
+        QCOMPARE(markers(*copy), 1);
+    }
+
+    // With the server engine chosen, the backup still copies the local file,
+    // and says so first.
+    void serverEngineAsksBeforeBackup()
+    {
+        Session s;
+        FakePlugins plugins;
+        DBHelper::database();
+        AppRegistry::storeEngine(QStringLiteral("mysql"));
+        const QString target = docsFile(QStringLiteral("lokal.db"));
+        plugins.saver->answer = PluginReply::done({ target });
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        QDialog *notice = zt_settings::dialog(QStringLiteral("localFileNotice"));
+        QVERIFY(notice);
+        zt::ui::tap(zt::ui::need<QPushButton>(notice, "localFileNoticeNo"));
+        QVERIFY(plugins.saver->lastSuggested.isEmpty());
+        QVERIFY(!QFile::exists(target));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        zt::ui::tap(
+            zt::ui::need<QPushButton>(zt_settings::dialog(QStringLiteral("localFileNotice")), "localFileNoticeYes"));
+        QCOMPARE(s.toast(), QStringLiteral("Backup berhasil disimpan."));
+        BackupRestore::checkRestoreFile(target);
+    }
+
+    void backupCancelledOrRefused_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("cancelled") << QStringLiteral("admin") << QStringLiteral("Backup dibatalkan.");
+        QTest::newRow("no right") << QStringLiteral("zorvo")
+                                  << QStringLiteral("Akses ditolak! Izin backup diperlukan.");
+    }
+
+    void backupCancelledOrRefused()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, toast);
+        Session s(role);
+        FakePlugins plugins;
+        DBHelper::database();
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        QCOMPARE(s.toast(), toast);
+    }
+
+    void restoreOfABadFileIsRefused()
+    {
+        Session s;
+        FakePlugins plugins;
+        DBHelper::database();
+        const QString text = docsFile(QStringLiteral("catatan.db"));
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("bukan database");
+        f.close();
+        plugins.selector->answer = PluginReply::done({ text });
+        bool restarted = false;
+        BackupRestore::setRestartAction([&] { restarted = true; });
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "restoreButton"));
+        QCOMPARE(s.toast(),
+            QStringLiteral("Gagal melakukan restore.\nFile yang dipilih bukan file database (.db) yang valid."));
+        QVERIFY(!zt_settings::dialog(QStringLiteral("restoreConfirm")));
+        QTest::qWait(50);
+        QVERIFY(!restarted);
+    }
+
+    void restoreAsksThenReplacesAndRestarts()
+    {
+        Session s;
+        FakePlugins plugins;
+        DBHelper::database();
+        const QString backup = docsFile(QStringLiteral("Backup_Toko_1.db"));
+        {
+            auto db = DBHelper::openFile(backup);
+            db->insert(
+                QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        }
+        plugins.selector->answer = PluginReply::done({ backup });
+        int restarts = 0;
+        BackupRestore::setRestartAction([&] { ++restarts; });
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "restoreButton"));
+        QDialog *confirm = zt_settings::dialog(QStringLiteral("restoreConfirm"));
+        QVERIFY(confirm);
+        zt::saveScreenshot(confirm, QStringLiteral("settings_restore_confirm"));
+        QElapsedTimer clock;
+        clock.start();
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
+        QCOMPARE(s.toast(), QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
+        QVERIFY(!zt::ui::need<QPushButton>(page, "restoreButton")->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return restarts > 0; }, 5000));
+        QVERIFY(clock.elapsed() >= BackupRestorePage::kRestartDelayMs);
+        QCOMPARE(restarts, 1);
+        QCOMPARE(markers(DBHelper::database()), 1);
+    }
+};
+
+ZORVO_TEST(TstBackupPage)
+#include "tst_backup_page.moc"
