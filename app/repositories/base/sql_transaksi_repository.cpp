@@ -2,6 +2,7 @@
 
 #include "faktur_numbers.h"
 #include "ledgers.h"
+#include "money.h"
 
 #include "database/row_values.h"
 #include "formats/digits.h"
@@ -31,6 +32,47 @@ QStringList serialPieces(const QVariant &serialNumber)
             pieces.append(imei);
     }
     return pieces;
+}
+
+// Every amount of the sale whole and every quantity sane, before anything of
+// it is written. A credit sale whose rounded payment settles it owes nothing.
+void checkSaleRow(Row &header)
+{
+    Money::wholeColumns(header,
+        { { "total", "Total penjualan" }, { "bayar", "Jumlah bayar" }, { "kembalian", "Kembalian" },
+            { "subtotal", "Subtotal penjualan" }, { "diskon_nominal", "Diskon" }, { "pajak_nominal", "Pajak" },
+            { "biaya_layanan", "Biaya layanan" }, { "bayar_hutang_lama", "Bayar hutang lama" },
+            { "komisi_salesman_nominal", "Komisi salesman" }, { "denda_sewa", "Denda sewa" },
+            { "bayar_tabungan", "Bayar dengan tabungan" }, { "kembalian_ke_tabungan", "Kembalian ke tabungan" } });
+    auto hutang = header.find(key("is_hutang"));
+    if (hutang != header.end() && truthy(*hutang)
+        && Money::settled(numberOr(header.value(key("total"))), numberOr(header.value(key("bayar")))))
+        *hutang = 0;
+}
+
+void checkSaleLines(Rows &lines)
+{
+    for (Row &line : lines) {
+        Money::wholeColumns(line,
+            { { "harga", "Harga" }, { "diskon", "Diskon item" }, { "subtotal", "Subtotal item" },
+                { "komisi_nominal", "Komisi pekerja" }, { "promo_harga_normal", "Harga normal promo" } });
+        Money::checkQuantities(line, { { "jumlah", "Jumlah" }, { "qty", "Jumlah" }, { "durasi_sewa", "Durasi sewa" } });
+    }
+}
+
+void checkSale(Row &header, Rows &lines)
+{
+    checkSaleRow(header);
+    checkSaleLines(lines);
+}
+
+void checkSale(SaleToSave &sale)
+{
+    checkSale(sale.header, sale.lines);
+    checkSaleLines(sale.stockItems);
+    for (Row &part : sale.splitPayments)
+        Money::wholeColumns(part, { { "nominal", "Nominal pembayaran" } });
+    sale.hutangLamaJumlah = Money::amount(sale.hutangLamaJumlah, QStringLiteral("Bayar hutang lama"));
 }
 
 } // namespace
@@ -110,6 +152,7 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
 
 qint64 SqlTransaksiRepository::simpanPenjualan(Row &header, Rows &lines)
 {
+    checkSale(header, lines);
     Database &d = db();
     return storing(d, [&] { return insertSale(d, header, lines, true); });
 }
@@ -119,7 +162,9 @@ void SqlTransaksiRepository::insertSplitParts(Database &d, qint64 idPenjualan, c
     for (const Row &entry : entries) {
         const QVariant kas = entry.value(key("jenis_kas"));
         const QString jenisKas = kas.isNull() || kas.toString().isEmpty() ? QStringLiteral("Unknown") : kas.toString();
-        const double nominal = strictNumber(entry.value(key("nominal")), QStringLiteral("Nominal pembayaran"));
+        const double nominal
+            = Money::amount(strictNumber(entry.value(key("nominal")), QStringLiteral("Nominal pembayaran")),
+                QStringLiteral("Nominal pembayaran"));
         d.exec(QStringLiteral("INSERT INTO penjualan_pembayaran (id_penjualan, jenis_kas, nominal, catatan) "
                               "VALUES (?, ?, ?, ?)"),
             { idPenjualan, jenisKas, nominal, QStringLiteral("") });
@@ -144,6 +189,7 @@ void SqlTransaksiRepository::insertKonsumenIfNotExist(const QString &nama, const
 
 SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
 {
+    checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
         if (sale.replacesOpenBill)
@@ -166,6 +212,7 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
 
 SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
 {
+    checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
         if (sale.replacesOpenBill)
@@ -192,7 +239,9 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         const QString nama
             = nameValue.isNull() ? QStringLiteral("Produk") : strictText(nameValue, QStringLiteral("Nama produk"));
         const QVariant qtyValue = first(item, "jumlah", "qty");
-        const double qty = qtyValue.isNull() ? 0.0 : strictNumber(qtyValue, QStringLiteral("Jumlah"));
+        const double qty = qtyValue.isNull()
+            ? 0.0
+            : Money::quantity(strictNumber(qtyValue, QStringLiteral("Jumlah")), QStringLiteral("Jumlah"));
 
         // Digital items (negated voucher ids) and products no longer on file
         // have no stock to take from.
@@ -279,6 +328,7 @@ int SqlTransaksiRepository::syncMissingStock()
 
 qint64 SqlTransaksiRepository::simpanOpenBill(Row &header, Rows &lines)
 {
+    checkSale(header, lines);
     Database &d = db();
     // A held bill sells nothing yet: its serial numbers stay available.
     return storing(d, [&] { return insertSale(d, header, lines, false); });
@@ -336,6 +386,7 @@ QString SqlTransaksiRepository::resolveJenisKas(Database &d, const QString &name
 
 void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Database &d = db();
     d.transaction([&] {
         DebtLedger::pay(
@@ -345,19 +396,20 @@ void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jen
 
 void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (jumlah <= 0)
         return;
     // Locked from this read to the commit: a payment on another device waits and
     // then sees what this one paid.
     const Rows open = d.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 "
-                                             "AND total > bayar ORDER BY tanggal ASC, id ASC")
-            + d.dialect().forUpdate(),
+                                             "AND ")
+            + Money::owedSql() + QStringLiteral(" ORDER BY tanggal ASC, id ASC") + d.dialect().forUpdate(),
         { noHp });
     double outstanding = 0;
     for (const Row &s : open)
-        outstanding += numberOr(s.value(key("total")), 0) - numberOr(s.value(key("bayar")), 0);
+        outstanding += Money::owed(numberOr(s.value(key("total")), 0), numberOr(s.value(key("bayar")), 0));
     // Money beyond the debt would be taken and booked nowhere.
-    if (jumlah > outstanding + 0.005)
+    if (!Money::settled(jumlah, outstanding))
         throw DbError(QStringLiteral("Jumlah bayar Rp %1 melebihi sisa hutang Rp %2")
                           .arg(Rupiah::number(jumlah), Rupiah::number(outstanding)));
     const QString kas = resolveJenisKas(d, jenisKas);
@@ -367,9 +419,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
         if (left <= 0)
             break;
         const qint64 id = s.value(key("id")).toLongLong();
-        const double total = numberOr(s.value(key("total")), 0);
-        const double bayar = numberOr(s.value(key("bayar")), 0);
-        const double owed = total - bayar;
+        const double owed = Money::owed(numberOr(s.value(key("total")), 0), numberOr(s.value(key("bayar")), 0));
         const double payment = left >= owed ? owed : left;
         DebtLedger::pay(d, id, payment, kas, now, DebtLedger::Rule::OldDebt);
         left -= payment;
@@ -378,6 +428,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
 
 void SqlTransaksiRepository::bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (jumlah <= 0)
         return;
     Database &d = db();
@@ -386,7 +437,7 @@ void SqlTransaksiRepository::bayarHutangLama(const QString &noHp, const QString 
 
 Rows SqlTransaksiRepository::getHutangByNoHp(const QString &noHp)
 {
-    return db().query(QStringLiteral("SELECT * FROM penjualan WHERE is_hutang = 1 AND no_hp = ? AND total > bayar "
-                                     "ORDER BY tanggal ASC"),
+    return db().query(QStringLiteral("SELECT * FROM penjualan WHERE is_hutang = 1 AND no_hp = ? AND ")
+            + Money::owedSql() + QStringLiteral(" ORDER BY tanggal ASC"),
         { noHp });
 }
