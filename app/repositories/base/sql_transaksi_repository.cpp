@@ -9,6 +9,9 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 
+#include <QHash>
+#include <vector>
+
 using namespace rowval;
 
 namespace {
@@ -229,7 +232,15 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
 
 void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items)
 {
-    const QString now = IsoDate::now();
+    struct Item {
+        qint64 idProduk;
+        QString nama;
+        double qty;
+        const Row *row;
+    };
+    std::vector<Item> stocked;
+    stocked.reserve(size_t(items.size()));
+    QVariantList ids;
     for (const Row &item : items) {
         const QVariant idValue = first(item, "id_produk", "id");
         if (idValue.isNull())
@@ -247,28 +258,46 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         // have no stock to take from.
         if (truthy(item.value(key("is_digital"))) || idProduk <= 0)
             continue;
-        const auto product
-            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
-        if (!product)
+        stocked.push_back({ idProduk, nama, qty, &item });
+        if (!ids.contains(idProduk))
+            ids.append(idProduk);
+    }
+    if (stocked.empty())
+        return;
+    // One read for the products of all lines.
+    QString marks;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    const RowTable products = d.queryTable(
+        QStringLiteral("SELECT id, harga_modal, use_stock FROM produk WHERE id IN (") + marks + u')', ids);
+    QHash<qint64, qsizetype> rowOf;
+    for (qsizetype r = 0; r < products.rowCount(); ++r)
+        rowOf.insert(products.cell(r, 0).toLongLong(), r);
+
+    const QString now = IsoDate::now();
+    const QString keterangan = QStringLiteral("Penjualan #") + QString::number(idPenjualan);
+    for (const Item &it : stocked) {
+        const auto found = rowOf.constFind(it.idProduk);
+        if (found == rowOf.constEnd())
             continue;
         double cost;
         qint64 useStock;
-        const QVariant itemCost = item.value(key("harga_modal_per_unit"));
-        const QVariant itemStock = item.value(key("use_stock"));
+        const QVariant itemCost = it.row->value(key("harga_modal_per_unit"));
+        const QVariant itemStock = it.row->value(key("use_stock"));
         if (!itemCost.isNull() && !itemStock.isNull()) {
             cost = numberOr(itemCost, 0);
             useStock = intOr(itemStock, 1);
         } else {
-            cost = numberOr(product->value(key("harga_modal")), 0);
-            useStock = intOr(product->value(key("use_stock")), 1);
+            cost = numberOr(products.cell(*found, 1), 0);
+            useStock = intOr(products.cell(*found, 2), 1);
         }
         if (useStock == 0)
             continue;
         StockLedger::move(d,
-            { { key("id_produk"), idProduk }, { key("nama_produk"), nama }, { key("jenis"), QStringLiteral("OUT") },
-                { key("qty"), qty }, { key("harga_modal"), cost }, { key("referensi"), QStringLiteral("Penjualan") },
-                { key("no_faktur"), noFaktur }, { key("no_referensi"), noFaktur },
-                { key("keterangan"), QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)) },
+            { { key("id_produk"), it.idProduk }, { key("nama_produk"), it.nama },
+                { key("jenis"), QStringLiteral("OUT") }, { key("qty"), it.qty }, { key("harga_modal"), cost },
+                { key("referensi"), QStringLiteral("Penjualan") }, { key("no_faktur"), noFaktur },
+                { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan },
                 { key("id_transaksi"), idPenjualan }, { key("id_user"), 0 }, { key("timestamp"), now } });
     }
 }
