@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -154,6 +155,11 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
     state.counters["best_ms"] = bestMs;
     state.counters["x_floor"] = floor > 0 ? bestMs / floor : 0;
     state.counters["free_ms"] = double(freed) / 1e6 / n;
+    // Peak resident memory of the process so far (the reports run in order,
+    // so a year's figure includes its month's).
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_mb"] = double(u.ru_maxrss) / 1024.0;
 }
 
 void registerReports()
