@@ -75,13 +75,13 @@ QStringList statementsOf(const std::function<void()> &call)
     return statements;
 }
 
-// Best of three runs of the statements through the plain C interface, every
+// Best of `runs` runs of the statements through the plain C interface, every
 // cell read by its type and nothing kept, in milliseconds.
-double floorMs(const QStringList &statements)
+double floorMs(const QStringList &statements, int runs)
 {
     sqlite3 *h = rawHandle(*shop().db);
     double best = -1;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const auto t0 = std::chrono::steady_clock::now();
         qint64 sink = 0;
         for (const QString &text : statements) {
@@ -127,7 +127,8 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
     const QDate monthEnd = spanDays <= 31 ? start.addMonths(1).addDays(-1) : end;
     const QString a = start.toString(QStringLiteral("yyyy-MM-dd"));
     const QString b = monthEnd.toString(QStringLiteral("yyyy-MM-dd"));
-    const double floor = floorMs(statementsOf([&] { call(*s.repo, a, b); }));
+    const QStringList statements = statementsOf([&] { call(*s.repo, a, b); });
+    double floor = -1;
     qint64 rows = 0;
     QElapsedTimer timer;
     qint64 freed = 0;
@@ -145,10 +146,14 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
         timer.start();
         r.reset();
         freed += timer.nsecsElapsed();
+        // The floor runs as often as the report, between its runs: best
+        // against best under the same load.
+        const double f = floorMs(statements, 1);
+        floor = floor < 0 ? f : qMin(floor, f);
         state.ResumeTiming();
     }
     const double n = double(qMax<qint64>(1, state.iterations()));
-    // Best against best: the floor is the fastest of three runs.
+    // Best against best, over the same number of runs.
     const double bestMs = double(qMax<qint64>(0, best)) / 1e6;
     state.counters["rows"] = double(rows);
     state.counters["floor_ms"] = floor;

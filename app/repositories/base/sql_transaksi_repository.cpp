@@ -268,17 +268,18 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
     QString marks;
     for (qsizetype i = 0; i < ids.size(); ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    const RowTable products = d.queryTable(
-        QStringLiteral("SELECT id, harga_modal, use_stock FROM produk WHERE id IN (") + marks + u')', ids);
-    QHash<qint64, qsizetype> rowOf;
-    for (qsizetype r = 0; r < products.rowCount(); ++r)
-        rowOf.insert(products.cell(r, 0).toLongLong(), r);
+    // A few rows: the cached statement of query() beats a fresh table read.
+    const Rows products
+        = d.query(QStringLiteral("SELECT id, harga_modal, use_stock FROM produk WHERE id IN (") + marks + u')', ids);
+    QHash<qint64, const Row *> productOf;
+    for (const Row &p : products)
+        productOf.insert(p.value(key("id")).toLongLong(), &p);
 
     const QString now = IsoDate::now();
     const QString keterangan = QStringLiteral("Penjualan #") + QString::number(idPenjualan);
     for (const Item &it : stocked) {
-        const auto found = rowOf.constFind(it.idProduk);
-        if (found == rowOf.constEnd())
+        const Row *product = productOf.value(it.idProduk);
+        if (!product)
             continue;
         double cost;
         qint64 useStock;
@@ -288,8 +289,8 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
             cost = numberOr(itemCost, 0);
             useStock = intOr(itemStock, 1);
         } else {
-            cost = numberOr(products.cell(*found, 1), 0);
-            useStock = intOr(products.cell(*found, 2), 1);
+            cost = numberOr(product->value(key("harga_modal")), 0);
+            useStock = intOr(product->value(key("use_stock")), 1);
         }
         if (useStock == 0)
             continue;
