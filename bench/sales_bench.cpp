@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -189,30 +190,45 @@ double seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
+// CPU time of this thread: the part of a save that is not waiting on the disk.
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 static void BM_SaveSaleVsFloor(benchmark::State &state)
 {
     shop();
     Floor floor;
-    double repo = 0;
-    double plain = 0;
+    double repo = 0, plain = 0, repoCpu = 0, plainCpu = 0;
     int seed = 0;
     for (auto _ : state) {
         ++seed;
+        const double c0 = cpuSeconds();
         const auto t0 = Clock::now();
         saveWithRepository(seed);
         const auto t1 = Clock::now();
+        const double c1 = cpuSeconds();
         floor.save(seed);
         const auto t2 = Clock::now();
+        const double c2 = cpuSeconds();
         state.SetIterationTime(seconds(t0, t1));
         repo += seconds(t0, t1);
         plain += seconds(t1, t2);
+        repoCpu += c1 - c0;
+        plainCpu += c2 - c1;
     }
     const double n = double(state.iterations());
     state.counters["repository_us"] = repo / n * 1e6;
     state.counters["floor_us"] = plain / n * 1e6;
     state.counters["ratio"] = plain > 0 ? repo / plain : 0;
+    state.counters["repository_cpu_us"] = repoCpu / n * 1e6;
+    state.counters["floor_cpu_us"] = plainCpu / n * 1e6;
+    state.counters["cpu_ratio"] = plainCpu > 0 ? repoCpu / plainCpu : 0;
 }
 BENCHMARK(BM_SaveSaleVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
