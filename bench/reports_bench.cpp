@@ -1,6 +1,7 @@
 // Period reports and the dashboard on a shop file of 1,000,000 sale lines,
-// each measured beside its floor: the same SQL, with the same values, run by
-// the sqlite3 command-line tool in the same run.
+// each measured beside its floor: the same SQL, with the same values, run in
+// this process by plain sqlite3_prepare_v2 / sqlite3_step, every cell of every
+// row read by its type, timed in microseconds.
 #include "reports_data_generator.h"
 
 #include "database/db_helper.h"
@@ -9,12 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -74,38 +75,46 @@ QStringList statementsOf(const std::function<void()> &call)
     return statements;
 }
 
-// Best of three runs of the statements by the command-line tool, its output
-// (every row, formatted) thrown away, in milliseconds.
-double floorMs(const QStringList &statements)
+// Best of `runs` runs of the statements through the plain C interface, every
+// cell read by its type and nothing kept, in milliseconds.
+double floorMs(const QStringList &statements, int runs)
 {
-    QString script = QStringLiteral(".output /dev/null\n.timer on\n");
-    for (int run = 0; run < 3; ++run) {
-        for (const QString &s : statements)
-            script += s + QStringLiteral(";\n");
-    }
-    QProcess cli;
-    cli.start(QStringLiteral("sqlite3"), { QStringLiteral("-batch"), shop().path });
-    cli.write(script.toUtf8());
-    cli.closeWriteChannel();
-    if (!cli.waitForFinished(600000))
-        return -1;
-    const QString out = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
-    static const QRegularExpression realTime(QStringLiteral("Run Time: real ([0-9.]+)"));
-    QList<double> times;
-    for (auto it = realTime.globalMatch(out); it.hasNext();)
-        times.append(it.next().captured(1).toDouble() * 1000.0);
-    const qsizetype per = statements.size();
-    if (per == 0 || times.size() < per * 3)
-        return -1;
+    sqlite3 *h = rawHandle(*shop().db);
     double best = -1;
-    for (int run = 0; run < 3; ++run) {
-        double sum = 0;
-        for (qsizetype i = 0; i < per; ++i)
-            sum += times.at(run * per + i);
-        if (best < 0 || sum < best)
-            best = sum;
+    for (int run = 0; run < runs; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        qint64 sink = 0;
+        for (const QString &text : statements) {
+            const QByteArray sql = text.toUtf8();
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+                return -1;
+            const int columns = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        sink += sqlite3_column_int64(st, c);
+                        break;
+                    case SQLITE_FLOAT:
+                        sink += qint64(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_TEXT:
+                        sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+            sqlite3_finalize(st);
+        }
+        benchmark::DoNotOptimize(sink);
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (best < 0 || us < best)
+            best = us;
     }
-    return best;
+    return best / 1000.0;
 }
 
 using ReportCall = std::function<RowTable(BaseLaporanRepository &, const QString &, const QString &)>;
@@ -118,7 +127,8 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
     const QDate monthEnd = spanDays <= 31 ? start.addMonths(1).addDays(-1) : end;
     const QString a = start.toString(QStringLiteral("yyyy-MM-dd"));
     const QString b = monthEnd.toString(QStringLiteral("yyyy-MM-dd"));
-    const double floor = floorMs(statementsOf([&] { call(*s.repo, a, b); }));
+    const QStringList statements = statementsOf([&] { call(*s.repo, a, b); });
+    double floor = -1;
     qint64 rows = 0;
     QElapsedTimer timer;
     qint64 freed = 0;
@@ -136,16 +146,25 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
         timer.start();
         r.reset();
         freed += timer.nsecsElapsed();
+        // The floor runs as often as the report, between its runs: best
+        // against best under the same load.
+        const double f = floorMs(statements, 1);
+        floor = floor < 0 ? f : qMin(floor, f);
         state.ResumeTiming();
     }
     const double n = double(qMax<qint64>(1, state.iterations()));
-    // Best against best: the floor is the fastest of three runs.
+    // Best against best, over the same number of runs.
     const double bestMs = double(qMax<qint64>(0, best)) / 1e6;
     state.counters["rows"] = double(rows);
     state.counters["floor_ms"] = floor;
     state.counters["best_ms"] = bestMs;
     state.counters["x_floor"] = floor > 0 ? bestMs / floor : 0;
     state.counters["free_ms"] = double(freed) / 1e6 / n;
+    // Peak resident memory of the process so far (the reports run in order,
+    // so a year's figure includes its month's).
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_rss_mb"] = double(u.ru_maxrss) / 1024.0;
 }
 
 void registerReports()

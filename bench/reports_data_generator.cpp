@@ -142,7 +142,8 @@ QString ensureFile(const QString &folder)
 {
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("reports_1m_v2.db"));
-    if (complete(path))
+    // The dashboard reads today: a file made on another day would time empty days.
+    if (complete(path) && lastDay(path) == QDate::currentDate())
         return path;
     // Written under another name and moved in place once whole, so an
     // interrupted run never leaves a file that looks ready.

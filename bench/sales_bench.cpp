@@ -3,17 +3,22 @@
 //
 // The floor of storing a sale is the same rows written by plain sqlite3 calls
 // in one transaction on the same file, measured in the same iterations: the
-// header, five lines, and for each line the product's cost read, its movement
-// and its stock update. BM_SaveSaleVsFloor reports both and their ratio.
+// header, five lines, one read of the five products (their cost and whether
+// they keep stock, which the store must know too), and for each line its
+// movement (every NOT NULL column) and its stock update. BM_SaveSaleVsFloor
+// reports both in microseconds and their ratio.
 #include "sales_bench_data.h"
 
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "repositories/sqlite/sqlite_konsumen_repository.h"
+#include "repositories/sqlite/sqlite_poin_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -86,7 +91,7 @@ public:
         m_line = prepare(
             "INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, subtotal, "
             "harga_modal) VALUES (?, ?, ?, 10000, 1, 0, 10000, 6000)");
-        m_product = prepare("SELECT harga_modal, use_stock FROM produk WHERE id = ?");
+        m_product = prepare("SELECT id, harga_modal, use_stock FROM produk WHERE id IN (?, ?, ?, ?, ?)");
         m_move = prepare(
             "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, "
             "no_referensi, "
@@ -110,33 +115,42 @@ public:
         run(m_header);
         const sqlite3_int64 id = sqlite3_last_insert_rowid(m_db);
         const QByteArray note = QByteArray("Penjualan #") + QByteArray::number(id);
+        int ids[salesbench::kLinesPerSale];
         for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
-            const int p = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
-            const QByteArray name = QByteArray("Produk ") + QByteArray::number(p);
+            ids[l] = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
+            const QByteArray name = QByteArray("Produk ") + QByteArray::number(ids[l]);
             sqlite3_bind_int64(m_line, 1, id);
-            sqlite3_bind_int(m_line, 2, p);
+            sqlite3_bind_int(m_line, 2, ids[l]);
             bind(m_line, 3, name);
             run(m_line);
-            sqlite3_bind_int(m_product, 1, p);
-            double cost = 0;
-            int useStock = 1;
-            if (sqlite3_step(m_product) == SQLITE_ROW) {
-                cost = sqlite3_column_double(m_product, 0);
-                useStock = sqlite3_column_int(m_product, 1);
+            sqlite3_bind_int(m_product, l + 1, ids[l]);
+        }
+        double cost[salesbench::kLinesPerSale] = {};
+        int useStock[salesbench::kLinesPerSale] = {};
+        while (sqlite3_step(m_product) == SQLITE_ROW) {
+            const int p = sqlite3_column_int(m_product, 0);
+            for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
+                if (ids[l] == p) {
+                    cost[l] = sqlite3_column_double(m_product, 1);
+                    useStock[l] = sqlite3_column_int(m_product, 2);
+                }
             }
-            sqlite3_reset(m_product);
-            if (!useStock)
+        }
+        sqlite3_reset(m_product);
+        for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
+            if (!useStock[l])
                 continue;
-            sqlite3_bind_int(m_move, 1, p);
+            const QByteArray name = QByteArray("Produk ") + QByteArray::number(ids[l]);
+            sqlite3_bind_int(m_move, 1, ids[l]);
             bind(m_move, 2, name);
-            sqlite3_bind_double(m_move, 3, cost);
+            sqlite3_bind_double(m_move, 3, cost[l]);
             bind(m_move, 4, number);
             bind(m_move, 5, number);
             bind(m_move, 6, note);
             sqlite3_bind_int64(m_move, 7, id);
             bind(m_move, 8, now);
             run(m_move);
-            sqlite3_bind_int(m_stock, 1, p);
+            sqlite3_bind_int(m_stock, 1, ids[l]);
             run(m_stock);
         }
         exec("COMMIT");
@@ -176,30 +190,45 @@ double seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
+// CPU time of this thread: the part of a save that is not waiting on the disk.
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 static void BM_SaveSaleVsFloor(benchmark::State &state)
 {
     shop();
     Floor floor;
-    double repo = 0;
-    double plain = 0;
+    double repo = 0, plain = 0, repoCpu = 0, plainCpu = 0;
     int seed = 0;
     for (auto _ : state) {
         ++seed;
+        const double c0 = cpuSeconds();
         const auto t0 = Clock::now();
         saveWithRepository(seed);
         const auto t1 = Clock::now();
+        const double c1 = cpuSeconds();
         floor.save(seed);
         const auto t2 = Clock::now();
+        const double c2 = cpuSeconds();
         state.SetIterationTime(seconds(t0, t1));
         repo += seconds(t0, t1);
         plain += seconds(t1, t2);
+        repoCpu += c1 - c0;
+        plainCpu += c2 - c1;
     }
     const double n = double(state.iterations());
     state.counters["repository_us"] = repo / n * 1e6;
     state.counters["floor_us"] = plain / n * 1e6;
     state.counters["ratio"] = plain > 0 ? repo / plain : 0;
+    state.counters["repository_cpu_us"] = repoCpu / n * 1e6;
+    state.counters["floor_cpu_us"] = plainCpu / n * 1e6;
+    state.counters["cpu_ratio"] = plainCpu > 0 ? repoCpu / plainCpu : 0;
 }
 BENCHMARK(BM_SaveSaleVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -241,6 +270,100 @@ static void BM_HistoryMonth(benchmark::State &state)
 }
 // A page of 100 as the history list shows it, and the whole month.
 BENCHMARK(BM_HistoryMonth)->Arg(100)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// A held bill's day: park the cart, list the held bills, load the one picked
+// with its lines, and finish it as a paid sale that replaces it.
+static void BM_HoldListLoadFinish(benchmark::State &state)
+{
+    Shop &s = shop();
+    int seed = 1000;
+    double hold = 0, list = 0, load = 0, finish = 0;
+    for (auto _ : state) {
+        ++seed;
+        const auto t0 = Clock::now();
+        Row held = header(QStringLiteral("99999/hold/%1").arg(++s.next, 5, 10, QLatin1Char('0')));
+        held.insert(QStringLiteral("status"), QStringLiteral("pending"));
+        held.insert(QStringLiteral("bayar"), 0.0);
+        SaleToSave bill;
+        bill.header = held;
+        bill.lines = lines(seed);
+        const qint64 id = s.repo.simpanOpenBillLengkap(bill).id;
+        const auto t1 = Clock::now();
+        const Rows open = s.repo.getOpenBills();
+        benchmark::DoNotOptimize(open.size());
+        const auto t2 = Clock::now();
+        const auto sale = s.repo.getPenjualanById(id);
+        const Rows detail = s.repo.getPenjualanDetail(id);
+        benchmark::DoNotOptimize(sale);
+        const auto t3 = Clock::now();
+        SaleToSave done;
+        done.header = header(QStringLiteral("99999/bench/%1").arg(++s.next, 5, 10, QLatin1Char('0')));
+        // The cart rebuilt from the loaded lines, as the till does.
+        for (const Row &l : detail) {
+            Row line;
+            for (const char *k : { "id_produk", "nama_produk", "harga", "jumlah", "diskon", "subtotal", "harga_modal" })
+                line.insert(QString::fromLatin1(k), l.value(QString::fromLatin1(k)));
+            done.lines.append(line);
+        }
+        done.replacesOpenBill = id;
+        benchmark::DoNotOptimize(s.repo.simpanPenjualanLengkap(done).id);
+        const auto t4 = Clock::now();
+        hold += seconds(t0, t1);
+        list += seconds(t1, t2);
+        load += seconds(t2, t3);
+        finish += seconds(t3, t4);
+        state.SetIterationTime(seconds(t0, t4));
+    }
+    const double n = double(state.iterations());
+    state.counters["hold_us"] = hold / n * 1e6;
+    state.counters["list_us"] = list / n * 1e6;
+    state.counters["load_us"] = load / n * 1e6;
+    state.counters["finish_us"] = finish / n * 1e6;
+}
+BENCHMARK(BM_HoldListLoadFinish)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The whole checkout of a member: the sale with a split payment (cash and
+// savings), the savings taken, and the points earned, in one transaction.
+static void BM_CheckoutMemberSplitSavingsPoints(benchmark::State &state)
+{
+    Shop &s = shop();
+    Database &d = *s.db;
+    SqliteKonsumenRepository members([&d]() -> Database & { return d; });
+    SqlitePoinRepository points([&d]() -> Database & { return d; });
+    // The data file is kept between runs: the member may be there already.
+    d.insert(QStringLiteral("konsumen"),
+        { { QStringLiteral("nama"), QStringLiteral("Member Bench") },
+            { QStringLiteral("no_hp"), QStringLiteral("0819") }, { QStringLiteral("saldo_tabungan"), 1e9 },
+            { QStringLiteral("created_at"), IsoDate::now() } },
+        Database::Conflict::Ignore);
+    const qint64 member
+        = d.scalar(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ?"), { QStringLiteral("0819") }).toLongLong();
+    d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = 1e9 WHERE id = ?"), { member });
+    int seed = 5000;
+    for (auto _ : state) {
+        ++seed;
+        SaleToSave sale;
+        sale.header = header(QStringLiteral("00819/member/%1").arg(++s.next, 5, 10, QLatin1Char('0')));
+        sale.header.insert(QStringLiteral("nama"), QStringLiteral("Member Bench"));
+        sale.header.insert(QStringLiteral("no_hp"), QStringLiteral("0819"));
+        sale.header.insert(QStringLiteral("jenis_kas"), QStringLiteral("Split"));
+        sale.header.insert(QStringLiteral("bayar_tabungan"), 20000.0);
+        sale.lines = lines(seed);
+        sale.splitPayments = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                                   { QStringLiteral("nominal"), 30000.0 } },
+            { { QStringLiteral("jenis_kas"), QStringLiteral("Tabungan") }, { QStringLiteral("nominal"), 20000.0 } } };
+        d.transaction([&] {
+            const SavedSale saved = s.repo.simpanPenjualanLengkap(sale);
+            members.pakaiTabunganBelanja(
+                { .idKonsumen = member, .idPenjualan = saved.id, .nominal = 20000, .catatan = saved.noFaktur });
+            const QString now = IsoDate::now();
+            points.addPoinIn({ { QStringLiteral("id_konsumen"), member }, { QStringLiteral("id_penjualan"), saved.id },
+                { QStringLiteral("tanggal"), now }, { QStringLiteral("jumlah_poin"), 5 },
+                { QStringLiteral("keterangan"), saved.noFaktur }, { QStringLiteral("created_at"), now } });
+        });
+    }
+}
+BENCHMARK(BM_CheckoutMemberSplitSavingsPoints)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -334,22 +334,33 @@ Rows Database::select(const QString &table, const SelectOptions &o)
 
 qint64 Database::insert(const QString &table, const QVariantMap &row, Conflict conflict)
 {
-    checkColumns(table, row);
-    QStringList cols;
-    QStringList marks;
-    QVariantList args;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        cols.append(it.key());
-        marks.append(QStringLiteral("?"));
-        args.append(it.value());
+    QString shape = table + u'|' + QString::number(int(conflict));
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        shape += u'|' + it.key();
+    auto cached = m_insertSql.find(shape);
+    if (cached == m_insertSql.end()) {
+        checkColumns(table, row);
+        QStringList cols;
+        QStringList marks;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            cols.append(it.key());
+            marks.append(QStringLiteral("?"));
+        }
+        QString sql = m_dialect.insertVerb(int(conflict)) + table;
+        if (cols.isEmpty())
+            sql += QStringLiteral(" DEFAULT VALUES");
+        else
+            sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + marks.join(QStringLiteral(", ")) + u')';
+        if (m_insertSql.size() > 200)
+            m_insertSql.clear();
+        cached = m_insertSql.emplace(std::move(shape), std::move(sql)).first;
     }
-    QString sql = m_dialect.insertVerb(int(conflict)) + table;
-    if (cols.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-            + marks.join(QStringLiteral(", ")) + u')';
-    const ExecResult r = exec(sql, args);
+    QVariantList args;
+    args.reserve(row.size());
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        args.append(it.value());
+    const ExecResult r = exec(cached->second, args);
     if (conflict == Conflict::Ignore && r.rowsAffected == 0)
         return 0;
     return r.lastInsertId.toLongLong();

@@ -131,6 +131,9 @@ private:
     QString m_connectionName;
     const SqlDialect &m_dialect;
     std::unordered_map<QString, QSqlQuery> m_cache;
+    // INSERT text per table, conflict rule and column list: a row of a shape
+    // seen before needs neither the column check nor the text built again.
+    std::unordered_map<QString, QString> m_insertSql;
     QSqlQuery m_adhoc;
     int m_depth = 0;
     int m_failCountdown = 0;

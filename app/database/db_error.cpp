@@ -31,3 +31,8 @@ QString unknownErrorText()
 {
     return QStringLiteral("Terjadi kesalahan yang tidak diketahui");
 }
+
+QString storageFullText()
+{
+    return QStringLiteral("Penyimpanan penuh, data tidak disimpan. Kosongkan ruang penyimpanan, lalu coba lagi");
+}

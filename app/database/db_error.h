@@ -26,3 +26,5 @@ QString errorText(const std::exception &error);
 QString errorText(const std::exception_ptr &error);
 // "Terjadi kesalahan yang tidak diketahui"
 QString unknownErrorText();
+// What a write refused for want of space says, whatever the engine's words.
+QString storageFullText();

@@ -230,6 +230,18 @@ void MySQLHelper::addMissingColumns(Database &db)
     }
 }
 
+namespace {
+
+// A failed seed stops the start: sales and products point at these rows.
+[[noreturn]] void seedFailed(const QString &what, const DbError &e)
+{
+    const QString text = QStringLiteral("Data awal ") + what + QStringLiteral(" tidak dapat dibuat di server MySQL");
+    qWarning().noquote() << QStringLiteral("❌ [MySQL] ") + text + QStringLiteral(": ") + e.message();
+    throw DbError(text + QStringLiteral(": ") + e.message(), e.nativeCode());
+}
+
+} // namespace
+
 void MySQLHelper::seedDefaultRows(Database &db, const QStringList &createdTables)
 {
     // The same default rows as a new local file: the rows that products,
@@ -238,15 +250,14 @@ void MySQLHelper::seedDefaultRows(Database &db, const QStringList &createdTables
         try {
             db.transaction(work);
         } catch (const DbError &e) {
-            qWarning().noquote() << QStringLiteral("⚠️ [MySQL] Gagal seeding data awal ") + table
-                    + QStringLiteral(": ") + e.message();
+            seedFailed(table, e);
         }
     };
     auto emptyTable = [&db](const QString &table) {
         try {
             return tableIsEmpty(db, table);
-        } catch (const DbError &) {
-            return false;
+        } catch (const DbError &e) {
+            seedFailed(table, e);
         }
     };
     if (emptyTable(QStringLiteral("kategori_produk")))
@@ -266,16 +277,13 @@ void MySQLHelper::seedChartOfAccounts(Database &db)
         const int inserted = db.transaction([&] { return DBHelper::insertDefaultCoa(db); });
         if (inserted > 0)
             qDebug().noquote() << QStringLiteral("🌱 [MySQL] Berhasil seeding 24 akun default COA.");
-    } catch (const DbError &e) {
-        qWarning().noquote() << QStringLiteral("⚠️ [MySQL] Gagal seeding default COA: ") + e.message();
-    }
-    // Charts made before these two accounts existed.
-    try {
+        // Charts made before these two accounts existed.
         DBHelper::ensureAccount(db, QStringLiteral("4-1004"), QStringLiteral("Pendapatan Sewa & Rental"),
             QStringLiteral("PENDAPATAN"), QStringLiteral("KREDIT"));
         DBHelper::ensureAccount(db, QStringLiteral("2-1004"), QStringLiteral("Tabungan / Deposit Konsumen"),
             QStringLiteral("KEWAJIBAN"), QStringLiteral("KREDIT"));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        seedFailed(QStringLiteral("coa"), e);
     }
 }
 

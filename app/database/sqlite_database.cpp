@@ -29,11 +29,19 @@ const QString &busyText()
     return text;
 }
 
+// SQLITE_FULL: the disk, or the file's page limit, has no room left.
+bool isFull(int code)
+{
+    return (code & 0xff) == SQLITE_FULL;
+}
+
 [[noreturn]] void fail(sqlite3 *h)
 {
     const int code = sqlite3_errcode(h);
     if (isBusy(code))
         throw DbError(busyText(), QString::number(code));
+    if (isFull(code))
+        throw DbError(storageFullText(), QString::number(code));
     throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(code));
 }
 
@@ -160,6 +168,8 @@ void SqliteDatabase::translateError(const QSqlError &error, const QString &sql) 
     const int code = error.nativeErrorCode().toInt(&ok);
     if (ok && isBusy(code))
         throw DbError(busyText(), error.nativeErrorCode());
+    if (ok && isFull(code))
+        throw DbError(storageFullText(), error.nativeErrorCode());
     Database::translateError(error, sql);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -59,9 +60,9 @@ private slots:
             { "change to savings", "kembalian", 1000, 500, "", 1500, true },
             { "deposit of zero", "setor", 50000, 0, "", 50000, false },
             { "negative deposit", "setor", 50000, -100, "", 50000, false },
-            { "withdrawal within the cent", "tarik", 50000, 50000.005, "", 0, true },
+            { "withdrawal within half a rupiah", "tarik", 50000, 50000.4, "", 0, true },
             { "withdrawal of the balance", "tarik", 50000, 50000, "", 0, true },
-            { "withdrawal too large", "tarik", 50000, 50000.02, "Saldo tabungan tidak mencukupi untuk penarikan ini.",
+            { "withdrawal too large", "tarik", 50000, 50000.5, "Saldo tabungan tidak mencukupi untuk penarikan ini.",
                 50000, false },
             { "negative withdrawal", "tarik", 50000, -5, "", 50000, false },
             { "spending part", "pakai", 50000, 20000, "", 30000, true },
@@ -122,7 +123,7 @@ private slots:
         if (!written)
             return;
         const Row m = repo->getMutasiTabungan(id).first();
-        QCOMPARE(m.value(QStringLiteral("nominal")).toDouble(), amount);
+        QCOMPARE(m.value(QStringLiteral("nominal")).toDouble(), std::round(amount)); // whole rupiah
         QCOMPARE(m.value(QStringLiteral("saldo_sebelum")).toDouble(), start);
         QCOMPARE(m.value(QStringLiteral("saldo_sesudah")).toDouble(), after);
         QVERIFY(m.value(QStringLiteral("tanggal")).toString().contains(u'T'));
@@ -181,7 +182,7 @@ private slots:
             m.at(2).value(QStringLiteral("saldo_sesudah")).toDouble());
         QCOMPARE(m.at(0).value(QStringLiteral("saldo_sebelum")).toDouble(),
             m.at(1).value(QStringLiteral("saldo_sesudah")).toDouble());
-        QCOMPARE(repo->getSaldoTabungan(id), 10999.5);
+        QCOMPARE(repo->getSaldoTabungan(id), 10999.0); // 12000.5 taken out as 12001
         QCOMPARE(repo->getMutasiTabungan(id, 2).size(), 2);
     }
 

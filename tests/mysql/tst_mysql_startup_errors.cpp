@@ -35,6 +35,53 @@ private slots:
         zt::TestCase::cleanup();
     }
 
+    // The default rows are what products and sales point at: a group the
+    // server refuses stops the start with its reason instead of a log line.
+    void refusedSeedStopsTheStartUp_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("cash types") << QStringLiteral("jenis_kas") << QStringLiteral("jenis_kas");
+        QTest::newRow("chart of accounts") << QStringLiteral("coa") << QStringLiteral("coa");
+    }
+    void refusedSeedStopsTheStartUp()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, what);
+        ZT_REQUIRE_MYSQL();
+        m_database = zt::mysql::uniqueName(QStringLiteral("zt_seed"));
+        zt::mysql::connect(m_server)->exec(QStringLiteral("CREATE DATABASE ") + m_database);
+        {
+            auto old = zt::mysql::connect(m_server, m_database);
+            createServerSchema(*old);
+            old->exec(QStringLiteral("CREATE TRIGGER zt_refuse BEFORE INSERT ON ") + table
+                + QStringLiteral(" FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ditolak uji'"));
+        }
+        MysqlConnectionSettings s = m_server;
+        s.database = m_database;
+        zt::mysql::useSettings(s);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^❌ \\[MySQL\\] Data awal ") + what));
+        std::optional<DbError> error;
+        try {
+            MySQLHelper::pool();
+        } catch (const DbError &e) {
+            error = e;
+        }
+        QVERIFY2(error, "a failed seed was reported as a finished start");
+        QVERIFY2(error->message().startsWith(
+                     QStringLiteral("Data awal ") + what + QStringLiteral(" tidak dapat dibuat di server MySQL: ")),
+            qPrintable(error->message()));
+        QVERIFY2(error->message().contains(QStringLiteral("ditolak uji")), qPrintable(error->message()));
+        QVERIFY(!MySQLHelper::hasPool());
+
+        // Put right, the next start seeds the rows.
+        zt::mysql::connect(m_server, m_database)->exec(QStringLiteral("DROP TRIGGER zt_refuse"));
+        MySQLHelper::pool();
+        auto db = zt::mysql::connect(m_server, m_database);
+        QVERIFY(db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong() > 0);
+    }
+
     void refusedColumnStopsTheStartUp()
     {
         ZT_REQUIRE_MYSQL();

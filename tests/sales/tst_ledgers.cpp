@@ -90,22 +90,22 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<double>("nominal");
-        QTest::addColumn<double>("tolerance");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<double>("after");
         for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
-            QTest::addRow("%s within", e) << en << 400.0 << 0.0 << false << 600.0;
-            QTest::addRow("%s all of it", e) << en << 1000.0 << 0.0 << false << 0.0;
-            QTest::addRow("%s a cent over, no tolerance", e) << en << 1000.01 << 0.0 << true << 1000.0;
-            QTest::addRow("%s within the tolerance", e) << en << 1000.005 << 0.01 << false << 0.0;
+            QTest::addRow("%s within", e) << en << 400.0 << false << 600.0;
+            QTest::addRow("%s all of it", e) << en << 1000.0 << false << 0.0;
+            QTest::addRow("%s a rupiah over", e) << en << 1001.0 << true << 1000.0;
+            // Amounts are whole rupiah: a fraction below one half is no more money.
+            QTest::addRow("%s 0.4999 over rounds to all of it", e) << en << 1000.4999 << false << 0.0;
+            QTest::addRow("%s half over rounds up, beyond it", e) << en << 1000.5 << true << 1000.0;
         }
     }
     void savingsDebitRefusesBeyondTheBalance()
     {
         QFETCH(QString, engine);
         QFETCH(double, nominal);
-        QFETCH(double, tolerance);
         QFETCH(bool, refused);
         QFETCH(double, after);
         auto db = ZT_OPEN_ENGINE(engine);
@@ -113,14 +113,14 @@ private slots:
         const QString message = QStringLiteral("Saldo tabungan tidak mencukupi");
         if (refused) {
             try {
-                SavingsLedger::debit(*db, savingsMove(id, nominal), tolerance, message);
+                SavingsLedger::debit(*db, savingsMove(id, nominal), message);
                 QFAIL("no error");
             } catch (const DbError &e) {
                 QCOMPARE(e.message(), message);
             }
             QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(0));
         } else {
-            const SavingsLedger::Balance b = SavingsLedger::debit(*db, savingsMove(id, nominal), tolerance, message);
+            const SavingsLedger::Balance b = SavingsLedger::debit(*db, savingsMove(id, nominal), message);
             QCOMPARE(b.before, 1000.0);
             QCOMPARE(b.after, after);
             QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi"), QStringLiteral("saldo_sesudah = ?"), { after }),
@@ -142,7 +142,7 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         const qint64 id = addCustomer(*db, 1000);
-        SavingsLedger::debit(*db, savingsMove(id, 300, 7), 0, QStringLiteral("kurang"));
+        SavingsLedger::debit(*db, savingsMove(id, 300, 7), QStringLiteral("kurang"));
         SavingsLedger::credit(*db, savingsMove(id, 50, 8));
         SavingsLedger::reverseSale(*db, 7);
         QCOMPARE(saldoOf(*db, id), 1050.0);

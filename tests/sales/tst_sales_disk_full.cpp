@@ -74,6 +74,19 @@ void expectIntact(Database &db, const QByteArray &before)
     QVERIFY2(digest(db) == before, "rows changed by a refused write");
 }
 
+// Refused with the shop's words, not the engine's English.
+template<typename F> void expectFull(F &&write)
+{
+    try {
+        write();
+        QFAIL("a write on a full disk was reported as done");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), storageFullText());
+        QCOMPARE(e.message(),
+            QStringLiteral("Penyimpanan penuh, data tidak disimpan. Kosongkan ruang penyimpanan, lalu coba lagi"));
+    }
+}
+
 } // namespace
 
 class TstSalesDiskFull : public zt::TestCase {
@@ -89,7 +102,7 @@ private slots:
         const QByteArray before = digest(*db);
         // A long line name needs overflow pages the file may not take.
         SaleToSave sale = sampleSale(shop, QStringLiteral("00000/guest/00002"), QString(20000, QLatin1Char('K')));
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->simpanPenjualanLengkap(sale));
+        expectFull([&] { repo->simpanPenjualanLengkap(sale); });
         expectIntact(*db, before);
 
         // With room again the same sale is stored whole.
@@ -107,7 +120,7 @@ private slots:
         // Deleting puts the stock back with new movement rows.
         fillUp(*db, QStringLiteral("inventory"));
         const QByteArray before = digest(*db);
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->deletePenjualan(shop.sale));
+        expectFull([&] { repo->deletePenjualan(shop.sale); });
         expectIntact(*db, before);
         QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("id = ?"), { shop.sale }), 1);
         QCOMPARE(stockOf(*db, shop.kopi), 98.0);

@@ -99,11 +99,14 @@ private slots:
         QTest::addColumn<double>("savings");
         QTest::addColumn<int>("hutang");
         QTest::addColumn<double>("savingsLeft");
+        QTest::addColumn<double>("stored"); // bayar in whole rupiah
         for (const char *e : { "sqlite", "mysql" }) {
             const QString en = QString::fromLatin1(e);
-            QTest::addRow("%s cash and savings", e) << en << 60.0 << 40.0 << 0 << 10.0;
-            QTest::addRow("%s within a dime", e) << en << 99.95 << 0.0 << 0 << 50.0;
-            QTest::addRow("%s short", e) << en << 99.0 << 0.0 << 1 << 50.0;
+            QTest::addRow("%s cash and savings", e) << en << 60.0 << 40.0 << 0 << 10.0 << 100.0;
+            QTest::addRow("%s within a dime", e) << en << 99.95 << 0.0 << 0 << 50.0 << 100.0;
+            QTest::addRow("%s half a rupiah short rounds up", e) << en << 99.5 << 0.0 << 0 << 50.0 << 100.0;
+            QTest::addRow("%s just under half short", e) << en << 99.4999 << 0.0 << 1 << 50.0 << 99.0;
+            QTest::addRow("%s short", e) << en << 99.0 << 0.0 << 1 << 50.0 << 99.0;
         }
     }
     void extension()
@@ -113,6 +116,7 @@ private slots:
         QFETCH(double, savings);
         QFETCH(int, hutang);
         QFETCH(double, savingsLeft);
+        QFETCH(double, stored);
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
@@ -133,7 +137,7 @@ private slots:
         const qint64 extId = result.value(QStringLiteral("id_penjualan")).toLongLong();
         const Row ext = *repo->getPenjualanById(extId);
         QCOMPARE(ext.value(QStringLiteral("total")).toDouble(), 100.0);
-        QCOMPARE(ext.value(QStringLiteral("bayar")).toDouble(), cash + savings);
+        QCOMPARE(ext.value(QStringLiteral("bayar")).toDouble(), stored);
         QCOMPARE(ext.value(QStringLiteral("is_hutang")).toLongLong(), hutang);
         QCOMPARE(ext.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("perpanjangan"));
         QCOMPARE(ext.value(QStringLiteral("waktu_ambil_sewa")).toString(), QStringLiteral("2026-01-10T10:00:00.000"));

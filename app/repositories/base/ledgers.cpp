@@ -1,5 +1,7 @@
 #include "ledgers.h"
 
+#include "money.h"
+
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 
@@ -56,6 +58,7 @@ void StockLedger::receive(Database &d, qint64 idProduk, double qty, double unitC
 
 void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     d.exec(
         QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
         { idPenjualan, tanggal, jumlah, jenisKas });
@@ -71,6 +74,7 @@ std::optional<Row> DebtLedger::lockSale(Database &d, qint64 idPenjualan, const Q
 void DebtLedger::pay(
     Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal, Rule rule)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Transaction t(d);
     record(d, idPenjualan, jumlah, jenisKas, tanggal);
     // Read after the lock: a payment from another device that committed in
@@ -83,14 +87,15 @@ void DebtLedger::pay(
     if (rule == Rule::Instalment) {
         const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
         const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
-        const double paid = bayar + jumlah;
+        const double paid = Money::whole(bayar + jumlah);
+        const bool settled = Money::settled(total, paid);
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
-            { paid, paid >= total ? paid - total : 0.0, paid < total ? 1 : 0, idPenjualan });
+            { paid, settled ? std::max(0.0, Money::whole(paid - total)) : 0.0, settled ? 0 : 1, idPenjualan });
     } else {
         const double total = numberOr(sale->value(key("total")), 0);
-        const double paid = numberOr(sale->value(key("bayar")), 0) + jumlah;
+        const double paid = Money::whole(numberOr(sale->value(key("bayar")), 0) + jumlah);
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-            { paid, paid >= total - 0.005 ? 0 : 1, idPenjualan });
+            { paid, Money::settled(total, paid) ? 0 : 1, idPenjualan });
     }
     t.commit();
 }
@@ -99,17 +104,17 @@ void DebtLedger::pay(
 
 SavingsLedger::Balance SavingsLedger::credit(Database &d, const Move &m)
 {
-    return apply(d, m, false, 0, QString());
+    return apply(d, m, false, QString());
 }
 
-SavingsLedger::Balance SavingsLedger::debit(Database &d, const Move &m, double tolerance, const QString &insufficient)
+SavingsLedger::Balance SavingsLedger::debit(Database &d, const Move &m, const QString &insufficient)
 {
-    return apply(d, m, true, tolerance, insufficient);
+    return apply(d, m, true, insufficient);
 }
 
-SavingsLedger::Balance SavingsLedger::apply(
-    Database &d, const Move &m, bool out, double tolerance, const QString &insufficient)
+SavingsLedger::Balance SavingsLedger::apply(Database &d, Move m, bool out, const QString &insufficient)
 {
+    m.nominal = Money::amount(m.nominal, QStringLiteral("Nominal tabungan"));
     Transaction t(d);
     // The balance is read under the row lock and written before the commit, so a
     // second device moving the same savings waits and starts from this result.
@@ -121,7 +126,7 @@ SavingsLedger::Balance SavingsLedger::apply(
     b.before = numberOr(customer->value(key("saldo_tabungan")));
     b.after = b.before + m.nominal;
     if (out) {
-        if (m.nominal > b.before + tolerance)
+        if (!Money::settled(m.nominal, b.before))
             throw DbError(insufficient);
         b.after = std::max(0.0, b.before - m.nominal);
     }

@@ -23,11 +23,12 @@ public:
     static void receive(Database &d, qint64 idProduk, double qty, double unitCost);
 };
 
+// Amounts are checked and made whole rupiah (Money) before they are written.
 class DebtLedger {
 public:
     enum class Rule {
         Instalment, // kembalian kept, owed while bayar < total
-        OldDebt, // kembalian untouched, settled within half a cent
+        OldDebt, // kembalian untouched
     };
     // The pembayaran_hutang row alone, for a caller that settles the sale
     // itself from a row it holds locked.
@@ -60,13 +61,13 @@ public:
     // Both read the balance under the customer's row lock and write the
     // tabungan_mutasi row with the balance before and after.
     static Balance credit(Database &d, const Move &m);
-    // Refused with `insufficient` when nominal exceeds the balance by more
-    // than tolerance; the balance never goes below zero.
-    static Balance debit(Database &d, const Move &m, double tolerance, const QString &insufficient);
+    // Refused with `insufficient` when the balance does not cover nominal by
+    // the money rule; the balance never goes below zero.
+    static Balance debit(Database &d, const Move &m, const QString &insufficient);
     // Takes back what a sale's movements did to each balance (relative, never
     // below zero) and deletes the movements.
     static void reverseSale(Database &d, qint64 idPenjualan);
 
 private:
-    static Balance apply(Database &d, const Move &m, bool out, double tolerance, const QString &insufficient);
+    static Balance apply(Database &d, Move m, bool out, const QString &insufficient);
 };

@@ -3,15 +3,13 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "ledgers.h"
+#include "money.h"
 #include "repository_support.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
-
-// A balance may be short by up to one cent of the amount: rounding of the
-// amounts shown must not block taking out the whole balance.
-constexpr double kTolerance = 0.01;
 
 QVariant optionalId(const std::optional<qint64> &id)
 {
@@ -62,9 +60,10 @@ int SqlKonsumenRepository::deleteKonsumen(qint64 id)
 
 double SqlKonsumenRepository::getHutangLama(const QString &noHp)
 {
-    return rowval::numberOr(db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan "
-                                                       "WHERE no_hp = ? AND is_hutang = 1 AND total > bayar"),
-        { noHp }));
+    return rowval::numberOr(
+        db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan WHERE no_hp = ? AND is_hutang = 1 AND ")
+                + Money::owedSql(),
+            { noHp }));
 }
 
 double SqlKonsumenRepository::getSaldoTabungan(qint64 idKonsumen)
@@ -133,11 +132,16 @@ void SqlKonsumenRepository::pakaiTabunganBelanja(const PakaiTabunganRequest &r)
 
 void SqlKonsumenRepository::moveSavings(const Movement &m)
 {
-    if (!(m.nominal > 0))
+    // Zero or less moves nothing; a value that is no number or beyond any
+    // shop's reach is refused.
+    if (std::isfinite(m.nominal) && m.nominal <= 0)
+        return;
+    const double nominal = Money::amount(m.nominal, QStringLiteral("Nominal tabungan"));
+    if (nominal <= 0)
         return;
     SavingsLedger::Move move;
     move.idKonsumen = m.idKonsumen;
-    move.nominal = m.nominal;
+    move.nominal = nominal;
     move.jenis = m.jenis;
     move.jenisKas = m.jenisKas;
     move.idPenjualan = m.idPenjualan;
@@ -146,7 +150,7 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
     move.createdBy = m.createdBy;
     Database &d = db();
     if (m.direction == Direction::Out)
-        SavingsLedger::debit(d, move, kTolerance, m.insufficientMessage);
+        SavingsLedger::debit(d, move, m.insufficientMessage);
     else
         SavingsLedger::credit(d, move);
 }

@@ -2,11 +2,15 @@
 
 #include "faktur_numbers.h"
 #include "ledgers.h"
+#include "money.h"
 
 #include "database/row_values.h"
 #include "formats/digits.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+
+#include <QHash>
+#include <vector>
 
 using namespace rowval;
 
@@ -31,6 +35,47 @@ QStringList serialPieces(const QVariant &serialNumber)
             pieces.append(imei);
     }
     return pieces;
+}
+
+// Every amount of the sale whole and every quantity sane, before anything of
+// it is written. A credit sale whose rounded payment settles it owes nothing.
+void checkSaleRow(Row &header)
+{
+    Money::wholeColumns(header,
+        { { "total", "Total penjualan" }, { "bayar", "Jumlah bayar" }, { "kembalian", "Kembalian" },
+            { "subtotal", "Subtotal penjualan" }, { "diskon_nominal", "Diskon" }, { "pajak_nominal", "Pajak" },
+            { "biaya_layanan", "Biaya layanan" }, { "bayar_hutang_lama", "Bayar hutang lama" },
+            { "komisi_salesman_nominal", "Komisi salesman" }, { "denda_sewa", "Denda sewa" },
+            { "bayar_tabungan", "Bayar dengan tabungan" }, { "kembalian_ke_tabungan", "Kembalian ke tabungan" } });
+    auto hutang = header.find(key("is_hutang"));
+    if (hutang != header.end() && truthy(*hutang)
+        && Money::settled(numberOr(header.value(key("total"))), numberOr(header.value(key("bayar")))))
+        *hutang = 0;
+}
+
+void checkSaleLines(Rows &lines)
+{
+    for (Row &line : lines) {
+        Money::wholeColumns(line,
+            { { "harga", "Harga" }, { "diskon", "Diskon item" }, { "subtotal", "Subtotal item" },
+                { "komisi_nominal", "Komisi pekerja" }, { "promo_harga_normal", "Harga normal promo" } });
+        Money::checkQuantities(line, { { "jumlah", "Jumlah" }, { "qty", "Jumlah" }, { "durasi_sewa", "Durasi sewa" } });
+    }
+}
+
+void checkSale(Row &header, Rows &lines)
+{
+    checkSaleRow(header);
+    checkSaleLines(lines);
+}
+
+void checkSale(SaleToSave &sale)
+{
+    checkSale(sale.header, sale.lines);
+    checkSaleLines(sale.stockItems);
+    for (Row &part : sale.splitPayments)
+        Money::wholeColumns(part, { { "nominal", "Nominal pembayaran" } });
+    sale.hutangLamaJumlah = Money::amount(sale.hutangLamaJumlah, QStringLiteral("Bayar hutang lama"));
 }
 
 } // namespace
@@ -110,6 +155,7 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
 
 qint64 SqlTransaksiRepository::simpanPenjualan(Row &header, Rows &lines)
 {
+    checkSale(header, lines);
     Database &d = db();
     return storing(d, [&] { return insertSale(d, header, lines, true); });
 }
@@ -119,7 +165,9 @@ void SqlTransaksiRepository::insertSplitParts(Database &d, qint64 idPenjualan, c
     for (const Row &entry : entries) {
         const QVariant kas = entry.value(key("jenis_kas"));
         const QString jenisKas = kas.isNull() || kas.toString().isEmpty() ? QStringLiteral("Unknown") : kas.toString();
-        const double nominal = strictNumber(entry.value(key("nominal")), QStringLiteral("Nominal pembayaran"));
+        const double nominal
+            = Money::amount(strictNumber(entry.value(key("nominal")), QStringLiteral("Nominal pembayaran")),
+                QStringLiteral("Nominal pembayaran"));
         d.exec(QStringLiteral("INSERT INTO penjualan_pembayaran (id_penjualan, jenis_kas, nominal, catatan) "
                               "VALUES (?, ?, ?, ?)"),
             { idPenjualan, jenisKas, nominal, QStringLiteral("") });
@@ -144,6 +192,7 @@ void SqlTransaksiRepository::insertKonsumenIfNotExist(const QString &nama, const
 
 SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
 {
+    checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
         if (sale.replacesOpenBill)
@@ -168,6 +217,7 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
 
 SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
 {
+    checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
         if (sale.replacesOpenBill)
@@ -186,7 +236,15 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
 
 void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items)
 {
-    const QString now = IsoDate::now();
+    struct Item {
+        qint64 idProduk;
+        QString nama;
+        double qty;
+        const Row *row;
+    };
+    std::vector<Item> stocked;
+    stocked.reserve(size_t(items.size()));
+    QVariantList ids;
     for (const Row &item : items) {
         const QVariant idValue = first(item, "id_produk", "id");
         if (idValue.isNull())
@@ -196,20 +254,41 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         const QString nama
             = nameValue.isNull() ? QStringLiteral("Produk") : strictText(nameValue, QStringLiteral("Nama produk"));
         const QVariant qtyValue = first(item, "jumlah", "qty");
-        const double qty = qtyValue.isNull() ? 0.0 : strictNumber(qtyValue, QStringLiteral("Jumlah"));
+        const double qty = qtyValue.isNull()
+            ? 0.0
+            : Money::quantity(strictNumber(qtyValue, QStringLiteral("Jumlah")), QStringLiteral("Jumlah"));
 
         // Digital items (negated voucher ids) and products no longer on file
         // have no stock to take from.
         if (truthy(item.value(key("is_digital"))) || idProduk <= 0)
             continue;
-        const auto product
-            = d.queryOne(QStringLiteral("SELECT harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
+        stocked.push_back({ idProduk, nama, qty, &item });
+        if (!ids.contains(idProduk))
+            ids.append(idProduk);
+    }
+    if (stocked.empty())
+        return;
+    // One read for the products of all lines.
+    QString marks;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    // A few rows: the cached statement of query() beats a fresh table read.
+    const Rows products
+        = d.query(QStringLiteral("SELECT id, harga_modal, use_stock FROM produk WHERE id IN (") + marks + u')', ids);
+    QHash<qint64, const Row *> productOf;
+    for (const Row &p : products)
+        productOf.insert(p.value(key("id")).toLongLong(), &p);
+
+    const QString now = IsoDate::now();
+    const QString keterangan = QStringLiteral("Penjualan #") + QString::number(idPenjualan);
+    for (const Item &it : stocked) {
+        const Row *product = productOf.value(it.idProduk);
         if (!product)
             continue;
         double cost;
         qint64 useStock;
-        const QVariant itemCost = item.value(key("harga_modal_per_unit"));
-        const QVariant itemStock = item.value(key("use_stock"));
+        const QVariant itemCost = it.row->value(key("harga_modal_per_unit"));
+        const QVariant itemStock = it.row->value(key("use_stock"));
         if (!itemCost.isNull() && !itemStock.isNull()) {
             cost = numberOr(itemCost, 0);
             useStock = intOr(itemStock, 1);
@@ -220,10 +299,10 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         if (useStock == 0)
             continue;
         StockLedger::move(d,
-            { { key("id_produk"), idProduk }, { key("nama_produk"), nama }, { key("jenis"), QStringLiteral("OUT") },
-                { key("qty"), qty }, { key("harga_modal"), cost }, { key("referensi"), QStringLiteral("Penjualan") },
-                { key("no_faktur"), noFaktur }, { key("no_referensi"), noFaktur },
-                { key("keterangan"), QString(QStringLiteral("Penjualan #") + QString::number(idPenjualan)) },
+            { { key("id_produk"), it.idProduk }, { key("nama_produk"), it.nama },
+                { key("jenis"), QStringLiteral("OUT") }, { key("qty"), it.qty }, { key("harga_modal"), cost },
+                { key("referensi"), QStringLiteral("Penjualan") }, { key("no_faktur"), noFaktur },
+                { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan },
                 { key("id_transaksi"), idPenjualan }, { key("id_user"), 0 }, { key("timestamp"), now } });
     }
 }
@@ -283,6 +362,7 @@ int SqlTransaksiRepository::syncMissingStock()
 
 qint64 SqlTransaksiRepository::simpanOpenBill(Row &header, Rows &lines)
 {
+    checkSale(header, lines);
     Database &d = db();
     // A held bill sells nothing yet: its serial numbers stay available.
     return storing(d, [&] { return insertSale(d, header, lines, false); });
@@ -340,6 +420,7 @@ QString SqlTransaksiRepository::resolveJenisKas(Database &d, const QString &name
 
 void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Database &d = db();
     d.transaction([&] {
         DebtLedger::pay(
@@ -349,19 +430,20 @@ void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jen
 
 void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (jumlah <= 0)
         return;
     // Locked from this read to the commit: a payment on another device waits and
     // then sees what this one paid.
     const Rows open = d.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 "
-                                             "AND total > bayar ORDER BY tanggal ASC, id ASC")
-            + d.dialect().forUpdate(),
+                                             "AND ")
+            + Money::owedSql() + QStringLiteral(" ORDER BY tanggal ASC, id ASC") + d.dialect().forUpdate(),
         { noHp });
     double outstanding = 0;
     for (const Row &s : open)
-        outstanding += numberOr(s.value(key("total")), 0) - numberOr(s.value(key("bayar")), 0);
+        outstanding += Money::owed(numberOr(s.value(key("total")), 0), numberOr(s.value(key("bayar")), 0));
     // Money beyond the debt would be taken and booked nowhere.
-    if (jumlah > outstanding + 0.005)
+    if (!Money::settled(jumlah, outstanding))
         throw DbError(QStringLiteral("Jumlah bayar Rp %1 melebihi sisa hutang Rp %2")
                           .arg(Rupiah::number(jumlah), Rupiah::number(outstanding)));
     const QString kas = resolveJenisKas(d, jenisKas);
@@ -371,9 +453,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
         if (left <= 0)
             break;
         const qint64 id = s.value(key("id")).toLongLong();
-        const double total = numberOr(s.value(key("total")), 0);
-        const double bayar = numberOr(s.value(key("bayar")), 0);
-        const double owed = total - bayar;
+        const double owed = Money::owed(numberOr(s.value(key("total")), 0), numberOr(s.value(key("bayar")), 0));
         const double payment = left >= owed ? owed : left;
         DebtLedger::pay(d, id, payment, kas, now, DebtLedger::Rule::OldDebt);
         left -= payment;
@@ -382,6 +462,7 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
 
 void SqlTransaksiRepository::bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah)
 {
+    jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (jumlah <= 0)
         return;
     Database &d = db();
@@ -390,7 +471,7 @@ void SqlTransaksiRepository::bayarHutangLama(const QString &noHp, const QString 
 
 Rows SqlTransaksiRepository::getHutangByNoHp(const QString &noHp)
 {
-    return db().query(QStringLiteral("SELECT * FROM penjualan WHERE is_hutang = 1 AND no_hp = ? AND total > bayar "
-                                     "ORDER BY tanggal ASC"),
+    return db().query(QStringLiteral("SELECT * FROM penjualan WHERE is_hutang = 1 AND no_hp = ? AND ")
+            + Money::owedSql() + QStringLiteral(" ORDER BY tanggal ASC"),
         { noHp });
 }

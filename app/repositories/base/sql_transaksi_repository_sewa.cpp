@@ -2,6 +2,7 @@
 #include "sql_transaksi_repository.h"
 
 #include "ledgers.h"
+#include "money.h"
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
@@ -125,8 +126,14 @@ Rows SqlTransaksiRepository::getUnitSewaMasterList()
                                      "FROM produk WHERE is_sewa = 1 ORDER BY nama ASC"));
 }
 
-Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
+Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
 {
+    PerpanjangSewaInput in = input;
+    in.biayaPerpanjangan = Money::amount(in.biayaPerpanjangan, QStringLiteral("Biaya perpanjangan"));
+    in.biayaTambahan = Money::amount(in.biayaTambahan, QStringLiteral("Biaya tambahan"));
+    in.bayarTunai = Money::amount(in.bayarTunai, QStringLiteral("Bayar tunai"));
+    in.bayarTabungan = Money::amount(in.bayarTabungan, QStringLiteral("Bayar dengan tabungan"));
+    in.tambahanDurasi = Money::quantity(in.tambahanDurasi, QStringLiteral("Tambahan durasi"));
     Database &d = db();
     return d.transaction([&] {
         const QDateTime nowDt = QDateTime::currentDateTime();
@@ -172,7 +179,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
             { key("kembalian"), bayar > total ? bayar - total : 0.0 },
             { key("nama"), textOr(contract->value(key("nama")), QStringLiteral("Penyewa")) },
             { key("no_hp"), noHp },
-            { key("is_hutang"), bayar < total - 0.1 ? 1 : 0 },
+            { key("is_hutang"), Money::settled(total, bayar) ? 0 : 1 },
             { key("catatan_nota"), noteText },
             { key("jenis_kas"), resolveJenisKas(d, in.jenisKas) },
             { key("status"), QStringLiteral("completed") },
@@ -198,7 +205,8 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
                     QString(textOr(firstLine.value(key("nama_produk")), QStringLiteral("Sewa Unit"))
                         + QStringLiteral(" (Perpanjang)")) },
                 { key("harga"),
-                    in.tambahanDurasi > 0 ? in.biayaPerpanjangan / in.tambahanDurasi : in.biayaPerpanjangan },
+                    in.tambahanDurasi > 0 ? Money::whole(in.biayaPerpanjangan / in.tambahanDurasi)
+                                          : in.biayaPerpanjangan },
                 { key("jumlah"), numberOr(firstLine.value(key("jumlah")), 1) },
                 { key("satuan"), textOr(firstLine.value(key("satuan")), QStringLiteral("UNIT")) },
             };
@@ -237,7 +245,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
                 m.catatan = QString(QStringLiteral("Perpanjang Sewa ") + noFaktur);
                 m.createdBy = in.userId;
                 m.tanggal = now;
-                sisa = SavingsLedger::debit(d, m, 0, QStringLiteral("Saldo tabungan pelanggan tidak mencukupi")).after;
+                sisa = SavingsLedger::debit(d, m, QStringLiteral("Saldo tabungan pelanggan tidak mencukupi")).after;
             }
         }
         return Row { { key("id_penjualan"), extId }, { key("no_faktur"), noFaktur },
@@ -245,8 +253,12 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &in)
     });
 }
 
-void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput &in)
+void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput &input)
 {
+    PengembalianSewaInput in = input;
+    in.bayar = Money::amount(in.bayar, QStringLiteral("Jumlah bayar"));
+    in.denda = Money::amount(in.denda, QStringLiteral("Denda"));
+    in.biayaTambahan = Money::amount(in.biayaTambahan, QStringLiteral("Biaya tambahan"));
     Database &d = db();
     d.transaction([&] {
         // Locked until the commit: a second return of the same contract waits,
@@ -312,11 +324,12 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
             note = oldNote.isEmpty() ? QString(QStringLiteral("[Kembali: ") + trimmed + u']')
                                      : QString(oldNote + QStringLiteral(" | [Kembali: ") + trimmed + u']');
         const double added = in.denda + in.biayaTambahan;
-        const double newTotal = total + added;
-        const double newBayar = bayar + in.denda + in.bayar + in.biayaTambahan;
+        const double newTotal = Money::whole(total + added);
+        const double newBayar = Money::whole(bayar + in.denda + in.bayar + in.biayaTambahan);
         d.exec(QStringLiteral(
                    "UPDATE penjualan SET total = ?, subtotal = ?, bayar = ?, is_hutang = ?, status_sewa = 'selesai', "
                    "waktu_kembali_aktual = ?, denda_sewa = ?, catatan_nota = ? WHERE id = ?"),
-            { newTotal, subtotal + added, newBayar, newBayar < newTotal ? 1 : 0, now, in.denda, note, in.idPenjualan });
+            { newTotal, Money::whole(subtotal + added), newBayar, Money::settled(newTotal, newBayar) ? 0 : 1, now,
+                in.denda, note, in.idPenjualan });
     });
 }
