@@ -43,23 +43,24 @@ void SqlPembelianRepository::insertBatchImei(const QList<Row> &imeis)
     t.commit();
 }
 
-Rows SqlPembelianRepository::loadPemasok()
+RowTable SqlPembelianRepository::loadPemasok()
 {
-    return db().query(QStringLiteral("SELECT * FROM pemasok ORDER BY nama ASC"));
+    return db().queryTable(QStringLiteral("SELECT * FROM pemasok ORDER BY nama ASC"));
 }
 
-Rows SqlPembelianRepository::loadProdukWithStock()
+RowTable SqlPembelianRepository::loadProdukWithStock()
 {
-    return db().query(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
+    return db().queryTable(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
 }
 
-qint64 SqlPembelianRepository::simpanPembelian(const Row &header, const QList<StokMasukLine> &lines)
+qint64 SqlPembelianRepository::simpanPembelian(
+    const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
 {
     Database &d = db();
     const bool outermost = d.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         try {
-            return storePurchase(d, header, lines);
+            return storePurchase(d, header, lines, storedNumber);
         } catch (const DbError &e) {
             // Two tills checking the same number may lock each other out; the
             // server rolls one back, which runs again whole.
@@ -70,7 +71,8 @@ qint64 SqlPembelianRepository::simpanPembelian(const Row &header, const QList<St
     }
 }
 
-qint64 SqlPembelianRepository::storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines)
+qint64 SqlPembelianRepository::storePurchase(
+    Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
 {
     Transaction t(d);
     Row h = header;
@@ -99,6 +101,8 @@ qint64 SqlPembelianRepository::storePurchase(Database &d, const Row &header, con
         }
     }
     t.commit();
+    if (storedNumber)
+        *storedNumber = h.value(QStringLiteral("no_faktur")).toString();
     return id;
 }
 
