@@ -1,0 +1,10 @@
+#include "stock_screens.h"
+
+#include "screens/shell/screen_catalog.h"
+#include "stok_menu_page.h"
+
+void registerStockScreens()
+{
+    ScreenCatalog::registerScreen(
+        QStringLiteral("StokMenuPage"), [](QWidget *parent) { return new StokMenuPage(parent); });
+}
