@@ -1,5 +1,6 @@
 #include "stock_screens.h"
 
+#include "pemasok_page.h"
 #include "pembelian_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "stok_menu_page.h"
@@ -8,6 +9,8 @@ void registerStockScreens()
 {
     ScreenCatalog::registerScreen(
         QStringLiteral("StokMenuPage"), [](QWidget *parent) { return new StokMenuPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PemasokPage"), [](QWidget *parent) { return new PemasokPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("PembelianPage"), [](QWidget *parent) { return new PembelianPage(parent); });
 }
