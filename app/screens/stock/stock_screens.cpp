@@ -1,5 +1,6 @@
 #include "stock_screens.h"
 
+#include "konsinyasi_terima_page.h"
 #include "pemasok_page.h"
 #include "pembelian_page.h"
 #include "screens/shell/screen_catalog.h"
@@ -13,4 +14,6 @@ void registerStockScreens()
         QStringLiteral("PemasokPage"), [](QWidget *parent) { return new PemasokPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("PembelianPage"), [](QWidget *parent) { return new PembelianPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonsinyasiTerimaPage"), [](QWidget *parent) { return new KonsinyasiTerimaPage(parent); });
 }
