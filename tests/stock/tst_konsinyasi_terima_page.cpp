@@ -97,14 +97,14 @@ private slots:
 
         zt::ui::click(page, "konsinyasiPemasok");
         ShellSession::settle();
-        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("konsinyasiPemasokDialog"));
+        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog"));
         QVERIFY(dialog);
-        zt::ui::type(dialog, "konsinyasiCariPemasok", QStringLiteral("SARI"));
-        auto *list = zt::ui::need<QListView>(dialog, "konsinyasiPemasokList");
+        zt::ui::type(dialog, "pemasokSearchField", QStringLiteral("SARI"));
+        auto *list = zt::ui::need<QListView>(dialog, "pemasokSearchList");
         QCOMPARE(list->model()->rowCount(), 1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
         ShellSession::settle();
-        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("konsinyasiPemasokDialog")));
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog")));
         QCOMPARE(zt::ui::need<QPushButton>(page, "konsinyasiPemasok")->text(), QStringLiteral("Bu Sari"));
 
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");

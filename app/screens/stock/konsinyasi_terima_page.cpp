@@ -1,13 +1,13 @@
 #include "konsinyasi_terima_page.h"
 
 #include "database/db_error.h"
+#include "pemasok_search_dialog.h"
 #include "repositories/base/base_pemasok_repository.h"
 #include "repositories/base/base_pembelian_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
 #include "stock/konsinyasi_terima_model.h"
-#include "stock/row_list_model.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
@@ -15,13 +15,11 @@
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -158,41 +156,11 @@ void KonsinyasiTerimaPage::selectSupplier(qint64 id)
 
 void KonsinyasiTerimaPage::showPemasokSearchDialog()
 {
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("konsinyasiPemasokDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Cari Pemasok"));
-    dialog->resize(420, 400);
-    auto *column = new QVBoxLayout(dialog);
-    column->addWidget(auth_ui::heading(QStringLiteral("Cari Pemasok"), dialog, 1.2));
-    auto *search = new QLineEdit(dialog);
-    search->setObjectName(QStringLiteral("konsinyasiCariPemasok"));
-    search->setPlaceholderText(QStringLiteral("Ketik nama pemasok..."));
-    search->addAction(Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 20), QLineEdit::LeadingPosition);
-    column->addWidget(search);
-    auto *model = new RowListModel(key("nama"), dialog);
-    auto *list = new QListView(dialog);
-    list->setObjectName(QStringLiteral("konsinyasiPemasokList"));
-    list->setModel(model);
-    column->addWidget(list, 1);
-    auto filter = [this, model](const QString &text) {
-        const QString needle = text.toLower();
-        QList<int> rows;
-        for (int r = 0; r < m_pemasok.rowCount(); ++r) {
-            if (m_pemasok.value(r, key("nama")).toString().toLower().contains(needle))
-                rows << r;
-        }
-        model->setRows(&m_pemasok, rows);
-    };
-    filter(QString());
-    connect(search, &QLineEdit::textChanged, dialog, filter);
-    QPointer<QDialog> guard(dialog);
-    connect(list, &QListView::clicked, dialog, ScreenGuard::slot(this, [this, guard, model](const QModelIndex &index) {
-        selectSupplier(model->value(index.row(), key("id")).toLongLong());
-        guard->accept();
-    }));
-    dialog->open();
-    search->setFocus();
+    QPointer<KonsinyasiTerimaPage> self(this);
+    ::showPemasokSearchDialog(this, &m_pemasok, [self](qint64 id) {
+        if (self)
+            self->selectSupplier(id);
+    });
 }
 
 void KonsinyasiTerimaPage::tambahProdukKonsinyasi()

@@ -1,5 +1,6 @@
 #include "stock_screens.h"
 
+#include "konsinyasi_setoran_page.h"
 #include "konsinyasi_terima_page.h"
 #include "pemasok_page.h"
 #include "pembelian_page.h"
@@ -16,4 +17,6 @@ void registerStockScreens()
         QStringLiteral("PembelianPage"), [](QWidget *parent) { return new PembelianPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("KonsinyasiTerimaPage"), [](QWidget *parent) { return new KonsinyasiTerimaPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonsinyasiSetoranPage"), [](QWidget *parent) { return new KonsinyasiSetoranPage(parent); });
 }
