@@ -4,7 +4,7 @@
 #include "test_registry.h"
 
 #include "helpers/faktur_helper.h"
-#include "stock/konsinyasi_terima_model.h"
+#include "stock/konsinyasi_stok_model.h"
 
 #include <QTest>
 
@@ -42,11 +42,11 @@ private slots:
         ct::addProduk(
             *db, { { QStringLiteral("nama"), QStringLiteral("Kue Toko") }, { QStringLiteral("id_pemasok"), bu } });
 
-        KonsinyasiTerimaModel m;
+        KonsinyasiStokModel m;
         m.setProducts(repos.pembelian->loadProdukWithStock());
         m.setSupplier(bu);
         QCOMPARE(m.rowCount(), 1);
-        QCOMPARE(m.index(0, KonsinyasiTerimaModel::Produk).data().toString(),
+        QCOMPARE(m.index(0, KonsinyasiStokModel::Produk).data().toString(),
             QStringLiteral("Kue Lapis\nStok saat ini: 10.0"));
         try {
             m.simpan(*repos.pembelian, QStringLiteral("Bu Sari (Kue)"), {});
@@ -54,7 +54,7 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.message(), QStringLiteral("Pilih minimal 1 produk untuk diterima!"));
         }
-        QVERIFY(m.setData(m.index(0, KonsinyasiTerimaModel::Qty), QStringLiteral("0")));
+        QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::Qty), QStringLiteral("0")));
         try {
             m.simpan(*repos.pembelian, QStringLiteral("Bu Sari (Kue)"), {});
             QFAIL("saved with every quantity at 0");
@@ -62,10 +62,10 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Semua kuantitas produk masih 0!"));
         }
         // 2.5 shows as 2 and is stored as 2.5; the deposit price changed to 1.200.
-        QVERIFY(m.setData(m.index(0, KonsinyasiTerimaModel::Qty), QStringLiteral("2.5")));
-        QCOMPARE(m.index(0, KonsinyasiTerimaModel::Qty).data().toString(), QStringLiteral("2"));
-        QCOMPARE(m.index(0, KonsinyasiTerimaModel::HargaSetor).data(Qt::EditRole).toString(), QStringLiteral("1.000"));
-        QVERIFY(m.setData(m.index(0, KonsinyasiTerimaModel::HargaSetor), QStringLiteral("1.200")));
+        QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::Qty), QStringLiteral("2.5")));
+        QCOMPARE(m.index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2"));
+        QCOMPARE(m.index(0, KonsinyasiStokModel::HargaSetor).data(Qt::EditRole).toString(), QStringLiteral("1.000"));
+        QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::HargaSetor), QStringLiteral("1.200")));
 
         const QStringList tables { QStringLiteral("pembelian"), QStringLiteral("pembelian_detail"),
             QStringLiteral("inventory"), QStringLiteral("produk") };
@@ -114,7 +114,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, qty);
-        QCOMPARE(KonsinyasiTerimaModel::readQty(text), qty);
+        QCOMPARE(KonsinyasiStokModel::readQty(text), qty);
     }
 };
 

@@ -6,7 +6,7 @@
 #include "database/database_provider.h"
 #include "formats/iso_date.h"
 #include "screens/stock/konsinyasi_terima_page.h"
-#include "stock/konsinyasi_terima_model.h"
+#include "stock/konsinyasi_stok_model.h"
 #include "widgets/awesome_toast.h"
 
 #include <QListView>
@@ -109,11 +109,11 @@ private slots:
 
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
         QVERIFY(table->isVisible());
-        editCell(table, 0, KonsinyasiTerimaModel::Qty, QStringLiteral("2.5"));
-        QCOMPARE(table->model()->index(0, KonsinyasiTerimaModel::Qty).data().toString(), QStringLiteral("2"));
-        editCell(table, 0, KonsinyasiTerimaModel::HargaSetor, QStringLiteral("1.200"));
+        editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("2.5"));
+        QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2"));
+        editCell(table, 0, KonsinyasiStokModel::HargaSetor, QStringLiteral("1.200"));
         QCOMPARE(
-            table->model()->index(0, KonsinyasiTerimaModel::HargaSetor).data().toString(), QStringLiteral("Rp 1.200"));
+            table->model()->index(0, KonsinyasiStokModel::HargaSetor).data().toString(), QStringLiteral("Rp 1.200"));
         zt::ui::type(page, "konsinyasiCatatan", QStringLiteral("titip minggu ini"));
         zt::saveScreenshot(&s.app, QStringLiteral("consignment_receipt"));
         zt::ui::click(page, "konsinyasiSimpan");

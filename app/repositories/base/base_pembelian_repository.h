@@ -27,6 +27,8 @@ public:
         const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr)
         = 0;
     // Consignment goods given back (movements and stock, negative quantities)
-    // in one transaction.
-    virtual void simpanReturKonsinyasi(const QList<StokMasukLine> &lines) = 0;
+    // in one transaction. With a number prefix ("RK/<supplier>") the return
+    // takes the next free number of that prefix, written on every movement,
+    // and gets it back; without one the movements keep their own.
+    virtual QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) = 0;
 };

@@ -106,13 +106,37 @@ qint64 SqlPembelianRepository::storePurchase(
     return id;
 }
 
-void SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine> &lines)
+QString SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix)
 {
     Database &d = db();
     Transaction t(d);
+    QString number;
+    if (!numberPrefix.isEmpty()) {
+        // Each return its own number: one past the highest of its prefix,
+        // read under the lock so two tills cannot take the same one.
+        const QString head = numberPrefix + u'/';
+        int highest = 0;
+        for (const Row &r : d.query(QStringLiteral("SELECT no_faktur FROM inventory WHERE referensi = "
+                                                   "'Retur Konsinyasi' AND no_faktur LIKE ?")
+                     + d.dialect().forUpdate(),
+                 { QString(head + u'%') })) {
+            const QString text = r.value(QStringLiteral("no_faktur")).toString();
+            bool ok = false;
+            const int n = text.mid(head.size()).toInt(&ok);
+            if (ok && text.startsWith(head))
+                highest = std::max(highest, n);
+        }
+        number = head + QStringLiteral("%1").arg(highest + 1, 5, 10, QLatin1Char('0'));
+    }
     for (const StokMasukLine &line : lines) {
-        insertInventoryTransaction(line.movement);
+        Row movement = line.movement;
+        if (!number.isEmpty()) {
+            movement.insert(QStringLiteral("no_faktur"), number);
+            movement.insert(QStringLiteral("no_referensi"), number);
+        }
+        insertInventoryTransaction(movement);
         updateAverageCost(line.idProduk, line.qty, line.hargaModal);
     }
     t.commit();
+    return number;
 }

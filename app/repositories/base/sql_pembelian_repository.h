@@ -18,7 +18,7 @@ public:
 
     qint64 simpanPembelian(
         const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr) override;
-    void simpanReturKonsinyasi(const QList<StokMasukLine> &lines) override;
+    QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) override;
 
 protected:
     Database &db() { return m_source(); }

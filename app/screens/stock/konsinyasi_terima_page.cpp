@@ -7,7 +7,7 @@
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
-#include "stock/konsinyasi_terima_model.h"
+#include "stock/konsinyasi_stok_model.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
@@ -36,19 +36,34 @@ QString key(const char *name)
 } // namespace
 
 KonsinyasiTerimaPage::KonsinyasiTerimaPage(QWidget *parent)
+    : KonsinyasiTerimaPage(KonsinyasiStokModel::Kind::Terima, parent)
+{
+}
+
+KonsinyasiReturPage::KonsinyasiReturPage(QWidget *parent)
+    : KonsinyasiTerimaPage(KonsinyasiStokModel::Kind::Retur, parent)
+{
+}
+
+KonsinyasiTerimaPage::KonsinyasiTerimaPage(KonsinyasiStokModel::Kind kind, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("konsinyasiTerimaPage"));
+    const bool retur = kind == KonsinyasiStokModel::Kind::Retur;
+    // The return screen is drawn in red.
+    const QColor accent = retur ? QColor(0xd3, 0x2f, 0x2f) : LiveTheme::primary();
+    setObjectName(retur ? QStringLiteral("konsinyasiReturPage") : QStringLiteral("konsinyasiTerimaPage"));
     auth_ui::fillBackground(this, LiveTheme::background());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QFrame *bar = cash_ui::pageBar(
-        QStringLiteral("Penerimaan Titipan"), QStringLiteral("konsinyasiBack"), this, LiveTheme::primary());
+    QFrame *bar
+        = cash_ui::pageBar(retur ? QStringLiteral("Retur Barang Titipan") : QStringLiteral("Penerimaan Titipan"),
+            QStringLiteral("konsinyasiBack"), this, accent);
     QToolButton *addProduct
         = auth_ui::barAction(QStringLiteral("add_box"), QStringLiteral("Tambah Produk Titipan"), Qt::white, bar);
     addProduct->setObjectName(QStringLiteral("konsinyasiTambahProduk"));
     bar->layout()->addWidget(addProduct);
+    addProduct->setVisible(!retur);
     column->addWidget(bar);
 
     auto *body = new QVBoxLayout;
@@ -62,16 +77,16 @@ KonsinyasiTerimaPage::KonsinyasiTerimaPage(QWidget *parent)
     m_supplier->setCursor(Qt::PointingHandCursor);
     body->addWidget(m_supplier);
 
-    m_model = new KonsinyasiTerimaModel(this);
+    m_model = new KonsinyasiStokModel(kind, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("konsinyasiProduk"));
     m_table->setModel(m_model);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(KonsinyasiTerimaModel::Produk, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(KonsinyasiTerimaModel::Qty, QHeaderView::Fixed);
-    m_table->horizontalHeader()->setSectionResizeMode(KonsinyasiTerimaModel::HargaSetor, QHeaderView::Fixed);
-    m_table->setColumnWidth(KonsinyasiTerimaModel::Qty, 110);
-    m_table->setColumnWidth(KonsinyasiTerimaModel::HargaSetor, 200);
+    m_table->horizontalHeader()->setSectionResizeMode(KonsinyasiStokModel::Produk, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(KonsinyasiStokModel::Qty, QHeaderView::Fixed);
+    m_table->horizontalHeader()->setSectionResizeMode(KonsinyasiStokModel::HargaSetor, QHeaderView::Fixed);
+    m_table->setColumnWidth(KonsinyasiStokModel::Qty, 110);
+    m_table->setColumnWidth(KonsinyasiStokModel::HargaSetor, 200);
     m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() * 2 + 16);
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,7 +98,9 @@ KonsinyasiTerimaPage::KonsinyasiTerimaPage(QWidget *parent)
     auto *icon = new QLabel(m_empty);
     icon->setPixmap(Icons::pixmap(QStringLiteral("inventory"), QColor(0xbd, 0xbd, 0xbd), 64));
     icon->setAlignment(Qt::AlignCenter);
-    auto *emptyText = new QLabel(QStringLiteral("Belum ada produk konsinyasi untuk pemasok ini."), m_empty);
+    auto *emptyText = new QLabel(retur ? QStringLiteral("Tidak ada stok titipan untuk diretur dari pemasok ini.")
+                                       : QStringLiteral("Belum ada produk konsinyasi untuk pemasok ini."),
+        m_empty);
     emptyText->setAlignment(Qt::AlignCenter);
     auto *create = new QPushButton(QStringLiteral("Buat Produk Titipan Baru"), m_empty);
     create->setObjectName(QStringLiteral("konsinyasiBuatProduk"));
@@ -91,15 +108,19 @@ KonsinyasiTerimaPage::KonsinyasiTerimaPage(QWidget *parent)
     emptyColumn->addWidget(icon);
     emptyColumn->addWidget(emptyText);
     emptyColumn->addWidget(create, 0, Qt::AlignCenter);
+    create->setVisible(!retur);
     emptyColumn->addStretch(1);
     body->addWidget(m_empty, 1);
 
     m_catatan = new QLineEdit(this);
     m_catatan->setObjectName(QStringLiteral("konsinyasiCatatan"));
-    m_catatan->setPlaceholderText(QStringLiteral("Tulis catatan (opsional)..."));
+    m_catatan->setPlaceholderText(
+        retur ? QStringLiteral("Alasan retur (opsional)...") : QStringLiteral("Tulis catatan (opsional)..."));
     m_catatan->setMinimumHeight(38);
     body->addWidget(m_catatan);
-    m_save = auth_ui::mainButton(QStringLiteral("Simpan Penerimaan Titipan"), LiveTheme::primary(), Qt::white, this);
+    m_save = auth_ui::mainButton(
+        retur ? QStringLiteral("Tarik (Retur) Titipan") : QStringLiteral("Simpan Penerimaan Titipan"), accent,
+        Qt::white, this);
     m_save->setObjectName(QStringLiteral("konsinyasiSimpan"));
     body->addWidget(m_save);
     column->addLayout(body, 1);
@@ -112,6 +133,11 @@ KonsinyasiTerimaPage::KonsinyasiTerimaPage(QWidget *parent)
     ScreenGuard::run(
         this, [this] { loadData(); }, QStringLiteral("Gagal memuat data: "));
     refresh();
+}
+
+bool KonsinyasiTerimaPage::isRetur() const
+{
+    return m_model->kind() == KonsinyasiStokModel::Kind::Retur;
 }
 
 void KonsinyasiTerimaPage::loadData()
@@ -191,6 +217,7 @@ void KonsinyasiTerimaPage::simpanPenerimaan()
     const QString name = supplierName();
     m_save->setEnabled(false);
     try {
+        // A receipt's note is trimmed; a return's reason is kept as typed.
         m_model->simpan(AppRegistry::current()->get<BasePembelianRepository>(),
             name.isEmpty() ? QStringLiteral("Unknown") : name, m_catatan->text());
     } catch (const std::exception &e) {
@@ -198,7 +225,9 @@ void KonsinyasiTerimaPage::simpanPenerimaan()
         m_save->setEnabled(true);
         return;
     }
-    AwesomeHelper::success(this, QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
+    AwesomeHelper::success(this,
+        isRetur() ? QStringLiteral("Retur konsinyasi berhasil diproses!")
+                  : QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
     m_save->setEnabled(true);
     cash_ui::leave(this);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "database/row_table.h"
+#include "stock/konsinyasi_stok_model.h"
 
 #include <QWidget>
 
-class KonsinyasiTerimaModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,10 +19,14 @@ class KonsinyasiTerimaPage : public QWidget {
 public:
     explicit KonsinyasiTerimaPage(QWidget *parent = nullptr);
 
-    KonsinyasiTerimaModel *model() const { return m_model; }
+    KonsinyasiStokModel *model() const { return m_model; }
     void selectSupplier(qint64 id);
 
+protected:
+    KonsinyasiTerimaPage(KonsinyasiStokModel::Kind kind, QWidget *parent);
+
 private:
+    bool isRetur() const;
     void loadData();
     void showPemasokSearchDialog();
     void tambahProdukKonsinyasi();
@@ -31,10 +35,20 @@ private:
     QString supplierName() const;
 
     RowTable m_pemasok;
-    KonsinyasiTerimaModel *m_model = nullptr;
+    KonsinyasiStokModel *m_model = nullptr;
     QPushButton *m_supplier = nullptr;
     QTableView *m_table = nullptr;
     QWidget *m_empty = nullptr;
     QLineEdit *m_catatan = nullptr;
     QPushButton *m_save = nullptr;
+};
+
+// "Retur Barang Titipan": unsold consignment goods given back to their
+// supplier, at most what is in stock of each, as stock-out movements under
+// one "RK" number.
+class KonsinyasiReturPage : public KonsinyasiTerimaPage {
+    Q_OBJECT
+
+public:
+    explicit KonsinyasiReturPage(QWidget *parent = nullptr);
 };

@@ -19,4 +19,6 @@ void registerStockScreens()
         QStringLiteral("KonsinyasiTerimaPage"), [](QWidget *parent) { return new KonsinyasiTerimaPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("KonsinyasiSetoranPage"), [](QWidget *parent) { return new KonsinyasiSetoranPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonsinyasiReturPage"), [](QWidget *parent) { return new KonsinyasiReturPage(parent); });
 }

@@ -1,4 +1,4 @@
-#include "konsinyasi_terima_model.h"
+#include "konsinyasi_stok_model.h"
 
 #include "database/db_error.h"
 #include "formats/iso_date.h"
@@ -18,19 +18,23 @@ QString key(const char *name)
 
 } // namespace
 
-KonsinyasiTerimaModel::KonsinyasiTerimaModel(QObject *parent)
+KonsinyasiStokModel::KonsinyasiStokModel(Kind kind, QObject *parent)
     : QAbstractTableModel(parent)
+    , m_kind(kind)
 {
 }
 
-void KonsinyasiTerimaModel::setProducts(const RowTable &products)
+void KonsinyasiStokModel::setProducts(const RowTable &products)
 {
     // The consignment products, newest first.
     const int konsinyasi = products.columnIndex(key("is_konsinyasi"));
     const int id = products.columnIndex(key("id"));
+    const int stock = products.columnIndex(key("current_stock"));
     QList<int> order;
     for (int r = 0; r < products.rowCount(); ++r) {
-        if (products.cell(r, konsinyasi).toInt() == 1)
+        // Only what is in stock can go back.
+        if (products.cell(r, konsinyasi).toInt() == 1
+            && (m_kind == Kind::Terima || products.cell(r, stock).toDouble() > 0))
             order << r;
     }
     std::sort(order.begin(), order.end(),
@@ -48,7 +52,7 @@ void KonsinyasiTerimaModel::setProducts(const RowTable &products)
     endResetModel();
 }
 
-void KonsinyasiTerimaModel::setSupplier(std::optional<qint64> idPemasok)
+void KonsinyasiStokModel::setSupplier(std::optional<qint64> idPemasok)
 {
     beginResetModel();
     if (idPemasok != m_supplier) {
@@ -60,7 +64,7 @@ void KonsinyasiTerimaModel::setSupplier(std::optional<qint64> idPemasok)
     endResetModel();
 }
 
-void KonsinyasiTerimaModel::filterRows()
+void KonsinyasiStokModel::filterRows()
 {
     // Without a supplier: the products that name none.
     m_rows.clear();
@@ -73,55 +77,56 @@ void KonsinyasiTerimaModel::filterRows()
     }
 }
 
-KonsinyasiTerimaModel::Entry &KonsinyasiTerimaModel::entryAt(int row)
+KonsinyasiStokModel::Entry &KonsinyasiStokModel::entryAt(int row)
 {
     const qint64 id = idProduk(row);
     auto it = m_entries.find(id);
     if (it == m_entries.end()) {
         Entry e;
         e.harga = m_products.value(m_rows.at(row), key("harga_modal")).toDouble();
+        e.max = m_products.value(m_rows.at(row), key("current_stock")).toDouble();
         it = m_entries.insert(id, e);
         m_order << id;
     }
     return *it;
 }
 
-qint64 KonsinyasiTerimaModel::idProduk(int row) const
+qint64 KonsinyasiStokModel::idProduk(int row) const
 {
     return m_products.value(m_rows.value(row, -1), key("id")).toLongLong();
 }
 
-double KonsinyasiTerimaModel::qty(int row) const
+double KonsinyasiStokModel::qty(int row) const
 {
     const auto it = m_entries.constFind(idProduk(row));
     return it == m_entries.constEnd() ? 0 : it->qty;
 }
 
-double KonsinyasiTerimaModel::harga(int row) const
+double KonsinyasiStokModel::harga(int row) const
 {
     const auto it = m_entries.constFind(idProduk(row));
     return it == m_entries.constEnd() ? m_products.value(m_rows.value(row, -1), key("harga_modal")).toDouble()
                                       : it->harga;
 }
 
-double KonsinyasiTerimaModel::readQty(const QString &text)
+double KonsinyasiStokModel::readQty(const QString &text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(v) && v > 0 ? v : 0;
 }
 
-int KonsinyasiTerimaModel::rowCount(const QModelIndex &parent) const
+int KonsinyasiStokModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int KonsinyasiTerimaModel::columnCount(const QModelIndex &parent) const
+int KonsinyasiStokModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant KonsinyasiTerimaModel::data(const QModelIndex &index, int role) const
+QVariant KonsinyasiStokModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
@@ -133,7 +138,9 @@ QVariant KonsinyasiTerimaModel::data(const QModelIndex &index, int role) const
             QString shown = QString::number(stock, 'g', 15);
             if (!shown.contains(u'.') && !shown.contains(u'e'))
                 shown += QStringLiteral(".0");
-            return QString(m_products.value(r, key("nama")).toString() + QStringLiteral("\nStok saat ini: ") + shown);
+            return QString(m_products.value(r, key("nama")).toString()
+                + (m_kind == Kind::Retur ? QStringLiteral("\nStok sisa: ") : QStringLiteral("\nStok saat ini: "))
+                + shown);
         }
         case Qty:
             // The box shows whole units; the stored quantity keeps its fraction.
@@ -155,14 +162,16 @@ QVariant KonsinyasiTerimaModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-bool KonsinyasiTerimaModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool KonsinyasiStokModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || index.row() >= m_rows.size())
         return false;
     Entry &e = entryAt(index.row());
     if (index.column() == Qty) {
         e.qty = value.userType() == QMetaType::QString ? readQty(value.toString()) : std::max(0.0, value.toDouble());
-    } else if (index.column() == HargaSetor) {
+        if (m_kind == Kind::Retur)
+            e.qty = std::min(e.qty, e.max);
+    } else if (index.column() == HargaSetor && m_kind == Kind::Terima) {
         // Every character but the digits is dropped.
         QString digits;
         for (const QChar c : value.toString()) {
@@ -177,15 +186,15 @@ bool KonsinyasiTerimaModel::setData(const QModelIndex &index, const QVariant &va
     return true;
 }
 
-Qt::ItemFlags KonsinyasiTerimaModel::flags(const QModelIndex &index) const
+Qt::ItemFlags KonsinyasiStokModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() == Qty || (index.column() == HargaSetor && qty(index.row()) > 0))
+    if (index.column() == Qty || (m_kind == Kind::Terima && index.column() == HargaSetor && qty(index.row()) > 0))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
-QVariant KonsinyasiTerimaModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant KonsinyasiStokModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
@@ -195,16 +204,17 @@ QVariant KonsinyasiTerimaModel::headerData(int section, Qt::Orientation orientat
     case Qty:
         return QStringLiteral("Jumlah");
     case HargaSetor:
-        return QStringLiteral("Harga Setor / Modal");
+        return m_kind == Kind::Retur ? QStringLiteral("Harga Retur / Modal") : QStringLiteral("Harga Setor / Modal");
     default:
         return {};
     }
 }
 
-QString KonsinyasiTerimaModel::validationError() const
+QString KonsinyasiStokModel::validationError() const
 {
     if (m_entries.isEmpty())
-        return QStringLiteral("Pilih minimal 1 produk untuk diterima!");
+        return m_kind == Kind::Retur ? QStringLiteral("Pilih minimal 1 produk untuk diretur!")
+                                     : QStringLiteral("Pilih minimal 1 produk untuk diterima!");
     for (const Entry &e : m_entries) {
         if (e.qty > 0)
             return {};
@@ -212,11 +222,12 @@ QString KonsinyasiTerimaModel::validationError() const
     return QStringLiteral("Semua kuantitas produk masih 0!");
 }
 
-QString KonsinyasiTerimaModel::simpan(
-    BasePembelianRepository &repo, const QString &supplierName, const QString &catatan)
+QString KonsinyasiStokModel::simpan(BasePembelianRepository &repo, const QString &supplierName, const QString &catatan)
 {
     if (const QString refusal = validationError(); !refusal.isEmpty())
         throw DbError(refusal);
+    if (m_kind == Kind::Retur)
+        return simpanRetur(repo, supplierName, catatan);
     double total = 0;
     for (const qint64 id : std::as_const(m_order)) {
         const Entry &e = m_entries[id];
@@ -261,4 +272,34 @@ QString KonsinyasiTerimaModel::simpan(
     QString stored = noFaktur;
     repo.simpanPembelian(header, lines, &stored);
     return stored;
+}
+
+QString KonsinyasiStokModel::simpanRetur(
+    BasePembelianRepository &repo, const QString &supplierName, const QString &catatan)
+{
+    const QString now = IsoDate::now();
+    const QString keterangan = catatan.isEmpty()
+        ? QString(QStringLiteral("Barang titipan dikembalikan ke ") + supplierName)
+        : QString(QStringLiteral("Retur: ") + catatan);
+    QHash<qint64, QString> names;
+    for (int r = 0; r < m_products.rowCount(); ++r)
+        names.insert(m_products.value(r, key("id")).toLongLong(), m_products.value(r, key("nama")).toString());
+    QList<StokMasukLine> lines;
+    for (const qint64 id : std::as_const(m_order)) {
+        const Entry &e = m_entries[id];
+        if (!(e.qty > 0))
+            continue;
+        StokMasukLine line;
+        line.idProduk = id;
+        line.qty = -e.qty;
+        line.hargaModal = e.harga;
+        line.movement = { { key("id_produk"), id }, { key("nama_produk"), names.value(id) },
+            { key("jenis"), QStringLiteral("OUT") }, { key("qty"), e.qty }, { key("harga_modal"), e.harga },
+            { key("referensi"), QStringLiteral("Retur Konsinyasi") }, { key("keterangan"), keterangan },
+            { key("id_user"), 0 }, { key("timestamp"), now } };
+        lines << line;
+    }
+    // The repository numbers the return inside its transaction.
+    return repo.simpanReturKonsinyasi(
+        lines, FakturHelper::codePart(QStringLiteral("RK")) + u'/' + FakturHelper::namePart(supplierName));
 }

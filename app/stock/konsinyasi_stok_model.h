@@ -9,17 +9,20 @@
 
 class BasePembelianRepository;
 
-// The consignment products of the chosen supplier with what came in of each:
-// the quantity received and the deposit price per unit, both editable. An
-// entry starts at quantity 0 and the product's cost price; entries are kept
-// until another supplier is chosen.
-class KonsinyasiTerimaModel : public QAbstractTableModel {
+// The consignment products of the chosen supplier with a quantity each:
+// what came in (a receipt, with an editable deposit price) or what goes back
+// (a return, of products in stock, at most their stock, at their cost
+// price). An entry starts at quantity 0 and the product's cost price;
+// entries are kept until another supplier is chosen.
+class KonsinyasiStokModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column { Produk, Qty, HargaSetor, ColumnCount };
+    enum class Kind { Terima, Retur };
 
-    explicit KonsinyasiTerimaModel(QObject *parent = nullptr);
+    explicit KonsinyasiStokModel(Kind kind = Kind::Terima, QObject *parent = nullptr);
+    Kind kind() const { return m_kind; }
 
     // Every stock-tracked product; the consignment ones are kept.
     void setProducts(const RowTable &products);
@@ -36,9 +39,9 @@ public:
 
     // Why nothing can be received yet, or empty text.
     QString validationError() const;
-    // Stores the receipt as one consignment purchase in one transaction and
-    // returns the number it was stored under. Throws with the user's text
-    // when nothing is to be received.
+    // Stores the receipt as one consignment purchase, or the return as its
+    // stock-out movements ("RK" number), in one transaction; returns the
+    // number. Throws with the user's text when there is nothing to store.
     QString simpan(BasePembelianRepository &repo, const QString &supplierName, const QString &catatan);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -52,10 +55,13 @@ private:
     struct Entry {
         double qty = 0;
         double harga = 0;
+        double max = 0; // a return's bound: the stock when the entry was made
     };
+    QString simpanRetur(BasePembelianRepository &repo, const QString &supplierName, const QString &catatan);
     Entry &entryAt(int row);
     void filterRows();
 
+    Kind m_kind;
     RowTable m_products; // consignment products, newest first
     QList<int> m_rows; // of the chosen supplier
     std::optional<qint64> m_supplier;
