@@ -171,6 +171,43 @@ private slots:
         QVERIFY(AppRegistry::current()->get<PembelianController>().keranjang().isEmpty());
     }
 
+    void cartLinesAreEditedAndRemovedFromTheSheet()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        addProduct(QStringLiteral("Minyak"), 3, 14000);
+        PembelianPage *page = openPage(s);
+        QVERIFY(page);
+        QDialog *dialog = fillProduct(page, QStringLiteral("2"), QStringLiteral("1500.5"), QStringLiteral("100"));
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        zt::ui::click(page, "pembelianCartOpen");
+        ShellSession::settle();
+        auto *sheet = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianKeranjang"));
+        QVERIFY(sheet);
+        zt::ui::click(sheet, "pembelianEdit_0");
+        ShellSession::settle();
+        // The edit dialog starts at the line's values, the cost without decimals.
+        auto *edit = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog"));
+        QVERIFY(edit);
+        QCOMPARE(zt::ui::need<QPushButton>(edit, "pembelianTambah")->text(), QStringLiteral("Simpan Perubahan"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianQty")->text(), QStringLiteral("2"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianHarga")->text(), QStringLiteral("1501"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianDiskon")->text(), QStringLiteral("100"));
+        retype(zt::ui::need<QLineEdit>(edit, "pembelianQty"), QStringLiteral("4"));
+        zt::ui::click(edit, "pembelianTambah");
+        ShellSession::settle();
+        const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
+        QCOMPARE(cart.size(), 1);
+        QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), 4.0);
+        QCOMPARE(cart.first().value(QStringLiteral("harga_modal")).toDouble(), 1501.0);
+        // The open sheet follows the cart.
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "pembelianKeranjangTotal")->text(), QStringLiteral("Rp 5.904"));
+        zt::ui::click(sheet, "pembelianHapus_0");
+        ShellSession::settle();
+        QVERIFY(cart.isEmpty());
+        QVERIFY(!zt::ui::need<QFrame>(page, "pembelianCartBar")->isVisible());
+    }
+
     void productDialogChecksTheNumbers_data()
     {
         QTest::addColumn<QString>("qty");

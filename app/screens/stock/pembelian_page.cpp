@@ -612,8 +612,13 @@ void PembelianPage::rebuildCartSheet()
     QDialog *sheet = m_cartSheet;
     auto *column = static_cast<QVBoxLayout *>(sheet->layout());
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Out of the sheet at once (its buttons may be the ones that
+            // asked for this), deleted once the event has been handled.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     const QList<QVariantMap> &cart = m_controller.keranjang();
@@ -705,16 +710,18 @@ void PembelianPage::rebuildCartSheet()
     list->addStretch(1);
     scroll->setWidget(host);
     column->addWidget(scroll, 1);
-    auto *foot = new QHBoxLayout;
-    foot->addWidget(new QLabel(QStringLiteral("Total Pembelian"), sheet));
-    foot->addStretch(1);
-    auto *total = new QLabel(Rupiah::format(m_controller.total()), sheet);
+    auto *foot = new QWidget(sheet);
+    auto *footRow = new QHBoxLayout(foot);
+    footRow->setContentsMargins(0, 0, 0, 0);
+    footRow->addWidget(new QLabel(QStringLiteral("Total Pembelian"), foot));
+    footRow->addStretch(1);
+    auto *total = new QLabel(Rupiah::format(m_controller.total()), foot);
     total->setObjectName(QStringLiteral("pembelianKeranjangTotal"));
     QFont bf = total->font();
     bf.setBold(true);
     total->setFont(bf);
-    foot->addWidget(total);
-    column->addLayout(foot);
+    footRow->addWidget(total);
+    column->addWidget(foot);
 }
 
 void PembelianPage::save()
