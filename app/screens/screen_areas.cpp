@@ -7,6 +7,7 @@
 #include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/users/users_screens.h"
+#include "screens/stock/stock_screens.h"
 
 void registerScreenAreas()
 {
@@ -18,6 +19,7 @@ void registerScreenAreas()
         registerProductImportScreens();
         registerProductsScreens();
         registerSettingsScreens();
+        registerStockScreens();
         return true;
     }();
     (void)done;

@@ -50,8 +50,8 @@
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
-#include "services/pembelian_controller.h"
 #include "services/penjualan_controller.h"
+#include "stock/pembelian_controller.h"
 
 #include <QDebug>
 #include <QPointer>

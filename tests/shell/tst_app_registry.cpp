@@ -44,9 +44,9 @@
 #include "repositories/sqlite/sqlite_salesman_repository.h"
 #include "repositories/sqlite/sqlite_satuan_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
-#include "services/pembelian_controller.h"
 #include "services/penjualan_controller.h"
 #include "shell_fixture.h"
+#include "stock/pembelian_controller.h"
 #include "test_case.h"
 #include "test_registry.h"
 

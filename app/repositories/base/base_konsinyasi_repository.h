@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/row_table.h"
 #include "models/setoran_konsinyasi_request.h"
 
 // Consignment goods: the sold lines not yet paid out to their supplier, the
@@ -9,7 +10,9 @@ class BaseKonsinyasiRepository {
 public:
     virtual ~BaseKonsinyasiRepository() = default;
 
-    virtual Rows getBarangKonsinyasiLaku(qint64 idPemasok) = 0;
+    // Every unpaid line of a completed sale of the supplier's consignment
+    // products, with what the customer kept (less sales returns) as jumlah.
+    virtual RowTable getBarangKonsinyasiLaku(qint64 idPemasok) = 0;
     // One transaction: header, links, paid marks and the expense row.
     virtual qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) = 0;
     virtual Rows getLaporanKonsinyasi(const QString &start, const QString &end) = 0;

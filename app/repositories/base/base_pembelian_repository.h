@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/row_table.h"
 #include "models/stok_masuk_line.h"
 
 // Stock-in: purchase headers and lines, their stock movements, the serial
@@ -15,13 +16,19 @@ public:
     virtual qint64 insertInventoryTransaction(const Row &movement) = 0;
     virtual void updateAverageCost(qint64 idProduk, double qty, double hargaSatuan) = 0;
     virtual void insertBatchImei(const QList<Row> &imeis) = 0;
-    virtual Rows loadPemasok() = 0;
-    virtual Rows loadProdukWithStock() = 0;
+    virtual RowTable loadPemasok() = 0;
+    virtual RowTable loadProdukWithStock() = 0;
 
     // A whole purchase or consignment receipt (header, lines, cost and stock,
     // movements, serial numbers) in one transaction; returns the purchase id.
-    virtual qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines) = 0;
+    // A number taken meanwhile gives way to the next free one; `storedNumber`
+    // receives the number the purchase was stored under.
+    virtual qint64 simpanPembelian(
+        const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr)
+        = 0;
     // Consignment goods given back (movements and stock, negative quantities)
-    // in one transaction.
-    virtual void simpanReturKonsinyasi(const QList<StokMasukLine> &lines) = 0;
+    // in one transaction. With a number prefix ("RK/<supplier>") the return
+    // takes the next free number of that prefix, written on every movement,
+    // and gets it back; without one the movements keep their own.
+    virtual QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) = 0;
 };

@@ -84,7 +84,13 @@ public:
 
     // Stock-out and stock repair.
     virtual void reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items) = 0;
+    // Completed sales' lines of stock-tracked products that never reduced the
+    // stock: writes their OUT movements in one transaction and returns how
+    // many; a second run finds nothing.
     virtual int syncMissingStock() = 0;
+    // What syncMissingStock would repair, one row per product: id_produk,
+    // nama_produk, baris (how many sale lines) and qty (their quantity).
+    virtual RowTable previewMissingStock() = 0;
 
     // Held bills, instalments and old debt.
     virtual qint64 simpanOpenBill(Row &header, Rows &lines) = 0;

@@ -22,18 +22,25 @@ SqlKonsinyasiRepository::PayoutTime SqlKonsinyasiRepository::payoutTime(Database
     return { now, now.section(u'T', 0, 0) };
 }
 
-Rows SqlKonsinyasiRepository::getBarangKonsinyasiLaku(qint64 idPemasok)
+RowTable SqlKonsinyasiRepository::getBarangKonsinyasiLaku(qint64 idPemasok)
 {
-    // Held bills are not sold yet: only completed sales are owed to the supplier.
-    return db().query(QStringLiteral("SELECT d.id AS id_penjualan_detail, d.id_produk, d.nama_produk, d.harga, ")
-            + QLatin1String(kLineCost)
-            + QStringLiteral(" AS harga_modal, d.jumlah, d.subtotal, p.tanggal AS tanggal_penjualan, "
+    // Held bills are not sold yet: only completed sales are owed to the
+    // supplier, and only what the customer kept (less the sales returns of
+    // that invoice and product).
+    const QString returned = QStringLiteral(
+        "COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
+        "WHERE r.jenis = 'JUAL' AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = d.id_produk), 0)");
+    const QString kept = QStringLiteral("(d.jumlah - ") + returned + u')';
+    return db().queryTable(QStringLiteral("SELECT d.id AS id_penjualan_detail, d.id_produk, d.nama_produk, d.harga, ")
+            + QLatin1String(kLineCost) + QStringLiteral(" AS harga_modal, ") + kept
+            + QStringLiteral(" AS jumlah, d.subtotal, p.tanggal AS tanggal_penjualan, "
                              "p.no_faktur FROM penjualan_detail d "
                              "JOIN penjualan p ON p.id = d.id_penjualan "
                              "JOIN produk pr ON pr.id = d.id_produk "
                              "WHERE d.is_konsinyasi = 1 AND pr.id_pemasok = ? "
                              "AND (d.status_setor_konsinyasi = 0 OR d.status_setor_konsinyasi IS NULL) "
-                             "AND p.status = 'completed' ORDER BY p.tanggal ASC, d.id ASC"),
+                             "AND p.status = 'completed' AND ")
+            + kept + QStringLiteral(" > 0 ORDER BY p.tanggal ASC, d.id ASC"),
         { idPemasok });
 }
 

@@ -8,7 +8,7 @@ class SqlKonsinyasiRepository : public BaseKonsinyasiRepository {
 public:
     explicit SqlKonsinyasiRepository(DatabaseSource source);
 
-    Rows getBarangKonsinyasiLaku(qint64 idPemasok) override;
+    RowTable getBarangKonsinyasiLaku(qint64 idPemasok) override;
     qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) override;
     Rows getLaporanKonsinyasi(const QString &start, const QString &end) override;
 

@@ -20,6 +20,23 @@ Rows SqlPemasokRepository::getPemasok(int limit, const QString &searchQuery)
         { pattern, pattern });
 }
 
+RowTable SqlPemasokRepository::cariPemasok(const QString &searchQuery)
+{
+    Database &d = db();
+    if (searchQuery.isEmpty())
+        return d.queryTable(QStringLiteral("SELECT * FROM pemasok ORDER BY nama ASC"));
+    const QString pattern = repo::containsPattern(searchQuery);
+    return d.queryTable(QStringLiteral("SELECT * FROM pemasok WHERE ") + repo::likeClause(d, QStringLiteral("nama"))
+            + QStringLiteral(" OR ") + repo::likeClause(d, QStringLiteral("no_hp"))
+            + QStringLiteral(" ORDER BY nama ASC"),
+        { pattern, pattern });
+}
+
+std::optional<Row> SqlPemasokRepository::getPemasokByHp(const QString &noHp)
+{
+    return db().queryOne(QStringLiteral("SELECT * FROM pemasok WHERE no_hp = ? ORDER BY id LIMIT 1"), { noHp });
+}
+
 qint64 SqlPemasokRepository::insertPemasok(const Row &row)
 {
     Row r = row;

@@ -9,6 +9,8 @@ public:
     explicit SqlPemasokRepository(DatabaseSource source);
 
     Rows getPemasok(int limit = 30, const QString &searchQuery = {}) override;
+    RowTable cariPemasok(const QString &searchQuery) override;
+    std::optional<Row> getPemasokByHp(const QString &noHp) override;
     qint64 insertPemasok(const Row &row) override;
     int updatePemasok(qint64 id, const Row &row) override;
     int deletePemasok(qint64 id) override;

@@ -43,23 +43,24 @@ void SqlPembelianRepository::insertBatchImei(const QList<Row> &imeis)
     t.commit();
 }
 
-Rows SqlPembelianRepository::loadPemasok()
+RowTable SqlPembelianRepository::loadPemasok()
 {
-    return db().query(QStringLiteral("SELECT * FROM pemasok ORDER BY nama ASC"));
+    return db().queryTable(QStringLiteral("SELECT * FROM pemasok ORDER BY nama ASC"));
 }
 
-Rows SqlPembelianRepository::loadProdukWithStock()
+RowTable SqlPembelianRepository::loadProdukWithStock()
 {
-    return db().query(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
+    return db().queryTable(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
 }
 
-qint64 SqlPembelianRepository::simpanPembelian(const Row &header, const QList<StokMasukLine> &lines)
+qint64 SqlPembelianRepository::simpanPembelian(
+    const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
 {
     Database &d = db();
     const bool outermost = d.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         try {
-            return storePurchase(d, header, lines);
+            return storePurchase(d, header, lines, storedNumber);
         } catch (const DbError &e) {
             // Two tills checking the same number may lock each other out; the
             // server rolls one back, which runs again whole.
@@ -70,7 +71,8 @@ qint64 SqlPembelianRepository::simpanPembelian(const Row &header, const QList<St
     }
 }
 
-qint64 SqlPembelianRepository::storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines)
+qint64 SqlPembelianRepository::storePurchase(
+    Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
 {
     Transaction t(d);
     Row h = header;
@@ -99,16 +101,42 @@ qint64 SqlPembelianRepository::storePurchase(Database &d, const Row &header, con
         }
     }
     t.commit();
+    if (storedNumber)
+        *storedNumber = h.value(QStringLiteral("no_faktur")).toString();
     return id;
 }
 
-void SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine> &lines)
+QString SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix)
 {
     Database &d = db();
     Transaction t(d);
+    QString number;
+    if (!numberPrefix.isEmpty()) {
+        // Each return its own number: one past the highest of its prefix,
+        // read under the lock so two tills cannot take the same one.
+        const QString head = numberPrefix + u'/';
+        int highest = 0;
+        for (const Row &r : d.query(QStringLiteral("SELECT no_faktur FROM inventory WHERE referensi = "
+                                                   "'Retur Konsinyasi' AND no_faktur LIKE ?")
+                     + d.dialect().forUpdate(),
+                 { QString(head + u'%') })) {
+            const QString text = r.value(QStringLiteral("no_faktur")).toString();
+            bool ok = false;
+            const int n = text.mid(head.size()).toInt(&ok);
+            if (ok && text.startsWith(head))
+                highest = std::max(highest, n);
+        }
+        number = head + QStringLiteral("%1").arg(highest + 1, 5, 10, QLatin1Char('0'));
+    }
     for (const StokMasukLine &line : lines) {
-        insertInventoryTransaction(line.movement);
+        Row movement = line.movement;
+        if (!number.isEmpty()) {
+            movement.insert(QStringLiteral("no_faktur"), number);
+            movement.insert(QStringLiteral("no_referensi"), number);
+        }
+        insertInventoryTransaction(movement);
         updateAverageCost(line.idProduk, line.qty, line.hargaModal);
     }
     t.commit();
+    return number;
 }

@@ -13,11 +13,12 @@ public:
     qint64 insertInventoryTransaction(const Row &movement) override;
     void updateAverageCost(qint64 idProduk, double qty, double hargaSatuan) override;
     void insertBatchImei(const QList<Row> &imeis) override;
-    Rows loadPemasok() override;
-    Rows loadProdukWithStock() override;
+    RowTable loadPemasok() override;
+    RowTable loadProdukWithStock() override;
 
-    qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines) override;
-    void simpanReturKonsinyasi(const QList<StokMasukLine> &lines) override;
+    qint64 simpanPembelian(
+        const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr) override;
+    QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) override;
 
 protected:
     Database &db() { return m_source(); }
@@ -30,7 +31,7 @@ protected:
     }
 
 private:
-    qint64 storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines);
+    qint64 storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber);
 
     DatabaseSource m_source;
 };

@@ -313,20 +313,35 @@ void SqlTransaksiRepository::reduceStockFromSale(qint64 idPenjualan, const QStri
     d.transaction([&] { stockOut(d, idPenjualan, noFaktur, items); });
 }
 
+namespace {
+
+// Lines of completed sales of stock-tracked products without their OUT
+// movement (by sale id, or by invoice number for movements without one).
+const char *const kMissingStockLines
+    = "FROM penjualan_detail d "
+      "JOIN penjualan p ON p.id = d.id_penjualan "
+      "JOIN produk pr ON pr.id = d.id_produk "
+      "WHERE p.status = 'completed' AND pr.use_stock = 1 AND COALESCE(d.is_digital, 0) = 0 "
+      "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi = p.id AND i.id_produk = d.id_produk "
+      "AND i.jenis = 'OUT' AND (i.referensi IS NULL OR i.referensi NOT LIKE 'RETUR%')) "
+      "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi IS NULL AND i.id_produk = d.id_produk "
+      "AND i.no_faktur = p.no_faktur AND i.jenis = 'OUT') ";
+
+} // namespace
+
+RowTable SqlTransaksiRepository::previewMissingStock()
+{
+    return db().queryTable(QStringLiteral("SELECT d.id_produk, MIN(pr.nama) AS nama_produk, COUNT(*) AS baris, "
+                                          "SUM(d.jumlah) AS qty ")
+        + QString::fromLatin1(kMissingStockLines) + QStringLiteral("GROUP BY d.id_produk ORDER BY MIN(pr.nama)"));
+}
+
 int SqlTransaksiRepository::syncMissingStock()
 {
     Database &d = db();
-    const Rows lines = d.query(QStringLiteral(
-        "SELECT d.id_produk, d.nama_produk, d.jumlah, p.id AS id_penjualan, p.no_faktur, p.tanggal, "
-        "pr.harga_modal FROM penjualan_detail d "
-        "JOIN penjualan p ON p.id = d.id_penjualan "
-        "JOIN produk pr ON pr.id = d.id_produk "
-        "WHERE pr.use_stock = 1 AND COALESCE(d.is_digital, 0) = 0 "
-        "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi = p.id AND i.id_produk = d.id_produk "
-        "AND i.jenis = 'OUT' AND (i.referensi IS NULL OR i.referensi NOT LIKE 'RETUR%')) "
-        "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi IS NULL AND i.id_produk = d.id_produk "
-        "AND i.no_faktur = p.no_faktur AND i.jenis = 'OUT') "
-        "ORDER BY p.id, d.id"));
+    const Rows lines = d.query(QStringLiteral("SELECT d.id_produk, d.nama_produk, d.jumlah, p.id AS id_penjualan, "
+                                              "p.no_faktur, p.tanggal, pr.harga_modal ")
+        + QString::fromLatin1(kMissingStockLines) + QStringLiteral("ORDER BY p.id, d.id"));
     if (lines.isEmpty())
         return 0;
     return d.transaction([&] {

@@ -18,6 +18,7 @@ public:
 
     void reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items) override;
     int syncMissingStock() override;
+    RowTable previewMissingStock() override;
 
     qint64 simpanOpenBill(Row &header, Rows &lines) override;
     Rows getOpenBills() override;

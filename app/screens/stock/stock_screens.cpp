@@ -1,0 +1,24 @@
+#include "stock_screens.h"
+
+#include "konsinyasi_setoran_page.h"
+#include "konsinyasi_terima_page.h"
+#include "pemasok_page.h"
+#include "pembelian_page.h"
+#include "screens/shell/screen_catalog.h"
+#include "stok_menu_page.h"
+
+void registerStockScreens()
+{
+    ScreenCatalog::registerScreen(
+        QStringLiteral("StokMenuPage"), [](QWidget *parent) { return new StokMenuPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PemasokPage"), [](QWidget *parent) { return new PemasokPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PembelianPage"), [](QWidget *parent) { return new PembelianPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonsinyasiTerimaPage"), [](QWidget *parent) { return new KonsinyasiTerimaPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonsinyasiSetoranPage"), [](QWidget *parent) { return new KonsinyasiSetoranPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonsinyasiReturPage"), [](QWidget *parent) { return new KonsinyasiReturPage(parent); });
+}

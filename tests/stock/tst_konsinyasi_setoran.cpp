@@ -1,0 +1,164 @@
+#include "../shell/menu_fixture.h"
+#include "engines.h"
+#include "screenshot_ui.h"
+#include "stock_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/database_provider.h"
+#include "formats/iso_date.h"
+#include "repositories/mysql/mysql_konsinyasi_repository.h"
+#include "repositories/sqlite/sqlite_konsinyasi_repository.h"
+#include "screens/stock/konsinyasi_setoran_page.h"
+#include "stock/konsinyasi_setoran_model.h"
+#include "widgets/awesome_toast.h"
+
+#include <QListView>
+#include <QTest>
+
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+struct Shop {
+    qint64 pemasok = 0;
+    qint64 kue = 0;
+};
+
+// A supplier with one consignment product, and its sales: two completed
+// (one partly returned), one held bill, one fully returned.
+Shop seed(Database &db)
+{
+    Shop s;
+    s.pemasok = stock_test::addPemasok(db, QStringLiteral("Bu Sari"), QStringLiteral("0811"));
+    s.kue = ct::addProduk(db,
+        { { QStringLiteral("nama"), QStringLiteral("Kue Lapis") }, { QStringLiteral("is_konsinyasi"), 1 },
+            { QStringLiteral("id_pemasok"), s.pemasok }, { QStringLiteral("harga_modal"), 3000.0 } });
+    auto sale = [&](const char *faktur, const char *status, double qty) {
+        ct::addSale(db,
+            { { QStringLiteral("no_faktur"), QString::fromLatin1(faktur) },
+                { QStringLiteral("status"), QString::fromLatin1(status) } },
+            { { { QStringLiteral("id_produk"), s.kue }, { QStringLiteral("nama_produk"), QStringLiteral("Kue Lapis") },
+                { QStringLiteral("harga"), 5000.0 }, { QStringLiteral("jumlah"), qty },
+                { QStringLiteral("subtotal"), 5000.0 * qty }, { QStringLiteral("is_konsinyasi"), 1 } } });
+    };
+    auto retur = [&](const char *faktur, double qty) {
+        const qint64 id = db.insert(QStringLiteral("retur"),
+            { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                { QStringLiteral("no_retur"), QString(QStringLiteral("RJ-") + QString::fromLatin1(faktur)) },
+                { QStringLiteral("no_faktur_asal"), QString::fromLatin1(faktur) },
+                { QStringLiteral("tanggal"), IsoDate::now() } });
+        db.insert(QStringLiteral("retur_detail"),
+            { { QStringLiteral("id_retur"), id }, { QStringLiteral("id_produk"), s.kue },
+                { QStringLiteral("qty"), qty } });
+    };
+    sale("F1", "completed", 3);
+    retur("F1", 1);
+    sale("F2", "completed", 2);
+    sale("F3", "pending", 4);
+    sale("F4", "completed", 1);
+    retur("F4", 1);
+    return s;
+}
+
+std::unique_ptr<BaseKonsinyasiRepository> konsinyasiOn(const QString &engine, Database &db)
+{
+    return ct::repository<BaseKonsinyasiRepository, SqliteKonsinyasiRepository, MysqlKonsinyasiRepository>(engine, db);
+}
+
+QString toastOn(QWidget *w)
+{
+    AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
+    return t ? t->message() : QString();
+}
+
+} // namespace
+
+class TstKonsinyasiSetoran : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    void onlyWhatSoldAndWasKeptIsOwed_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void onlyWhatSoldAndWasKeptIsOwed()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = konsinyasiOn(engine, *db);
+        const Shop s = seed(*db);
+        KonsinyasiSetoranModel m;
+        m.setLines(repo->getBarangKonsinyasiLaku(s.pemasok));
+        // F1 less its return, F2 whole; the held bill and the fully returned F4 owe nothing.
+        QCOMPARE(m.rowCount(), 2);
+        QCOMPARE(m.index(0, 0).data(KonsinyasiSetoranModel::InvoiceRole).toString(), QStringLiteral("Inv: F1"));
+        QCOMPARE(
+            m.index(0, 0).data(KonsinyasiSetoranModel::DetailRole).toString(), QStringLiteral("2.0 laku x Rp 3.000"));
+        QCOMPARE(m.total(), 12000.0);
+        m.toggle(1);
+        QCOMPARE(m.total(), 6000.0);
+        m.toggle(1);
+
+        SetoranKonsinyasiRequest r;
+        r.idPemasok = s.pemasok;
+        r.idPenjualanDetails = m.selectedIds();
+        r.totalSetoran = m.total();
+        r.jenisKas = QStringLiteral("Kas");
+        const QStringList tables { QStringLiteral("konsinyasi_setoran"), QStringLiteral("konsinyasi_setoran_detail"),
+            QStringLiteral("penjualan_detail"), QStringLiteral("biaya") };
+        const QString error = ct::faultAtEveryStatement(*db, tables, [&] { repo->setorKonsinyasi(r); });
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(repo->getBarangKonsinyasiLaku(s.pemasok).isEmpty());
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT nominal FROM biaya WHERE kategori = 'Setoran Konsinyasi'")).toDouble(),
+            12000.0);
+    }
+
+    void pageTicksEveryLineAndPays()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const Shop shop = seed(DatabaseProvider::instance().database());
+        (void)shop;
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiSetoranPage")));
+        ShellSession::settle();
+        auto *page = qobject_cast<KonsinyasiSetoranPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        auto *list = zt::ui::need<QListView>(page, "setoranList");
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(zt::ui::need<QLabel>(page, "setoranTotal")->text(), QStringLiteral("Rp 12.000"));
+        auto *pay = zt::ui::need<QPushButton>(page, "setoranBayar");
+        QVERIFY(pay->isEnabled());
+        zt::saveScreenshot(&s.app, QStringLiteral("consignment_settlement"));
+        for (int row : { 0, 1 })
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        ShellSession::settle();
+        QCOMPARE(zt::ui::need<QLabel>(page, "setoranTotal")->text(), QStringLiteral("Rp 0"));
+        QVERIFY(!pay->isEnabled());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        ShellSession::settle();
+        QVERIFY(pay->isEnabled());
+        zt::ui::type(page, "setoranCatatan", QStringLiteral("  minggu 1  "));
+        zt::ui::click(pay);
+        ShellSession::settle();
+        QVERIFY(s.app.currentScreen() != page);
+        QCOMPARE(toastOn(&s.app), QStringLiteral("Setoran konsinyasi Rp 6.000 berhasil!"));
+        QCOMPARE(DatabaseProvider::instance()
+                     .database()
+                     .scalar(QStringLiteral("SELECT deskripsi FROM biaya WHERE kategori = 'Setoran Konsinyasi'"))
+                     .toString(),
+            QStringLiteral("Setoran Konsinyasi - Bu Sari (minggu 1)"));
+    }
+};
+
+ZORVO_TEST(TstKonsinyasiSetoran)
+#include "tst_konsinyasi_setoran.moc"

@@ -1,0 +1,133 @@
+#include "../shell/menu_fixture.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/database_provider.h"
+#include "formats/iso_date.h"
+#include "screens/stock/konsinyasi_terima_page.h"
+#include "stock/konsinyasi_stok_model.h"
+#include "widgets/awesome_toast.h"
+
+#include <QListView>
+#include <QTableView>
+#include <QTest>
+
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+Database &localDb()
+{
+    return DatabaseProvider::instance().database();
+}
+
+qint64 addPemasok(const QString &nama)
+{
+    return localDb().insert(QStringLiteral("pemasok"),
+        { { QStringLiteral("nama"), nama }, { QStringLiteral("no_hp"), QString(QStringLiteral("08") + nama.left(3)) },
+            { QStringLiteral("created_at"), IsoDate::now() } });
+}
+
+qint64 addTitipan(const QString &nama, qint64 pemasok, double modal)
+{
+    return localDb().insert(QStringLiteral("produk"),
+        { { QStringLiteral("nama"), nama }, { QStringLiteral("harga_jual"), modal * 2 },
+            { QStringLiteral("harga_modal"), modal }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("current_stock"), 0.0 }, { QStringLiteral("is_konsinyasi"), 1 },
+            { QStringLiteral("id_pemasok"), pemasok } });
+}
+
+QString toastOn(QWidget *w)
+{
+    AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
+    return t ? t->message() : QString();
+}
+
+// Types into a cell's editor as a user would, then confirms with Enter.
+void editCell(QTableView *table, int row, int column, const QString &text)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+    ShellSession::settle();
+    QLineEdit *editor = nullptr;
+    for (auto *e : table->viewport()->findChildren<QLineEdit *>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ShellSession::settle();
+}
+
+} // namespace
+
+class TstKonsinyasiTerimaPage : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    void supplierIsPickedAndTheReceiptSaved()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        addPemasok(QStringLiteral("Agen Kosong"));
+        const qint64 sari = addPemasok(QStringLiteral("Bu Sari"));
+        const qint64 lapis = addTitipan(QStringLiteral("Kue Lapis"), sari, 1000);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiTerimaPage")));
+        ShellSession::settle();
+        auto *page = qobject_cast<KonsinyasiTerimaPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        // The first supplier by name has no consignment products.
+        QCOMPARE(zt::ui::need<QPushButton>(page, "konsinyasiPemasok")->text(), QStringLiteral("Agen Kosong"));
+        QVERIFY(zt::ui::need<QWidget>(page, "konsinyasiKosong")->isVisible());
+        zt::ui::click(page, "konsinyasiSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOn(page), QStringLiteral("Pilih minimal 1 produk untuk diterima!"));
+        zt::saveScreenshot(&s.app, QStringLiteral("consignment_receipt_empty"));
+        AwesomeHelper::currentToast(AwesomeHelper::toastHost(page))->retire();
+        ShellSession::settle();
+
+        zt::ui::click(page, "konsinyasiPemasok");
+        ShellSession::settle();
+        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog"));
+        QVERIFY(dialog);
+        zt::ui::type(dialog, "pemasokSearchField", QStringLiteral("SARI"));
+        auto *list = zt::ui::need<QListView>(dialog, "pemasokSearchList");
+        QCOMPARE(list->model()->rowCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog")));
+        QCOMPARE(zt::ui::need<QPushButton>(page, "konsinyasiPemasok")->text(), QStringLiteral("Bu Sari"));
+
+        auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
+        QVERIFY(table->isVisible());
+        editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("2.5"));
+        QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2"));
+        editCell(table, 0, KonsinyasiStokModel::HargaSetor, QStringLiteral("1.200"));
+        QCOMPARE(
+            table->model()->index(0, KonsinyasiStokModel::HargaSetor).data().toString(), QStringLiteral("Rp 1.200"));
+        zt::ui::type(page, "konsinyasiCatatan", QStringLiteral("titip minggu ini"));
+        zt::saveScreenshot(&s.app, QStringLiteral("consignment_receipt"));
+        zt::ui::click(page, "konsinyasiSimpan");
+        ShellSession::settle();
+        QVERIFY(s.app.currentScreen() != page);
+        QCOMPARE(toastOn(&s.app), QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT no_faktur FROM pembelian")).toString(),
+            QStringLiteral("KN/busari/00001"));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT qty FROM pembelian_detail")).toDouble(), 2.5);
+        QCOMPARE(
+            localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { lapis }).toDouble(),
+            2.5);
+    }
+};
+
+ZORVO_TEST(TstKonsinyasiTerimaPage)
+#include "tst_konsinyasi_terima_page.moc"

@@ -1,0 +1,297 @@
+#include "../shell/menu_fixture.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/database_provider.h"
+#include "formats/iso_date.h"
+#include "screens/stock/pembelian_page.h"
+#include "stock/pembelian_controller.h"
+#include "widgets/awesome_toast.h"
+#include "widgets/snack_bar.h"
+
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+Database &localDb()
+{
+    return DatabaseProvider::instance().database();
+}
+
+qint64 addProduct(const QString &nama, double stock, double modal, const QString &barcode = {}, int serial = 0)
+{
+    return localDb().insert(QStringLiteral("produk"),
+        { { QStringLiteral("nama"), nama }, { QStringLiteral("harga_jual"), modal * 2 },
+            { QStringLiteral("harga_modal"), modal }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("current_stock"), stock }, { QStringLiteral("barcode"), barcode },
+            { QStringLiteral("use_serial_number"), serial } });
+}
+
+PembelianPage *openPage(MenuSession &s)
+{
+    s.app.push(ScreenCatalog::create(QStringLiteral("PembelianPage")));
+    ShellSession::settle();
+    return qobject_cast<PembelianPage *>(s.app.currentScreen());
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    zt::ui::type(edit, text);
+}
+
+void clickRow(QListView *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    ShellSession::settle();
+}
+
+// Opens the product dialog of the list's first product and fills it.
+QDialog *fillProduct(PembelianPage *page, const QString &qty, const QString &harga, const QString &diskon = {})
+{
+    clickRow(zt::ui::need<QListView>(page, "pembelianProduk"), 0);
+    auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog"));
+    if (!dialog)
+        return nullptr;
+    retype(zt::ui::need<QLineEdit>(dialog, "pembelianQty"), qty);
+    retype(zt::ui::need<QLineEdit>(dialog, "pembelianHarga"), harga);
+    if (!diskon.isEmpty())
+        retype(zt::ui::need<QLineEdit>(dialog, "pembelianDiskon"), diskon);
+    return dialog;
+}
+
+QString toastOn(QWidget *w)
+{
+    AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
+    return t ? t->message() : QString();
+}
+
+} // namespace
+
+class TstPembelianPage : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    void purchaseIsEnteredKeptAndSaved()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 hp = addProduct(QStringLiteral("HP Lipat"), 10, 1000, QStringLiteral("hp-01"));
+        addProduct(QStringLiteral("Kabel Data"), 5, 15000);
+        localDb().insert(QStringLiteral("pemasok"),
+            { { QStringLiteral("nama"), QStringLiteral("CV. Sumber Air") },
+                { QStringLiteral("no_hp"), QStringLiteral("0812") },
+                { QStringLiteral("created_at"), IsoDate::now() } });
+        QWidget *menu = s.app.currentScreen();
+        PembelianPage *page = openPage(s);
+        QVERIFY(page);
+        auto *list = zt::ui::need<QListView>(page, "pembelianProduk");
+        QCOMPARE(list->model()->rowCount(), 2);
+
+        // The supplier is the suggestion picked, not the text typed.
+        auto *supplier = zt::ui::need<QLineEdit>(page, "pembelianSupplier");
+        zt::ui::type(supplier, QStringLiteral("sumber"));
+        ShellSession::settle();
+        auto *saran = zt::ui::need<QListView>(page, "pembelianSaranPemasok");
+        QVERIFY(saran->isVisible());
+        QCOMPARE(saran->model()->rowCount(), 1);
+        zt::saveScreenshot(&s.app, QStringLiteral("purchase_supplier_suggestions"));
+        clickRow(saran, 0);
+        QCOMPARE(supplier->text(), QStringLiteral("CV. Sumber Air"));
+        QVERIFY(!saran->isVisible());
+        QVERIFY(zt::ui::need<QToolButton>(page, "pembelianSupplierClear")->isVisible());
+
+        zt::ui::type(page, "pembelianCari", QStringLiteral("HP-0"));
+        ShellSession::settle();
+        QCOMPARE(list->model()->rowCount(), 1);
+        QDialog *dialog = fillProduct(page, QStringLiteral("10"), QStringLiteral("2000"), QStringLiteral("1500"));
+        QVERIFY(dialog);
+        QCOMPARE(zt::ui::need<QLabel>(dialog, "pembelianQtyUnit")->text(), QStringLiteral("PCS"));
+        QTest::keyClicks(zt::ui::need<QPlainTextEdit>(dialog, "pembelianCatatanItem"), QStringLiteral(" dus penyok "));
+        zt::saveScreenshot(dialog, QStringLiteral("purchase_product_dialog"));
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")));
+        auto *cartOpen = zt::ui::need<QPushButton>(page, "pembelianCartOpen");
+        QVERIFY(cartOpen->isVisible());
+        QCOMPARE(cartOpen->text(), QStringLiteral("1 Item   Rp 18.500"));
+        zt::ui::type(page, "pembelianCatatan", QStringLiteral("FK-77"));
+
+        // The cart outlives the screen.
+        zt::ui::click(page, "pembelianBack");
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), menu);
+        page = openPage(s);
+        QVERIFY(page);
+        QCOMPARE(zt::ui::need<QPushButton>(page, "pembelianCartOpen")->text(), QStringLiteral("1 Item   Rp 18.500"));
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "pembelianSupplier")->text(), QStringLiteral("CV. Sumber Air"));
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "pembelianCatatan")->text(), QStringLiteral("FK-77"));
+        // The search is kept too, and shown with what it lets through.
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "pembelianCari")->text(), QStringLiteral("HP-0"));
+        QCOMPARE(zt::ui::need<QListView>(page, "pembelianProduk")->model()->rowCount(), 1);
+        zt::saveScreenshot(&s.app, QStringLiteral("purchase_cart_bar"));
+
+        zt::ui::click(page, "pembelianCartOpen");
+        ShellSession::settle();
+        auto *sheet = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianKeranjang"));
+        QVERIFY(sheet);
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "pembelianLineSubtotal_0")->text(), QStringLiteral("Rp 18.500"));
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "pembelianKeranjangTotal")->text(), QStringLiteral("Rp 18.500"));
+        zt::saveScreenshot(sheet, QStringLiteral("purchase_cart_sheet"));
+        sheet->close();
+        ShellSession::settle();
+
+        zt::ui::click(page, "pembelianSimpan");
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), menu);
+        SnackBar *snack = SnackBar::current(&s.app);
+        QVERIFY(snack);
+        QCOMPARE(snack->text(), QStringLiteral("Pembelian PB/cvsumberair/00001 berhasil disimpan"));
+        const Row p
+            = *localDb().queryOne(QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?"), { hp });
+        QCOMPARE(p.value(QStringLiteral("current_stock")).toDouble(), 20.0);
+        QCOMPARE(p.value(QStringLiteral("harga_modal")).toDouble(), 1500.0);
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT catatan FROM pembelian_detail")).toString(),
+            QStringLiteral("dus penyok"));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT catatan FROM pembelian")).toString(), QStringLiteral("FK-77"));
+        QVERIFY(AppRegistry::current()->get<PembelianController>().keranjang().isEmpty());
+    }
+
+    void cartLinesAreEditedAndRemovedFromTheSheet()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        addProduct(QStringLiteral("Minyak"), 3, 14000);
+        PembelianPage *page = openPage(s);
+        QVERIFY(page);
+        QDialog *dialog = fillProduct(page, QStringLiteral("2"), QStringLiteral("1500.5"), QStringLiteral("100"));
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        zt::ui::click(page, "pembelianCartOpen");
+        ShellSession::settle();
+        auto *sheet = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianKeranjang"));
+        QVERIFY(sheet);
+        zt::ui::click(sheet, "pembelianEdit_0");
+        ShellSession::settle();
+        // The edit dialog starts at the line's values, the cost without decimals.
+        auto *edit = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog"));
+        QVERIFY(edit);
+        QCOMPARE(zt::ui::need<QPushButton>(edit, "pembelianTambah")->text(), QStringLiteral("Simpan Perubahan"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianQty")->text(), QStringLiteral("2"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianHarga")->text(), QStringLiteral("1501"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianDiskon")->text(), QStringLiteral("100"));
+        retype(zt::ui::need<QLineEdit>(edit, "pembelianQty"), QStringLiteral("4"));
+        zt::ui::click(edit, "pembelianTambah");
+        ShellSession::settle();
+        const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
+        QCOMPARE(cart.size(), 1);
+        QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), 4.0);
+        QCOMPARE(cart.first().value(QStringLiteral("harga_modal")).toDouble(), 1501.0);
+        // The open sheet follows the cart.
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "pembelianKeranjangTotal")->text(), QStringLiteral("Rp 5.904"));
+        zt::ui::click(sheet, "pembelianHapus_0");
+        ShellSession::settle();
+        QVERIFY(cart.isEmpty());
+        QVERIFY(!zt::ui::need<QFrame>(page, "pembelianCartBar")->isVisible());
+    }
+
+    void productDialogChecksTheNumbers_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("harga");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<double>("storedQty");
+        QTest::addColumn<double>("storedHarga");
+        QTest::newRow("comma is no decimal point")
+            << QStringLiteral("2,5") << QStringLiteral("1000") << false << 0.0 << 0.0;
+        QTest::newRow("zero quantity") << QStringLiteral("0") << QStringLiteral("1000") << false << 0.0 << 0.0;
+        QTest::newRow("negative cost") << QStringLiteral("1") << QStringLiteral("-5") << false << 0.0 << 0.0;
+        QTest::newRow("decimal point") << QStringLiteral("2.5") << QStringLiteral("1000") << true << 2.5 << 1000.0;
+        QTest::newRow("grouping reads as decimals")
+            << QStringLiteral("1") << QStringLiteral("10.000") << true << 1.0 << 10.0;
+        QTest::newRow("free goods") << QStringLiteral("3") << QStringLiteral("0") << true << 3.0 << 0.0;
+    }
+    void productDialogChecksTheNumbers()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, harga);
+        QFETCH(bool, added);
+        QFETCH(double, storedQty);
+        QFETCH(double, storedHarga);
+        MenuSession s(QStringLiteral("admin"));
+        addProduct(QStringLiteral("Gula"), 0, 12000);
+        PembelianPage *page = openPage(s);
+        QVERIFY(page);
+        QDialog *dialog = fillProduct(page, qty, harga);
+        QVERIFY(dialog);
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
+        QCOMPARE(!cart.isEmpty(), added);
+        QCOMPARE(zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")) != nullptr, !added);
+        if (added) {
+            QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), storedQty);
+            QCOMPARE(cart.first().value(QStringLiteral("harga_modal")).toDouble(), storedHarga);
+        } else {
+            QCOMPARE(toastOn(dialog), QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
+        }
+    }
+
+    void serialNumbersAreAskedPerWholeUnit()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        QSettings().setValue(QStringLiteral("toko_fitur_imei"), true);
+        addProduct(QStringLiteral("HP Serial"), 0, 900000, QString(), 1);
+        PembelianPage *page = openPage(s);
+        QVERIFY(page);
+        QDialog *dialog = fillProduct(page, QStringLiteral("2.7"), QStringLiteral("900000"));
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        auto *imei = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianImeiDialog"));
+        QVERIFY(imei);
+        QVERIFY(imei->findChild<QLineEdit *>(QStringLiteral("pembelianImei_1")));
+        QVERIFY(!imei->findChild<QLineEdit *>(QStringLiteral("pembelianImei_2")));
+        zt::ui::type(imei, "pembelianImei_0", QStringLiteral("SN-1"));
+        zt::ui::click(imei, "pembelianImeiSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOn(imei), QStringLiteral("Semua kolom IMEI harus diisi!"));
+        zt::ui::type(imei, "pembelianImei_1", QStringLiteral(" SN-1 "));
+        zt::ui::click(imei, "pembelianImeiSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOn(imei), QStringLiteral("Tidak boleh ada IMEI duplikat!"));
+        retype(zt::ui::need<QLineEdit>(imei, "pembelianImei_1"), QStringLiteral("SN-2"));
+        zt::saveScreenshot(imei, QStringLiteral("purchase_serials"));
+        zt::ui::click(imei, "pembelianImeiSimpan");
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pembelianImeiDialog")));
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")));
+        const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
+        QCOMPARE(cart.size(), 1);
+        QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), 2.7);
+        QCOMPARE(cart.first().value(QStringLiteral("imeis")).toStringList(),
+            (QStringList { QStringLiteral("SN-1"), QStringLiteral("SN-2") }));
+
+        // Less than one whole unit asks for none and adds nothing.
+        dialog = fillProduct(page, QStringLiteral("0.5"), QStringLiteral("900000"));
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pembelianImeiDialog")));
+        QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), 2.7);
+    }
+};
+
+ZORVO_TEST(TstPembelianPage)
+#include "tst_pembelian_page.moc"
