@@ -6,8 +6,8 @@
 #include "screens/products/products_screens.h"
 #include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
-#include "screens/users/users_screens.h"
 #include "screens/stock/stock_screens.h"
+#include "screens/users/users_screens.h"
 
 void registerScreenAreas()
 {
