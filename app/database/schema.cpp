@@ -201,6 +201,9 @@ QList<Table> buildTables()
             col("tanggal", T::Text),
             col("jumlah", T::Real),
             col("jenis_kas", T::Text, "'Kas'"),
+            // The sale that carried this payment of an older debt (NULL for a
+            // payment of its own), so replacing that sale can take it back.
+            col("id_penjualan_bayar", T::Integer),
         });
     add("jenis_kas",
         {

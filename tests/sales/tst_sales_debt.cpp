@@ -289,6 +289,53 @@ private slots:
         repo->simpanPenjualanLengkap(sale);
         QVERIFY(repo->getHutangByNoHp(QStringLiteral("0811")).isEmpty());
     }
+
+    // A finished sale that paid part of an older debt is reloaded and stored
+    // again: its payment comes back first, so the debt is paid once at most,
+    // and an instalment paid on its own stays.
+    void reloadedSaleGivesBackTheOldDebtItPaid_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("paidAgain");
+        QTest::addColumn<double>("bayarAfter");
+        QTest::addColumn<int>("paymentRows");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            QTest::addRow("%s, replacement pays nothing", engine) << QString::fromLatin1(engine) << 0.0 << 10.0 << 1;
+            QTest::addRow("%s, replacement pays it again", engine) << QString::fromLatin1(engine) << 60.0 << 70.0 << 2;
+        }
+    }
+    void reloadedSaleGivesBackTheOldDebtItPaid()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, paidAgain);
+        QFETCH(double, bayarAfter);
+        QFETCH(int, paymentRows);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = repoFor(engine, *db);
+        const qint64 debt
+            = creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 0);
+        SaleToSave first;
+        first.header = saleHeader(QStringLiteral("0811/budi/00009"), 10, 10);
+        first.hutangLamaNoHp = QStringLiteral("0811");
+        first.hutangLamaJumlah = 60;
+        const SavedSale saved = repo->simpanPenjualanLengkap(first);
+        repo->bayarCicilan(debt, QStringLiteral("Kas"), 10);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT bayar FROM penjualan WHERE id = ?"), { debt }).toDouble(), 70.0);
+
+        SaleToSave again;
+        again.header = saleHeader(QStringLiteral("0811/budi/00010"), 10, 10);
+        again.replacesOpenBill = saved.id;
+        again.hutangLamaNoHp = QStringLiteral("0811");
+        again.hutangLamaJumlah = paidAgain;
+        repo->simpanPenjualanLengkap(again);
+
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT bayar FROM penjualan WHERE id = ?"), { debt }).toDouble(), bayarAfter);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT is_hutang FROM penjualan WHERE id = ?"), { debt }).toInt(), 1);
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang"), QStringLiteral("id_penjualan = ?"), { debt }),
+            qint64(paymentRows));
+        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("id = ?"), { saved.id }), qint64(0));
+    }
 };
 
 ZORVO_TEST(TstSalesDebt)

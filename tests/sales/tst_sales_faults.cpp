@@ -121,6 +121,7 @@ QByteArray comparable(Database &db)
 {
     static const QHash<QString, QString> refersTo {
         { QStringLiteral("id_penjualan"), QStringLiteral("penjualan") },
+        { QStringLiteral("id_penjualan_bayar"), QStringLiteral("penjualan") },
         { QStringLiteral("id_transaksi"), QStringLiteral("penjualan") },
         { QStringLiteral("id_penjualan_detail"), QStringLiteral("penjualan_detail") },
         { QStringLiteral("id_kas_sesi"), QStringLiteral("kas_sesi") },

@@ -56,12 +56,36 @@ void StockLedger::receive(Database &d, qint64 idProduk, double qty, double unitC
 
 // ---- debt -----------------------------------------------------------------
 
-void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal)
+void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
+    const QVariant &paidWith)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     d.exec(
-        QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas) VALUES (?, ?, ?, ?)"),
-        { idPenjualan, tanggal, jumlah, jenisKas });
+        QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, id_penjualan_bayar) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        { idPenjualan, tanggal, jumlah, jenisKas,
+            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)) });
+}
+
+void DebtLedger::reversePaidWith(Database &d, qint64 idPenjualanPembayar)
+{
+    Transaction t(d);
+    const Rows paid = d.query(QStringLiteral("SELECT id_penjualan, SUM(jumlah) AS jumlah FROM pembayaran_hutang "
+                                             "WHERE id_penjualan_bayar = ? GROUP BY id_penjualan"),
+        { idPenjualanPembayar });
+    for (const Row &p : paid) {
+        const qint64 idPenjualan = p.value(key("id_penjualan")).toLongLong();
+        const auto sale = lockSale(d, idPenjualan, QStringLiteral("total, bayar"));
+        if (!sale)
+            continue;
+        const double total = numberOr(sale->value(key("total")), 0);
+        const double bayar
+            = std::max(0.0, Money::whole(numberOr(sale->value(key("bayar")), 0) - numberOr(p.value(key("jumlah")), 0)));
+        d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
+            { bayar, Money::settled(total, bayar) ? 0 : 1, idPenjualan });
+    }
+    d.exec(QStringLiteral("DELETE FROM pembayaran_hutang WHERE id_penjualan_bayar = ?"), { idPenjualanPembayar });
+    t.commit();
 }
 
 std::optional<Row> DebtLedger::lockSale(Database &d, qint64 idPenjualan, const QString &columns)
@@ -71,12 +95,12 @@ std::optional<Row> DebtLedger::lockSale(Database &d, qint64 idPenjualan, const Q
         { idPenjualan });
 }
 
-void DebtLedger::pay(
-    Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal, Rule rule)
+void DebtLedger::pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
+    Rule rule, const QVariant &paidWith)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Transaction t(d);
-    record(d, idPenjualan, jumlah, jenisKas, tanggal);
+    record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith);
     // Read after the lock: a payment from another device that committed in
     // between is in this bayar, so neither is lost.
     const auto sale = lockSale(d, idPenjualan, QStringLiteral("total, bayar"));

@@ -32,11 +32,16 @@ public:
     };
     // The pembayaran_hutang row alone, for a caller that settles the sale
     // itself from a row it holds locked.
-    static void record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal);
+    // `paidWith`: the sale that carried the payment, when it came with one.
+    static void record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
+        const QVariant &paidWith = {});
     // The payment row, then the sale's bayar raised by it from the sale read
     // under its row lock. A sale no longer on file keeps only the payment row.
-    static void pay(
-        Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal, Rule rule);
+    static void pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
+        Rule rule, const QVariant &paidWith = {});
+    // Takes back the old-debt payments a sale carried: each debt's bayar is
+    // lowered by them (under its row lock) and the payment rows go.
+    static void reversePaidWith(Database &d, qint64 idPenjualanPembayar);
     // Reads a sale's row and holds its lock until the commit (server only).
     static std::optional<Row> lockSale(Database &d, qint64 idPenjualan, const QString &columns = QStringLiteral("*"));
 };

@@ -202,11 +202,15 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
                     + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
                 { sale.header.value(key("nama")), sale.header.value(key("no_hp")), IsoDate::now() });
         }
-        if (sale.hutangLamaJumlah > 0)
-            payOldDebt(d, sale.hutangLamaNoHp, sale.header.value(key("jenis_kas")).toString(), sale.hutangLamaJumlah);
         SavedSale saved;
         saved.id = insertSale(d, sale.header, sale.lines, true);
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
+        // After the sale's own row, so the payment can name the sale that
+        // carried it (and a reload can take it back).
+        if (sale.hutangLamaJumlah > 0) {
+            payOldDebt(d, sale.hutangLamaNoHp, sale.header.value(key("jenis_kas")).toString(), sale.hutangLamaJumlah,
+                saved.id);
+        }
         insertSplitParts(d, saved.id, sale.splitPayments);
         stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
         if (sale.alsoStore)
@@ -402,6 +406,7 @@ void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
     // A finished sale reloaded for editing is replaced by the new one, which
     // records its own savings and payment parts again.
     reverseSavingsOf(d, idPenjualan);
+    DebtLedger::reversePaidWith(d, idPenjualan);
     d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { idPenjualan });
     d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { idPenjualan });
     d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { idPenjualan });
@@ -443,7 +448,8 @@ void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jen
     });
 }
 
-void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah)
+void SqlTransaksiRepository::payOldDebt(
+    Database &d, const QString &noHp, const QString &jenisKas, double jumlah, std::optional<qint64> paidWith)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (jumlah <= 0)
@@ -451,9 +457,9 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
     // Locked from this read to the commit: a payment on another device waits and
     // then sees what this one paid.
     const Rows open = d.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 "
-                                             "AND ")
+                                             "AND id <> ? AND ")
             + Money::owedSql() + QStringLiteral(" ORDER BY tanggal ASC, id ASC") + d.dialect().forUpdate(),
-        { noHp });
+        { noHp, paidWith ? *paidWith : qint64(0) });
     double outstanding = 0;
     for (const Row &s : open)
         outstanding += Money::owed(numberOr(s.value(key("total")), 0), numberOr(s.value(key("bayar")), 0));
@@ -470,7 +476,8 @@ void SqlTransaksiRepository::payOldDebt(Database &d, const QString &noHp, const 
         const qint64 id = s.value(key("id")).toLongLong();
         const double owed = Money::owed(numberOr(s.value(key("total")), 0), numberOr(s.value(key("bayar")), 0));
         const double payment = left >= owed ? owed : left;
-        DebtLedger::pay(d, id, payment, kas, now, DebtLedger::Rule::OldDebt);
+        DebtLedger::pay(
+            d, id, payment, kas, now, DebtLedger::Rule::OldDebt, paidWith ? QVariant(*paidWith) : QVariant());
         left -= payment;
     }
 }

@@ -89,7 +89,9 @@ private:
     void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);
     void stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items);
     void cancelOpenBill(Database &d, qint64 idPenjualan);
-    void payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah);
+    // `paidWith`: the sale carrying the payment; its own row is no old debt.
+    void payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah,
+        std::optional<qint64> paidWith = std::nullopt);
     // How a put-back is labelled in the stock ledger.
     struct PutBackLabels {
         QString referensi;
