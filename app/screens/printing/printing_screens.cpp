@@ -1,8 +1,13 @@
 #include "printing_screens.h"
 
+#include "print/receipt_designs.h"
+#include "print/receipt_image_helper.h"
 #include "print_toasts.h"
 
 void registerPrintingScreens()
 {
     PrintToasts::install();
+    ReceiptTemplate::registerPdfDesigns();
+    // Shared receipt images are only needed while they are being sent.
+    ReceiptImageHelper::removeStaleImages();
 }
