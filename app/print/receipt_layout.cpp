@@ -13,7 +13,7 @@ namespace {
 constexpr qreal kUnbounded = 1e7;
 // Natural widths are measured, then laid out again: a hair of room keeps the
 // same text from wrapping at its own width.
-constexpr qreal kSlack = 0.5;
+constexpr qreal kSlack = 1.5;
 
 QFont fontOf(const ReceiptStyle &s)
 {

@@ -3,6 +3,8 @@
 #include "print/receipt_designs.h"
 #include "print/receipt_image_helper.h"
 #include "print_toasts.h"
+#include "receipt_design_page.h"
+#include "screens/shell/screen_catalog.h"
 
 void registerPrintingScreens()
 {
@@ -10,4 +12,6 @@ void registerPrintingScreens()
     ReceiptTemplate::registerPdfDesigns();
     // Shared receipt images are only needed while they are being sent.
     ReceiptImageHelper::removeStaleImages();
+    ScreenCatalog::registerScreen(
+        QStringLiteral("ReceiptDesignPage"), [](QWidget *parent) { return new ReceiptDesignPage(parent); });
 }
