@@ -3,6 +3,7 @@
 #include "print/receipt_designs.h"
 #include "print/receipt_image_helper.h"
 #include "print_toasts.h"
+#include "printer_page.h"
 #include "receipt_design_page.h"
 #include "screens/shell/screen_catalog.h"
 
@@ -14,4 +15,6 @@ void registerPrintingScreens()
     ReceiptImageHelper::removeStaleImages();
     ScreenCatalog::registerScreen(
         QStringLiteral("ReceiptDesignPage"), [](QWidget *parent) { return new ReceiptDesignPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PrinterPage"), [](QWidget *parent) { return new PrinterPage(parent); });
 }
