@@ -1,5 +1,6 @@
 #include "printing_screens.h"
 
+#include "label_pages.h"
 #include "print/receipt_designs.h"
 #include "print/receipt_image_helper.h"
 #include "print_toasts.h"
@@ -17,4 +18,10 @@ void registerPrintingScreens()
         QStringLiteral("ReceiptDesignPage"), [](QWidget *parent) { return new ReceiptDesignPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("PrinterPage"), [](QWidget *parent) { return new PrinterPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("LabelMenuPage"), [](QWidget *parent) { return new LabelMenuPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("CetakLabelProdukPage"), [](QWidget *parent) { return new CetakLabelProdukPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("LabelSettingsPage"), [](QWidget *parent) { return new LabelSettingsPage(parent); });
 }
