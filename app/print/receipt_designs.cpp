@@ -350,7 +350,9 @@ ReceiptStack imageOptional3(const ReceiptData &d)
         { QStringLiteral("Harga"), Qt::AlignRight, 100, 0 }, { QStringLiteral("Subtotal"), Qt::AlignRight, 100, 0 } };
     table->headerStyle = st(12).bold().in(Qt::white);
     table->headerFill = QColor(0x37, 0x47, 0x4F);
-    table->padding = QMarginsF(8, 6, 8, 6);
+    // Columns of fixed widths inside the rows' side margins, as the heading band.
+    table->padding = QMarginsF(0, 6, 4, 6);
+    table->inset = 8;
     for (qsizetype i = 0; i < d.items.size(); ++i) {
         const QVariantMap &item = d.items[i];
         ReceiptTableRow r;
@@ -901,60 +903,70 @@ QImage ReceiptTemplate::buildImage(qreal devicePixelRatio) const
     return image;
 }
 
+QPageLayout ReceiptTemplate::pageLayout() const
+{
+    const qreal margin = m_design == Optional4Receipt ? 24.0 : 72.0 / 2.54 * 2;
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+}
+
+void ReceiptTemplate::paintPages(QPagedPaintDevice &device, QPainter &p) const
+{
+    // Logical units are points, whatever the device's resolution.
+    const qreal k = device.logicalDpiX() / 72.0;
+    const QRectF area = device.pageLayout().paintRect(QPageLayout::Point);
+    const bool framed = m_design == Optional5Receipt;
+    auto pageSetup = [&] {
+        p.resetTransform();
+        p.scale(k, k);
+        if (framed) {
+            // The frame is drawn on every page around the printable area.
+            p.setPen(QPen(Qt::black, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(1, 1, area.width() - 2, area.height() - 2));
+        }
+    };
+    pageSetup();
+    ReceiptCanvas canvas;
+    canvas.painter = &p;
+    const qreal inset = framed ? 2 + 20 : 0;
+    canvas.left = inset;
+    canvas.top = inset;
+    canvas.width = area.width() - 2 * inset;
+    canvas.pageBottom = area.height() - inset;
+    canvas.newPage = [&] {
+        device.newPage();
+        pageSetup();
+    };
+    if (framed) {
+        p.fillRect(QRectF(2, 2, area.width() - 4, 8), Qt::black);
+        canvas.top = 2 + 8 + 20;
+    }
+    qreal y = ReceiptLayout::paint(pdfStack(), canvas);
+    if (framed) {
+        canvas.top = inset;
+        y += 20;
+        if (y + 8 > area.height() - 2) {
+            canvas.newPage();
+            y = 2;
+        }
+        p.fillRect(QRectF(2, y, area.width() - 4, 8), Qt::black);
+    }
+}
+
 QByteArray ReceiptTemplate::buildPdf() const
 {
-    constexpr int kResolution = 1200;
-    const qreal margin = m_design == Optional4Receipt ? 24.0 : 72.0 / 2.54 * 2;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(kResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
+        writer.setResolution(1200);
+        writer.setPageLayout(pageLayout());
         QPainter p;
         if (!p.begin(&writer))
             throw std::runtime_error("Dokumen PDF tidak dapat dibuat.");
-        const qreal k = kResolution / 72.0;
-        const QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
-        const bool framed = m_design == Optional5Receipt;
-        auto pageSetup = [&] {
-            p.resetTransform();
-            p.scale(k, k);
-            if (framed) {
-                // The frame is drawn on every page around the printable area.
-                p.setPen(QPen(Qt::black, 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(1, 1, area.width() - 2, area.height() - 2));
-            }
-        };
-        pageSetup();
-        ReceiptCanvas canvas;
-        canvas.painter = &p;
-        const qreal inset = framed ? 2 + 20 : 0;
-        canvas.left = inset;
-        canvas.top = inset;
-        canvas.width = area.width() - 2 * inset;
-        canvas.pageBottom = area.height() - inset;
-        canvas.newPage = [&] {
-            writer.newPage();
-            pageSetup();
-        };
-        if (framed) {
-            p.fillRect(QRectF(2, 2, area.width() - 4, 8), Qt::black);
-            canvas.top = 2 + 8 + 20;
-        }
-        qreal y = ReceiptLayout::paint(pdfStack(), canvas);
-        if (framed) {
-            canvas.top = inset;
-            y += 20;
-            if (y + 8 > area.height() - 2) {
-                canvas.newPage();
-                y = 2;
-            }
-            p.fillRect(QRectF(2, y, area.width() - 4, 8), Qt::black);
-        }
+        paintPages(writer, p);
         p.end();
     }
     if (!bytes.startsWith("%PDF-"))

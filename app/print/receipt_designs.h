@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +13,9 @@
 // `receipt_template`. Each design is a block stack for the image (600 px
 // wide, as tall as its content) and one for the A4 PDF; both are painted by
 // ReceiptLayout.
+class QPagedPaintDevice;
+class QPainter;
+
 class ReceiptTemplate {
 public:
     enum Design {
@@ -47,6 +51,11 @@ public:
     // A4 pages; a receipt longer than one page continues on the next. Throws
     // std::runtime_error when the document cannot be made.
     QByteArray buildPdf() const;
+    // A4 with the design's margins.
+    QPageLayout pageLayout() const;
+    // The PDF's pages on any paged device (a PDF writer, a printer, a print
+    // preview) whose layout is pageLayout(); `painter` is active on it.
+    void paintPages(QPagedPaintDevice &device, QPainter &painter) const;
 
     // Makes the six designs the receipt PDFs of the report side.
     static void registerPdfDesigns();

@@ -149,13 +149,14 @@ qreal rowHeight(const ReceiptTable &t, const ReceiptTableRow &r, const QList<qre
 {
     qreal h = cellsHeight(t, r, widths);
     if (!r.below.isEmpty())
-        h += r.below.height(width - r.belowIndent - t.padding.left() - t.padding.right()) + t.padding.bottom();
+        h += r.below.height(width - 2 * t.inset - r.belowIndent - t.padding.left() - t.padding.right())
+            + t.padding.bottom();
     return h;
 }
 
 qreal tableHeight(const ReceiptTable &t, qreal width)
 {
-    const QList<qreal> widths = columnWidths(t, width);
+    const QList<qreal> widths = columnWidths(t, width - 2 * t.inset);
     qreal h = headerHeight(t, widths);
     for (const ReceiptTableRow &r : t.rows)
         h += rowHeight(t, r, widths, width);
@@ -365,6 +366,7 @@ void paintHeader(const ReceiptTable &t, QPainter &p, const QList<qreal> &widths,
     const qreal h = headerHeight(t, widths);
     if (t.headerFill.isValid())
         p.fillRect(QRectF(left, y, total, h), t.headerFill);
+    left += t.inset;
     qreal x = left;
     for (int c = 0; c < t.columns.size(); ++c) {
         ReceiptStyle s = t.headerStyle;
@@ -380,8 +382,8 @@ void paintHeader(const ReceiptTable &t, QPainter &p, const QList<qreal> &widths,
 void paintTable(const ReceiptTable &t, ReceiptCanvas &canvas, qreal &y, qreal left, qreal width)
 {
     QPainter &p = *canvas.painter;
-    const QList<qreal> widths = columnWidths(t, width);
-    qreal total = 0;
+    const QList<qreal> widths = columnWidths(t, width - 2 * t.inset);
+    qreal total = 2 * t.inset;
     for (qreal w : widths)
         total += w;
     const qreal hh = headerHeight(t, widths);
@@ -400,7 +402,7 @@ void paintTable(const ReceiptTable &t, ReceiptCanvas &canvas, qreal &y, qreal le
         if (r.fill.isValid())
             p.fillRect(QRectF(left, y, total, h), r.fill);
         const qreal ch = cellsHeight(t, r, widths);
-        qreal x = left;
+        qreal x = left + t.inset;
         for (int c = 0; c < t.columns.size() && c < r.cells.size(); ++c) {
             const qreal cw = widths[c] - t.padding.left() - t.padding.right();
             const bool centre = c < r.centreVertically.size() && r.centreVertically[c];
@@ -412,14 +414,14 @@ void paintTable(const ReceiptTable &t, ReceiptCanvas &canvas, qreal &y, qreal le
             x += widths[c];
         }
         if (!r.below.isEmpty()) {
-            const qreal bx = left + r.belowIndent + t.padding.left();
-            const qreal bw = width - r.belowIndent - t.padding.left() - t.padding.right();
+            const qreal bx = left + t.inset + r.belowIndent + t.padding.left();
+            const qreal bw = width - 2 * t.inset - r.belowIndent - t.padding.left() - t.padding.right();
             qreal by = y + ch;
             ReceiptCanvas inner { canvas.painter, bx, 0, bw, 0, {} };
             for (const ReceiptBlock &child : r.below.blocks)
                 paintBlock(child, inner, by, bx, bw);
         }
-        paintGrid(p, t, widths, left, y, h);
+        paintGrid(p, t, widths, left + t.inset, y, h);
         y += h;
     }
 }

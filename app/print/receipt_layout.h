@@ -102,7 +102,8 @@ struct ReceiptTable {
     QList<ReceiptTableRow> rows;
     ReceiptStyle headerStyle;
     QColor headerFill;
-    QMarginsF padding { 5, 5, 5, 5 };
+    QMarginsF padding { 5, 5, 5, 5 }; // of each cell
+    qreal inset = 0; // at both sides of every row, outside the columns
     qreal gridWidth = 0; // 0: no grid
     QColor gridColor;
 };

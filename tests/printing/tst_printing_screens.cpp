@@ -6,11 +6,17 @@
 #include "print/receipt_designs.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/printing/receipt_design_page.h"
+#include "screens/printing/receipt_preview.h"
 #include "screens/shell/screen_catalog.h"
 #include "widgets/snack_bar.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +94,58 @@ private slots:
     }
 };
 
+// The preview dialog paints the same pages as the PDF.
+class TstReceiptPreview : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void previewPaintsThePdfPages()
+    {
+        ReceiptData d;
+        d.namaToko = u"Toko Sinar Jaya"_s;
+        d.noFaktur = u"TR-77"_s;
+        d.items = { { { u"nama_produk"_s, u"Sabun Mandi"_s }, { u"jumlah"_s, 2 }, { u"harga"_s, 4000.0 },
+            { u"subtotal"_s, 8000.0 } } };
+        d.total = 8000;
+        d.bayar = 10000;
+        d.kembalian = 2000;
+        const ReceiptTemplate receipt(ReceiptTemplate::Optional3Receipt, d);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"preview.pdf"_s);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageLayout(receipt.pageLayout());
+        {
+            QPainter painter(&printer);
+            receipt.paintPages(printer, painter);
+        }
+        QProcess text;
+        text.start(u"pdftotext"_s, { file, u"-"_s });
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString &expected : { u"INVOICE"_s, u"#TR-77"_s, u"Sabun Mandi"_s, u"Kembalian: Rp 2.000"_s })
+            QVERIFY2(out.contains(expected), qPrintable(expected + u" missing in:\n"_s + out));
+
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        showReceiptPreview(&window, receipt);
+        zt::ui::settle();
+        auto *dialog = window.findChild<QPrintPreviewDialog *>(u"receiptPreviewDialog"_s);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->resize(800, 900);
+        zt::ui::settle();
+        zt::saveScreenshot(dialog, u"receipt-print-preview"_s);
+        dialog->reject();
+        QTRY_VERIFY(!window.findChild<QPrintPreviewDialog *>());
+    }
+};
+
 ZORVO_TEST(TstReceiptDesignPage)
+ZORVO_TEST(TstReceiptPreview)
 
 #include "tst_printing_screens.moc"
