@@ -885,19 +885,20 @@ ReceiptStack ReceiptTemplate::pdfStack() const
     }
 }
 
-QImage ReceiptTemplate::buildImage(qreal devicePixelRatio) const
+QImage ReceiptTemplate::buildImage(qreal devicePixelRatio, int maxWidth) const
 {
     const ReceiptStack stack = imageStack();
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const int width = maxWidth > 0 ? std::min(maxWidth, int(imageWidth)) : int(imageWidth);
     // As tall as the content, so a long receipt keeps its totals.
-    const qreal height = std::ceil(stack.height(imageWidth));
-    QImage image(QSize(qCeil(imageWidth * dpr), qCeil(height * dpr)), QImage::Format_ARGB32_Premultiplied);
+    const qreal height = std::ceil(stack.height(width));
+    QImage image(QSize(qCeil(width * dpr), qCeil(height * dpr)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    ReceiptCanvas canvas { &p, 0, 0, qreal(imageWidth), 0, {} };
+    ReceiptCanvas canvas { &p, 0, 0, qreal(width), 0, {} };
     ReceiptLayout::paint(stack, canvas);
     p.end();
     return image;

@@ -46,8 +46,9 @@ public:
 
     ReceiptStack imageStack() const;
     ReceiptStack pdfStack() const;
-    // The image at a device pixel ratio: 600 logical pixels wide and as tall as the receipt.
-    QImage buildImage(qreal devicePixelRatio = 1) const;
+    // The image at a device pixel ratio: 600 logical pixels wide (less when
+    // `maxWidth` is narrower) and as tall as the receipt.
+    QImage buildImage(qreal devicePixelRatio = 1, int maxWidth = 0) const;
     // A4 pages; a receipt longer than one page continues on the next. Throws
     // std::runtime_error when the document cannot be made.
     QByteArray buildPdf() const;

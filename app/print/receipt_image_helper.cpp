@@ -52,11 +52,12 @@ QString ReceiptImageHelper::folder()
     return QDir::tempPath();
 }
 
-QString ReceiptImageHelper::generateReceiptImage(const ReceiptImageRequest &request, qreal devicePixelRatio)
+QString ReceiptImageHelper::generateReceiptImage(
+    const ReceiptImageRequest &request, qreal devicePixelRatio, int maxWidth)
 {
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : (qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
     const ReceiptTemplate design(ReceiptTemplate::storedDesign(), receiptData(request));
-    const QImage image = design.buildImage(dpr);
+    const QImage image = design.buildImage(dpr, maxWidth);
 
     // Two images in the same millisecond must not share a file: the later
     // one takes the next free millisecond. The name is claimed by creating

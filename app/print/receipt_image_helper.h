@@ -37,8 +37,11 @@ public:
     // absent reads "Nama Toko"; a stored empty text stays empty).
     static ReceiptData receiptData(const ReceiptImageRequest &request);
     // Writes "struk_<milliseconds>.png" and returns its path; a name already
-    // taken moves on to the next free millisecond. Throws std::runtime_error.
-    static QString generateReceiptImage(const ReceiptImageRequest &request, qreal devicePixelRatio = 0);
+    // taken moves on to the next free millisecond. The image is 600 logical
+    // pixels wide, or `maxWidth` (the caller's window) when that is less;
+    // 0 for the ratio takes the application's. Throws std::runtime_error.
+    static QString generateReceiptImage(
+        const ReceiptImageRequest &request, qreal devicePixelRatio = 0, int maxWidth = 0);
     // Removes receipt images older than a day; returns how many.
     static int removeStaleImages(const QDateTime &now = QDateTime::currentDateTimeUtc());
     static QString folder();

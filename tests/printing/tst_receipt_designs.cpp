@@ -283,6 +283,11 @@ private slots:
         const QImage hi = t.buildImage(2);
         QCOMPARE(hi.width(), 1200);
         QVERIFY(qAbs(hi.height() - 2 * image.height()) <= 2);
+        // A narrower window gives a narrower image that wraps to a taller one.
+        const QImage narrow = t.buildImage(1, 360);
+        QCOMPARE(narrow.width(), 360);
+        QVERIFY(narrow.height() >= image.height());
+        QCOMPARE(t.buildImage(1, 900).width(), 600);
 
         const QByteArray pdf = t.buildPdf();
         savePdfShot(pdf, QStringLiteral("receipt_pdf_%1").arg(design));
