@@ -4,7 +4,9 @@
 #include "print/cetak_label_helper.h"
 #include "print/printer_connection_manager.h"
 #include "print/printer_helper.h"
+#include "print/receipt_designs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -100,6 +102,47 @@ void BM_FiftyCupLabels(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FiftyCupLabels)->Unit(benchmark::kMillisecond);
+
+ReceiptData fiftyLineSale()
+{
+    ReceiptData d;
+    d.noFaktur = QStringLiteral("TR-20261215-001");
+    d.tanggal = QStringLiteral("15-12-2026 14:30");
+    d.namaPelanggan = QStringLiteral("Warung Mawar");
+    d.namaToko = QStringLiteral("Toko Sinar Jaya");
+    d.alamatToko = QStringLiteral("Jl. Merdeka No. 5");
+    d.hpToko = QStringLiteral("022-123456");
+    for (int i = 0; i < 50; ++i)
+        d.items.append({ { QStringLiteral("nama_produk"), QStringLiteral("Produk nomor %1 ukuran sedang").arg(i) },
+            { QStringLiteral("jumlah"), 1 + i % 3 }, { QStringLiteral("harga"), 12500.0 },
+            { QStringLiteral("subtotal"), 12500.0 * (1 + i % 3) } });
+    d.total = 1250000;
+    d.bayar = 1300000;
+    d.kembalian = 50000;
+    return d;
+}
+
+// A 50-line receipt in the table design (the heaviest layout) to PNG bytes.
+void BM_Receipt50LinesToPng(benchmark::State &state)
+{
+    const ReceiptTemplate t(ReceiptTemplate::Optional3Receipt, fiftyLineSale());
+    for (auto _ : state) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        t.buildImage(1).save(&buffer, "PNG");
+        benchmark::DoNotOptimize(png);
+    }
+}
+BENCHMARK(BM_Receipt50LinesToPng)->Unit(benchmark::kMillisecond);
+
+void BM_Receipt50LinesToPdf(benchmark::State &state)
+{
+    const ReceiptTemplate t(ReceiptTemplate::Optional3Receipt, fiftyLineSale());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(t.buildPdf());
+}
+BENCHMARK(BM_Receipt50LinesToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
