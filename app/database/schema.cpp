@@ -495,7 +495,7 @@ QList<Table> buildTables()
             col("is_system", T::Integer, "1"),
             col("created_at", T::Text),
         });
-    add("jurnal",
+    Table &t_jurnal = add("jurnal",
         {
             unique(col("no_jurnal", T::Varchar50, "", NN)),
             col("tanggal", T::Text, "", NN),
@@ -506,6 +506,8 @@ QList<Table> buildTables()
             col("total_kredit", T::Real, "", NN),
             col("created_at", T::Text, "", NN),
         });
+    // The posting asks, per source kind, how far it has posted.
+    index(t_jurnal, "idx_jurnal_referensi", "tipe_referensi, id_referensi");
     add("jurnal_detail",
         {
             ref(col("id_jurnal", T::Integer, "", NN), "jurnal", true),
