@@ -154,21 +154,6 @@ bool isDebitNormal(const CoaModel &a)
     return a.saldoNormal.toUpper() == QLatin1String("DEBIT");
 }
 
-struct Sums {
-    double debit = 0.0;
-    double kredit = 0.0;
-};
-
-Sums sumLines(const Rows &rows)
-{
-    Sums s;
-    for (const Row &r : rows) {
-        s.debit += real(r.value(key("debit")));
-        s.kredit += real(r.value(key("kredit")));
-    }
-    return s;
-}
-
 } // namespace
 
 AccountingService::AccountingService(BaseAkuntansiRepository &repository, DatabaseSource source)
@@ -241,7 +226,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             batch.emplace(db);
         m_repo.insertJurnal(v.header, v.lines);
         ++counter;
-        if (++inBatch >= kBatchSize) {
+        if (++inBatch >= m_batchSize) {
             batch->commit();
             batch.reset();
             inBatch = 0;
@@ -537,15 +522,15 @@ AccountingService::BukuBesar AccountingService::getBukuBesar(
     const BaseAkuntansiRepository::SaldoAwal opening = m_repo.getSaldoAwalCoa(idCoa, startDate);
     b.saldoAwal = debitNormal ? opening.debit - opening.kredit : opening.kredit - opening.debit;
     double running = b.saldoAwal;
-    const Rows lines = m_repo.getBukuBesarMutasi(idCoa, endDate, startDate);
-    b.mutasi.reserve(lines.size());
-    for (const Row &line : lines) {
-        const double d = real(line.value(key("debit")));
-        const double k = real(line.value(key("kredit")));
+    b.mutasi = m_repo.getBukuBesarMutasiTable(idCoa, endDate, startDate);
+    const int debitColumn = b.mutasi.columnIndex(key("debit"));
+    const int kreditColumn = b.mutasi.columnIndex(key("kredit"));
+    const int runningColumn = b.mutasi.addColumn(QStringLiteral("saldo_berjalan"));
+    for (qsizetype i = 0; i < b.mutasi.rowCount(); ++i) {
+        const double d = real(b.mutasi.cell(i, debitColumn));
+        const double k = real(b.mutasi.cell(i, kreditColumn));
         running += debitNormal ? d - k : k - d;
-        Row copy = line;
-        copy.insert(QStringLiteral("saldo_berjalan"), running);
-        b.mutasi.append(copy);
+        b.mutasi.setCell(i, runningColumn, running);
         b.totalDebit += d;
         b.totalKredit += k;
     }
@@ -557,10 +542,11 @@ AccountingService::NeracaSaldo AccountingService::getNeracaSaldo(const QString &
 {
     NeracaSaldo n;
     n.asOfDate = asOfDate;
+    const QHash<qint64, BaseAkuntansiRepository::SaldoAwal> sums = m_repo.getSaldoPerCoa(asOfDate);
     for (const CoaModel &a : m_repo.getAllCoa()) {
         if (!a.id)
             continue;
-        const Sums s = sumLines(m_repo.getBukuBesarMutasi(*a.id, asOfDate));
+        const BaseAkuntansiRepository::SaldoAwal s = sums.value(*a.id);
         if (s.debit <= 0 && s.kredit <= 0)
             continue;
         NeracaSaldoRow row;
@@ -582,6 +568,7 @@ AccountingService::LabaRugi AccountingService::getLaporanLabaRugi(const QString 
     LabaRugi l;
     l.startDate = startDate;
     l.endDate = endDate;
+    const QHash<qint64, BaseAkuntansiRepository::SaldoAwal> sums = m_repo.getSaldoPerCoa(endDate, startDate);
     for (const CoaModel &a : m_repo.getAllCoa()) {
         QList<SectionRow> *list = nullptr;
         double *total = nullptr;
@@ -597,7 +584,7 @@ AccountingService::LabaRugi AccountingService::getLaporanLabaRugi(const QString 
         }
         if (!a.id || !list)
             continue;
-        const Sums s = sumLines(m_repo.getBukuBesarMutasi(*a.id, endDate, startDate));
+        const BaseAkuntansiRepository::SaldoAwal s = sums.value(*a.id);
         const double nominal = list == &l.pendapatanList ? s.kredit - s.debit : s.debit - s.kredit;
         if (std::abs(nominal) > 0.001) {
             list->append({ a, nominal });
@@ -615,6 +602,7 @@ AccountingService::Neraca AccountingService::getLaporanNeraca(const QString &asO
     n.asOfDate = asOfDate;
     const QList<CoaModel> accounts = m_repo.getAllCoa();
     const double earnings = getLaporanLabaRugi(QStringLiteral("2000-01-01"), asOfDate).labaBersih;
+    const QHash<qint64, BaseAkuntansiRepository::SaldoAwal> sums = m_repo.getSaldoPerCoa(asOfDate);
     for (const CoaModel &a : accounts) {
         QList<SectionRow> *list = nullptr;
         double *total = nullptr;
@@ -630,7 +618,7 @@ AccountingService::Neraca AccountingService::getLaporanNeraca(const QString &asO
         }
         if (!a.id || !list)
             continue;
-        const Sums s = sumLines(m_repo.getBukuBesarMutasi(*a.id, asOfDate));
+        const BaseAkuntansiRepository::SaldoAwal s = sums.value(*a.id);
         const double nominal = list == &n.asetList ? s.debit - s.kredit : s.kredit - s.debit;
         if (std::abs(nominal) > 0.001) {
             list->append({ a, nominal });

@@ -29,7 +29,7 @@ public:
         double totalDebit = 0.0;
         double totalKredit = 0.0;
         double saldoAkhir = 0.0;
-        Rows mutasi; // the repository's rows with `saldo_berjalan` added
+        RowTable mutasi; // the repository's lines with a `saldo_berjalan` column added
     };
 
     struct NeracaSaldoRow {
@@ -106,10 +106,11 @@ public:
     // posted, the mirror is not.
     static QString mirrorExpenseCategory();
 
-    // Rows per voucher-batch transaction.
-    static constexpr int kBatchSize = 500;
+    // Vouchers per batch transaction (tests make it small).
+    void setBatchSize(int vouchers) { m_batchSize = std::max(1, vouchers); }
 
 private:
     BaseAkuntansiRepository &m_repo;
     DatabaseSource m_source;
+    int m_batchSize = 500;
 };

@@ -508,7 +508,8 @@ QList<Table> buildTables()
         });
     // The posting asks, per source kind, how far it has posted.
     index(t_jurnal, "idx_jurnal_referensi", "tipe_referensi, id_referensi");
-    add("jurnal_detail",
+    index(t_jurnal, "idx_jurnal_tanggal", "tanggal");
+    Table &t_jurnal_detail = add("jurnal_detail",
         {
             ref(col("id_jurnal", T::Integer, "", NN), "jurnal", true),
             ref(col("id_coa", T::Integer, "", NN), "coa"),
@@ -518,6 +519,9 @@ QList<Table> buildTables()
             col("kredit", T::Real, "0"),
             col("catatan", T::Text),
         });
+    // A voucher's lines, and one account's lines for the ledger.
+    index(t_jurnal_detail, "idx_jurnal_detail_jurnal", "id_jurnal");
+    index(t_jurnal_detail, "idx_jurnal_detail_coa", "id_coa, id_jurnal");
     add("cabang",
         {
             col("nama_cabang", T::Text, "", NN),

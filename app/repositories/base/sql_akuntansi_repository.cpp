@@ -153,26 +153,73 @@ BaseAkuntansiRepository::SaldoAwal SqlAkuntansiRepository::getSaldoAwalCoa(qint6
     return s;
 }
 
-Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate)
+namespace {
+
+// Journal dates from the start up to and including the end; either may be empty.
+void dateRange(const QString &alias, const QString &startDate, const QString &endDate, QString &sql, QVariantList &args)
+{
+    if (!startDate.isEmpty()) {
+        sql += QStringLiteral(" AND ") + alias + QStringLiteral(".tanggal >= ?");
+        args.append(startDate);
+    }
+    if (!endDate.isEmpty()) {
+        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
+        sql += QStringLiteral(" AND ") + alias
+            + (b.upperInclusive() ? QStringLiteral(".tanggal <= ?") : QStringLiteral(".tanggal < ?"));
+        args.append(b.upper());
+    }
+}
+
+QString mutasiSql(qint64 idCoa, const QString &endDate, const QString &startDate, QVariantList &args)
 {
     QString sql = QStringLiteral(
         "SELECT j.id AS id_jurnal, j.no_jurnal, j.tanggal, j.tipe_referensi, j.keterangan AS keterangan_jurnal, "
         "d.id AS id_detail, d.debit, d.kredit, d.catatan FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal "
         "WHERE d.id_coa = ?");
-    QVariantList args { idCoa };
-    if (!startDate.isEmpty()) {
-        sql += QStringLiteral(" AND j.tanggal >= ?");
-        args.append(startDate);
-    }
-    if (!endDate.isEmpty()) {
-        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
-        sql += b.upperInclusive() ? QStringLiteral(" AND j.tanggal <= ?") : QStringLiteral(" AND j.tanggal < ?");
-        args.append(b.upper());
-    }
+    args = { idCoa };
+    dateRange(QStringLiteral("j"), startDate, endDate, sql, args);
     sql += QStringLiteral(" ORDER BY j.tanggal ASC, j.id ASC, d.id ASC");
+    return sql;
+}
+
+} // namespace
+
+Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate)
+{
+    QVariantList args;
+    const QString sql = mutasiSql(idCoa, endDate, startDate, args);
     Rows rows = m_source().query(sql, args);
     Figure::shape(rows,
         { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
             { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
     return rows;
+}
+
+RowTable SqlAkuntansiRepository::getBukuBesarMutasiTable(qint64 idCoa, const QString &endDate, const QString &startDate)
+{
+    QVariantList args;
+    const QString sql = mutasiSql(idCoa, endDate, startDate, args);
+    RowTable table = m_source().queryTable(sql, args);
+    Figure::shape(table,
+        { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
+            { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
+    return table;
+}
+
+QHash<qint64, BaseAkuntansiRepository::SaldoAwal> SqlAkuntansiRepository::getSaldoPerCoa(
+    const QString &endDate, const QString &startDate)
+{
+    QString sql = QStringLiteral("SELECT d.id_coa, SUM(d.debit) AS debit, SUM(d.kredit) AS kredit "
+                                 "FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal WHERE 1 = 1");
+    QVariantList args;
+    dateRange(QStringLiteral("j"), startDate, endDate, sql, args);
+    sql += QStringLiteral(" GROUP BY d.id_coa");
+    QHash<qint64, SaldoAwal> sums;
+    for (const Row &r : m_source().query(sql, args)) {
+        SaldoAwal s;
+        s.debit = rowval::textform::real(r.value(QStringLiteral("debit")));
+        s.kredit = rowval::textform::real(r.value(QStringLiteral("kredit")));
+        sums.insert(rowval::textform::integer(r.value(QStringLiteral("id_coa"))), s);
+    }
+    return sums;
 }
