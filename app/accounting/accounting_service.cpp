@@ -107,6 +107,32 @@ struct Voucher {
     }
 };
 
+// Writes a voucher and its lines on the open batch: fixed statements, no
+// savepoint of its own (the batch is the unit that rolls back).
+void writeVoucher(Database &db, const Voucher &v, const QString &createdAt)
+{
+    const JurnalModel &h = v.header;
+    const Database::ExecResult r
+        = db.exec(QStringLiteral("INSERT INTO jurnal (no_jurnal, tanggal, tipe_referensi, id_referensi, keterangan, "
+                                 "total_debit, total_kredit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            { h.noJurnal, h.tanggal, h.tipeReferensi, h.idReferensi, h.keterangan.value_or(QString()), h.totalDebit,
+                h.totalKredit, createdAt });
+    const qint64 id = r.lastInsertId.toLongLong();
+    if (v.lines.isEmpty())
+        return;
+    // All lines in one statement: a voucher has at most seven.
+    QString sql = QStringLiteral(
+        "INSERT INTO jurnal_detail (id_jurnal, id_coa, kode_akun, nama_akun, debit, kredit, catatan) VALUES ");
+    QVariantList args;
+    for (qsizetype i = 0; i < v.lines.size(); ++i) {
+        const JurnalDetailModel &l = v.lines.at(i);
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
+        args << id << l.idCoa << l.kodeAkun << l.namaAkun << l.debit << l.kredit << l.catatan.value_or(QString());
+    }
+    db.exec(sql, args);
+}
+
+// `created_at` is set by the writer.
 Voucher voucher(const QString &number, const QString &date, const QString &tipe, qint64 id, const QString &desc)
 {
     Voucher v;
@@ -115,7 +141,6 @@ Voucher voucher(const QString &number, const QString &date, const QString &tipe,
     v.header.tipeReferensi = tipe;
     v.header.idReferensi = id;
     v.header.keterangan = desc;
-    v.header.createdAt = IsoDate::now();
     return v;
 }
 
@@ -215,6 +240,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
         return cashAccountCode(jenisKas) == QLatin1String("1-1001") ? kas : bank;
     };
 
+    const QString runStart = IsoDate::now();
     SyncResult result;
     // Vouchers are written in batches, each batch one transaction; a fault
     // rolls back only the batch it hit, and the existence filter of each read
@@ -224,7 +250,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     auto store = [&](const Voucher &v, int &counter) {
         if (!batch)
             batch.emplace(db);
-        m_repo.insertJurnal(v.header, v.lines);
+        writeVoucher(db, v, runStart);
         ++counter;
         if (++inBatch >= m_batchSize) {
             batch->commit();
@@ -251,7 +277,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 "FROM penjualan_detail WHERE id_penjualan > ? GROUP BY id_penjualan) d ON d.id_penjualan = p.id "
                 "LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS cicilan FROM pembayaran_hutang "
                 "WHERE id_penjualan > ? GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
-                "WHERE p.id > ? AND (p.status IS NULL OR p.status = 'completed') AND ")
+                "WHERE p.id > ? AND COALESCE(p.status, 'completed') = 'completed' AND ")
                 + notPosted("p", "PENJUALAN") + QStringLiteral(" ORDER BY p.id"),
             { from, from, from });
         for (const Row &r : rows) {
@@ -455,14 +481,16 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
         batch->commit();
     batch.reset();
 
+    // The status is wrapped so that the id range (sales) and the fine index
+    // (fines) lead, not the status index, which would read every sale.
     // The fines: those of the sales just posted, and any whose write failed
     // before (a fine that takes the whole total has no sale voucher).
     const Rows missed = db.query(
         QStringLiteral("SELECT p.id, p.no_faktur, p.jenis_kas, p.denda_sewa, p.waktu_kembali_aktual FROM penjualan p "
-                       "WHERE p.denda_sewa > 0 AND (p.status IS NULL OR p.status = 'completed') AND "
+                       "WHERE p.denda_sewa > 0 AND COALESCE(p.status, 'completed') = 'completed' AND "
                        "(p.total - p.denda_sewa <= 0 OR EXISTS (SELECT 1 FROM jurnal j WHERE j.tipe_referensi = "
                        "'PENJUALAN' AND j.id_referensi = p.id)) AND ")
-        + notPosted("p", "DENDA_SEWA") + QStringLiteral(" ORDER BY p.id"));
+        + notPosted("p", "DENDA_SEWA"));
     for (const Row &r : missed) {
         const qint64 id = integer(r.value(key("id")));
         recordReturnSewaJournal(id, text(r, "jenis_kas", QStringLiteral("Kas")),
@@ -503,6 +531,7 @@ void AccountingService::recordReturnSewaJournal(
             chart.get(cashAccountCode(jenisKas)), denda, 0, QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
         v.add(
             chart.get(QStringLiteral("4-1004")), 0, denda, QStringLiteral("Pendapatan Denda Sewa Faktur ") + noFaktur);
+        v.header.createdAt = IsoDate::now();
         m_repo.insertJurnal(v.header, v.lines);
     } catch (const DbError &e) {
         qWarning().noquote()
@@ -563,14 +592,18 @@ AccountingService::NeracaSaldo AccountingService::getNeracaSaldo(const QString &
     return n;
 }
 
-AccountingService::LabaRugi AccountingService::getLaporanLabaRugi(const QString &startDate, const QString &endDate)
+namespace {
+
+using Sums = QHash<qint64, BaseAkuntansiRepository::SaldoAwal>;
+
+AccountingService::LabaRugi labaRugiOf(
+    const QList<CoaModel> &accounts, const Sums &sums, const QString &startDate, const QString &endDate)
 {
-    LabaRugi l;
+    AccountingService::LabaRugi l;
     l.startDate = startDate;
     l.endDate = endDate;
-    const QHash<qint64, BaseAkuntansiRepository::SaldoAwal> sums = m_repo.getSaldoPerCoa(endDate, startDate);
-    for (const CoaModel &a : m_repo.getAllCoa()) {
-        QList<SectionRow> *list = nullptr;
+    for (const CoaModel &a : accounts) {
+        QList<AccountingService::SectionRow> *list = nullptr;
         double *total = nullptr;
         if (a.tipe == QLatin1String("PENDAPATAN")) {
             list = &l.pendapatanList;
@@ -596,13 +629,25 @@ AccountingService::LabaRugi AccountingService::getLaporanLabaRugi(const QString 
     return l;
 }
 
+} // namespace
+
+AccountingService::LabaRugi AccountingService::getLaporanLabaRugi(const QString &startDate, const QString &endDate)
+{
+    const Sums sums = m_repo.getSaldoPerCoa(endDate, startDate);
+    return labaRugiOf(m_repo.getAllCoa(), sums, startDate, endDate);
+}
+
 AccountingService::Neraca AccountingService::getLaporanNeraca(const QString &asOfDate)
 {
     Neraca n;
     n.asOfDate = asOfDate;
     const QList<CoaModel> accounts = m_repo.getAllCoa();
-    const double earnings = getLaporanLabaRugi(QStringLiteral("2000-01-01"), asOfDate).labaBersih;
-    const QHash<qint64, BaseAkuntansiRepository::SaldoAwal> sums = m_repo.getSaldoPerCoa(asOfDate);
+    const Sums sums = m_repo.getSaldoPerCoa(asOfDate);
+    // The earnings count from 2000 on; with no older lines (the usual case)
+    // those are the sums just read, so the journal is read once.
+    const bool older = !m_repo.getJurnalList(QString(), QStringLiteral("1999-12-31"), QString(), 1).isEmpty();
+    const Sums since2000 = older ? m_repo.getSaldoPerCoa(asOfDate, QStringLiteral("2000-01-01")) : sums;
+    const double earnings = labaRugiOf(accounts, since2000, QStringLiteral("2000-01-01"), asOfDate).labaBersih;
     for (const CoaModel &a : accounts) {
         QList<SectionRow> *list = nullptr;
         double *total = nullptr;

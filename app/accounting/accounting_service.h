@@ -112,5 +112,5 @@ public:
 private:
     BaseAkuntansiRepository &m_repo;
     DatabaseSource m_source;
-    int m_batchSize = 500;
+    int m_batchSize = 2000;
 };

@@ -158,6 +158,8 @@ QList<Table> buildTables()
     // The period reports take one status over a date range: equality first
     // lets them read just that range, and the total keeps the sums in the index.
     index(t_penjualan, "idx_penjualan_status_tanggal_total", "status, tanggal, total");
+    // The few sales with a rental fine, for the books.
+    index(t_penjualan, "idx_penjualan_denda", "denda_sewa");
     Table &t_penjualan_detail = add("penjualan_detail",
         {
             col("id_penjualan", T::Integer),
@@ -521,7 +523,7 @@ QList<Table> buildTables()
         });
     // A voucher's lines, and one account's lines for the ledger.
     index(t_jurnal_detail, "idx_jurnal_detail_jurnal", "id_jurnal");
-    index(t_jurnal_detail, "idx_jurnal_detail_coa", "id_coa, id_jurnal");
+    index(t_jurnal_detail, "idx_jurnal_detail_coa", "id_coa, debit, kredit");
     add("cabang",
         {
             col("nama_cabang", T::Text, "", NN),

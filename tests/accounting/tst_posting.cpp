@@ -202,7 +202,7 @@ private slots:
             expected = journalDump(*reference.db);
         }
         bool completed = false;
-        for (int n = 3; !completed; n += 11) {
+        for (int n = 3; !completed; n += 13) {
             QVERIFY2(n < 400, "the run never completed");
             auto handle = ZT_OPEN_ENGINE(engine);
             Books b = open(std::move(handle));

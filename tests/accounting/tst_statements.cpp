@@ -229,7 +229,7 @@ private slots:
         j.post("1999-12-31", { { "1-1001", 5000, 0 }, { "4-1003", 0, 5000 } });
         const AccountingService::Neraca old = j.service.getLaporanNeraca(S("2026-03-01"));
         QVERIFY(!old.isBalanced);
-        QVERIFY(qAbs(old.selisih - 5000.001) < 1e-6);
+        QVERIFY2(qAbs(old.selisih - 5000.001) < 1e-6, qPrintable(QString::number(old.selisih, 'f', 6)));
 
         const AccountingService::Neraca none = j.service.getLaporanNeraca(S("1990-01-01"));
         QVERIFY(none.asetList.isEmpty() && none.ekuitasList.isEmpty());
