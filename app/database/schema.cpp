@@ -158,6 +158,8 @@ QList<Table> buildTables()
     // The period reports take one status over a date range: equality first
     // lets them read just that range, and the total keeps the sums in the index.
     index(t_penjualan, "idx_penjualan_status_tanggal_total", "status, tanggal, total");
+    // The few sales with a rental fine, for the books.
+    index(t_penjualan, "idx_penjualan_denda", "denda_sewa");
     Table &t_penjualan_detail = add("penjualan_detail",
         {
             col("id_penjualan", T::Integer),
@@ -498,7 +500,7 @@ QList<Table> buildTables()
             col("is_system", T::Integer, "1"),
             col("created_at", T::Text),
         });
-    add("jurnal",
+    Table &t_jurnal = add("jurnal",
         {
             unique(col("no_jurnal", T::Varchar50, "", NN)),
             col("tanggal", T::Text, "", NN),
@@ -509,7 +511,10 @@ QList<Table> buildTables()
             col("total_kredit", T::Real, "", NN),
             col("created_at", T::Text, "", NN),
         });
-    add("jurnal_detail",
+    // The posting asks, per source kind, how far it has posted.
+    index(t_jurnal, "idx_jurnal_referensi", "tipe_referensi, id_referensi");
+    index(t_jurnal, "idx_jurnal_tanggal", "tanggal");
+    Table &t_jurnal_detail = add("jurnal_detail",
         {
             ref(col("id_jurnal", T::Integer, "", NN), "jurnal", true),
             ref(col("id_coa", T::Integer, "", NN), "coa"),
@@ -519,6 +524,9 @@ QList<Table> buildTables()
             col("kredit", T::Real, "0"),
             col("catatan", T::Text),
         });
+    // A voucher's lines, and one account's lines for the ledger.
+    index(t_jurnal_detail, "idx_jurnal_detail_jurnal", "id_jurnal");
+    index(t_jurnal_detail, "idx_jurnal_detail_coa", "id_coa, debit, kredit");
     add("cabang",
         {
             col("nama_cabang", T::Text, "", NN),

@@ -4,6 +4,7 @@
 #include "models/coa_model.h"
 #include "models/jurnal_model.h"
 
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -34,4 +35,9 @@ public:
     // Lines of the account on vouchers dated before the date.
     virtual SaldoAwal getSaldoAwalCoa(qint64 idCoa, const QString &date) = 0;
     virtual Rows getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate = {}) = 0;
+    // The same lines as a table: a year of one account is long.
+    virtual RowTable getBukuBesarMutasiTable(qint64 idCoa, const QString &endDate, const QString &startDate = {}) = 0;
+    // Debit and credit sums of every account with lines on vouchers dated
+    // from the start (empty: no bound) up to and including the end, by id.
+    virtual QHash<qint64, SaldoAwal> getSaldoPerCoa(const QString &endDate, const QString &startDate = {}) = 0;
 };

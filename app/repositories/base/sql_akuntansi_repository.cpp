@@ -153,26 +153,120 @@ BaseAkuntansiRepository::SaldoAwal SqlAkuntansiRepository::getSaldoAwalCoa(qint6
     return s;
 }
 
-Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate)
+namespace {
+
+// Journal dates from the start up to and including the end; either may be empty.
+void dateRange(const QString &alias, const QString &startDate, const QString &endDate, QString &sql, QVariantList &args)
+{
+    if (!startDate.isEmpty()) {
+        sql += QStringLiteral(" AND ") + alias + QStringLiteral(".tanggal >= ?");
+        args.append(startDate);
+    }
+    if (!endDate.isEmpty()) {
+        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
+        sql += QStringLiteral(" AND ") + alias
+            + (b.upperInclusive() ? QStringLiteral(".tanggal <= ?") : QStringLiteral(".tanggal < ?"));
+        args.append(b.upper());
+    }
+}
+
+QString mutasiSql(qint64 idCoa, const QString &endDate, const QString &startDate, QVariantList &args)
 {
     QString sql = QStringLiteral(
         "SELECT j.id AS id_jurnal, j.no_jurnal, j.tanggal, j.tipe_referensi, j.keterangan AS keterangan_jurnal, "
         "d.id AS id_detail, d.debit, d.kredit, d.catatan FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal "
         "WHERE d.id_coa = ?");
-    QVariantList args { idCoa };
-    if (!startDate.isEmpty()) {
-        sql += QStringLiteral(" AND j.tanggal >= ?");
-        args.append(startDate);
-    }
-    if (!endDate.isEmpty()) {
-        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
-        sql += b.upperInclusive() ? QStringLiteral(" AND j.tanggal <= ?") : QStringLiteral(" AND j.tanggal < ?");
-        args.append(b.upper());
-    }
+    args = { idCoa };
+    dateRange(QStringLiteral("j"), startDate, endDate, sql, args);
     sql += QStringLiteral(" ORDER BY j.tanggal ASC, j.id ASC, d.id ASC");
+    return sql;
+}
+
+} // namespace
+
+Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate)
+{
+    QVariantList args;
+    const QString sql = mutasiSql(idCoa, endDate, startDate, args);
     Rows rows = m_source().query(sql, args);
     Figure::shape(rows,
         { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
             { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
     return rows;
+}
+
+RowTable SqlAkuntansiRepository::getBukuBesarMutasiTable(qint64 idCoa, const QString &endDate, const QString &startDate)
+{
+    QVariantList args;
+    const QString sql = mutasiSql(idCoa, endDate, startDate, args);
+    RowTable table = m_source().queryTable(sql, args);
+    Figure::shape(table,
+        { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
+            { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
+    return table;
+}
+
+QHash<qint64, BaseAkuntansiRepository::SaldoAwal> SqlAkuntansiRepository::getSaldoPerCoa(
+    const QString &endDate, const QString &startDate)
+{
+    Database &db = m_source();
+    struct Counted {
+        SaldoAwal sums;
+        qint64 lines = 0;
+    };
+    auto sums = [&db](const QString &where, const QVariantList &args) {
+        QString sql = where.isEmpty()
+            ? QStringLiteral("SELECT d.id_coa, SUM(d.debit) AS debit, SUM(d.kredit) AS kredit, COUNT(*) AS n "
+                             "FROM jurnal_detail d")
+            : QStringLiteral(
+                  "SELECT d.id_coa, SUM(d.debit) AS debit, SUM(d.kredit) AS kredit, COUNT(*) AS n FROM jurnal j "
+                  "JOIN jurnal_detail d ON d.id_jurnal = j.id WHERE ")
+                + where;
+        sql += QStringLiteral(" GROUP BY d.id_coa");
+        QHash<qint64, Counted> out;
+        for (const Row &r : db.query(sql, args)) {
+            Counted s;
+            s.sums.debit = rowval::textform::real(r.value(QStringLiteral("debit")));
+            s.sums.kredit = rowval::textform::real(r.value(QStringLiteral("kredit")));
+            s.lines = rowval::textform::integer(r.value(QStringLiteral("n")));
+            out.insert(rowval::textform::integer(r.value(QStringLiteral("id_coa"))), s);
+        }
+        return out;
+    };
+    auto count = [&db](const QString &where, const QVariantList &args) {
+        return rowval::textform::integer(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal j WHERE ") + where, args));
+    };
+    // The vouchers outside the range: before the start, after the end.
+    QStringList outside;
+    QVariantList outsideArgs;
+    QStringList inside;
+    QVariantList insideArgs;
+    if (!startDate.isEmpty()) {
+        outside << QStringLiteral("j.tanggal < ?");
+        outsideArgs << startDate;
+        inside << QStringLiteral("j.tanggal >= ?");
+        insideArgs << startDate;
+    }
+    if (!endDate.isEmpty()) {
+        const PeriodBounds b = PeriodBounds::of(QString(), endDate);
+        outside << (b.upperInclusive() ? QStringLiteral("j.tanggal > ?") : QStringLiteral("j.tanggal >= ?"));
+        outsideArgs << b.upper();
+        inside << (b.upperInclusive() ? QStringLiteral("j.tanggal <= ?") : QStringLiteral("j.tanggal < ?"));
+        insideArgs << b.upper();
+    }
+    const QString outsideWhere = outside.join(QStringLiteral(" OR "));
+    const QString insideWhere = inside.join(QStringLiteral(" AND "));
+    // A range that holds the whole journal (a statement up to today) is
+    // summed in one pass over the lines, without the join. Sums are never
+    // taken apart by subtraction: the figures stay exactly as summed.
+    const bool everything = outside.isEmpty() || count(outsideWhere, outsideArgs) == 0;
+    const QHash<qint64, Counted> counted = everything ? sums(QString(), {}) : sums(insideWhere, insideArgs);
+    QHash<qint64, SaldoAwal> result;
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        // An account whose lines all lie outside has none in the range.
+        if (it->lines > 0)
+            result.insert(it.key(), it->sums);
+    }
+    return result;
 }

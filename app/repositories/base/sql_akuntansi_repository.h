@@ -18,6 +18,8 @@ public:
     bool isReferensiJurnalExists(const QString &tipeReferensi, qint64 idReferensi) override;
     SaldoAwal getSaldoAwalCoa(qint64 idCoa, const QString &date) override;
     Rows getBukuBesarMutasi(qint64 idCoa, const QString &endDate, const QString &startDate = {}) override;
+    RowTable getBukuBesarMutasiTable(qint64 idCoa, const QString &endDate, const QString &startDate = {}) override;
+    QHash<qint64, SaldoAwal> getSaldoPerCoa(const QString &endDate, const QString &startDate = {}) override;
 
 private:
     DatabaseSource m_source;

@@ -1,5 +1,7 @@
 #include "sql_biaya_repository.h"
 
+#include "accounting/journal_reversal.h"
+
 SqlBiayaRepository::SqlBiayaRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -19,5 +21,9 @@ qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
 
 void SqlBiayaRepository::deleteBiaya(qint64 id)
 {
-    m_source().remove(QStringLiteral("biaya"), QStringLiteral("id = ?"), { id });
+    Database &d = m_source();
+    Transaction t(d);
+    JournalReversal::reverseExpense(d, id);
+    d.remove(QStringLiteral("biaya"), QStringLiteral("id = ?"), { id });
+    t.commit();
 }

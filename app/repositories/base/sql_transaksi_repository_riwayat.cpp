@@ -3,6 +3,8 @@
 
 #include "ledgers.h"
 
+#include "accounting/journal_reversal.h"
+
 #include "formats/digits.h"
 
 #include "database/row_values.h"
@@ -177,6 +179,8 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
         if (!sale)
             return true;
+        // Before its payments and savings movements go: their vouchers are reversed too.
+        JournalReversal::reverseSale(d, id);
         putBackStockOf(d, *sale, { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });
         freeSerialsOf(d, id);
         reverseSavingsOf(d, id);

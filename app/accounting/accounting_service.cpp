@@ -1,0 +1,686 @@
+#include "accounting_service.h"
+
+#include "database/db_helper.h"
+#include "database/row_values.h"
+#include "formats/iso_date.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+using rowval::textform::integer;
+using rowval::textform::real;
+
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+
+QString text(const Row &r, const char *k, const QString &fallback = {})
+{
+    const QVariant v = r.value(key(k));
+    return v.isNull() ? fallback : v.toString();
+}
+
+double limited(double v, double upper)
+{
+    return std::clamp(v, 0.0, std::max(upper, 0.0));
+}
+
+struct SeedAccount {
+    const char *code;
+    const char *name;
+    const char *type;
+    const char *normal;
+};
+
+// The chart the posting relies on: ensured before every run.
+const SeedAccount kChart[] = {
+    { "1-1001", "Kas Toko", "ASET", "DEBIT" },
+    { "1-1002", "Bank / Non-Tunai", "ASET", "DEBIT" },
+    { "1-1003", "Piutang Usaha", "ASET", "DEBIT" },
+    { "1-1004", "Persediaan Barang Dagang", "ASET", "DEBIT" },
+    { "1-1005", "Saldo Deposit PPOB", "ASET", "DEBIT" },
+    { "2-1001", "Hutang Usaha (Dagang)", "KEWAJIBAN", "KREDIT" },
+    { "2-1002", "Hutang Konsinyasi", "KEWAJIBAN", "KREDIT" },
+    { "2-1003", "Hutang Pajak / PPN", "KEWAJIBAN", "KREDIT" },
+    { "2-1004", "Tabungan / Deposit Konsumen", "KEWAJIBAN", "KREDIT" },
+    { "3-1001", "Modal Pemilik", "EKUITAS", "KREDIT" },
+    { "3-1002", "Prive Pemilik", "EKUITAS", "DEBIT" },
+    { "3-1003", "Laba Ditahan / Berjalan", "EKUITAS", "KREDIT" },
+    { "4-1001", "Pendapatan Penjualan Toko", "PENDAPATAN", "KREDIT" },
+    { "4-1002", "Pendapatan PPOB & Jasa", "PENDAPATAN", "KREDIT" },
+    { "4-1003", "Pendapatan Lain-lain", "PENDAPATAN", "KREDIT" },
+    { "4-1004", "Pendapatan Sewa & Rental", "PENDAPATAN", "KREDIT" },
+    { "5-1001", "Beban Pokok Penjualan (HPP)", "HPP", "DEBIT" },
+    { "6-1001", "Beban Gaji & Upah", "BEBAN", "DEBIT" },
+    { "6-1002", "Beban Listrik, Air & Internet", "BEBAN", "DEBIT" },
+    { "6-1003", "Beban Sewa Tempat", "BEBAN", "DEBIT" },
+    { "6-1004", "Beban Transportasi & Logistik", "BEBAN", "DEBIT" },
+    { "6-1005", "Beban Perlengkapan & ATK", "BEBAN", "DEBIT" },
+    { "6-1006", "Beban Kerusakan / Selisih Stok", "BEBAN", "DEBIT" },
+    { "6-1009", "Beban Operasional Lain-lain", "BEBAN", "DEBIT" },
+};
+
+// The accounts of one run by code; a code that is not there fails the run
+// rather than putting a line on some other account.
+class Chart {
+public:
+    explicit Chart(const QList<CoaModel> &accounts)
+    {
+        for (const CoaModel &a : accounts)
+            m_byCode.insert(a.kodeAkun, a);
+    }
+    const CoaModel &get(const QString &code) const
+    {
+        const auto it = m_byCode.constFind(code);
+        if (it == m_byCode.constEnd() || !it->id)
+            throw DbError(QStringLiteral("Akun ") + code + QStringLiteral(" tidak ditemukan"));
+        return *it;
+    }
+
+private:
+    QHash<QString, CoaModel> m_byCode;
+};
+
+struct Voucher {
+    JurnalModel header;
+    QList<JurnalDetailModel> lines;
+
+    void add(const CoaModel &account, double debit, double kredit, const QString &note)
+    {
+        if (debit <= 0 && kredit <= 0)
+            return;
+        JurnalDetailModel l;
+        l.idCoa = account.id.value_or(0);
+        l.kodeAkun = account.kodeAkun;
+        l.namaAkun = account.namaAkun;
+        l.debit = debit;
+        l.kredit = kredit;
+        l.catatan = note;
+        lines.append(l);
+        header.totalDebit += debit;
+        header.totalKredit += kredit;
+    }
+};
+
+// Writes a voucher and its lines on the open batch: fixed statements, no
+// savepoint of its own (the batch is the unit that rolls back).
+void writeVoucher(Database &db, const Voucher &v, const QString &createdAt)
+{
+    const JurnalModel &h = v.header;
+    const Database::ExecResult r
+        = db.exec(QStringLiteral("INSERT INTO jurnal (no_jurnal, tanggal, tipe_referensi, id_referensi, keterangan, "
+                                 "total_debit, total_kredit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            { h.noJurnal, h.tanggal, h.tipeReferensi, h.idReferensi, h.keterangan.value_or(QString()), h.totalDebit,
+                h.totalKredit, createdAt });
+    const qint64 id = r.lastInsertId.toLongLong();
+    if (v.lines.isEmpty())
+        return;
+    // All lines in one statement: a voucher has at most seven.
+    QString sql = QStringLiteral(
+        "INSERT INTO jurnal_detail (id_jurnal, id_coa, kode_akun, nama_akun, debit, kredit, catatan) VALUES ");
+    QVariantList args;
+    for (qsizetype i = 0; i < v.lines.size(); ++i) {
+        const JurnalDetailModel &l = v.lines.at(i);
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
+        args << id << l.idCoa << l.kodeAkun << l.namaAkun << l.debit << l.kredit << l.catatan.value_or(QString());
+    }
+    db.exec(sql, args);
+}
+
+// `created_at` is set by the writer.
+Voucher voucher(const QString &number, const QString &date, const QString &tipe, qint64 id, const QString &desc)
+{
+    Voucher v;
+    v.header.noJurnal = number;
+    v.header.tanggal = date;
+    v.header.tipeReferensi = tipe;
+    v.header.idReferensi = id;
+    v.header.keterangan = desc;
+    return v;
+}
+
+// The journal date of a source row; nullopt (with a diagnostic) for a date
+// that does not parse, so the row is never booked on the wrong day.
+std::optional<QString> journalDate(const Row &r, const char *column, const QString &what, qint64 id)
+{
+    const QString raw = text(r, column);
+    const QDateTime when = raw.trimmed().isEmpty() ? QDateTime() : IsoDate::parse(raw);
+    if (!when.isValid()) {
+        qWarning().noquote() << QStringLiteral("⚠️ Jurnal: %1 #%2 dilewati, tanggal tidak terbaca: \"%3\"")
+                                    .arg(what)
+                                    .arg(id)
+                                    .arg(raw);
+        return std::nullopt;
+    }
+    return IsoDate::dateText(when.date());
+}
+
+// The highest source id of a journal type already posted: a run reads only
+// the rows above it.
+qint64 postedUpTo(Database &db, const QString &tipe)
+{
+    return integer(
+        db.scalar(QStringLiteral("SELECT MAX(id_referensi) FROM jurnal WHERE tipe_referensi = ?"), { tipe }));
+}
+
+QString notPosted(const char *alias, const char *tipe)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM jurnal j WHERE j.tipe_referensi = '") + QLatin1String(tipe)
+        + QStringLiteral("' AND j.id_referensi = ") + QLatin1String(alias) + QStringLiteral(".id)");
+}
+
+bool isDebitNormal(const CoaModel &a)
+{
+    return a.saldoNormal.toUpper() == QLatin1String("DEBIT");
+}
+
+} // namespace
+
+AccountingService::AccountingService(BaseAkuntansiRepository &repository, DatabaseSource source)
+    : m_repo(repository)
+    , m_source(std::move(source))
+{
+}
+
+QString AccountingService::cashAccountCode(const QString &jenisKas)
+{
+    const QString x = jenisKas.toLower();
+    return x.contains(QLatin1String("tunai")) || x == QLatin1String("kas") ? QStringLiteral("1-1001")
+                                                                           : QStringLiteral("1-1002");
+}
+
+QString AccountingService::expenseAccountCode(const QString &kategori)
+{
+    const QString k = kategori.toLower();
+    auto any = [&k](std::initializer_list<const char *> words) {
+        for (const char *w : words) {
+            if (k.contains(QLatin1String(w)))
+                return true;
+        }
+        return false;
+    };
+    if (any({ "gaji", "upah" }))
+        return QStringLiteral("6-1001");
+    if (any({ "listrik", "air", "internet", "wifi" }))
+        return QStringLiteral("6-1002");
+    if (any({ "sewa" }))
+        return QStringLiteral("6-1003");
+    if (any({ "transport", "bensin", "ongkir" }))
+        return QStringLiteral("6-1004");
+    if (any({ "atk", "perlengkapan" }))
+        return QStringLiteral("6-1005");
+    return QStringLiteral("6-1009");
+}
+
+QString AccountingService::mirrorExpenseCategory()
+{
+    return QStringLiteral("Setoran Konsinyasi");
+}
+
+AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
+{
+    Database &db = m_source();
+    for (const SeedAccount &a : kChart) {
+        DBHelper::ensureAccount(db, QString::fromLatin1(a.code), QString::fromUtf8(a.name), QString::fromLatin1(a.type),
+            QString::fromLatin1(a.normal));
+    }
+    const Chart chart(m_repo.getAllCoa());
+    auto acc = [&chart](const char *code) -> const CoaModel & { return chart.get(QString::fromLatin1(code)); };
+    const CoaModel &kas = acc("1-1001"), &bank = acc("1-1002"), &piutang = acc("1-1003"), &persediaan = acc("1-1004"),
+                   &hutangUsaha = acc("2-1001"), &hutangKonsinyasi = acc("2-1002"), &tabungan = acc("2-1004"),
+                   &penjualan = acc("4-1001"), &sewa = acc("4-1004"), &hpp = acc("5-1001");
+    for (const char *code : { "6-1001", "6-1002", "6-1003", "6-1004", "6-1005", "6-1009" })
+        acc(code);
+    auto cash = [&](const QString &jenisKas) -> const CoaModel & {
+        return cashAccountCode(jenisKas) == QLatin1String("1-1001") ? kas : bank;
+    };
+
+    const QString runStart = IsoDate::now();
+    SyncResult result;
+    // Vouchers are written in batches, each batch one transaction; a fault
+    // rolls back only the batch it hit, and the existence filter of each read
+    // keeps a rerun from writing anything twice.
+    std::optional<Transaction> batch;
+    int inBatch = 0;
+    auto store = [&](const Voucher &v, int &counter) {
+        if (!batch)
+            batch.emplace(db);
+        writeVoucher(db, v, runStart);
+        ++counter;
+        if (++inBatch >= m_batchSize) {
+            batch->commit();
+            batch.reset();
+            inBatch = 0;
+        }
+    };
+
+    // Sales. An open bill may be completed later under its old id, so the
+    // scan never starts above the oldest one still open.
+    {
+        qint64 from = postedUpTo(db, QStringLiteral("PENJUALAN"));
+        const QVariant oldestOpen = db.scalar(QStringLiteral("SELECT MIN(id) FROM penjualan WHERE status = 'pending'"));
+        if (!oldestOpen.isNull())
+            from = std::min(from, integer(oldestOpen) - 1);
+        const Rows rows = db.query(
+            QStringLiteral(
+                "SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
+                "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, p.waktu_kembali_aktual, d.hpp, d.sewa, h.cicilan "
+                "FROM penjualan p "
+                "LEFT JOIN (SELECT id_penjualan, "
+                "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
+                "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
+                "FROM penjualan_detail WHERE id_penjualan > ? GROUP BY id_penjualan) d ON d.id_penjualan = p.id "
+                "LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS cicilan FROM pembayaran_hutang "
+                "WHERE id_penjualan > ? GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
+                "WHERE p.id > ? AND COALESCE(p.status, 'completed') = 'completed' AND ")
+                + notPosted("p", "PENJUALAN") + QStringLiteral(" ORDER BY p.id"),
+            { from, from, from });
+        for (const Row &r : rows) {
+            const qint64 id = integer(r.value(key("id")));
+            if (id < 1)
+                continue;
+            const double total = real(r.value(key("total")));
+            const double fine = real(r.value(key("denda_sewa")));
+            // The fine has a voucher of its own: the sale covers the rest only.
+            const double t = std::max(total - fine, 0.0);
+            if (t <= 0 && fine <= 0)
+                continue;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Penjualan"), id);
+            if (!date)
+                continue;
+            const double bayar = real(r.value(key("bayar")));
+            const double p = bayar - fine > 0 ? bayar - fine : bayar;
+            const bool credit = integer(r.value(key("is_hutang"))) == 1;
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            const QString n = text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id));
+            const double h = real(r.value(key("hpp")));
+            double s = real(r.value(key("sewa")));
+            const double c = real(r.value(key("cicilan")));
+            double cashPart = t, receivable = 0;
+            if (credit) {
+                cashPart = limited(p - c, t);
+                receivable = limited(t - cashPart, t);
+            } else if (c > 0) {
+                cashPart = limited(t - c, t);
+                receivable = limited(c, t);
+            }
+            const double b = limited(real(r.value(key("bayar_tabungan"))), t);
+            if (b > 0) {
+                cashPart = limited(cashPart - b, t);
+                receivable = limited(t - cashPart - b, t);
+            }
+            s = limited(s, t);
+            const double g = limited(t - s, t);
+            if (t > 0) {
+                Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"),
+                    id,
+                    (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
+                v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
+                v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
+                v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
+                v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
+                v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
+                v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
+                v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
+                store(v, result.penjualan);
+            }
+        }
+    }
+
+    // Purchases; a consignment receipt is stock owed to its supplier, paid
+    // only by the payout.
+    {
+        const qint64 from = postedUpTo(db, QStringLiteral("PEMBELIAN"));
+        const Rows rows = db.query(QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.jenis_transaksi, "
+                                                  "b.supplier FROM pembelian b WHERE b.id > ? AND ")
+                + notPosted("b", "PEMBELIAN") + QStringLiteral(" ORDER BY b.id"),
+            { from });
+        for (const Row &r : rows) {
+            const qint64 id = integer(r.value(key("id")));
+            const double amount = real(r.value(key("total")));
+            if (id < 1 || amount <= 0)
+                continue;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pembelian"), id);
+            if (!date)
+                continue;
+            const QString n = text(r, "no_faktur", QStringLiteral("PO-") + QString::number(id));
+            const QString supplier = text(r, "supplier");
+            const QString kind = text(r, "jenis_transaksi", QStringLiteral("tunai")).toLower();
+            const CoaModel &against = kind == QLatin1String("konsinyasi")           ? hutangKonsinyasi
+                : kind == QLatin1String("tempo") || kind == QLatin1String("kredit") ? hutangUsaha
+                                                                                    : kas;
+            Voucher v = voucher(QStringLiteral("JRN-PB-") + QString::number(id), *date, QStringLiteral("PEMBELIAN"), id,
+                QStringLiteral("Pembelian Stok ") + n);
+            const QString tail = n + QStringLiteral(" (") + supplier + u')';
+            v.add(persediaan, amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
+            v.add(against, 0, amount, QStringLiteral("Pembayaran/Hutang Faktur ") + tail);
+            store(v, result.pembelian);
+        }
+    }
+
+    // Expenses, except the mirror row of a consignment payout.
+    {
+        const qint64 from = postedUpTo(db, QStringLiteral("BIAYA"));
+        const Rows rows = db.query(QStringLiteral("SELECT b.id, b.tanggal, b.kategori, b.deskripsi, b.nominal, "
+                                                  "b.jenis_kas FROM biaya b WHERE b.id > ? AND "
+                                                  "(b.kategori IS NULL OR b.kategori <> ?) AND ")
+                + notPosted("b", "BIAYA") + QStringLiteral(" ORDER BY b.id"),
+            { from, mirrorExpenseCategory() });
+        for (const Row &r : rows) {
+            const qint64 id = integer(r.value(key("id")));
+            const double amount = real(r.value(key("nominal")));
+            if (id < 1 || amount <= 0)
+                continue;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Biaya"), id);
+            if (!date)
+                continue;
+            const QString k = text(r, "kategori");
+            const QString d = text(r, "deskripsi");
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            Voucher v = voucher(QStringLiteral("JRN-BY-") + QString::number(id), *date, QStringLiteral("BIAYA"), id,
+                QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
+            v.add(chart.get(expenseAccountCode(k)), amount, 0, k + QStringLiteral(" - ") + d);
+            v.add(cash(x), 0, amount, QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k);
+            store(v, result.biaya);
+        }
+    }
+
+    // Payments on credit sales.
+    {
+        const qint64 from = postedUpTo(db, QStringLiteral("HUTANG"));
+        const Rows rows = db.query(QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas "
+                                                  "FROM pembayaran_hutang h WHERE h.id > ? AND ")
+                + notPosted("h", "HUTANG") + QStringLiteral(" ORDER BY h.id"),
+            { from });
+        for (const Row &r : rows) {
+            const qint64 id = integer(r.value(key("id")));
+            const double amount = real(r.value(key("jumlah")));
+            if (id < 1 || amount <= 0)
+                continue;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pelunasan"), id);
+            if (!date)
+                continue;
+            const QString q = QString::number(integer(r.value(key("id_penjualan"))));
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), *date, QStringLiteral("HUTANG"), id,
+                QStringLiteral("Pelunasan Piutang Penjualan #") + q);
+            v.add(cash(x), amount, 0, QStringLiteral("Pelunasan piutang penjualan #") + q);
+            v.add(piutang, 0, amount, QStringLiteral("Pengurangan piutang usaha #") + q);
+            store(v, result.hutang);
+        }
+    }
+
+    // Consignment payouts: the one cash-out of a consignment cycle.
+    {
+        const qint64 from = postedUpTo(db, QStringLiteral("KONSINYASI"));
+        const Rows rows = db.query(QStringLiteral("SELECT k.id, k.tanggal, k.total_setoran, k.catatan, k.jenis_kas "
+                                                  "FROM konsinyasi_setoran k WHERE k.id > ? AND ")
+                + notPosted("k", "KONSINYASI") + QStringLiteral(" ORDER BY k.id"),
+            { from });
+        for (const Row &r : rows) {
+            const qint64 id = integer(r.value(key("id")));
+            const double amount = real(r.value(key("total_setoran")));
+            if (id < 1 || amount <= 0)
+                continue;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Setoran konsinyasi"), id);
+            if (!date)
+                continue;
+            const QString note = text(r, "catatan");
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            Voucher v = voucher(QStringLiteral("JRN-KS-") + QString::number(id), *date, QStringLiteral("KONSINYASI"),
+                id, QStringLiteral("Setoran Konsinyasi ") + note);
+            v.add(hutangKonsinyasi, amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
+            v.add(cash(x), 0, amount, QStringLiteral("Setoran konsinyasi via ") + x);
+            store(v, result.konsinyasi);
+        }
+    }
+
+    // Savings movements; savings spent on a sale are in the sale's voucher.
+    {
+        const qint64 from = postedUpTo(db, QStringLiteral("TABUNGAN"));
+        const Rows rows = db.query(
+            QStringLiteral("SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
+                           "WHERE t.id > ? AND UPPER(t.jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK') AND ")
+                + notPosted("t", "TABUNGAN") + QStringLiteral(" ORDER BY t.id"),
+            { from });
+        for (const Row &r : rows) {
+            const qint64 id = integer(r.value(key("id")));
+            const double amount = real(r.value(key("nominal")));
+            if (id < 1 || amount <= 0)
+                continue;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Tabungan"), id);
+            if (!date)
+                continue;
+            const QString j = text(r, "jenis", QStringLiteral("SETOR")).toUpper();
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            const QString note = text(r, "catatan");
+            QString m = j == QLatin1String("TARIK") ? QStringLiteral("Penarikan Tabungan Pelanggan")
+                : j == QLatin1String("KEMBALIAN")   ? QStringLiteral("Kembalian Masuk Tabungan Pelanggan")
+                                                    : QStringLiteral("Setoran Tabungan Pelanggan");
+            if (!note.isEmpty())
+                m += QStringLiteral(": ") + note;
+            Voucher v
+                = voucher(QStringLiteral("JRN-TB-") + QString::number(id), *date, QStringLiteral("TABUNGAN"), id, m);
+            if (j == QLatin1String("TARIK")) {
+                v.add(tabungan, amount, 0, m);
+                v.add(cash(x), 0, amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
+            } else {
+                v.add(cash(x), amount, 0, QStringLiteral("Penerimaan kas tabungan (") + x + u')');
+                v.add(tabungan, 0, amount, m);
+            }
+            store(v, result.tabungan);
+        }
+    }
+
+    if (batch)
+        batch->commit();
+    batch.reset();
+
+    // The status is wrapped so that the id range (sales) and the fine index
+    // (fines) lead, not the status index, which would read every sale.
+    // The fines: those of the sales just posted, and any whose write failed
+    // before (a fine that takes the whole total has no sale voucher).
+    const Rows missed = db.query(
+        QStringLiteral("SELECT p.id, p.no_faktur, p.jenis_kas, p.denda_sewa, p.waktu_kembali_aktual FROM penjualan p "
+                       "WHERE p.denda_sewa > 0 AND COALESCE(p.status, 'completed') = 'completed' AND "
+                       "(p.total - p.denda_sewa <= 0 OR EXISTS (SELECT 1 FROM jurnal j WHERE j.tipe_referensi = "
+                       "'PENJUALAN' AND j.id_referensi = p.id)) AND ")
+        + notPosted("p", "DENDA_SEWA"));
+    for (const Row &r : missed) {
+        const qint64 id = integer(r.value(key("id")));
+        recordReturnSewaJournal(id, text(r, "jenis_kas", QStringLiteral("Kas")),
+            text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id)), real(r.value(key("denda_sewa"))),
+            text(r, "waktu_kembali_aktual"));
+    }
+    return result;
+}
+
+void AccountingService::recordReturnSewaJournal(
+    qint64 idPenjualan, const QString &jenisKas, const QString &noFaktur, double denda, const QString &waktuKembali)
+{
+    if (denda <= 0)
+        return;
+    try {
+        Database &db = m_source();
+        if (m_repo.isReferensiJurnalExists(QStringLiteral("DENDA_SEWA"), idPenjualan))
+            return;
+        if (!m_repo.isReferensiJurnalExists(QStringLiteral("PENJUALAN"), idPenjualan)) {
+            // Not posted yet: the posting writes the fine after the sale. A
+            // fine that takes the whole total leaves no sale voucher to wait for.
+            const std::optional<Row> sale
+                = db.queryOne(QStringLiteral("SELECT total, denda_sewa FROM penjualan WHERE id = ?"), { idPenjualan });
+            if (!sale || real(sale->value(key("total"))) - real(sale->value(key("denda_sewa"))) > 0)
+                return;
+        }
+        QString back = waktuKembali;
+        if (back.trimmed().isEmpty()) {
+            back = db.scalar(QStringLiteral("SELECT waktu_kembali_aktual FROM penjualan WHERE id = ?"), { idPenjualan })
+                       .toString();
+        }
+        const QDateTime when = IsoDate::parse(back);
+        const QString date = IsoDate::dateText(when.isValid() ? when.date() : QDate::currentDate());
+        const Chart chart(m_repo.getAllCoa());
+        Voucher v = voucher(QStringLiteral("JRN-DS-") + QString::number(idPenjualan), date,
+            QStringLiteral("DENDA_SEWA"), idPenjualan, QStringLiteral("Denda Pengembalian Sewa Faktur ") + noFaktur);
+        v.add(
+            chart.get(cashAccountCode(jenisKas)), denda, 0, QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
+        v.add(
+            chart.get(QStringLiteral("4-1004")), 0, denda, QStringLiteral("Pendapatan Denda Sewa Faktur ") + noFaktur);
+        v.header.createdAt = IsoDate::now();
+        m_repo.insertJurnal(v.header, v.lines);
+    } catch (const DbError &e) {
+        qWarning().noquote()
+            << QStringLiteral("⚠️ Jurnal denda sewa #%1 gagal: %2").arg(idPenjualan).arg(e.message());
+    }
+}
+
+AccountingService::BukuBesar AccountingService::getBukuBesar(
+    qint64 idCoa, const QString &startDate, const QString &endDate)
+{
+    const std::optional<CoaModel> coa = m_repo.getCoaById(idCoa);
+    if (!coa)
+        throw DbError(QStringLiteral("Akun tidak ditemukan"));
+    const bool debitNormal = isDebitNormal(*coa);
+    BukuBesar b;
+    b.coa = *coa;
+    const BaseAkuntansiRepository::SaldoAwal opening = m_repo.getSaldoAwalCoa(idCoa, startDate);
+    b.saldoAwal = debitNormal ? opening.debit - opening.kredit : opening.kredit - opening.debit;
+    double running = b.saldoAwal;
+    b.mutasi = m_repo.getBukuBesarMutasiTable(idCoa, endDate, startDate);
+    const int debitColumn = b.mutasi.columnIndex(key("debit"));
+    const int kreditColumn = b.mutasi.columnIndex(key("kredit"));
+    const int runningColumn = b.mutasi.addColumn(QStringLiteral("saldo_berjalan"));
+    for (qsizetype i = 0; i < b.mutasi.rowCount(); ++i) {
+        const double d = real(b.mutasi.cell(i, debitColumn));
+        const double k = real(b.mutasi.cell(i, kreditColumn));
+        running += debitNormal ? d - k : k - d;
+        b.mutasi.setCell(i, runningColumn, running);
+        b.totalDebit += d;
+        b.totalKredit += k;
+    }
+    b.saldoAkhir = running;
+    return b;
+}
+
+AccountingService::NeracaSaldo AccountingService::getNeracaSaldo(const QString &asOfDate)
+{
+    NeracaSaldo n;
+    n.asOfDate = asOfDate;
+    const QHash<qint64, BaseAkuntansiRepository::SaldoAwal> sums = m_repo.getSaldoPerCoa(asOfDate);
+    for (const CoaModel &a : m_repo.getAllCoa()) {
+        if (!a.id)
+            continue;
+        const BaseAkuntansiRepository::SaldoAwal s = sums.value(*a.id);
+        if (s.debit <= 0 && s.kredit <= 0)
+            continue;
+        NeracaSaldoRow row;
+        row.coa = a;
+        const double net = isDebitNormal(a) ? s.debit - s.kredit : s.kredit - s.debit;
+        const bool onDebit = isDebitNormal(a) == (net >= 0);
+        (onDebit ? row.debit : row.kredit) = std::abs(net);
+        n.totalDebit += row.debit;
+        n.totalKredit += row.kredit;
+        n.accounts.append(row);
+    }
+    n.selisih = std::abs(n.totalDebit - n.totalKredit);
+    n.isBalanced = n.selisih < 1;
+    return n;
+}
+
+namespace {
+
+using Sums = QHash<qint64, BaseAkuntansiRepository::SaldoAwal>;
+
+AccountingService::LabaRugi labaRugiOf(
+    const QList<CoaModel> &accounts, const Sums &sums, const QString &startDate, const QString &endDate)
+{
+    AccountingService::LabaRugi l;
+    l.startDate = startDate;
+    l.endDate = endDate;
+    for (const CoaModel &a : accounts) {
+        QList<AccountingService::SectionRow> *list = nullptr;
+        double *total = nullptr;
+        if (a.tipe == QLatin1String("PENDAPATAN")) {
+            list = &l.pendapatanList;
+            total = &l.totalPendapatan;
+        } else if (a.tipe == QLatin1String("HPP")) {
+            list = &l.hppList;
+            total = &l.totalHpp;
+        } else if (a.tipe == QLatin1String("BEBAN")) {
+            list = &l.bebanList;
+            total = &l.totalBeban;
+        }
+        if (!a.id || !list)
+            continue;
+        const BaseAkuntansiRepository::SaldoAwal s = sums.value(*a.id);
+        const double nominal = list == &l.pendapatanList ? s.kredit - s.debit : s.debit - s.kredit;
+        if (std::abs(nominal) > 0.001) {
+            list->append({ a, nominal });
+            *total += nominal;
+        }
+    }
+    l.labaKotor = l.totalPendapatan - l.totalHpp;
+    l.labaBersih = l.totalPendapatan - l.totalHpp - l.totalBeban;
+    return l;
+}
+
+} // namespace
+
+AccountingService::LabaRugi AccountingService::getLaporanLabaRugi(const QString &startDate, const QString &endDate)
+{
+    const Sums sums = m_repo.getSaldoPerCoa(endDate, startDate);
+    return labaRugiOf(m_repo.getAllCoa(), sums, startDate, endDate);
+}
+
+AccountingService::Neraca AccountingService::getLaporanNeraca(const QString &asOfDate)
+{
+    Neraca n;
+    n.asOfDate = asOfDate;
+    const QList<CoaModel> accounts = m_repo.getAllCoa();
+    const Sums sums = m_repo.getSaldoPerCoa(asOfDate);
+    // The earnings count from 2000 on; with no older lines (the usual case)
+    // those are the sums just read, so the journal is read once.
+    const bool older = !m_repo.getJurnalList(QString(), QStringLiteral("1999-12-31"), QString(), 1).isEmpty();
+    const Sums since2000 = older ? m_repo.getSaldoPerCoa(asOfDate, QStringLiteral("2000-01-01")) : sums;
+    const double earnings = labaRugiOf(accounts, since2000, QStringLiteral("2000-01-01"), asOfDate).labaBersih;
+    for (const CoaModel &a : accounts) {
+        QList<SectionRow> *list = nullptr;
+        double *total = nullptr;
+        if (a.tipe == QLatin1String("ASET")) {
+            list = &n.asetList;
+            total = &n.totalAset;
+        } else if (a.tipe == QLatin1String("KEWAJIBAN")) {
+            list = &n.liabilitasList;
+            total = &n.totalLiabilitas;
+        } else if (a.tipe == QLatin1String("EKUITAS")) {
+            list = &n.ekuitasList;
+            total = &n.totalEkuitas;
+        }
+        if (!a.id || !list)
+            continue;
+        const BaseAkuntansiRepository::SaldoAwal s = sums.value(*a.id);
+        const double nominal = list == &n.asetList ? s.debit - s.kredit : s.kredit - s.debit;
+        if (std::abs(nominal) > 0.001) {
+            list->append({ a, nominal });
+            *total += nominal;
+        }
+    }
+    if (std::abs(earnings) > 0.001) {
+        CoaModel current;
+        current.kodeAkun = QStringLiteral("3-1003");
+        current.namaAkun = QStringLiteral("Laba Periode Berjalan");
+        current.tipe = QStringLiteral("EKUITAS");
+        current.saldoNormal = QStringLiteral("KREDIT");
+        n.ekuitasList.append({ current, earnings });
+        n.totalEkuitas += earnings;
+    }
+    n.totalLiabilitasEkuitas = n.totalLiabilitas + n.totalEkuitas;
+    n.selisih = std::abs(n.totalAset - n.totalLiabilitasEkuitas);
+    n.isBalanced = n.selisih < 1;
+    return n;
+}

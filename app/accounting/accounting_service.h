@@ -1,0 +1,116 @@
+#pragma once
+
+#include "database/database_source.h"
+#include "repositories/base/base_akuntansi_repository.h"
+
+#include <QList>
+#include <QString>
+
+// The books: posting of the stored business rows into balanced vouchers, the
+// rental-fine voucher, and the four statements computed from the journal
+// lines. Keeps nothing between calls.
+class AccountingService {
+public:
+    // Vouchers written by one posting run, per source kind. Fine vouchers are
+    // not counted.
+    struct SyncResult {
+        int penjualan = 0;
+        int pembelian = 0;
+        int biaya = 0;
+        int hutang = 0;
+        int konsinyasi = 0;
+        int tabungan = 0;
+        int total() const { return penjualan + pembelian + biaya + hutang + konsinyasi + tabungan; }
+    };
+
+    struct BukuBesar {
+        CoaModel coa;
+        double saldoAwal = 0.0;
+        double totalDebit = 0.0;
+        double totalKredit = 0.0;
+        double saldoAkhir = 0.0;
+        RowTable mutasi; // the repository's lines with a `saldo_berjalan` column added
+    };
+
+    struct NeracaSaldoRow {
+        CoaModel coa;
+        double debit = 0.0;
+        double kredit = 0.0;
+    };
+    struct NeracaSaldo {
+        QString asOfDate;
+        QList<NeracaSaldoRow> accounts;
+        double totalDebit = 0.0;
+        double totalKredit = 0.0;
+        bool isBalanced = true;
+        double selisih = 0.0;
+    };
+
+    struct SectionRow {
+        CoaModel coa;
+        double nominal = 0.0;
+    };
+    struct LabaRugi {
+        QString startDate;
+        QString endDate;
+        QList<SectionRow> pendapatanList;
+        double totalPendapatan = 0.0;
+        QList<SectionRow> hppList;
+        double totalHpp = 0.0;
+        double labaKotor = 0.0;
+        QList<SectionRow> bebanList;
+        double totalBeban = 0.0;
+        double labaBersih = 0.0;
+    };
+    struct Neraca {
+        QString asOfDate;
+        QList<SectionRow> asetList;
+        double totalAset = 0.0;
+        QList<SectionRow> liabilitasList;
+        double totalLiabilitas = 0.0;
+        QList<SectionRow> ekuitasList; // the current-earnings row last
+        double totalEkuitas = 0.0;
+        double totalLiabilitasEkuitas = 0.0;
+        bool isBalanced = true;
+        double selisih = 0.0;
+    };
+
+    // `source` is the handle the repository writes to: the posted rows and
+    // their journals always live in the same database.
+    AccountingService(BaseAkuntansiRepository &repository, DatabaseSource source);
+
+    // Posts every source row not posted yet. Reads only the rows past what
+    // is already posted, in batches of one transaction each; a failure throws
+    // DbError and leaves the batches written before it, and a rerun goes on
+    // from there without writing anything twice.
+    SyncResult syncTransactionsToJournal();
+
+    // The fine of a rental return as a voucher of its own, once per sale and
+    // only after the sale's voucher. Dated by the return time ("" reads the
+    // sale's return time, else today). Never throws: a failure is logged.
+    void recordReturnSewaJournal(qint64 idPenjualan, const QString &jenisKas, const QString &noFaktur, double denda,
+        const QString &waktuKembali = {});
+
+    // Dates are "yyyy-MM-dd". getBukuBesar throws "Akun tidak ditemukan" for
+    // an unknown account; repository errors pass through.
+    BukuBesar getBukuBesar(qint64 idCoa, const QString &startDate, const QString &endDate);
+    NeracaSaldo getNeracaSaldo(const QString &asOfDate);
+    LabaRugi getLaporanLabaRugi(const QString &startDate, const QString &endDate);
+    Neraca getLaporanNeraca(const QString &asOfDate);
+
+    // The cash account of a cash type, for every source kind.
+    static QString cashAccountCode(const QString &jenisKas);
+    // The expense account of an expense category.
+    static QString expenseAccountCode(const QString &kategori);
+    // Category of the expense row a consignment payout mirrors; the payout is
+    // posted, the mirror is not.
+    static QString mirrorExpenseCategory();
+
+    // Vouchers per batch transaction (tests make it small).
+    void setBatchSize(int vouchers) { m_batchSize = std::max(1, vouchers); }
+
+private:
+    BaseAkuntansiRepository &m_repo;
+    DatabaseSource m_source;
+    int m_batchSize = 2000;
+};

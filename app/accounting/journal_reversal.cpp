@@ -1,0 +1,81 @@
+#include "journal_reversal.h"
+
+#include "database/row_values.h"
+#include "formats/iso_date.h"
+
+#include <QDate>
+
+namespace {
+
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+
+void reverseVouchers(Database &db, const QString &tipe, qint64 idReferensi)
+{
+    const Rows vouchers
+        = db.query(QStringLiteral("SELECT * FROM jurnal WHERE tipe_referensi = ? AND id_referensi = ? ORDER BY id"),
+            { tipe, idReferensi });
+    for (const Row &v : vouchers) {
+        const qint64 id = rowval::textform::integer(v.value(key("id")));
+        const QString number = v.value(key("no_jurnal")).toString();
+        const QString reversal = QStringLiteral("JRN-RV-") + number.mid(number.startsWith(key("JRN-")) ? 4 : 0);
+        if (db.queryOne(QStringLiteral("SELECT id FROM jurnal WHERE no_jurnal = ?"), { reversal }))
+            continue;
+        const qint64 newId = db.insert(key("jurnal"),
+            { { key("no_jurnal"), reversal }, { key("tanggal"), IsoDate::dateText(QDate::currentDate()) },
+                { key("tipe_referensi"), QString::fromLatin1(JournalReversal::kTipe) }, { key("id_referensi"), id },
+                { key("keterangan"),
+                    QString(QStringLiteral("Pembalikan ") + number + QStringLiteral(" (transaksi dihapus)")) },
+                { key("total_debit"), v.value(key("total_kredit")) },
+                { key("total_kredit"), v.value(key("total_debit")) }, { key("created_at"), IsoDate::now() } });
+        const Rows lines
+            = db.query(QStringLiteral("SELECT * FROM jurnal_detail WHERE id_jurnal = ? ORDER BY id"), { id });
+        for (const Row &l : lines) {
+            db.insert(key("jurnal_detail"),
+                { { key("id_jurnal"), newId }, { key("id_coa"), l.value(key("id_coa")) },
+                    { key("kode_akun"), l.value(key("kode_akun")) }, { key("nama_akun"), l.value(key("nama_akun")) },
+                    { key("debit"), l.value(key("kredit")) }, { key("kredit"), l.value(key("debit")) },
+                    { key("catatan"), QString(QStringLiteral("Pembalikan: ") + l.value(key("catatan")).toString()) } });
+        }
+    }
+}
+
+void reverseEach(Database &db, const QString &sql, qint64 id, const QString &tipe)
+{
+    for (const Row &r : db.query(sql, { id }))
+        reverseVouchers(db, tipe, rowval::textform::integer(r.value(key("id"))));
+}
+
+} // namespace
+
+namespace JournalReversal {
+
+void reverseSale(Database &db, qint64 idPenjualan)
+{
+    Transaction t(db);
+    reverseVouchers(db, QStringLiteral("PENJUALAN"), idPenjualan);
+    reverseVouchers(db, QStringLiteral("DENDA_SEWA"), idPenjualan);
+    reverseEach(db, QStringLiteral("SELECT id FROM pembayaran_hutang WHERE id_penjualan = ?"), idPenjualan,
+        QStringLiteral("HUTANG"));
+    reverseEach(db, QStringLiteral("SELECT id FROM tabungan_mutasi WHERE id_penjualan = ?"), idPenjualan,
+        QStringLiteral("TABUNGAN"));
+    t.commit();
+}
+
+void reverseExpense(Database &db, qint64 idBiaya)
+{
+    Transaction t(db);
+    reverseVouchers(db, QStringLiteral("BIAYA"), idBiaya);
+    t.commit();
+}
+
+void reversePayout(Database &db, qint64 idSetoran)
+{
+    Transaction t(db);
+    reverseVouchers(db, QStringLiteral("KONSINYASI"), idSetoran);
+    t.commit();
+}
+
+} // namespace JournalReversal
