@@ -70,6 +70,12 @@ PpobApiService::PpobApiService(QObject *parent)
 
 PpobApiService::~PpobApiService() = default;
 
+PpobApiService &PpobApiService::shared()
+{
+    static PpobApiService *api = new PpobApiService;
+    return *api;
+}
+
 QUrl PpobApiService::defaultOrigin()
 {
     return QUrl(QString::fromLatin1(kBuiltInOrigin));

@@ -43,6 +43,9 @@ public:
     explicit PpobApiService(QObject *parent = nullptr);
     ~PpobApiService() override;
 
+    // The program's one client (its time-outs are the production ones).
+    static PpobApiService &shared();
+
     void setTimeouts(const Timeouts &timeouts) { m_timeouts = timeouts; }
     Timeouts timeouts() const { return m_timeouts; }
 

@@ -158,6 +158,12 @@ void PpobStub::scriptJson(const QString &key, const QByteArray &json, int delayM
     script(key, { 200, "application/json", json, delayMs });
 }
 
+void PpobStub::clearScript(const QString &key)
+{
+    QMutexLocker lock(&m_worker->mutex);
+    m_worker->replies.remove(key);
+}
+
 QList<PpobStub::Request> PpobStub::requests() const
 {
     QMutexLocker lock(&m_worker->mutex);

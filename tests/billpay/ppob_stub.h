@@ -47,6 +47,7 @@ public:
     // last one repeats.
     void script(const QString &key, const Reply &reply);
     void scriptJson(const QString &key, const QByteArray &json, int delayMs = 0);
+    void clearScript(const QString &key);
 
     QList<Request> requests() const;
     QList<Request> requestsFor(const QString &action) const;
