@@ -1,5 +1,6 @@
 #include "billpay/ppob_status_poller.h"
 #include "billpay_fixture.h"
+#include "screens/billpay/ppob_deposit_page.h"
 #include "screens/billpay/ppob_pages.h"
 #include "screens/billpay/ppob_till_dialogs.h"
 #include "screenshot_ui.h"
@@ -71,6 +72,9 @@ private slots:
     void signUpChecksAndSignOut();
     void dashboardFigures();
     void priceList();
+    void topUpBounds_data();
+    void topUpBounds();
+    void topUpChipsAndGrouping();
 };
 
 void TstBillpayScreens::meterCheckBeforeAdding()
@@ -439,6 +443,75 @@ void TstBillpayScreens::priceList()
     PpobKatalogTab failed(&host.window, &f.api);
     failed.show();
     QVERIFY(ui::waitUntil([&failed] { return ui::need<QLabel>(&failed, "ppobKatalogEmpty")->isVisible(); }));
+}
+
+void TstBillpayScreens::topUpBounds_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("empty") << ""
+                           << "Masukkan nominal deposit";
+    QTest::newRow("99.999") << "99999"
+                            << "Minimal deposit adalah Rp 100.000";
+    QTest::newRow("100.000") << "100000"
+                             << "";
+    QTest::newRow("100.000.000") << "100000000"
+                                 << "";
+    QTest::newRow("100.000.001") << "100000001"
+                                 << "Maksimal deposit adalah Rp 100.000.000";
+    QTest::newRow("beyond 64 bits") << "99999999999999999999"
+                                    << "Minimal deposit adalah Rp 100.000";
+}
+
+void TstBillpayScreens::topUpBounds()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    BillpayFixture f;
+    PpobApiService::saveToken(QStringLiteral("tok"));
+    f.stub.scriptJson(QStringLiteral("deposit.php?get_methods"),
+        R"({"status":true,"data":{"methods":[{"key":"BCA_VA","nama":"BCA Virtual Account","data":{"nomor_rekening":"8808123","nama_rekening":"PT Zorvo"}},{"key":"X"}]}})");
+    f.stub.scriptJson(QStringLiteral("deposit.php?create"),
+        R"({"status":true,"data":{"deposit":{"de_id":7,"de_amount":100123,"de_payment":"bca_va","de_tanggal":1765780000}}})");
+    PpobDepositPage page(nullptr, &f.api);
+    page.resize(480, 760);
+    page.show();
+    QList<QVariantMap> created;
+    connect(&page, &PpobDepositPage::depositCreated, [&created](const QVariantMap &d) { created << d; });
+    QVERIFY(ui::waitUntil([&page] { return ui::find<QWidget>(&page, "ppobMethod1") != nullptr; }));
+    ui::type(&page, "ppobDepositAmount", typed);
+    ui::click(&page, "ppobMethod0");
+    if (!refusal.isEmpty()) {
+        QCOMPARE(snackText(&page), refusal);
+        QTest::qWait(50);
+        QVERIFY(f.stub.requestsFor(QStringLiteral("create")).isEmpty());
+        return;
+    }
+    QVERIFY(ui::waitUntil([&created] { return !created.isEmpty(); }));
+    QCOMPARE(f.stub.requestsFor(QStringLiteral("create")).first().body,
+        QStringLiteral(R"({"amount":%1,"payment_key":"BCA_VA"})").arg(typed).toUtf8());
+    QCOMPARE(created.first().value(QStringLiteral("payment_name")).toString(), QStringLiteral("BCA Virtual Account"));
+    QCOMPARE(created.first().value(QStringLiteral("nomor_rekening")).toString(), QStringLiteral("8808123"));
+    QCOMPARE(created.first().value(QStringLiteral("de_id")).toInt(), 7);
+}
+
+void TstBillpayScreens::topUpChipsAndGrouping()
+{
+    BillpayFixture f;
+    PpobApiService::saveToken(QStringLiteral("tok"));
+    f.stub.scriptJson(QStringLiteral("deposit.php?get_methods"), R"({"status":false})");
+    PpobDepositPage page(nullptr, &f.api);
+    page.resize(480, 760);
+    page.show();
+    QVERIFY(ui::waitUntil([&page] { return snackText(&page) == QLatin1String("Gagal mengambil metode pembayaran"); }));
+    QVERIFY(ui::need<QLabel>(&page, "ppobMethodsEmpty")->isVisible());
+    ui::type(&page, "ppobDepositAmount", QStringLiteral("50000,"));
+    QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("50.000"));
+    ui::click(&page, "ppobChip100000");
+    QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("150.000"));
+    ui::click(&page, "ppobChip5000000");
+    QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("5.150.000"));
+    zt::saveScreenshot(&page, QStringLiteral("ppob_topup"));
 }
 
 ZORVO_TEST(TstBillpayScreens)

@@ -325,6 +325,8 @@ QWidget *PpobMenuPage::buildAuthTabs()
     m_loginPass
         = field(QStringLiteral("ppobLoginPassword"), QStringLiteral("Password"), QStringLiteral("lock"), login, lc);
     m_loginPass->setEchoMode(QLineEdit::Password);
+    m_loginPass->setStyleSheet(
+        m_loginPass->styleSheet() + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
     QPushButton *go = auth_ui::mainButton(QStringLiteral("LOGIN SEKARANG"), LiveTheme::primary(), Qt::white, login);
     go->setObjectName(QStringLiteral("ppobLoginButton"));
     lc->addWidget(go);
@@ -356,6 +358,7 @@ QWidget *PpobMenuPage::buildAuthTabs()
     m_regPass
         = field(QStringLiteral("ppobRegPassword"), QStringLiteral("Password Baru"), QStringLiteral("lock"), reg, rc);
     m_regPass->setEchoMode(QLineEdit::Password);
+    m_regPass->setStyleSheet(m_regPass->styleSheet() + QStringLiteral("QLineEdit{lineedit-password-character:8226;}"));
     QPushButton *signUp = auth_ui::mainButton(QStringLiteral("DAFTAR SEKARANG"), LiveTheme::primary(), Qt::white, reg);
     signUp->setObjectName(QStringLiteral("ppobRegisterButton"));
     rc->addWidget(signUp);

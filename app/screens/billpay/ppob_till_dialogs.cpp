@@ -455,7 +455,7 @@ PpobWaitDialog::PpobWaitDialog(billpay::PpobApiService *api, const QString &cust
     queued->addWidget(note);
     queued->addLayout(queuedButtons);
     column->addWidget(m_queuedBox);
-    m_ok = button(QStringLiteral("OK & Simpan Struk"), QStringLiteral("ppobOkSimpan"), kGreen, this);
+    m_ok = button(QStringLiteral("OK && Simpan Struk"), QStringLiteral("ppobOkSimpan"), kGreen, this);
     column->addWidget(m_ok);
 
     connect(pending, &QPushButton::clicked, this, [this] {
