@@ -2,6 +2,7 @@
 #include "billpay_fixture.h"
 #include "screens/billpay/ppob_deposit_page.h"
 #include "screens/billpay/ppob_pages.h"
+#include "screens/billpay/ppob_riwayat_page.h"
 #include "screens/billpay/ppob_till_dialogs.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
@@ -75,6 +76,8 @@ private slots:
     void topUpBounds_data();
     void topUpBounds();
     void topUpChipsAndGrouping();
+    void historyPaging();
+    void historyDepositsExpireAndCancel();
 };
 
 void TstBillpayScreens::meterCheckBeforeAdding()
@@ -512,6 +515,99 @@ void TstBillpayScreens::topUpChipsAndGrouping()
     ui::click(&page, "ppobChip5000000");
     QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("5.150.000"));
     zt::saveScreenshot(&page, QStringLiteral("ppob_topup"));
+}
+
+void TstBillpayScreens::historyPaging()
+{
+    BillpayFixture f;
+    PpobApiService::saveToken(QStringLiteral("tok"));
+    const QString key = QStringLiteral("transaksi.php?riwayat");
+    f.stub.scriptJson(key,
+        R"({"status":true,"data":{"transaksi":[{"op_nama":"PLN","op_produk":"pln","tr_id_plgn":"5612","tr_no_hp":"0812","tr_status":"GAGAL","tr_harga":20500,"tr_tanggal":1765780000}],"pagination":{"total_pages":3}}})");
+    f.stub.scriptJson(key,
+        R"({"status":true,"data":{"transaksi":[{"op_nama":"XL","tr_no_hp":"0817","tr_status":"failed"}],"pagination":{"total_pages":3}}})");
+    f.stub.scriptJson(
+        key, R"({"status":true,"data":{"transaksi":[{"op_nama":"Dana"}],"pagination":{"total_pages":3}}})");
+    f.stub.scriptJson(QStringLiteral("deposit.php?riwayat"), R"({"status":true,"data":{"deposit":[]}})");
+    PpobRiwayatPage page(nullptr, &f.api);
+    page.resize(480, 760);
+    page.show();
+    QVERIFY(ui::waitUntil([&page] { return ui::find<QPushButton>(&page, "ppobTrxMore") != nullptr; }));
+    QVERIFY(ui::need<QLabel>(&page, "ppobDepEmpty"));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobTrxCard0Target")->text(), QStringLiteral("Tujuan: 5612"));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobTrxCard0Badge")->text(), QStringLiteral("GAGAL"));
+    QVERIFY(ui::find<QPushButton>(&page, "ppobTrxCard0LocalCancel"));
+    zt::saveScreenshot(&page, QStringLiteral("ppob_history_orders"));
+    ui::click(&page, "ppobTrxMore");
+    QVERIFY(ui::waitUntil([&page] { return ui::find<QWidget>(&page, "ppobTrxCard1") != nullptr; }));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobTrxCard1Badge")->text(), QStringLiteral("FAILED"));
+    QVERIFY(!ui::find<QPushButton>(&page, "ppobTrxCard1LocalCancel"));
+    ui::click(&page, "ppobTrxMore");
+    QVERIFY(ui::waitUntil([&page] { return ui::find<QWidget>(&page, "ppobTrxCard2") != nullptr; }));
+    QVERIFY(!ui::find<QPushButton>(&page, "ppobTrxMore"));
+    QStringList pages;
+    for (const auto &r : f.stub.requestsFor(QStringLiteral("riwayat"))) {
+        if (r.path.endsWith(QLatin1String("transaksi.php")))
+            pages << r.query.queryItemValue(QStringLiteral("page")) + QLatin1Char('/')
+                    + r.query.queryItemValue(QStringLiteral("limit"));
+    }
+    QCOMPARE(pages, (QStringList { QStringLiteral("1/20"), QStringLiteral("2/20"), QStringLiteral("3/20") }));
+}
+
+void TstBillpayScreens::historyDepositsExpireAndCancel()
+{
+    BillpayFixture f;
+    PpobApiService::saveToken(QStringLiteral("tok"));
+    const qint64 now = 1765780000;
+    f.stub.scriptJson(QStringLiteral("transaksi.php?riwayat"), R"({"status":false})");
+    f.stub.scriptJson(QStringLiteral("deposit.php?riwayat"),
+        QStringLiteral(R"({"status":true,"data":{"deposit":[
+        {"de_id":1,"de_payment":"bca_va","de_tanggal":%1,"de_amount":100123,"de_amount2":100000},
+        {"de_id":2,"payment_name":"Mandiri","de_status":"pending","de_tanggal":%2},
+        {"de_id":3,"de_status":"Canceled","de_tanggal":%2},
+        {"de_id":4,"de_status":"cancelled","de_tanggal":%2}]}})")
+            .arg(now - 7200)
+            .arg(now - 7201)
+            .toUtf8());
+    f.stub.scriptJson(QStringLiteral("deposit.php?cancel"), R"({"status":true})");
+    PpobRiwayatPage page(nullptr, &f.api);
+    page.setClock([now] { return now; });
+    page.resize(480, 900);
+    page.show();
+    QVERIFY(ui::waitUntil([&page] { return ui::find<QWidget>(&page, "ppobDepCard3") != nullptr; }));
+    QVERIFY(ui::waitUntil([&page] { return snackText(&page) == QLatin1String("Gagal memuat riwayat transaksi"); }));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobDepCard0Badge")->text(), QStringLiteral("PENDING"));
+    QVERIFY(ui::find<QPushButton>(&page, "ppobDepCard0Instructions"));
+    QVERIFY(ui::find<QPushButton>(&page, "ppobDepCard0Cancel"));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobDepCard1Badge")->text(), QStringLiteral("EXPIRED"));
+    QVERIFY(!ui::find<QPushButton>(&page, "ppobDepCard1Instructions"));
+    QVERIFY(!ui::find<QPushButton>(&page, "ppobDepCard1Cancel"));
+    QCOMPARE(
+        PpobRiwayatPage::effectiveDepositStatus({ { QStringLiteral("de_status"), QStringLiteral("Canceled") } }, now),
+        QStringLiteral("Canceled"));
+    QVERIFY(ui::need<QLabel>(&page, "ppobDepCard2Badge")->styleSheet().contains(QStringLiteral("#c62828")));
+    QVERIFY(ui::need<QLabel>(&page, "ppobDepCard3Badge")->styleSheet().contains(QStringLiteral("#757575")));
+    page.findChild<QTabWidget *>(QStringLiteral("ppobRiwayatTabs"))->setCurrentIndex(1);
+    zt::saveScreenshot(&page, QStringLiteral("ppob_history_deposits"));
+
+    // "Batal" sends nothing; confirming cancels and reloads from page 1.
+    ui::click(&page, "ppobDepCard0Cancel");
+    auto *confirm = ui::topLevel<QDialog>(QStringLiteral("confirmDialog"));
+    QVERIFY(confirm);
+    ui::click(confirm, "confirmCancelButton");
+    QTest::qWait(30);
+    QVERIFY(f.stub.requestsFor(QStringLiteral("cancel")).isEmpty());
+    ui::click(&page, "ppobDepCard0Cancel");
+    confirm = ui::topLevel<QDialog>(QStringLiteral("confirmDialog"));
+    QVERIFY(confirm);
+    ui::click(confirm, "confirmContinueButton");
+    QVERIFY(ui::waitUntil([&f] {
+        int deposits = 0;
+        for (const auto &r : f.stub.requestsFor(QStringLiteral("riwayat")))
+            deposits += r.path.endsWith(QLatin1String("deposit.php"));
+        return deposits == 2;
+    }));
+    QCOMPARE(f.stub.requestsFor(QStringLiteral("cancel")).first().body, QByteArray(R"({"de_id":1})"));
 }
 
 ZORVO_TEST(TstBillpayScreens)

@@ -2,6 +2,7 @@
 
 #include "ppob_deposit_page.h"
 #include "ppob_pages.h"
+#include "ppob_riwayat_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "widgets/app_navigator.h"
 
