@@ -1,5 +1,6 @@
 #include "billpay/ppob_status_poller.h"
 #include "billpay_fixture.h"
+#include "screens/billpay/ppob_deposit_detail_page.h"
 #include "screens/billpay/ppob_deposit_page.h"
 #include "screens/billpay/ppob_pages.h"
 #include "screens/billpay/ppob_riwayat_page.h"
@@ -13,6 +14,8 @@
 #include "widgets/elided_label.h"
 #include "widgets/snack_bar.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +81,8 @@ private slots:
     void topUpChipsAndGrouping();
     void historyPaging();
     void historyDepositsExpireAndCancel();
+    void depositCountdown();
+    void depositInstructions();
 };
 
 void TstBillpayScreens::meterCheckBeforeAdding()
@@ -608,6 +613,62 @@ void TstBillpayScreens::historyDepositsExpireAndCancel()
         return deposits == 2;
     }));
     QCOMPARE(f.stub.requestsFor(QStringLiteral("cancel")).first().body, QByteArray(R"({"de_id":1})"));
+}
+
+void TstBillpayScreens::depositCountdown()
+{
+    QCOMPARE(PpobDepositDetailPage::countdownText(7200), QStringLiteral("02 : 00 : 00"));
+    QCOMPARE(PpobDepositDetailPage::countdownText(75), QStringLiteral("00 : 01 : 15"));
+    QCOMPARE(PpobDepositDetailPage::countdownText(90061), QStringLiteral("25 : 01 : 01"));
+
+    qint64 now = 1765780000;
+    const QVariantMap deposit { { QStringLiteral("de_tanggal"), now - 7199 }, { QStringLiteral("de_amount"), 150123 } };
+    PpobDepositDetailPage page(deposit, nullptr, [&now] { return now; });
+    page.resize(480, 760);
+    page.show();
+    QCOMPARE(ui::need<QLabel>(&page, "ppobCountdown")->text(), QStringLiteral("00 : 00 : 01"));
+    QVERIFY(page.timerRunning());
+    zt::saveScreenshot(&page, QStringLiteral("ppob_deposit_countdown"));
+    ++now; // the deadline second itself is expired
+    QVERIFY(ui::waitUntil([&page] { return page.isExpired(); }, 3000));
+    QVERIFY(ui::need<QWidget>(&page, "ppobExpiredBox")->isVisible());
+    QVERIFY(!ui::need<QWidget>(&page, "ppobCountdownBox")->isVisible());
+    QVERIFY(!page.timerRunning());
+    zt::saveScreenshot(&page, QStringLiteral("ppob_deposit_expired"));
+
+    // Without a creation time: expired at once, no timer.
+    PpobDepositDetailPage old({}, nullptr, [&now] { return now; });
+    QVERIFY(old.isExpired());
+    QVERIFY(!old.timerRunning());
+    QCOMPARE(ui::need<QLabel>(&old, "ppobDepositAmountText")->text(), QStringLiteral("Rp 0"));
+}
+
+void TstBillpayScreens::depositInstructions()
+{
+    const qint64 now = 1765780000;
+    PpobDepositDetailPage page({ { QStringLiteral("de_tanggal"), now }, { QStringLiteral("de_amount"), 150123 },
+                                   { QStringLiteral("de_payment"), QStringLiteral("bca_va") },
+                                   { QStringLiteral("nomor_rekening"), QStringLiteral("8808 1234 5678") } },
+        nullptr, [now] { return now; });
+    page.resize(480, 760);
+    page.show();
+    QCOMPARE(ui::need<QLabel>(&page, "ppobCountdown")->text(), QStringLiteral("02 : 00 : 00"));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobDepositAmountText")->text(), QStringLiteral("Rp 150.123"));
+    QCOMPARE(ui::need<QLabel>(&page, "ppobDepositMethod")->text(), QStringLiteral("BCA_VA"));
+    QVERIFY(!ui::find<QLabel>(&page, "ppobDepositHolder"));
+    ui::click(&page, "ppobCopyAmount");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("150123"));
+    QCOMPARE(snackText(&page), QStringLiteral("Nominal disalin ke clipboard!"));
+    ui::click(&page, "ppobCopyAccount");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("8808 1234 5678"));
+    QCOMPARE(snackText(&page), QStringLiteral("Nomor Rekening disalin ke clipboard!"));
+    zt::saveScreenshot(&page, QStringLiteral("ppob_deposit_instructions"));
+
+    PpobDepositDetailPage bare(
+        { { QStringLiteral("de_tanggal"), now }, { QStringLiteral("nomor_rekening"), QString() } }, nullptr,
+        [now] { return now; });
+    QVERIFY(ui::find<QLabel>(&bare, "ppobDepositNoAccount"));
+    QVERIFY(!ui::find<QLabel>(&bare, "ppobDepositAccount"));
 }
 
 ZORVO_TEST(TstBillpayScreens)

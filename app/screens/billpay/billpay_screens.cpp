@@ -1,5 +1,6 @@
 #include "billpay_screens.h"
 
+#include "ppob_deposit_detail_page.h"
 #include "ppob_deposit_page.h"
 #include "ppob_pages.h"
 #include "ppob_riwayat_page.h"

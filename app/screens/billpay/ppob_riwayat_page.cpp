@@ -2,7 +2,7 @@
 
 #include "billpay/ppob_api_service.h"
 #include "formats/rupiah.h"
-#include "screens/shell/screen_catalog.h"
+#include "ppob_deposit_detail_page.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
@@ -304,9 +304,9 @@ QWidget *PpobRiwayatPage::depositCard(const QVariantMap &row, int index, QWidget
         instructions->setObjectName(card->objectName() + QStringLiteral("Instructions"));
         instructions->setFlat(true);
         instructions->setStyleSheet(QStringLiteral("font-weight:700;color:%1;").arg(LiveTheme::primary().name()));
-        connect(instructions, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+        connect(instructions, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, row] {
             if (AppNavigator *nav = AppNavigator::of(this))
-                nav->push(ScreenCatalog::create(QStringLiteral("PpobDepositDetailPage")));
+                nav->push(new PpobDepositDetailPage(row));
         }));
         bottom->addWidget(instructions);
     }
