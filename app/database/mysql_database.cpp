@@ -48,6 +48,7 @@ const char *const kServerOrder[] = {
     "jurnal_detail",
     "tabungan_mutasi",
     "cabang",
+    "ppob_order",
 };
 
 // Codes of the client library for a connection that is gone or cannot be made.

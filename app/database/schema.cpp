@@ -539,6 +539,21 @@ QList<Table> buildTables()
             col("pairing_code", T::Text),
             col("last_cloud_sync", T::Text),
         });
+    // One row per digital cart line, committed before the line is ordered, so
+    // a failed save or a lost answer never leads to a second order.
+    add("ppob_order",
+        {
+            unique(col("line_key", T::Text, "", NN)),
+            col("vo_id", T::Integer),
+            col("nomor_tujuan", T::Text),
+            col("harga", T::Real, "0"),
+            col("tr_id", T::Integer),
+            col("status", T::Text, "'baru'"),
+            col("sn_token", T::Text),
+            col("pesan", T::Text),
+            col("created_at", T::Text),
+            col("updated_at", T::Text),
+        });
     return list;
 }
 

@@ -1,5 +1,6 @@
 #include "screen_areas.h"
 
+#include "screens/billpay/billpay_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
@@ -20,6 +21,7 @@ void registerScreenAreas()
         registerProductsScreens();
         registerSettingsScreens();
         registerStockScreens();
+        registerBillpayScreens();
         return true;
     }();
     (void)done;

@@ -65,7 +65,7 @@ private slots:
 
         QCOMPARE(
             count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
-            qint64(39));
+            qint64(40));
         for (const schema::Table &t : schema::tables()) {
             QStringList expected;
             for (const QString &c : t.columnNames()) {

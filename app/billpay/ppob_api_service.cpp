@@ -1,0 +1,423 @@
+#include "ppob_api_service.h"
+
+#include "database/db_error.h"
+#include "database/secret_store.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QTimer>
+#include <memory>
+
+namespace billpay {
+namespace {
+
+const QString kTokenKey = QStringLiteral("ppob_token");
+const QString kOriginPreference = QStringLiteral("ppob_base_url");
+// Placeholder until the maker's host is known; .invalid never resolves.
+const char *const kBuiltInOrigin = "https://ppob.zorvo.invalid";
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QString decodeBody(QNetworkReply *reply, const QByteArray &body)
+{
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    QString charset;
+    const QStringList parts = type.split(QLatin1Char(';'));
+    for (const QString &part : parts.mid(1)) {
+        const QString p = part.trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            charset = p.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith(QLatin1Char('"')) && charset.endsWith(QLatin1Char('"')))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty()
+        && parts.value(0).trimmed().compare(QLatin1String("application/json"), Qt::CaseInsensitive) == 0)
+        charset = QStringLiteral("utf-8");
+    QStringDecoder decoder(charset.toLatin1().constData());
+    if (charset.isEmpty() || !decoder.isValid())
+        return QString::fromLatin1(body);
+    return decoder.decode(body);
+}
+
+QString jsonValueText(const QVariant &value)
+{
+    const QJsonArray wrapper { QJsonValue::fromVariant(value) };
+    const QByteArray text = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(text.mid(1, text.size() - 2));
+}
+
+} // namespace
+
+PpobApiService::PpobApiService(QObject *parent)
+    : QObject(parent)
+    , m_nam(new QNetworkAccessManager(this))
+{
+}
+
+PpobApiService::~PpobApiService() = default;
+
+PpobApiService &PpobApiService::shared()
+{
+    static PpobApiService *api = new PpobApiService;
+    return *api;
+}
+
+QUrl PpobApiService::defaultOrigin()
+{
+    return QUrl(QString::fromLatin1(kBuiltInOrigin));
+}
+
+bool PpobApiService::isAcceptableOrigin(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        return false;
+    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+QUrl PpobApiService::origin()
+{
+    const QString configured = QSettings().value(kOriginPreference).toString().trimmed();
+    const QUrl url = configured.isEmpty() ? defaultOrigin() : QUrl(configured, QUrl::StrictMode);
+    if (!isAcceptableOrigin(url))
+        return {};
+    QUrl clean;
+    clean.setScheme(url.scheme().toLower());
+    clean.setHost(url.host());
+    clean.setPort(url.port());
+    return clean;
+}
+
+QUrl PpobApiService::pageUrl(const QString &path)
+{
+    QUrl url = origin();
+    if (url.isValid())
+        url.setPath(QLatin1Char('/') + path);
+    return url;
+}
+
+std::optional<QString> PpobApiService::getToken()
+{
+    QSettings settings;
+    if (settings.contains(kTokenKey)) {
+        // An older build kept the token in clear among the preferences.
+        SecretStore::instance().write(kTokenKey, settings.value(kTokenKey).toString());
+        settings.remove(kTokenKey);
+        settings.sync();
+    }
+    return SecretStore::instance().read(kTokenKey);
+}
+
+void PpobApiService::saveToken(const QString &token)
+{
+    SecretStore::instance().write(kTokenKey, token);
+    QSettings settings;
+    settings.remove(kTokenKey);
+}
+
+void PpobApiService::removeToken()
+{
+    SecretStore::instance().remove(kTokenKey);
+    QSettings settings;
+    settings.remove(kTokenKey);
+}
+
+QVariantMap PpobApiService::errorMap(const QString &message)
+{
+    return { { QStringLiteral("status"), false }, { QStringLiteral("message"), message } };
+}
+
+bool PpobApiService::isSuccess(const QVariantMap &result)
+{
+    const QVariant status = result.value(QStringLiteral("status"));
+    return status.typeId() == QMetaType::Bool && status.toBool();
+}
+
+QByteArray PpobApiService::jsonBody(const Members &members)
+{
+    QStringList parts;
+    for (const auto &[name, value] : members)
+        parts << jsonValueText(name) + QLatin1Char(':') + jsonValueText(value);
+    return (QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
+}
+
+void PpobApiService::send(const Call &call, QObject *context, DeliveryCallback done)
+{
+    QPointer<QObject> guard(context);
+    const bool hadContext = context != nullptr;
+    auto finish = [guard, hadContext, done](const QVariantMap &result, Delivery delivery) {
+        if (hadContext && !guard)
+            return;
+        done(result, delivery);
+    };
+    auto fail = [call](const QString &detail) {
+        return errorMap(call.failureWithDetail ? call.failure + detail : call.failure);
+    };
+    // Completing later keeps every operation asynchronous for its caller.
+    auto finishLater = [this, finish](const QVariantMap &result, Delivery delivery) {
+        QTimer::singleShot(0, this, [finish, result, delivery] { finish(result, delivery); });
+    };
+
+    QString token;
+    if (call.needsToken) {
+        std::optional<QString> stored;
+        try {
+            stored = getToken();
+        } catch (const DbError &e) {
+            finishLater(fail(e.message()), Delivery::NotSent);
+            return;
+        }
+        if (!stored) {
+            finishLater(errorMap(call.noTokenMessage), Delivery::NotSent);
+            return;
+        }
+        token = *stored;
+    }
+    QUrl url = origin();
+    if (!url.isValid()) {
+        finishLater(fail(QStringLiteral("alamat layanan PPOB tidak sah")), Delivery::NotSent);
+        return;
+    }
+    url.setPath(QStringLiteral("/ZorvoOffline_API/") + call.script);
+    url.setQuery(call.query);
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (call.post)
+        request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+    if (call.needsToken) {
+        const QByteArray bearer = "Bearer " + token.toUtf8();
+        request.setRawHeader("Authorization", bearer);
+        request.setRawHeader("X-Authorization", bearer);
+    }
+    QNetworkReply *reply = call.post ? m_nam->post(request, jsonBody(call.body)) : m_nam->get(request);
+
+    auto settled = std::make_shared<bool>(false);
+    if (call.timeoutMs > 0) {
+        // The request runs on; its late answer finds the call settled.
+        QTimer::singleShot(call.timeoutMs, this, [settled, finish, fail] {
+            if (*settled)
+                return;
+            *settled = true;
+            finish(fail(QStringLiteral("waktu tunggu habis")), Delivery::NoAnswer);
+        });
+    }
+    connect(reply, &QNetworkReply::finished, this, [reply, settled, finish, fail] {
+        reply->deleteLater();
+        if (*settled)
+            return;
+        *settled = true;
+        const QByteArray body = reply->readAll();
+        const bool gotReply = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        if (!gotReply) {
+            finish(fail(reply->errorString()), Delivery::NoAnswer);
+            return;
+        }
+        QJsonParseError error {};
+        const QJsonDocument doc = QJsonDocument::fromJson(decodeBody(reply, body).toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            finish(fail(error.errorString()), Delivery::Answered);
+            return;
+        }
+        if (!doc.isObject()) {
+            finish(fail(QStringLiteral("jawaban bukan objek JSON")), Delivery::Answered);
+            return;
+        }
+        finish(doc.object().toVariantMap(), Delivery::Answered);
+    });
+}
+
+namespace {
+PpobApiService::DeliveryCallback plain(PpobApiService::Callback done)
+{
+    return [done = std::move(done)](const QVariantMap &result, Delivery) { done(result); };
+}
+} // namespace
+
+void PpobApiService::login(const QString &username, const QString &password, QObject *context, Callback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("auth.php");
+    c.query = QStringLiteral("action=login");
+    c.body = { { QStringLiteral("username"), username }, { QStringLiteral("password"), password } };
+    c.needsToken = false;
+    c.failure = QStringLiteral("Gagal koneksi ke server: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::registerAgent(const QString &name, const QString &username, const QString &email,
+    const QString &phone, const QString &password, const QString &location, QObject *context, Callback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("auth.php");
+    c.query = QStringLiteral("action=register");
+    c.body = { { QStringLiteral("name"), name }, { QStringLiteral("username"), username },
+        { QStringLiteral("email"), email }, { QStringLiteral("phone"), phone },
+        { QStringLiteral("password"), password }, { QStringLiteral("location"), location } };
+    c.needsToken = false;
+    c.failure = QStringLiteral("Gagal koneksi ke server: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::verifyOtp(
+    const QString &username, const QString &password, const QString &otp, QObject *context, Callback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("auth.php");
+    c.query = QStringLiteral("action=verify_otp");
+    c.body = { { QStringLiteral("username"), username }, { QStringLiteral("password"), password },
+        { QStringLiteral("otp"), otp } };
+    c.needsToken = false;
+    c.failure = QStringLiteral("Gagal koneksi ke server: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::verifyToken(QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("auth.php");
+    c.query = QStringLiteral("action=verify_token");
+    c.noTokenMessage = QStringLiteral("Tidak ada token");
+    c.failure = QStringLiteral("Gagal koneksi: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::getProfile(QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("profile.php");
+    c.query = QStringLiteral("action=get_profile");
+    c.noTokenMessage = QStringLiteral("Tidak ada token");
+    c.failure = QStringLiteral("Gagal mengambil data profil");
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::getKatalogLangsung(QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("katalog.php");
+    c.query = QStringLiteral("action=katalog_langsung");
+    c.needsToken = false;
+    c.timeoutMs = m_timeouts.katalogMs;
+    c.failure = QStringLiteral("Gagal mengambil katalog langsung");
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::cekIdPln(const QString &voId, const QString &idPelanggan, QObject *context, Callback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("transaksi.php");
+    c.query = QStringLiteral("action=cek_id_pln");
+    c.body = { { QStringLiteral("vo_id"), voId }, { QStringLiteral("id_plgn"), idPelanggan } };
+    c.timeoutMs = m_timeouts.cekIdMs;
+    c.failure = QStringLiteral("Gagal koneksi server saat cek ID");
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::beliProduk(qint64 voId, const QString &noHp, const QString &idPelanggan,
+    std::optional<double> nominal, double hargaJual, QObject *context, DeliveryCallback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("transaksi.php");
+    c.query = QStringLiteral("action=order");
+    // Whole rupiah: the fraction is dropped, not rounded.
+    c.body = { { QStringLiteral("vo_id"), voId }, { QStringLiteral("no_hp"), noHp },
+        { QStringLiteral("id_plgn"), idPelanggan }, { QStringLiteral("custom_harga"), qint64(hargaJual) } };
+    if (nominal)
+        c.body.append({ QStringLiteral("nominal"), qint64(*nominal) });
+    c.timeoutMs = m_timeouts.orderMs;
+    c.failure = QStringLiteral("Gagal koneksi ke server saat transaksi");
+    send(c, context, std::move(done));
+}
+
+void PpobApiService::getDetailTransaksi(qint64 trId, QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("transaksi.php");
+    c.query = QStringLiteral("action=detail&tr_id=%1").arg(trId);
+    c.timeoutMs = m_timeouts.detailMs;
+    c.failure = QStringLiteral("Gagal mengecek status transaksi");
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::getRiwayatTransaksi(int page, int limit, QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("transaksi.php");
+    c.query = QStringLiteral("action=riwayat&page=%1&limit=%2").arg(page).arg(limit);
+    c.failure = QStringLiteral("Gagal mengambil riwayat transaksi");
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::getDepositMethods(QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("deposit.php");
+    c.query = QStringLiteral("action=get_methods");
+    c.failure = QStringLiteral("Gagal mengambil metode deposit: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::createDeposit(qint64 amount, const QString &paymentKey, QObject *context, Callback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("deposit.php");
+    c.query = QStringLiteral("action=create");
+    c.body = { { QStringLiteral("amount"), amount }, { QStringLiteral("payment_key"), paymentKey } };
+    c.failure = QStringLiteral("Gagal membuat deposit: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::getDepositHistory(int page, QObject *context, Callback done)
+{
+    Call c;
+    c.script = QStringLiteral("deposit.php");
+    c.query = QStringLiteral("action=riwayat&page=%1&limit=20").arg(page);
+    c.failure = QStringLiteral("Gagal mengambil riwayat deposit: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+void PpobApiService::cancelDeposit(qint64 deId, QObject *context, Callback done)
+{
+    Call c;
+    c.post = true;
+    c.script = QStringLiteral("deposit.php");
+    c.query = QStringLiteral("action=cancel");
+    c.body = { { QStringLiteral("de_id"), deId } };
+    c.failure = QStringLiteral("Gagal membatalkan deposit: ");
+    c.failureWithDetail = true;
+    send(c, context, plain(std::move(done)));
+}
+
+} // namespace billpay
