@@ -4,6 +4,7 @@
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
+#include "screens/sales/sales_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/users/users_screens.h"
 
@@ -16,6 +17,7 @@ void registerScreenAreas()
         registerUsersScreens();
         registerProductImportScreens();
         registerProductsScreens();
+        registerSalesScreens();
         return true;
     }();
     (void)done;
