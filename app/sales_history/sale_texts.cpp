@@ -143,6 +143,11 @@ qint64 totalOwed(const Rows &invoices)
     return sum;
 }
 
+double bookedAmount(qint64 amount, double owedExactly)
+{
+    return qMin(double(amount), qMax(0.0, owedExactly));
+}
+
 QString fileNameForm(const QString &name)
 {
     QString out;

@@ -39,6 +39,9 @@ FotoPaths parseFotoPaths(const QVariant &stored);
 // half a rupiah or less counts as settled.
 qint64 owedWhole(const Row &invoice);
 qint64 totalOwed(const Rows &invoices);
+// What a whole-rupiah payment books: never more than is really owed, so a
+// debt with a fraction left is settled by its rounded-up figure.
+double bookedAmount(qint64 amount, double owedExactly);
 
 // Letters, digits and "_" kept; every other character becomes "_".
 QString fileNameForm(const QString &name);

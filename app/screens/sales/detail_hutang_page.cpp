@@ -67,13 +67,6 @@ QPushButton *filled(const QString &objectName, const QString &text, const QColor
     return b;
 }
 
-// What a payment of a whole-rupiah amount books: never more than is really
-// owed, so a debt with a fraction left is settled by its rounded-up figure.
-double booked(qint64 amount, double owedExactly)
-{
-    return qMin(double(amount), qMax(0.0, owedExactly));
-}
-
 } // namespace
 
 DetailHutangPage::DetailHutangPage(const QString &namaPelanggan, const QString &noHp, QWidget *parent)
@@ -314,7 +307,7 @@ QDialog *DetailHutangPage::bayarCicilan(const Row &invoice)
     return amountDialog(QStringLiteral("cicilanDialog"), QStringLiteral("Bayar Cicilan\nFaktur: ") + noFaktur,
         QStringLiteral("Bayar & Cetak"), limit, QStringLiteral("Nominal melebihi sisa hutang."),
         [this, id, noFaktur, limit, exact](qint64 amount, const QString &kas) {
-            repo().bayarCicilan(id, kas, booked(amount, exact));
+            repo().bayarCicilan(id, kas, SaleTexts::bookedAmount(amount, exact));
             const QSettings s;
             if (!s.value(QStringLiteral("printer_address")).toString().isEmpty()) {
                 StrukRequest r;
@@ -346,7 +339,7 @@ QDialog *DetailHutangPage::pelunasanSekaligus()
     return amountDialog(QStringLiteral("pelunasanDialog"), QStringLiteral("Pelunasan Sekaligus"),
         QStringLiteral("Lunasi & Cetak"), limit, QStringLiteral("Nominal melebihi total hutang."),
         [this, exact](qint64 amount, const QString &kas) {
-            repo().bayarHutangLama(m_noHp, kas, booked(amount, exact));
+            repo().bayarHutangLama(m_noHp, kas, SaleTexts::bookedAmount(amount, exact));
             AwesomeHelper::success(this, QStringLiteral("Pelunasan berhasil diproses."));
         });
 }

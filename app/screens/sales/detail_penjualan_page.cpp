@@ -142,8 +142,10 @@ DetailPenjualanPage::DetailPenjualanPage(qint64 penjualanId, QWidget *parent)
 void DetailPenjualanPage::checkPermissions()
 {
     m_canReprint = PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("reprint_receipt"));
-    // Deleting is for an administrator: the signed-in user's role decides.
-    m_isAdmin = AuthService::isAdmin();
+    // Deleting is for the role "admin" alone (an owner reprints but does not
+    // delete): the signed-in user's role decides, never a preference.
+    const std::optional<User> &user = AuthService::currentUser();
+    m_isAdmin = user && user->role == QLatin1String("admin");
     rebuildButtons();
 }
 
