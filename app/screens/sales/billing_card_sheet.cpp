@@ -65,7 +65,7 @@ BillingCardSheet::BillingCardSheet(BillingCard::Data data, QWidget *parent)
     preview.setDevicePixelRatio(BillingCard::kScale);
     card->setPixmap(preview);
     scroll->setWidget(card);
-    scroll->setMinimumWidth(BillingCard::kWidth + 24);
+    scroll->setMinimumWidth(BillingCard::kWidth + 40);
     col->addWidget(scroll, 1);
 
     m_busy = new QLabel(QStringLiteral("Memproses..."), this);
