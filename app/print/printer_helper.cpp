@@ -216,7 +216,7 @@ QByteArray PrinterHelper::buildKitchenJob(
     return b.bytes();
 }
 
-void PrinterHelper::cetakStruk(const StrukRequest &r)
+bool PrinterHelper::cetakStruk(const StrukRequest &r)
 {
     PrintFeedback &feedback = PrintFeedback::current();
     PrintBusy busy(QStringLiteral("Mencetak..."));
@@ -230,7 +230,7 @@ void PrinterHelper::cetakStruk(const StrukRequest &r)
                     ? QStringLiteral("❌ Printer Dapur belum disetting atau tidak terhubung!")
                     : QStringLiteral("❌ Printer belum disetting atau tidak terhubung!"),
                 PrintFeedback::Kind::Error);
-            return;
+            return false;
         }
         const Paper mainPaper
             = Papers::fromSetting(s.value(QLatin1String(mainRole == PrinterRole::Kitchen ? PrinterKeys::kitchenPaperSize
@@ -264,8 +264,10 @@ void PrinterHelper::cetakStruk(const StrukRequest &r)
             }
         }
         feedback.toast(QStringLiteral("✅ Struk dikirim ke printer"), PrintFeedback::Kind::Success);
+        return true;
     } catch (...) {
         feedback.toast(
             QStringLiteral("❌ Gagal mencetak: ") + errorText(std::current_exception()), PrintFeedback::Kind::Error);
     }
+    return false;
 }

@@ -81,7 +81,8 @@ public:
 
     // --- Customer receipt, copies and kitchen slip ---
 
-    static void cetakStruk(const StrukRequest &request);
+    // True once the receipt's job was handed to the printer.
+    static bool cetakStruk(const StrukRequest &request);
 
     struct ReceiptOptions {
         bool isArsipCopy = false;

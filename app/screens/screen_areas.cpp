@@ -5,6 +5,7 @@
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
+#include "screens/sales/sales_screens.h"
 #include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/stock/stock_screens.h"
@@ -22,6 +23,7 @@ void registerScreenAreas()
         registerSettingsScreens();
         registerStockScreens();
         registerBillpayScreens();
+        registerSalesScreens();
         return true;
     }();
     (void)done;

@@ -28,6 +28,7 @@ public:
     Rows getHutangByNoHp(const QString &noHp) override;
 
     Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) override;
+    RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) override;
     std::optional<Row> getPenjualanById(qint64 id) override;
     Rows getPenjualanDetail(qint64 idPenjualan) override;
     bool deletePenjualan(qint64 id) override;
@@ -67,6 +68,8 @@ protected:
     virtual bool fakturTaken(Database &d, const QString &number);
     // Whether a free-text search also looks at the phone number.
     virtual bool searchesPhoneNumber() const { return true; }
+    // The history's statement and its arguments.
+    QString riwayatSql(Database &d, const QString &keyword, const RiwayatFilter &filter, QVariantList &args) const;
     // Whether a failed storing transaction may simply run again: the server
     // gives way to one of two tills that wait on each other's locks.
     virtual bool retryable(const DbError &error) const

@@ -28,11 +28,10 @@ bool fiveDigits(const QString &text)
 
 // ---- history ------------------------------------------------------------
 
-Rows SqlTransaksiRepository::getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter)
+QString SqlTransaksiRepository::riwayatSql(
+    Database &d, const QString &keyword, const RiwayatFilter &filter, QVariantList &args) const
 {
-    Database &d = db();
     QStringList where;
-    QVariantList args;
     const QString kw = keyword.trimmed();
     if (!kw.isEmpty()) {
         if (fiveDigits(kw)) {
@@ -73,7 +72,23 @@ Rows SqlTransaksiRepository::getRiwayatPenjualan(const QString &keyword, const R
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         args << filter.limit << qMax(0, filter.offset);
     }
+    return sql;
+}
+
+Rows SqlTransaksiRepository::getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter)
+{
+    Database &d = db();
+    QVariantList args;
+    const QString sql = riwayatSql(d, keyword, filter, args);
     return d.query(sql, args);
+}
+
+RowTable SqlTransaksiRepository::getRiwayatTable(const QString &keyword, const RiwayatFilter &filter)
+{
+    Database &d = db();
+    QVariantList args;
+    const QString sql = riwayatSql(d, keyword, filter, args);
+    return d.queryTable(sql, args);
 }
 
 std::optional<Row> SqlTransaksiRepository::getPenjualanById(qint64 id)
