@@ -1,15 +1,8 @@
 #include "sale_outputs.h"
 
 #include "print/cetak_label_helper.h"
-#include <stdexcept>
 
 namespace {
-
-SaleOutputs::ImageDesign &imageDesign()
-{
-    static SaleOutputs::ImageDesign design;
-    return design;
-}
 
 class RealOutputs : public SaleOutputs {
 public:
@@ -21,9 +14,7 @@ public:
     }
     QString receiptImage(const ReceiptImageRequest &request) override
     {
-        if (!imageDesign())
-            throw std::runtime_error("Desain struk gambar belum tersedia");
-        return imageDesign()(request);
+        return ReceiptImageHelper::generateReceiptImage(request);
     }
     QByteArray receiptPdf(const StrukPdfRequest &request) override { return PDFHelper::generateStrukPDF(request); }
 };
@@ -45,9 +36,4 @@ SaleOutputs &SaleOutputs::current()
 {
     static RealOutputs real;
     return installed() ? *installed() : real;
-}
-
-void SaleOutputs::setImageDesign(ImageDesign design)
-{
-    imageDesign() = std::move(design);
 }

@@ -2,26 +2,11 @@
 
 #include "export/pdf_helper.h"
 #include "print/printer_helper.h"
+#include "print/receipt_image_helper.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-
-// A recorded sale's receipt image as the image designs draw it.
-struct ReceiptImageRequest {
-    QString catatan;
-    QList<QVariantMap> items;
-    std::optional<QString> metodePembayaran;
-    QString namaPelanggan;
-    std::optional<QString> namaSalesman;
-    QString noFaktur;
-    double bayar = 0;
-    double sisaHutang = 0;
-    double kembalian = 0;
-    double total = 0;
-    QString noHp;
-    QString tanggal; // as stored
-};
 
 // Where the sale screens send a receipt: the thermal printers, the cup-label
 // printer, the receipt image and the receipt PDF. The real one calls the
@@ -43,8 +28,4 @@ public:
     // The installed outputs (not owned); null puts the real ones back.
     static void install(SaleOutputs *outputs);
     static SaleOutputs &current();
-
-    // Image designs are registered by the printing side; none yet is an error.
-    using ImageDesign = std::function<QString(const ReceiptImageRequest &)>;
-    static void setImageDesign(ImageDesign design);
 };

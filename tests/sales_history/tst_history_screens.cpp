@@ -14,6 +14,8 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -302,6 +304,24 @@ private slots:
         QCOMPARE(s.toast(), QStringLiteral("Data belum lengkap."));
         ui::tap(ui::need<QToolButton>(bare, "detailLabelCup"));
         QCOMPARE(s.toast(), QStringLiteral("Data tidak ditemukan."));
+    }
+
+    // Without a fake, "Gambar" draws the sale in the chosen receipt design and
+    // shares that PNG.
+    void imageShareUsesTheReceiptDesigns()
+    {
+        Session s;
+        zt_export::FakePlatform platform;
+        const qint64 id = addSale(Session::db(), { { QStringLiteral("no_faktur"), QStringLiteral("INV-7") } });
+        addLine(Session::db(), id, QStringLiteral("Kopi"), 2, 5000);
+        auto *page = s.push<DetailPenjualanPage>(new DetailPenjualanPage(id));
+        ui::tap(ui::need<QToolButton>(page, "detailGambar"));
+        QCOMPARE(platform.share->paths.size(), 1);
+        const QImage image(platform.share->paths.first());
+        QVERIFY(!image.isNull());
+        QVERIFY(image.height() > 0);
+        QCOMPARE(platform.share->text, QStringLiteral("Struk: INV-7"));
+        QFile::remove(platform.share->paths.first());
     }
 
     // Guarantee photos: a badge only for a file on disk, from every stored form.

@@ -604,9 +604,9 @@ void DetailPenjualanPage::shareFakturImage()
     const Row &h = *m_header;
     try {
         ReceiptImageRequest r;
-        r.catatan = text(h, "catatan_nota");
+        r.catatanNota = text(h, "catatan_nota");
         r.items = imageItems(m_lines);
-        r.metodePembayaran = optionalText(h, "jenis_kas");
+        r.jenisKas = optionalText(h, "jenis_kas");
         r.namaPelanggan = text(h, "nama");
         r.namaSalesman = optionalText(h, "nama_salesman");
         r.noFaktur = text(h, "no_faktur");
@@ -614,8 +614,10 @@ void DetailPenjualanPage::shareFakturImage()
         r.sisaHutang = SaleTexts::remainingDebt(h);
         r.kembalian = num(h, "kembalian");
         r.total = num(h, "total");
-        r.noHp = text(h, "no_hp");
+        r.noHpPelanggan = text(h, "no_hp");
         r.tanggal = text(h, "tanggal");
+        r.diskon = num(h, "diskon_nominal");
+        r.biayaLayanan = num(h, "biaya_layanan");
         const QString path = SaleOutputs::current().receiptImage(r);
         SharePlugin *share = PlatformPlugins::get<SharePlugin>();
         if (!share)
