@@ -1,6 +1,7 @@
 #include "riwayat_model.h"
 
 #include "database/row_values.h"
+#include "repositories/base/money.h"
 #include "sale_texts.h"
 
 RiwayatModel::RiwayatModel(QObject *parent)
@@ -60,7 +61,7 @@ QVariant RiwayatModel::data(const QModelIndex &index, int role) const
     case JenisKasRole:
         return m_table.cell(r, m_kas).toString().trimmed();
     case HutangRole:
-        return number(r, m_total) > number(r, m_bayar) + 0.1;
+        return !Money::settled(number(r, m_total), number(r, m_bayar));
     case SewaRole:
         return number(r, m_sewa) == 1;
     default:

@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "repositories/base/money.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +65,7 @@ double remainingDebt(const Row &sale)
 
 bool onDebt(const Row &sale)
 {
-    return amountOf(sale, "total") > amountOf(sale, "bayar") + 0.1;
+    return !Money::settled(amountOf(sale, "total"), amountOf(sale, "bayar"));
 }
 
 QString strukText(const Row &sale, const Rows &lines)

@@ -1,5 +1,6 @@
 #include "print/cetak_label_helper.h"
 #include "sales_history/billing_card.h"
+#include "sales_history/riwayat_model.h"
 #include "sales_history/sale_texts.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -35,6 +36,33 @@ class TstSaleTexts : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // On debt by the one money rule: short by half a rupiah or more, whatever
+    // fractions older rows hold; the list's badge reads the same.
+    void onDebtFollowsTheMoneyRule_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("bayar");
+        QTest::addColumn<bool>("owed");
+        QTest::newRow("paid") << 10000.0 << 10000.0 << false;
+        QTest::newRow("overpaid") << 10000.0 << 12000.0 << false;
+        QTest::newRow("short by 0.3") << 10000.3 << 10000.0 << false;
+        QTest::newRow("short by half a rupiah") << 10000.5 << 10000.0 << true;
+        QTest::newRow("short by one rupiah") << 10001.0 << 10000.0 << true;
+    }
+    void onDebtFollowsTheMoneyRule()
+    {
+        QFETCH(double, total);
+        QFETCH(double, bayar);
+        QFETCH(bool, owed);
+        const Row sale { { QStringLiteral("total"), total }, { QStringLiteral("bayar"), bayar } };
+        QCOMPARE(SaleTexts::onDebt(sale), owed);
+        RiwayatModel model;
+        RowTable table({ QStringLiteral("total"), QStringLiteral("bayar") });
+        table.appendRow({ total, bayar });
+        model.setTable(std::move(table));
+        QCOMPARE(model.index(0).data(RiwayatModel::HutangRole).toBool(), owed);
+    }
+
     void strukText_data()
     {
         QTest::addColumn<Row>("header");
