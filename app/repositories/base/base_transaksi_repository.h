@@ -102,7 +102,8 @@ public:
 
     // History, detail and deletion.
     virtual Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
-    // The same sales as a table, for the long history list.
+    // The same sales as a table of the columns the history list shows (id,
+    // no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa).
     virtual RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     virtual std::optional<Row> getPenjualanById(qint64 id) = 0;
     virtual Rows getPenjualanDetail(qint64 idPenjualan) = 0;

@@ -69,7 +69,8 @@ protected:
     // Whether a free-text search also looks at the phone number.
     virtual bool searchesPhoneNumber() const { return true; }
     // The history's statement and its arguments.
-    QString riwayatSql(Database &d, const QString &keyword, const RiwayatFilter &filter, QVariantList &args) const;
+    QString riwayatSql(Database &d, const QString &keyword, const RiwayatFilter &filter, QVariantList &args,
+        const QString &columns = QStringLiteral("*")) const;
     // Whether a failed storing transaction may simply run again: the server
     // gives way to one of two tills that wait on each other's locks.
     virtual bool retryable(const DbError &error) const

@@ -29,7 +29,7 @@ bool fiveDigits(const QString &text)
 // ---- history ------------------------------------------------------------
 
 QString SqlTransaksiRepository::riwayatSql(
-    Database &d, const QString &keyword, const RiwayatFilter &filter, QVariantList &args) const
+    Database &d, const QString &keyword, const RiwayatFilter &filter, QVariantList &args, const QString &columns) const
 {
     QStringList where;
     const QString kw = keyword.trimmed();
@@ -64,7 +64,7 @@ QString SqlTransaksiRepository::riwayatSql(
         }
         where << QStringLiteral("jenis_kas IN (") + marks.join(QStringLiteral(", ")) + u')';
     }
-    QString sql = QStringLiteral("SELECT * FROM penjualan");
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM penjualan");
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY tanggal DESC, id DESC");
@@ -87,7 +87,10 @@ RowTable SqlTransaksiRepository::getRiwayatTable(const QString &keyword, const R
 {
     Database &d = db();
     QVariantList args;
-    const QString sql = riwayatSql(d, keyword, filter, args);
+    // Only what the history list shows: a keystroke that matches many sales
+    // reads no more than it needs.
+    const QString sql = riwayatSql(d, keyword, filter, args,
+        QStringLiteral("id, no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa"));
     return d.queryTable(sql, args);
 }
 
