@@ -1,6 +1,7 @@
 #include "screen_areas.h"
 
 #include "screens/cash/cash_screens.h"
+#include "screens/checkout/checkout_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
@@ -14,6 +15,7 @@ void registerScreenAreas()
     static const bool done = [] {
         registerShellScreens();
         registerCashScreens();
+        registerCheckoutScreens();
         registerPrintingScreens();
         registerUsersScreens();
         registerProductImportScreens();
