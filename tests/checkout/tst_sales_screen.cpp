@@ -14,9 +14,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,11 +66,33 @@ struct Screen {
     std::unique_ptr<PenjualanLandscapePage> page;
 };
 
-PaymentSheet *openSheet(const Screen &s)
+QPointer<PaymentSheet> openSheet(const Screen &s)
 {
     zt::ui::click(s.page.get(), "bayarButton");
     zt::ui::settle();
     return zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+}
+
+// Budi with savings and an unpaid old sale of `debt` rupiah.
+qint64 budiWithDebt(Till &t, double saldo, double debt)
+{
+    const qint64 id = t.addCustomer(QStringLiteral("Budi"), QStringLiteral("081234"), saldo);
+    if (debt > 0) {
+        t.db->insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("LAMA/1") },
+                { QStringLiteral("tanggal"), QStringLiteral("2026-01-01T10:00:00.000") },
+                { QStringLiteral("total"), debt }, { QStringLiteral("bayar"), 0.0 }, { QStringLiteral("is_hutang"), 1 },
+                { QStringLiteral("no_hp"), QStringLiteral("081234") },
+                { QStringLiteral("nama"), QStringLiteral("Budi") },
+                { QStringLiteral("status"), QStringLiteral("completed") },
+                { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
+    }
+    return id;
+}
+
+QString text(QWidget *root, const char *name)
+{
+    return zt::ui::need<QLabel>(root, name)->text();
 }
 
 } // namespace
@@ -103,7 +129,7 @@ private slots:
         QCOMPARE(zt::ui::need<QLabel>(s.page.get(), "totalLabel")->text(), QStringLiteral("Rp 27.000"));
         QCOMPARE(zt::ui::need<QLabel>(s.page.get(), "itemCountLabel")->text(), QStringLiteral("Pesanan • 2 Items"));
 
-        PaymentSheet *sheet = openSheet(s);
+        QPointer<PaymentSheet> sheet = openSheet(s);
         QVERIFY(sheet);
         QCOMPARE(zt::ui::need<QLineEdit>(sheet, "bayarField")->text(), QStringLiteral("27.000"));
         zt::ui::type(sheet, "bayarField", QStringLiteral("50000"));
@@ -118,6 +144,238 @@ private slots:
         QCOMPARE(t.printer.jobs.first().kembalian, 23000.0);
         QVERIFY(t.c->keranjang().isEmpty());
         QVERIFY(zt::ui::need<QWidget>(s.page.get(), "cartEmpty")->isVisible());
+    }
+
+    void paymentSheetFigures_data()
+    {
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<QString>("diskon");
+        QTest::addColumn<QString>("bayar");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("change") << QList<double> { 15000, 12000 } << QString() << QStringLiteral("50000")
+                                << QStringLiteral("Kembalian:") << QStringLiteral("Rp 23.000")
+                                << QStringLiteral("Rp 27.000");
+        QTest::newRow("exact") << QList<double> { 25000 } << QString() << QStringLiteral("25000")
+                               << QStringLiteral("Kembalian:") << QStringLiteral("Rp 0") << QStringLiteral("Rp 25.000");
+        QTest::newRow("shortfall") << QList<double> { 25000 } << QString() << QStringLiteral("20000")
+                                   << QStringLiteral("Kurang Bayar:") << QStringLiteral("Rp 5.000")
+                                   << QStringLiteral("Rp 25.000");
+        QTest::newRow("invoice discount")
+            << QList<double> { 100000, 50000 } << QStringLiteral("20.000") << QStringLiteral("150000")
+            << QStringLiteral("Kembalian:") << QStringLiteral("Rp 20.000") << QStringLiteral("Rp 130.000");
+        QTest::newRow("discount above the lines")
+            << QList<double> { 20000 } << QStringLiteral("30.000") << QStringLiteral("0")
+            << QStringLiteral("Kembalian:") << QStringLiteral("Rp 0") << QStringLiteral("Rp 0");
+    }
+    void paymentSheetFigures()
+    {
+        QFETCH(QList<double>, prices);
+        QFETCH(QString, diskon);
+        QFETCH(QString, bayar);
+        QFETCH(QString, caption);
+        QFETCH(QString, amount);
+        QFETCH(QString, total);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        for (int i = 0; i < prices.size(); ++i)
+            t.c->tambahAtauEditProduk(t.product(t.addProduct(QStringLiteral("Barang %1").arg(i), 10, prices[i])));
+        Screen s(t);
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        if (!diskon.isEmpty())
+            zt::ui::type(sheet, "diskonFakturField", diskon);
+        zt::ui::type(sheet, "bayarField", bayar);
+        QCOMPARE(text(sheet, "sheetTotal"), total);
+        QCOMPARE(text(sheet, "kembalianLabel"), caption);
+        QCOMPARE(text(sheet, "kembalianValue"), amount);
+        // No rental lines: no contract box, no chips, the plain label.
+        QVERIFY(!zt::ui::need<QWidget>(sheet, "sewaBox")->isVisible());
+        QVERIFY(!zt::ui::need<QWidget>(sheet, "chipLunas")->isVisible());
+        QCOMPARE(text(sheet, "bayarLabel"), QStringLiteral("Bayar"));
+    }
+
+    void oldDebtInstalmentIsCappedAndSavingsMaks()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        budiWithDebt(t, 300000, 75000);
+        const qint64 tas = t.addProduct(QStringLiteral("Tas"), 10, 250000);
+        Screen s(t);
+        zt::ui::type(s.page.get(), "noHpField", QStringLiteral("081234"));
+        QCOMPARE(text(s.page.get(), "hutangLabel"), QStringLiteral("Rp 75.000"));
+        t.c->tambahAtauEditProduk(t.product(tas));
+        zt::saveScreenshot(s.page.get(), QStringLiteral("sales_with_customer"));
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        QVERIFY(zt::ui::need<QWidget>(sheet, "hutangBox")->isVisible());
+        zt::ui::click(sheet, "bayarHutangCheck");
+        QCOMPARE(zt::ui::need<QLineEdit>(sheet, "cicilanField")->text(), QStringLiteral("75.000"));
+        QCOMPARE(text(sheet, "sheetTotal"), QStringLiteral("Rp 325.000"));
+        auto *cicilan = zt::ui::need<QLineEdit>(sheet, "cicilanField");
+        cicilan->clear();
+        zt::ui::type(sheet, "cicilanField", QStringLiteral("100000"));
+        QCOMPARE(cicilan->text(), QStringLiteral("75.000"));
+        QCOMPARE(text(sheet, "sheetTotal"), QStringLiteral("Rp 325.000"));
+        zt::ui::click(sheet, "bayarHutangCheck");
+        QCOMPARE(text(sheet, "sheetTotal"), QStringLiteral("Rp 250.000"));
+
+        // Savings of 300.000 against a bill of 250.000: the whole bill from savings.
+        QVERIFY(zt::ui::need<QWidget>(sheet, "tabunganBox")->isVisible());
+        zt::ui::click(sheet, "tabunganSwitch");
+        QCOMPARE(zt::ui::need<QLineEdit>(sheet, "tabunganField")->text(), QStringLiteral("250.000"));
+        QCOMPARE(zt::ui::need<QLineEdit>(sheet, "bayarField")->text(), QStringLiteral("0"));
+        QCOMPARE(text(sheet, "kembalianValue"), QStringLiteral("Rp 0"));
+        // A typed amount above the balance counts only up to the balance.
+        auto *tab = zt::ui::need<QLineEdit>(sheet, "tabunganField");
+        tab->clear();
+        zt::ui::type(sheet, "tabunganField", QStringLiteral("400000"));
+        QCOMPARE(text(sheet, "kembalianValue"), QStringLiteral("Rp 50.000"));
+        zt::ui::click(sheet, "tabunganMaks");
+        QCOMPARE(tab->text(), QStringLiteral("250.000"));
+        zt::saveScreenshot(sheet, QStringLiteral("payment_savings_debt"));
+    }
+
+    void splitPaymentEntriesAndRefusals()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("enable_split_payment"), true);
+        t.start();
+        t.c->tambahAtauEditProduk(t.product(t.addProduct(QStringLiteral("Sepatu"), 10, 100000)));
+        Screen s(t);
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        zt::ui::click(sheet, "splitSwitch");
+        QVERIFY(!zt::ui::need<QWidget>(sheet, "pendingButton")->isVisible());
+        // No entries yet: refused, and said so.
+        zt::ui::click(sheet, "simpanButton");
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(sheet))->message(),
+            QStringLiteral("Pembayaran split masih kurang!"));
+        zt::ui::type(sheet, "splitNominal", QStringLiteral("60000"));
+        zt::ui::click(sheet, "splitTambah");
+        auto *kas = zt::ui::need<QComboBox>(sheet, "splitJenisKas");
+        kas->setCurrentIndex(1);
+        emit kas->activated(1);
+        QCOMPARE(
+            zt::ui::need<QPushButton>(sheet, "splitIsiSisa")->text(), QStringLiteral("Isi sisa tagihan: Rp 40.000"));
+        zt::ui::type(sheet, "splitNominal", QStringLiteral("50000"));
+        zt::ui::click(sheet, "splitTambah");
+        QCOMPARE(t.c->splitPayments().size(), 2);
+        QCOMPARE(t.c->splitPayments().at(1).value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("QRIS"));
+        QCOMPARE(text(sheet, "splitTotal"), QStringLiteral("Total Terkumpul: Rp 110.000"));
+        QCOMPARE(text(sheet, "kembalianValue"), QStringLiteral("Rp 10.000"));
+        zt::saveScreenshot(sheet, QStringLiteral("payment_split"));
+        // Zero is not an amount.
+        zt::ui::type(sheet, "splitNominal", QStringLiteral("0"));
+        zt::ui::click(sheet, "splitTambah");
+        QCOMPARE(t.c->splitPayments().size(), 2);
+        QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(sheet))->message(),
+            QStringLiteral("Nominal tidak valid"));
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
+        QCOMPARE(t.count(QStringLiteral("penjualan"), QStringLiteral("jenis_kas = 'Split'")), 1);
+    }
+
+    void guestShortfallIsRefusedWithAToast_data()
+    {
+        QTest::addColumn<QString>("bayar");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("short by 1 rupiah") << QStringLiteral("9999") << false;
+        QTest::newRow("paid in full") << QStringLiteral("10000") << true;
+    }
+    void guestShortfallIsRefusedWithAToast()
+    {
+        QFETCH(QString, bayar);
+        QFETCH(bool, saved);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.c->tambahAtauEditProduk(t.product(t.addProduct(QStringLiteral("Teh"), 10, 10000)));
+        Screen s(t);
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        auto *field = zt::ui::need<QLineEdit>(sheet, "bayarField");
+        field->clear();
+        zt::ui::type(sheet, "bayarField", bayar);
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        QCOMPARE(t.count(QStringLiteral("penjualan")), qint64(saved ? 1 : 0));
+        QCOMPARE(sheet && sheet->isVisible(), !saved);
+        if (!saved)
+            QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(sheet))->message(),
+                QStringLiteral("Transaksi Kurang Bayar (Piutang) wajib mengisi Nama & No. HP Pelanggan!"));
+    }
+
+    void rentalSheetSetsTheReturnAndNeedsACustomer()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_fitur_sewa"), true);
+        t.start();
+        const qint64 kamera = t.addProduct(QStringLiteral("Kamera"), 5, 50000, true,
+            { { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Hari") } });
+        const qint64 lensa = t.addProduct(QStringLiteral("Lensa"), 5, 10000, true,
+            { { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Jam") } });
+        PenjualanController::TambahArgs twoDays;
+        twoDays.durasiSewa = 2;
+        twoDays.satuanDurasi = QStringLiteral("Hari");
+        PenjualanController::TambahArgs fiveHours;
+        fiveHours.durasiSewa = 5;
+        fiveHours.satuanDurasi = QStringLiteral("Jam");
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(kamera), twoDays));
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(lensa), fiveHours));
+        Screen s(t);
+        const QDateTime before = QDateTime::currentDateTime();
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        // The longest line wins: two days, not five hours.
+        QVERIFY(qAbs(t.c->waktuKembaliRencana().toSecsSinceEpoch() - before.addDays(2).toSecsSinceEpoch()) < 5);
+        QVERIFY(zt::ui::need<QWidget>(sheet, "sewaBox")->isVisible());
+        QCOMPARE(
+            text(sheet, "bayarLabel"), QStringLiteral("Nominal Bayar Sekarang / DP (Sisa masuk Piutang Pelanggan)"));
+        zt::ui::click(sheet, "chipDp");
+        QCOMPARE(zt::ui::need<QLineEdit>(sheet, "bayarField")->text(), QStringLiteral("75.000"));
+        zt::ui::click(sheet, "simpanButton");
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(sheet))->message(),
+            QStringLiteral("Wajib isi Nama & No. HP Pelanggan/Penyewa terlebih dahulu!"));
+        QVERIFY(zt::ui::need<QWidget>(sheet, "sewaNama")->isVisible());
+
+        // Photos are copied into sewa_images; a second identity photo replaces the first file.
+        const QString src = QDir(QDir::tempPath()).filePath(QStringLiteral("ktp_test.png"));
+        QImage photo(20, 20, QImage::Format_RGB32);
+        photo.fill(QColor(0x1e, 0x88, 0xe5));
+        photo.save(src);
+        PaymentSheet::setPhotoPicker([src](QWidget *) { return src; });
+        zt::ui::click(sheet, "fotoIdentitas");
+        const QString first = t.c->fotoIdentitasPath();
+        QVERIFY(first.contains(QStringLiteral("sewa_images/sewa_jaminan_")));
+        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(zt::ui::need<QWidget>(sheet, "fotoIdentitasHapus")->isVisible());
+        zt::ui::click(sheet, "fotoIdentitasHapus");
+        QVERIFY(t.c->fotoIdentitasPath().isEmpty());
+        QTest::qWait(2);
+        zt::ui::click(sheet, "fotoIdentitas");
+        zt::ui::click(sheet, "fotoPenyewa");
+        QVERIFY(t.c->fotoPenyewaPath().contains(QStringLiteral("sewa_penyewa_")));
+        PaymentSheet::setPhotoPicker({});
+
+        zt::ui::type(sheet, "sewaNama", QStringLiteral("Rina"));
+        zt::ui::type(sheet, "sewaNoHp", QStringLiteral("0811223344"));
+        zt::ui::click(sheet, "sewaSelesai");
+        QVERIFY(zt::ui::need<QWidget>(sheet, "sewaKonsumenCard")->isVisible());
+        zt::saveScreenshot(sheet, QStringLiteral("payment_rental"));
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
     }
 
     void barcodeScanAtTheTill_data()

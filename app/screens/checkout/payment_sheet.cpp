@@ -305,7 +305,7 @@ void PaymentSheet::build()
     auto *hv = new QVBoxLayout(m_hutangBox);
     m_hutangCheck = new QCheckBox(QStringLiteral("Sertakan bayar hutang lama?"), m_hutangBox);
     m_hutangCheck->setObjectName(QStringLiteral("bayarHutangCheck"));
-    hv->addWidget(m_hutangCheck);
+    hv->addWidget(m_hutangCheck, 0, Qt::AlignLeft);
     m_hutangSisa = label(QString(), m_hutangBox, "hutangSisa");
     hv->addWidget(m_hutangSisa);
     m_cicilan = field(m_hutangBox, "cicilanField", QStringLiteral("Jumlah Cicil Hutang"));
@@ -327,7 +327,7 @@ void PaymentSheet::build()
     m_split = new QCheckBox(QStringLiteral("Mode Split (Multi-Payment)"), m_body);
     m_split->setObjectName(QStringLiteral("splitSwitch"));
     m_split->setToolTip(QStringLiteral("Bayar pakai Tunai + Tranfer dll"));
-    v->addWidget(m_split);
+    v->addWidget(m_split, 0, Qt::AlignLeft);
     auto *splitSub = label(QStringLiteral("Bayar pakai Tunai + Tranfer dll"), m_body, "splitSubtitle");
     splitSub->setStyleSheet(QStringLiteral("color:#64748b;font-size:11px;"));
     v->addWidget(splitSub);
@@ -494,7 +494,7 @@ void PaymentSheet::build()
     m_keTabungan = new QCheckBox(m_body);
     m_keTabungan->setObjectName(QStringLiteral("kembalianTabunganCheck"));
     connect(m_keTabungan, &QCheckBox::clicked, this, [this](bool on) { m_c.setKembalianKeTabungan(on); });
-    v->addWidget(m_keTabungan);
+    v->addWidget(m_keTabungan, 0, Qt::AlignLeft);
 
     // ---- buttons ----
     auto *buttons = new QHBoxLayout;
