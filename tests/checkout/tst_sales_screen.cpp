@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -376,6 +378,160 @@ private slots:
         zt::ui::click(sheet, "simpanButton");
         zt::ui::settle();
         QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
+    }
+
+    void popupRentalLineWithPercentDiscountAndNote()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_fitur_sewa"), true);
+        t.start();
+        t.addProduct(QStringLiteral("Kamera"), 5, 50000, true,
+            { { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Hari") } });
+        t.c->loadAllProduk();
+        Screen s(t);
+        QVERIFY(s.tapTile(QStringLiteral("Kamera")));
+        QPointer<TambahProdukPopup> popup = s.dialog<TambahProdukPopup>("tambahProdukPopup");
+        QVERIFY(popup);
+        QCOMPARE(text(popup, "popupSewaBanner"), QStringLiteral("🔄 ITEM SEWA / RENTAL (Tarif per Hari)"));
+        QCOMPARE(zt::ui::need<QLineEdit>(popup, "popupHarga")->text(), QStringLiteral("50.000"));
+        zt::ui::click(popup, "popupPlus");
+        zt::ui::click(popup, "popupDurasiPlus");
+        zt::ui::click(popup, "popupDurasiPlus");
+        zt::ui::click(popup, "popupTabPersen");
+        zt::ui::type(popup, "popupDiskon", QStringLiteral("10"));
+        QCOMPARE(text(popup, "popupSubtotal"), QStringLiteral("Subtotal: Rp 300.000"));
+        QCOMPARE(text(popup, "popupAfterDiscount"), QStringLiteral("After Discount: Rp 270.000"));
+        zt::saveScreenshot(popup, QStringLiteral("popup_rental"));
+        zt::ui::need<QPlainTextEdit>(popup, "popupCatatan")->setPlainText(QStringLiteral("Baterai cadangan"));
+        zt::ui::click(popup, "popupSimpan");
+        zt::ui::settle();
+        QVERIFY(!popup);
+        QCOMPARE(t.c->keranjang().size(), 1);
+        const Row line = t.c->keranjang().first();
+        QCOMPARE(line.value(QStringLiteral("subtotal")).toDouble(), 270000.0);
+        QCOMPARE(line.value(QStringLiteral("diskon")).toDouble(), 30000.0);
+        QCOMPARE(line.value(QStringLiteral("durasi_sewa")).toInt(), 3);
+        QCOMPARE(line.value(QStringLiteral("catatan")).toString(), QStringLiteral("Baterai cadangan"));
+        QCOMPARE(zt::ui::need<QLabel>(s.page.get(), "sewaBadgeLine")->text(), QStringLiteral("SEWA 3 Hari"));
+    }
+
+    void popupPriceFollowsTheRupiahRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("harga");
+        QTest::newRow("grouped") << QStringLiteral("12.500") << 12500.0;
+        QTest::newRow("plain") << QStringLiteral("12500") << 12500.0;
+        QTest::newRow("fraction dropped") << QStringLiteral("12.500,75") << 12500.0;
+    }
+    void popupPriceFollowsTheRupiahRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, harga);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 id = t.addProduct(QStringLiteral("Kopi"), 5, 15000);
+        t.c->loadAllProduk();
+        Screen s(t);
+        s.page->bukaPopupTambahProduk(t.product(id));
+        QPointer<TambahProdukPopup> popup = s.dialog<TambahProdukPopup>("tambahProdukPopup");
+        QVERIFY(popup);
+        auto *price = zt::ui::need<QLineEdit>(popup, "popupHarga");
+        price->clear();
+        zt::ui::type(popup, "popupHarga", typed);
+        zt::ui::click(popup, "popupSimpan");
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("harga")).toDouble(), harga);
+    }
+
+    void popupLocksPriceAndDiscountWithoutTheGrants()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine, QStringLiteral("kasir"));
+        t.start();
+        QVERIFY(!t.c->canEditPrice());
+        QVERIFY(!t.c->canEditDiscount());
+        const qint64 id = t.addProduct(QStringLiteral("Kopi"), 5, 15000);
+        t.c->loadAllProduk();
+        t.c->tambahAtauEditProduk(t.product(id));
+        Screen s(t);
+        s.page->bukaPopupTambahProduk(t.product(id), 0);
+        QPointer<TambahProdukPopup> popup = s.dialog<TambahProdukPopup>("tambahProdukPopup");
+        QVERIFY(popup);
+        QCOMPARE(text(popup, "popupHargaLabel"), QStringLiteral("Harga Jual (Locked)"));
+        QVERIFY(zt::ui::need<QLineEdit>(popup, "popupHarga")->isReadOnly());
+        QVERIFY(zt::ui::need<QLineEdit>(popup, "popupDiskon")->isReadOnly());
+        zt::ui::click(popup, "popupTabPersen");
+        QVERIFY(zt::ui::need<QPushButton>(popup, "popupTabNominal")->isChecked());
+        QCOMPARE(SnackBar::current(popup)->text(), QStringLiteral("Akses Ditolak: Edit Diskon"));
+        popup->close();
+        // The sheet's invoice discount is locked the same way.
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        QVERIFY(zt::ui::need<QLineEdit>(sheet, "diskonFakturField")->isReadOnly());
+    }
+
+    void serialPickerLeavesOutNumbersOfOtherLines()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_fitur_imei"), true);
+        const qint64 hp
+            = t.addProduct(QStringLiteral("HP"), 3, 1000000, true, { { QStringLiteral("use_serial_number"), 1 } });
+        for (const char *imei : { "S1", "S2", "S3" }) {
+            t.db->insert(QStringLiteral("produk_imei"),
+                { { QStringLiteral("id_produk"), hp }, { QStringLiteral("imei"), QString::fromLatin1(imei) },
+                    { QStringLiteral("status"), QStringLiteral("available") },
+                    { QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000") } });
+        }
+        t.start();
+        Screen s(t);
+        QVERIFY(s.tapTile(QStringLiteral("HP")));
+        QPointer<TambahProdukPopup> popup = s.dialog<TambahProdukPopup>("tambahProdukPopup");
+        QVERIFY(popup);
+        QVERIFY(zt::ui::need<QLineEdit>(popup, "popupJumlah")->isReadOnly());
+        zt::ui::click(popup, "popupSimpan");
+        QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(popup))->message(),
+            QStringLiteral("Produk ini wajib pilih IMEI!"));
+        zt::ui::click(popup, "popupImei");
+        auto *picker = s.dialog<QDialog>("imeiSelectorDialog");
+        QVERIFY(picker);
+        auto *list = zt::ui::need<QListWidget>(picker, "imeiList");
+        QCOMPARE(list->count(), 3);
+        list->item(0)->setCheckState(Qt::Checked);
+        zt::ui::click(picker, "imeiSimpan");
+        zt::ui::settle();
+        QCOMPARE(zt::ui::need<QLineEdit>(popup, "popupJumlah")->text(), QStringLiteral("1"));
+        zt::ui::click(popup, "popupSimpan");
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("imeis")).toStringList(),
+            QStringList { QStringLiteral("S1") });
+
+        // A second line of the same phone: S1 is held by the first one.
+        s.page->bukaPopupTambahProduk(t.product(hp));
+        popup = s.dialog<TambahProdukPopup>("tambahProdukPopup");
+        QVERIFY(popup);
+        zt::ui::click(popup, "popupImei");
+        picker = s.dialog<QDialog>("imeiSelectorDialog");
+        QVERIFY(picker);
+        list = zt::ui::need<QListWidget>(picker, "imeiList");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("S2"));
+        // A scanned code not on offer is refused.
+        auto *search = zt::ui::need<QLineEdit>(picker, "imeiSearch");
+        zt::ui::type(picker, "imeiSearch", QStringLiteral("S1"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(picker))->message(),
+            QStringLiteral("IMEI tidak ditemukan di daftar stok produk ini."));
+        zt::ui::type(picker, "imeiSearch", QStringLiteral("S3"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(text(picker, "imeiCount"), QStringLiteral("Terpilih: 1 unit"));
+        zt::saveScreenshot(picker, QStringLiteral("imei_picker"));
+        zt::ui::click(picker, "imeiBatal");
+        popup->close();
     }
 
     void barcodeScanAtTheTill_data()
