@@ -5,6 +5,9 @@
 #include "ui_driver_ui.h"
 
 #include "checkout/produk_grid_model.h"
+#include "helpers/promo_beli_tebus_helper.h"
+#include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
+#include "screens/checkout/open_bill_page.h"
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
@@ -12,6 +15,7 @@
 #include "widgets/awesome_toast.h"
 #include "widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -532,6 +536,169 @@ private slots:
         zt::saveScreenshot(picker, QStringLiteral("imei_picker"));
         zt::ui::click(picker, "imeiBatal");
         popup->close();
+    }
+
+    void heldBillsParkListResumeAndCancel()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 20, 15000);
+        const qint64 teh = t.addProduct(QStringLiteral("Teh"), 20, 5000);
+        t.c->loadAllProduk();
+        Screen s(t);
+        auto park = [&](const QString &nama, qint64 produk) {
+            zt::ui::type(s.page.get(), "namaField", nama);
+            t.c->tambahAtauEditProduk(t.product(produk));
+            QPointer<PaymentSheet> sheet = openSheet(s);
+            QVERIFY(sheet);
+            zt::ui::click(sheet, "pendingButton");
+            zt::ui::settle();
+            QVERIFY(!sheet);
+            QVERIFY(t.c->keranjang().isEmpty());
+        };
+        park(QStringLiteral("Ani"), kopi);
+        park(QStringLiteral("Budi"), teh);
+        QCOMPARE(t.stockOf(kopi), 19.0);
+
+        zt::ui::click(s.page.get(), "openBillButton");
+        zt::ui::settle();
+        QPointer<OpenBillPage> page = s.dialog<OpenBillPage>("OpenBillPage");
+        QVERIFY(page);
+        QCOMPARE(text(page, "openBillHeading"), QStringLiteral("Daftar Pending (2)"));
+        zt::saveScreenshot(page, QStringLiteral("open_bills"));
+        zt::ui::type(page, "openBillSearch", QStringLiteral("AN"));
+        QCOMPARE(page->filteredBills().size(), 1);
+        const qint64 ani = page->filteredBills().first().value(QStringLiteral("id")).toLongLong();
+        const QString faktur = page->filteredBills().first().value(QStringLiteral("no_faktur")).toString();
+        // Part of the invoice number, in another letter case, finds it too.
+        auto *search = zt::ui::need<QLineEdit>(page, "openBillSearch");
+        search->clear();
+        zt::ui::type(page, "openBillSearch", faktur.right(4).toLower());
+        QVERIFY(!page->filteredBills().isEmpty());
+        search->clear();
+        zt::ui::type(page, "openBillSearch", QStringLiteral("zzz"));
+        QCOMPARE(text(page, "openBillHeading"), QStringLiteral("Daftar Pending (0)"));
+        QVERIFY(zt::ui::need<QWidget>(page, "openBillEmpty")->isVisible());
+        search->clear();
+
+        // Cancelling Budi's bill returns its stock.
+        const qint64 budi = page->filteredBills().at(0).value(QStringLiteral("id")).toLongLong() == ani
+            ? page->filteredBills().at(1).value(QStringLiteral("id")).toLongLong()
+            : page->filteredBills().at(0).value(QStringLiteral("id")).toLongLong();
+        zt::ui::click(page, QStringLiteral("hapusBill_%1").arg(budi).toLatin1().constData());
+        zt::ui::settle();
+        auto *confirm = zt::ui::topLevel<QDialog>();
+        QVERIFY(confirm);
+        QPushButton *hapus = nullptr;
+        for (QPushButton *b : confirm->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Hapus"))
+                hapus = b;
+        QVERIFY(hapus);
+        zt::ui::click(hapus);
+        zt::ui::settle();
+        QCOMPARE(text(page, "openBillHeading"), QStringLiteral("Daftar Pending (1)"));
+        QCOMPARE(t.stockOf(teh), 20.0);
+
+        zt::ui::click(page, QStringLiteral("bukaBill_%1").arg(ani).toLatin1().constData());
+        zt::ui::settle();
+        QVERIFY(!page);
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->openBillId(), std::optional<qint64>(ani));
+        QCOMPARE(zt::ui::need<QLineEdit>(s.page.get(), "namaField")->text(), QStringLiteral("Ani"));
+    }
+
+    void promotionOfferAcceptedAndDeclined()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        Database *raw = t.db.get();
+        SqlitePromoBeliTebusRepository rules([raw]() -> Database & { return *raw; });
+        PromoBeliTebusHelper::setRepo(&rules);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 100, 10000);
+        const qint64 teh = t.addProduct(QStringLiteral("Teh Manis"), 100, 15000);
+        rules.insertRule({ { QStringLiteral("nama"), QStringLiteral("Beli 2 tebus teh") },
+            { QStringLiteral("trigger_mode"), QStringLiteral("MIN_QTY") },
+            { QStringLiteral("id_produk_trigger"), kopi }, { QStringLiteral("trigger_qty"), 2.0 },
+            { QStringLiteral("id_produk_reward"), teh },
+            { QStringLiteral("reward_type"), QStringLiteral("TEBUS_MURAH") }, { QStringLiteral("harga_tebus"), 5000.0 },
+            { QStringLiteral("hak_mode"), QStringLiteral("KELIPATAN") }, { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000") } });
+        t.start();
+        Screen s(t);
+        QVERIFY(s.tapTile(QStringLiteral("Kopi")));
+        QVERIFY(!s.dialog<QDialog>("promoRewardDialog"));
+        QVERIFY(s.tapTile(QStringLiteral("Kopi")));
+        QPointer<QDialog> offer = s.dialog<QDialog>("promoRewardDialog");
+        QVERIFY(offer);
+        QCOMPARE(text(offer, "promoTitle"), QStringLiteral("Beli 2 tebus teh"));
+        QCOMPARE(text(offer, "promoHargaNormal"), QStringLiteral("Rp 15.000"));
+        QCOMPARE(text(offer, "promoHargaTebus"), QStringLiteral("Rp 5.000"));
+        QCOMPARE(text(offer, "promoJumlah"), QStringLiteral("Jumlah: 1"));
+        zt::saveScreenshot(offer, QStringLiteral("promo_offer"));
+        // Escape does not put it off: only its buttons answer.
+        QTest::keyClick(offer, Qt::Key_Escape);
+        QVERIFY(offer && offer->isVisible());
+        zt::ui::click(offer, "promoNanti");
+        zt::ui::settle();
+        QVERIFY(!offer);
+        // Declined at this entitlement: not shown again for the same cart.
+        QVERIFY(s.tapTile(QStringLiteral("Teh Manis")));
+        QVERIFY(!s.dialog<QDialog>("promoRewardDialog"));
+        t.c->hapusItem(1);
+        zt::ui::settle();
+        QVERIFY(!s.dialog<QDialog>("promoRewardDialog"));
+
+        // Two more coffees: entitled to 2, the offer comes back once.
+        QVERIFY(s.tapTile(QStringLiteral("Kopi")));
+        offer = s.dialog<QDialog>("promoRewardDialog");
+        QVERIFY(!offer); // entitled still 1 with 3 coffees
+        QVERIFY(s.tapTile(QStringLiteral("Kopi")));
+        offer = s.dialog<QDialog>("promoRewardDialog");
+        QVERIFY(offer);
+        QCOMPARE(text(offer, "promoJumlah"), QStringLiteral("Jumlah: 2"));
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(
+            std::count_if(windows.cbegin(), windows.cend(),
+                [](QWidget *w) { return w->isVisible() && w->objectName() == QLatin1String("promoRewardDialog"); }),
+            1);
+        zt::ui::click(offer, "promoTambah");
+        zt::ui::settle();
+        QVERIFY(!s.dialog<QDialog>("promoRewardDialog"));
+        const Row reward = t.c->keranjang().last();
+        QVERIFY(PenjualanController::isPromoRewardItem(reward));
+        QCOMPARE(reward.value(QStringLiteral("subtotal")).toDouble(), 10000.0);
+        QVERIFY(zt::ui::need<QLabel>(s.page.get(), "promoBadge")->isVisible());
+        // A reward line has no edit button.
+        QVERIFY(!zt::ui::find(s.page.get(), QStringLiteral("editLine_%1").arg(t.c->keranjang().size() - 1)));
+        PromoBeliTebusHelper::setRepo(nullptr);
+    }
+
+    void screenWithTwentyLinesAtBothSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void screenWithTwentyLinesAtBothSizes()
+    {
+        QFETCH(QSize, size);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_pajak"), 10);
+        t.start();
+        for (int i = 0; i < 20; ++i)
+            t.c->tambahAtauEditProduk(
+                t.product(t.addProduct(QStringLiteral("Produk Nomor %1 Ukuran Besar").arg(i + 1), 50, 1000 * (i + 1))));
+        t.c->loadAllProduk();
+        Screen s(t, size);
+        QCOMPARE(t.c->keranjang().size(), 20);
+        QCOMPARE(text(s.page.get(), "taxLabelCaption"), QStringLiteral("Tax (10%)"));
+        QCOMPARE(text(s.page.get(), "taxLabel"), QStringLiteral("Rp 21.000"));
+        QCOMPARE(text(s.page.get(), "totalLabel"), QStringLiteral("Rp 231.000"));
+        zt::saveScreenshot(s.page.get(), QStringLiteral("sales_20_lines_%1x%2").arg(size.width()).arg(size.height()));
     }
 
     void barcodeScanAtTheTill_data()

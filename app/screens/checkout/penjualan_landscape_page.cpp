@@ -18,6 +18,7 @@
 #include "tambah_produk_popup.h"
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -336,6 +337,7 @@ QWidget *PenjualanLandscapePage::buildRight()
     auto *grid = new QGridLayout;
     auto row = [&](int r, const QString &caption, QLabel *&captionOut, QLabel *&value, const char *name) {
         captionOut = label(caption, panel);
+        captionOut->setObjectName(QString::fromLatin1(name) + QStringLiteral("Caption"));
         value = label(QString(), panel, name);
         grid->addWidget(captionOut, r, 0);
         grid->addWidget(value, r, 1, Qt::AlignRight);
@@ -520,10 +522,10 @@ void PenjualanLandscapePage::refreshCart()
         h->addWidget(pic);
         auto *mid = new QVBoxLayout;
         auto *nameRow = new QHBoxLayout;
-        auto *nama = label(textOr(line.value(k("nama")), QStringLiteral("-")), tile, "cartLineNama");
+        auto *nama = new ElidedLabel(textOr(line.value(k("nama")), QStringLiteral("-")), tile);
+        nama->setObjectName(QStringLiteral("cartLineNama"));
         nama->setStyleSheet(QStringLiteral("font-weight:bold;"));
         nama->setMinimumWidth(40);
-        nama->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         nameRow->addWidget(nama, 1);
         auto badge = [&](const QString &text, const QString &bg, const char *name) {
             auto *b = label(text, tile, name);
