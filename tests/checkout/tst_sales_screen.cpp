@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include "../printing/loopback_printer.h"
 #include "checkout/produk_grid_model.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
@@ -11,6 +12,7 @@
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
+#include "screens/checkout/till_receipt_printer.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
 #include "widgets/snack_bar.h"
@@ -112,7 +114,12 @@ private slots:
         const QString engine = QStringLiteral("sqlite");
         auto db = ZT_OPEN_ENGINE(engine);
         Till t(std::move(db), engine);
+        LoopbackPrinter loopback;
         setPref(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        setPref(QStringLiteral("printer_type"), QStringLiteral("tcp"));
+        setPref(QStringLiteral("printer_port"), loopback.port());
+        TillReceiptPrinter receipts;
+        t.c->setReceiptPrinter(&receipts);
         t.addProduct(QStringLiteral("Kopi Susu"), 50, 15000);
         t.addProduct(QStringLiteral("Roti Bakar"), 50, 12000, true,
             { { QStringLiteral("barcode"), QStringLiteral("8991001") } });
@@ -146,10 +153,14 @@ private slots:
         zt::ui::settle();
 
         QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
-        QCOMPARE(t.printer.jobs.size(), 1);
-        QCOMPARE(t.printer.jobs.first().kembalian, 23000.0);
+        // The receipt reaches the cashier's printer, with the sale's figures.
+        QVERIFY(loopback.waitFor(64));
+        QVERIFY(zt::ui::waitUntil([&] { return loopback.received().contains("23.000"); }));
+        QVERIFY(loopback.received().contains("Kopi Susu"));
         QVERIFY(t.c->keranjang().isEmpty());
         QVERIFY(zt::ui::need<QWidget>(s.page.get(), "cartEmpty")->isVisible());
+        QCOMPARE(s.toast(), QStringLiteral("Transaksi berhasil disimpan & dicetak"));
+        t.c->setReceiptPrinter(nullptr);
     }
 
     void paymentSheetFigures_data()
