@@ -712,6 +712,70 @@ private slots:
         zt::saveScreenshot(s.page.get(), QStringLiteral("sales_20_lines_%1x%2").arg(size.width()).arg(size.height()));
     }
 
+    void actionIconsFollowGrantsAndFeatures_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("sewa");
+        QTest::newRow("owner with rentals") << QStringLiteral("owner") << true;
+        QTest::newRow("cashier without rentals") << QStringLiteral("kasir") << false;
+    }
+    void actionIconsFollowGrantsAndFeatures()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, sewa);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine, role);
+        setPref(QStringLiteral("toko_fitur_sewa"), sewa);
+        t.start();
+        Screen s(t);
+        const bool owner = role == QLatin1String("owner");
+        QCOMPARE(zt::ui::need<QWidget>(s.page.get(), "reloadButton")->isVisible(), owner);
+        QVERIFY(zt::ui::need<QWidget>(s.page.get(), "openBillButton")->isVisible());
+        QVERIFY(zt::ui::need<QWidget>(s.page.get(), "printerButton")->isVisible());
+        QCOMPARE(zt::ui::need<QWidget>(s.page.get(), "sewaButton")->isVisible(), sewa);
+        // No rental out: no badge.
+        QVERIFY(!zt::ui::need<QWidget>(s.page.get(), "sewaBadge")->isVisible());
+        if (owner) {
+            zt::ui::click(s.page.get(), "reloadButton");
+            zt::ui::settle();
+            auto *warning = s.dialog<QDialog>("reloadDisclaimer");
+            QVERIFY(warning);
+            zt::ui::click(warning, "reloadLanjut");
+            zt::ui::settle();
+            QVERIFY(!s.dialog<QDialog>("reloadDisclaimer"));
+            auto *reload = s.dialog<QDialog>("ReloadTransaksiDialog");
+            QVERIFY(reload && reload->isVisible());
+            reload->close();
+        }
+    }
+
+    void categoryChipsFilterTheGrid()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.db->insert(QStringLiteral("kategori_produk"),
+            { { QStringLiteral("id"), 2 }, { QStringLiteral("nama"), QStringLiteral("Minuman") } });
+        t.addProduct(QStringLiteral("Kopi"), 5, 10000, true, { { QStringLiteral("kategori_id"), 2 } });
+        t.addProduct(QStringLiteral("Roti"), 5, 8000);
+        t.start();
+        Screen s(t);
+        QCOMPARE(s.grid()->model()->rowCount(), 2);
+        zt::ui::click(s.page.get(), "kategoriChip_2");
+        zt::ui::settle();
+        QCOMPARE(t.c->kategoriFilter(), std::optional<qint64>(2));
+        QCOMPARE(s.grid()->model()->rowCount(), 1);
+        QVERIFY(zt::ui::need<QPushButton>(s.page.get(), "kategoriChip_2")->isChecked());
+        zt::ui::click(s.page.get(), "kategoriSemua");
+        zt::ui::settle();
+        QCOMPARE(s.grid()->model()->rowCount(), 2);
+        // A search of spaces finds nothing and says so.
+        zt::ui::type(s.page.get(), "searchField", QStringLiteral("  "));
+        QCOMPARE(s.grid()->model()->rowCount(), 0);
+        QVERIFY(zt::ui::need<QWidget>(s.page.get(), "produkEmpty")->isVisible());
+    }
+
     void barcodeScanAtTheTill_data()
     {
         QTest::addColumn<QString>("code");
