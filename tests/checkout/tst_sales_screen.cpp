@@ -286,6 +286,7 @@ private slots:
         QCOMPARE(t.c->splitPayments().size(), 2);
         QCOMPARE(t.c->splitPayments().at(1).value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("QRIS"));
         QCOMPARE(text(sheet, "splitTotal"), QStringLiteral("Total Terkumpul: Rp 110.000"));
+        QVERIFY(zt::ui::need<QWidget>(sheet, "splitHapus_1")->isVisible());
         QCOMPARE(text(sheet, "kembalianValue"), QStringLiteral("Rp 10.000"));
         zt::saveScreenshot(sheet, QStringLiteral("payment_split"));
         // Zero is not an amount.

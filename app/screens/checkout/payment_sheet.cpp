@@ -672,6 +672,7 @@ void PaymentSheet::refresh()
             }));
             h->addWidget(x);
             m_splitEntries->addWidget(row);
+            row->show();
         }
         m_splitTotal->setVisible(!entries.isEmpty());
         m_splitTotal->setText(QStringLiteral("Total Terkumpul: ") + Rupiah::format(m_c.totalInputSplit()));

@@ -578,6 +578,7 @@ void PenjualanLandscapePage::refreshCart()
         }
         h->addLayout(box);
         m_cartLayout->insertWidget(i, tile);
+        tile->show();
     }
     m_cartStack->setCurrentIndex(cart.isEmpty() ? 1 : 0);
 
