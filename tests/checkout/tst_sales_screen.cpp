@@ -777,6 +777,33 @@ private slots:
         QVERIFY(zt::ui::need<QWidget>(s.page.get(), "produkEmpty")->isVisible());
     }
 
+    void customerSuggestionsFillTheCard()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        budiWithDebt(t, 0, 30000);
+        Screen s(t);
+        auto *nama = zt::ui::need<QLineEdit>(s.page.get(), "namaField");
+        nama->setFocus();
+        zt::ui::type(s.page.get(), "namaField", QStringLiteral("bu"));
+        auto *list = zt::ui::need<QListWidget>(s.page.get(), "saranKonsumenList");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        zt::ui::settle();
+        QCOMPARE(nama->text(), QStringLiteral("Budi"));
+        QCOMPARE(zt::ui::need<QLineEdit>(s.page.get(), "noHpField")->text(), QStringLiteral("081234"));
+        QCOMPARE(text(s.page.get(), "hutangLabel"), QStringLiteral("Rp 30.000"));
+        QVERIFY(!list->isVisible());
+        // A lookup by phone fills the name without opening the suggestions.
+        t.c->setNama(QString());
+        t.c->setNoHp(QString());
+        zt::ui::type(s.page.get(), "noHpField", QStringLiteral("081234"));
+        QCOMPARE(nama->text(), QStringLiteral("Budi"));
+        QVERIFY(!list->isVisible());
+    }
+
     void barcodeScanAtTheTill_data()
     {
         QTest::addColumn<QString>("code");

@@ -600,7 +600,8 @@ void PenjualanLandscapePage::refreshCart()
 void PenjualanLandscapePage::refreshSuggestions()
 {
     const Rows &saran = m_c.saranKonsumen();
-    if (saran.isEmpty()) {
+    // Suggestions answer typing in the name field, not a lookup by phone.
+    if (saran.isEmpty() || !m_nama->hasFocus()) {
         m_saran->hide();
         return;
     }
