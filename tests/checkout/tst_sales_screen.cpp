@@ -149,8 +149,17 @@ private slots:
         QCOMPARE(zt::ui::need<QLabel>(sheet, "kembalianLabel")->text(), QStringLiteral("Kembalian:"));
         QCOMPARE(zt::ui::need<QLabel>(sheet, "kembalianValue")->text(), QStringLiteral("Rp 23.000"));
         zt::saveScreenshot(sheet, QStringLiteral("payment_cash"));
+        // While the sale is being stored no second one can be started.
+        auto *bayar = zt::ui::need<QPushButton>(s.page.get(), "bayarButton");
+        bool enabledWhileSaving = false;
+        const auto probe = QObject::connect(t.c.get(), &PenjualanController::changed, s.page.get(), [&] {
+            if (t.c->isSaving())
+                enabledWhileSaving = enabledWhileSaving || bayar->isEnabled();
+        });
         zt::ui::click(sheet, "cetakButton");
         zt::ui::settle();
+        QObject::disconnect(probe);
+        QVERIFY(!enabledWhileSaving);
 
         QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
         // The receipt reaches the cashier's printer, with the sale's figures.
