@@ -325,6 +325,13 @@ void PenjualanController::prosesBarcodeFull(const QString &code)
         return;
     }
     const Row produk = produkAt(*it);
+    // Serial numbers and rental terms are always chosen in the popup.
+    const bool serial = CheckoutPrefs::flag(QStringLiteral("toko_fitur_imei"))
+        && intOr(produk.value(key("use_serial_number")), 0) == 1;
+    if (serial || intOr(produk.value(key("is_sewa")), 0) == 1) {
+        emit tambahProdukPopupRequested(produk);
+        return;
+    }
     if (tambahAtauEditProduk(produk))
         emit notice(Notice::Info, produk.value(key("nama")).toString() + QStringLiteral(" +1"));
     m_hasilDigital.clear();
@@ -446,11 +453,28 @@ void PenjualanController::tolakPromo(const PromoEligibleOffer &offer)
     cekPromo();
 }
 
-bool PenjualanController::terimaPromo(const PromoEligibleOffer &offer, const Row &rewardProduk)
+bool PenjualanController::terimaPromo(
+    const PromoEligibleOffer &offer, const Row &rewardProduk, const QStringList &imeis)
 {
     const double qty = offer.pendingQty;
-    if (!cekStokCukup(rewardProduk, qty))
+    if (imeis.isEmpty() && !cekStokCukup(rewardProduk, qty))
         return false;
+    const QVariant ruleId = offer.rule.value(key("id"));
+    const qint64 produkId = intOr(rewardProduk.value(key("id")), 0);
+    // A later reward of the same rule and product grows its line.
+    for (Row &line : m_keranjang) {
+        if (!isPromoRewardItem(line) || intOr(line.value(key("promo_rule_id")), -1) != intOr(ruleId, -2)
+            || intOr(line.value(key("id")), 0) != produkId)
+            continue;
+        const double jumlah = num(line, "jumlah") + qty;
+        line.insert(key("jumlah"), jumlah);
+        line.insert(key("subtotal"), CheckoutMoney::bulat(num(line, "harga") * jumlah));
+        if (!imeis.isEmpty())
+            line.insert(key("imeis"), line.value(key("imeis")).toStringList() + imeis);
+        hitungTotal();
+        cekPromo();
+        return true;
+    }
     const double harga = PromoBeliTebusEngine::rewardPrice(offer.rule);
     Row line;
     line.insert(key("id"), rewardProduk.value(key("id")));
@@ -461,7 +485,7 @@ bool PenjualanController::terimaPromo(const PromoEligibleOffer &offer, const Row
     line.insert(key("diskon"), 0.0);
     line.insert(key("subtotal"), CheckoutMoney::bulat(harga * qty));
     line.insert(key("catatan"), QString());
-    line.insert(key("imeis"), QStringList());
+    line.insert(key("imeis"), imeis);
     line.insert(key("is_promo_reward"), true);
     line.insert(key("promo_rule_id"), offer.rule.value(key("id")));
     const double normal = tentukanHargaProduk(rewardProduk, 1);

@@ -107,7 +107,7 @@ public:
     void cekPromo();
     void tolakPromo(const PromoEligibleOffer &offer);
     // Adds the reward line of an accepted offer; false when refused.
-    bool terimaPromo(const PromoEligibleOffer &offer, const Row &rewardProduk);
+    bool terimaPromo(const PromoEligibleOffer &offer, const Row &rewardProduk, const QStringList &imeis = {});
     const QHash<qint64, int> &promoDitolak() const { return m_promoDitolak; }
 
     // ---- saving, held bills, reload ----
@@ -200,6 +200,7 @@ public:
     std::optional<qint64> sessionId() const { return m_sessionId; }
     QString jenisKas() const { return m_jenisKas; }
     void setJenisKas(const QString &nama) { m_jenisKas = nama; }
+    void setIdJenisKas(std::optional<qint64> id) { m_idJenisKas = id; }
     std::optional<qint64> idJenisKas() const { return m_idJenisKas; }
     const Rows &daftarJenisKas() const { return m_daftarJenisKas; }
     bool fiturPekerja() const { return m_fiturPekerja; }
@@ -235,6 +236,46 @@ public:
         m_fotoIdentitasPath = identitas;
         m_fotoPenyewaPath = penyewa;
     }
+    QDateTime waktuAmbilSewa() const { return m_waktuAmbilSewa; }
+    QDateTime waktuKembaliRencana() const { return m_waktuKembaliRencana; }
+    QString fotoIdentitasPath() const { return m_fotoIdentitasPath; }
+    QString fotoPenyewaPath() const { return m_fotoPenyewaPath; }
+
+    // ---- the sales screen and its payment sheet ----
+    double totalItemKeranjang() const;
+    bool hasSewaInCart() const;
+    double totalInputSplit() const;
+    // A suggested customer taken: name and phone filled, suggestions gone,
+    // the phone looked up.
+    void pilihKonsumen(const Row &konsumen);
+    void hideDropdownKonsumen();
+    // Before the payment sheet opens: the per-visit payment entries cleared,
+    // the rental times set from the longest rental line, the whole bill
+    // written into the paid field.
+    void siapkanPembayaran();
+    // The sheet's figures from the current fields. The old-debt instalment
+    // is capped at the debt (`cicilanDipotong` tells that the field must be
+    // rewritten); `kembalian` may be negative (a shortfall).
+    struct Pembayaran {
+        double biayaLayanan = 0;
+        double dasarPajak = 0;
+        double pajak = 0;
+        double cicilan = 0;
+        bool cicilanDipotong = false;
+        double total = 0; // whole rupiah of the bill, plus the instalment
+        double dibayar = 0; // paid input (or split sum) plus savings used
+        double kembalian = 0;
+        double sisaSplit = 0; // total minus the split sum, at least 0
+    };
+    Pembayaran hitungPembayaran() const;
+    // The note and the credited worker (null: none) of a cart line.
+    void setCatatanPekerja(int index, const QString &catatan, const QVariant &idPekerja);
+    // The line a product added by hand went to: its merge line, else the last.
+    int barisProduk(qint64 idProduk) const;
+    // A copy of the picture at `source` kept in the documents' "sewa_images"
+    // as the identity or renter photo; the file it replaces is deleted. The
+    // copy's path, or empty text when the copy failed (the slot is kept).
+    QString simpanFotoSewa(bool identitas, const QString &source);
 
 signals:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "screens/billpay/billpay_screens.h"
 #include "screens/cash/cash_screens.h"
+#include "screens/checkout/checkout_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
@@ -16,6 +17,7 @@ void registerScreenAreas()
     static const bool done = [] {
         registerShellScreens();
         registerCashScreens();
+        registerCheckoutScreens();
         registerPrintingScreens();
         registerUsersScreens();
         registerProductImportScreens();

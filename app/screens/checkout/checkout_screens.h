@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the sales screen with the screen catalogue.
+void registerCheckoutScreens();

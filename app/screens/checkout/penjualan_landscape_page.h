@@ -1,0 +1,90 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QSet>
+#include <QWidget>
+
+class PenjualanController;
+class ProdukGridModel;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+struct PromoEligibleOffer;
+
+// The cashier's screen: title, product search and action icons, the customer
+// card, category chips and the product grid on the left; the order summary
+// with the cart, the totals and "BAYAR" on the right. It holds no sale state:
+// everything is read from the checkout controller and handed back to it.
+class PenjualanLandscapePage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PenjualanLandscapePage(PenjualanController &controller, QWidget *parent = nullptr);
+    ~PenjualanLandscapePage() override;
+
+    PenjualanController &controller() const { return m_c; }
+    ProdukGridModel &gridModel() const { return *m_model; }
+
+    // The add-item popup for a product, or for a cart line being edited.
+    void bukaPopupTambahProduk(const Row &produk, int existingIndex = -1);
+    void showPaymentModal();
+    void openOpenBills();
+    // Offers the pending promotion rewards, one dialog at a time.
+    void schedulePromoCheck();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildLeft();
+    QWidget *buildRight();
+    QWidget *buildCustomerCard();
+    void refresh();
+    void refreshIcons();
+    void refreshChips();
+    void refreshCart();
+    void refreshSuggestions();
+    void onNotice(int kind, const QString &text);
+    void checkPromo();
+    void showReloadDisclaimer();
+    void editLine(int index);
+
+    PenjualanController &m_c;
+    ProdukGridModel *m_model = nullptr;
+    QLineEdit *m_search = nullptr;
+    QHBoxLayout *m_icons = nullptr;
+    QToolButton *m_reloadBtn = nullptr, *m_openBillBtn = nullptr, *m_sewaBtn = nullptr, *m_printerBtn = nullptr;
+    QLabel *m_sewaBadge = nullptr;
+    QLineEdit *m_nama = nullptr, *m_noHp = nullptr;
+    QLabel *m_hutang = nullptr;
+    QListWidget *m_saran = nullptr;
+    QScrollArea *m_chipArea = nullptr;
+    QWidget *m_chipBox = nullptr;
+    QString m_chipKey;
+    QStackedWidget *m_gridStack = nullptr;
+    QListView *m_grid = nullptr;
+    QLabel *m_cartIcon = nullptr, *m_itemCount = nullptr;
+    QComboBox *m_salesman = nullptr;
+    QStackedWidget *m_cartStack = nullptr;
+    QWidget *m_cartBox = nullptr;
+    QVBoxLayout *m_cartLayout = nullptr;
+    QLabel *m_subtotal = nullptr, *m_serviceLabel = nullptr, *m_service = nullptr, *m_taxLabel = nullptr,
+           *m_tax = nullptr, *m_total = nullptr;
+    QPushButton *m_bayar = nullptr;
+    bool m_started = false;
+    bool m_promoRunning = false;
+    bool m_promoAgain = false;
+    bool m_promoScheduled = false;
+    QSet<QString> m_promoShown;
+};

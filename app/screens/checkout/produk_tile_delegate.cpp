@@ -1,0 +1,127 @@
+#include "produk_tile_delegate.h"
+
+#include "checkout/produk_grid_model.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QHash<QString, QPixmap> &cache()
+{
+    static QHash<QString, QPixmap> c;
+    return c;
+}
+
+} // namespace
+
+QPixmap ProdukTileDelegate::cover(const QString &path, const QSize &size)
+{
+    if (path.isEmpty())
+        return {};
+    const QString key
+        = path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
+    auto it = cache().constFind(key);
+    if (it != cache().cend())
+        return *it;
+    QPixmap result;
+    if (QFileInfo::exists(path)) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            result = QPixmap::fromImage(scaled.copy((scaled.width() - size.width()) / 2,
+                (scaled.height() - size.height()) / 2, size.width(), size.height()));
+        }
+    }
+    cache().insert(key, result);
+    return result;
+}
+
+QPixmap ProdukTileDelegate::thumbnail(const QString &path, int size)
+{
+    return cover(path, QSize(size, size));
+}
+
+QSize ProdukTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return { kWidth, kHeight };
+}
+
+void ProdukTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRect r = option.rect.adjusted(4, 4, -4, -4);
+    const QColor primary = LiveTheme::primary();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(r, 16, 16);
+    const bool hover = option.state & QStyle::State_MouseOver;
+    p->fillPath(card, Qt::white);
+    p->setPen(QPen(hover ? primary : QColor(0xee, 0xee, 0xee), 1));
+    p->drawPath(card);
+
+    const int picH = r.height() * 3 / 5;
+    const QRect pic(r.left(), r.top(), r.width(), picH);
+    p->save();
+    p->setClipPath(card);
+    const QPixmap photo = cover(index.data(ProdukGridModel::FotoRole).toString(), pic.size());
+    if (!photo.isNull()) {
+        p->drawPixmap(pic.topLeft(), photo);
+    } else {
+        QColor tint = primary;
+        tint.setAlphaF(0.05);
+        p->fillRect(pic, tint);
+        QColor ic = primary;
+        ic.setAlphaF(0.4);
+        const QPixmap food = Icons::pixmap(QStringLiteral("fastfood"), ic, 40);
+        p->drawPixmap(pic.center() - QPoint(20, 20), food);
+    }
+    p->restore();
+
+    QFont small = option.font;
+    small.setPointSizeF(8);
+    small.setBold(true);
+    p->setFont(small);
+    const QFontMetrics sm(small);
+    auto badge = [&](const QString &text, const QColor &bg, bool right) {
+        const int w = sm.horizontalAdvance(text) + 12;
+        const QRect b = right ? QRect(r.right() - 8 - w, r.top() + 8, w, sm.height() + 4)
+                              : QRect(r.left() + 8, r.top() + 8, w, sm.height() + 4);
+        QPainterPath path;
+        path.addRoundedRect(b, 6, 6);
+        p->fillPath(path, bg);
+        p->setPen(Qt::white);
+        p->drawText(b, Qt::AlignCenter, text);
+    };
+    if (index.data(ProdukGridModel::SewaRole).toBool())
+        badge(QStringLiteral("SEWA"), QColor(0x30, 0x3f, 0x9f), false);
+    badge(index.data(ProdukGridModel::StokRole).toString(), QColor(0x2e, 0x7d, 0x32), true);
+
+    const QRect info(r.left() + 10, r.top() + picH + 6, r.width() - 20, r.height() - picH - 12);
+    QFont name = option.font;
+    name.setBold(true);
+    name.setPointSizeF(10);
+    p->setFont(name);
+    p->setPen(QColor(0x1e, 0x29, 0x3b));
+    const QFontMetrics nm(name);
+    p->drawText(QRect(info.left(), info.top(), info.width(), nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        nm.elidedText(index.data(ProdukGridModel::NamaRole).toString(), Qt::ElideRight, info.width()));
+    QFont price = option.font;
+    price.setBold(true);
+    price.setWeight(QFont::Black);
+    price.setPointSizeF(11);
+    p->setFont(price);
+    p->setPen(primary);
+    const QFontMetrics pm(price);
+    p->drawText(QRect(info.left(), info.top() + nm.height() + 6, info.width(), pm.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        pm.elidedText(index.data(ProdukGridModel::HargaRole).toString(), Qt::ElideRight, info.width()));
+    p->restore();
+}

@@ -1,0 +1,373 @@
+#include "tambah_produk_popup.h"
+
+#include "checkout/checkout_money.h"
+#include "checkout/checkout_prefs.h"
+#include "checkout/penjualan_controller.h"
+#include "database/row_values.h"
+#include "formats/rupiah.h"
+#include "imei_selector_dialog.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+#include "widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace rowval;
+
+namespace {
+
+QString k(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Whole quantities without decimals, fractions with "," (1,5).
+QString qtyText(double v)
+{
+    QString t = Rupiah::quantity(v);
+    t.replace(u'.', u',');
+    return t;
+}
+
+const char *kShaded = "QLineEdit[readOnly=\"true\"]{background:#eef2f7;color:#64748b;}";
+
+} // namespace
+
+TambahProdukPopup::TambahProdukPopup(
+    PenjualanController &controller, const Row &produk, int existingIndex, QWidget *parent)
+    : QDialog(parent)
+    , m_c(controller)
+    , m_produk(produk)
+    , m_existing(existingIndex >= 0 && existingIndex < controller.keranjang().size() ? existingIndex : -1)
+{
+    setObjectName(QStringLiteral("tambahProdukPopup"));
+    setWindowTitle(textOr(produk.value(k("nama")), QString()));
+    setStyleSheet(QString::fromLatin1(kShaded));
+    const Row line = m_existing >= 0 ? m_c.keranjang().at(m_existing) : Row();
+    const QVariant sewaValue = produk.contains(k("is_sewa")) ? produk.value(k("is_sewa")) : line.value(k("is_sewa"));
+    m_sewa = intOr(sewaValue, 0) == 1;
+    m_satuanDurasi = textOr(line.value(k("satuan_durasi")), QString());
+    if (m_satuanDurasi.isEmpty())
+        m_satuanDurasi = textOr(produk.value(k("satuan_durasi_sewa")), QStringLiteral("Hari"));
+    if (m_satuanDurasi.isEmpty())
+        m_satuanDurasi = QStringLiteral("Hari");
+    m_serial
+        = CheckoutPrefs::flag(QStringLiteral("toko_fitur_imei")) && intOr(produk.value(k("use_serial_number")), 0) == 1;
+    m_imeis = line.value(k("imeis")).toStringList();
+
+    const double qty0 = m_existing >= 0 ? numberOr(line.value(k("jumlah")), 1) : 1;
+    const int durasi0 = m_existing >= 0 ? int(intOr(line.value(k("durasi_sewa")), 1)) : 1;
+    const double harga0 = m_c.tentukanHargaProduk(produk, qty0);
+    const double diskon0 = numberOr(line.value(k("diskon")), 0);
+    m_nominalText = CheckoutMoney::tulisField(diskon0);
+    m_percentText = QStringLiteral("0");
+    const double gross0 = harga0 * qty0 * (m_sewa ? durasi0 : 1);
+    if (gross0 > 0 && diskon0 > 0) {
+        const double pct = diskon0 / gross0 * 100;
+        if (pct >= 1)
+            m_percentText = QString::number(pct, 'f', 0);
+    }
+
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(10);
+    if (m_sewa) {
+        auto *banner = new QLabel(
+            QStringLiteral("🔄 ITEM SEWA / RENTAL (Tarif per ") + m_satuanDurasi + QStringLiteral(")"), this);
+        banner->setObjectName(QStringLiteral("popupSewaBanner"));
+        banner->setStyleSheet(QStringLiteral("background:#e8eaf6;color:#303f9f;font-weight:bold;padding:6px;"
+                                             "border-radius:6px;"));
+        v->addWidget(banner);
+    }
+    auto *title = new QLabel(textOr(produk.value(k("nama")), QString()), this);
+    title->setObjectName(QStringLiteral("popupTitle"));
+    title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));
+    v->addWidget(title);
+
+    const bool canPrice = m_c.canEditPrice();
+    QString hargaLabel;
+    if (m_sewa)
+        hargaLabel
+            = canPrice ? QStringLiteral("Tarif Sewa per ") + m_satuanDurasi : QStringLiteral("Tarif Sewa (Locked)");
+    else
+        hargaLabel = canPrice ? QStringLiteral("Harga Jual (bisa disesuaikan)") : QStringLiteral("Harga Jual (Locked)");
+    auto *hl = new QLabel(hargaLabel, this);
+    hl->setObjectName(QStringLiteral("popupHargaLabel"));
+    v->addWidget(hl);
+    m_harga = new QLineEdit(CheckoutMoney::tulisField(harga0), this);
+    m_harga->setObjectName(QStringLiteral("popupHarga"));
+    m_harga->setReadOnly(!canPrice);
+    v->addWidget(m_harga);
+
+    auto stepper = [&](const QString &caption, QLineEdit *&field, const QString &text, const QString &suffix,
+                       const char *name, const char *minusName, const char *plusName) {
+        auto *row = new QHBoxLayout;
+        if (!caption.isEmpty())
+            row->addWidget(new QLabel(caption, this));
+        auto *m = new QPushButton(QStringLiteral("−"), this);
+        m->setObjectName(QString::fromLatin1(minusName));
+        m->setFixedWidth(40);
+        field = new QLineEdit(text, this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setAlignment(Qt::AlignCenter);
+        auto *p = new QPushButton(QStringLiteral("+"), this);
+        p->setObjectName(QString::fromLatin1(plusName));
+        p->setFixedWidth(40);
+        row->addWidget(m);
+        row->addWidget(field, 1);
+        row->addWidget(new QLabel(suffix, this));
+        row->addWidget(p);
+        v->addLayout(row);
+        return std::pair { m, p };
+    };
+    QString satuan = textOr(produk.value(k("satuan_nama")), QString());
+    if (satuan.isEmpty())
+        satuan = textOr(produk.value(k("satuan")), QStringLiteral("PCS"));
+    auto [qm, qp] = stepper(m_sewa ? QStringLiteral("Jml Unit:") : QString(), m_jumlah,
+        m_serial && m_existing < 0 ? QStringLiteral("1") : qtyText(qty0), satuan, "popupJumlah", "popupMinus",
+        "popupPlus");
+    if (m_serial) {
+        qm->setEnabled(false);
+        qp->setEnabled(false);
+        m_jumlah->setReadOnly(true);
+    }
+    connect(qp, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { plus(); }));
+    connect(qm, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { minus(); }));
+    if (m_sewa) {
+        auto [dm, dp] = stepper(QStringLiteral("Durasi Sewa:"), m_durasi, QString::number(durasi0), m_satuanDurasi,
+            "popupDurasi", "popupDurasiMinus", "popupDurasiPlus");
+        connect(dp, &QPushButton::clicked, this, [this] {
+            bool ok = false;
+            const int d = m_durasi->text().trimmed().toInt(&ok);
+            m_durasi->setText(QString::number(ok && d >= 1 ? d + 1 : 2));
+        });
+        connect(dm, &QPushButton::clicked, this, [this] {
+            const int d = parseDurasi();
+            if (d > 1)
+                m_durasi->setText(QString::number(d - 1));
+        });
+        connect(m_durasi, &QLineEdit::textChanged, this, [this] { updateSummary(); });
+    }
+    if (m_serial) {
+        m_imeiBtn
+            = new QPushButton(Icons::icon(QStringLiteral("qr_code"), QColor(0x30, 0x3f, 0x9f), 18), QString(), this);
+        m_imeiBtn->setObjectName(QStringLiteral("popupImei"));
+        connect(m_imeiBtn, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+            const qint64 id = intOr(m_produk.value(k("id")), 0);
+            ImeiSelectorDialog::pilih(this, m_c, id, m_imeis, m_existing,
+                ScreenGuard::slot(this, [this](const std::optional<QStringList> &chosen) {
+                    if (chosen)
+                        setImeis(*chosen);
+                }));
+        }));
+        v->addWidget(m_imeiBtn);
+    }
+
+    auto *tabs = new QHBoxLayout;
+    m_tabNominal = new QPushButton(QStringLiteral("Diskon Nominal"), this);
+    m_tabNominal->setObjectName(QStringLiteral("popupTabNominal"));
+    m_tabPersen = new QPushButton(QStringLiteral("Diskon %"), this);
+    m_tabPersen->setObjectName(QStringLiteral("popupTabPersen"));
+    for (QPushButton *t : { m_tabNominal, m_tabPersen }) {
+        t->setCheckable(true);
+        tabs->addWidget(t);
+    }
+    v->addLayout(tabs);
+    connect(m_tabNominal, &QPushButton::clicked, this, [this] { setPercentMode(false); });
+    connect(m_tabPersen, &QPushButton::clicked, this, [this] { setPercentMode(true); });
+    m_diskonLabel = new QLabel(this);
+    v->addWidget(m_diskonLabel);
+    m_diskon = new QLineEdit(this);
+    m_diskon->setObjectName(QStringLiteral("popupDiskon"));
+    m_diskon->setReadOnly(!m_c.canEditDiscount());
+    v->addWidget(m_diskon);
+    connect(m_diskon, &QLineEdit::textChanged, this, [this](const QString &t) {
+        (m_percent ? m_percentText : m_nominalText) = t;
+        updateSummary();
+    });
+
+    m_catatan = new QPlainTextEdit(textOr(line.value(k("catatan")), QString()), this);
+    m_catatan->setObjectName(QStringLiteral("popupCatatan"));
+    m_catatan->setPlaceholderText(QStringLiteral("Catatan (opsional)"));
+    m_catatan->setFixedHeight(56);
+    v->addWidget(m_catatan);
+
+    if (m_c.fiturPekerja() && !m_c.daftarPekerja().isEmpty()) {
+        m_pekerja = new QComboBox(this);
+        m_pekerja->setObjectName(QStringLiteral("popupPekerja"));
+        m_pekerja->setPlaceholderText(QStringLiteral("Pilih Pekerja (Sales/Karyawan)"));
+        m_pekerja->addItem(Icons::icon(QStringLiteral("badge"), QColor(0x47, 0x55, 0x69), 16),
+            QStringLiteral("Tidak ada pekerja"), QVariant());
+        const QVariant current = line.value(k("id_pekerja"));
+        int at = 0;
+        for (const Row &p : m_c.daftarPekerja()) {
+            m_pekerja->addItem(textOr(p.value(k("nama")), QString()), p.value(k("id")));
+            if (!current.isNull() && current.isValid() && intOr(p.value(k("id")), -1) == intOr(current, -2))
+                at = m_pekerja->count() - 1;
+        }
+        m_pekerja->setCurrentIndex(at);
+        v->addWidget(m_pekerja);
+    }
+
+    auto *summary = new QHBoxLayout;
+    m_subtotal = new QLabel(this);
+    m_subtotal->setObjectName(QStringLiteral("popupSubtotal"));
+    m_after = new QLabel(this);
+    m_after->setObjectName(QStringLiteral("popupAfterDiscount"));
+    m_after->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    summary->addWidget(m_subtotal);
+    summary->addStretch();
+    summary->addWidget(m_after);
+    v->addLayout(summary);
+
+    auto *save = new QPushButton(Icons::icon(QStringLiteral("save"), Qt::white, 18),
+        m_existing >= 0 ? QStringLiteral("Simpan Perubahan") : QStringLiteral("Tambah ke Keranjang"), this);
+    save->setObjectName(QStringLiteral("popupSimpan"));
+    save->setMinimumHeight(44);
+    save->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;font-weight:bold;border-radius:10px;}")
+                            .arg(LiveTheme::primary().name()));
+    connect(save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpan(); }));
+    v->addWidget(save);
+
+    connect(m_harga, &QLineEdit::textChanged, this, [this] { updateSummary(); });
+    connect(m_jumlah, &QLineEdit::textChanged, this, [this] { updateSummary(); });
+    setMinimumWidth(420);
+    setPercentMode(false);
+    if (m_serial)
+        setImeis(m_imeis);
+}
+
+double TambahProdukPopup::parseJumlah() const
+{
+    QString t = m_jumlah->text().trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v > 0 ? v : 1;
+}
+
+int TambahProdukPopup::parseDurasi() const
+{
+    if (!m_sewa || !m_durasi)
+        return 1;
+    bool ok = false;
+    const int d = m_durasi->text().trimmed().toInt(&ok);
+    return ok && d >= 1 ? d : 1;
+}
+
+double TambahProdukPopup::parseHarga() const
+{
+    // The rupiah rule of every amount field: "12.500" is twelve thousand five hundred.
+    const auto whole = Rupiah::parseWhole(m_harga->text());
+    return whole ? double(*whole) : m_c.tentukanHargaProduk(m_produk, parseJumlah());
+}
+
+void TambahProdukPopup::plus()
+{
+    const double q = parseJumlah() + 1;
+    m_jumlah->setText(qtyText(q));
+    updateHargaOtomatis(q);
+}
+
+void TambahProdukPopup::minus()
+{
+    const double cur = parseJumlah();
+    if (cur <= 0.5)
+        return;
+    const double q = std::max(0.1, cur - 1);
+    m_jumlah->setText(qtyText(q));
+    updateHargaOtomatis(q);
+}
+
+void TambahProdukPopup::updateHargaOtomatis(double qty)
+{
+    if (m_c.hargaTingkatMode() != QLatin1String("qty"))
+        return;
+    const double baru = m_c.tentukanHargaProduk(m_produk, qty);
+    if (baru != double(Rupiah::parse(m_harga->text())))
+        SnackBar::show(this, QStringLiteral("Harga berubah: Rp ") + Rupiah::number(baru));
+    m_harga->setText(CheckoutMoney::tulisField(baru));
+}
+
+void TambahProdukPopup::setPercentMode(bool on)
+{
+    if (!m_c.canEditDiscount() && on != m_percent) {
+        SnackBar::show(this, QStringLiteral("Akses Ditolak: Edit Diskon"));
+        m_tabNominal->setChecked(!m_percent);
+        m_tabPersen->setChecked(m_percent);
+        return;
+    }
+    m_percent = on;
+    m_tabNominal->setChecked(!on);
+    m_tabPersen->setChecked(on);
+    m_diskonLabel->setText(on ? QStringLiteral("Diskon (%)") : QStringLiteral("Diskon (nominal)"));
+    m_diskon->setText(on ? m_percentText : m_nominalText);
+    updateSummary();
+}
+
+void TambahProdukPopup::setImeis(const QStringList &imeis)
+{
+    m_imeis = imeis;
+    if (m_imeiBtn)
+        m_imeiBtn->setText(QStringLiteral("Pilih %1 IMEI / Serial Number").arg(m_imeis.size()));
+    if (!imeis.isEmpty() || m_existing >= 0) {
+        m_jumlah->setText(QString::number(m_imeis.isEmpty() ? 1 : m_imeis.size()));
+        updateHargaOtomatis(parseJumlah());
+    }
+}
+
+void TambahProdukPopup::updateSummary()
+{
+    if (!m_subtotal)
+        return;
+    const double gross = parseHarga() * parseJumlah() * parseDurasi();
+    const double diskon
+        = m_percent ? CheckoutMoney::bacaField(m_percentText) / 100.0 * gross : CheckoutMoney::bacaField(m_nominalText);
+    m_subtotal->setText(QStringLiteral("Subtotal: ") + Rupiah::format(gross));
+    m_after->setText(QStringLiteral("After Discount: ") + Rupiah::format(gross - diskon));
+}
+
+void TambahProdukPopup::simpan()
+{
+    const double qty = parseJumlah();
+    if (m_serial) {
+        if (m_imeis.isEmpty()) {
+            AwesomeHelper::error(this, QStringLiteral("Produk ini wajib pilih IMEI!"));
+            return;
+        }
+        if (m_imeis.size() != qty) {
+            AwesomeHelper::error(this,
+                QStringLiteral("Jumlah IMEI terpilih (%1) tidak sama dengan Qty (%2).")
+                    .arg(m_imeis.size())
+                    .arg(Rupiah::quantity(qty)));
+            return;
+        }
+    }
+    const double harga = parseHarga();
+    const int durasi = parseDurasi();
+    if (!m_c.cekStokCukup(m_produk, qty, m_existing))
+        return;
+    const double diskon = m_percent ? harga * qty * durasi * CheckoutMoney::bacaField(m_percentText) / 100.0
+                                    : CheckoutMoney::bacaField(m_nominalText);
+    PenjualanController::TambahArgs a;
+    a.jumlah = qty;
+    a.diskon = diskon;
+    a.hargaBaru = harga;
+    a.imeis = m_imeis;
+    a.durasiSewa = durasi;
+    a.satuanDurasi = m_satuanDurasi;
+    a.existingIndex = m_existing;
+    if (!m_c.tambahAtauEditProduk(m_produk, a))
+        return;
+    const int line = m_existing >= 0 ? m_existing : m_c.barisProduk(intOr(m_produk.value(k("id")), 0));
+    m_c.setCatatanPekerja(line, m_catatan->toPlainText(), m_pekerja ? m_pekerja->currentData() : QVariant());
+    accept();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/database.h"
+
+#include <QDialog>
+#include <QVariant>
+
+class PenjualanController;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The add-item popup: price (when the cashier may change it), quantity,
+// rental duration, serial numbers, a line discount as an amount or a
+// percentage, a note and the credited worker, with the line's subtotal
+// before and after the discount. Nothing reaches the cart before its button
+// succeeds.
+class TambahProdukPopup : public QDialog {
+    Q_OBJECT
+
+public:
+    // `existingIndex`: the cart line being edited, or -1 for a new line.
+    TambahProdukPopup(PenjualanController &controller, const Row &produk, int existingIndex, QWidget *parent = nullptr);
+
+    double parseJumlah() const;
+    int parseDurasi() const;
+    double parseHarga() const;
+    // The chosen serial numbers (serial-tracked products).
+    const QStringList &imeis() const { return m_imeis; }
+    void setImeis(const QStringList &imeis);
+    void simpan();
+
+private:
+    void plus();
+    void minus();
+    void updateHargaOtomatis(double qty);
+    void setPercentMode(bool on);
+    void updateSummary();
+
+    PenjualanController &m_c;
+    Row m_produk;
+    int m_existing = -1;
+    bool m_sewa = false;
+    bool m_serial = false;
+    bool m_percent = false;
+    QString m_satuanDurasi;
+    QStringList m_imeis;
+    QString m_nominalText, m_percentText;
+    QLineEdit *m_harga = nullptr, *m_jumlah = nullptr, *m_durasi = nullptr, *m_diskon = nullptr;
+    QLabel *m_diskonLabel = nullptr, *m_subtotal = nullptr, *m_after = nullptr;
+    QPushButton *m_tabNominal = nullptr, *m_tabPersen = nullptr, *m_imeiBtn = nullptr;
+    QPlainTextEdit *m_catatan = nullptr;
+    QComboBox *m_pekerja = nullptr;
+};

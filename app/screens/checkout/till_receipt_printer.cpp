@@ -1,0 +1,58 @@
+#include "till_receipt_printer.h"
+
+#include "print/printer_helper.h"
+
+namespace {
+
+QString text(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+} // namespace
+
+StrukRequest TillReceiptPrinter::request(const StrukPenjualan &s)
+{
+    StrukRequest r;
+    for (const Row &item : s.items)
+        r.items.append(item);
+    r.customerName = s.namaPelanggan;
+    r.invoiceNumber = s.noFaktur;
+    r.customerPhone = s.noHp;
+    r.amountPaid = s.bayar;
+    r.change = s.kembalian;
+    r.total = s.total;
+    r.bayarHutangLama = s.bayarHutangLama;
+    r.bayarTabungan = s.bayarTabungan;
+    r.catatanNota = s.catatanNota;
+    r.detailJaminan = text(s.detailJaminan);
+    r.diskonFaktur = s.diskonFaktur;
+    r.hutangLama = s.hutangLama;
+    r.isTransaksiSewa = s.isTransaksiSewa;
+    r.jenisJaminan = text(s.jenisJaminan);
+    r.jenisKas = s.jenisKas;
+    r.kembalianKeTabungan = s.kembalianKeTabungan;
+    r.namaSalesman = text(s.namaSalesman);
+    r.pajakPersen = s.pajakPersen;
+    for (const Row &p : s.paymentDetails)
+        r.paymentDetails.append(p);
+    r.saldoPoin = qint64(s.saldoPoin);
+    r.serviceCharge = s.serviceCharge;
+    if (!s.sisaSaldoTabungan.isNull() && s.sisaSaldoTabungan.isValid())
+        r.sisaSaldoTabungan = s.sisaSaldoTabungan.toDouble();
+    r.statusSewa = text(s.statusSewa);
+    r.totalPajak = s.totalPajak;
+    r.waktuAmbilSewa = text(s.waktuAmbilSewa);
+    r.waktuKembaliRencana = text(s.waktuKembaliRencana);
+    return r;
+}
+
+void TillReceiptPrinter::cetakStruk(const StrukPenjualan &struk)
+{
+    PrinterHelper::cetakStruk(request(struk));
+}
+
+bool TillReceiptPrinter::connectToSavedPrinter()
+{
+    return PrinterHelper::connectToSavedPrinter();
+}
