@@ -2,6 +2,7 @@
 
 #include "pelanggan_hub_page.h"
 #include "pelanggan_page.h"
+#include "poin_settings_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "tabungan_pelanggan_page.h"
 
@@ -13,4 +14,6 @@ void registerCustomersScreens()
         QStringLiteral("PelangganPage"), [](QWidget *parent) { return new PelangganPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("TabunganPelangganPage"), [](QWidget *parent) { return new TabunganPelangganPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PoinSettingsPage"), [](QWidget *parent) { return new PoinSettingsPage(parent); });
 }
