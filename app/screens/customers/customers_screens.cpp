@@ -3,6 +3,7 @@
 #include "pelanggan_hub_page.h"
 #include "pelanggan_page.h"
 #include "poin_settings_page.h"
+#include "promo_beli_tebus_settings_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "tabungan_pelanggan_page.h"
 
@@ -16,4 +17,6 @@ void registerCustomersScreens()
         QStringLiteral("TabunganPelangganPage"), [](QWidget *parent) { return new TabunganPelangganPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("PoinSettingsPage"), [](QWidget *parent) { return new PoinSettingsPage(parent); });
+    ScreenCatalog::registerScreen(QStringLiteral("PromoBeliTebusSettingsPage"),
+        [](QWidget *parent) { return new PromoBeliTebusSettingsPage(parent); });
 }
