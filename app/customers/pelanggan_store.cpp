@@ -126,6 +126,13 @@ void hapus(Database &d, qint64 id)
         if (!held.isEmpty())
             throw DbError(QStringLiteral("Pelanggan tidak dapat dihapus karena masih memiliki ")
                 + held.join(QStringLiteral(", ")) + QStringLiteral("."));
+        // The server's foreign keys refuse the row while point movements name
+        // it; they sum to nothing here, so they go with it there. The local
+        // file keeps them.
+        if (d.engine() == QLatin1String("mysql")) {
+            d.remove(QStringLiteral("poin_out"), QStringLiteral("id_konsumen = ?"), { id });
+            d.remove(QStringLiteral("poin_in"), QStringLiteral("id_konsumen = ?"), { id });
+        }
         d.remove(QStringLiteral("konsumen"), QStringLiteral("id = ?"), { id });
     });
 }
