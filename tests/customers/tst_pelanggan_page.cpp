@@ -7,7 +7,9 @@
 #include "screens/customers/pelanggan_page.h"
 #include "screens/shell/shell_dialog.h"
 
+#include <QComboBox>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace customers_test;
@@ -223,6 +225,92 @@ private slots:
         page->showFormTambahPelanggan();
         QCOMPARE(toastOn(page), QStringLiteral("Akses ditolak! Anda tidak memiliki izin menambah pelanggan."));
         QVERIFY(!form());
+    }
+
+    void adjustmentRedeemsUpToTheBalance()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 ani = addKonsumen(QStringLiteral("Ani"), QStringLiteral("0811"));
+        PelangganPage *page = openList(s);
+        QVERIFY(page);
+        auto adjust = [&](bool kurangi, const QString &jumlah, const QString &ket) {
+            clickAt(page, page->buttonRect(0, QStringLiteral("adjust")).center());
+            auto *d = zt::ui::topLevel<QDialog>(QStringLiteral("adjustPoinDialog"));
+            QVERIFY(d);
+            if (kurangi)
+                zt::ui::click(d, "adjustPoinKurangi");
+            zt::ui::type(d, "adjustPoinJumlah", jumlah);
+            zt::ui::need<QPlainTextEdit>(d, "adjustPoinKeterangan")->setPlainText(ket);
+            zt::ui::click(d, "adjustPoinSimpan");
+            ShellSession::settle();
+        };
+        adjust(false, QStringLiteral("abc"), QStringLiteral("hadiah"));
+        QCOMPARE(toastOn(page), QStringLiteral("Jumlah poin harus lebih dari 0."));
+        ShellSession::closeDialogs();
+        adjust(false, QStringLiteral("30"), QStringLiteral("   "));
+        QCOMPARE(toastOn(page), QStringLiteral("Keterangan wajib diisi!"));
+        ShellSession::closeDialogs();
+        adjust(false, QStringLiteral("30"), QStringLiteral("hadiah"));
+        auto *confirm = zt::ui::topLevel<ShellDialog>(QStringLiteral("adjustPoinKonfirmasi"));
+        QVERIFY(confirm);
+        QCOMPARE(confirm->messageText(), QStringLiteral("Tambah 30 poin untuk Ani?\n\nKeterangan: hadiah"));
+        zt::ui::click(confirm, "adjustPoinKonfirmasiYa");
+        ShellSession::settle();
+        QCOMPARE(toastOn(page), QStringLiteral("Tambah 30 poin berhasil!"));
+        QCOMPARE(page->shownRow(0).value(QStringLiteral("poin")).toLongLong(), 30);
+
+        adjust(true, QStringLiteral("31"), QStringLiteral("tukar"));
+        QCOMPARE(toastOn(page), QStringLiteral("Saldo poin tidak mencukupi!"));
+        ShellSession::closeDialogs();
+        adjust(true, QStringLiteral("30"), QStringLiteral("tukar"));
+        zt::ui::click(zt::ui::topLevel<ShellDialog>(QStringLiteral("adjustPoinKonfirmasi")), "adjustPoinKonfirmasiYa");
+        ShellSession::settle();
+        QCOMPARE(toastOn(page), QStringLiteral("Kurangi 30 poin berhasil!"));
+        QCOMPARE(page->shownRow(0).value(QStringLiteral("poin")).toLongLong(), 0);
+        QCOMPARE(
+            localDb().scalar(QStringLiteral("SELECT jenis FROM poin_out WHERE id_konsumen = ?"), { ani }).toString(),
+            QStringLiteral("REDEEM"));
+    }
+
+    void transferNeedsAReceiverAndPoints()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 budi = addKonsumen(QStringLiteral("Budi"), QStringLiteral("0812"));
+        const qint64 ani = addKonsumen(QStringLiteral("Ani"), QStringLiteral("0811"));
+        PelangganPage *page = openList(s);
+        QVERIFY(page);
+        clickAt(page, page->buttonRect(0, QStringLiteral("transfer")).center());
+        QCOMPARE(toastOn(page), QStringLiteral("Pelanggan ini tidak memiliki poin untuk ditransfer."));
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("transferPoinDialog")));
+        localDb().insert(QStringLiteral("poin_in"),
+            { { QStringLiteral("id_konsumen"), ani }, { QStringLiteral("tanggal"), IsoDate::now() },
+                { QStringLiteral("jumlah_poin"), 25 }, { QStringLiteral("created_at"), IsoDate::now() } });
+        clickAt(page, page->buttonRect(0, QStringLiteral("transfer")).center());
+        auto *d = zt::ui::topLevel<QDialog>(QStringLiteral("transferPoinDialog"));
+        QVERIFY(d);
+        zt::ui::type(d, "transferPoinJumlah", QStringLiteral("0"));
+        zt::ui::click(d, "transferPoinKirim");
+        ShellSession::settle();
+        QCOMPARE(toastOn(d), QStringLiteral("Pilih pelanggan tujuan."));
+        auto *to = zt::ui::need<QComboBox>(d, "transferPoinTujuan");
+        QCOMPARE(to->count(), 1); // never the sender himself
+        to->setCurrentIndex(0);
+        zt::ui::click(d, "transferPoinKirim");
+        ShellSession::settle();
+        QCOMPARE(toastOn(d), QStringLiteral("Jumlah poin harus lebih dari 0."));
+        zt::saveScreenshot(d, QStringLiteral("customers_transfer_points"));
+        zt::ui::need<QLineEdit>(d, "transferPoinJumlah")->clear();
+        zt::ui::type(d, "transferPoinJumlah", QStringLiteral("25"));
+        zt::ui::click(d, "transferPoinKirim");
+        ShellSession::settle();
+        auto *confirm = zt::ui::topLevel<ShellDialog>(QStringLiteral("transferPoinKonfirmasi"));
+        QCOMPARE(confirm->messageText(), QStringLiteral("Transfer 25 poin dari Ani ke Budi?"));
+        zt::ui::click(confirm, "transferPoinKonfirmasiYa");
+        ShellSession::settle();
+        QCOMPARE(toastOn(page), QStringLiteral("Transfer 25 poin berhasil!"));
+        QCOMPARE(page->shownRow(0).value(QStringLiteral("poin")).toLongLong(), 0);
+        QCOMPARE(page->shownRow(1).value(QStringLiteral("poin")).toLongLong(), 25);
+        QCOMPARE(page->shownRow(1).value(QStringLiteral("id")).toLongLong(), budi);
     }
 };
 

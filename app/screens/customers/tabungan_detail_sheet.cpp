@@ -72,6 +72,7 @@ TabunganDetailSheet::TabunganDetailSheet(qint64 customerId, const QVariantMap &c
     const QVariant nama = customer.value(key("nama"));
     auto *name = auth_ui::heading(nama.isNull() ? QStringLiteral("Pelanggan") : nama.toString(), this, 1.2);
     name->setObjectName(QStringLiteral("tabunganDetailNama"));
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     who->addWidget(name);
     const QVariant hp = customer.value(key("no_hp"));
     auto *phone = new QLabel(hp.isNull() ? QStringLiteral("-") : hp.toString(), this);
