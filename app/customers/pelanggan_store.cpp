@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace PelangganStore {
 
@@ -31,19 +32,61 @@ int jumlah(Database &d)
     return d.scalar(QStringLiteral("SELECT COUNT(*) FROM konsumen")).toInt();
 }
 
-QList<int> cari(const RowTable &rows, const QString &text)
+SearchIndex SearchIndex::of(const RowTable &rows)
 {
-    const QString q = text.toLower();
+    SearchIndex index;
     const int nama = rows.columnIndex(QStringLiteral("nama"));
     const int hp = rows.columnIndex(QStringLiteral("no_hp"));
+    const qsizetype n = rows.rowCount();
+    index.nama.reserve(n);
+    index.hp.reserve(n);
+    index.saldo.reserve(n);
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        names << rows.cell(i, nama).toString();
+        index.nama << names.last().toLower();
+        index.hp << rows.cell(i, hp).toString().toLower();
+        index.saldo << saldoOf(rows, i);
+    }
+    index.bySaldo.resize(n);
+    std::iota(index.bySaldo.begin(), index.bySaldo.end(), 0);
+    std::stable_sort(index.bySaldo.begin(), index.bySaldo.end(), [&](int a, int b) {
+        if (index.saldo[a] != index.saldo[b])
+            return index.saldo[a] > index.saldo[b];
+        return names[a] < names[b];
+    });
+    return index;
+}
+
+QList<int> cari(const SearchIndex &index, const QString &text)
+{
+    const QString q = text.toLower();
     QList<int> out;
-    out.reserve(rows.rowCount());
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        if (q.isEmpty() || rows.cell(i, nama).toString().toLower().contains(q)
-            || rows.cell(i, hp).toString().toLower().contains(q))
+    out.reserve(index.nama.size());
+    for (int i = 0; i < index.nama.size(); ++i) {
+        if (q.isEmpty() || index.nama[i].contains(q) || index.hp[i].contains(q))
             out << i;
     }
     return out;
+}
+
+QList<int> cariTabungan(const SearchIndex &index, const QString &query, bool onlyWithSaldo)
+{
+    const QString q = query.trimmed().toLower();
+    QList<int> out;
+    for (int i : index.bySaldo) {
+        if (onlyWithSaldo && index.saldo[i] <= 0)
+            continue;
+        if (q.isEmpty() || index.nama[i].contains(q) || index.hp[i].contains(q))
+            out << i;
+    }
+    return out;
+}
+
+QList<int> cari(const RowTable &rows, const QString &text)
+{
+    return cari(SearchIndex::of(rows), text);
 }
 
 double saldoOf(const RowTable &rows, int row)
@@ -55,25 +98,7 @@ double saldoOf(const RowTable &rows, int row)
 
 QList<int> cariTabungan(const RowTable &rows, const QString &query, bool onlyWithSaldo)
 {
-    const QString q = query.trimmed().toLower();
-    const int nama = rows.columnIndex(QStringLiteral("nama"));
-    const int hp = rows.columnIndex(QStringLiteral("no_hp"));
-    QList<int> out;
-    QList<double> saldo(rows.rowCount());
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        saldo[i] = saldoOf(rows, i);
-        if (onlyWithSaldo && saldo[i] <= 0)
-            continue;
-        if (q.isEmpty() || rows.cell(i, nama).toString().toLower().contains(q)
-            || rows.cell(i, hp).toString().toLower().contains(q))
-            out << i;
-    }
-    std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
-        if (saldo[a] != saldo[b])
-            return saldo[a] > saldo[b];
-        return rows.cell(a, nama).toString() < rows.cell(b, nama).toString();
-    });
-    return out;
+    return cariTabungan(SearchIndex::of(rows), query, onlyWithSaldo);
 }
 
 double parseNominal(const QString &text)

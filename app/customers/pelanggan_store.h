@@ -21,6 +21,20 @@ RowTable daftar(Database &d);
 
 int jumlah(Database &d);
 
+// What the searches read, prepared once per load so that a keystroke only
+// compares: names and phones in lower case, balances, and the savings order.
+struct SearchIndex {
+    QStringList nama;
+    QStringList hp;
+    QList<double> saldo;
+    QList<int> bySaldo; // balance highest first, then name by character code
+
+    static SearchIndex of(const RowTable &rows);
+};
+
+QList<int> cari(const SearchIndex &index, const QString &text);
+QList<int> cariTabungan(const SearchIndex &index, const QString &query, bool onlyWithSaldo);
+
 // Rows whose name or phone, in lower case, contains `text` in lower case
 // (as typed: not trimmed). Empty text keeps every row.
 QList<int> cari(const RowTable &rows, const QString &text);

@@ -228,6 +228,7 @@ QLineEdit *formField(const QString &objectName, const QString &label, QWidget *d
 PelangganPage::PelangganPage(QWidget *parent)
     : QWidget(parent)
     , m_rows(std::make_unique<RowTable>())
+    , m_index(std::make_unique<PelangganStore::SearchIndex>())
 {
     setObjectName(QStringLiteral("pelangganPage"));
     m_canCreate = PermissionService::hasPermission(QStringLiteral("pelanggan"), QStringLiteral("create"));
@@ -339,12 +340,13 @@ void PelangganPage::loadPelanggan()
 {
     // One query gives every customer with his points.
     *m_rows = PelangganStore::daftar(PelangganStore::source()());
+    *m_index = PelangganStore::SearchIndex::of(*m_rows);
     applyFilter();
 }
 
 void PelangganPage::applyFilter()
 {
-    const QList<int> shown = PelangganStore::cari(*m_rows, m_search->text());
+    const QList<int> shown = PelangganStore::cari(*m_index, m_search->text());
     m_model->setRows(m_rows.get(), shown);
     m_count->setText(QString::number(shown.size()) + QStringLiteral(" Pelanggan Terdaftar"));
     m_list->setVisible(!shown.isEmpty());

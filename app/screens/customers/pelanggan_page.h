@@ -11,6 +11,9 @@ class QListView;
 class QPushButton;
 class RowListModel;
 class RowTable;
+namespace PelangganStore {
+struct SearchIndex;
+}
 
 // "Data Pelanggan": every customer with price level, points and creation
 // date, filtered by name or phone as the user types; added, edited and
@@ -43,6 +46,7 @@ private:
     void openForm(const QVariantMap &pelanggan);
 
     std::unique_ptr<RowTable> m_rows;
+    std::unique_ptr<PelangganStore::SearchIndex> m_index;
     RowListModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QLabel *m_count = nullptr;

@@ -137,6 +137,7 @@ QPushButton *chip(const QString &objectName, QWidget *parent)
 TabunganPelangganPage::TabunganPelangganPage(QWidget *parent)
     : QWidget(parent)
     , m_rows(std::make_unique<RowTable>())
+    , m_index(std::make_unique<PelangganStore::SearchIndex>())
 {
     setObjectName(QStringLiteral("tabunganPelangganPage"));
     auth_ui::fillBackground(this, LiveTheme::background());
@@ -255,6 +256,7 @@ void TabunganPelangganPage::loadData()
                 ++aktif;
         }
         *m_rows = std::move(rows);
+        *m_index = PelangganStore::SearchIndex::of(*m_rows);
         m_jenisKas = names;
         m_memberAktif = aktif;
         m_total->setText(Rupiah::format(total));
@@ -271,7 +273,7 @@ void TabunganPelangganPage::applyFilter()
     m_semua->setChecked(!m_onlyWithSaldo);
     m_punya->setChecked(m_onlyWithSaldo);
     m_punya->setText(QStringLiteral("Punya Saldo (") + QString::number(m_memberAktif) + QStringLiteral(")"));
-    const QList<int> shown = PelangganStore::cariTabungan(*m_rows, m_search->text(), m_onlyWithSaldo);
+    const QList<int> shown = PelangganStore::cariTabungan(*m_index, m_search->text(), m_onlyWithSaldo);
     m_model->setRows(m_rows.get(), shown);
     m_list->setVisible(!shown.isEmpty());
     m_empty->setVisible(shown.isEmpty());

@@ -12,6 +12,9 @@ class QListView;
 class QPushButton;
 class RowListModel;
 class RowTable;
+namespace PelangganStore {
+struct SearchIndex;
+}
 
 // "Tabungan Pelanggan": what the shop holds for its customers, the customers
 // with their balances, and the deposit and withdrawal dialog that the ledger
@@ -36,6 +39,7 @@ private:
     void applyFilter();
 
     std::unique_ptr<RowTable> m_rows;
+    std::unique_ptr<PelangganStore::SearchIndex> m_index;
     RowListModel *m_model = nullptr;
     QListView *m_list = nullptr;
     QLineEdit *m_search = nullptr;
