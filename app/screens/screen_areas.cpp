@@ -3,6 +3,7 @@
 #include "screens/billpay/billpay_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
+#include "screens/customers/customers_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
@@ -26,6 +27,7 @@ void registerScreenAreas()
         registerStockScreens();
         registerBillpayScreens();
         registerSalesScreens();
+        registerCustomersScreens();
         return true;
     }();
     (void)done;

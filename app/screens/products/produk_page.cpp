@@ -8,6 +8,7 @@
 #include "repositories/base/base_kategori_repository.h"
 #include "repositories/base/base_produk_repository.h"
 #include "scanner_page.h"
+#include "screens/customers/promo_banner_widget.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
 #include "services/permission_service.h"
@@ -21,6 +22,7 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +193,30 @@ ProdukPage::ProdukPage(bool isSewa, QWidget *parent)
     m_list->setMouseTracking(true);
     m_list->setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     column->addWidget(m_list, 1);
+    // A long press on a product, or its context menu, makes a promotional banner of it.
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *hold = new QTimer(this);
+    hold->setObjectName(QStringLiteral("produkLongPress"));
+    hold->setSingleShot(true);
+    hold->setInterval(600);
+    auto held = std::make_shared<QPersistentModelIndex>();
+    auto banner = [this](const QModelIndex &index) {
+        if (index.isValid())
+            showPromoBannerPicker(this, m_model->rowAt(index.row()));
+    };
+    connect(m_list, &QListView::pressed, hold, [hold, held](const QModelIndex &index) {
+        *held = index;
+        hold->start();
+    });
+    connect(hold, &QTimer::timeout, this, ScreenGuard::slot(this, [held, banner] {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            banner(*held);
+    }));
+    connect(m_list, &QListView::customContextMenuRequested, this,
+        ScreenGuard::slot(this, [this, hold, banner](const QPoint &at) {
+            hold->stop();
+            banner(m_list->indexAt(at));
+        }));
     m_empty = new QLabel(QStringLiteral("Produk tidak ditemukan"), this);
     m_empty->setObjectName(QStringLiteral("produkEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);

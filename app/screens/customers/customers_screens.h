@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the customer hub, the customer list and the savings page.
+void registerCustomersScreens();

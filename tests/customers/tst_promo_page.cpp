@@ -1,0 +1,261 @@
+#include "../catalog/catalog_support.h"
+#include "customers_fixture.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "screens/customers/promo_beli_tebus_settings_page.h"
+#include "screens/shell/shell_dialog.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+
+using namespace customers_test;
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+PromoRuleFormDialog *form()
+{
+    return zt::ui::topLevel<PromoRuleFormDialog>(QStringLiteral("promoRuleForm"));
+}
+
+qint64 addRule(const QString &nama, int active = 1, int urutan = 0)
+{
+    return localDb().insert(QStringLiteral("promo_beli_tebus"),
+        { { QStringLiteral("nama"), nama }, { QStringLiteral("trigger_mode"), QStringLiteral("MIN_QTY") },
+            { QStringLiteral("id_produk_trigger"), 12 }, { QStringLiteral("trigger_qty"), 3.0 },
+            { QStringLiteral("id_produk_reward"), 40 }, { QStringLiteral("reward_type"), QStringLiteral("GRATIS") },
+            { QStringLiteral("hak_mode"), QStringLiteral("KELIPATAN") }, { QStringLiteral("is_active"), active },
+            { QStringLiteral("urutan"), urutan },
+            { QStringLiteral("created_at"), QStringLiteral("2025-01-02T03:04:05") } });
+}
+
+void pickFirst(const char *button, const QString &name)
+{
+    zt::ui::click(form(), button);
+    ShellSession::settle();
+    auto *picker = zt::ui::topLevel<QDialog>(QStringLiteral("promoProdukPicker"));
+    QVERIFY(picker);
+    zt::ui::type(picker, "promoProdukCari", name);
+    auto *list = zt::ui::need<QListWidget>(picker, "promoProdukList");
+    QCOMPARE(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ShellSession::settle();
+}
+
+void setText(const char *name, const QString &text)
+{
+    auto *e = zt::ui::need<QLineEdit>(form(), name);
+    e->clear();
+    zt::ui::type(e, text);
+}
+
+void choose(const char *name, const QString &value)
+{
+    auto *box = zt::ui::need<QComboBox>(form(), name);
+    box->setCurrentIndex(box->findData(value));
+}
+
+} // namespace
+
+class TstPromoPage : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    void formStoresWhatTheModesMean_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("reward");
+        QTest::addColumn<QString>("harga");
+        QTest::addColumn<bool>("triggerStored");
+        QTest::addColumn<double>("storedQty");
+        QTest::addColumn<double>("storedNet");
+        QTest::addColumn<double>("storedHarga");
+        QTest::newRow("qty with a comma") << QStringLiteral("MIN_QTY") << QStringLiteral("1,5") << QString()
+                                          << QStringLiteral("GRATIS") << QString() << true << 1.5 << 0.0 << 0.0;
+        QTest::newRow("subtotal drops the trigger")
+            << QStringLiteral("MIN_NET") << QStringLiteral("2") << QStringLiteral("100.000")
+            << QStringLiteral("TEBUS_MURAH") << QStringLiteral("5.000") << false << 2.0 << 100000.0 << 5000.0;
+        QTest::newRow("free ignores a typed price")
+            << QStringLiteral("MIN_QTY") << QStringLiteral("3") << QString() << QStringLiteral("GRATIS")
+            << QStringLiteral("7000") << true << 3.0 << 0.0 << 0.0;
+    }
+    void formStoresWhatTheModesMean()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, qty);
+        QFETCH(QString, net);
+        QFETCH(QString, reward);
+        QFETCH(QString, harga);
+        QFETCH(bool, triggerStored);
+        QFETCH(double, storedQty);
+        QFETCH(double, storedNet);
+        QFETCH(double, storedHarga);
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 kopi = ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Kopi Susu") } });
+        const qint64 roti = ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Roti Bakar") } });
+        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+        QVERIFY(page);
+        QVERIFY(zt::ui::need<QLabel>(page, "promoKosong")->isVisible());
+        zt::ui::click(page, "promoAturanBaru");
+        ShellSession::settle();
+        QVERIFY(form());
+        setText("promoNama", QStringLiteral("  Promo Pagi "));
+        pickFirst("promoProdukTrigger", QStringLiteral("kopi"));
+        pickFirst("promoProdukHadiah", QStringLiteral("roti"));
+        // Typed under the other choices first: hidden fields keep their text.
+        choose("promoJenisHadiah", QStringLiteral("TEBUS_MURAH"));
+        setText("promoHargaTebus", harga);
+        choose("promoJenisHadiah", reward);
+        setText("promoMinQty", qty);
+        choose("promoTriggerMode", mode);
+        if (!net.isEmpty())
+            setText("promoMinNet", net);
+        QVERIFY(form()->previewText().startsWith(QStringLiteral("Contoh: ")));
+        zt::saveScreenshot(form(), QStringLiteral("promo_rule_form_") + mode.toLower());
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QVERIFY(!form());
+        const Rows rows = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus"));
+        QCOMPARE(rows.size(), 1);
+        const QVariantMap r = rows.first();
+        QCOMPARE(r.value(QStringLiteral("nama")).toString(), QStringLiteral("Promo Pagi"));
+        QCOMPARE(r.value(QStringLiteral("id_produk_trigger")).isNull(), !triggerStored);
+        if (triggerStored)
+            QCOMPARE(r.value(QStringLiteral("id_produk_trigger")).toLongLong(), kopi);
+        QCOMPARE(r.value(QStringLiteral("id_produk_reward")).toLongLong(), roti);
+        QCOMPARE(r.value(QStringLiteral("trigger_qty")).toDouble(), storedQty);
+        QCOMPARE(r.value(QStringLiteral("trigger_net")).toDouble(), storedNet);
+        QCOMPARE(r.value(QStringLiteral("harga_tebus")).toDouble(), storedHarga);
+        QCOMPARE(r.value(QStringLiteral("is_active")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("urutan")).toInt(), 0);
+        QCOMPARE(page->rules().size(), 1);
+    }
+
+    void formRefusesWhatCannotTrigger_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("qty 0") << QStringLiteral("MIN_QTY") << QStringLiteral("0")
+                               << QStringLiteral("Min. qty harus > 0");
+        QTest::newRow("qty not a number")
+            << QStringLiteral("MIN_QTY") << QStringLiteral("abc") << QStringLiteral("Min. qty harus > 0");
+        QTest::newRow("subtotal 0") << QStringLiteral("MIN_NET") << QStringLiteral("0")
+                                    << QStringLiteral("Min. total belanja harus > 0");
+    }
+    void formRefusesWhatCannotTrigger()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        MenuSession s(QStringLiteral("admin"));
+        ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Kopi Susu") } });
+        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+        page->openForm();
+        ShellSession::settle();
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOn(form()), QStringLiteral("Nama promo wajib diisi"));
+        setText("promoNama", QStringLiteral("Promo"));
+        pickFirst("promoProdukHadiah", QStringLiteral("kopi"));
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOn(form()), QStringLiteral("Pilih produk trigger"));
+        pickFirst("promoProdukTrigger", QStringLiteral("kopi"));
+        choose("promoTriggerMode", mode);
+        setText(mode == QLatin1String("MIN_QTY") ? "promoMinQty" : "promoMinNet", amount);
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QVERIFY(form());
+        QCOMPARE(toastOn(form()), refusal);
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 0);
+    }
+
+    void tenRulesAreTheLimitButEditingStaysOpen()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        for (int i = 1; i <= 9; ++i)
+            addRule(QStringLiteral("Promo %1").arg(i), i % 2);
+        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+        QVERIFY(page);
+        page->openForm();
+        ShellSession::settle();
+        QVERIFY(form());
+        ShellSession::closeDialogs();
+        const qint64 last = addRule(QStringLiteral("Promo 10"), 0, 7);
+        page->loadRules();
+        zt::ui::click(page, "promoAturanBaru");
+        ShellSession::settle();
+        QVERIFY(!form());
+        QCOMPARE(toastOn(page), QStringLiteral("Maksimal 10 aturan"));
+        zt::saveScreenshot(&s.app, QStringLiteral("promo_rules"));
+
+        // Editing keeps the switch, the order and the creation time.
+        zt::ui::click(page, qPrintable(QStringLiteral("promoRuleEdit_") + QString::number(last)));
+        ShellSession::settle();
+        QVERIFY(form());
+        QCOMPARE(zt::ui::need<QLineEdit>(form(), "promoMinQty")->text(), QStringLiteral("3.0"));
+        QCOMPARE(zt::ui::need<QPushButton>(form(), "promoProdukTrigger")->text(), QStringLiteral("Produk #12  ›"));
+        setText("promoNama", QStringLiteral("Promo Sepuluh"));
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QVERIFY(!form());
+        const QVariantMap r
+            = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus WHERE id = ?"), { last }).first();
+        QCOMPARE(r.value(QStringLiteral("nama")).toString(), QStringLiteral("Promo Sepuluh"));
+        QCOMPARE(r.value(QStringLiteral("is_active")).toInt(), 0);
+        QCOMPARE(r.value(QStringLiteral("urutan")).toInt(), 7);
+        QCOMPARE(r.value(QStringLiteral("created_at")).toString(), QStringLiteral("2025-01-02T03:04:05"));
+        QCOMPARE(r.value(QStringLiteral("id_produk_trigger")).toLongLong(), 12);
+    }
+
+    void summariesSwitchAndDelete()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 id = addRule(QStringLiteral("Promo"));
+        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+        QVERIFY(page);
+        const QString suffix = QString::number(id);
+        QCOMPARE(zt::ui::need<QLabel>(page, qPrintable(QStringLiteral("promoRuleRingkasan_") + suffix))->text(),
+            QStringLiteral("Beli produk #12 min 3.0 → gratis #40 (kelipatan)"));
+        QCOMPARE(
+            PromoBeliTebusSettingsPage::ruleSummary({ { QStringLiteral("trigger_mode"), QStringLiteral("MIN_NET") },
+                { QStringLiteral("trigger_net"), 100000.0 }, { QStringLiteral("id_produk_reward"), 40 },
+                { QStringLiteral("reward_type"), QStringLiteral("TEBUS_MURAH") },
+                { QStringLiteral("harga_tebus"), 5000.0 }, { QStringLiteral("hak_mode"), QStringLiteral("SEKALI") } }),
+            QStringLiteral("Belanja min Rp 100.000 → tebus #40 Rp 5.000"));
+        zt::ui::click(page, qPrintable(QStringLiteral("promoRuleAktif_") + suffix));
+        ShellSession::settle();
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT is_active FROM promo_beli_tebus")).toInt(), 0);
+
+        zt::ui::click(page, qPrintable(QStringLiteral("promoRuleHapus_") + suffix));
+        ShellSession::settle();
+        auto *confirm = zt::ui::topLevel<ShellDialog>(QStringLiteral("promoHapusDialog"));
+        QVERIFY(confirm);
+        zt::ui::click(confirm, "promoHapusBatal");
+        ShellSession::settle();
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 1);
+        zt::ui::click(page, qPrintable(QStringLiteral("promoRuleHapus_") + suffix));
+        ShellSession::settle();
+        zt::ui::click(zt::ui::topLevel<ShellDialog>(QStringLiteral("promoHapusDialog")), "promoHapusYa");
+        ShellSession::settle();
+        QCOMPARE(toastOn(page), QStringLiteral("Aturan dihapus"));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 0);
+        QVERIFY(zt::ui::need<QLabel>(page, "promoKosong")->isVisible());
+    }
+};
+
+ZORVO_TEST(TstPromoPage)
+#include "tst_promo_page.moc"
