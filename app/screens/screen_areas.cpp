@@ -1,6 +1,7 @@
 #include "screen_areas.h"
 
 #include "screens/cash/cash_screens.h"
+#include "screens/home/home_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
@@ -20,6 +21,7 @@ void registerScreenAreas()
         registerProductsScreens();
         registerSettingsScreens();
         registerStockScreens();
+        registerHomeScreens();
         return true;
     }();
     (void)done;
