@@ -36,6 +36,8 @@ QVariant LowStockModel::data(const QModelIndex &index, int role) const
         return QString(
             HomeRules::plainReal(row.value(QStringLiteral("current_stock"))) + u' ' + HomeRules::lowStockUnit(row));
     }
+    if (index.column() == 0 && role == Qt::DecorationRole && !m_icon.isNull())
+        return m_icon;
     if (index.column() == 1) {
         if (role == Qt::ForegroundRole)
             return QColor(0xd3, 0x2f, 0x2f);

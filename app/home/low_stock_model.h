@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QVariantMap>
 
 // The low-stock rows as the sheet lists them: name, "Batas: …", stock and unit.
@@ -13,8 +14,11 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The mark drawn in front of each name.
+    void setRowIcon(const QIcon &icon) { m_icon = icon; }
 
 private:
     QList<QVariantMap> m_rows;
     double m_globalQty;
+    QIcon m_icon;
 };

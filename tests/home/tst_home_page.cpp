@@ -167,6 +167,21 @@ private slots:
         QVERIFY(popup->isVisible()); // the popup stays underneath
     }
 
+    void failingCashDetailShowsAnErrorAndNoDialog()
+    {
+        Session s;
+        zt_home::consentAnswered();
+        seedBusyShop(s.db());
+        HomePage *page = s.open();
+        zt::ui::click(zt::ui::need(page, "homeSaldoKas"));
+        QDialog *popup = Session::dialog("homeKasPopup");
+        QVERIFY(popup);
+        s.db().exec(QStringLiteral("DROP TABLE biaya"));
+        zt::ui::click(zt::ui::need(popup, "homeKasCard_Kas"));
+        QCOMPARE(s.toast(), QStringLiteral("Gagal memuat detail kas."));
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("homeKasDetailDialog")));
+    }
+
     void openingNeverRewritesStoredSaleDates()
     {
         Session s;

@@ -75,7 +75,9 @@ private slots:
             expected << (k <= rating);
         QCOMPARE(filledStars(d), expected);
         QCOMPARE(zt::ui::need<QLabel>(d, "reviewLabel")->text(), label);
-        QCOMPARE(zt::ui::need<QPushButton>(d, "reviewAction")->text(), button);
+        QCOMPARE(
+            zt::ui::need<QPushButton>(d, "reviewAction")->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+            button);
         if (star == 3)
             zt::saveScreenshot(d, QStringLiteral("home_review_low"));
         zt::ui::click(zt::ui::need(d, "reviewAction"));

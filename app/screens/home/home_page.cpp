@@ -335,7 +335,8 @@ QWidget *HomePage::buildShiftCard()
     texts->addWidget(m_shiftWarning);
     row->addLayout(texts, 1);
     m_shiftPill = pill(QStringLiteral("BUKA"), kRed, QStringLiteral("homeShiftPill"));
-    row->addWidget(m_shiftPill);
+    m_shiftPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_shiftPill, 0, Qt::AlignVCenter);
     connect(m_shiftCard, &ClickCard::clicked, this, ScreenGuard::slot(this, [this] { handleShiftAction(); }));
     v->addWidget(m_shiftCard);
     return block;
@@ -364,12 +365,15 @@ QWidget *HomePage::buildQuickMenu()
         auto *b = new QToolButton;
         b->setObjectName(QString::fromLatin1(e.name));
         b->setText(QString::fromUtf8(e.label));
-        b->setIcon(Icons::icon(QString::fromLatin1(e.icon), e.color, 28));
-        b->setIconSize({ 28, 28 });
+        // A pale tint of the icon's colour, drawn opaque.
+        const QColor tint = QColor::fromRgbF(
+            0.85f + 0.15f * e.color.redF(), 0.85f + 0.15f * e.color.greenF(), 0.85f + 0.15f * e.color.blueF());
+        b->setIcon(QIcon(Icons::badge(QString::fromLatin1(e.icon), tint, e.color, 60, 0.45)));
+        b->setIconSize({ 60, 60 });
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        b->setMinimumHeight(84);
+        b->setMinimumHeight(104);
         const QString screen = QString::fromLatin1(e.screen);
         connect(b, &QToolButton::clicked, this, ScreenGuard::slot(this, [this, screen] { openScreen(screen); }));
         h->addWidget(b, 1);
@@ -673,7 +677,8 @@ void HomePage::checkAnalyticsConsentDialog()
     auto *later = new QPushButton(QStringLiteral("Lain Kali"));
     later->setObjectName(QStringLiteral("homeConsentLater"));
     later->setFlat(true);
-    auto *allow = new QPushButton(QStringLiteral("Izinkan & Dukung"));
+    // "&&": a lone "&" would be taken as a shortcut mark.
+    auto *allow = new QPushButton(QStringLiteral("Izinkan && Dukung"));
     allow->setObjectName(QStringLiteral("homeConsentAllow"));
     allow->setDefault(true);
     buttons->addWidget(later);
@@ -888,7 +893,9 @@ void HomePage::showLowStockModal()
     } else {
         auto *view = new QTableView;
         view->setObjectName(QStringLiteral("homeLowStockList"));
-        view->setModel(new LowStockModel(m_lowStock, m_stokAlertGlobalQty, view));
+        auto *model = new LowStockModel(m_lowStock, m_stokAlertGlobalQty, view);
+        model->setRowIcon(Icons::icon(QStringLiteral("inventory_2"), kRed, 24));
+        view->setModel(model);
         view->horizontalHeader()->hide();
         view->verticalHeader()->hide();
         view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -899,6 +906,7 @@ void HomePage::showLowStockModal()
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setStyleSheet(
             QStringLiteral("QTableView { border: none; } QTableView::item { border-bottom: 1px solid #eeeeee; }"));
+        view->setIconSize({ 24, 24 });
         v->addWidget(view, 1);
         auto *smartPo = new QPushButton(QStringLiteral("Buat Daftar Kulakan (Smart PO)"));
         smartPo->setObjectName(QStringLiteral("homeLowStockSmartPo"));
