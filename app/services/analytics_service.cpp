@@ -22,7 +22,19 @@
 
 namespace {
 
-const QString kDefaultBaseUrl = QStringLiteral("https://analitik.zorvo.invalid");
+// The deployment sets the address (preference, or -DZORVO_ANALYTICS_URL=...
+// at build time); until then the placeholder keeps reports on this machine.
+#ifndef ZORVO_ANALYTICS_URL
+#define ZORVO_ANALYTICS_URL "https://analitik.zorvo.invalid"
+#endif
+const QString kDefaultBaseUrl = QStringLiteral(ZORVO_ANALYTICS_URL);
+const QString kPlaceholderHost = QStringLiteral("analitik.zorvo.invalid");
+
+std::function<void(const QByteArray &)> &reportSink()
+{
+    static std::function<void(const QByteArray &)> sink;
+    return sink;
+}
 const QString kTrackPath = QStringLiteral("/analitik/track_analytics.php");
 
 const QString kConsent = QStringLiteral("analytics_consent");
@@ -222,7 +234,15 @@ void AnalyticsService::sendPending()
     if (actions.isEmpty())
         return;
 
+    if (reportSink()) {
+        reportSink()(reportBody(actions));
+        return;
+    }
     const QUrl url(baseUrl() + kTrackPath);
+    if (url.host() == kPlaceholderHost) {
+        qDebug().noquote() << QStringLiteral("Analytics HTTP Error: alamat layanan belum diatur");
+        return;
+    }
     if (!addressAllowed(url)) {
         qDebug().noquote() << QStringLiteral("Analytics HTTP Error: alamat layanan ditolak (hanya https)");
         return;
@@ -264,4 +284,10 @@ void AnalyticsService::resetForTests()
     QNetworkAccessManager *network = m_network;
     *this = AnalyticsService();
     m_network = network; // pending replies belong to it
+    reportSink() = {};
+}
+
+void AnalyticsService::setReportSinkForTests(std::function<void(const QByteArray &)> sink)
+{
+    reportSink() = std::move(sink);
 }

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <stdexcept>
 
 // A failure of the preference store while the usage reports start.
@@ -62,6 +63,10 @@ public:
     static bool addressAllowed(const QUrl &url);
     static constexpr int kDeadlineMs = 15000;
     static inline const QString kBaseUrlKey = QStringLiteral("analytics_base_url");
+
+    // Tests only: reports go to `sink` in place of the network (empty: the
+    // network again). resetForTests() empties it.
+    static void setReportSinkForTests(std::function<void(const QByteArray &body)> sink);
 
     // Tests only: back to the state before init.
     void resetForTests();
