@@ -290,6 +290,21 @@ private slots:
         QCOMPARE(text(page, "homeShiftTitle"), QStringLiteral("Zorvo Belum Buka"));
     }
 
+    void openingAShiftFromTheCardShowsItOpen()
+    {
+        Session s;
+        zt_home::consentAnswered();
+        Session::setPref(QStringLiteral("toko_fitur_zorvo_sesi"), true);
+        HomePage *page = s.open();
+        QTest::mouseClick(zt::ui::need(page, "homeShiftCard"), Qt::LeftButton);
+        QDialog *buka = Session::dialog("bukaKasDialog");
+        QVERIFY(buka);
+        zt::ui::click(zt::ui::need(buka, "bukaKasSubmit"));
+        QVERIFY(zt::ui::waitUntil([page] { return page->activeShift().has_value(); }));
+        QCOMPARE(text(page, "homeShiftTitle"), QStringLiteral("Zorvo Aktif (Shift Berjalan)"));
+        QCOMPARE(text(page, "homeShiftPill"), QStringLiteral("TUTUP"));
+    }
+
     void pressDraggedOffTheCardRunsNothing()
     {
         Session s;

@@ -173,6 +173,15 @@ HomePage::HomePage(QWidget *parent)
     // Opening never rewrites stored sale dates; unreadable dates are left
     // out of the sums by the repository.
     loadRingkasan();
+}
+
+void HomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_consentAsked)
+        return;
+    m_consentAsked = true;
+    // Over the dashboard once its first frame is up.
     QPointer<HomePage> self(this);
     QMetaObject::invokeMethod(
         this,

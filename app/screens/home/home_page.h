@@ -32,6 +32,9 @@ public:
     // Reloads the figures, the settings, the low-stock list and the shift.
     void loadRingkasan();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildUi();
     QWidget *buildHeader();
@@ -72,6 +75,7 @@ private:
     double m_stokAlertGlobalQty = 5;
     QList<QVariantMap> m_lowStock;
     bool m_consent = false;
+    bool m_consentAsked = false; // once per opening of the page
 
     QVariantAnimation m_blink;
     QLabel *m_omsetHari = nullptr;
