@@ -5,9 +5,11 @@
 #include "home_fixture.h"
 #include "repositories/base/base_laporan_repository.h"
 #include "screens/home/home_widgets.h"
+#include "screens/shell/screen_catalog.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "widgets/app_navigator.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -102,7 +104,63 @@ QString pdfText(const QByteArray &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The shell's navigation: keeps the class name of each screen pushed.
+class FakeNavigator : public QWidget, public AppNavigator {
+public:
+    const AppConfig &config() const override { return m_config; }
+    AppRegistry *registry() const override { return AppRegistry::current(); }
+    QWidget *createRoute(const QString &, QWidget *) const override { return nullptr; }
+    bool pushNamed(const QString &) override { return false; }
+    void push(QWidget *screen) override
+    {
+        pushed << ScreenCatalog::classNameOf(screen);
+        delete screen;
+    }
+    bool pushReplacementNamed(const QString &) override { return false; }
+    bool pushNamedAndRemoveAll(const QString &) override { return false; }
+    bool pop() override { return false; }
+    QWidget *currentScreen() const override { return nullptr; }
+    QStringList pushed;
+
+private:
+    AppConfig m_config;
+};
+
 } // namespace
+
+class TstHomeQuickMenu : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void entriesOpenTheirScreens_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("best sellers") << u"homeQuickTerlaris"_s << u"ProdukTerlarisPage"_s;
+        QTest::newRow("expenses") << u"homeQuickBiaya"_s << u"BiayaPage"_s;
+        QTest::newRow("today's sales") << u"homeQuickPenjualan"_s << u"LaporanPenjualanPage"_s;
+        QTest::newRow("receivables") << u"homeQuickHutang"_s << u"HutangPage"_s;
+        QTest::newRow("bill payments card") << u"homePpobCard"_s << u"PpobMenuPage"_s;
+    }
+
+    void entriesOpenTheirScreens()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, screen);
+        Session s;
+        zt_home::consentAnswered();
+        auto *nav = new FakeNavigator;
+        nav->setParent(&s.host);
+        nav->setGeometry(s.host.rect());
+        nav->show();
+        auto *page = new HomePage(nav);
+        page->setGeometry(nav->rect());
+        page->show();
+        zt::ui::settle();
+        zt::ui::click(zt::ui::need(page, entry));
+        QCOMPARE(nav->pushed, QStringList { screen });
+    }
+};
 
 class TstHomeSummary : public zt::TestCase {
     Q_OBJECT
@@ -491,6 +549,7 @@ private slots:
     }
 };
 
+ZORVO_TEST(TstHomeQuickMenu)
 ZORVO_TEST(TstHomeSummary)
 ZORVO_TEST(TstHomeShift)
 ZORVO_TEST(TstHomeChart)
