@@ -4,6 +4,7 @@
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
 #include "screens/customers/customers_screens.h"
+#include "screens/home/home_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
@@ -28,6 +29,7 @@ void registerScreenAreas()
         registerBillpayScreens();
         registerSalesScreens();
         registerCustomersScreens();
+        registerHomeScreens();
         return true;
     }();
     (void)done;

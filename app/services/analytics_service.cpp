@@ -2,12 +2,40 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QOperatingSystemVersion>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSysInfo>
 
+// The service's access key comes from the build (-DZORVO_ANALYTICS_KEY=...);
+// a build without one sends no key.
+#ifndef ZORVO_ANALYTICS_KEY
+#define ZORVO_ANALYTICS_KEY ""
+#endif
+
 namespace {
+
+// The deployment sets the address (preference, or -DZORVO_ANALYTICS_URL=...
+// at build time); until then the placeholder keeps reports on this machine.
+#ifndef ZORVO_ANALYTICS_URL
+#define ZORVO_ANALYTICS_URL "https://analitik.zorvo.invalid"
+#endif
+const QString kDefaultBaseUrl = QStringLiteral(ZORVO_ANALYTICS_URL);
+const QString kPlaceholderHost = QStringLiteral("analitik.zorvo.invalid");
+
+std::function<void(const QByteArray &)> &reportSink()
+{
+    static std::function<void(const QByteArray &)> sink;
+    return sink;
+}
+const QString kTrackPath = QStringLiteral("/analitik/track_analytics.php");
 
 const QString kConsent = QStringLiteral("analytics_consent");
 const QString kHasPrompted = QStringLiteral("analytics_has_prompted");
@@ -141,6 +169,101 @@ void AnalyticsService::trackEvent(const QString &name)
     if (!m_consent)
         return;
     m_actions.append(QVariantMap { { QStringLiteral("name"), name }, { QStringLiteral("count"), 1 } });
+    sendPending();
+}
+
+QString AnalyticsService::baseUrl()
+{
+    const QString stored = QSettings().value(kBaseUrlKey).toString().trimmed();
+    return stored.isEmpty() ? kDefaultBaseUrl : stored;
+}
+
+bool AnalyticsService::addressAllowed(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    // Plain http only to this machine (a stand-in service for trials).
+    const QString host = url.host();
+    return url.scheme() == QLatin1String("http")
+        && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
+}
+
+QByteArray AnalyticsService::reportBody(const QList<QVariantMap> &actions) const
+{
+    // QJsonObject sorts its keys; the service expects them in this order, so
+    // the object is written by hand from its encoded values.
+    auto enc = [](const QJsonValue &v) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact);
+        return wrapped.mid(1, wrapped.size() - 2);
+    };
+    QJsonArray actionArray;
+    for (const QVariantMap &a : actions)
+        actionArray.append(QJsonObject { { QStringLiteral("name"), a.value(QStringLiteral("name")).toString() },
+            { QStringLiteral("count"), a.value(QStringLiteral("count")).toInt() } });
+    QJsonArray screenArray;
+    const QList<std::pair<const char *, QJsonValue>> fields = {
+        { "uuid", m_uuid },
+        { "app_version", m_appVersion },
+        { "os_version", m_osVersion },
+        { "device_brand", m_deviceBrand },
+        { "toko_nama", m_tokoNama },
+        { "toko_alamat", m_tokoAlamat },
+        { "toko_hp", m_tokoHp },
+        { "actions", actionArray },
+        { "screens", screenArray },
+    };
+    QByteArray out = "{";
+    for (const auto &[key, value] : fields) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"' + QByteArray(key) + "\":" + enc(value);
+    }
+    return out + '}';
+}
+
+void AnalyticsService::sendPending()
+{
+    if (!m_consent || m_uuid.isEmpty() || (m_actions.isEmpty() && m_screens.isEmpty()))
+        return;
+    refreshStoreProfile();
+    // Every record goes out in exactly one report: take them before sending.
+    const QList<QVariantMap> actions = std::exchange(m_actions, {});
+    m_screens.clear();
+    if (actions.isEmpty())
+        return;
+
+    if (reportSink()) {
+        reportSink()(reportBody(actions));
+        return;
+    }
+    const QUrl url(baseUrl() + kTrackPath);
+    if (url.host() == kPlaceholderHost) {
+        qDebug().noquote() << QStringLiteral("Analytics HTTP Error: alamat layanan belum diatur");
+        return;
+    }
+    if (!addressAllowed(url)) {
+        qDebug().noquote() << QStringLiteral("Analytics HTTP Error: alamat layanan ditolak (hanya https)");
+        return;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(QCoreApplication::instance());
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("X-Analytics-Key", QByteArrayLiteral(ZORVO_ANALYTICS_KEY));
+    request.setTransferTimeout(kDeadlineMs);
+    QNetworkReply *reply = m_network->post(request, reportBody(actions));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError && status == 0) {
+            qDebug().noquote() << QStringLiteral("Analytics HTTP Error: ") + reply->errorString();
+            return;
+        }
+        if (status != 200 && status != 201)
+            qDebug().noquote() << QStringLiteral("Analytics failed to send: ") + QString::number(status);
+    });
 }
 
 QString AnalyticsService::generateUuid()
@@ -158,5 +281,13 @@ QString AnalyticsService::generateUuid()
 
 void AnalyticsService::resetForTests()
 {
+    QNetworkAccessManager *network = m_network;
     *this = AnalyticsService();
+    m_network = network; // pending replies belong to it
+    reportSink() = {};
+}
+
+void AnalyticsService::setReportSinkForTests(std::function<void(const QByteArray &)> sink)
+{
+    reportSink() = std::move(sink);
 }

@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <stdexcept>
 
 // A failure of the preference store while the usage reports start.
@@ -15,9 +17,11 @@ public:
     }
 };
 
+class QNetworkAccessManager;
+
 // Opt-in usage reports: keeps the consent, the installation identifier and the
-// pending events. Sending the reports is not part of this class yet; events
-// only wait in `actions`.
+// pending events, and posts each event at once as one report to the maker's
+// service. Nothing is sent without consent; a failed report is dropped.
 class AnalyticsService {
 public:
     static AnalyticsService &instance();
@@ -50,12 +54,27 @@ public:
     // The system text of the report: "Windows " and the major version there.
     static QString systemVersionText();
 
+    // The report as sent: its keys in the service's order. Takes the pending
+    // records given, not the service's own.
+    QByteArray reportBody(const QList<QVariantMap> &actions) const;
+    // The service's address: preference `analytics_base_url`, else the
+    // built-in default. Only https, or http to this machine, is used.
+    static QString baseUrl();
+    static bool addressAllowed(const QUrl &url);
+    static constexpr int kDeadlineMs = 15000;
+    static inline const QString kBaseUrlKey = QStringLiteral("analytics_base_url");
+
+    // Tests only: reports go to `sink` in place of the network (empty: the
+    // network again). resetForTests() empties it.
+    static void setReportSinkForTests(std::function<void(const QByteArray &body)> sink);
+
     // Tests only: back to the state before init.
     void resetForTests();
 
 private:
     AnalyticsService() = default;
     void readDeviceInfo();
+    void sendPending();
 
     bool m_initialized = false;
     bool m_consent = false;
@@ -68,4 +87,6 @@ private:
     QString m_tokoAlamat;
     QString m_tokoHp;
     QList<QVariantMap> m_actions;
+    QList<QVariantMap> m_screens; // nothing adds screen records; sent empty
+    QNetworkAccessManager *m_network = nullptr;
 };

@@ -4,11 +4,28 @@
 #include "test_registry.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
 namespace {
+
+// The action records of the reports sent while it lives.
+struct SentReports {
+    SentReports()
+    {
+        AnalyticsService::setReportSinkForTests([this](const QByteArray &body) {
+            for (const QJsonValue &a :
+                QJsonDocument::fromJson(body).object().value(QStringLiteral("actions")).toArray())
+                actions << a.toObject().toVariantMap();
+        });
+    }
+    ~SentReports() { AnalyticsService::setReportSinkForTests({}); }
+    QList<QVariantMap> actions;
+};
 
 const QRegularExpression kUuidForm(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-a[0-9a-f]{3}-[0-9a-f]{12}$"));
 
@@ -70,6 +87,7 @@ private slots:
         QFETCH(QVariant, prompted);
         QFETCH(QString, uuid);
         QFETCH(bool, opened);
+        SentReports sent;
         {
             QSettings s;
             if (consent.isValid())
@@ -86,7 +104,7 @@ private slots:
             QVERIFY(kUuidForm.match(service().uuid()).hasMatch());
         else
             QCOMPARE(service().uuid(), uuid);
-        const QList<QVariantMap> actions = service().actions();
+        const QList<QVariantMap> actions = sent.actions;
         if (opened) {
             QCOMPARE(actions.size(), 1);
             QCOMPARE(actions.first().value(QStringLiteral("name")).toString(), QStringLiteral("app_opened"));
@@ -110,16 +128,21 @@ private slots:
 
     void eventsAreKeptOnlyWithConsent()
     {
+        SentReports sent;
         service().init();
         service().trackEvent(QStringLiteral("transaksi_sukses"));
-        QVERIFY(service().actions().isEmpty());
+        QVERIFY(sent.actions.isEmpty());
         service().resetForTests();
+        AnalyticsService::setReportSinkForTests([&sent](const QByteArray &body) {
+            for (const QJsonValue &a :
+                QJsonDocument::fromJson(body).object().value(QStringLiteral("actions")).toArray())
+                sent.actions << a.toObject().toVariantMap();
+        });
         QSettings().setValue(QStringLiteral("analytics_consent"), true);
         service().init();
         service().trackEvent(QStringLiteral("transaksi_sukses"));
-        QCOMPARE(service().actions().size(), 2);
-        QCOMPARE(
-            service().actions().last().value(QStringLiteral("name")).toString(), QStringLiteral("transaksi_sukses"));
+        QCOMPARE(sent.actions.size(), 2);
+        QCOMPARE(sent.actions.last().value(QStringLiteral("name")).toString(), QStringLiteral("transaksi_sukses"));
     }
 
     void storeProfile_data()

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the home dashboard with the screen catalogue.
+void registerHomeScreens();
