@@ -112,6 +112,36 @@ private slots:
         QVERIFY(zt::ui::waitUntil([&] { return !alive || !alive->isVisible(); }));
     }
 
+    // The sheet lies along the bottom edge of the window, centred, sized to
+    // its content, and follows the window when it is resized while open.
+    void sheetIsAnchoredToWindowBottom()
+    {
+        ExportSheet *sheet = ExportHelper::showExportOptions(
+            QStringLiteral("Laporan"), m_screen.get(), reportTable(), QStringLiteral("Export Biaya"));
+        QPointer<ExportSheet> guard(sheet);
+        QVERIFY(zt::ui::waitVisible(sheet));
+        QVERIFY(sheet->isModal());
+        QVERIFY(sheet->windowFlags() & Qt::FramelessWindowHint);
+        const auto checkAnchored = [&] {
+            const QRect window = m_screen->geometry();
+            const QRect box = sheet->geometry();
+            QCOMPARE(box.bottom(), window.bottom());
+            QCOMPARE(box.center().x(), window.center().x());
+            QVERIFY(box.width() <= window.width());
+            QVERIFY(box.height() < window.height());
+            QVERIFY(box.height() >= sheet->minimumSizeHint().height());
+        };
+        checkAnchored();
+        QCOMPARE(sheet->width(), 720);
+
+        m_screen->resize(600, 800);
+        QVERIFY(zt::ui::waitUntil([&] { return sheet->geometry().bottom() == m_screen->geometry().bottom(); }));
+        checkAnchored();
+        QCOMPARE(sheet->width(), 600);
+        zt::ui::click(zt::ui::need<QWidget>(sheet, "exportSheetCloseButton"));
+        QVERIFY(zt::ui::waitUntil([&] { return !guard || !guard->isVisible(); }));
+    }
+
     void closeButtonExportsNothing()
     {
         ExportSheet *sheet = ExportHelper::showExportOptions(

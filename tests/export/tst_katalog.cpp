@@ -16,14 +16,17 @@
 #include "widgets/save_success_dialog.h"
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace zt_export;
 
@@ -328,6 +331,7 @@ private slots:
         for (const char *option : { "katalogOptionRetail", "katalogOptionWholesale", "katalogOptionPhotos" })
             zt::ui::click(zt::ui::need<QPushButton>(m_page.get(), option));
         zt::ui::click(zt::ui::need<QPushButton>(m_page.get(), "katalogTheme3"));
+        waitPanelSettled();
         zt::saveScreenshot(m_page.get(), QStringLiteral("katalog_design_panel"));
         const PosterSpec spec = m_page->posterSpec();
         QVERIFY(!spec.retail && !spec.wholesale && !spec.photos && !spec.stock);
@@ -348,6 +352,43 @@ private slots:
             QVERIFY(!text.contains(QStringLiteral("Harga Eceran")));
             QVERIFY(!text.contains(QStringLiteral("Rp 15.000")));
         }
+    }
+
+    // Opening and closing the design panel cross-fades the two forms and
+    // settles with the new form fully shown and nothing laid over it, also
+    // when the panel is switched back while a fade runs.
+    void designPanelCrossFade()
+    {
+        open();
+        auto *fade = zt::ui::need<QVariantAnimation>(m_page.get(), "katalogPanelFade");
+        QCOMPARE(fade->duration(), 220);
+        auto *summary = zt::ui::need<QPushButton>(m_page.get(), "katalogDesignSummary");
+        auto *title = zt::ui::need<QLineEdit>(m_page.get(), "katalogTitleField");
+        QWidget *openForm = title->parentWidget();
+
+        zt::ui::click(summary);
+        QCOMPARE(fade->state(), QAbstractAnimation::Running);
+        QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("katalogPanelFadeOut")));
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(openForm->graphicsEffect());
+        QVERIFY(effect);
+        QVERIFY(effect->opacity() < 1.0);
+        waitPanelSettled();
+        QVERIFY(title->isVisible());
+        QVERIFY(!openForm->graphicsEffect());
+        QVERIFY(!m_page->findChild<QLabel *>(QStringLiteral("katalogPanelFadeOut")));
+
+        // Closed again mid-fade: one overlay at a time, and the summary row wins.
+        auto *toggle = zt::ui::need<QWidget>(m_page.get(), "katalogPanelToggle");
+        zt::ui::click(toggle);
+        zt::ui::click(toggle);
+        zt::ui::click(toggle);
+        QCOMPARE(m_page->findChildren<QLabel *>(QStringLiteral("katalogPanelFadeOut")).size(), 1);
+        waitPanelSettled();
+        QVERIFY(summary->isVisible());
+        QVERIFY(!title->isVisible());
+        QVERIFY(!summary->graphicsEffect());
+        QVERIFY(!openForm->graphicsEffect());
+        QVERIFY(!m_page->findChild<QLabel *>(QStringLiteral("katalogPanelFadeOut")));
     }
 
     void previewSaveAndShare()
@@ -421,6 +462,16 @@ private:
                 { QStringLiteral("kategori_id"), kategori }, { QStringLiteral("harga_jual"), harga },
                 { QStringLiteral("satuan_id"), 1 } }));
     }
+    void waitPanelSettled()
+    {
+        auto *fade = zt::ui::need<QVariantAnimation>(m_page.get(), "katalogPanelFade");
+        if (fade->state() == QAbstractAnimation::Running) {
+            QSignalSpy finished(fade, &QAbstractAnimation::finished);
+            QVERIFY(finished.wait(2000));
+        }
+        QCOMPARE(fade->state(), QAbstractAnimation::Stopped);
+    }
+
     void open()
     {
         m_page = std::make_unique<KatalogHargaPage>(nullptr, m_produk.get(), m_kategori.get());

@@ -10,12 +10,15 @@
 #include "screens/shell/screen_catalog.h"
 #include "widgets/snack_bar.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +35,18 @@ std::unique_ptr<QWidget> shown(QWidget *page, QSize size = { 480, 900 })
         return {};
     zt::ui::settle();
     return w;
+}
+
+// Waits until the animation named name under root has run to its end.
+bool waitAnimation(QObject *root, const char *name)
+{
+    auto *animation = zt::ui::need<QPropertyAnimation>(root, name);
+    if (animation->state() == QAbstractAnimation::Running) {
+        QSignalSpy finished(animation, &QAbstractAnimation::finished);
+        if (!finished.wait(2000))
+            return false;
+    }
+    return animation->state() == QAbstractAnimation::Stopped;
 }
 
 } // namespace
@@ -83,6 +98,8 @@ private slots:
         SnackBar *bar = SnackBar::current(page.get());
         QVERIFY(bar);
         QCOMPARE(bar->text(), u"Desain struk diubah ke: Desain Opsional 3"_s);
+        QVERIFY(waitAnimation(card, "designCardAnimation"));
+        QVERIFY(waitAnimation(page.get(), "receiptDesignBannerAnimation"));
         zt::saveScreenshot(page.get(), u"receipt-design-page-3"_s);
 
         bar->dismiss();
@@ -91,6 +108,49 @@ private slots:
         QCOMPARE(QSettings().value(ReceiptTemplate::kPreference).toInt(), 3);
         QVERIFY(SnackBar::current(page.get()));
         QCOMPARE(SnackBar::current(page.get())->text(), u"Desain struk diubah ke: Desain Opsional 3"_s);
+    }
+
+    // A tap animates the two cards that change (200 ms) and fades the banner's
+    // new texts in (300 ms); a second tap mid-way turns the half-marked card
+    // back. Each settles in the look of its final state.
+    void changesAreAnimated()
+    {
+        auto page = shown(new ReceiptDesignPage);
+        QVERIFY(page);
+        auto card = [&](int n) { return zt::ui::need<DesignCard>(page.get(), u"designCard%1"_s.arg(n)); };
+        // The page opens in its final look, nothing running.
+        QCOMPARE(card(0)->emphasis(), 1.0);
+        QCOMPARE(card(3)->emphasis(), 0.0);
+        auto *bannerAnimation = zt::ui::need<QPropertyAnimation>(page.get(), "receiptDesignBannerAnimation");
+        QCOMPARE(bannerAnimation->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(bannerAnimation->duration(), 300);
+        QCOMPARE(zt::ui::need<QPropertyAnimation>(card(3), "designCardAnimation")->duration(), 200);
+
+        zt::ui::click(card(3));
+        QCOMPARE(
+            zt::ui::need<QPropertyAnimation>(card(3), "designCardAnimation")->state(), QAbstractAnimation::Running);
+        QCOMPARE(
+            zt::ui::need<QPropertyAnimation>(card(0), "designCardAnimation")->state(), QAbstractAnimation::Running);
+        QCOMPARE(
+            zt::ui::need<QPropertyAnimation>(card(1), "designCardAnimation")->state(), QAbstractAnimation::Stopped);
+        auto *bannerFade = qobject_cast<QGraphicsOpacityEffect *>(
+            zt::ui::need<QWidget>(page.get(), "receiptDesignBannerBody")->graphicsEffect());
+        QVERIFY(bannerFade);
+        QVERIFY(bannerFade->isEnabled());
+        QVERIFY(bannerFade->opacity() < 1.0);
+        QTest::qWait(60);
+        QVERIFY(card(3)->emphasis() > 0.0 && card(3)->emphasis() < 1.0);
+
+        zt::ui::click(card(5));
+        QVERIFY(waitAnimation(card(3), "designCardAnimation"));
+        QVERIFY(waitAnimation(card(5), "designCardAnimation"));
+        QVERIFY(waitAnimation(card(0), "designCardAnimation"));
+        QVERIFY(waitAnimation(page.get(), "receiptDesignBannerAnimation"));
+        for (int n = 0; n < 6; ++n)
+            QCOMPARE(card(n)->emphasis(), n == 5 ? 1.0 : 0.0);
+        QCOMPARE(bannerFade->opacity(), 1.0);
+        QVERIFY(!bannerFade->isEnabled());
+        QCOMPARE(zt::ui::need<QLabel>(page.get(), "receiptDesignBannerName")->text(), u"Aktif: Desain Opsional 5"_s);
     }
 };
 

@@ -9,11 +9,13 @@
 #include "widgets/snack_bar.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -152,6 +154,13 @@ ReceiptStack miniature(int design, const QColor &primary)
     }
 }
 
+// The colour a share t of the way from a to b, alpha included.
+QColor blend(const QColor &a, const QColor &b, qreal t)
+{
+    const auto mix = [t](int x, int y) { return qRound(x + (y - x) * t); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
+}
+
 } // namespace
 
 DesignCard::DesignCard(int design, QWidget *parent)
@@ -165,14 +174,33 @@ DesignCard::DesignCard(int design, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_animation = new QPropertyAnimation(this, "emphasis", this);
+    m_animation->setObjectName(QStringLiteral("designCardAnimation"));
+    m_animation->setDuration(200);
+    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
 }
 
 void DesignCard::setInUse(bool inUse)
 {
+    const bool changed = m_inUse != inUse;
     m_inUse = inUse;
-    update();
+    const qreal target = inUse ? 1.0 : 0.0;
+    m_animation->stop();
+    // A page not yet shown starts in its final look.
+    if (!changed || !isVisible()) {
+        setEmphasis(target);
+        return;
+    }
+    m_animation->setStartValue(m_emphasis);
+    m_animation->setEndValue(target);
+    m_animation->start();
 }
 
+void DesignCard::setEmphasis(qreal emphasis)
+{
+    m_emphasis = emphasis;
+    update();
+}
 QSize DesignCard::sizeHint() const
 {
     return QSize(210, heightForWidth(210));
@@ -188,17 +216,18 @@ void DesignCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor primary = LiveTheme::primary();
+    const qreal e = m_emphasis;
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     QPainterPath shape;
     shape.addRoundedRect(box, 12, 12);
     QColor tint = primary;
     tint.setAlpha(24);
-    p.fillPath(shape, m_inUse ? tint : QColor(Qt::white));
-    p.setPen(QPen(m_inUse ? primary : QColor(0xE0, 0xE0, 0xE0), m_inUse ? 3 : 1.5));
+    p.fillPath(shape, blend(Qt::white, tint, e));
+    p.setPen(QPen(blend(QColor(0xE0, 0xE0, 0xE0), primary, e), 1.5 + 1.5 * e));
     p.drawPath(shape);
 
     const qreal pad = 10;
-    const qreal textBlock = 16 + 4 + 28 + (m_inUse ? 16 : 0);
+    const qreal textBlock = 16 + 4 + 28 + 16 * e;
     const QRectF panel(box.left() + pad, box.top() + pad, box.width() - 2 * pad, box.height() - 2 * pad - textBlock);
     QPainterPath panelShape;
     panelShape.addRoundedRect(panel, 6, 6);
@@ -212,14 +241,14 @@ void DesignCard::paintEvent(QPaintEvent *)
     ReceiptLayout::paint(mini, canvas);
     p.restore();
 
-    const QColor accent = m_inUse ? primary : QColor(0x75, 0x75, 0x75);
+    const QColor accent = blend(QColor(0x75, 0x75, 0x75), primary, e);
     qreal y = panel.bottom() + 6;
     p.drawPixmap(QPointF(box.left() + pad, y), Icons::pixmap(ReceiptTemplate::iconName(m_design), accent, 16));
     QFont f = font();
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(m_inUse ? primary : QColor(0x21, 0x21, 0x21));
+    p.setPen(blend(QColor(0x21, 0x21, 0x21), primary, e));
     p.drawText(QRectF(box.left() + pad + 20, y, panel.width() - 20, 16), Qt::AlignVCenter | Qt::AlignLeft,
         ReceiptTemplate::name(m_design));
     y += 20;
@@ -243,7 +272,8 @@ void DesignCard::paintEvent(QPaintEvent *)
     p.drawText(QRectF(box.left() + pad, y, width, 14), Qt::AlignLeft | Qt::AlignVCenter, first);
     p.drawText(QRectF(box.left() + pad, y + 13, width, 14), Qt::AlignLeft | Qt::AlignVCenter, second);
     y += 30;
-    if (m_inUse) {
+    if (e > 0) {
+        p.setOpacity(e);
         p.drawPixmap(QPointF(box.left() + pad, y), Icons::pixmap(QStringLiteral("check_circle"), primary, 14));
         f.setBold(true);
         p.setFont(f);
@@ -303,15 +333,21 @@ ReceiptDesignPage::ReceiptDesignPage(QWidget *parent)
     banner->setObjectName(QStringLiteral("receiptDesignBanner"));
     banner->setStyleSheet(
         QStringLiteral("#receiptDesignBanner{background:%1;border-radius:12px;}").arg(primary.name()));
-    auto *bannerRow = new QHBoxLayout(banner);
+    auto *bannerFrame = new QHBoxLayout(banner);
+    bannerFrame->setContentsMargins(0, 0, 0, 0);
+    // The icon and texts sit on their own widget so that they fade without the banner's colour.
+    m_bannerBody = new QWidget(banner);
+    m_bannerBody->setObjectName(QStringLiteral("receiptDesignBannerBody"));
+    bannerFrame->addWidget(m_bannerBody);
+    auto *bannerRow = new QHBoxLayout(m_bannerBody);
     bannerRow->setContentsMargins(16, 12, 16, 12);
-    m_bannerIcon = new QLabel(banner);
+    m_bannerIcon = new QLabel(m_bannerBody);
     m_bannerIcon->setObjectName(QStringLiteral("receiptDesignBannerIcon"));
     auto *texts = new QVBoxLayout();
-    m_bannerName = new QLabel(banner);
+    m_bannerName = new QLabel(m_bannerBody);
     m_bannerName->setObjectName(QStringLiteral("receiptDesignBannerName"));
     m_bannerName->setStyleSheet(QStringLiteral("color:white;font-size:15px;font-weight:bold;"));
-    m_bannerText = new QLabel(banner);
+    m_bannerText = new QLabel(m_bannerBody);
     m_bannerText->setObjectName(QStringLiteral("receiptDesignBannerText"));
     m_bannerText->setWordWrap(true);
     m_bannerText->setStyleSheet(QStringLiteral("color:rgba(255,255,255,200);font-size:12px;"));
@@ -324,6 +360,18 @@ ReceiptDesignPage::ReceiptDesignPage(QWidget *parent)
 
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
+    auto *bannerFade = new QGraphicsOpacityEffect(m_bannerBody);
+    m_bannerBody->setGraphicsEffect(bannerFade);
+    bannerFade->setEnabled(false);
+    m_bannerAnimation = new QPropertyAnimation(bannerFade, "opacity", this);
+    m_bannerAnimation->setObjectName(QStringLiteral("receiptDesignBannerAnimation"));
+    m_bannerAnimation->setDuration(300);
+    m_bannerAnimation->setStartValue(0.0);
+    m_bannerAnimation->setEndValue(1.0);
+    // Off once settled, so the texts render crisply.
+    connect(
+        m_bannerAnimation, &QPropertyAnimation::finished, bannerFade, [bannerFade] { bannerFade->setEnabled(false); });
+
     ScreenGuard::run(
         this, [this] { load(); }, QStringLiteral("Gagal memuat data: "));
 }
@@ -359,4 +407,10 @@ void ReceiptDesignPage::showSelection()
     m_bannerIcon->setPixmap(Icons::pixmap(ReceiptTemplate::iconName(m_selected), Qt::white, 28));
     m_bannerName->setText(QStringLiteral("Aktif: ") + ReceiptTemplate::name(m_selected));
     m_bannerText->setText(ReceiptTemplate::description(m_selected));
+    if (isVisible()) {
+        // The new design's name and description fade in.
+        m_bannerAnimation->stop();
+        m_bannerBody->graphicsEffect()->setEnabled(true);
+        m_bannerAnimation->start();
+    }
 }

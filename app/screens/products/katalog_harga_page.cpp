@@ -18,6 +18,7 @@
 #include <QAbstractListModel>
 #include <QDate>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 // The product cards of the list: a checkbox, a thumbnail, the name, the
 // retail price and the wholesale lines, read from the table's cells.
@@ -356,6 +358,13 @@ KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk
         m_list, &QListView::clicked, this, [this](const QModelIndex &index) { toggle(m_model->idAt(index.row())); });
     connect(previewButton, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { showPreviewSheet(); }));
 
+    m_panelFade = new QVariantAnimation(this);
+    m_panelFade->setObjectName(QStringLiteral("katalogPanelFade"));
+    m_panelFade->setDuration(220);
+    m_panelFade->setStartValue(0.0);
+    m_panelFade->setEndValue(1.0);
+    connect(m_panelFade, &QVariantAnimation::finished, this, [this] { settlePanelFade(); });
+
     setPanelOpen(false);
     refreshSummary();
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadInitialData(); }));
@@ -365,10 +374,53 @@ KatalogHargaPage::~KatalogHargaPage() = default;
 
 void KatalogHargaPage::setPanelOpen(bool open)
 {
+    const bool switching = m_panelOpen != open && m_panel->currentIndex() != (open ? 1 : 0);
     m_panelOpen = open;
+    QPixmap outgoing;
+    if (switching && m_panel->isVisible()) {
+        settlePanelFade();
+        outgoing = m_panel->currentWidget()->grab();
+    }
     m_panel->setCurrentIndex(open ? 1 : 0);
     m_panel->setFixedHeight(open ? m_panel->widget(1)->sizeHint().height() : m_summaryRow->sizeHint().height());
     m_panelToggle->setIcon(Icons::icon(open ? QStringLiteral("expand_less") : QStringLiteral("tune"), Qt::white));
+    if (!outgoing.isNull())
+        crossFadePanel(outgoing);
+}
+
+void KatalogHargaPage::settlePanelFade()
+{
+    // No effect left, so the form paints and takes input as usual; a switch
+    // during a running fade starts over from the form now shown.
+    m_panelFade->stop();
+    delete m_panelFadeOut;
+    for (int i = 0; i < m_panel->count(); ++i)
+        m_panel->widget(i)->setGraphicsEffect(nullptr);
+}
+
+void KatalogHargaPage::crossFadePanel(const QPixmap &outgoing)
+{
+    // The old form fades out as a still picture laid over the new one.
+    m_panelFadeOut = new QLabel(m_panel);
+    m_panelFadeOut->setObjectName(QStringLiteral("katalogPanelFadeOut"));
+    m_panelFadeOut->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_panelFadeOut->setPixmap(outgoing);
+    m_panelFadeOut->setGeometry(QRect(QPoint(0, 0), outgoing.deviceIndependentSize().toSize()));
+    auto *outEffect = new QGraphicsOpacityEffect(m_panelFadeOut);
+    m_panelFadeOut->setGraphicsEffect(outEffect);
+    auto *inEffect = new QGraphicsOpacityEffect(m_panel->currentWidget());
+    inEffect->setOpacity(0.0);
+    m_panel->currentWidget()->setGraphicsEffect(inEffect);
+    m_panelFadeOut->show();
+    m_panelFadeOut->raise();
+
+    QObject::disconnect(m_panelFade, &QVariantAnimation::valueChanged, nullptr, nullptr);
+    connect(m_panelFade, &QVariantAnimation::valueChanged, outEffect, [outEffect, inEffect](const QVariant &v) {
+        const qreal t = v.toReal();
+        outEffect->setOpacity(1.0 - t);
+        inEffect->setOpacity(t);
+    });
+    m_panelFade->start();
 }
 
 void KatalogHargaPage::refreshSummary()

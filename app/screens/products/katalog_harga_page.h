@@ -4,6 +4,7 @@
 #include "database/row_table.h"
 #include "katalog_poster.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -17,6 +18,8 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVariantAnimation;
+class QPixmap;
 class QHBoxLayout;
 class KatalogPreviewSheet;
 class KatalogProductModel;
@@ -55,6 +58,8 @@ private:
     void refreshSummary();
     void setCategory(std::optional<qint64> id);
     void setPanelOpen(bool open);
+    void crossFadePanel(const QPixmap &outgoing);
+    void settlePanelFade();
 
     BaseProdukRepository *m_produkRepo = nullptr;
     BaseKategoriRepository *m_kategoriRepo = nullptr;
@@ -81,6 +86,8 @@ private:
     QStackedWidget *m_panel = nullptr;
     QPushButton *m_summaryRow = nullptr;
     QToolButton *m_panelToggle = nullptr;
+    QVariantAnimation *m_panelFade = nullptr;
+    QPointer<QLabel> m_panelFadeOut;
     QLineEdit *m_title = nullptr;
     QLineEdit *m_searchField = nullptr;
     QToolButton *m_searchClear = nullptr;
