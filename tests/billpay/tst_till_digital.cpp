@@ -2,12 +2,16 @@
 #include "billpay/ppob_order_step.h"
 #include "billpay_fixture.h"
 #include "checkout/digital_order_runner.h"
+#include "screens/billpay/ppob_till_dialogs.h"
+#include "screens/billpay/till_digital_items.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "ui_driver_ui.h"
 
 #include <QTest>
 
 using till::Till;
+namespace ui = zt::ui;
 
 namespace {
 
@@ -201,6 +205,42 @@ private slots:
         QCOMPARE(d.orders(), 0);
         QCOMPARE(d.t.digest(), before);
         QCOMPARE(d.t.c->keranjang().size(), 1);
+    }
+
+    // The sales screen's glue: the catalogue is read on attach, the dialog's
+    // line lands in the cart once, and the save orders through the till's
+    // own dialogs over the screen.
+    void screenGlue()
+    {
+        DigitalTill d;
+        d.f.stub.scriptJson(QStringLiteral("katalog.php?katalog_langsung"),
+            R"({"status":true,"data":{"voucher":[{"vo_id":"55","op_produk":"pulsa","vo_harga":"10250"}]}})");
+        d.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":"901","sn":"SN-9"}})");
+        QWidget screen;
+        screen.resize(900, 700);
+        screen.show();
+        TillDigitalItems glue(d.t.c.get(), &screen, [&d]() -> Database & { return *d.t.db; });
+        QVERIFY(QTest::qWaitFor([&d] { return d.t.c->ppobVoucher().size() == 1; }, 5000));
+
+        const Row product { { QStringLiteral("id"), -55 }, { QStringLiteral("is_digital"), 1 },
+            { QStringLiteral("vo_id"), QStringLiteral("55") }, { QStringLiteral("nama"), QStringLiteral("Pulsa 10rb") },
+            { QStringLiteral("op_produk"), QStringLiteral("pulsa") }, { QStringLiteral("harga_jual"), 10250.0 },
+            { QStringLiteral("harga_modal"), 10250.0 } };
+        glue.openProductDialog(product);
+        auto *dialog = screen.findChild<PpobProductDialog *>(QStringLiteral("ppobProductDialog"));
+        QVERIFY(dialog);
+        ui::type(dialog, "ppobTarget", QStringLiteral("081211112222"));
+        ui::click(dialog, "ppobProductConfirm");
+        QCOMPARE(d.t.c->keranjang().size(), 1);
+        const Row line = d.t.c->keranjang().first();
+        QCOMPARE(line.value(QStringLiteral("jumlah")).toDouble(), 1.0);
+        QCOMPARE(line.value(QStringLiteral("subtotal")).toDouble(), 10250.0);
+        QVERIFY(!line.value(QStringLiteral("ppob_line_key")).toString().isEmpty());
+
+        d.t.c->setBayarText(QStringLiteral("20000"));
+        d.save(false);
+        QCOMPARE(d.orders(), 1);
+        QCOMPARE(d.storedSerial(), QStringLiteral("SN-9"));
     }
 };
 
