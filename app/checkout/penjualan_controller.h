@@ -19,7 +19,12 @@ class BaseKasSesiRepository;
 class BaseKonsumenRepository;
 class BaseSalesmanRepository;
 class BaseTransaksiRepository;
+class DigitalOrderRunner;
 class ReceiptPrinter;
+
+namespace billpay {
+class PpobApiService;
+} // namespace billpay
 
 // The checkout state of one sales screen: product cache, cart, customer,
 // prices, totals and payment choices, and the operations that store a sale or
@@ -53,6 +58,12 @@ public:
 
     // The receipt print after a save; none: nothing prints.
     void setReceiptPrinter(ReceiptPrinter *printer) { m_printer = printer; }
+    // Orders the digital lines during a save; none: a sale holding a digital
+    // line not yet ordered is refused.
+    void setDigitalOrderRunner(DigitalOrderRunner *runner) { m_orderRunner = runner; }
+    // The bill-payment client the digital catalogue is read from; none: the
+    // catalogue stays as it is.
+    void setPpobApi(billpay::PpobApiService *api) { m_ppobApi = api; }
 
     // ---- start-up and search ----
     void initIfNeeded();
@@ -92,6 +103,14 @@ public:
     void handleProductTap(const Row &row);
     static bool isPromoRewardItem(const Row &line);
     static bool isDigital(const Row &line);
+    // Adds the line the digital-item dialog hands back, quantity 1 at its
+    // chosen price.
+    bool tambahProdukDigital(const Row &line);
+    // The bill-payment catalogue into ppobVoucher (asynchronous; skipped
+    // when the shop is not signed in to the service).
+    void loadPpobKatalog();
+    // Forgets the digital catalogue (the shop signed out of the service).
+    void clearPpobCache();
 
     // ---- customer ----
     void cekKonsumenByNoHp();
@@ -111,7 +130,8 @@ public:
     const QHash<qint64, int> &promoDitolak() const { return m_promoDitolak; }
 
     // ---- saving, held bills, reload ----
-    // True when a sale was stored.
+    // True when a sale was stored. A cart with a digital line to order
+    // returns false while the order runs; saved follows once it is stored.
     bool simpanTransaksi(bool cetak);
     bool simpanOpenBill();
     bool loadOpenBill(qint64 idOpenBill);
@@ -298,6 +318,9 @@ private:
         bool guest = true;
     };
     Customer customerAtSave(bool requireName) const;
+    bool simpanSekarang(bool cetak, bool checkOnly);
+    void pesanDigitalBerikut(bool cetak);
+    void selesaiSimpan(bool stored);
     void resetAfterSave(bool fullSale);
     void clearCartState();
     void rebuildSearchIndex();
@@ -316,6 +339,9 @@ private:
     std::shared_ptr<BaseSalesmanRepository> m_salesmanRepo;
     std::shared_ptr<BaseTransaksiRepository> m_transaksiRepo;
     ReceiptPrinter *m_printer = nullptr;
+    DigitalOrderRunner *m_orderRunner = nullptr;
+    billpay::PpobApiService *m_ppobApi = nullptr;
+    bool m_lastSaveStored = false;
 
     bool m_isLoading = true;
     bool m_isSaving = false;

@@ -1,6 +1,9 @@
 #include "penjualan_controller.h"
 
+#include "billpay/ppob_api_service.h"
+#include "billpay/ppob_order_step.h"
 #include "checkout/checkout_prefs.h"
+#include "checkout/digital_order_runner.h"
 #include "checkout/receipt_printer.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
@@ -18,6 +21,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <cmath>
 
 using namespace rowval;
@@ -236,9 +240,81 @@ bool PenjualanController::simpanTransaksi(bool cetak)
     if (m_isSaving)
         return false;
     m_isSaving = true;
+    m_lastSaveStored = false;
     emit changed();
-    BusyFlag busy { m_isSaving, this };
 
+    // A line with a serial (or the pending mark) was ordered before: a retry
+    // of a failed store or a reloaded sale never orders it again.
+    const bool toOrder = std::any_of(m_keranjang.cbegin(), m_keranjang.cend(),
+        [](const Row &l) { return isDigital(l) && textOr(l.value(key("sn_token")), QString()).trimmed().isEmpty(); });
+    if (!toOrder) {
+        selesaiSimpan(simpanSekarang(cetak, false));
+        return m_lastSaveStored;
+    }
+    // Every refusal comes before the order: a refused sale orders nothing.
+    if (!simpanSekarang(cetak, true)) {
+        selesaiSimpan(false);
+        return false;
+    }
+    if (!m_orderRunner) {
+        emit notice(Notice::Error, QStringLiteral("Produk digital tidak dapat dipesan dari layar ini."));
+        selesaiSimpan(false);
+        return false;
+    }
+    pesanDigitalBerikut(cetak);
+    return m_lastSaveStored;
+}
+
+void PenjualanController::selesaiSimpan(bool stored)
+{
+    m_lastSaveStored = stored;
+    m_isSaving = false;
+    emit changed();
+}
+
+// Orders the first digital line still without a serial, then the next; once
+// none is left the sale is stored. The order goes out before anything of the
+// sale is written and outside any transaction.
+void PenjualanController::pesanDigitalBerikut(bool cetak)
+{
+    int index = -1;
+    for (int i = 0; i < m_keranjang.size() && index < 0; ++i) {
+        const Row &l = m_keranjang[i];
+        if (isDigital(l) && textOr(l.value(key("sn_token")), QString()).trimmed().isEmpty())
+            index = i;
+    }
+    if (index < 0) {
+        selesaiSimpan(simpanSekarang(cetak, false));
+        return;
+    }
+    const QString lineKey = textOr(m_keranjang[index].value(key("ppob_line_key")), QString());
+    const QPointer<PenjualanController> self(this);
+    m_orderRunner->run(
+        m_keranjang[index], customerAtSave(false).noHp, [self, index, lineKey, cetak](billpay::PpobOrderResult r) {
+            if (!self)
+                return;
+            if (!r.proceed()) {
+                // Refused or failed: nothing of the sale is stored.
+                self->selesaiSimpan(false);
+                return;
+            }
+            if (index >= self->m_keranjang.size()
+                || textOr(self->m_keranjang[index].value(key("ppob_line_key")), QString()) != lineKey) {
+                emit self->notice(Notice::Error,
+                    QStringLiteral(
+                        "Keranjang berubah saat pesanan digital diproses. Cek Riwayat PPOB lalu simpan lagi."));
+                self->selesaiSimpan(false);
+                return;
+            }
+            const QString sn = r.snToken.trimmed().isEmpty() ? QStringLiteral("-") : r.snToken;
+            self->m_keranjang[index].insert(key("sn_token"), sn);
+            self->pesanDigitalBerikut(cetak && !r.withdrawPrint());
+        });
+}
+
+// checkOnly: decides every refusal and stops before the first write.
+bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
+{
     // Every refusal is decided before anything is written: a refused sale
     // leaves the database and the cart as they were.
     checkActiveSession();
@@ -310,6 +386,8 @@ bool PenjualanController::simpanTransaksi(bool cetak)
                 return false;
             }
         }
+        if (checkOnly)
+            return true;
         const QString noFaktur = FakturHelper::generateFaktur(who.nama, who.noHp);
 
         change = std::max(0.0, tendered - (total + oldDebt));
@@ -427,7 +505,12 @@ bool PenjualanController::simpanTransaksi(bool cetak)
         qWarning().noquote() << QStringLiteral("⚠️ Error usage event: ") + errorText(e);
     }
 
-    if (cetak && m_printer && !CheckoutPrefs::text(QStringLiteral("printer_address")).isEmpty()) {
+    // A digital order still pending prints from the bill-payment history
+    // once its serial is out.
+    const bool pendingDigital = std::any_of(receiptCopy.cbegin(), receiptCopy.cend(), [](const Row &l) {
+        return isDigital(l) && l.value(key("sn_token")).toString() == billpay::PpobOrderStep::kPendingMark;
+    });
+    if (cetak && !pendingDigital && m_printer && !CheckoutPrefs::text(QStringLiteral("printer_address")).isEmpty()) {
         StrukPenjualan s;
         s.items = receiptItems(receiptCopy);
         s.namaPelanggan = who.nama;
@@ -489,6 +572,7 @@ bool PenjualanController::simpanTransaksi(bool cetak)
             qWarning().noquote() << QStringLiteral("⚠️ Error memuat pekerja: ") + errorText(e);
         }
     }
+    loadPpobKatalog();
     return true;
 }
 
@@ -529,6 +613,55 @@ void PenjualanController::resetAfterSave(bool fullSale)
     hitungTotal();
 }
 
+// ---- digital items ----------------------------------------------------------
+
+bool PenjualanController::tambahProdukDigital(const Row &line)
+{
+    if (!isDigital(line))
+        return false;
+    TambahArgs a;
+    a.jumlah = 1;
+    a.hargaBaru = numberOr(line.value(key("harga")), 0);
+    return tambahAtauEditProduk(line, a);
+}
+
+void PenjualanController::loadPpobKatalog()
+{
+    if (!m_ppobApi)
+        return;
+    std::optional<QString> token;
+    try {
+        token = billpay::PpobApiService::getToken();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("[PenjualanController] Gagal load PPOB: ") + errorText(e);
+        return;
+    }
+    if (!token || token->isEmpty()) {
+        m_ppobVoucher.clear();
+        qDebug().noquote() << QStringLiteral("[PenjualanController] Skip load PPOB karena belum login");
+        return;
+    }
+    m_ppobApi->getKatalogLangsung(this, [this](const QVariantMap &r) {
+        if (!billpay::PpobApiService::isSuccess(r)) {
+            qWarning().noquote() << QStringLiteral("[PenjualanController] Gagal load PPOB: ")
+                    + r.value(key("message")).toString();
+            return;
+        }
+        Rows vouchers;
+        for (const QVariant &v : r.value(key("data")).toMap().value(key("voucher")).toList())
+            vouchers.append(v.toMap());
+        m_ppobVoucher = vouchers;
+        qDebug().noquote() << QStringLiteral("[PenjualanController] Berhasil load  produk digital PPOB");
+    });
+}
+
+void PenjualanController::clearPpobCache()
+{
+    m_ppobVoucher.clear();
+    m_hasilDigital.clear();
+    emit changed();
+}
+
 // ---- held bills -------------------------------------------------------------
 
 bool PenjualanController::simpanOpenBill()
@@ -537,6 +670,16 @@ bool PenjualanController::simpanOpenBill()
         return false;
     if (m_keranjang.isEmpty()) {
         emit notice(Notice::Warning, QStringLiteral("Keranjang masih kosong"));
+        return false;
+    }
+    // A held bill keeps no order of its own: a digital line not yet ordered
+    // could be ordered twice or never.
+    const bool digitalToOrder = std::any_of(m_keranjang.cbegin(), m_keranjang.cend(),
+        [](const Row &l) { return isDigital(l) && textOr(l.value(key("sn_token")), QString()).trimmed().isEmpty(); });
+    if (digitalToOrder) {
+        emit notice(Notice::Error,
+            QStringLiteral(
+                "Produk digital tidak bisa disimpan sebagai bill. Selesaikan pembayaran atau hapus dari keranjang."));
         return false;
     }
     if (m_nama.trimmed().isEmpty()) {
