@@ -23,28 +23,47 @@ start)
     PORT=$(sed -n 's/^export ZORVO_TEST_MYSQL_PORT=//p' "$D/env")
     RESUME=1
   fi
-  if [ -z "$PORT" ]; then
+  # Ports below the kernel's ephemeral range: a test's outgoing connection or
+  # a listener on port 0 can never hold one while a stopped server restarts.
+  pick_port() {
     for _ in $(seq 50); do
-      p=$(( 20000 + RANDOM % 30000 ))
-      if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then PORT=$p; break; fi
+      p=$(( 20000 + RANDOM % 12000 ))
+      if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo "$p"; return 0; fi
     done
+    return 1
+  }
+  if [ -z "$PORT" ]; then
+    PORT=$(pick_port) || { echo "mariadb: no free port" >&2; exit 1; }
   fi
-  [ -n "$PORT" ] || { echo "mariadb: no free port" >&2; exit 1; }
   if [ -z "$RESUME" ]; then
     mariadb-install-db --no-defaults --user=root --datadir="$D/data" \
       --auth-root-authentication-method=normal --skip-test-db --innodb-log-file-size=16M >"$D/install.log" 2>&1 \
       || { cat "$D/install.log" >&2; exit 1; }
   fi
-  "$MARIADBD" --no-defaults --user=root --datadir="$D/data" --bind-address=127.0.0.1 --port="$PORT" \
-    --socket="$D/mysqld.sock" --pid-file="$D/mysqld.pid" --log-error="$D/error.log" \
-    --innodb-log-file-size=16M --skip-name-resolve --character-set-server=utf8mb4 \
-    --collation-server=utf8mb4_unicode_ci --max-connections=500 >/dev/null 2>&1 &
-  for _ in $(seq 300); do
-    mariadb-admin --no-defaults --socket="$D/mysqld.sock" -uroot ping >/dev/null 2>&1 && break
-    sleep 0.1
+  started=""
+  for attempt in 1 2 3 4 5; do
+    : >"$D/error.log"
+    "$MARIADBD" --no-defaults --user=root --datadir="$D/data" --bind-address=127.0.0.1 --port="$PORT" \
+      --socket="$D/mysqld.sock" --pid-file="$D/mysqld.pid" --log-error="$D/error.log" \
+      --innodb-log-file-size=16M --skip-name-resolve --character-set-server=utf8mb4 \
+      --collation-server=utf8mb4_unicode_ci --max-connections=500 >/dev/null 2>&1 &
+    SERVER_PID=$!
+    for _ in $(seq 300); do
+      if mariadb-admin --no-defaults --socket="$D/mysqld.sock" -uroot ping >/dev/null 2>&1; then started=1; break; fi
+      kill -0 "$SERVER_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$started" ] && break
+    # Another program took the port between the check and the bind: a new
+    # server takes another one; a restarted one must keep its own, so it waits.
+    grep -q 'Address already in use' "$D/error.log" 2>/dev/null || break
+    if [ -z "$RESUME" ]; then
+      PORT=$(pick_port) || break
+    else
+      sleep 1
+    fi
   done
-  mariadb-admin --no-defaults --socket="$D/mysqld.sock" -uroot ping >/dev/null 2>&1 \
-    || { echo "mariadb: server did not start" >&2; cat "$D/error.log" >&2 || true; exit 1; }
+  [ -n "$started" ] || { echo "mariadb: server did not start" >&2; cat "$D/error.log" >&2 || true; exit 1; }
   if [ -n "$RESUME" ]; then
     echo "mariadb: running again on 127.0.0.1:$PORT"
     exit 0

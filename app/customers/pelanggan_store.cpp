@@ -14,7 +14,7 @@ namespace PelangganStore {
 
 DatabaseSource source()
 {
-    return AppRegistry::storedEngine() == QLatin1String("mysql") ? mysqlDatabaseSource() : localDatabaseSource();
+    return AppRegistry::activeDatabaseSource();
 }
 
 RowTable daftar(Database &d)

@@ -117,6 +117,13 @@ AppRegistry *AppRegistry::current()
     return currentRegistry().data();
 }
 
+DatabaseSource AppRegistry::activeDatabaseSource()
+{
+    const AppRegistry *registry = current();
+    const bool mysql = registry ? registry->isMysql() : storedEngine() == QLatin1String("mysql");
+    return mysql ? mysqlDatabaseSource() : localDatabaseSource();
+}
+
 QString AppRegistry::storedEngine()
 {
     QSettings s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/database_source.h"
 #include "database/db_error.h"
 
 #include <QList>
@@ -42,6 +43,9 @@ public:
 
     // The registry built last that still exists, or null.
     static AppRegistry *current();
+    // The database handle of the engine in use: the current registry's, or
+    // the stored choice's before one is built.
+    static DatabaseSource activeDatabaseSource();
 
     // The engine chosen in the preferences ("desktop_db_engine"): the one
     // place that reads it. "sqlite" when unset or unreadable.

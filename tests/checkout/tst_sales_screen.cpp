@@ -858,6 +858,25 @@ private slots:
             QCOMPARE(s.toast(), QStringLiteral("Barcode tidak ditemukan"));
         }
     }
+
+    // A digital product the till asks about opens the bill-payment dialog
+    // over the sales screen.
+    void digitalProductOpensItsDialog()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.start();
+        Screen s(t);
+        const Row voucher { { QStringLiteral("nama"), QStringLiteral("Pulsa 10.000") }, { QStringLiteral("vo_id"), 7 },
+            { QStringLiteral("harga_jual"), 10500 }, { QStringLiteral("op_produk"), QStringLiteral("pulsa") } };
+        emit t.c->ppobDialogRequested(voucher);
+        zt::ui::settle();
+        auto *dialog = s.dialog<QDialog>("ppobProductDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Pembelian PPOB"));
+        dialog->reject();
+    }
 };
 
 ZORVO_TEST(TstSalesScreen)

@@ -12,8 +12,10 @@
 #include "promo_reward_dialog.h"
 #include "reload_transaksi_dialog.h"
 #include "repositories/base/base_transaksi_repository.h"
+#include "screens/billpay/till_digital_items.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/shell/screen_catalog.h"
+#include "services/app_registry.h"
 #include "services/permission_service.h"
 #include "tambah_produk_popup.h"
 #include "widgets/app_navigator.h"
@@ -112,6 +114,9 @@ PenjualanLandscapePage::PenjualanLandscapePage(PenjualanController &controller, 
     connect(&m_c, &PenjualanController::tambahProdukPopupRequested, this,
         ScreenGuard::slot(this, [this](const Row &produk) { bukaPopupTambahProduk(produk); }));
     connect(&m_c, &PenjualanController::shiftRefused, this, [this] { showBukaKasDialog(this); });
+    m_digital = std::make_unique<TillDigitalItems>(&m_c, this, AppRegistry::activeDatabaseSource());
+    connect(&m_c, &PenjualanController::ppobDialogRequested, this,
+        ScreenGuard::slot(this, [this](const Row &produk) { m_digital->openProductDialog(produk); }));
     connect(&m_c, &PenjualanController::promoOffersChanged, this, [this] { schedulePromoCheck(); });
     refresh();
 }

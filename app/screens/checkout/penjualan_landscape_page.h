@@ -4,8 +4,10 @@
 
 #include <QSet>
 #include <QWidget>
+#include <memory>
 
 class PenjualanController;
+class TillDigitalItems;
 class ProdukGridModel;
 class QComboBox;
 class QHBoxLayout;
@@ -61,6 +63,8 @@ private:
     void editLine(int index);
 
     PenjualanController &m_c;
+    // Digital products: ordered through the bill-payment service on save.
+    std::unique_ptr<TillDigitalItems> m_digital;
     ProdukGridModel *m_model = nullptr;
     QLineEdit *m_search = nullptr;
     QHBoxLayout *m_icons = nullptr;

@@ -24,16 +24,6 @@ QWidget *windowOf(QWidget *context)
     return context ? context->window() : nullptr;
 }
 
-// The database the product repository of the active engine writes to, for
-// the import's units of work.
-DatabaseSource activeDatabase()
-{
-    AppRegistry *registry = AppRegistry::current();
-    if (!registry)
-        return {};
-    return registry->isMysql() ? mysqlDatabaseSource() : localDatabaseSource();
-}
-
 } // namespace
 
 void ImportProduk::showImportDialog(QWidget *context, bool canImport, const QString &mode, std::function<void()> reload)
@@ -134,7 +124,7 @@ ImportPreviewDialog *ImportProduk::openFile(
         return nullptr;
     }
     BusyOverlay::dismiss(context);
-    auto *preview = new ImportPreviewDialog(rows, mode, activeDatabase(), windowOf(context));
+    auto *preview = new ImportPreviewDialog(rows, mode, AppRegistry::activeDatabaseSource(), windowOf(context));
     preview->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> screen(context);
     QObject::connect(preview, &ImportPreviewDialog::importComplete, preview, [screen, reload](const QVariantMap &r) {
