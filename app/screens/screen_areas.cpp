@@ -1,5 +1,6 @@
 #include "screen_areas.h"
 
+#include "screens/accounting/accounting_screens.h"
 #include "screens/billpay/billpay_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/printing/printing_screens.h"
@@ -24,6 +25,7 @@ void registerScreenAreas()
         registerStockScreens();
         registerBillpayScreens();
         registerSalesScreens();
+        registerAccountingScreens();
         return true;
     }();
     (void)done;
