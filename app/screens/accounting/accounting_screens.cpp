@@ -1,6 +1,8 @@
 #include "accounting_screens.h"
 
 #include "akuntansi_hub_page.h"
+#include "coa_page.h"
+#include "jurnal_umum_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "statement_pages.h"
 
@@ -16,4 +18,7 @@ void registerAccountingScreens()
         QStringLiteral("LabaRugiPage"), [](QWidget *parent) { return new LabaRugiPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("NeracaKeuanganPage"), [](QWidget *parent) { return new NeracaKeuanganPage(parent); });
+    ScreenCatalog::registerScreen(QStringLiteral("CoaPage"), [](QWidget *parent) { return new CoaPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("JurnalUmumPage"), [](QWidget *parent) { return new JurnalUmumPage(parent); });
 }
