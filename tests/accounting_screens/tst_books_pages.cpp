@@ -86,6 +86,37 @@ private slots:
         QVERIFY(ui::find<QLabel>(hub, "akuntansiReturNoticeText")->text().contains(QStringLiteral("Retur penjualan")));
     }
 
+    // Each card and the guide action open their page on top of the hub.
+    void hubOpensPages_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("ledger") << QStringLiteral("akuntansiBukuBesar") << QStringLiteral("BukuBesarPage");
+        QTest::newRow("journal") << QStringLiteral("akuntansiJurnalUmum") << QStringLiteral("JurnalUmumPage");
+        QTest::newRow("trial") << QStringLiteral("akuntansiNeracaSaldo") << QStringLiteral("NeracaSaldoPage");
+        QTest::newRow("p&l") << QStringLiteral("akuntansiLabaRugi") << QStringLiteral("LabaRugiPage");
+        QTest::newRow("sheet") << QStringLiteral("akuntansiNeraca") << QStringLiteral("NeracaKeuanganPage");
+        QTest::newRow("coa") << QStringLiteral("akuntansiCoa") << QStringLiteral("CoaPage");
+        QTest::newRow("guide") << QStringLiteral("akuntansiPanduan") << QStringLiteral("PanduanAkuntansiPage");
+    }
+    void hubOpensPages()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, screen);
+        Session s;
+        auto *hub = s.push<AkuntansiHubPage>(QStringLiteral("AkuntansiHubPage"));
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }));
+        QWidget *w = ui::need<QWidget>(hub, qPrintable(control));
+        if (auto *b = qobject_cast<QToolButton *>(w))
+            ui::click(b);
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+        ShellSession::settle();
+        QCOMPARE(ScreenCatalog::classNameOf(s.app.currentScreen()), screen);
+        if (screen == QLatin1String("PanduanAkuntansiPage"))
+            zt::saveScreenshot(s.app.currentScreen(), QStringLiteral("panduan_akuntansi"));
+    }
+
     // A posting that cannot read its tables tells the user why; the hub
     // stays usable.
     void hubSyncFailure()

@@ -3,6 +3,7 @@
 #include "akuntansi_hub_page.h"
 #include "coa_page.h"
 #include "jurnal_umum_page.h"
+#include "panduan_akuntansi_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "statement_pages.h"
 
@@ -21,4 +22,6 @@ void registerAccountingScreens()
     ScreenCatalog::registerScreen(QStringLiteral("CoaPage"), [](QWidget *parent) { return new CoaPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("JurnalUmumPage"), [](QWidget *parent) { return new JurnalUmumPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PanduanAkuntansiPage"), [](QWidget *parent) { return new PanduanAkuntansiPage(parent); });
 }

@@ -66,6 +66,12 @@ QVBoxLayout *pageColumn(QWidget *page, const QString &title, const QString &back
     return column;
 }
 
+QColor tint(const QColor &color, double strength)
+{
+    auto mix = [strength](int c) { return int(255 - (255 - c) * strength); };
+    return QColor(mix(color.red()), mix(color.green()), mix(color.blue()));
+}
+
 QString accountLabel(const CoaModel &coa)
 {
     return QStringLiteral("[") + coa.kodeAkun + QStringLiteral("] ") + coa.namaAkun;
@@ -123,7 +129,7 @@ QFrame *banner(const QString &objectName, const QColor &color, const QString &ic
     auto *box = new QFrame(parent);
     box->setObjectName(objectName);
     box->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:10px;border:1px solid %3;}")
-                           .arg(objectName, color.lighter(185).name(), color.lighter(140).name()));
+                           .arg(objectName, tint(color, 0.1).name(), tint(color, 0.4).name()));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(14, 10, 14, 10);
     auto *ic = new QLabel(box);

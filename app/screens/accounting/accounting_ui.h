@@ -51,4 +51,7 @@ QFrame *banner(const QString &objectName, const QColor &color, const QString &ic
 
 QString accountLabel(const CoaModel &coa);
 
+// The colour mixed into white: `strength` 0 is white, 1 the colour itself.
+QColor tint(const QColor &color, double strength);
+
 } // namespace accounting_ui

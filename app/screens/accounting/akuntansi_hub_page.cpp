@@ -46,7 +46,7 @@ public:
         auto *badge = new QLabel(this);
         badge->setFixedSize(44, 44);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background:%1;border-radius:22px;").arg(accent.lighter(185).name()));
+        badge->setStyleSheet(QStringLiteral("background:%1;border-radius:22px;").arg(tint(accent, 0.15).name()));
         badge->setPixmap(Icons::pixmap(icon, accent, 24));
         row->addWidget(badge);
         auto *texts = new QVBoxLayout;
@@ -88,7 +88,7 @@ QFrame *notice(const QString &name, const QString &icon, const QColor &color, co
     auto *box = new QFrame(parent);
     box->setObjectName(name);
     box->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:10px;border:1px solid %3;}")
-                           .arg(name, color.lighter(190).name(), color.lighter(150).name()));
+                           .arg(name, tint(color, 0.1).name(), tint(color, 0.4).name()));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     auto *ic = new QLabel(box);
