@@ -1,3 +1,4 @@
+#include "../export/export_fakes.h"
 #include "books_session.h"
 #include "formats/rupiah.h"
 #include "screens/accounting/akuntansi_hub_page.h"
@@ -10,9 +11,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace zt_books;
@@ -253,6 +256,45 @@ private slots:
         Session::oneLine(today, QStringLiteral("1-1001"), 1, 0);
         ui::click(page, "neracaRefresh");
         QCOMPARE(text(page, "neracaBannerTitle"), QStringLiteral("Neraca Belum Seimbang"));
+    }
+
+    // Every statement goes out as a workbook and as a PDF through the save
+    // dialog, with its figures.
+    void exportStatements_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("format");
+        const std::pair<const char *, const char *> pages[] = { { "BukuBesarPage", "bukuBesar" },
+            { "NeracaSaldoPage", "neracaSaldo" }, { "LabaRugiPage", "labaRugi" }, { "NeracaKeuanganPage", "neraca" } };
+        for (const auto &[screen, prefix] : pages) {
+            for (const char *format : { "Excel", "Pdf" })
+                QTest::addRow("%s %s", screen, format)
+                    << QString::fromLatin1(screen) << QString::fromLatin1(prefix) << QString::fromLatin1(format);
+        }
+    }
+    void exportStatements()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, prefix);
+        QFETCH(QString, format);
+        zt_export::FakePlatform platform;
+        QTemporaryDir dir;
+        platform.saver->answerPath = dir.filePath(QStringLiteral("out.")
+            + (format == QLatin1String("Excel") ? QStringLiteral("xlsx") : QStringLiteral("pdf")));
+        Session s;
+        Session::voucher(iso(QDate::currentDate()), QStringLiteral("1-1001"), QStringLiteral("4-1001"), 125000);
+        QWidget *page = s.push<QWidget>(screen);
+        QVERIFY(page);
+        ShellSession::settle();
+        ui::click(ui::need<QToolButton>(page, qPrintable(prefix + format)));
+        QVERIFY(ui::waitUntil([&] { return QFile::exists(platform.saver->answerPath); }));
+        QFile f(platform.saver->answerPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(4);
+        QCOMPARE(head, format == QLatin1String("Excel") ? QByteArray("PK\x03\x04") : QByteArray("%PDF"));
+        QCOMPARE(platform.saver->requests.size(), 1);
+        ShellSession::closeDialogs();
     }
 };
 

@@ -1,17 +1,25 @@
 #include "accounting_ui.h"
 
+#include "database/db_error.h"
+#include "export/pdf_helper.h"
 #include "formats/rupiah.h"
 #include "screens/cash/cash_ui.h"
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/elided_label.h"
+#include "widgets/export_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+#include "widgets/snack_bar.h"
 
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -147,6 +155,60 @@ QFrame *banner(const QString &objectName, const QColor &color, const QString &ic
     texts->addWidget(l);
     row->addLayout(texts, 1);
     return box;
+}
+
+void exportStatement(QWidget *page, const StatementExport &data, const QString &format)
+{
+    if (format == QLatin1String("excel")) {
+        ExportTable table;
+        table << QVariantList(data.headers.cbegin(), data.headers.cend());
+        table << data.rows;
+        ExportHelper::executeExport(page, table, data.fileName, QStringLiteral("excel"));
+        return;
+    }
+    QList<QStringList> rows;
+    for (const QVariantList &r : data.rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << (v.typeId() == QMetaType::Double ? Rupiah::format(v.toDouble()) : v.toString());
+        rows << cells;
+    }
+    const QByteArray bytes = PDFHelper::generatePDF(rows, data.headers, data.title, data.period);
+    QPointer<QWidget> screen(page);
+    const QString shown = data.fileName + QStringLiteral(".pdf");
+    ExportHelper::saveWithUserFolderPicker(
+        bytes, QStringLiteral("pdf"), data.fileName, [screen, shown](const SaveOutcome &outcome) {
+            if (!screen)
+                return;
+            if (outcome.failed())
+                AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(outcome.error));
+            else if (!outcome.path.isEmpty())
+                ExportHelper::showSaveSuccessDialog(screen, shown, outcome.path);
+            else
+                SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), {});
+        });
+}
+
+void addExportActions(QWidget *page, const QString &prefix, std::function<StatementExport()> build)
+{
+    auto *bar = page->findChild<QFrame *>();
+    if (!bar || !bar->layout())
+        return;
+    const std::pair<const char *, const char *> actions[] = { { "Excel", "table_view" }, { "Pdf", "picture_as_pdf" } };
+    for (const auto &[suffix, icon] : actions) {
+        QToolButton *b = auth_ui::barAction(QString::fromLatin1(icon),
+            QString::fromLatin1(suffix) == QLatin1String("Excel") ? QStringLiteral("Export Excel")
+                                                                  : QStringLiteral("Export PDF"),
+            Qt::white, bar);
+        b->setObjectName(prefix + QString::fromLatin1(suffix));
+        const QString format
+            = QString::fromLatin1(suffix) == QLatin1String("Excel") ? QStringLiteral("excel") : QStringLiteral("pdf");
+        QObject::connect(b, &QToolButton::clicked, page,
+            ScreenGuard::slot(
+                page, [page, build, format] { exportStatement(page, build(), format); },
+                QStringLiteral("Gagal export file: ")));
+        bar->layout()->addWidget(b);
+    }
 }
 
 } // namespace accounting_ui

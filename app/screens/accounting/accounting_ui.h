@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QDateEdit;
@@ -53,5 +55,21 @@ QString accountLabel(const CoaModel &coa);
 
 // The colour mixed into white: `strength` 0 is white, 1 the colour itself.
 QColor tint(const QColor &color, double strength);
+
+// One statement as a table for the workbook and the PDF: numbers stay numbers
+// in the workbook and read as rupiah in the PDF.
+struct StatementExport {
+    QString fileName; // without extension
+    QString title;
+    QString period;
+    QStringList headers;
+    QList<QVariantList> rows;
+};
+// "excel" writes the workbook, "pdf" the report document; both through the
+// save dialog, ending with the success dialog, the cancel note or the error.
+void exportStatement(QWidget *page, const StatementExport &data, const QString &format);
+// The "Excel" and "PDF" actions on a page's bar (objectNames prefix + "Excel"
+// and prefix + "Pdf").
+void addExportActions(QWidget *page, const QString &prefix, std::function<StatementExport()> build);
 
 } // namespace accounting_ui

@@ -143,6 +143,31 @@ BukuBesarPage::BukuBesarPage(QWidget *parent)
     setObjectName(QStringLiteral("bukuBesarPage"));
     QVBoxLayout *column = pageColumn(this, QStringLiteral("Buku Besar"), QStringLiteral("bukuBesarBack"));
     QToolButton *refresh = refreshAction(this, QStringLiteral("bukuBesarRefresh"));
+    addExportActions(this, QStringLiteral("bukuBesar"), [this] {
+        StatementExport e;
+        const QString kode = m_chosen ? m_chosen->kodeAkun : QStringLiteral("-");
+        e.fileName = QStringLiteral("Buku_Besar_") + kode + QStringLiteral("_")
+            + m_start->date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_")
+            + m_end->date().toString(QStringLiteral("yyyyMMdd"));
+        e.title = QStringLiteral("Buku Besar ") + (m_chosen ? accountLabel(*m_chosen) : QString());
+        e.period = m_start->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+            + m_end->date().toString(QStringLiteral("dd/MM/yyyy"));
+        e.headers = { QStringLiteral("Tanggal"), QStringLiteral("No. Jurnal"), QStringLiteral("Keterangan"),
+            QStringLiteral("Debit"), QStringLiteral("Kredit"), QStringLiteral("Saldo") };
+        e.rows << QVariantList { QString(), QString(), QStringLiteral("Saldo Awal"), QVariant(), QVariant(),
+            m_figures.saldoAwal };
+        const RowTable &t = m_model->table();
+        for (qsizetype r = 0; r < t.rowCount(); ++r) {
+            const QModelIndex desc = m_model->index(int(r), 2);
+            e.rows << QVariantList { t.value(r, QStringLiteral("tanggal")).toString(),
+                t.value(r, QStringLiteral("no_jurnal")).toString(), desc.data().toString(),
+                amountOf(t.value(r, QStringLiteral("debit"))), amountOf(t.value(r, QStringLiteral("kredit"))),
+                amountOf(t.value(r, QStringLiteral("saldo_berjalan"))) };
+        }
+        e.rows << QVariantList { QString(), QString(), QStringLiteral("Total / Saldo Akhir"), m_figures.totalDebit,
+            m_figures.totalKredit, m_figures.saldoAkhir };
+        return e;
+    });
 
     auto *filter = new QWidget(this);
     auto *fc = new QVBoxLayout(filter);
@@ -355,6 +380,21 @@ NeracaSaldoPage::NeracaSaldoPage(QWidget *parent)
     setObjectName(QStringLiteral("neracaSaldoPage"));
     QVBoxLayout *column = pageColumn(this, QStringLiteral("Neraca Saldo"), QStringLiteral("neracaSaldoBack"));
     QToolButton *refresh = refreshAction(this, QStringLiteral("neracaSaldoRefresh"));
+    addExportActions(this, QStringLiteral("neracaSaldo"), [this] {
+        StatementExport e;
+        e.fileName = QStringLiteral("Neraca_Saldo_") + m_date->date().toString(QStringLiteral("yyyyMMdd"));
+        e.title = QStringLiteral("Neraca Saldo");
+        e.period = QStringLiteral("Per Tanggal: ") + indonesianDate(m_date->date());
+        e.headers = { QStringLiteral("Kode Akun"), QStringLiteral("Nama Akun"), QStringLiteral("Kategori"),
+            QStringLiteral("Debit"), QStringLiteral("Kredit") };
+        for (const auto &r : m_figures.accounts)
+            e.rows << QVariantList { r.coa.kodeAkun, r.coa.namaAkun, r.coa.tipe, r.debit, r.kredit };
+        e.rows << QVariantList { QStringLiteral("TOTAL SALDO"), QString(),
+            seimbang(m_figures.totalDebit, m_figures.totalKredit) ? QStringLiteral("Seimbang")
+                                                                  : QStringLiteral("Tidak seimbang"),
+            m_figures.totalDebit, m_figures.totalKredit };
+        return e;
+    });
 
     auto *top = new QWidget(this);
     auto *tc = new QVBoxLayout(top);
@@ -491,6 +531,32 @@ LabaRugiPage::LabaRugiPage(QWidget *parent)
     setObjectName(QStringLiteral("labaRugiPage"));
     QVBoxLayout *column = pageColumn(this, QStringLiteral("Laporan Laba Rugi"), QStringLiteral("labaRugiBack"));
     QToolButton *refresh = refreshAction(this, QStringLiteral("labaRugiRefresh"));
+    addExportActions(this, QStringLiteral("labaRugi"), [this] {
+        StatementExport e;
+        e.fileName = QStringLiteral("Laba_Rugi_") + m_start->date().toString(QStringLiteral("yyyyMMdd"))
+            + QStringLiteral("_") + m_end->date().toString(QStringLiteral("yyyyMMdd"));
+        e.title = QStringLiteral("Laporan Laba Rugi");
+        e.period = m_start->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ")
+            + m_end->date().toString(QStringLiteral("dd/MM/yyyy"));
+        e.headers = { QStringLiteral("Bagian"), QStringLiteral("Akun"), QStringLiteral("Nominal") };
+        const auto &f = m_figures;
+        auto section = [&](const QString &name, const QList<AccountingService::SectionRow> &rows,
+                           const QString &totalLabel, double total) {
+            for (const auto &r : rows)
+                e.rows << QVariantList { name, accountLabel(r.coa), r.nominal };
+            e.rows << QVariantList { name, totalLabel, total };
+        };
+        section(QStringLiteral("PENDAPATAN USAHA"), f.pendapatanList, QStringLiteral("Total Pendapatan"),
+            f.totalPendapatan);
+        section(
+            QStringLiteral("BEBAN POKOK PENJUALAN (HPP)"), f.hppList, QStringLiteral("Total Modal HPP"), f.totalHpp);
+        e.rows << QVariantList { QStringLiteral("LABA KOTOR"), QStringLiteral("Pendapatan - HPP"), f.labaKotor };
+        section(
+            QStringLiteral("BEBAN OPERASIONAL"), f.bebanList, QStringLiteral("Total Beban Operasional"), f.totalBeban);
+        e.rows << QVariantList { f.labaBersih >= 0 ? QStringLiteral("LABA BERSIH") : QStringLiteral("RUGI BERSIH"),
+            QStringLiteral("Laba Kotor dikurangi Total Beban"), f.labaBersih };
+        return e;
+    });
     auto *top = new QWidget(this);
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(16, 12, 16, 4);
@@ -616,6 +682,27 @@ NeracaKeuanganPage::NeracaKeuanganPage(QWidget *parent)
     setObjectName(QStringLiteral("neracaKeuanganPage"));
     QVBoxLayout *column = pageColumn(this, QStringLiteral("Neraca Keuangan"), QStringLiteral("neracaBack"));
     QToolButton *refresh = refreshAction(this, QStringLiteral("neracaRefresh"));
+    addExportActions(this, QStringLiteral("neraca"), [this] {
+        StatementExport e;
+        e.fileName = QStringLiteral("Neraca_Keuangan_") + m_date->date().toString(QStringLiteral("yyyyMMdd"));
+        e.title = QStringLiteral("Neraca Keuangan");
+        e.period = QStringLiteral("Per Tanggal: ") + indonesianDate(m_date->date());
+        e.headers = { QStringLiteral("Bagian"), QStringLiteral("Akun"), QStringLiteral("Nominal") };
+        const auto &f = m_figures;
+        auto section = [&](const QString &name, const QList<AccountingService::SectionRow> &rows,
+                           const QString &totalLabel, double total) {
+            for (const auto &r : rows)
+                e.rows << QVariantList { name, accountLabel(r.coa), r.nominal };
+            e.rows << QVariantList { name, totalLabel, total };
+        };
+        section(QStringLiteral("ASET (AKTIVA)"), f.asetList, QStringLiteral("TOTAL ASET"), f.totalAset);
+        section(QStringLiteral("KEWAJIBAN (LIABILITAS)"), f.liabilitasList, QStringLiteral("Total Kewajiban"),
+            f.totalLiabilitas);
+        section(QStringLiteral("EKUITAS (MODAL)"), f.ekuitasList, QStringLiteral("Total Ekuitas"), f.totalEkuitas);
+        e.rows << QVariantList { QStringLiteral("RINGKASAN"), QStringLiteral("TOTAL LIABILITAS + EKUITAS"),
+            f.totalLiabilitasEkuitas };
+        return e;
+    });
     auto *top = new QWidget(this);
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(16, 12, 16, 4);
