@@ -209,6 +209,24 @@ private slots:
             zt::saveScreenshot(page, QStringLiteral("neraca_saldo"));
     }
 
+    // A date picked in the calendar reloads without leaving the field; lines
+    // dated on the as-of date count, later ones do not.
+    void trialBalanceDatePicked()
+    {
+        Session s;
+        const QDate today = QDate::currentDate();
+        Session::voucher(iso(today), QStringLiteral("1-1001"), QStringLiteral("3-1001"), 1000);
+        auto *page = s.push<NeracaSaldoPage>(QStringLiteral("NeracaSaldoPage"));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 2; }));
+        auto *date = ui::need<QDateEdit>(page, "neracaSaldoDate");
+        QCOMPARE(date->maximumDate(), today.addYears(10));
+        date->setDate(today.addDays(-1));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 0; }));
+        QVERIFY(ui::need<QLabel>(page, "neracaSaldoEmptyText")->isVisible());
+        QCOMPARE(text(page, "neracaSaldoBannerTitle"), QStringLiteral("Neraca Saldo Seimbang (Balanced)"));
+        QCOMPARE(text(page, "neracaSaldoTotalDebit"), Rupiah::format(0));
+    }
+
     // Sections, gross profit and the net box, which follows only the sign of
     // the net amount.
     void profitAndLoss()

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -62,6 +63,16 @@ QDateEdit *dateEdit(const QDate &date, const QString &objectName, QWidget *paren
     edit->setDate(qBound(firstSelectableDate(), date, lastSelectableDate()));
     edit->setMinimumHeight(34);
     return edit;
+}
+
+void onDatesChanged(QWidget *page, std::initializer_list<QDateEdit *> edits, std::function<void()> reload)
+{
+    auto *timer = new QTimer(page);
+    timer->setSingleShot(true);
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, page, ScreenGuard::slot(page, reload));
+    for (QDateEdit *edit : edits)
+        QObject::connect(edit, &QDateEdit::dateChanged, timer, qOverload<>(&QTimer::start));
 }
 
 QVBoxLayout *pageColumn(QWidget *page, const QString &title, const QString &backName)

@@ -38,6 +38,9 @@ bool seimbang(double debit, double kredit);
 QDate firstSelectableDate();
 QDate lastSelectableDate();
 QDateEdit *dateEdit(const QDate &date, const QString &objectName, QWidget *parent);
+// Runs `reload` once the dates have stopped changing for a moment: picked from
+// the calendar or typed, a new date reloads without waiting for focus to leave.
+void onDatesChanged(QWidget *page, std::initializer_list<QDateEdit *> edits, std::function<void()> reload);
 
 // A pushed page's column: the bar (back button `backName`) and a body below.
 QVBoxLayout *pageColumn(QWidget *page, const QString &title, const QString &backName);

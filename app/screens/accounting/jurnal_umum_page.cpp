@@ -207,8 +207,7 @@ JurnalUmumPage::JurnalUmumPage(QWidget *parent)
             m_end->setDate(m_start->date());
         loadData();
     });
-    connect(m_start, &QDateEdit::editingFinished, this, changed);
-    connect(m_end, &QDateEdit::editingFinished, this, changed);
+    onDatesChanged(this, { m_start, m_end }, changed);
     connect(m_tipe, &QComboBox::currentTextChanged, this, ScreenGuard::slot(this, [this] { loadData(); }));
     connect(manual, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { openManualDialog(); }));
     refreshState();

@@ -278,8 +278,7 @@ BukuBesarPage::BukuBesarPage(QWidget *parent)
         refreshChip();
         loadData();
     });
-    connect(m_start, &QDateEdit::editingFinished, this, periodChanged);
-    connect(m_end, &QDateEdit::editingFinished, this, periodChanged);
+    onDatesChanged(this, { m_start, m_end }, periodChanged);
     connect(m_bulanIni, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
         const QDate today = QDate::currentDate();
         setPeriod(QDate(today.year(), today.month(), 1), today);
@@ -467,7 +466,7 @@ NeracaSaldoPage::NeracaSaldoPage(QWidget *parent)
     fr->addWidget(m_totalKredit, 3);
     column->addWidget(footer);
 
-    connect(m_date, &QDateEdit::editingFinished, this, ScreenGuard::slot(this, [this] { loadData(); }));
+    onDatesChanged(this, { m_date }, [this] { loadData(); });
     connect(refresh, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { loadData(); }));
     refreshState();
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadData(); }));
@@ -583,8 +582,7 @@ LabaRugiPage::LabaRugiPage(QWidget *parent)
             m_end->setDate(m_start->date());
         loadData();
     });
-    connect(m_start, &QDateEdit::editingFinished, this, changed);
-    connect(m_end, &QDateEdit::editingFinished, this, changed);
+    onDatesChanged(this, { m_start, m_end }, changed);
     connect(refresh, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { loadData(); }));
     rebuild();
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadData(); }));
@@ -722,7 +720,7 @@ NeracaKeuanganPage::NeracaKeuanganPage(QWidget *parent)
     m_body->setContentsMargins(16, 8, 16, 16);
     scroll->setWidget(host);
 
-    connect(m_date, &QDateEdit::editingFinished, this, ScreenGuard::slot(this, [this] { loadData(); }));
+    onDatesChanged(this, { m_date }, [this] { loadData(); });
     connect(refresh, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { loadData(); }));
     rebuild();
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadData(); }));
