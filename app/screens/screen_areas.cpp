@@ -1,5 +1,6 @@
 #include "screen_areas.h"
 
+#include "screens/accounting/accounting_screens.h"
 #include "screens/billpay/billpay_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
@@ -30,6 +31,7 @@ void registerScreenAreas()
         registerSalesScreens();
         registerCustomersScreens();
         registerHomeScreens();
+        registerAccountingScreens();
         return true;
     }();
     (void)done;

@@ -1,0 +1,320 @@
+#include "../export/export_fakes.h"
+#include "books_session.h"
+#include "formats/rupiah.h"
+#include "screens/accounting/akuntansi_hub_page.h"
+#include "screens/accounting/statement_pages.h"
+#include "screens/accounting/statement_table_model.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "ui_driver_ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace zt_books;
+namespace ui = zt::ui;
+
+namespace {
+
+QString text(const QWidget *root, const char *name)
+{
+    const auto *l = ui::find<QLabel>(root, name);
+    return l ? l->text() : QStringLiteral("<none: %1>").arg(QString::fromLatin1(name));
+}
+
+QString iso(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString cell(const StatementTableModel *m, int row, int col)
+{
+    return m->index(row, col).data().toString();
+}
+
+qint64 addSale(const QString &faktur, double total)
+{
+    return Session::db().insert(QStringLiteral("penjualan"),
+        QVariantMap { { QStringLiteral("no_faktur"), faktur },
+            { QStringLiteral("tanggal"), QString(iso(QDate::currentDate()) + QStringLiteral("T10:00:00.000")) },
+            { QStringLiteral("total"), total }, { QStringLiteral("bayar"), total },
+            { QStringLiteral("jenis_kas"), QStringLiteral("Tunai") },
+            { QStringLiteral("status"), QStringLiteral("completed") } });
+}
+
+} // namespace
+
+class TstBooksPages : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    // Opening posts quietly; the button then says whether anything was new,
+    // with the count of vouchers written.
+    void hubSyncMessages()
+    {
+        Session s;
+        addSale(QStringLiteral("INV-1"), 10000);
+        auto *hub = s.push<AkuntansiHubPage>(QStringLiteral("AkuntansiHubPage"));
+        QVERIFY(hub);
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }));
+        QCOMPARE(s.toast(), QString());
+        QVERIFY(Session::db().scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal")).toInt() >= 1);
+        zt::saveScreenshot(hub, QStringLiteral("akuntansi_hub"));
+
+        auto *button = ui::need<QPushButton>(hub, "akuntansiSinkronkan");
+        ui::click(button);
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy() && !s.toast().isEmpty(); }));
+        QCOMPARE(s.toast(), QStringLiteral("Seluruh transaksi sudah tersinkronisasi ke jurnal."));
+
+        addSale(QStringLiteral("INV-2"), 5000);
+        addSale(QStringLiteral("INV-3"), 7000);
+        ui::click(ui::need<QToolButton>(hub, "akuntansiSyncAction"));
+        QVERIFY(button->text() == QStringLiteral("Proses...") && !button->isEnabled());
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }));
+        QCOMPARE(s.toast(), QStringLiteral("Sinkronisasi sukses! 2 transaksi baru berhasil dijurnal."));
+        QCOMPARE(button->text(), QStringLiteral("Sinkronkan"));
+        QVERIFY(ui::find<QLabel>(hub, "akuntansiReturNoticeText")->text().contains(QStringLiteral("Retur penjualan")));
+    }
+
+    // Each card and the guide action open their page on top of the hub.
+    void hubOpensPages_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("ledger") << QStringLiteral("akuntansiBukuBesar") << QStringLiteral("BukuBesarPage");
+        QTest::newRow("journal") << QStringLiteral("akuntansiJurnalUmum") << QStringLiteral("JurnalUmumPage");
+        QTest::newRow("trial") << QStringLiteral("akuntansiNeracaSaldo") << QStringLiteral("NeracaSaldoPage");
+        QTest::newRow("p&l") << QStringLiteral("akuntansiLabaRugi") << QStringLiteral("LabaRugiPage");
+        QTest::newRow("sheet") << QStringLiteral("akuntansiNeraca") << QStringLiteral("NeracaKeuanganPage");
+        QTest::newRow("coa") << QStringLiteral("akuntansiCoa") << QStringLiteral("CoaPage");
+        QTest::newRow("guide") << QStringLiteral("akuntansiPanduan") << QStringLiteral("PanduanAkuntansiPage");
+    }
+    void hubOpensPages()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, screen);
+        Session s;
+        auto *hub = s.push<AkuntansiHubPage>(QStringLiteral("AkuntansiHubPage"));
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }));
+        QWidget *w = ui::need<QWidget>(hub, qPrintable(control));
+        if (auto *b = qobject_cast<QToolButton *>(w))
+            ui::click(b);
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+        ShellSession::settle();
+        QCOMPARE(ScreenCatalog::classNameOf(s.app.currentScreen()), screen);
+        if (screen == QLatin1String("PanduanAkuntansiPage"))
+            zt::saveScreenshot(s.app.currentScreen(), QStringLiteral("panduan_akuntansi"));
+    }
+
+    // A posting that cannot read its tables tells the user why; the hub
+    // stays usable.
+    void hubSyncFailure()
+    {
+        Session s;
+        auto *hub = s.push<AkuntansiHubPage>(QStringLiteral("AkuntansiHubPage"));
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }));
+        Session::db().exec(QStringLiteral("DROP TABLE biaya"));
+        ui::click(hub, "akuntansiSinkronkan");
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy() && !s.toast().isEmpty(); }));
+        QVERIFY2(s.toast().startsWith(QStringLiteral("Gagal sinkronisasi: ")), qPrintable(s.toast()));
+        QVERIFY(ui::need<QPushButton>(hub, "akuntansiSinkronkan")->isEnabled());
+    }
+
+    // The ledger opens on the cash account for this month: opening balance
+    // from before the month, each line with the balance after it, closing.
+    void ledgerBalances()
+    {
+        Session s;
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        Session::voucher(iso(first.addDays(-1)), QStringLiteral("1-1001"), QStringLiteral("3-1001"), 100000);
+        Session::voucher(iso(first), QStringLiteral("1-1001"), QStringLiteral("4-1001"), 25000, QStringLiteral("Jual"));
+        Session::voucher(
+            iso(today), QStringLiteral("6-1001"), QStringLiteral("1-1001"), 40000, QStringLiteral("Listrik"));
+        auto *page = s.push<BukuBesarPage>(QStringLiteral("BukuBesarPage"));
+        QVERIFY(page);
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 2; }));
+        QVERIFY(ui::need<QComboBox>(page, "bukuBesarAkun")->currentText().startsWith(QStringLiteral("[1-1001]")));
+        QVERIFY(ui::need<QPushButton>(page, "bukuBesarBulanIni")->isChecked());
+        QCOMPARE(text(page, "bukuBesarSaldoAwal"), Rupiah::format(100000));
+        QCOMPARE(text(page, "bukuBesarDebit"), Rupiah::format(25000));
+        QCOMPARE(text(page, "bukuBesarKredit"), Rupiah::format(40000));
+        QCOMPARE(text(page, "bukuBesarSaldoAkhir"), Rupiah::format(85000));
+        const StatementTableModel *m = page->model();
+        QCOMPARE(cell(m, 0, 3), QStringLiteral("DEBIT"));
+        QCOMPARE(cell(m, 0, 5), Rupiah::format(125000));
+        QCOMPARE(cell(m, 1, 3), QStringLiteral("KREDIT"));
+        QCOMPARE(cell(m, 1, 4), Rupiah::format(40000));
+        QCOMPARE(cell(m, 1, 5), Rupiah::format(85000));
+        zt::saveScreenshot(page, QStringLiteral("buku_besar"));
+
+        // A credit-normal account runs the other way.
+        auto *combo = ui::need<QComboBox>(page, "bukuBesarAkun");
+        const int revenue = combo->findText(QStringLiteral("[4-1001]"), Qt::MatchStartsWith);
+        QVERIFY(revenue >= 0);
+        combo->setCurrentIndex(revenue);
+        emit combo->activated(revenue);
+        QCOMPARE(page->model()->rowCount(), 1);
+        QCOMPARE(cell(page->model(), 0, 5), Rupiah::format(25000));
+
+        // A period with no lines: the empty text and the opening as closing.
+        page->setPeriod(today.addYears(1), today.addYears(1));
+        QCOMPARE(ui::need<QStackedWidget>(page, "bukuBesarStack")->currentIndex(), 1);
+        QCOMPARE(text(page, "bukuBesarSaldoAkhir"), text(page, "bukuBesarSaldoAwal"));
+        QVERIFY(!ui::need<QPushButton>(page, "bukuBesarBulanIni")->isChecked());
+        ui::click(page, "bukuBesarBulanIni");
+        QCOMPARE(page->model()->rowCount(), 1);
+    }
+
+    // The banner agrees only when the columns differ by less than half a cent.
+    void trialBalanceBanner_data()
+    {
+        QTest::addColumn<double>("debit");
+        QTest::addColumn<double>("kredit");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("equal") << 5000.0 << 5000.0 << QStringLiteral("Neraca Saldo Seimbang (Balanced)");
+        QTest::newRow("off by 1") << 5001.0 << 5000.0 << QStringLiteral("Neraca Saldo Belum Seimbang");
+        QTest::newRow("off by 0.99") << 5000.99 << 5000.0 << QStringLiteral("Neraca Saldo Belum Seimbang");
+        QTest::newRow("off by 0.001") << 5000.001 << 5000.0 << QStringLiteral("Neraca Saldo Seimbang (Balanced)");
+    }
+    void trialBalanceBanner()
+    {
+        QFETCH(double, debit);
+        QFETCH(double, kredit);
+        QFETCH(QString, title);
+        Session s;
+        const QString today = iso(QDate::currentDate());
+        Session::oneLine(today, QStringLiteral("1-1001"), debit, 0);
+        Session::oneLine(today, QStringLiteral("4-1001"), 0, kredit);
+        auto *page = s.push<NeracaSaldoPage>(QStringLiteral("NeracaSaldoPage"));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 2; }));
+        QCOMPARE(text(page, "neracaSaldoBannerTitle"), title);
+        QCOMPARE(cell(page->model(), 0, 2), QStringLiteral("-"));
+        QCOMPARE(text(page, "neracaSaldoTotalKredit"), Rupiah::format(kredit));
+        if (QByteArray(QTest::currentDataTag()) == "off by 1")
+            zt::saveScreenshot(page, QStringLiteral("neraca_saldo"));
+    }
+
+    // A date picked in the calendar reloads without leaving the field; lines
+    // dated on the as-of date count, later ones do not.
+    void trialBalanceDatePicked()
+    {
+        Session s;
+        const QDate today = QDate::currentDate();
+        Session::voucher(iso(today), QStringLiteral("1-1001"), QStringLiteral("3-1001"), 1000);
+        auto *page = s.push<NeracaSaldoPage>(QStringLiteral("NeracaSaldoPage"));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 2; }));
+        auto *date = ui::need<QDateEdit>(page, "neracaSaldoDate");
+        QCOMPARE(date->maximumDate(), today.addYears(10));
+        date->setDate(today.addDays(-1));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 0; }));
+        QVERIFY(ui::need<QLabel>(page, "neracaSaldoEmptyText")->isVisible());
+        QCOMPARE(text(page, "neracaSaldoBannerTitle"), QStringLiteral("Neraca Saldo Seimbang (Balanced)"));
+        QCOMPARE(text(page, "neracaSaldoTotalDebit"), Rupiah::format(0));
+    }
+
+    // Sections, gross profit and the net box, which follows only the sign of
+    // the net amount.
+    void profitAndLoss()
+    {
+        Session s;
+        const QString today = iso(QDate::currentDate());
+        auto *page = s.push<LabaRugiPage>(QStringLiteral("LabaRugiPage"));
+        QVERIFY(page);
+        QCOMPARE(text(page, "labaRugiNetTitle"), QStringLiteral("LABA BERSIH (NET PROFIT)"));
+        QVERIFY(ui::find<QLabel>(page, "labaRugiPendapatanEmpty"));
+
+        Session::voucher(today, QStringLiteral("1-1001"), QStringLiteral("4-1001"), 100000);
+        Session::voucher(today, QStringLiteral("5-1001"), QStringLiteral("1-1004"), 80000);
+        Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 5000);
+        ui::click(page, "labaRugiRefresh");
+        QCOMPARE(text(page, "labaRugiPendapatanTotal"), Rupiah::format(100000));
+        QCOMPARE(text(page, "labaRugiKotorAmount"), Rupiah::format(20000));
+        QCOMPARE(text(page, "labaRugiNetAmount"), Rupiah::format(15000));
+        QCOMPARE(text(page, "labaRugiNetTitle"), QStringLiteral("LABA BERSIH (NET PROFIT)"));
+        zt::saveScreenshot(page, QStringLiteral("laba_rugi"));
+
+        Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 20000);
+        ui::click(page, "labaRugiRefresh");
+        QCOMPARE(text(page, "labaRugiNetTitle"), QStringLiteral("RUGI BERSIH (NET LOSS)"));
+        QCOMPARE(text(page, "labaRugiNetAmount"), Rupiah::format(-5000));
+    }
+
+    // Balanced books give the balanced banner with the period's result as
+    // the current-earnings line.
+    void balanceSheet()
+    {
+        Session s;
+        const QString today = iso(QDate::currentDate());
+        Session::voucher(today, QStringLiteral("1-1001"), QStringLiteral("3-1001"), 500000);
+        Session::voucher(today, QStringLiteral("1-1001"), QStringLiteral("4-1001"), 100000);
+        Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 30000);
+        auto *page = s.push<NeracaKeuanganPage>(QStringLiteral("NeracaKeuanganPage"));
+        QVERIFY(ui::waitUntil([&] { return text(page, "neracaAsetTotal") == Rupiah::format(570000); }));
+        QCOMPARE(text(page, "neracaBannerTitle"), QStringLiteral("Neraca Seimbang (Balanced)"));
+        QCOMPARE(text(page, "neracaEkuitasTotal"), Rupiah::format(570000));
+        QCOMPARE(text(page, "neracaSummaryPasiva"), Rupiah::format(570000));
+        zt::saveScreenshot(page, QStringLiteral("neraca_keuangan"));
+
+        // An asset line with no counter-entry breaks the equation.
+        Session::oneLine(today, QStringLiteral("1-1001"), 1, 0);
+        ui::click(page, "neracaRefresh");
+        QCOMPARE(text(page, "neracaBannerTitle"), QStringLiteral("Neraca Belum Seimbang"));
+    }
+
+    // Every statement goes out as a workbook and as a PDF through the save
+    // dialog, with its figures.
+    void exportStatements_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("format");
+        const std::pair<const char *, const char *> pages[] = { { "BukuBesarPage", "bukuBesar" },
+            { "NeracaSaldoPage", "neracaSaldo" }, { "LabaRugiPage", "labaRugi" }, { "NeracaKeuanganPage", "neraca" } };
+        for (const auto &[screen, prefix] : pages) {
+            for (const char *format : { "Excel", "Pdf" })
+                QTest::addRow("%s %s", screen, format)
+                    << QString::fromLatin1(screen) << QString::fromLatin1(prefix) << QString::fromLatin1(format);
+        }
+    }
+    void exportStatements()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, prefix);
+        QFETCH(QString, format);
+        zt_export::FakePlatform platform;
+        QTemporaryDir dir;
+        platform.saver->answerPath = dir.filePath(QStringLiteral("out.")
+            + (format == QLatin1String("Excel") ? QStringLiteral("xlsx") : QStringLiteral("pdf")));
+        Session s;
+        Session::voucher(iso(QDate::currentDate()), QStringLiteral("1-1001"), QStringLiteral("4-1001"), 125000);
+        QWidget *page = s.push<QWidget>(screen);
+        QVERIFY(page);
+        ShellSession::settle();
+        ui::click(ui::need<QToolButton>(page, qPrintable(prefix + format)));
+        QVERIFY(ui::waitUntil([&] { return QFile::exists(platform.saver->answerPath); }));
+        QFile f(platform.saver->answerPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(4);
+        QCOMPARE(head, format == QLatin1String("Excel") ? QByteArray("PK\x03\x04") : QByteArray("%PDF"));
+        QCOMPARE(platform.saver->requests.size(), 1);
+        ShellSession::closeDialogs();
+    }
+};
+
+ZORVO_TEST(TstBooksPages)
+#include "tst_books_pages.moc"
