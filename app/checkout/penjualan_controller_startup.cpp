@@ -126,7 +126,9 @@ void PenjualanController::fillProdukCache()
 {
     m_fiturSewa = CheckoutPrefs::flag(QStringLiteral("toko_fitur_sewa"));
     m_jumlahSewaAktif = m_fiturSewa ? m_transaksiRepo->countActiveSewa() : 0;
-    m_produk = m_transaksiRepo->loadProdukTableForZorvo(m_kategoriFilter);
+    // Every category at once: a change of category only filters what is
+    // loaded, so it reads nothing from the database.
+    m_produk = m_transaksiRepo->loadProdukTableForZorvo(std::nullopt);
     rebuildSearchIndex();
 }
 
@@ -145,16 +147,23 @@ void PenjualanController::loadAllProduk()
 void PenjualanController::refreshStokProduk()
 {
     const int stockCol = m_produk.columnIndex(key("current_stock"));
-    if (stockCol < 0 || m_cache.isEmpty()) {
+    const int idCol = m_produk.columnIndex(key("id"));
+    if (stockCol < 0 || idCol < 0 || m_produk.rowCount() == 0) {
         loadAllProduk();
         return;
     }
     try {
         const RowTable stock = m_transaksiRepo->loadStokProduk();
+        // Every loaded row, not only the category shown: another category's
+        // figures must be current when it is chosen.
+        QHash<qint64, qsizetype> rowOf;
+        rowOf.reserve(m_produk.rowCount());
+        for (qsizetype r = 0; r < m_produk.rowCount(); ++r)
+            rowOf.insert(intOr(m_produk.cell(r, idCol), 0), r);
         for (qsizetype r = 0; r < stock.rowCount(); ++r) {
-            const auto it = m_byId.constFind(stock.cell(r, 0).toLongLong());
-            if (it != m_byId.cend())
-                m_produk.setCell(m_cache[*it], stockCol, stock.cell(r, 1));
+            const auto it = rowOf.constFind(stock.cell(r, 0).toLongLong());
+            if (it != rowOf.cend())
+                m_produk.setCell(*it, stockCol, stock.cell(r, 1));
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("❌ Gagal loadAllProduk: ") + errorText(e);
@@ -211,6 +220,7 @@ void PenjualanController::rebuildSearchIndex()
     const int barcodeCol = m_produk.columnIndex(key("barcode"));
     const int activeCol = m_produk.columnIndex(key("is_active"));
     const int sewaCol = m_produk.columnIndex(key("is_sewa"));
+    const int kategoriCol = m_produk.columnIndex(key("kategori_id"));
     m_cache.reserve(m_produk.rowCount());
     m_namaLower.reserve(m_produk.rowCount());
     m_barcodeLower.reserve(m_produk.rowCount());
@@ -220,6 +230,8 @@ void PenjualanController::rebuildSearchIndex()
         if (!active.isNull() && intOr(active, 1) == 0)
             continue;
         if (!m_fiturSewa && intOr(m_produk.cell(r, sewaCol), 0) == 1)
+            continue;
+        if (m_kategoriFilter && intOr(m_produk.cell(r, kategoriCol), 0) != *m_kategoriFilter)
             continue;
         const int position = int(m_cache.size());
         m_cache.append(int(r));
@@ -309,8 +321,8 @@ void PenjualanController::checkActiveSession()
 void PenjualanController::setKategoriFilter(std::optional<qint64> idKategori)
 {
     m_kategoriFilter = idKategori;
+    rebuildSearchIndex();
     emit changed();
-    loadAllProduk();
 }
 
 // ---- search -----------------------------------------------------------------

@@ -768,18 +768,25 @@ private slots:
         t.db->insert(QStringLiteral("kategori_produk"),
             { { QStringLiteral("id"), 2 }, { QStringLiteral("nama"), QStringLiteral("Minuman") } });
         t.addProduct(QStringLiteral("Kopi"), 5, 10000, true, { { QStringLiteral("kategori_id"), 2 } });
-        t.addProduct(QStringLiteral("Roti"), 5, 8000);
+        const qint64 roti = t.addProduct(QStringLiteral("Roti"), 5, 8000);
         t.start();
         Screen s(t);
         QCOMPARE(s.grid()->model()->rowCount(), 2);
+        // A change of category filters what is loaded: nothing is read again.
+        const qint64 statements = t.db->statementCount();
         zt::ui::click(s.page.get(), "kategoriChip_2");
         zt::ui::settle();
+        QCOMPARE(t.db->statementCount(), statements);
         QCOMPARE(t.c->kategoriFilter(), std::optional<qint64>(2));
         QCOMPARE(s.grid()->model()->rowCount(), 1);
         QVERIFY(zt::ui::need<QPushButton>(s.page.get(), "kategoriChip_2")->isChecked());
+        // Stock figures refreshed after a sale cover the categories not shown.
+        t.db->exec(QStringLiteral("UPDATE produk SET current_stock = 1 WHERE id = ?"), { roti });
+        t.c->refreshStokProduk();
         zt::ui::click(s.page.get(), "kategoriSemua");
         zt::ui::settle();
         QCOMPARE(s.grid()->model()->rowCount(), 2);
+        QCOMPARE(t.c->produkById(roti).value_or(Row()).value(QStringLiteral("current_stock")).toDouble(), 1.0);
         // A search of spaces finds nothing and says so.
         zt::ui::type(s.page.get(), "searchField", QStringLiteral("  "));
         QCOMPARE(s.grid()->model()->rowCount(), 0);
