@@ -4,6 +4,7 @@
 #include "konsinyasi_terima_page.h"
 #include "pemasok_page.h"
 #include "pembelian_page.h"
+#include "rekomendasi_kulakan_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "stok_menu_page.h"
 
@@ -21,4 +22,6 @@ void registerStockScreens()
         QStringLiteral("KonsinyasiSetoranPage"), [](QWidget *parent) { return new KonsinyasiSetoranPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("KonsinyasiReturPage"), [](QWidget *parent) { return new KonsinyasiReturPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("RekomendasiKulakanPage"), [](QWidget *parent) { return new RekomendasiKulakanPage(parent); });
 }
