@@ -5,6 +5,7 @@
 #include "pemasok_page.h"
 #include "pembelian_page.h"
 #include "rekomendasi_kulakan_page.h"
+#include "retur_jual_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "stok_menu_page.h"
 
@@ -24,4 +25,6 @@ void registerStockScreens()
         QStringLiteral("KonsinyasiReturPage"), [](QWidget *parent) { return new KonsinyasiReturPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("RekomendasiKulakanPage"), [](QWidget *parent) { return new RekomendasiKulakanPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("ReturJualPage"), [](QWidget *parent) { return new ReturJualPage(parent); });
 }
