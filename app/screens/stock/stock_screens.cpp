@@ -5,6 +5,7 @@
 #include "pemasok_page.h"
 #include "pembelian_page.h"
 #include "rekomendasi_kulakan_page.h"
+#include "retur_beli_page.h"
 #include "retur_jual_page.h"
 #include "screens/shell/screen_catalog.h"
 #include "stok_menu_page.h"
@@ -27,4 +28,6 @@ void registerStockScreens()
         QStringLiteral("RekomendasiKulakanPage"), [](QWidget *parent) { return new RekomendasiKulakanPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("ReturJualPage"), [](QWidget *parent) { return new ReturJualPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("ReturBeliPage"), [](QWidget *parent) { return new ReturBeliPage(parent); });
 }
