@@ -8,6 +8,7 @@
 #include "retur_beli_page.h"
 #include "retur_jual_page.h"
 #include "screens/shell/screen_catalog.h"
+#include "stok_koreksi_pages.h"
 #include "stok_menu_page.h"
 
 void registerStockScreens()
@@ -30,4 +31,8 @@ void registerStockScreens()
         QStringLiteral("ReturJualPage"), [](QWidget *parent) { return new ReturJualPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("ReturBeliPage"), [](QWidget *parent) { return new ReturBeliPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonversiPage"), [](QWidget *parent) { return new KonversiPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PenyesuaianStokPage"), [](QWidget *parent) { return new PenyesuaianStokPage(parent); });
 }
