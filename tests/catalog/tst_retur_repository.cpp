@@ -169,11 +169,11 @@ private slots:
         QVERIFY(
             db->scalar(QStringLiteral("SELECT imei_list FROM retur_detail WHERE id_produk = ?"), { kosong }).isNull());
 
-        // A return number is used once; a second try stores nothing.
+        // A return number is used once: a second return under it takes the
+        // first free suffix.
+        repo->insertReturTransaction({ line(hp, 1, 1) }, header("BELI", "RB-1", QVariant()));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM retur WHERE no_retur = 'RB-1-2'")).toLongLong(), 1);
         const ct::Snapshot before = ct::snapshot(*db, kReturnTables);
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, repo->insertReturTransaction({ line(hp, 1, 1) }, header("BELI", "RB-1", QVariant())));
-        QVERIFY(ct::snapshot(*db, kReturnTables) == before);
         QVERIFY_THROWS_EXCEPTION(
             DbError, repo->insertReturTransaction({ line(hp, 1, 1) }, header("TUKAR", "RX-1", QVariant())));
         QVERIFY(ct::snapshot(*db, kReturnTables) == before);

@@ -125,6 +125,14 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
     Database &d = db();
     Transaction t(d);
     Row h = header;
+    // Two returns in the same second share their time-based number: the
+    // later one takes the first free suffix instead of being refused.
+    const QString wanted = h.value(QStringLiteral("no_retur")).toString();
+    QString free = wanted;
+    for (int n = 2;
+         d.queryOne(QStringLiteral("SELECT id FROM retur WHERE no_retur = ?") + d.dialect().forUpdate(), { free }); ++n)
+        free = wanted + u'-' + QString::number(n);
+    h.insert(QStringLiteral("no_retur"), free);
     h.insert(QStringLiteral("created_at"), IsoDate::now());
     if (h.value(QStringLiteral("jenis_kas")).isNull())
         h.insert(QStringLiteral("jenis_kas"), QStringLiteral("Kas"));

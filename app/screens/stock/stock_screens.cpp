@@ -4,7 +4,11 @@
 #include "konsinyasi_terima_page.h"
 #include "pemasok_page.h"
 #include "pembelian_page.h"
+#include "rekomendasi_kulakan_page.h"
+#include "retur_beli_page.h"
+#include "retur_jual_page.h"
 #include "screens/shell/screen_catalog.h"
+#include "stok_koreksi_pages.h"
 #include "stok_menu_page.h"
 
 void registerStockScreens()
@@ -21,4 +25,14 @@ void registerStockScreens()
         QStringLiteral("KonsinyasiSetoranPage"), [](QWidget *parent) { return new KonsinyasiSetoranPage(parent); });
     ScreenCatalog::registerScreen(
         QStringLiteral("KonsinyasiReturPage"), [](QWidget *parent) { return new KonsinyasiReturPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("RekomendasiKulakanPage"), [](QWidget *parent) { return new RekomendasiKulakanPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("ReturJualPage"), [](QWidget *parent) { return new ReturJualPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("ReturBeliPage"), [](QWidget *parent) { return new ReturBeliPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("KonversiPage"), [](QWidget *parent) { return new KonversiPage(parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PenyesuaianStokPage"), [](QWidget *parent) { return new PenyesuaianStokPage(parent); });
 }

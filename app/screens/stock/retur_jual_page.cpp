@@ -1,0 +1,347 @@
+#include "retur_jual_page.h"
+
+#include "database/db_error.h"
+#include "database/row_values.h"
+#include "formats/rupiah.h"
+#include "repositories/base/base_retur_repository.h"
+#include "screens/cash/cash_ui.h"
+#include "screens/shell/shell_dialog.h"
+#include "services/app_registry.h"
+#include "widgets/app_navigator.h"
+#include "widgets/auth_ui.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+#include "widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString real1(double v)
+{
+    // Quantities as stored: 2 reads "2.0", 1.5 "1.5".
+    return v == std::floor(v) ? QString::number(v, 'f', 1) : Rupiah::quantity(v);
+}
+
+} // namespace
+
+ReturJualPage::ReturJualPage(QWidget *parent)
+    : QWidget(parent)
+    , m_controller(AppRegistry::current()->get<BaseReturRepository>())
+{
+    setObjectName(QStringLiteral("returJualPage"));
+    auth_ui::fillBackground(this, LiveTheme::background());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(cash_ui::pageBar(
+        QStringLiteral("Retur Penjualan (Strict)"), QStringLiteral("returJualBack"), this, LiveTheme::primary()));
+    auto *content = new QWidget(this);
+    auto *cl = new QVBoxLayout(content);
+    cl->setContentsMargins(12, 12, 12, 12);
+    cl->addWidget(new QLabel(QStringLiteral("Nomor Faktur Penjualan"), content));
+    auto *top = new QHBoxLayout;
+    m_faktur = new QLineEdit(content);
+    m_faktur->setObjectName(QStringLiteral("returJualFaktur"));
+    m_faktur->setPlaceholderText(QStringLiteral("Contoh: 12345/ruja/0001"));
+    m_faktur->addAction(Icons::icon(QStringLiteral("receipt"), QColor(0x75, 0x75, 0x75)), QLineEdit::LeadingPosition);
+    top->addWidget(m_faktur, 1);
+    m_cari = new QPushButton(QStringLiteral("CARI"), content);
+    m_cari->setObjectName(QStringLiteral("returJualCari"));
+    top->addWidget(m_cari);
+    cl->addLayout(top);
+
+    m_body = new QStackedWidget(content);
+    auto *empty = new QLabel(QStringLiteral("Silakan cari faktur penjualan terlebih dahulu."), m_body);
+    empty->setObjectName(QStringLiteral("returJualKosong"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color:#757575;"));
+    m_body->addWidget(empty);
+    auto *sale = new QWidget(m_body);
+    auto *sl = new QVBoxLayout(sale);
+    sl->setContentsMargins(0, 8, 0, 0);
+    auto *band = new QHBoxLayout;
+    m_band = new QLabel(sale);
+    m_band->setObjectName(QStringLiteral("returJualInfo"));
+    m_total = new QLabel(sale);
+    m_total->setObjectName(QStringLiteral("returJualTotalFaktur"));
+    QFont bf = m_total->font();
+    bf.setBold(true);
+    m_total->setFont(bf);
+    band->addWidget(m_band, 1);
+    band->addWidget(m_total);
+    sl->addLayout(band);
+    m_model = new QStandardItemModel(0, 5, sale);
+    m_model->setHorizontalHeaderLabels({ QStringLiteral("Produk"), QStringLiteral("Terjual"),
+        QStringLiteral("Sudah diretur"), QStringLiteral("Retur"), QStringLiteral("Max") });
+    m_table = new QTableView(sale);
+    m_table->setObjectName(QStringLiteral("returJualItems"));
+    m_table->setModel(m_model);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->setWordWrap(false);
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sl->addWidget(m_table, 1);
+    auto *steps = new QHBoxLayout;
+    m_minus = new QPushButton(QStringLiteral("−"), sale);
+    m_minus->setObjectName(QStringLiteral("returJualMinus"));
+    m_plus = new QPushButton(QStringLiteral("+"), sale);
+    m_plus->setObjectName(QStringLiteral("returJualPlus"));
+    steps->addWidget(new QLabel(QStringLiteral("Jumlah retur:"), sale));
+    steps->addWidget(m_minus);
+    steps->addWidget(m_plus);
+    steps->addStretch(1);
+    sl->addLayout(steps);
+    auto *proses = new QPushButton(QStringLiteral("PROSES RETUR"), sale);
+    proses->setObjectName(QStringLiteral("returJualProses"));
+    proses->setMinimumHeight(44);
+    proses->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:8px;font-weight:bold;}")
+                              .arg(LiveTheme::primary().name()));
+    sl->addWidget(proses);
+    m_body->addWidget(sale);
+    cl->addWidget(m_body, 1);
+    column->addWidget(content, 1);
+
+    connect(m_cari, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { cariFaktur(); }));
+    connect(m_minus, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+        if (const qint64 id = currentProduk()) {
+            m_controller.minus(id);
+            refresh();
+        }
+    }));
+    connect(m_plus, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+        if (const qint64 id = currentProduk()) {
+            const QStringList offered = m_controller.plus(id);
+            if (!offered.isEmpty())
+                showImeiDialog(id, offered);
+            refresh();
+        }
+    }));
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateSteppers(); });
+    connect(proses, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { prosesRetur(); }));
+    QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { checkAccess(); }));
+}
+
+void ReturJualPage::checkAccess()
+{
+    if (!ReturJualController::mayCreate()) {
+        SnackBar::show(this, QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
+        if (AppNavigator *nav = AppNavigator::of(this))
+            nav->pop();
+        return;
+    }
+    m_controller.loadKasList();
+}
+
+void ReturJualPage::cariFaktur()
+{
+    m_cari->setEnabled(false);
+    QString message;
+    try {
+        message = m_controller.cariFaktur(m_faktur->text());
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Error cari faktur: ") + errorText(e);
+    }
+    m_cari->setEnabled(true);
+    if (!message.isEmpty())
+        SnackBar::show(this, message);
+    else if (SnackBar *old = SnackBar::current(this))
+        old->hide(); // an earlier "not found" no longer holds
+    refresh();
+}
+
+qint64 ReturJualPage::currentProduk() const
+{
+    const QModelIndex i = m_table->currentIndex();
+    return i.isValid() ? m_model->item(i.row(), 0)->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void ReturJualPage::refresh()
+{
+    const auto &sale = m_controller.penjualan();
+    m_body->setCurrentIndex(sale ? 1 : 0);
+    if (!sale)
+        return;
+    m_band->setText(QStringLiteral("Faktur: ") + sale->value(QStringLiteral("no_faktur")).toString()
+        + QStringLiteral("\nCustomer: ") + sale->value(QStringLiteral("nama")).toString()
+        + QStringLiteral("\nTanggal: ") + sale->value(QStringLiteral("tanggal")).toString().left(10));
+    m_total->setText(
+        QStringLiteral("Total: ") + Rupiah::format(rowval::textform::real(sale->value(QStringLiteral("total")))));
+    const int keep = m_table->currentIndex().row();
+    m_model->setRowCount(0);
+    for (const Row &line : m_controller.detailItems()) {
+        const qint64 id = rowval::intOr(line.value(QStringLiteral("id_produk")));
+        const double jumlah = rowval::textform::real(line.value(QStringLiteral("jumlah")));
+        const double sudah = rowval::textform::real(line.value(QStringLiteral("qty_retur")));
+        QString nama = line.value(QStringLiteral("nama_produk")).toString();
+        const double diskon = rowval::textform::real(line.value(QStringLiteral("diskon")));
+        if (diskon > 0)
+            nama += QStringLiteral("  (Diskon: ") + Rupiah::quantity(diskon) + QStringLiteral("%)");
+        const QStringList sn = m_controller.selectedImeis(id);
+        if (!sn.isEmpty())
+            nama += QStringLiteral("\nSN: ") + sn.join(QStringLiteral(", "));
+        auto *name = new QStandardItem(nama);
+        name->setData(id, Qt::UserRole);
+        auto *sudahItem = new QStandardItem(
+            sudah > 0 ? QStringLiteral("Sudah diretur: ") + QString::number(std::llround(sudah)) : QString());
+        sudahItem->setForeground(QColor(0xef, 0x6c, 0x00));
+        m_model->appendRow({ name,
+            new QStandardItem(real1(jumlah) + QStringLiteral(" x ")
+                + Rupiah::format(rowval::textform::real(line.value(QStringLiteral("harga"))))),
+            sudahItem, new QStandardItem(QString::number(std::llround(m_controller.returQty(id)))),
+            new QStandardItem(QStringLiteral("Max: ") + real1(m_controller.returnable(id))) });
+    }
+    for (int c = 1; c < 5; ++c)
+        m_table->resizeColumnToContents(c);
+    m_table->resizeRowsToContents();
+    if (keep >= 0 && keep < m_model->rowCount())
+        m_table->setCurrentIndex(m_model->index(keep, 0));
+    updateSteppers();
+}
+
+void ReturJualPage::updateSteppers()
+{
+    const qint64 id = currentProduk();
+    m_minus->setEnabled(id && m_controller.returQty(id) > 0);
+    m_plus->setEnabled(id && m_controller.returnable(id) > m_controller.returQty(id));
+}
+
+void ReturJualPage::showImeiDialog(qint64 idProduk, const QStringList &offered)
+{
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("returImeiDialog"));
+    dialog->setWindowTitle(QStringLiteral("Pilih SN / IMEI Retur"));
+    auto *l = new QVBoxLayout(dialog);
+    auto *count = new QLabel(dialog);
+    count->setObjectName(QStringLiteral("returImeiCount"));
+    l->addWidget(count);
+    auto *list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("returImeiList"));
+    const QStringList chosen = m_controller.selectedImeis(idProduk);
+    for (const QString &s : offered) {
+        auto *item = new QListWidgetItem(s, list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(chosen.contains(s) ? Qt::Checked : Qt::Unchecked);
+    }
+    l->addWidget(list, 1);
+    // Chosen in the order ticked.
+    auto order = std::make_shared<QStringList>(chosen);
+    auto update = [count, order, n = offered.size()] {
+        count->setText(QStringLiteral("Terpilih: %1 (Max: %2)").arg(order->size()).arg(n));
+    };
+    update();
+    connect(list, &QListWidget::itemChanged, dialog, [order, update](QListWidgetItem *item) {
+        order->removeAll(item->text());
+        if (item->checkState() == Qt::Checked)
+            order->append(item->text());
+        update();
+    });
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Batal"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("returImeiBatal"));
+    buttons->addButton(QStringLiteral("Simpan"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("returImeiSimpan"));
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, ScreenGuard::slot(this, [this, dialog, order, idProduk] {
+        m_controller.setImeis(idProduk, *order);
+        dialog->accept();
+        refresh();
+    }));
+    l->addWidget(buttons);
+    dialog->resize(360, 420);
+    dialog->open();
+}
+
+void ReturJualPage::prosesRetur()
+{
+    double total = 0;
+    const Rows items = m_controller.items(&total);
+    if (items.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Belum ada barang yang dipilih untuk diretur"));
+        return;
+    }
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("returKonfirmasi"));
+    dialog->setWindowTitle(QStringLiteral("Konfirmasi Retur Jual"));
+    auto *l = new QVBoxLayout(dialog);
+    l->addWidget(new QLabel(QStringLiteral("Total Pengembalian Dana:"), dialog));
+    auto *amount = new QLabel(Rupiah::format(total), dialog);
+    amount->setObjectName(QStringLiteral("returKonfirmasiTotal"));
+    QFont af = amount->font();
+    af.setBold(true);
+    af.setPointSizeF(af.pointSizeF() * 1.6);
+    amount->setFont(af);
+    l->addWidget(amount);
+    auto *line = new QFrame(dialog);
+    line->setFrameShape(QFrame::HLine);
+    l->addWidget(line);
+    l->addWidget(new QLabel(
+        QStringLiteral("Item yang diretur: ") + QString::number(items.size()) + QStringLiteral(" jenis"), dialog));
+    auto *kasLabel = new QLabel(QStringLiteral("<b>Pilih Kas untuk Refund:</b>"), dialog);
+    l->addWidget(kasLabel);
+    auto *kas = new QComboBox(dialog);
+    kas->setObjectName(QStringLiteral("returKas"));
+    for (const Row &k : m_controller.kasList())
+        kas->addItem(k.value(QStringLiteral("nama")).toString());
+    kas->setCurrentText(m_controller.selectedKas());
+    connect(kas, &QComboBox::textActivated, this, [this](const QString &t) { m_controller.setSelectedKas(t); });
+    l->addWidget(kas);
+    l->addWidget(new QLabel(QStringLiteral("⚠️ Stok akan bertambah otomatis (IN)."), dialog));
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("Batal"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("returKonfirmasiBatal"));
+    auto *ok = buttons->addButton(QStringLiteral("Proses Retur"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("returKonfirmasiProses"));
+    ok->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;padding:6px 12px;border-radius:6px;}")
+                          .arg(LiveTheme::primary().name()));
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, ScreenGuard::slot(this, [this, dialog] {
+        dialog->accept();
+        simpan();
+    }));
+    l->addWidget(buttons);
+    dialog->open();
+}
+
+void ReturJualPage::simpan()
+{
+    try {
+        m_controller.proses(QDateTime::currentDateTime());
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Error proses retur: ") + errorText(e);
+        SnackBar::show(this, QStringLiteral("Gagal memproses retur: ") + errorText(e));
+        return;
+    }
+    auto *done = new ShellDialog(QStringLiteral("Berhasil"),
+        QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund)."), this);
+    done->setObjectName(QStringLiteral("returBerhasil"));
+    QPointer<ReturJualPage> self(this);
+    done->addButton(QStringLiteral("OK"), QStringLiteral("returBerhasilOk"), [self] {
+        if (self)
+            if (AppNavigator *nav = AppNavigator::of(self))
+                nav->pop();
+    });
+    done->showOpen();
+}

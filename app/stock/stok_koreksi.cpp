@@ -1,0 +1,115 @@
+#include "stok_koreksi.h"
+
+#include "database/db_error.h"
+#include "database/row_values.h"
+#include "formats/iso_date.h"
+#include "formats/rupiah.h"
+#include "repositories/base/ledgers.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+
+#include <cmath>
+
+namespace {
+
+Row lockedProduct(Database &d, qint64 id)
+{
+    const std::optional<Row> p
+        = d.queryOne(QStringLiteral("SELECT id, nama, current_stock, harga_modal FROM produk WHERE id = ?")
+                + d.dialect().forUpdate(),
+            { id });
+    if (!p)
+        throw DbError(QStringLiteral("Produk tidak ditemukan."));
+    return *p;
+}
+
+QVariant currentUserId()
+{
+    const auto &user = AuthService::currentUser();
+    return user ? QVariant(user->id) : QVariant();
+}
+
+} // namespace
+
+StokKoreksi::StokKoreksi(DatabaseSource source)
+    : m_source(std::move(source))
+{
+}
+
+bool StokKoreksi::mayKonversi()
+{
+    return PermissionService::hasPermission(QStringLiteral("stok"), QStringLiteral("konversi"));
+}
+
+bool StokKoreksi::mayAdjust()
+{
+    return PermissionService::hasPermission(QStringLiteral("stok"), QStringLiteral("adjustment"));
+}
+
+QString StokKoreksi::konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at)
+{
+    if (!mayKonversi())
+        throw DbError(QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
+    if (!(qty > 0) || !std::isfinite(qty))
+        throw DbError(QStringLiteral("Jumlah yang dikonversi harus lebih dari 0."));
+    if (!(isiPerSatuan > 0) || !std::isfinite(isiPerSatuan))
+        throw DbError(QStringLiteral("Isi per satuan harus lebih dari 0."));
+    if (idAsal == idTujuan)
+        throw DbError(QStringLiteral("Produk asal dan tujuan harus berbeda."));
+    Database &d = m_source();
+    Transaction t(d);
+    const Row asal = lockedProduct(d, idAsal);
+    const Row tujuan = lockedProduct(d, idTujuan);
+    const double stok = rowval::numberOr(asal.value(QStringLiteral("current_stock")));
+    if (qty > stok)
+        throw DbError(QStringLiteral("Stok ") + asal.value(QStringLiteral("nama")).toString()
+            + QStringLiteral(" tidak cukup (tersedia ") + Rupiah::quantity(stok) + QStringLiteral(")."));
+    const QString no = QStringLiteral("KS/") + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+    const QString now = IsoDate::toText(at);
+    const double modal = rowval::numberOr(asal.value(QStringLiteral("harga_modal")));
+    const QString note = QStringLiteral("Konversi ") + asal.value(QStringLiteral("nama")).toString()
+        + QStringLiteral(" ke ") + tujuan.value(QStringLiteral("nama")).toString();
+    auto movement = [&](const Row &p, const QString &jenis, double q, double cost) {
+        StockLedger::move(d,
+            { { QStringLiteral("id_produk"), p.value(QStringLiteral("id")) },
+                { QStringLiteral("nama_produk"), p.value(QStringLiteral("nama")).toString() },
+                { QStringLiteral("jenis"), jenis }, { QStringLiteral("qty"), q },
+                { QStringLiteral("harga_modal"), cost }, { QStringLiteral("no_faktur"), no },
+                { QStringLiteral("referensi"), kReferensiKonversi }, { QStringLiteral("no_referensi"), no },
+                { QStringLiteral("id_user"), currentUserId() }, { QStringLiteral("timestamp"), now },
+                { QStringLiteral("keterangan"), note } });
+    };
+    movement(asal, QStringLiteral("OUT"), qty, modal);
+    movement(tujuan, QStringLiteral("IN"), qty * isiPerSatuan, modal / isiPerSatuan);
+    t.commit();
+    return no;
+}
+
+QString StokKoreksi::penyesuaian(qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at)
+{
+    if (!mayAdjust())
+        throw DbError(QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
+    if (!(stokFisik >= 0) || !std::isfinite(stokFisik))
+        throw DbError(QStringLiteral("Stok fisik tidak boleh negatif."));
+    Database &d = m_source();
+    Transaction t(d);
+    const Row p = lockedProduct(d, idProduk);
+    const double sistem = rowval::numberOr(p.value(QStringLiteral("current_stock")));
+    const double selisih = stokFisik - sistem;
+    if (selisih == 0)
+        throw DbError(QStringLiteral("Stok fisik sama dengan stok sistem, tidak ada yang dikoreksi."));
+    const QString no = QStringLiteral("ADJ/") + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+    StockLedger::move(d,
+        { { QStringLiteral("id_produk"), idProduk },
+            { QStringLiteral("nama_produk"), p.value(QStringLiteral("nama")).toString() },
+            { QStringLiteral("jenis"), QString(selisih > 0 ? QStringLiteral("IN") : QStringLiteral("OUT")) },
+            { QStringLiteral("qty"), std::abs(selisih) },
+            { QStringLiteral("harga_modal"), rowval::numberOr(p.value(QStringLiteral("harga_modal"))) },
+            { QStringLiteral("no_faktur"), no }, { QStringLiteral("referensi"), kReferensiPenyesuaian },
+            { QStringLiteral("no_referensi"), no }, { QStringLiteral("id_user"), currentUserId() },
+            { QStringLiteral("timestamp"), IsoDate::toText(at) },
+            { QStringLiteral("keterangan"),
+                keterangan.trimmed().isEmpty() ? QStringLiteral("Stock opname") : keterangan.trimmed() } });
+    t.commit();
+    return no;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "database/database_source.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Stock conversion (one unit broken into smaller ones: a carton into packs)
+// and stock adjustment (the counted stock replaces the recorded one). Each
+// writes its inventory rows and the new current_stock in one transaction and
+// throws a DbError with an Indonesian message when refused.
+class StokKoreksi {
+public:
+    explicit StokKoreksi(DatabaseSource source);
+
+    static bool mayKonversi(); // stok.konversi
+    static bool mayAdjust(); // stok.adjustment
+
+    static inline const QString kReferensiKonversi = QStringLiteral("Konversi Stok");
+    static inline const QString kReferensiPenyesuaian = QStringLiteral("Penyesuaian Stok");
+
+    // qty of the source out, qty x isiPerSatuan of the target in; the
+    // target's cost per unit is the source's divided by isiPerSatuan.
+    // Returns the reference number.
+    QString konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at);
+    // The difference to the counted stock as one IN or OUT row.
+    QString penyesuaian(qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at);
+
+private:
+    DatabaseSource m_source;
+};

@@ -1,0 +1,183 @@
+#include "../shell/shell_fixture.h"
+#include "engines.h"
+#include "stock_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "formats/iso_date.h"
+#include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/sqlite/sqlite_retur_repository.h"
+#include "stock/retur_beli_controller.h"
+
+#include <QTest>
+
+using zt_shell::ShellSession;
+
+namespace {
+
+std::unique_ptr<BaseReturRepository> returRepo(const QString &engine, Database &db)
+{
+    if (engine == QLatin1String("mysql"))
+        return std::make_unique<MysqlReturRepository>(ct::sourceOf(db));
+    return std::make_unique<SqliteReturRepository>(ct::sourceOf(db));
+}
+
+Row product(qint64 id, const QString &nama, double stock, double modal)
+{
+    return { { QStringLiteral("id"), id }, { QStringLiteral("nama"), nama }, { QStringLiteral("current_stock"), stock },
+        { QStringLiteral("harga_modal"), modal } };
+}
+
+double num(Database &db, const char *sql, const QVariantList &args = {})
+{
+    return db.scalar(QString::fromLatin1(sql), args).toDouble();
+}
+
+const QDateTime kAt(QDate(2026, 12, 2), QTime(9, 0, 5));
+
+} // namespace
+
+class TstReturBeli : public zt::TestCase {
+    Q_OBJECT
+
+    std::unique_ptr<ShellSession> m_shell;
+
+private slots:
+    void init()
+    {
+        zt::TestCase::init();
+        m_shell = std::make_unique<ShellSession>();
+        QVERIFY(ShellSession::signIn(QStringLiteral("admin1"), QStringLiteral("admin"), QStringLiteral("Admin")));
+    }
+    void cleanup()
+    {
+        m_shell.reset();
+        zt::TestCase::cleanup();
+    }
+
+    void linesMergeAndSerialsStayDistinct()
+    {
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
+        auto repo = returRepo(QStringLiteral("sqlite"), *db);
+        ReturBeliController c(*repo);
+        c.addToCart(product(1, QStringLiteral("Kopi"), 10, 5000), {}, 1);
+        c.addToCart(product(1, QStringLiteral("Kopi"), 10, 5000), {}, 1);
+        c.addToCart(product(2, QStringLiteral("HP"), 3, 1000000), ct::texts({ "A", "B", "A" }), 3);
+        c.addToCart(product(2, QStringLiteral("HP"), 3, 1000000), ct::texts({ "B", "C" }), 2);
+        QCOMPARE(c.cart().size(), 2);
+        QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 2.0);
+        QCOMPARE(c.cart()[0].value(QStringLiteral("refund_price")).toDouble(), 5000.0);
+        QCOMPARE(c.cart()[1].value(QStringLiteral("imei_list")).toStringList(), ct::texts({ "A", "B", "C" }));
+        QCOMPARE(c.cart()[1].value(QStringLiteral("qty")).toDouble(), 3.0);
+        QCOMPARE(c.totalRefund(), 2 * 5000.0 + 3 * 1000000.0);
+        c.setRefundText(0, QStringLiteral("Rp 4.500"));
+        QCOMPARE(c.cart()[0].value(QStringLiteral("refund_price")).toDouble(), 4500.0);
+        c.setQtyText(0, QStringLiteral("abc"));
+        QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 0.0);
+        c.removeAt(0);
+        QCOMPARE(c.cart().size(), 1);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("refund");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero quantity") << "0"
+                                       << "100"
+                                       << "Jumlah retur Kopi harus lebih dari 0.";
+        QTest::newRow("quantity not a number") << "x"
+                                               << "100"
+                                               << "Jumlah retur Kopi harus lebih dari 0.";
+        QTest::newRow("negative refund") << "1"
+                                         << "-5"
+                                         << "Harga refund Kopi tidak boleh negatif.";
+        QTest::newRow("above stock") << "11"
+                                     << "100"
+                                     << "Stok Kopi tidak cukup (tersedia 10).";
+        QTest::newRow("at stock, free refund") << "10"
+                                               << "0"
+                                               << "";
+    }
+    void refusals()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, refund);
+        QFETCH(QString, message);
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
+        auto repo = returRepo(QStringLiteral("sqlite"), *db);
+        ReturBeliController c(*repo);
+        QCOMPARE(c.validate(), QStringLiteral("Pilih barang terlebih dahulu"));
+        c.addToCart(product(1, QStringLiteral("Kopi"), 10, 5000), {}, 1);
+        c.setQtyText(0, qty);
+        c.setRefundText(0, refund);
+        QCOMPARE(c.validate(), message);
+    }
+
+    void serialCountMustMatchTheQuantity()
+    {
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
+        auto repo = returRepo(QStringLiteral("sqlite"), *db);
+        ReturBeliController c(*repo);
+        c.addToCart(product(2, QStringLiteral("HP"), 5, 1000000), ct::texts({ "A", "B" }), 2);
+        c.setQtyText(0, QStringLiteral("3"));
+        QCOMPARE(c.validate(), QStringLiteral("Jumlah retur HP harus sama dengan jumlah IMEI yang dipilih (2)."));
+        c.setQtyText(0, QStringLiteral("2"));
+        QCOMPARE(c.validate(), QString());
+    }
+
+    void returnLowersStockAndSendsSerialsOut_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void returnLowersStockAndSendsSerialsOut()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = returRepo(engine, *db);
+        const qint64 kopi = ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("current_stock"), 10.0 },
+                { QStringLiteral("harga_modal"), 5000.0 } });
+        const qint64 hp = ct::addProduk(
+            *db, { { QStringLiteral("nama"), QStringLiteral("HP") }, { QStringLiteral("current_stock"), 2.0 } });
+        for (const char *sn : { "A", "B" })
+            db->insert(QStringLiteral("produk_imei"),
+                { { QStringLiteral("id_produk"), hp }, { QStringLiteral("imei"), QString::fromLatin1(sn) },
+                    { QStringLiteral("created_at"), IsoDate::now() } });
+        ReturBeliController c(*repo);
+        c.loadKasList();
+        c.addToCart(product(kopi, QStringLiteral("Kopi"), 10, 5000), {}, 1);
+        c.setQtyText(0, QStringLiteral("2.5"));
+        c.addToCart(product(hp, QStringLiteral("HP"), 2, 900000), ct::texts({ "B", "B" }), 2);
+        c.proses(kAt, QString());
+        QCOMPARE(num(*db,
+                     "SELECT COUNT(*) FROM retur WHERE jenis = 'BELI' AND no_retur = 'RB/20261202/090005' "
+                     "AND no_faktur_asal IS NULL AND keterangan = 'Retur Beli Flexible' "
+                     "AND total_nominal = 912500"),
+            1.0);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { kopi }), 7.5);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { hp }), 1.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur_detail WHERE imei_list = 'B' AND qty = 1"), 1.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM produk_imei WHERE status = 'returned_out'"), 1.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory WHERE jenis = 'OUT' AND referensi = 'RETUR_BELI'"), 2.0);
+
+        // The same second again: its own number; a reason is kept as typed.
+        c.proses(kAt, QStringLiteral("  "));
+        QCOMPARE(
+            num(*db, "SELECT COUNT(*) FROM retur WHERE no_retur = 'RB/20261202/090005-2' AND keterangan = '  '"), 1.0);
+
+        // Without the permission nothing more is stored.
+        QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), PermissionService::kCashierRole, QStringLiteral("K")));
+        QMap<qint64, bool> grants;
+        for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+            grants.insert(p.id, false);
+        PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
+        PermissionService::clearCache();
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt, QString()));
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 2.0);
+    }
+};
+
+ZORVO_TEST(TstReturBeli)
+#include "tst_retur_beli.moc"

@@ -1,0 +1,213 @@
+#include "../shell/shell_fixture.h"
+#include "engines.h"
+#include "stock_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/database_provider.h"
+#include "formats/iso_date.h"
+#include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/sqlite/sqlite_retur_repository.h"
+#include "services/permission_service.h"
+#include "stock/retur_jual_controller.h"
+
+#include <QTest>
+
+using zt_shell::ShellSession;
+
+namespace {
+
+std::unique_ptr<BaseReturRepository> returRepo(const QString &engine, Database &db)
+{
+    if (engine == QLatin1String("mysql"))
+        return std::make_unique<MysqlReturRepository>(ct::sourceOf(db));
+    return std::make_unique<SqliteReturRepository>(ct::sourceOf(db));
+}
+
+// A completed sale INV-1: two discounted units of Kopi (18.000 for both) and
+// three phones sold with their serial numbers; a held bill HOLD-1.
+struct Shop {
+    qint64 kopi = 0;
+    qint64 hp = 0;
+    qint64 sale = 0;
+
+    explicit Shop(Database &db)
+    {
+        kopi = ct::addProduk(
+            db, { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("current_stock"), 5.0 } });
+        hp = ct::addProduk(
+            db, { { QStringLiteral("nama"), QStringLiteral("HP") }, { QStringLiteral("current_stock"), 0.0 } });
+        sale = ct::addSale(db, { { QStringLiteral("total"), 3018000.0 } },
+            { { { QStringLiteral("id_produk"), kopi }, { QStringLiteral("nama_produk"), QStringLiteral("Kopi") },
+                  { QStringLiteral("harga"), 10000.0 }, { QStringLiteral("jumlah"), 2.0 },
+                  { QStringLiteral("diskon"), 10.0 }, { QStringLiteral("subtotal"), 18000.0 } },
+                { { QStringLiteral("id_produk"), hp }, { QStringLiteral("nama_produk"), QStringLiteral("HP") },
+                    { QStringLiteral("harga"), 1000000.0 }, { QStringLiteral("jumlah"), 3.0 },
+                    { QStringLiteral("subtotal"), 3000000.0 },
+                    { QStringLiteral("serial_number"), QStringLiteral("SN1,SN2,SN3") } } });
+        for (const char *sn : { "SN1", "SN2", "SN3" })
+            db.insert(QStringLiteral("produk_imei"),
+                { { QStringLiteral("id_produk"), hp }, { QStringLiteral("imei"), QString::fromLatin1(sn) },
+                    { QStringLiteral("status"), QStringLiteral("sold") }, { QStringLiteral("id_penjualan"), sale },
+                    { QStringLiteral("created_at"), IsoDate::now() } });
+        ct::addSale(db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("HOLD-1") },
+                { QStringLiteral("status"), QStringLiteral("pending") } },
+            { { { QStringLiteral("id_produk"), kopi }, { QStringLiteral("nama_produk"), QStringLiteral("Kopi") },
+                { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("subtotal"), 10000.0 } } });
+    }
+};
+
+double num(Database &db, const char *sql, const QVariantList &args = {})
+{
+    return db.scalar(QString::fromLatin1(sql), args).toDouble();
+}
+
+const QDateTime kAt(QDate(2026, 12, 1), QTime(10, 15, 0));
+
+} // namespace
+
+class TstReturJual : public zt::TestCase {
+    Q_OBJECT
+
+    std::unique_ptr<ShellSession> m_shell; // the sign-in the permission checks read
+
+private slots:
+    void cleanup()
+    {
+        m_shell.reset();
+        zt::TestCase::cleanup();
+    }
+
+    void init()
+    {
+        zt::TestCase::init();
+        m_shell = std::make_unique<ShellSession>();
+        QVERIFY(ShellSession::signIn(QStringLiteral("admin1"), QStringLiteral("admin"), QStringLiteral("Admin")));
+    }
+
+    void lookupTakesOnlyACompletedSaleByItsExactNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("trimmed") << QStringLiteral("  INV-1 ") << QString();
+        QTest::newRow("partial") << QStringLiteral("INV") << QStringLiteral("Faktur tidak ditemukan");
+        QTest::newRow("held bill") << QStringLiteral("HOLD-1") << QStringLiteral("Faktur tidak ditemukan");
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("Masukkan nomor faktur");
+    }
+    void lookupTakesOnlyACompletedSaleByItsExactNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
+        Shop shop(*db);
+        auto repo = returRepo(QStringLiteral("sqlite"), *db);
+        ReturJualController c(*repo);
+        QCOMPARE(c.cariFaktur(typed), message);
+        QCOMPARE(c.penjualan().has_value(), message.isEmpty());
+        QCOMPARE(c.detailItems().size(), message.isEmpty() ? 2 : 0);
+    }
+
+    void returnStoresStockSerialsAndRefund_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void returnStoresStockSerialsAndRefund()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Shop shop(*db);
+        auto repo = returRepo(engine, *db);
+        ReturJualController c(*repo);
+        c.loadKasList();
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
+
+        // Counting stops at what was sold.
+        QVERIFY(c.plus(shop.kopi).isEmpty());
+        QVERIFY(c.plus(shop.kopi).isEmpty());
+        c.plus(shop.kopi);
+        QCOMPARE(c.returQty(shop.kopi), 2.0);
+
+        // Serial numbers: the dialog's choice sets the count; unknown and
+        // repeated numbers are dropped; minus drops the last one.
+        QCOMPARE(c.plus(shop.hp), ct::texts({ "SN1", "SN2", "SN3" }));
+        QCOMPARE(c.returQty(shop.hp), 0.0);
+        c.setImeis(shop.hp, ct::texts({ "SN2", "SN1", "SN2", "SN9" }));
+        QCOMPARE(c.selectedImeis(shop.hp), ct::texts({ "SN2", "SN1" }));
+        QCOMPARE(c.returQty(shop.hp), 2.0);
+        c.minus(shop.hp);
+        QCOMPARE(c.selectedImeis(shop.hp), ct::texts({ "SN2" }));
+        QCOMPARE(c.returQty(shop.hp), 1.0);
+
+        double total = 0;
+        const Rows items = c.items(&total);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].value(QStringLiteral("harga_satuan")).toDouble(), 9000.0);
+        QCOMPARE(total, 18000.0 + 1000000.0);
+        c.proses(kAt);
+
+        QCOMPARE(num(*db,
+                     "SELECT COUNT(*) FROM retur WHERE jenis = 'JUAL' AND no_retur = 'RJ/20261201/101500' "
+                     "AND no_faktur_asal = 'INV-1' AND total_nominal = 1018000 AND jenis_kas = 'Kas' "
+                     "AND keterangan = 'Retur dari faktur INV-1'"),
+            1.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur_detail WHERE imei_list = 'SN2' AND qty = 1"), 1.0);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 7.0);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.hp }), 1.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory WHERE jenis = 'IN' AND referensi = 'RETUR_JUAL'"), 2.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM produk_imei WHERE status = 'available' AND id_penjualan IS NULL"), 1.0);
+
+        // The next return against the invoice offers what is left, and the
+        // same second gets a number of its own.
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
+        QCOMPARE(c.returnable(shop.kopi), 0.0);
+        QVERIFY(c.plus(shop.kopi).isEmpty());
+        QCOMPARE(c.returQty(shop.kopi), 0.0);
+        QCOMPARE(c.returnable(shop.hp), 2.0);
+        QCOMPARE(c.plus(shop.hp), ct::texts({ "SN1", "SN3" }));
+        c.setImeis(shop.hp, ct::texts({ "SN3" }));
+        c.proses(kAt);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur WHERE no_retur = 'RJ/20261201/101500-2'"), 1.0);
+    }
+
+    void refusalsAndFailuresStoreNothing_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void refusalsAndFailuresStoreNothing()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Shop shop(*db);
+        auto repo = returRepo(engine, *db);
+        ReturJualController c(*repo);
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt)); // nothing chosen
+        c.plus(shop.kopi);
+
+        // A failure after the header and lines were written rolls them back.
+        db->exec(QStringLiteral("ALTER TABLE inventory RENAME TO inventory_off"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt));
+        db->exec(QStringLiteral("ALTER TABLE inventory_off RENAME TO inventory"));
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur_detail"), 0.0);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 5.0);
+
+        // The permission is asked again at the save.
+        QVERIFY(
+            ShellSession::signIn(QStringLiteral("kasir1"), PermissionService::kCashierRole, QStringLiteral("Kasir")));
+        QMap<qint64, bool> grants;
+        for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+            grants.insert(p.id, false);
+        PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
+        PermissionService::clearCache();
+        QVERIFY(!ReturJualController::mayCreate());
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt));
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+    }
+};
+
+ZORVO_TEST(TstReturJual)
+#include "tst_retur_jual.moc"

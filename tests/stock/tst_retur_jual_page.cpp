@@ -1,0 +1,126 @@
+#include "../shell/menu_fixture.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/database_provider.h"
+#include "formats/iso_date.h"
+#include "screens/shell/shell_dialog.h"
+#include "screens/stock/retur_jual_page.h"
+#include "services/permission_service.h"
+#include "widgets/snack_bar.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTableView>
+#include <QTest>
+
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+Database &localDb()
+{
+    return DatabaseProvider::instance().database();
+}
+
+ReturJualPage *openPage(MenuSession &s)
+{
+    s.app.push(ScreenCatalog::create(QStringLiteral("ReturJualPage")));
+    ShellSession::settle();
+    return qobject_cast<ReturJualPage *>(s.app.currentScreen());
+}
+
+void clickRow(QTableView *table, int row)
+{
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, 1)).center());
+    ShellSession::settle();
+}
+
+QString snack(QWidget *w)
+{
+    SnackBar *bar = SnackBar::current(w);
+    return bar ? bar->text() : QString();
+}
+
+} // namespace
+
+class TstReturJualPage : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    void returnIsLookedUpCountedAndStored()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 kopi = localDb().insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 5.0 } });
+        const qint64 sale = localDb().insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-77") },
+                { QStringLiteral("nama"), QStringLiteral("Bu Ani") },
+                { QStringLiteral("tanggal"), QStringLiteral("2026-12-01T10:00:00.000") },
+                { QStringLiteral("total"), 27000.0 }, { QStringLiteral("status"), QStringLiteral("completed") } });
+        localDb().insert(QStringLiteral("penjualan_detail"),
+            { { QStringLiteral("id_penjualan"), sale }, { QStringLiteral("id_produk"), kopi },
+                { QStringLiteral("nama_produk"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("harga"), 10000.0 },
+                { QStringLiteral("jumlah"), 3.0 }, { QStringLiteral("diskon"), 10.0 },
+                { QStringLiteral("subtotal"), 27000.0 } });
+        QWidget *before = s.app.currentScreen();
+        ReturJualPage *page = openPage(s);
+        QVERIFY(page);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
+        QCOMPARE(snack(page), QStringLiteral("Masukkan nomor faktur"));
+        zt::ui::type(page, "returJualFaktur", QStringLiteral("INV-7"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
+        QCOMPARE(snack(page), QStringLiteral("Faktur tidak ditemukan"));
+        zt::ui::type(page, "returJualFaktur", QStringLiteral(" INV-77 "));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
+        auto *table = zt::ui::need<QTableView>(page, "returJualItems");
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 3.0"));
+        clickRow(table, 0);
+        auto *plus = zt::ui::need<QPushButton>(page, "returJualPlus");
+        zt::ui::tap(plus);
+        zt::ui::tap(plus);
+        QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("2"));
+        zt::saveScreenshot(&s.app, QStringLiteral("sales_return_lines"));
+
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualProses"));
+        auto *confirm = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
+        QVERIFY(confirm);
+        QCOMPARE(zt::ui::need<QLabel>(confirm, "returKonfirmasiTotal")->text(), QStringLiteral("Rp 18.000"));
+        zt::saveScreenshot(confirm, QStringLiteral("sales_return_confirm"));
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
+        auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil"));
+        QVERIFY(done);
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble(),
+            7.0);
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT total_nominal FROM retur")).toDouble(), 18000.0);
+        zt::ui::tap(zt::ui::need<QPushButton>(done, "returBerhasilOk"));
+        QCOMPARE(s.app.currentScreen(), before);
+    }
+
+    void withoutThePermissionTheScreenTurnsBack()
+    {
+        MenuSession s(PermissionService::kCashierRole);
+        QMap<qint64, bool> grants;
+        for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+            grants.insert(p.id, false);
+        PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
+        PermissionService::clearCache();
+        QWidget *before = s.app.currentScreen();
+        s.app.push(ScreenCatalog::create(QStringLiteral("ReturJualPage")));
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), before);
+    }
+};
+
+ZORVO_TEST(TstReturJualPage)
+#include "tst_retur_jual_page.moc"

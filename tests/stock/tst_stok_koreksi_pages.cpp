@@ -1,0 +1,108 @@
+#include "../shell/menu_fixture.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/database_provider.h"
+#include "services/permission_service.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+Database &localDb()
+{
+    return DatabaseProvider::instance().database();
+}
+
+qint64 addProduct(const QString &nama, double stock)
+{
+    return localDb().insert(QStringLiteral("produk"),
+        { { QStringLiteral("nama"), nama }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("current_stock"), stock }, { QStringLiteral("harga_modal"), 100000.0 } });
+}
+
+void pick(QWidget *page, const char *picker, const QString &query)
+{
+    zt::ui::type(zt::ui::need<QLineEdit>(page, QString::fromLatin1(picker) + QStringLiteral("Cari")), query);
+    ShellSession::settle();
+    auto *list = zt::ui::need<QListView>(page, QString::fromLatin1(picker) + QStringLiteral("List"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    ShellSession::settle();
+}
+
+double stockOf(qint64 id)
+{
+    return localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { id }).toDouble();
+}
+
+} // namespace
+
+class TstStokKoreksiPages : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    void conversionAndAdjustmentFromTheScreens()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 slop = addProduct(QStringLiteral("Rokok Slop"), 3);
+        const qint64 bungkus = addProduct(QStringLiteral("Rokok Bungkus"), 0);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonversiPage")));
+        ShellSession::settle();
+        QWidget *page = s.app.currentScreen();
+        QCOMPARE(page->objectName(), QStringLiteral("konversiPage"));
+        pick(page, "konversiAsal", QStringLiteral("slop"));
+        pick(page, "konversiTujuan", QStringLiteral("bungkus"));
+        zt::ui::type(page, "konversiQty", QStringLiteral("1"));
+        zt::ui::type(page, "konversiIsi", QStringLiteral("10"));
+        zt::saveScreenshot(&s.app, QStringLiteral("stock_conversion"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "konversiSimpan"));
+        QCOMPARE(stockOf(slop), 2.0);
+        QCOMPARE(stockOf(bungkus), 10.0);
+
+        s.app.push(ScreenCatalog::create(QStringLiteral("PenyesuaianStokPage")));
+        ShellSession::settle();
+        page = s.app.currentScreen();
+        pick(page, "penyesuaianProduk", QStringLiteral("bungkus"));
+        zt::ui::type(page, "penyesuaianFisik", QStringLiteral("8"));
+        zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
+        QCOMPARE(stockOf(bungkus), 8.0);
+    }
+
+    void screensTurnBackWithoutTheirRight_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("conversion") << QStringLiteral("KonversiPage");
+        QTest::newRow("adjustment") << QStringLiteral("PenyesuaianStokPage");
+        QTest::newRow("purchase return") << QStringLiteral("ReturBeliPage");
+    }
+    void screensTurnBackWithoutTheirRight()
+    {
+        QFETCH(QString, screen);
+        MenuSession s(PermissionService::kCashierRole);
+        QMap<qint64, bool> grants;
+        for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+            grants.insert(p.id, false);
+        PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
+        PermissionService::clearCache();
+        QWidget *before = s.app.currentScreen();
+        s.app.push(ScreenCatalog::create(screen));
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), before);
+    }
+};
+
+ZORVO_TEST(TstStokKoreksiPages)
+#include "tst_stok_koreksi_pages.moc"
