@@ -4,6 +4,7 @@
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
+#include "screens/reports/report_screens.h"
 #include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/stock/stock_screens.h"
@@ -20,6 +21,7 @@ void registerScreenAreas()
         registerProductsScreens();
         registerSettingsScreens();
         registerStockScreens();
+        registerReportScreens();
         return true;
     }();
     (void)done;
