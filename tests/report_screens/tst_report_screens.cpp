@@ -82,7 +82,7 @@ QStringList column(ReportPage *page, int col)
 QString summaryText(ReportPage *page)
 {
     auto *l = page->findChild<QLabel *>(QStringLiteral("reportSummary"));
-    return l && !l->isHidden() ? l->text() : QString();
+    return l && l->isVisible() ? l->text() : QString();
 }
 
 template<class Page> Page *open(MenuSession &s)

@@ -35,6 +35,7 @@ QDateEdit *dateBox(const QString &name, const QDate &first, const QDate &last, Q
     box->setDateRange(first, last);
     box->setDate(std::clamp(QDate::currentDate(), first, last));
     box->setMinimumHeight(36);
+    box->setMaximumWidth(260);
     return box;
 }
 
@@ -102,6 +103,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
             m_end = dateBox(QStringLiteral("reportEndDate"), m_options.firstDate, last, body);
             dates->addWidget(m_end, 1);
         }
+        dates->addStretch(1);
         col->addLayout(dates);
     }
     m_filters = new QVBoxLayout;
@@ -114,13 +116,20 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
         col->addWidget(m_load);
     }
 
-    m_summary = new QLabel(body);
+    m_summaryCard = new QFrame(body);
+    m_summaryCard->setObjectName(QStringLiteral("reportSummaryCard"));
+    m_summaryCard->setStyleSheet(
+        QStringLiteral("#reportSummaryCard { background: #f1f5fb; border: 1px solid #d6e0ef; border-radius: 8px; }"));
+    auto *card = new QVBoxLayout(m_summaryCard);
+    card->setContentsMargins(12, 8, 12, 8);
+    card->setSpacing(4);
+    card->addWidget(heading(QStringLiteral("Ringkasan"), m_summaryCard));
+    m_summary = new QLabel(m_summaryCard);
     m_summary->setObjectName(QStringLiteral("reportSummary"));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setWordWrap(true);
-    m_summary->setStyleSheet(QStringLiteral(
-        "#reportSummary { background: #f1f5fb; border: 1px solid #d6e0ef; border-radius: 8px; padding: 10px; }"));
-    col->addWidget(m_summary);
+    card->addWidget(m_summary);
+    col->addWidget(m_summaryCard);
 
     m_exports = new QWidget(body);
     auto *ex = new QHBoxLayout(m_exports);
@@ -141,7 +150,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_state->setObjectName(QStringLiteral("reportState"));
     m_state->setAlignment(Qt::AlignCenter);
     m_state->setWordWrap(true);
-    col->addWidget(m_state);
+    col->addWidget(m_state, 1);
 
     m_view = new QTableView(body);
     m_view->setObjectName(QStringLiteral("reportTable"));
@@ -221,8 +230,10 @@ void ReportPage::refreshState()
     QStringList lines;
     if (showRows)
         lines = summary();
-    m_summary->setVisible(!lines.isEmpty());
-    m_summary->setText(QStringLiteral("Ringkasan\n") + lines.join(u'\n'));
+    m_summaryCard->setVisible(!lines.isEmpty());
+    m_summary->setText(lines.join(u'\n'));
+    if (showRows)
+        m_view->resizeColumnsToContents();
     m_state->setVisible(!showRows);
     if (m_busy) {
         m_state->setStyleSheet(QStringLiteral("color: #616161;"));

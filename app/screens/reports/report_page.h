@@ -75,6 +75,7 @@ private:
     QPushButton *m_pdf = nullptr;
     QPushButton *m_excel = nullptr;
     QWidget *m_exports = nullptr;
+    QWidget *m_summaryCard = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_state = nullptr;
     QVBoxLayout *m_filters = nullptr;
