@@ -262,7 +262,7 @@ private slots:
                 .arg(d1.toString(Qt::ISODate), d2.toString(Qt::ISODate)));
         QCOMPARE(doc.ringkasan.last(), QStringLiteral("Total Omzet     : Rp 20.001"));
 
-        // Cash "Tunai" only: the transfer day goes, and the held bill counts there.
+        // Cash "Tunai" only: the transfer day goes; its held bill is no turnover.
         page->setKasChosen(QStringLiteral("Tunai"), true);
         QCOMPARE(zt::ui::need<QPushButton>(page, "reportKasFilter")->text(), QStringLiteral("Tunai"));
         QCOMPARE(page->model()->rowCount(), 2); // rows stay until the next load
