@@ -9,6 +9,7 @@
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
+#include "screens/reports/report_screens.h"
 #include "screens/sales/sales_screens.h"
 #include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
@@ -32,6 +33,7 @@ void registerScreenAreas()
         registerCustomersScreens();
         registerHomeScreens();
         registerAccountingScreens();
+        registerReportScreens();
         return true;
     }();
     (void)done;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "database/row_table.h"
+#include "export/csv_table.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class BaseLaporanRepository;
+class BaseKasSesiRepository;
+
+// What a report page hands to its two exports: the sheet for the workbook or
+// CSV file, and the texts of the PDF document.
+struct ReportDocument {
+    QString fileBase;
+    QString sheetTitle;
+    ExportTable sheet;
+    QString pdfTitle;
+    QString pdfPeriod;
+    QStringList pdfHeaders;
+    QList<QStringList> pdfRows;
+    QStringList ringkasan;
+};
+
+// Loading and totals of the report pages, shared by the screens and their
+// exports. Figures are read through the text-form number reader, so the
+// server's text sums give the same figures as the local file's numbers.
+namespace ReportData {
+
+QString day(const QDate &date); // "yyyy-MM-dd"
+QString money(double value); // "Rp 1.250.000"
+QString qty(double value); // 5, 2.5
+double real(const QVariant &value);
+qint64 integer(const QVariant &value);
+// A stored time as "dd MMM yyyy HH:mm" with English months; "-" when unreadable.
+QString dateTime(const QVariant &value);
+// The text of a cell, `fallback` when the cell is null or blank.
+QString text(const RowTable &rows, qsizetype row, const QString &key, const QString &fallback = QStringLiteral("-"));
+// Whole rupiah, halves away from zero.
+double wholeRupiah(double value);
+
+// Sales list: a held bill is one with status "pending".
+bool isHeld(const RowTable &rows, qsizetype row);
+struct PenjualanTotals {
+    qint64 completedCount = 0;
+    double completedSum = 0;
+    qint64 heldCount = 0;
+    double heldSum = 0;
+};
+PenjualanTotals penjualanTotals(const RowTable &rows, const QList<qsizetype> &shown);
+QList<qsizetype> filterFaktur(const RowTable &rows, const QString &search);
+ReportDocument penjualanDocument(const RowTable &rows, const QList<qsizetype> &shown, const std::optional<QDate> &date);
+
+// Turnover: one row per day (tanggal, jumlah_transaksi, total_omzet).
+RowTable loadOmzet(BaseLaporanRepository &repo, const QDate &start, const QDate &end, const QStringList &kas);
+struct OmzetTotals {
+    double omzet = 0;
+    qint64 transaksi = 0;
+};
+OmzetTotals omzetTotals(const RowTable &days);
+ReportDocument omzetDocument(const RowTable &days, const QDate &start, const QDate &end);
+
+ReportDocument terlarisDocument(const RowTable &rows, const QDate &start, const QDate &end);
+QString konsumenNama(const RowTable &rows, qsizetype row);
+QString konsumenHp(const RowTable &rows, qsizetype row);
+ReportDocument konsumenDocument(const RowTable &rows, const QDate &start, const QDate &end);
+
+// Stock balance: the stock-tracked products with `sn_list` added.
+RowTable loadSaldoStok(BaseLaporanRepository &repo);
+double saldoStock(const RowTable &rows, qsizetype row);
+double saldoValue(const RowTable &rows, qsizetype row);
+QString saldoUnit(const RowTable &rows, qsizetype row);
+ReportDocument saldoStokDocument(const RowTable &rows, const QDate &today);
+
+struct MutasiTotals {
+    qint64 count = 0;
+    double in = 0;
+    double out = 0;
+};
+MutasiTotals mutasiTotals(const RowTable &rows);
+QString mutasiUnit(const RowTable &rows, qsizetype row);
+ReportDocument mutasiDocument(const RowTable &rows, const QDate &start, const QDate &end);
+
+// Cash-shift book: one row per shift, newest opening first (id, waktu_buka,
+// waktu_tutup, status, keterangan, durasi, saldo: one line per cash type).
+RowTable loadSesi(BaseKasSesiRepository &repo, const QDate &start, const QDate &end, const QDateTime &now);
+// "2j 5m": whole hours and the minutes beyond them.
+QString durationText(const QDateTime &from, const QDateTime &to);
+ReportDocument sesiDocument(const RowTable &rows, const QDate &start, const QDate &end);
+
+} // namespace ReportData

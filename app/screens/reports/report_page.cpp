@@ -1,0 +1,278 @@
+#include "report_page.h"
+
+#include "database/db_error.h"
+#include "export/pdf_helper.h"
+#include "platform/platform_plugins.h"
+#include "repositories/base/base_laporan_repository.h"
+#include "services/app_registry.h"
+#include "widgets/app_navigator.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/export_helper.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+#include "widgets/snack_bar.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *dateBox(const QString &name, const QDate &first, const QDate &last, QWidget *parent)
+{
+    auto *box = new QDateEdit(parent);
+    box->setObjectName(name);
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setDateRange(first, last);
+    box->setDate(std::clamp(QDate::currentDate(), first, last));
+    box->setMinimumHeight(36);
+    box->setMaximumWidth(260);
+    return box;
+}
+
+QLabel *heading(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+ReportPage::ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(objectName);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("reportTitleBar"));
+    bar->setStyleSheet(QStringLiteral("#reportTitleBar { background: %1; } #reportTitleBar QLabel { color: white; }")
+                           .arg(LiveTheme::primary().name()));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(12, 8, 12, 8);
+    auto *back = new QPushButton(Icons::icon(QStringLiteral("arrow_back"), Qt::white, 22), QString(), bar);
+    back->setObjectName(QStringLiteral("reportBack"));
+    back->setFlat(true);
+    back->setToolTip(QStringLiteral("Kembali"));
+    connect(back, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+        if (AppNavigator *nav = AppNavigator::of(this))
+            nav->pop();
+    }));
+    barLayout->addWidget(back);
+    auto *titleLabel = new QLabel(title, bar);
+    titleLabel->setObjectName(QStringLiteral("reportTitle"));
+    QFont tf = titleLabel->font();
+    tf.setBold(true);
+    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    titleLabel->setFont(tf);
+    barLayout->addWidget(titleLabel, 1);
+    m_titleActions = new QHBoxLayout;
+    barLayout->addLayout(m_titleActions);
+    outer->addWidget(bar);
+
+    auto *body = new QWidget(this);
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->setSpacing(8);
+    outer->addWidget(body, 1);
+
+    const QDate last = std::max(m_options.lastDate, QDate::currentDate().addYears(10));
+    if (m_options.period != Period::None) {
+        col->addWidget(heading(
+            m_options.period == Period::Day ? QStringLiteral("Tanggal") : QStringLiteral("Filter Tanggal"), body));
+        auto *dates = new QHBoxLayout;
+        m_start = dateBox(QStringLiteral("reportStartDate"), m_options.firstDate, last, body);
+        dates->addWidget(m_start, 1);
+        if (m_options.period == Period::Range) {
+            m_end = dateBox(QStringLiteral("reportEndDate"), m_options.firstDate, last, body);
+            dates->addWidget(m_end, 1);
+        }
+        dates->addStretch(1);
+        col->addLayout(dates);
+    }
+    m_filters = new QVBoxLayout;
+    col->addLayout(m_filters);
+    if (m_options.loadButton) {
+        m_load = new QPushButton(QStringLiteral("Tampilkan Laporan"), body);
+        m_load->setObjectName(QStringLiteral("reportLoad"));
+        m_load->setMinimumHeight(38);
+        connect(m_load, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { reload(); }));
+        col->addWidget(m_load);
+    }
+
+    m_summaryCard = new QFrame(body);
+    m_summaryCard->setObjectName(QStringLiteral("reportSummaryCard"));
+    m_summaryCard->setStyleSheet(
+        QStringLiteral("#reportSummaryCard { background: #f1f5fb; border: 1px solid #d6e0ef; border-radius: 8px; }"));
+    auto *card = new QVBoxLayout(m_summaryCard);
+    card->setContentsMargins(12, 8, 12, 8);
+    card->setSpacing(4);
+    card->addWidget(heading(QStringLiteral("Ringkasan"), m_summaryCard));
+    m_summary = new QLabel(m_summaryCard);
+    m_summary->setObjectName(QStringLiteral("reportSummary"));
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setWordWrap(true);
+    card->addWidget(m_summary);
+    col->addWidget(m_summaryCard);
+
+    m_exports = new QWidget(body);
+    auto *ex = new QHBoxLayout(m_exports);
+    ex->setContentsMargins(0, 0, 0, 0);
+    m_pdf = new QPushButton(
+        Icons::icon(QStringLiteral("picture_as_pdf"), QColor(0xc6, 0x28, 0x28), 20), QStringLiteral("Export PDF"));
+    m_pdf->setObjectName(QStringLiteral("reportExportPdf"));
+    m_excel = new QPushButton(
+        Icons::icon(QStringLiteral("table_chart"), QColor(0x2e, 0x7d, 0x32), 20), QStringLiteral("Export Excel"));
+    m_excel->setObjectName(QStringLiteral("reportExportExcel"));
+    ex->addWidget(m_pdf, 1);
+    ex->addWidget(m_excel, 1);
+    connect(m_pdf, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { exportPdf(); }));
+    connect(m_excel, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { exportExcel(); }));
+    col->addWidget(m_exports);
+
+    m_state = new QLabel(body);
+    m_state->setObjectName(QStringLiteral("reportState"));
+    m_state->setAlignment(Qt::AlignCenter);
+    m_state->setWordWrap(true);
+    col->addWidget(m_state, 1);
+
+    m_view = new QTableView(body);
+    m_view->setObjectName(QStringLiteral("reportTable"));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->verticalHeader()->setDefaultSectionSize(28);
+    col->addWidget(m_view, 1);
+    refreshState();
+}
+
+QDate ReportPage::startDate() const
+{
+    return m_start ? m_start->date() : QDate::currentDate();
+}
+
+QDate ReportPage::endDate() const
+{
+    return m_end ? m_end->date() : startDate();
+}
+
+void ReportPage::setPeriod(const QDate &start, const QDate &end)
+{
+    if (m_start)
+        m_start->setDate(start);
+    if (m_end)
+        m_end->setDate(end);
+}
+
+void ReportPage::setColumns(QList<ReportRowsModel::Column> columns)
+{
+    m_model = new ReportRowsModel(std::move(columns), this);
+    m_view->setModel(m_model);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setDefaultSectionSize(150);
+}
+
+void ReportPage::loadWhenShown()
+{
+    QTimer::singleShot(0, this, [this] { reload(); });
+}
+
+void ReportPage::reload()
+{
+    m_busy = true;
+    m_error = false;
+    if (m_load)
+        m_load->setEnabled(false);
+    refreshState();
+    try {
+        AppRegistry *registry = AppRegistry::current();
+        if (!registry)
+            throw DbError(QStringLiteral("Database belum dibuka."));
+        load(registry->get<BaseLaporanRepository>());
+    } catch (...) {
+        const QString why = errorText(std::current_exception());
+        qWarning().noquote() << objectName() << "Gagal memuat laporan:" << why;
+        // Rows of an earlier period must not read as this period's figures.
+        if (m_model)
+            m_model->clear();
+        m_error = true;
+        m_state->setText(QStringLiteral("Gagal memuat laporan: ") + why);
+    }
+    m_busy = false;
+    if (m_load)
+        m_load->setEnabled(true);
+    refreshState();
+}
+
+void ReportPage::refreshState()
+{
+    const bool hasRows = m_model && m_model->rowCount() > 0;
+    const bool showRows = !m_busy && !m_error && hasRows;
+    m_exports->setVisible(showRows);
+    m_view->setVisible(showRows);
+    QStringList lines;
+    if (showRows)
+        lines = summary();
+    m_summaryCard->setVisible(!lines.isEmpty());
+    m_summary->setText(lines.join(u'\n'));
+    if (showRows)
+        m_view->resizeColumnsToContents();
+    m_state->setVisible(!showRows);
+    if (m_busy) {
+        m_state->setStyleSheet(QStringLiteral("color: #616161;"));
+        m_state->setText(QStringLiteral("Memuat laporan..."));
+    } else if (m_error) {
+        m_state->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+    } else {
+        m_state->setStyleSheet(QStringLiteral("color: #757575;"));
+        m_state->setText(m_options.emptyText);
+    }
+}
+
+void ReportPage::exportExcel()
+{
+    ReportDocument doc;
+    try {
+        doc = document();
+    } catch (...) {
+        SnackBar::show(this, QStringLiteral("Gagal export Excel: ") + errorText(std::current_exception()));
+        return;
+    }
+    ExportHelper::showExportOptions(doc.fileBase, this, doc.sheet, doc.sheetTitle);
+}
+
+void ReportPage::exportPdf()
+{
+    try {
+        const ReportDocument doc = document();
+        const QByteArray bytes
+            = PDFHelper::generatePDF(doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan);
+        auto *printing = PlatformPlugins::get<PrintingPlugin>();
+        if (!printing)
+            throw DbError(QStringLiteral("Dialog cetak tidak tersedia."));
+        QPointer<ReportPage> self(this);
+        printing->layoutPdf(bytes, doc.fileBase + QStringLiteral(".pdf"), [self](const PluginReply &reply) {
+            if (self && reply.status == PluginReply::Status::Failed)
+                AwesomeHelper::error(self, QStringLiteral("Gagal membuat PDF: ") + reply.error);
+        });
+    } catch (...) {
+        AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + errorText(std::current_exception()));
+    }
+}

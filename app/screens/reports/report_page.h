@@ -1,0 +1,85 @@
+#pragma once
+
+#include "reports/report_data.h"
+#include "reports/report_rows_model.h"
+
+#include <QDate>
+#include <QWidget>
+
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+class BaseLaporanRepository;
+
+// The frame every report page shares: the title bar, the period boxes, the
+// load button, the summary card, the two export buttons, the rows as a table
+// and the busy, empty and error states. A page gives its columns, its query
+// (load) and its document.
+class ReportPage : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Period { None, Day, Range };
+
+    struct Options {
+        Period period = Period::Range;
+        QDate firstDate = QDate(2020, 1, 1);
+        // Never before today plus ten years: a shop keeps using the program.
+        QDate lastDate = QDate(2030, 1, 1);
+        bool loadButton = true;
+        QString emptyText = QStringLiteral("Tidak ada data");
+    };
+
+    ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);
+
+    QDate startDate() const;
+    QDate endDate() const;
+    void setPeriod(const QDate &start, const QDate &end);
+    bool isBusy() const { return m_busy; }
+    bool hasError() const { return m_error; }
+    ReportRowsModel *model() const { return m_model; }
+    // The document of the rows on screen, with the period as it stands.
+    virtual ReportDocument document() const = 0;
+
+public slots:
+    // Reads the rows again for the period shown.
+    void reload();
+    void exportExcel();
+    void exportPdf();
+
+protected:
+    // Reads the page's rows into the model; throws on a failed query.
+    virtual void load(BaseLaporanRepository &repo) = 0;
+    // The lines of the summary card; none hides it.
+    virtual QStringList summary() const { return document().ringkasan; }
+
+    void setColumns(QList<ReportRowsModel::Column> columns);
+    // Filters of the page, between the period and the load button.
+    QVBoxLayout *filterArea() const { return m_filters; }
+    QHBoxLayout *titleActions() const { return m_titleActions; }
+    // Redraws the summary, the export buttons and the empty state.
+    void refreshState();
+    // The first load, once the page has been drawn.
+    void loadWhenShown();
+
+private:
+    Options m_options;
+    ReportRowsModel *m_model = nullptr;
+    QTableView *m_view = nullptr;
+    QDateEdit *m_start = nullptr;
+    QDateEdit *m_end = nullptr;
+    QPushButton *m_load = nullptr;
+    QPushButton *m_pdf = nullptr;
+    QPushButton *m_excel = nullptr;
+    QWidget *m_exports = nullptr;
+    QWidget *m_summaryCard = nullptr;
+    QLabel *m_summary = nullptr;
+    QLabel *m_state = nullptr;
+    QVBoxLayout *m_filters = nullptr;
+    QHBoxLayout *m_titleActions = nullptr;
+    bool m_busy = false;
+    bool m_error = false;
+};

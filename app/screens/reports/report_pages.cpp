@@ -1,0 +1,491 @@
+#include "report_pages.h"
+
+#include "database/db_error.h"
+#include "formats/iso_date.h"
+#include "repositories/base/base_kas_sesi_repository.h"
+#include "repositories/base/base_kategori_repository.h"
+#include "repositories/base/base_laporan_repository.h"
+#include "services/app_registry.h"
+#include "widgets/icons.h"
+#include "widgets/screen_guard.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using Column = ReportRowsModel::Column;
+using namespace ReportData;
+
+namespace {
+
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+Column textColumn(const QString &header, const QString &key, const QString &fallback = QStringLiteral("-"))
+{
+    return { header, [key, fallback](const RowTable &t, qsizetype r) { return text(t, r, key, fallback); } };
+}
+
+Column moneyColumn(const QString &header, const QString &key)
+{
+    return { header, [key](const RowTable &t, qsizetype r) { return money(real(t.value(r, key))); }, kRight };
+}
+
+Column qtyColumn(const QString &header, const QString &key)
+{
+    return { header, [key](const RowTable &t, qsizetype r) { return qty(real(t.value(r, key))); }, kRight };
+}
+
+QPushButton *barButton(const QString &icon, const QString &tip, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(Icons::icon(icon, Qt::white, 22), QString(), parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setFlat(true);
+    return b;
+}
+
+const QColor kGreen(0x2e, 0x7d, 0x32);
+const QColor kRed(0xc6, 0x28, 0x28);
+
+} // namespace
+
+// ---- Sales list ----
+
+LaporanPenjualanPage::LaporanPenjualanPage(QWidget *parent)
+    : ReportPage(QStringLiteral("Laporan Penjualan"), QStringLiteral("LaporanPenjualanPage"),
+        Options { Period::Day, QDate(2020, 1, 1), QDate(2100, 1, 1), false, QStringLiteral("Tidak ada data") }, parent)
+    , m_date(QDate::currentDate())
+{
+    setColumns({
+        textColumn(QStringLiteral("Faktur"), QStringLiteral("no_faktur")),
+        { QStringLiteral("Tanggal"),
+            [](const RowTable &t, qsizetype r) {
+                return t.value(r, QStringLiteral("tanggal")).toString().section(u'T', 0, 0);
+            } },
+        textColumn(QStringLiteral("Nama"), QStringLiteral("nama")),
+        { QStringLiteral("Status"),
+            [](const RowTable &t, qsizetype r) {
+                return isHeld(t, r) ? QStringLiteral("Open bill (ditahan)") : QStringLiteral("Selesai");
+            },
+            Qt::AlignLeft | Qt::AlignVCenter,
+            [](const RowTable &t, qsizetype r) { return isHeld(t, r) ? QColor(0xef, 0x6c, 0x00) : kGreen; } },
+        moneyColumn(QStringLiteral("Total"), QStringLiteral("total")),
+    });
+    auto *pick = findChild<QDateEdit *>(QStringLiteral("reportStartDate"));
+    connect(pick, &QDateEdit::dateChanged, this, ScreenGuard::slot(this, [this](const QDate &d) {
+        if (!m_quiet)
+            chooseDate(d);
+    }));
+    auto *reset
+        = barButton(QStringLiteral("clear"), QStringLiteral("Reset Filter"), QStringLiteral("reportReset"), this);
+    connect(reset, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { resetFilter(); }));
+    titleActions()->addWidget(reset);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("reportSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Cari No Faktur..."));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(
+        Icons::icon(QStringLiteral("search"), QColor(0x75, 0x75, 0x75), 18), QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, ScreenGuard::slot(this, [this] { applySearch(); }));
+    filterArea()->addWidget(m_search);
+    reload();
+}
+
+void LaporanPenjualanPage::chooseDate(const QDate &date)
+{
+    m_date = date;
+    reload();
+}
+
+void LaporanPenjualanPage::resetFilter()
+{
+    m_date.reset();
+    reload();
+}
+
+void LaporanPenjualanPage::load(BaseLaporanRepository &repo)
+{
+    model()->setRows(repo.getPenjualanFiltered(m_date.value_or(QDate())));
+    applySearch();
+}
+
+void LaporanPenjualanPage::applySearch()
+{
+    model()->setShown(filterFaktur(model()->rows(), m_search ? m_search->text() : QString()));
+    refreshState();
+}
+
+ReportDocument LaporanPenjualanPage::document() const
+{
+    return penjualanDocument(model()->rows(), model()->shown(), m_date);
+}
+
+QStringList LaporanPenjualanPage::summary() const
+{
+    const PenjualanTotals t = penjualanTotals(model()->rows(), model()->shown());
+    QStringList lines { QStringLiteral("Tanggal: ")
+            + (m_date ? QLocale::c().toString(*m_date, QStringLiteral("dd MMM yyyy"))
+                      : QStringLiteral("Semua Tanggal")),
+        QStringLiteral("Penjualan selesai: ") + QString::number(t.completedCount) + QStringLiteral(" transaksi, ")
+            + money(t.completedSum) };
+    if (t.heldCount > 0)
+        lines << QStringLiteral("Open bill (tidak dihitung): ") + QString::number(t.heldCount)
+                + QStringLiteral(" transaksi, ") + money(t.heldSum);
+    return lines;
+}
+
+// ---- Turnover ----
+
+LaporanOmzetPage::LaporanOmzetPage(QWidget *parent)
+    : ReportPage(QStringLiteral("Laporan Omzet"), QStringLiteral("LaporanOmzetPage"),
+        Options { Period::Range, QDate(2023, 1, 1), QDate(2030, 1, 1), true, QStringLiteral("Tidak ada data omzet") },
+        parent)
+{
+    setColumns({
+        textColumn(QStringLiteral("Tanggal"), QStringLiteral("tanggal")),
+        { QStringLiteral("Transaksi"),
+            [](const RowTable &t, qsizetype r) {
+                return QString::number(integer(t.value(r, QStringLiteral("jumlah_transaksi"))));
+            },
+            kRight },
+        moneyColumn(QStringLiteral("Omzet"), QStringLiteral("total_omzet")),
+    });
+    auto *label = new QLabel(QStringLiteral("Filter Jenis Kas"), this);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    filterArea()->addWidget(label);
+    m_kasButton = new QPushButton(this);
+    m_kasButton->setObjectName(QStringLiteral("reportKasFilter"));
+    m_kasButton->setMinimumHeight(34);
+    m_kasButton->setMenu(new QMenu(m_kasButton));
+    m_kasButton->menu()->setObjectName(QStringLiteral("reportKasMenu"));
+    filterArea()->addWidget(m_kasButton);
+    ScreenGuard::run(
+        this, [this] { loadKas(); }, QStringLiteral("Gagal memuat jenis kas: "));
+    showKas();
+    reload();
+}
+
+void LaporanOmzetPage::loadKas()
+{
+    const RowTable kas = AppRegistry::current()->get<BaseLaporanRepository>().getJenisKasList(true);
+    for (qsizetype r = 0; r < kas.rowCount(); ++r) {
+        const QString nama = kas.value(r, QStringLiteral("nama")).toString();
+        m_allKas << nama;
+        QAction *a = m_kasButton->menu()->addAction(nama);
+        a->setObjectName(QStringLiteral("reportKas_") + nama);
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, ScreenGuard::slot(this, [this, nama](bool on) { setKasChosen(nama, on); }));
+    }
+}
+
+void LaporanOmzetPage::setKasChosen(const QString &nama, bool chosen)
+{
+    m_kas.removeAll(nama);
+    if (chosen)
+        m_kas << nama;
+    showKas();
+}
+
+void LaporanOmzetPage::showKas()
+{
+    m_kasButton->setText(m_kas.isEmpty() ? QStringLiteral("Semua Kas") : m_kas.join(QStringLiteral(", ")));
+}
+
+void LaporanOmzetPage::load(BaseLaporanRepository &repo)
+{
+    model()->setRows(loadOmzet(repo, startDate(), endDate(), m_kas));
+}
+
+ReportDocument LaporanOmzetPage::document() const
+{
+    return omzetDocument(model()->rows(), startDate(), endDate());
+}
+
+QStringList LaporanOmzetPage::summary() const
+{
+    const OmzetTotals t = omzetTotals(model()->rows());
+    return { QStringLiteral("Total Transaksi : ") + QString::number(t.transaksi),
+        QStringLiteral("Total Omzet       : ") + money(t.omzet) };
+}
+
+// ---- Best sellers ----
+
+LaporanProdukTerlarisPage::LaporanProdukTerlarisPage(QWidget *parent)
+    : ReportPage(QStringLiteral("Produk Terlaris"), QStringLiteral("LaporanProdukTerlarisPage"),
+        Options { Period::Range, QDate(2020, 1, 1), QDate(2030, 1, 1), true, QStringLiteral("Tidak ada data") }, parent)
+{
+    setColumns({
+        textColumn(QStringLiteral("Nama Produk"), QStringLiteral("nama_produk")),
+        textColumn(QStringLiteral("Kategori"), QStringLiteral("nama_kategori")),
+        qtyColumn(QStringLiteral("Qty Terjual"), QStringLiteral("qty_terjual")),
+        moneyColumn(QStringLiteral("Omzet"), QStringLiteral("omzet")),
+    });
+    m_kategori = new QComboBox(this);
+    m_kategori->setObjectName(QStringLiteral("reportKategori"));
+    m_kategori->addItem(QStringLiteral("Semua Kategori"));
+    filterArea()->addWidget(m_kategori);
+    ScreenGuard::run(
+        this,
+        [this] {
+            for (const QVariantMap &k : AppRegistry::current()->get<BaseKategoriRepository>().searchCategories({}))
+                m_kategori->addItem(k.value(QStringLiteral("nama")).toString(), k.value(QStringLiteral("id")));
+        },
+        QStringLiteral("Gagal memuat kategori: "));
+    loadWhenShown();
+}
+
+void LaporanProdukTerlarisPage::load(BaseLaporanRepository &repo)
+{
+    const QVariant id = m_kategori->currentData();
+    model()->setRows(repo.getProdukTerlarisInterval(
+        day(startDate()), day(endDate()), id.isValid() ? std::optional<qint64>(integer(id)) : std::nullopt));
+}
+
+ReportDocument LaporanProdukTerlarisPage::document() const
+{
+    return terlarisDocument(model()->rows(), startDate(), endDate());
+}
+
+// ---- Top customers ----
+
+LaporanKonsumenPage::LaporanKonsumenPage(QWidget *parent)
+    : ReportPage(QStringLiteral("Konsumen Terbanyak"), QStringLiteral("LaporanKonsumenPage"),
+        Options { Period::Range, QDate(2020, 1, 1), QDate(2030, 1, 1), true, QStringLiteral("Tidak ada data") }, parent)
+{
+    setColumns({
+        { QStringLiteral("Nama"), [](const RowTable &t, qsizetype r) { return konsumenNama(t, r); } },
+        { QStringLiteral("No HP"), [](const RowTable &t, qsizetype r) { return konsumenHp(t, r); } },
+        { QStringLiteral("Transaksi"),
+            [](const RowTable &t, qsizetype r) {
+                return QString::number(integer(t.value(r, QStringLiteral("total_transaksi"))));
+            },
+            kRight },
+        moneyColumn(QStringLiteral("Total Belanja"), QStringLiteral("total_belanja")),
+    });
+    loadWhenShown();
+}
+
+void LaporanKonsumenPage::load(BaseLaporanRepository &repo)
+{
+    model()->setRows(repo.getTopKonsumenInterval(day(startDate()), day(endDate())));
+}
+
+ReportDocument LaporanKonsumenPage::document() const
+{
+    return konsumenDocument(model()->rows(), startDate(), endDate());
+}
+
+// ---- Stock balance ----
+
+LaporanSaldoStokPage::LaporanSaldoStokPage(QWidget *parent)
+    : ReportPage(QStringLiteral("Laporan Saldo Stok"), QStringLiteral("LaporanSaldoStokPage"),
+        Options { Period::None, {}, {}, false,
+            QStringLiteral("Tidak ada produk dengan stok aktif\nAktifkan stok di halaman Produk") },
+        parent)
+{
+    setColumns({
+        textColumn(QStringLiteral("Produk"), QStringLiteral("nama")),
+        textColumn(QStringLiteral("Barcode"), QStringLiteral("barcode"), QString()),
+        moneyColumn(QStringLiteral("Harga Modal"), QStringLiteral("harga_modal")),
+        { QStringLiteral("Stok"),
+            [](const RowTable &t, qsizetype r) -> QString { return qty(saldoStock(t, r)) + u' ' + saldoUnit(t, r); },
+            kRight, [](const RowTable &t, qsizetype r) { return saldoStock(t, r) > 0 ? kGreen : kRed; } },
+        { QStringLiteral("Nilai Stok"), [](const RowTable &t, qsizetype r) { return money(saldoValue(t, r)); },
+            kRight },
+        textColumn(QStringLiteral("SN"), QStringLiteral("sn_list"), QString()),
+    });
+    auto *refresh
+        = barButton(QStringLiteral("refresh"), QStringLiteral("Muat Ulang"), QStringLiteral("reportRefresh"), this);
+    connect(refresh, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { reload(); }));
+    titleActions()->addWidget(refresh);
+    reload();
+}
+
+void LaporanSaldoStokPage::load(BaseLaporanRepository &repo)
+{
+    model()->setRows(loadSaldoStok(repo));
+}
+
+ReportDocument LaporanSaldoStokPage::document() const
+{
+    return saldoStokDocument(model()->rows(), QDate::currentDate());
+}
+
+// ---- Stock movements ----
+
+LaporanMutasiStokPage::LaporanMutasiStokPage(QWidget *parent)
+    : ReportPage(QStringLiteral("Laporan Mutasi Stok"), QStringLiteral("LaporanMutasiStokPage"),
+        Options {
+            Period::Range, QDate(2023, 1, 1), QDate(2030, 1, 1), true, QStringLiteral("Tidak ada data mutasi stok") },
+        parent)
+{
+    setColumns({
+        { QStringLiteral("Waktu"),
+            [](const RowTable &t, qsizetype r) { return dateTime(t.value(r, QStringLiteral("timestamp"))); } },
+        textColumn(QStringLiteral("Produk"), QStringLiteral("nama_produk")),
+        { QStringLiteral("Jenis"),
+            [](const RowTable &t, qsizetype r) { return text(t, r, QStringLiteral("jenis"), {}); }, Qt::AlignCenter,
+            [](const RowTable &t, qsizetype r) {
+                return t.value(r, QStringLiteral("jenis")).toString() == QLatin1String("IN") ? kGreen : kRed;
+            } },
+        { QStringLiteral("Qty"),
+            [](const RowTable &t, qsizetype r) -> QString {
+                const bool in = t.value(r, QStringLiteral("jenis")).toString() == QLatin1String("IN");
+                return (in ? QStringLiteral("+") : QString()) + qty(real(t.value(r, QStringLiteral("qty")))) + u' '
+                    + mutasiUnit(t, r);
+            },
+            kRight },
+        moneyColumn(QStringLiteral("Harga Modal"), QStringLiteral("harga_modal")),
+        textColumn(QStringLiteral("Keterangan"), QStringLiteral("keterangan"), QString()),
+    });
+    auto *label = new QLabel(QStringLiteral("Filter Jenis"), this);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    filterArea()->addWidget(label);
+    auto *row = new QHBoxLayout;
+    auto *group = new QButtonGroup(this);
+    const QList<std::pair<QString, QString>> kinds { { QStringLiteral("Semua"), QString() },
+        { QStringLiteral("Stock IN"), QStringLiteral("IN") }, { QStringLiteral("Stock OUT"), QStringLiteral("OUT") } };
+    for (const auto &[label, value] : kinds) {
+        auto *b = new QPushButton(label, this);
+        b->setObjectName(QStringLiteral("reportJenis_") + (value.isEmpty() ? QStringLiteral("SEMUA") : value));
+        b->setCheckable(true);
+        b->setChecked(value.isEmpty());
+        group->addButton(b);
+        row->addWidget(b, 1);
+        connect(b, &QPushButton::clicked, this, [this, value = value] { m_jenis = value; });
+    }
+    group->setExclusive(true);
+    filterArea()->addLayout(row);
+    loadWhenShown();
+}
+
+void LaporanMutasiStokPage::load(BaseLaporanRepository &repo)
+{
+    model()->setRows(repo.getInventoryMovement(day(startDate()), day(endDate()), m_jenis));
+}
+
+ReportDocument LaporanMutasiStokPage::document() const
+{
+    return mutasiDocument(model()->rows(), startDate(), endDate());
+}
+
+// ---- Cash-shift book ----
+
+LaporanBukuBesarZorvo::LaporanBukuBesarZorvo(QWidget *parent)
+    : ReportPage(QStringLiteral("Buku Besar Zorvo"), QStringLiteral("LaporanBukuBesarZorvo"),
+        Options { Period::Range, QDate(2020, 1, 1), QDate::currentDate().addDays(1), true,
+            QStringLiteral("Tidak ada riwayat sesi zorvo") },
+        parent)
+{
+    setColumns({
+        { QStringLiteral("Sesi"),
+            [](const RowTable &t, qsizetype r) -> QString {
+                const QDateTime buka = IsoDate::parse(t.value(r, QStringLiteral("waktu_buka")).toString());
+                return QStringLiteral("Sesi #") + t.value(r, QStringLiteral("id")).toString() + QStringLiteral(" - ")
+                    + QLocale::c().toString(buka, QStringLiteral("dd MMM HH:mm"));
+            } },
+        textColumn(QStringLiteral("Durasi"), QStringLiteral("durasi")),
+        { QStringLiteral("Status"), [](const RowTable &t, qsizetype r) { return text(t, r, QStringLiteral("status")); },
+            Qt::AlignCenter,
+            [](const RowTable &t, qsizetype r) {
+                return t.value(r, QStringLiteral("status")).toString() == QLatin1String("CLOSED")
+                    ? QColor(0x75, 0x75, 0x75)
+                    : kGreen;
+            } },
+        textColumn(QStringLiteral("Rekapitulasi Saldo"), QStringLiteral("saldo"), QString()),
+        textColumn(QStringLiteral("Catatan"), QStringLiteral("keterangan"), QString()),
+    });
+    auto *view = findChild<QTableView *>(QStringLiteral("reportTable"));
+    view->setToolTip(QStringLiteral("Klik dua kali untuk melihat detail transaksi sesi"));
+    connect(view, &QTableView::doubleClicked, this,
+        ScreenGuard::slot(
+            this, [this](const QModelIndex &i) { showSessionDetails(i.row()); },
+            QStringLiteral("Gagal memuat transaksi sesi: ")));
+    reload();
+}
+
+void LaporanBukuBesarZorvo::load(BaseLaporanRepository &)
+{
+    model()->setRows(loadSesi(
+        AppRegistry::current()->get<BaseKasSesiRepository>(), startDate(), endDate(), QDateTime::currentDateTime()));
+}
+
+ReportDocument LaporanBukuBesarZorvo::document() const
+{
+    return sesiDocument(model()->rows(), startDate(), endDate());
+}
+
+void LaporanBukuBesarZorvo::showSessionDetails(int shownRow)
+{
+    if (shownRow < 0 || shownRow >= model()->shown().size())
+        return;
+    const qint64 id = integer(model()->rows().value(model()->shown()[shownRow], QStringLiteral("id")));
+    const QList<QVariantMap> items = AppRegistry::current()->get<BaseKasSesiRepository>().getSessionTransactions(id);
+    RowTable rows(QStringList { QStringLiteral("referensi"), QStringLiteral("waktu"), QStringLiteral("jenis_kas"),
+        QStringLiteral("tipe"), QStringLiteral("jumlah") });
+    for (const QVariantMap &m : items) {
+        const QDateTime t = IsoDate::parse(m.value(QStringLiteral("tanggal")).toString());
+        rows.appendRow({ m.value(QStringLiteral("referensi")),
+            t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QStringLiteral("-"),
+            m.value(QStringLiteral("jenis_kas")), m.value(QStringLiteral("tipe")),
+            real(m.value(QStringLiteral("masuk"))) - real(m.value(QStringLiteral("keluar"))) });
+    }
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("reportSesiDetail"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Daftar Transaksi Sesi"));
+    dialog->resize(640, 420);
+    auto *col = new QVBoxLayout(dialog);
+    auto *head = new QLabel(QStringLiteral("Daftar Transaksi Sesi — %1 Item").arg(rows.rowCount()), dialog);
+    QFont f = head->font();
+    f.setBold(true);
+    head->setFont(f);
+    col->addWidget(head);
+    if (rows.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("Belum ada transaksi di sesi ini"), dialog);
+        none->setObjectName(QStringLiteral("reportSesiDetailEmpty"));
+        none->setAlignment(Qt::AlignCenter);
+        col->addWidget(none, 1);
+    } else {
+        auto *m = new ReportRowsModel(
+            {
+                textColumn(QStringLiteral("Referensi"), QStringLiteral("referensi"), QStringLiteral("Transaksi")),
+                textColumn(QStringLiteral("Tipe"), QStringLiteral("tipe")),
+                textColumn(QStringLiteral("Jam"), QStringLiteral("waktu")),
+                textColumn(QStringLiteral("Jenis Kas"), QStringLiteral("jenis_kas")),
+                { QStringLiteral("Jumlah"),
+                    [](const RowTable &t, qsizetype r) { return money(real(t.value(r, QStringLiteral("jumlah")))); },
+                    kRight,
+                    [](const RowTable &t, qsizetype r) {
+                        return real(t.value(r, QStringLiteral("jumlah"))) >= 0 ? kGreen : kRed;
+                    } },
+            },
+            dialog);
+        m->setRows(rows);
+        auto *view = new QTableView(dialog);
+        view->setObjectName(QStringLiteral("reportSesiDetailTable"));
+        view->setModel(m);
+        view->horizontalHeader()->setStretchLastSection(true);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        col->addWidget(view, 1);
+    }
+    auto *close = new QPushButton(QStringLiteral("Tutup"), dialog);
+    close->setObjectName(QStringLiteral("reportSesiDetailClose"));
+    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    col->addWidget(close);
+    dialog->show();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "report_page.h"
+
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Sales of one day, or of all days, newest first, narrowed by invoice number.
+class LaporanPenjualanPage : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanPenjualanPage(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+    std::optional<QDate> chosenDate() const { return m_date; }
+    void chooseDate(const QDate &date);
+    void resetFilter();
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+    QStringList summary() const override;
+
+private:
+    void applySearch();
+    std::optional<QDate> m_date;
+    QLineEdit *m_search = nullptr;
+    bool m_quiet = false;
+};
+
+class LaporanOmzetPage : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanOmzetPage(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+    QStringList chosenKas() const { return m_kas; }
+    void setKasChosen(const QString &nama, bool chosen);
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+    QStringList summary() const override;
+
+private:
+    void loadKas();
+    void showKas();
+    QStringList m_allKas;
+    QStringList m_kas;
+    QPushButton *m_kasButton = nullptr;
+};
+
+class LaporanProdukTerlarisPage : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanProdukTerlarisPage(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+
+private:
+    QComboBox *m_kategori = nullptr;
+};
+
+class LaporanKonsumenPage : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanKonsumenPage(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+};
+
+class LaporanSaldoStokPage : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanSaldoStokPage(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+};
+
+class LaporanMutasiStokPage : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanMutasiStokPage(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+    QString jenis() const { return m_jenis; }
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+
+private:
+    QString m_jenis;
+};
+
+class LaporanBukuBesarZorvo : public ReportPage {
+    Q_OBJECT
+public:
+    explicit LaporanBukuBesarZorvo(QWidget *parent = nullptr);
+    ReportDocument document() const override;
+    // The movements of the shift on the chosen row, in a dialog.
+    void showSessionDetails(int shownRow);
+
+protected:
+    void load(BaseLaporanRepository &repo) override;
+};
