@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using zt_shell::MenuSession;
 using zt_shell::ShellSession;
@@ -104,6 +105,28 @@ class TstReportScreens : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // Back leaves a report opened as a screen; inside a pane of another
+    // screen (the reports workspace) it never closes that screen.
+    void backClosesOnlyTheReportsOwnScreen()
+    {
+        MenuSession s(QStringLiteral("owner"));
+        auto *alone = open<LaporanPenjualanPage>(s);
+        QCOMPARE(s.app.currentScreen(), alone);
+        zt::ui::click(alone, "reportBack");
+        ShellSession::settle();
+        QVERIFY(s.app.currentScreen() != static_cast<QWidget *>(alone));
+
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        auto *inPane = new LaporanPenjualanPage;
+        layout->addWidget(inPane);
+        s.app.push(holder);
+        ShellSession::settle();
+        zt::ui::click(inPane, "reportBack");
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), holder);
+    }
+
     void cleanup()
     {
         ShellSession::closeDialogs();

@@ -71,7 +71,9 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Kembali"));
     connect(back, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this))
+        // Shown inside a workspace pane the page is not a screen of its own:
+        // going back must not close the screen that holds it.
+        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
             nav->pop();
     }));
     barLayout->addWidget(back);
