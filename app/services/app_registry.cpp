@@ -1,5 +1,6 @@
 #include "app_registry.h"
 
+#include "checkout/penjualan_controller.h"
 #include "database/database_source.h"
 #include "database/db_helper.h"
 #include "database/mysql_helper.h"
@@ -50,7 +51,6 @@
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
-#include "services/penjualan_controller.h"
 #include "stock/pembelian_controller.h"
 
 #include <QDebug>

@@ -1,3 +1,4 @@
+#include "checkout/penjualan_controller.h"
 #include "database/mysql_helper.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/import_helper.h"
@@ -44,7 +45,6 @@
 #include "repositories/sqlite/sqlite_salesman_repository.h"
 #include "repositories/sqlite/sqlite_satuan_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
-#include "services/penjualan_controller.h"
 #include "shell_fixture.h"
 #include "stock/pembelian_controller.h"
 #include "test_case.h"

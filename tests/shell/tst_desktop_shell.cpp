@@ -1,3 +1,4 @@
+#include "checkout/penjualan_controller.h"
 #include "my_app.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "screens/shell/checkout_scope.h"
@@ -7,7 +8,6 @@
 #include "screens/shell/main_navigation.h"
 #include "screens/shell/screen_catalog.h"
 #include "screenshot_ui.h"
-#include "services/penjualan_controller.h"
 #include "shell_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"

@@ -1,3 +1,4 @@
+#include "checkout/penjualan_controller.h"
 #include "database/mysql_helper.h"
 #include "database/secret_store.h"
 #include "engines.h"
@@ -7,7 +8,6 @@
 #include "screens/auth/startup_page.h"
 #include "screens/shell/desktop_main_shell.h"
 #include "screens/shell/main_navigation.h"
-#include "services/penjualan_controller.h"
 #include "shell_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"

@@ -1,6 +1,6 @@
 #include "sql_biaya_repository.h"
 
-#include "accounting/journal_reversal.h"
+#include "repositories/base/journal_reversal.h"
 
 SqlBiayaRepository::SqlBiayaRepository(DatabaseSource source)
     : m_source(std::move(source))

@@ -3,7 +3,7 @@
 
 #include "ledgers.h"
 
-#include "accounting/journal_reversal.h"
+#include "repositories/base/journal_reversal.h"
 
 #include "formats/digits.h"
 

@@ -1,12 +1,12 @@
 #include "checkout_scope.h"
 
+#include "checkout/penjualan_controller.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "repositories/base/base_salesman_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "screen_catalog.h"
 #include "services/app_registry.h"
-#include "services/penjualan_controller.h"
 
 #include <QVBoxLayout>
 
