@@ -538,7 +538,8 @@ void TstBillpayScreens::historyPaging()
     page.resize(480, 760);
     page.show();
     QVERIFY(ui::waitUntil([&page] { return ui::find<QPushButton>(&page, "ppobTrxMore") != nullptr; }));
-    QVERIFY(ui::need<QLabel>(&page, "ppobDepEmpty"));
+    // The two lists answer in either order.
+    QVERIFY(ui::waitUntil([&page] { return ui::find<QLabel>(&page, "ppobDepEmpty") != nullptr; }));
     QCOMPARE(ui::need<QLabel>(&page, "ppobTrxCard0Target")->text(), QStringLiteral("Tujuan: 5612"));
     QCOMPARE(ui::need<QLabel>(&page, "ppobTrxCard0Badge")->text(), QStringLiteral("GAGAL"));
     QVERIFY(ui::find<QPushButton>(&page, "ppobTrxCard0LocalCancel"));
