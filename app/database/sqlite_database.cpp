@@ -1,6 +1,7 @@
 #include "sqlite_database.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <memory>
@@ -141,6 +142,29 @@ SqliteDatabase::SqliteDatabase(const QString &connectionName, const QString &pat
     : Database(connectionName, sqliteDialect())
     , m_path(path)
 {
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("File database tidak ditemukan: ") + QFileInfo(path).fileName());
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw DbError(QStringLiteral("Driver SQLite tidak tersedia"));
+    const QString name = QStringLiteral("zorvo_sqlite_ro_") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(QStringLiteral("Gagal membuka file database: ") + error.text(), error.nativeErrorCode());
+        }
+    }
+    std::unique_ptr<SqliteDatabase> handle(new SqliteDatabase(name, path));
+    handle->exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    return handle;
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path)

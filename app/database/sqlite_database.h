@@ -11,6 +11,10 @@ class SqliteDatabase final : public Database {
 public:
     // Opens (and creates when missing) the file; throws DbError.
     static std::unique_ptr<SqliteDatabase> open(const QString &path);
+    // Opens an existing file that must never be written (a copy received from
+    // elsewhere): read-only, and its schema is not trusted to run functions
+    // from views or triggers. Throws DbError.
+    static std::unique_ptr<SqliteDatabase> openReadOnly(const QString &path);
 
     QString path() const { return m_path; }
     // Read straight from SQLite, without the per-value steps of Qt's driver.
