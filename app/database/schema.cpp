@@ -151,6 +151,9 @@ QList<Table> buildTables()
             col("kembalian_ke_tabungan", T::Real, "0"),
         });
     index(t_penjualan, "idx_penjualan_no_faktur", "no_faktur");
+    // The history's five-digit search matches the end of the invoice number;
+    // the expression must stay exactly as that query writes it.
+    index(t_penjualan, "idx_penjualan_faktur_akhir", "SUBSTR(no_faktur, -5)");
     // Wide enough that the dashboard and turnover sums never read the rows;
     // it also serves every look-up by date.
     index(t_penjualan, "idx_penjualan_tanggal_status", "tanggal, status, total");

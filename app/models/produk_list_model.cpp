@@ -2,6 +2,10 @@
 
 #include "database/row_values.h"
 
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
 ProdukListModel::ProdukListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -33,6 +37,8 @@ void ProdukListModel::setRows(RowTable rows)
 
     // Built at the first search, not at every load: most loads are never searched.
     m_haystack.clear();
+    m_order.resize(size_t(m_rows.rowCount()));
+    std::iota(m_order.begin(), m_order.end(), qsizetype(0));
     applySearch();
     endResetModel();
 }
@@ -55,14 +61,66 @@ void ProdukListModel::setSearch(const QString &text)
     endResetModel();
 }
 
+bool ProdukListModel::sortLoaded(const QString &sortBy)
+{
+    const bool byName = sortBy == QLatin1String("name_asc") || sortBy == QLatin1String("name_desc");
+    const bool byPrice = sortBy == QLatin1String("price_asc") || sortBy == QLatin1String("price_desc");
+    const bool newest = sortBy == QLatin1String("newest");
+    if ((!byName && !byPrice && !newest) || m_col.id < 0 || (byName && m_col.nama < 0) || (byPrice && m_col.harga < 0))
+        return false;
+    const bool descending = sortBy.endsWith(QLatin1String("_desc"));
+    const size_t n = size_t(m_rows.rowCount());
+    std::vector<qint64> ids(n);
+    for (size_t r = 0; r < n; ++r)
+        ids[r] = rowval::intOr(m_rows.cell(qsizetype(r), m_col.id));
+    std::vector<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    auto newerFirst = [&](qsizetype a, qsizetype b) { return ids[size_t(a)] > ids[size_t(b)]; };
+    if (newest) {
+        std::sort(order.begin(), order.end(), newerFirst);
+    } else if (byName) {
+        // A null name sorts before every text, as in the database.
+        std::vector<std::optional<QByteArray>> keys(n);
+        for (size_t r = 0; r < n; ++r) {
+            const QVariant v = m_rows.cell(qsizetype(r), m_col.nama);
+            if (!v.isNull())
+                keys[r] = v.toString().toUtf8();
+        }
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const auto &ka = keys[size_t(a)];
+            const auto &kb = keys[size_t(b)];
+            if (ka != kb)
+                return descending ? kb < ka : ka < kb;
+            return newerFirst(a, b);
+        });
+    } else {
+        std::vector<std::optional<double>> keys(n);
+        for (size_t r = 0; r < n; ++r) {
+            const QVariant v = m_rows.cell(qsizetype(r), m_col.harga);
+            if (!v.isNull())
+                keys[r] = rowval::numberOr(v);
+        }
+        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const auto &ka = keys[size_t(a)];
+            const auto &kb = keys[size_t(b)];
+            if (ka != kb)
+                return descending ? kb < ka : ka < kb;
+            return newerFirst(a, b);
+        });
+    }
+    beginResetModel();
+    m_order = std::move(order);
+    applySearch();
+    endResetModel();
+    return true;
+}
+
 void ProdukListModel::applySearch()
 {
     m_shown.clear();
     const qsizetype n = m_rows.rowCount();
     if (m_search.isEmpty()) {
-        m_shown.reserve(size_t(n));
-        for (qsizetype r = 0; r < n; ++r)
-            m_shown.push_back(r);
+        m_shown = m_order;
         return;
     }
     if (m_haystack.size() != size_t(n)) {
@@ -77,7 +135,7 @@ void ProdukListModel::applySearch()
             m_haystack.push_back(std::move(text));
         }
     }
-    for (qsizetype r = 0; r < n; ++r) {
+    for (const qsizetype r : m_order) {
         if (m_haystack[size_t(r)].contains(m_search))
             m_shown.push_back(r);
     }

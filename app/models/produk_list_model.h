@@ -42,6 +42,12 @@ public:
     void setKategoriNames(QHash<qint64, QString> names);
     // Lower-cased, not trimmed; empty keeps every row.
     void setSearch(const QString &text);
+    // Puts the loaded rows in one of the list's fixed orders without reading
+    // them again, exactly as the local database orders them (texts by their
+    // UTF-8 bytes, nulls first, equal keys newest first). False, and nothing
+    // changed, for an order the rows cannot give: the sales count is read
+    // only with its own order.
+    bool sortLoaded(const QString &sortBy);
 
     QString search() const { return m_search; }
     const RowTable &rows() const { return m_rows; }
@@ -59,6 +65,7 @@ private:
 
     RowTable m_rows;
     std::vector<QString> m_haystack; // per table row: name and barcode, lower case
+    std::vector<qsizetype> m_order; // table rows in the order shown before the search
     std::vector<qsizetype> m_shown;
     QHash<qint64, QString> m_kategoriNames;
     QString m_search;

@@ -1,4 +1,5 @@
 #include "products_fixture.h"
+#include "repositories/base/base_produk_repository.h"
 #include "screens/products/produk_form_page.h"
 #include "screens/products/produk_item_delegate.h"
 #include "screens/products/produk_master_tab.h"
@@ -343,6 +344,71 @@ private slots:
         ShellSession::settle();
         QCOMPARE(zt::ui::need<QLineEdit>(page, "produkSearch")->text(), QStringLiteral("KRP-77"));
         QCOMPARE(shownNames(page), QStringList { QStringLiteral("Keripik") });
+    }
+
+    // A new sort re-orders the loaded rows without reading them again, in
+    // exactly the order a fresh load gives: bytes, not letters (upper case
+    // first), nulls first, equal keys newest first. The sales count needs its
+    // own read.
+    void sortChangeMatchesAFreshLoad_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("search");
+        for (const char *sort : { "name_asc", "name_desc", "price_asc", "price_desc", "most_sold", "newest" }) {
+            QTest::newRow(sort) << QString::fromLatin1(sort) << QString();
+            QTest::newRow(QByteArray(QByteArray(sort) + " searched").constData())
+                << QString::fromLatin1(sort) << QStringLiteral("o");
+        }
+    }
+    void sortChangeMatchesAFreshLoad()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QString, search);
+        Session s;
+        const QList<std::pair<QString, QVariant>> products { { QStringLiteral("kopi"), 5000 },
+            { QStringLiteral("Kopi"), 5000 }, { QStringLiteral("Kopi"), QVariant() },
+            { QStringLiteral("Éclair"), 7000 }, { QStringLiteral("Zebra Roti"), 1000 },
+            { QStringLiteral("apel"), 5000 }, { QStringLiteral("Ёжик Cokelat"), QVariant() },
+            { QStringLiteral("Obeng"), 12000 } };
+        qint64 sold = 0;
+        for (const auto &[name, price] : products)
+            sold = addProduk({ { QStringLiteral("nama"), name }, { QStringLiteral("harga_jual"), price } });
+        addSale(sold, QStringLiteral("Obeng"), 3, QStringLiteral("2026-12-01T10:00:00.000"));
+        // Start from the other end of the table than the one asked for.
+        QSettings().setValue(QStringLiteral("produk_sort_by"),
+            sort == QLatin1String("newest") ? QStringLiteral("name_desc") : QStringLiteral("newest"));
+        auto *tab = s.push<ProdukMasterTab>(QStringLiteral("ProdukMasterTab"));
+        ProdukPage *page = tab->produkFisik();
+        if (!search.isEmpty())
+            zt::ui::type(page, "produkSearch", search);
+        zt::ui::click(page, "produkFilter");
+        auto *sheet = zt::ui::topLevel<QDialog>(QStringLiteral("produkFilterSheet"));
+        QVERIFY(sheet);
+        const qint64 before = Session::db().statementCount();
+        zt::ui::click(zt::ui::need<QPushButton>(sheet, QStringLiteral("sortChip_") + sort));
+        ShellSession::settle();
+        const bool read = Session::db().statementCount() != before;
+        zt::ui::click(sheet, "produkFilterClose");
+        ShellSession::settle();
+        QCOMPARE(read, sort == QLatin1String("most_sold"));
+
+        ProdukQuery q;
+        q.sortBy = sort;
+        q.isSewa = 0;
+        QStringList expected;
+        for (const Row &r : Session::registry().get<BaseProdukRepository>().queryProducts(q).toRows()) {
+            const QString name = r.value(QStringLiteral("nama")).toString();
+            if (name.toLower().contains(search))
+                expected << name;
+        }
+        QCOMPARE(expected.size(), search.isEmpty() ? products.size() : 6);
+        QCOMPARE(shownNames(page), expected);
+        if (sort == QLatin1String("name_asc"))
+            QCOMPARE(expected.first(), QStringLiteral("Kopi")); // bytes: upper case before lower
+        // The list and the database agree on ties too: the newest of the two
+        // priced "Kopi" comes first.
+        if (sort == QLatin1String("price_asc") && search.isEmpty())
+            QCOMPARE(expected.mid(0, 2), QStringList({ QStringLiteral("Ёжик Cokelat"), QStringLiteral("Kopi") }));
     }
 
     // Category names come from one look-up, not a query per card; photos

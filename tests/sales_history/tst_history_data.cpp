@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(model.sum(), sum);
     }
 
+    // A five-digit search is a look-up of the invoice's end, not a scan of
+    // every sale in the file: the statement and the index must keep agreeing.
+    void invoiceSuffixSearchUsesItsIndex()
+    {
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
+        seedHistory(*db);
+        // The statement as the history builds it.
+        struct Statement : SqliteTransaksiRepository {
+            using SqliteTransaksiRepository::SqliteTransaksiRepository;
+            using SqlTransaksiRepository::riwayatSql;
+        };
+        Database &d = *db;
+        Statement repo([&d]() -> Database & { return d; }, [] { return QStringLiteral("C-0001"); });
+        QVariantList args;
+        const QString sql = repo.riwayatSql(d, QStringLiteral("00123"), {}, args);
+        QString plan;
+        for (const Row &r : db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args))
+            plan += r.value(QStringLiteral("detail")).toString() + u'\n';
+        QVERIFY2(plan.contains(QStringLiteral("USING INDEX idx_penjualan_faktur_akhir")), qPrintable(plan));
+    }
+
     // A debt with a fraction of a rupiah is owed rounded up; paying that
     // settles it, and the payment is booked under the shop's default cash
     // type when "Tunai" does not exist.

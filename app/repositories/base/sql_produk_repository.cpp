@@ -95,16 +95,17 @@ RowTable SqlProdukRepository::queryProducts(const ProdukQuery &q)
     }
     // The order comes from this fixed list, never from the caller's text.
     QString order = QStringLiteral("p.id DESC");
+    // Equal keys newest first, so the list can re-sort what it loaded the same way.
     if (mostSold)
         order = QStringLiteral("total_terjual DESC, p.nama ASC");
     else if (q.sortBy == QLatin1String("name_asc"))
-        order = QStringLiteral("p.nama ASC");
+        order = QStringLiteral("p.nama ASC, p.id DESC");
     else if (q.sortBy == QLatin1String("name_desc"))
-        order = QStringLiteral("p.nama DESC");
+        order = QStringLiteral("p.nama DESC, p.id DESC");
     else if (q.sortBy == QLatin1String("price_asc"))
-        order = QStringLiteral("p.harga_jual ASC");
+        order = QStringLiteral("p.harga_jual ASC, p.id DESC");
     else if (q.sortBy == QLatin1String("price_desc"))
-        order = QStringLiteral("p.harga_jual DESC");
+        order = QStringLiteral("p.harga_jual DESC, p.id DESC");
     sql += QStringLiteral(" ORDER BY ") + order;
     RowTable table = d.queryTable(sql, args);
     attachSatuan(d, table);

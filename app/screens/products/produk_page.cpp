@@ -331,6 +331,11 @@ void ProdukPage::changeSorting(const QString &value)
 {
     m_sortBy = value;
     QSettings().setValue(QStringLiteral("produk_sort_by"), value);
+    // The rows on screen are all the rows of this filter: re-sorting them
+    // beats reading 100,000 rows again. The server orders names by its own
+    // collation, so there the database sorts.
+    if (!registry().isMysql() && m_model->sortLoaded(value))
+        return;
     loadProduk();
 }
 
