@@ -1,5 +1,7 @@
 #include "csv_table.h"
 
+#include "sheet_cell.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -59,6 +61,20 @@ QString CsvTable::field(const QVariant &cell)
         return realText(cell.toDouble());
     if (cell.typeId() == QMetaType::Bool)
         return cell.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (cell.userType() == qMetaTypeId<SheetCell>()) {
+        // A workbook's own cell in a text file: its value as text, a
+        // formula as written (led by "'" like any text starting with "=").
+        const SheetCell made = cell.value<SheetCell>();
+        switch (made.kind) {
+        case SheetCell::Kind::Number:
+            return realText(made.number);
+        case SheetCell::Kind::Boolean:
+            return made.flag ? QStringLiteral("true") : QStringLiteral("false");
+        case SheetCell::Kind::Formula:
+        case SheetCell::Kind::Text:
+            return field(made.text);
+        }
+    }
     const QString text = cell.toString();
     if (!text.isEmpty()) {
         const QChar c = text.front();

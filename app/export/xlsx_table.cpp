@@ -2,6 +2,7 @@
 
 #include "export_error.h"
 #include "formats/rupiah.h"
+#include "sheet_cell.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,7 +68,24 @@ QByteArray XlsxTable::encode(const ExportTable &table)
                 continue;
             const auto rr = lxw_row_t(r);
             const auto cc = lxw_col_t(c);
-            if (isNumber(cell)) {
+            if (cell.userType() == qMetaTypeId<SheetCell>()) {
+                const SheetCell made = cell.value<SheetCell>();
+                const QByteArray utf8 = made.text.toUtf8();
+                switch (made.kind) {
+                case SheetCell::Kind::Number:
+                    failure = worksheet_write_number(ws, rr, cc, made.number, nullptr);
+                    break;
+                case SheetCell::Kind::Formula:
+                    failure = worksheet_write_formula(ws, rr, cc, utf8.constData(), nullptr);
+                    break;
+                case SheetCell::Kind::Boolean:
+                    failure = worksheet_write_boolean(ws, rr, cc, made.flag ? 1 : 0, nullptr);
+                    break;
+                case SheetCell::Kind::Text:
+                    failure = worksheet_write_string(ws, rr, cc, utf8.constData(), nullptr);
+                    break;
+                }
+            } else if (isNumber(cell)) {
                 failure = worksheet_write_number(ws, rr, cc, cell.toDouble(), nullptr);
             } else {
                 const QString text = cell.typeId() == QMetaType::Bool

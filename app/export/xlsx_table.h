@@ -6,7 +6,8 @@
 
 // Writes a table into a one-sheet workbook ("Sheet1"): integers and reals as
 // number cells, text as string cells (so "00123" keeps its zeros), other
-// values as their text, null cells and empty rows left empty. No styles.
+// values as their text, null cells and empty rows left empty. No styles. A
+// SheetCell is written as the caller made it.
 class XlsxTable {
 public:
     XlsxTable() = delete;

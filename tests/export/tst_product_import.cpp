@@ -3,6 +3,7 @@
 #include "export/export_error.h"
 #include "export_fakes.h"
 #include "helpers/import_helper.h"
+#include "repositories/mysql/mysql_produk_repository.h"
 #include "repositories/sqlite/sqlite_produk_repository.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -220,9 +221,23 @@ private slots:
 
     // A failure inside a batch takes that whole batch back, and its rows are
     // reported as failed; the batches before and after stay stored.
+    void failedBatchLeavesNoHalf_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
     void failedBatchLeavesNoHalf()
     {
-        FaultyProdukRepository faulty(*m_repo);
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Database *handle = db.get();
+        const DatabaseSource source = [handle]() -> Database & { return *handle; };
+        std::unique_ptr<BaseProdukRepository> repo;
+        if (engine == QLatin1String("mysql"))
+            repo = std::make_unique<MysqlProdukRepository>(source);
+        else
+            repo = std::make_unique<SqliteProdukRepository>(source);
+        FaultyProdukRepository faulty(*repo);
         ImportHelper::setRepo(&faulty);
         ImportHelper::Rows rows = zt_export::textRows({ { "Barcode", "Nama", "Harga" } });
         const int n = ImportHelper::batchSize * 2 + 10;
@@ -230,20 +245,20 @@ private slots:
             rows << QStringList { QStringLiteral("B%1").arg(i), QStringLiteral("Produk %1").arg(i),
                 QStringLiteral("1000") };
         faulty.failAtInsert = ImportHelper::batchSize + 50; // inside the second batch
-        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {}, m_source);
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {}, source);
         QCOMPARE(result.value(QStringLiteral("success")).toInt(), n - ImportHelper::batchSize);
         QCOMPARE(result.value(QStringLiteral("failed")).toInt(), ImportHelper::batchSize);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt(), n - ImportHelper::batchSize);
-        QVERIFY(m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize)));
-        QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize + 1)));
-        QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize + 49)));
-        QVERIFY(m_repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize * 2 + 1)));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt(), n - ImportHelper::batchSize);
+        QVERIFY(repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize)));
+        QVERIFY(!repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize + 1)));
+        QVERIFY(!repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize + 49)));
+        QVERIFY(repo->getProdukByBarcode(QStringLiteral("B%1").arg(ImportHelper::batchSize * 2 + 1)));
         const QVariantList errors = result.value(QStringLiteral("errors")).toList();
         QCOMPARE(errors.size(), ImportHelper::batchSize);
         QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), ImportHelper::batchSize + 2);
         QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(),
             QStringLiteral("Exception: disk I/O error"));
-        QCOMPARE(m_db->transactionDepth(), 0);
+        QCOMPARE(db->transactionDepth(), 0);
     }
 
     void withoutRepositoryEveryRowFails()

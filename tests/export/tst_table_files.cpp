@@ -1,6 +1,7 @@
 #include "export/csv_table.h"
 #include "export/export_error.h"
 #include "export/file_save.h"
+#include "export/sheet_cell.h"
 #include "export/xlsx_table.h"
 #include "export_fakes.h"
 #include "test_case.h"
@@ -189,6 +190,28 @@ private slots:
         const QByteArray sheet = unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(!sheet.contains("<row r=\"2\""));
         QVERIFY(!sheet.contains("<f>"));
+    }
+
+    // A cell the caller made is written as made: a formula stays a formula
+    // (a text starting with "=" never does), a number made as text stays text.
+    void readyMadeCellsPassThrough()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("made.xlsx"));
+        const ExportTable table {
+            { QVariant::fromValue(SheetCell::ofFormula(QStringLiteral("=SUM(B2:B3)"))),
+                QVariant::fromValue(SheetCell::ofText(QStringLiteral("12"))),
+                QVariant::fromValue(SheetCell::ofNumber(2.5)), QVariant::fromValue(SheetCell::ofBoolean(true)),
+                QStringLiteral("=SUM(B2:B3)") },
+        };
+        FileSave::writeAll(path, XlsxTable::encode(table));
+        const QString sheet = QString::fromUtf8(unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY2(sheet.contains(QStringLiteral("<c r=\"A1\"><f>SUM(B2:B3)</f>")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("<c r=\"D1\" t=\"b\"><v>1</v>")), qPrintable(sheet));
+        QCOMPARE(sheet.count(QStringLiteral("<f>")), 1);
+        QCOMPARE(sheetCells(path),
+            QStringList({ QStringLiteral("B1=s:12"), QStringLiteral("C1=n:2.5"), QStringLiteral("E1=s:=SUM(B2:B3)") }));
+        QCOMPARE(CsvTable::writeText(table), QStringLiteral("'=SUM(B2:B3),12,2.5,true,'=SUM(B2:B3)"));
     }
 
     void refusesTableAboveRowLimit()
