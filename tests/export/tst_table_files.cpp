@@ -210,7 +210,8 @@ private slots:
         QVERIFY2(sheet.contains(QStringLiteral("<c r=\"D1\" t=\"b\"><v>1</v>")), qPrintable(sheet));
         QCOMPARE(sheet.count(QStringLiteral("<f>")), 1);
         QCOMPARE(sheetCells(path),
-            QStringList({ QStringLiteral("B1=s:12"), QStringLiteral("C1=n:2.5"), QStringLiteral("E1=s:=SUM(B2:B3)") }));
+            QStringList({ QStringLiteral("B1=s:12"), QStringLiteral("C1=n:2.5"), QStringLiteral("D1=n:1"),
+                QStringLiteral("E1=s:=SUM(B2:B3)") }));
         QCOMPARE(CsvTable::writeText(table), QStringLiteral("'=SUM(B2:B3),12,2.5,true,'=SUM(B2:B3)"));
     }
 
