@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include "database/database_provider.h"
+#include "screens/products/scanner_page.h"
 #include "screens/shell/shell_dialog.h"
 #include "screens/stock/retur_beli_page.h"
 #include "widgets/snack_bar.h"
@@ -80,6 +81,32 @@ private slots:
         QCOMPARE(hasil->count(), 1);
         zt::saveScreenshot(sheet, QStringLiteral("purchase_return_search"));
         QTest::mouseClick(hasil->viewport(), Qt::LeftButton, {}, hasil->visualItemRect(hasil->item(0)).center());
+        ShellSession::settle();
+
+        // A scanned code searches like a typed one; the sheet comes back with it.
+        localDb().insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Gula Pasir") },
+                { QStringLiteral("barcode"), QStringLiteral("899123") }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 5.0 } });
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returBeliTambah"));
+        sheet = zt::ui::topLevel<QDialog>(QStringLiteral("returBeliCariSheet"));
+        QVERIFY(sheet);
+        zt::ui::tap(zt::ui::need<QPushButton>(sheet, "returBeliScan"));
+        ShellSession::settle();
+        QVERIFY(!sheet->isVisible());
+        auto *scanner = qobject_cast<ScannerPage *>(s.app.currentScreen());
+        QVERIFY(scanner);
+        zt::ui::type(scanner, "scannerInput", QStringLiteral("899123"));
+        zt::ui::press(scanner, "scannerInput", Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), page);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(zt::ui::need<QLineEdit>(sheet, "returBeliCari")->text(), QStringLiteral("899123"));
+        hasil = zt::ui::need<QListWidget>(sheet, "returBeliHasil");
+        QCOMPARE(hasil->count(), 1);
+        QVERIFY(hasil->item(0)->text().startsWith(QStringLiteral("Gula Pasir")));
+        zt::saveScreenshot(sheet, QStringLiteral("purchase_return_scanned"));
+        sheet->close();
         ShellSession::settle();
 
         auto *cart = zt::ui::need<QTableView>(page, "returBeliCart");

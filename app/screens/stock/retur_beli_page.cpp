@@ -5,6 +5,7 @@
 #include "formats/rupiah.h"
 #include "repositories/base/base_retur_repository.h"
 #include "screens/cash/cash_ui.h"
+#include "screens/products/scanner_page.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
 #include "widgets/app_navigator.h"
@@ -198,6 +199,11 @@ void ReturBeliPage::tambahProduk()
     auto *go = new QPushButton(Icons::icon(QStringLiteral("search"), LiveTheme::primary()), QString(), sheet);
     go->setObjectName(QStringLiteral("returBeliCariGo"));
     row->addWidget(go);
+    auto *scan
+        = new QPushButton(Icons::icon(QStringLiteral("qr_code_scanner"), LiveTheme::primary()), QString(), sheet);
+    scan->setObjectName(QStringLiteral("returBeliScan"));
+    scan->setToolTip(QStringLiteral("Scan Barcode"));
+    row->addWidget(scan);
     l->addLayout(row);
     auto *list = new QListWidget(sheet);
     list->setObjectName(QStringLiteral("returBeliHasil"));
@@ -217,6 +223,21 @@ void ReturBeliPage::tambahProduk()
         }
     };
     connect(go, &QPushButton::clicked, sheet, ScreenGuard::slot(this, search));
+    // The scanner is a page of its own: the sheet steps aside while it is
+    // shown and comes back with the code in its search.
+    connect(scan, &QPushButton::clicked, sheet, ScreenGuard::slot(this, [this, sheet, field, search] {
+        QPointer<QDialog> guard(sheet);
+        sheet->hide();
+        ScannerPage::open(this, [guard, field, search](const std::optional<QString> &code) {
+            if (!guard)
+                return;
+            guard->open();
+            if (code && !code->isEmpty()) {
+                field->setText(*code);
+                search();
+            }
+        });
+    }));
     connect(field, &QLineEdit::returnPressed, sheet, ScreenGuard::slot(this, search));
     connect(field, &QLineEdit::textChanged, sheet, [list, field] {
         if (field->text().isEmpty())
