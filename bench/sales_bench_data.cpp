@@ -129,7 +129,7 @@ QString dataFile()
 {
     QString path = qEnvironmentVariable("ZORVO_BENCH_SALES_DB");
     if (path.isEmpty())
-        path = QDir(QDir::tempPath()).filePath(QStringLiteral("zorvo_sales_bench_v1.db"));
+        path = QDir(QDir::tempPath()).filePath(QStringLiteral("zorvo_sales_bench_v2.db"));
     if (!QFile::exists(path)) {
         const QString partial = path + QStringLiteral(".part");
         QFile::remove(partial);

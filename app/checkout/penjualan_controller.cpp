@@ -242,8 +242,8 @@ bool PenjualanController::tambahAtauEditProduk(const Row &produk, const TambahAr
                 line.insert(key("durasi_sewa"), durasi);
                 line.insert(key("satuan_durasi"), satuanDurasi);
             }
-            const auto cached = m_byId.constFind(id);
-            const Row source = cached != m_byId.cend() ? produkAt(*cached) : produk;
+            const int cached = positionOfId(id);
+            const Row source = cached >= 0 ? produkAt(cached) : produk;
             const double unit = tentukanHargaProduk(source, qty);
             const double lineDurasi = intOr(line.value(key("is_sewa")), 0) == 1
                 ? double(std::max<qint64>(1, intOr(line.value(key("durasi_sewa")), 1)))
@@ -319,12 +319,12 @@ void PenjualanController::prosesBarcodeFull(const QString &code)
 {
     if (code.isEmpty())
         return;
-    const auto it = m_byBarcode.constFind(code);
-    if (it == m_byBarcode.cend()) {
+    const int position = positionOfBarcode(code);
+    if (position < 0) {
         emit notice(Notice::Error, QStringLiteral("Barcode tidak ditemukan"));
         return;
     }
-    const Row produk = produkAt(*it);
+    const Row produk = produkAt(position);
     // Serial numbers and rental terms are always chosen in the popup.
     const bool serial = CheckoutPrefs::flag(QStringLiteral("toko_fitur_imei"))
         && intOr(produk.value(key("use_serial_number")), 0) == 1;

@@ -324,6 +324,11 @@ private:
     void resetAfterSave(bool fullSale);
     void clearCartState();
     void rebuildSearchIndex();
+    void applyKategoriFilter();
+    // Cache positions of a barcode (first in name order) and of a product
+    // id within the shown category; -1 when not there.
+    int positionOfBarcode(const QString &barcode) const;
+    int positionOfId(qint64 id) const;
     void fillProdukCache();
     void fillJenisKas();
     Row digitalRow(const Row &voucher) const;
@@ -351,8 +356,14 @@ private:
     RowTable m_produk;
     QList<int> m_cache; // rows of m_produk in the cache, in name order
     QStringList m_namaLower, m_barcodeLower; // per cache position
-    QHash<QString, int> m_byBarcode; // -> cache position, first wins
-    QHash<qint64, int> m_byId;
+    // Every sellable product, indexed once per load: a category switch only
+    // picks from these (lower-casing 100,000 names per switch was too slow).
+    QList<int> m_allRows;
+    QStringList m_allNamaLower, m_allBarcodeLower;
+    QList<qint64> m_allKategori;
+    QList<int> m_allToCache; // index in m_allRows -> cache position, -1 when not in the category
+    QHash<QString, int> m_byBarcode; // -> index in m_allRows, first wins
+    QHash<qint64, int> m_byId; // -> index in m_allRows
     Rows m_hasilDigital;
     QList<int> m_hasilProduk; // cache positions
     Rows m_daftarKategori;

@@ -187,10 +187,10 @@ Row PenjualanController::produkAt(int index) const
 
 std::optional<Row> PenjualanController::produkById(qint64 id) const
 {
-    const auto it = m_byId.constFind(id);
-    if (it == m_byId.cend())
+    const int position = positionOfId(id);
+    if (position < 0)
         return std::nullopt;
-    return produkAt(*it);
+    return produkAt(position);
 }
 
 Row PenjualanController::hasilPencarianAt(int index) const
@@ -210,9 +210,10 @@ Rows PenjualanController::hasilPencarian() const
 
 void PenjualanController::rebuildSearchIndex()
 {
-    m_cache.clear();
-    m_namaLower.clear();
-    m_barcodeLower.clear();
+    m_allRows.clear();
+    m_allNamaLower.clear();
+    m_allBarcodeLower.clear();
+    m_allKategori.clear();
     m_byBarcode.clear();
     m_byId.clear();
     const int idCol = m_produk.columnIndex(key("id"));
@@ -221,9 +222,10 @@ void PenjualanController::rebuildSearchIndex()
     const int activeCol = m_produk.columnIndex(key("is_active"));
     const int sewaCol = m_produk.columnIndex(key("is_sewa"));
     const int kategoriCol = m_produk.columnIndex(key("kategori_id"));
-    m_cache.reserve(m_produk.rowCount());
-    m_namaLower.reserve(m_produk.rowCount());
-    m_barcodeLower.reserve(m_produk.rowCount());
+    m_allRows.reserve(m_produk.rowCount());
+    m_allNamaLower.reserve(m_produk.rowCount());
+    m_allBarcodeLower.reserve(m_produk.rowCount());
+    m_allKategori.reserve(m_produk.rowCount());
     for (qsizetype r = 0; r < m_produk.rowCount(); ++r) {
         // Archived products are not sold; rentals only with the rental feature.
         const QVariant active = m_produk.cell(r, activeCol);
@@ -231,19 +233,60 @@ void PenjualanController::rebuildSearchIndex()
             continue;
         if (!m_fiturSewa && intOr(m_produk.cell(r, sewaCol), 0) == 1)
             continue;
-        if (m_kategoriFilter && intOr(m_produk.cell(r, kategoriCol), 0) != *m_kategoriFilter)
-            continue;
-        const int position = int(m_cache.size());
-        m_cache.append(int(r));
-        m_namaLower.append(textOr(m_produk.cell(r, namaCol), QString()).toLower());
+        const int index = int(m_allRows.size());
+        m_allRows.append(int(r));
+        m_allKategori.append(intOr(m_produk.cell(r, kategoriCol), 0));
+        m_allNamaLower.append(textOr(m_produk.cell(r, namaCol), QString()).toLower());
         const QString barcode = textOr(m_produk.cell(r, barcodeCol), QString());
-        m_barcodeLower.append(barcode.toLower());
+        m_allBarcodeLower.append(barcode.toLower());
         if (!barcode.isEmpty() && !m_byBarcode.contains(barcode))
-            m_byBarcode.insert(barcode, position);
+            m_byBarcode.insert(barcode, index);
         const qint64 id = intOr(m_produk.cell(r, idCol), 0);
         if (!m_byId.contains(id))
-            m_byId.insert(id, position);
+            m_byId.insert(id, index);
     }
+    applyKategoriFilter();
+}
+
+void PenjualanController::applyKategoriFilter()
+{
+    m_cache.clear();
+    m_namaLower.clear();
+    m_barcodeLower.clear();
+    m_allToCache.fill(-1, m_allRows.size());
+    const qsizetype n = m_allRows.size();
+    m_cache.reserve(m_kategoriFilter ? 0 : n);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (m_kategoriFilter && m_allKategori[i] != *m_kategoriFilter)
+            continue;
+        m_allToCache[i] = int(m_cache.size());
+        m_cache.append(m_allRows[i]);
+        m_namaLower.append(m_allNamaLower[i]);
+        m_barcodeLower.append(m_allBarcodeLower[i]);
+    }
+}
+
+int PenjualanController::positionOfBarcode(const QString &barcode) const
+{
+    const auto it = m_byBarcode.constFind(barcode);
+    if (it == m_byBarcode.cend())
+        return -1;
+    if (const int position = m_allToCache.value(*it, -1); position >= 0)
+        return position;
+    // The first product with this code is in another category; a later one
+    // with the same code may be in this one.
+    const int barcodeCol = m_produk.columnIndex(key("barcode"));
+    for (int p = 0; p < m_cache.size(); ++p) {
+        if (m_produk.cell(m_cache[p], barcodeCol).toString() == barcode)
+            return p;
+    }
+    return -1;
+}
+
+int PenjualanController::positionOfId(qint64 id) const
+{
+    const auto it = m_byId.constFind(id);
+    return it == m_byId.cend() ? -1 : m_allToCache.value(*it, -1);
 }
 
 void PenjualanController::refreshSewaStatus()
@@ -321,7 +364,7 @@ void PenjualanController::checkActiveSession()
 void PenjualanController::setKategoriFilter(std::optional<qint64> idKategori)
 {
     m_kategoriFilter = idKategori;
-    rebuildSearchIndex();
+    applyKategoriFilter();
     emit changed();
 }
 

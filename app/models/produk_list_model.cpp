@@ -61,12 +61,14 @@ void ProdukListModel::setSearch(const QString &text)
     endResetModel();
 }
 
-bool ProdukListModel::sortLoaded(const QString &sortBy)
+bool ProdukListModel::sortLoaded(const QString &sortBy, const QHash<qint64, double> &terjual)
 {
     const bool byName = sortBy == QLatin1String("name_asc") || sortBy == QLatin1String("name_desc");
     const bool byPrice = sortBy == QLatin1String("price_asc") || sortBy == QLatin1String("price_desc");
     const bool newest = sortBy == QLatin1String("newest");
-    if ((!byName && !byPrice && !newest) || m_col.id < 0 || (byName && m_col.nama < 0) || (byPrice && m_col.harga < 0))
+    const bool mostSold = sortBy == QLatin1String("most_sold");
+    if ((!byName && !byPrice && !newest && !mostSold) || m_col.id < 0 || ((byName || mostSold) && m_col.nama < 0)
+        || (byPrice && m_col.harga < 0))
         return false;
     const bool descending = sortBy.endsWith(QLatin1String("_desc"));
     const size_t n = size_t(m_rows.rowCount());
@@ -78,7 +80,7 @@ bool ProdukListModel::sortLoaded(const QString &sortBy)
     auto newerFirst = [&](qsizetype a, qsizetype b) { return ids[size_t(a)] > ids[size_t(b)]; };
     if (newest) {
         std::sort(order.begin(), order.end(), newerFirst);
-    } else if (byName) {
+    } else if (byName || mostSold) {
         // A null name sorts before every text, as in the database.
         std::vector<std::optional<QByteArray>> keys(n);
         for (size_t r = 0; r < n; ++r) {
@@ -86,7 +88,15 @@ bool ProdukListModel::sortLoaded(const QString &sortBy)
             if (!v.isNull())
                 keys[r] = v.toString().toUtf8();
         }
+        std::vector<double> sold;
+        if (mostSold) {
+            sold.resize(n, 0.0);
+            for (size_t r = 0; r < n; ++r)
+                sold[r] = terjual.value(ids[r], 0.0);
+        }
         std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            if (mostSold && sold[size_t(a)] != sold[size_t(b)])
+                return sold[size_t(a)] > sold[size_t(b)];
             const auto &ka = keys[size_t(a)];
             const auto &kb = keys[size_t(b)];
             if (ka != kb)

@@ -44,10 +44,10 @@ public:
     void setSearch(const QString &text);
     // Puts the loaded rows in one of the list's fixed orders without reading
     // them again, exactly as the local database orders them (texts by their
-    // UTF-8 bytes, nulls first, equal keys newest first). False, and nothing
-    // changed, for an order the rows cannot give: the sales count is read
-    // only with its own order.
-    bool sortLoaded(const QString &sortBy);
+    // UTF-8 bytes, nulls first, equal keys newest first). The "most sold"
+    // order takes the quantities sold by product id. False, and nothing
+    // changed, for an order it does not know.
+    bool sortLoaded(const QString &sortBy, const QHash<qint64, double> &terjual = {});
 
     QString search() const { return m_search; }
     const RowTable &rows() const { return m_rows; }

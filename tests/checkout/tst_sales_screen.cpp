@@ -767,25 +767,43 @@ private slots:
         Till t(std::move(db), engine);
         t.db->insert(QStringLiteral("kategori_produk"),
             { { QStringLiteral("id"), 2 }, { QStringLiteral("nama"), QStringLiteral("Minuman") } });
-        t.addProduct(QStringLiteral("Kopi"), 5, 10000, true, { { QStringLiteral("kategori_id"), 2 } });
-        const qint64 roti = t.addProduct(QStringLiteral("Roti"), 5, 8000);
+        t.addProduct(QStringLiteral("Kopi"), 5, 10000, true,
+            { { QStringLiteral("kategori_id"), 2 }, { QStringLiteral("barcode"), QStringLiteral("K1") } });
+        const qint64 roti = t.addProduct(
+            QStringLiteral("Roti"), 5, 8000, true, { { QStringLiteral("barcode"), QStringLiteral("R1") } });
+        // An old duplicate code: the first product holding it is in the other category.
+        const qint64 teh = t.addProduct(QStringLiteral("Teh"), 5, 4000, true,
+            { { QStringLiteral("kategori_id"), 2 }, { QStringLiteral("barcode"), QStringLiteral("R1") } });
         t.start();
         Screen s(t);
-        QCOMPARE(s.grid()->model()->rowCount(), 2);
+        QCOMPARE(s.grid()->model()->rowCount(), 3);
         // A change of category filters what is loaded: nothing is read again.
         const qint64 statements = t.db->statementCount();
         zt::ui::click(s.page.get(), "kategoriChip_2");
         zt::ui::settle();
         QCOMPARE(t.db->statementCount(), statements);
         QCOMPARE(t.c->kategoriFilter(), std::optional<qint64>(2));
-        QCOMPARE(s.grid()->model()->rowCount(), 1);
+        QCOMPARE(s.grid()->model()->rowCount(), 2);
         QVERIFY(zt::ui::need<QPushButton>(s.page.get(), "kategoriChip_2")->isChecked());
+        // A scan finds products of the shown category only, the later holder
+        // of a duplicate code included.
+        QVERIFY(!t.c->produkById(roti));
+        t.c->prosesBarcodeFull(QStringLiteral("R1"));
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("id")).toLongLong(), teh);
+        t.notices.clear();
+        t.c->prosesBarcodeFull(QStringLiteral("X9"));
+        QCOMPARE(t.notices.value(0).second, QStringLiteral("Barcode tidak ditemukan"));
+        t.c->kosongkanKeranjang();
         // Stock figures refreshed after a sale cover the categories not shown.
         t.db->exec(QStringLiteral("UPDATE produk SET current_stock = 1 WHERE id = ?"), { roti });
         t.c->refreshStokProduk();
         zt::ui::click(s.page.get(), "kategoriSemua");
         zt::ui::settle();
-        QCOMPARE(s.grid()->model()->rowCount(), 2);
+        QCOMPARE(s.grid()->model()->rowCount(), 3);
+        t.c->prosesBarcodeFull(QStringLiteral("R1"));
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("id")).toLongLong(), roti);
+        t.c->kosongkanKeranjang();
         QCOMPARE(t.c->produkById(roti).value_or(Row()).value(QStringLiteral("current_stock")).toDouble(), 1.0);
         // A search of spaces finds nothing and says so.
         zt::ui::type(s.page.get(), "searchField", QStringLiteral("  "));

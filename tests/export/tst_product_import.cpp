@@ -41,6 +41,7 @@ public:
     bool archiveProduk(qint64 id) override { return m_real.archiveProduk(id); }
     bool restoreProduk(qint64 id) override { return m_real.restoreProduk(id); }
     bool produkHasTransactions(qint64 id) override { return m_real.produkHasTransactions(id); }
+    QHash<qint64, double> getTotalTerjual() override { return m_real.getTotalTerjual(); }
 
 private:
     BaseProdukRepository &m_real;

@@ -370,10 +370,13 @@ private slots:
             { QStringLiteral("Éclair"), 7000 }, { QStringLiteral("Zebra Roti"), 1000 },
             { QStringLiteral("apel"), 5000 }, { QStringLiteral("Ёжик Cokelat"), QVariant() },
             { QStringLiteral("Obeng"), 12000 } };
-        qint64 sold = 0;
+        QList<qint64> ids;
         for (const auto &[name, price] : products)
-            sold = addProduk({ { QStringLiteral("nama"), name }, { QStringLiteral("harga_jual"), price } });
-        addSale(sold, QStringLiteral("Obeng"), 3, QStringLiteral("2026-12-01T10:00:00.000"));
+            ids << addProduk({ { QStringLiteral("nama"), name }, { QStringLiteral("harga_jual"), price } });
+        // Two products sold alike (the name breaks the tie), one sold less.
+        addSale(ids.last(), QStringLiteral("Obeng"), 3, QStringLiteral("2026-12-01T10:00:00.000"));
+        addSale(ids.first(), QStringLiteral("kopi"), 3, QStringLiteral("2026-12-01T11:00:00.000"));
+        addSale(ids.at(4), QStringLiteral("Zebra Roti"), 1, QStringLiteral("2026-12-01T12:00:00.000"));
         // Start from the other end of the table than the one asked for.
         QSettings().setValue(QStringLiteral("produk_sort_by"),
             sort == QLatin1String("newest") ? QStringLiteral("name_desc") : QStringLiteral("newest"));
@@ -387,10 +390,11 @@ private slots:
         const qint64 before = Session::db().statementCount();
         zt::ui::click(zt::ui::need<QPushButton>(sheet, QStringLiteral("sortChip_") + sort));
         ShellSession::settle();
-        const bool read = Session::db().statementCount() != before;
+        const qint64 statements = Session::db().statementCount() - before;
         zt::ui::click(sheet, "produkFilterClose");
         ShellSession::settle();
-        QCOMPARE(read, sort == QLatin1String("most_sold"));
+        // Only the quantities sold are read, never the products again.
+        QCOMPARE(statements, sort == QLatin1String("most_sold") ? 1 : 0);
 
         ProdukQuery q;
         q.sortBy = sort;
@@ -405,6 +409,9 @@ private slots:
         QCOMPARE(shownNames(page), expected);
         if (sort == QLatin1String("name_asc"))
             QCOMPARE(expected.first(), QStringLiteral("Kopi")); // bytes: upper case before lower
+        if (sort == QLatin1String("most_sold") && search.isEmpty())
+            QCOMPARE(expected.mid(0, 3),
+                QStringList({ QStringLiteral("Obeng"), QStringLiteral("kopi"), QStringLiteral("Zebra Roti") }));
         // The list and the database agree on ties too: the newest of the two
         // priced "Kopi" comes first.
         if (sort == QLatin1String("price_asc") && search.isEmpty())

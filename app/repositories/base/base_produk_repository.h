@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "models/produk_query.h"
 
+#include <QHash>
 #include <optional>
 
 // The products of the catalogue. Every list and look-up row carries the unit
@@ -24,4 +25,7 @@ public:
     virtual bool archiveProduk(qint64 id) = 0;
     virtual bool restoreProduk(qint64 id) = 0;
     virtual bool produkHasTransactions(qint64 id) = 0;
+    // The quantity sold of every product with sale lines, by product id: what
+    // the "most sold" order counts.
+    virtual QHash<qint64, double> getTotalTerjual() = 0;
 };

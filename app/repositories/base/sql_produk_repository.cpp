@@ -97,7 +97,7 @@ RowTable SqlProdukRepository::queryProducts(const ProdukQuery &q)
     QString order = QStringLiteral("p.id DESC");
     // Equal keys newest first, so the list can re-sort what it loaded the same way.
     if (mostSold)
-        order = QStringLiteral("total_terjual DESC, p.nama ASC");
+        order = QStringLiteral("total_terjual DESC, p.nama ASC, p.id DESC");
     else if (q.sortBy == QLatin1String("name_asc"))
         order = QStringLiteral("p.nama ASC, p.id DESC");
     else if (q.sortBy == QLatin1String("name_desc"))
@@ -110,6 +110,19 @@ RowTable SqlProdukRepository::queryProducts(const ProdukQuery &q)
     RowTable table = d.queryTable(sql, args);
     attachSatuan(d, table);
     return table;
+}
+
+QHash<qint64, double> SqlProdukRepository::getTotalTerjual()
+{
+    const RowTable t = db().queryTable(
+        QStringLiteral("SELECT id_produk, SUM(jumlah) AS total_terjual FROM penjualan_detail GROUP BY id_produk"));
+    QHash<qint64, double> out;
+    out.reserve(t.rowCount());
+    for (qsizetype r = 0; r < t.rowCount(); ++r) {
+        if (!t.isNull(r, 0))
+            out.insert(rowval::intOr(t.cell(r, 0)), rowval::numberOr(t.cell(r, 1)));
+    }
+    return out;
 }
 
 Rows SqlProdukRepository::getProduk(int limit)

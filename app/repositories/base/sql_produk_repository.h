@@ -20,6 +20,7 @@ public:
     bool archiveProduk(qint64 id) override;
     bool restoreProduk(qint64 id) override;
     bool produkHasTransactions(qint64 id) override;
+    QHash<qint64, double> getTotalTerjual() override;
 
 protected:
     Database &db() { return m_source(); }

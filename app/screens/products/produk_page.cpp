@@ -334,8 +334,18 @@ void ProdukPage::changeSorting(const QString &value)
     // The rows on screen are all the rows of this filter: re-sorting them
     // beats reading 100,000 rows again. The server orders names by its own
     // collation, so there the database sorts.
-    if (!registry().isMysql() && m_model->sortLoaded(value))
-        return;
+    if (!registry().isMysql()) {
+        try {
+            QHash<qint64, double> terjual;
+            if (value == QLatin1String("most_sold"))
+                terjual = registry().get<BaseProdukRepository>().getTotalTerjual();
+            if (m_model->sortLoaded(value, terjual))
+                return;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("Gagal memuat produk: ") + QString::fromUtf8(e.what());
+            return;
+        }
+    }
     loadProduk();
 }
 
