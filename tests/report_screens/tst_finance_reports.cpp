@@ -582,11 +582,24 @@ private slots:
             QVERIFY2(flat.contains(QString(line).remove(QRegularExpression(QStringLiteral("\\s")))),
                 qPrintable(line + QStringLiteral(" missing in:\n") + text));
 
-        // A period without completed sales says so and offers no export.
-        page->setPeriod(kDay2.addDays(5), kDay2.addDays(5));
+        // A start after the end finds no sale: the page says so and offers no export.
+        page->setPeriod(kDay2, kDay1);
         zt::ui::click(page, "reportLoad");
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data penjualan"));
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
+    }
+
+    void profitSummaryTurnsRedOnALoss()
+    {
+        MenuSession s(QStringLiteral("owner"));
+        const Shop shop = addProducts(db());
+        addSale(db(), saleOf(QStringLiteral("R1"), kDay2, 9, 0, 10000, 10000),
+            { lineOf(shop.kopi, QStringLiteral("Kopi"), 1, 10000, 10000, 20000) });
+        auto *page = openFor<LaporanKeuntunganPage>(s, QStringLiteral("LaporanKeuntunganPage"));
+        QVERIFY(page);
+        QVERIFY(summaryText(page).contains(QStringLiteral("Total Keuntungan: -Rp 10.000")));
+        QVERIFY(zt::ui::need(page, "reportSummary")->styleSheet().contains(QStringLiteral("#c62828")));
+        QCOMPARE(page->model()->index(0, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0xc6, 0x28, 0x28));
     }
 
     void consignmentPage()
