@@ -15,5 +15,6 @@ public:
     virtual RowTable getBarangKonsinyasiLaku(qint64 idPemasok) = 0;
     // One transaction: header, links, paid marks and the expense row.
     virtual qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) = 0;
-    virtual Rows getLaporanKonsinyasi(const QString &start, const QString &end) = 0;
+    // The consignment lines of the completed sales of the period, newest sale first.
+    virtual RowTable getLaporanKonsinyasi(const QString &start, const QString &end) = 0;
 };

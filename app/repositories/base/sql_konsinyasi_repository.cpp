@@ -1,6 +1,8 @@
 #include "sql_konsinyasi_repository.h"
 
 #include "formats/iso_date.h"
+#include "repositories/dao/period_bounds.h"
+#include "repositories/dao/report_query.h"
 #include "repository_support.h"
 
 namespace {
@@ -82,12 +84,14 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
     return id;
 }
 
-Rows SqlKonsinyasiRepository::getLaporanKonsinyasi(const QString &start, const QString &end)
+RowTable SqlKonsinyasiRepository::getLaporanKonsinyasi(const QString &start, const QString &end)
 {
-    // A date alone as the end takes in the whole of that day.
-    const QString until = end.size() == 10 ? end + QStringLiteral("T23:59:59.999") : end;
+    // Held bills are not sold yet; a date alone as the end takes in the whole
+    // of that day and nothing of the next.
+    const PeriodBounds period = PeriodBounds::of(start, end);
     const QString c = QLatin1String(kLineCost);
-    return db().query(QStringLiteral("SELECT d.nama_produk, d.harga AS harga_jual, ") + c
+    return ReportQuery::table(db(),
+        QStringLiteral("SELECT d.nama_produk, d.harga AS harga_jual, ") + c
             + QStringLiteral(" AS harga_modal, d.jumlah, d.harga * d.jumlah AS total_jual, (") + c
             + QStringLiteral(") * d.jumlah AS total_modal, (d.harga - (") + c
             + QStringLiteral(")) * d.jumlah AS laba, d.status_setor_konsinyasi, "
@@ -95,7 +99,11 @@ Rows SqlKonsinyasiRepository::getLaporanKonsinyasi(const QString &start, const Q
                              "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
                              "LEFT JOIN produk pr ON pr.id = d.id_produk "
                              "LEFT JOIN pemasok ps ON ps.id = pr.id_pemasok "
-                             "WHERE (pr.is_konsinyasi = 1 OR d.is_konsinyasi = 1) "
-                             "AND p.tanggal >= ? AND p.tanggal <= ? ORDER BY p.tanggal DESC, d.id ASC"),
-        { start, until });
+                             "WHERE (pr.is_konsinyasi = 1 OR d.is_konsinyasi = 1) AND p.status = 'completed' AND ")
+            + period.condition(QStringLiteral("p.tanggal"))
+            + QStringLiteral(" ORDER BY p.tanggal DESC, p.id DESC, d.id ASC"),
+        period.args(),
+        { { "harga_jual", Figure::Kind::Real }, { "harga_modal", Figure::Kind::Real }, { "jumlah", Figure::Kind::Real },
+            { "total_jual", Figure::Kind::Real }, { "total_modal", Figure::Kind::Real }, { "laba", Figure::Kind::Real },
+            { "status_setor_konsinyasi", Figure::Kind::Integer } });
 }

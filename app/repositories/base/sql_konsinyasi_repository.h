@@ -10,7 +10,7 @@ public:
 
     RowTable getBarangKonsinyasiLaku(qint64 idPemasok) override;
     qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) override;
-    Rows getLaporanKonsinyasi(const QString &start, const QString &end) override;
+    RowTable getLaporanKonsinyasi(const QString &start, const QString &end) override;
 
 protected:
     Database &db() { return m_source(); }

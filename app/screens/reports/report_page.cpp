@@ -147,6 +147,8 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     connect(m_pdf, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { exportPdf(); }));
     connect(m_excel, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { exportExcel(); }));
     col->addWidget(m_exports);
+    m_aboveRows = new QVBoxLayout;
+    col->addLayout(m_aboveRows);
 
     m_state = new QLabel(body);
     m_state->setObjectName(QStringLiteral("reportState"));
@@ -162,6 +164,8 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(28);
     col->addWidget(m_view, 1);
+    m_belowRows = new QVBoxLayout;
+    col->addLayout(m_belowRows);
     refreshState();
 }
 
@@ -246,6 +250,7 @@ void ReportPage::refreshState()
         m_state->setStyleSheet(QStringLiteral("color: #757575;"));
         m_state->setText(m_options.emptyText);
     }
+    rowsShown(showRows);
 }
 
 void ReportPage::exportExcel()

@@ -60,6 +60,12 @@ protected:
     // Filters of the page, between the period and the load button.
     QVBoxLayout *filterArea() const { return m_filters; }
     QHBoxLayout *titleActions() const { return m_titleActions; }
+    // Parts of a page shown with its rows: above the table (after the export
+    // buttons) and below it.
+    QVBoxLayout *aboveRows() const { return m_aboveRows; }
+    QVBoxLayout *belowRows() const { return m_belowRows; }
+    // Called at the end of every refresh: whether the rows are shown.
+    virtual void rowsShown(bool shown) { Q_UNUSED(shown); }
     // Redraws the summary, the export buttons and the empty state.
     void refreshState();
     // The first load, once the page has been drawn.
@@ -80,6 +86,8 @@ private:
     QLabel *m_state = nullptr;
     QVBoxLayout *m_filters = nullptr;
     QHBoxLayout *m_titleActions = nullptr;
+    QVBoxLayout *m_aboveRows = nullptr;
+    QVBoxLayout *m_belowRows = nullptr;
     bool m_busy = false;
     bool m_error = false;
 };

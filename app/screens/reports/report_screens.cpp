@@ -1,5 +1,6 @@
 #include "report_screens.h"
 
+#include "finance_report_pages.h"
 #include "laporan_menu_page.h"
 #include "report_pages.h"
 #include "screens/shell/screen_catalog.h"
@@ -19,4 +20,10 @@ void registerReportScreens()
     add<LaporanSaldoStokPage>("LaporanSaldoStokPage");
     add<LaporanMutasiStokPage>("LaporanMutasiStokPage");
     add<LaporanBukuBesarZorvo>("LaporanBukuBesarZorvo");
+    add<LaporanHutangPage>("LaporanHutangPage");
+    add<LaporanBiayaPage>("LaporanBiayaPage");
+    add<LaporanFrekuensiPage>("LaporanFrekuensiPage");
+    add<LaporanJamSibukPage>("LaporanJamSibukPage");
+    add<LaporanKeuntunganPage>("LaporanKeuntunganPage");
+    add<LaporanKonsinyasiPage>("LaporanKonsinyasiPage");
 }
