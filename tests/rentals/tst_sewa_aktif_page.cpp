@@ -1,3 +1,4 @@
+#include "../printing/loopback_printer.h"
 #include "rentals/unit_board.h"
 #include "rentals_page_fixture.h"
 #include "screens/rentals/sewa_aktif_page.h"
@@ -118,10 +119,16 @@ private slots:
         addContract(
             { .noFaktur = QStringLiteral("SW-LATER"), .due = at(7, 16, 30), .status = QVariant(), .unit = tenda });
         addContract({ .noFaktur = QStringLiteral("SW-OPEN"), .due = QVariant(), .unit = tenda });
-        addContract({ .noFaktur = QStringLiteral("SW-DONE"),
+        const qint64 done = addContract({ .noFaktur = QStringLiteral("SW-DONE"),
             .due = at(2, 10, 0),
             .status = QStringLiteral("selesai"),
             .unit = tenda });
+        Session::db().exec(QStringLiteral("UPDATE penjualan SET denda_sewa = 25000, waktu_kembali_aktual = "
+                                          "'2026-03-03T08:15:00.000' WHERE id = ?"),
+            { done });
+        Session::db().exec(
+            QStringLiteral("UPDATE penjualan_detail SET serial_number = ' SN-1, SN-2 ' WHERE id_penjualan = ?"),
+            { done });
         addContract({ .noFaktur = QStringLiteral("EXT-1-123456"),
             .due = at(1, 10, 0),
             .status = QStringLiteral("perpanjangan"),
@@ -183,10 +190,13 @@ private slots:
         tabs->setCurrentIndex(2);
         ui::settle();
         QCOMPARE(cards(page).size(), 1);
-        QWidget *done = cards(page).first();
-        QCOMPARE(cardText(done, "sewaCardBadgeText"), QStringLiteral("SELESAI DIKEMBALIKAN"));
-        QCOMPARE(buttonsOf(done), (QStringList { QStringLiteral("WA Bukti"), QStringLiteral("Cetak Bukti") }));
-        QVERIFY(cardText(done, "sewaCardKembali") != QLatin1String("<none>"));
+        QWidget *doneCard = cards(page).first();
+        QCOMPARE(cardText(doneCard, "sewaCardBadgeText"), QStringLiteral("SELESAI DIKEMBALIKAN"));
+        QCOMPARE(buttonsOf(doneCard), (QStringList { QStringLiteral("WA Bukti"), QStringLiteral("Cetak Bukti") }));
+        QCOMPARE(cardText(doneCard, "sewaCardKembali"), QStringLiteral("03 Mar 2026, 08:15"));
+        QCOMPARE(cardText(doneCard, "sewaCardDenda"), QStringLiteral("Rp 25.000"));
+        QCOMPARE(
+            cardText(doneCard, "sewaCardItem"), QStringLiteral("Tenda Dome (2 Unit \u00D7 3.0 Hari) [SN: SN-1, SN-2]"));
         zt::saveScreenshot(page, QStringLiteral("sewa_aktif_tab2"));
 
         // A product name finds the contract in its tab; the clear button empties the field.
@@ -376,6 +386,44 @@ private slots:
         QVERIFY(page->showRoomBoard());
         QCOMPARE(tileOf(page, QStringLiteral("Kamar 101")).data(UnitBoardModel::StatusTextRole).toString(),
             QStringLiteral("Terisi"));
+    }
+
+    // The card's print button reprints through the receipt printer: the
+    // sale receipt while the contract runs, the return proof once finished.
+    void reprintFromTheCard_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("active") << "aktif"
+                                << "Cetak Struk" << QByteArray("SW-1");
+        QTest::newRow("finished") << "selesai"
+                                  << "Cetak Bukti" << QByteArray("BUKTI PENGEMBALIAN SEWA");
+    }
+    void reprintFromTheCard()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, button);
+        QFETCH(QByteArray, printed);
+        FixedClock clock(kNow);
+        Session s;
+        LoopbackPrinter printer;
+        QSettings prefs;
+        prefs.setValue(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        prefs.setValue(QStringLiteral("printer_type"), QStringLiteral("tcp"));
+        prefs.setValue(QStringLiteral("printer_port"), printer.port());
+        addContract({ .noFaktur = QStringLiteral("SW-1"), .due = at(6, 10, 0), .status = status });
+        auto *page = s.push<SewaAktifPage>(QStringLiteral("SewaAktifPage"));
+        QVERIFY(ui::waitUntil([&] { return !page->isLoading(); }));
+        ui::need<QTabBar>(page, "sewaTabs")->setCurrentIndex(status == QLatin1String("selesai") ? 2 : 0);
+        ui::settle();
+        auto *cetak = ui::need<QPushButton>(cards(page).first(), "sewaCetakButton");
+        QCOMPARE(cetak->text(), button);
+        ui::click(cetak);
+        QVERIFY(ui::waitUntil([&] { return printer.received().contains(printed); }));
+        QVERIFY(printer.received().contains("Tenda Dome"));
+        // Nothing stored changed.
+        QCOMPARE(Session::db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toInt(), 1);
     }
 
     // The reminder from a card: the renter's number and the message go into

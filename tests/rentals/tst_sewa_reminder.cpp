@@ -2,6 +2,7 @@
 #include "test_registry.h"
 
 #include "rentals/sewa_reminder.h"
+#include "screens/rentals/sewa_actions.h"
 
 #include <QSettings>
 #include <QTest>
@@ -255,5 +256,97 @@ private slots:
     }
 };
 
+// What the reprint hands to the printer for a contract row.
+class TstSewaReprint : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    // A finished contract reprints its return proof with the fine that was
+    // charged and no remaining rent.
+    void finishedPrintsTheReturnProof()
+    {
+        const Row c { { QStringLiteral("no_faktur"), QStringLiteral("SW-9") },
+            { QStringLiteral("status_sewa"), QStringLiteral("selesai") },
+            { QStringLiteral("catatan_nota"), QStringLiteral("lecet sedikit") },
+            { QStringLiteral("denda_sewa"), QStringLiteral("25000") },
+            { QStringLiteral("detail_items"),
+                lines({ rentalLine(QStringLiteral("Tenda"), {}),
+                    Row { { QStringLiteral("nama_produk"), QStringLiteral("Denda") } } }) } };
+        QVERIFY(SewaActions::isBuktiPengembalian(c));
+        const PrinterHelper::PengembalianSlip slip = SewaActions::buktiPengembalianUlang(c);
+        QCOMPARE(slip.catatan, QStringLiteral("lecet sedikit"));
+        QCOMPARE(slip.items.size(), 2); // every line, rental or not
+        QCOMPARE(slip.jenisKas, QStringLiteral("Tunai"));
+        QCOMPARE(slip.penjualan, c);
+        QCOMPARE(slip.sisaSewa, 0.0);
+        QCOMPARE(slip.denda, 25000.0);
+    }
+
+    void otherStatesPrintTheReceipt_data()
+    {
+        QTest::addColumn<QVariant>("status");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("absent is active") << QVariant() << "aktif";
+        QTest::newRow("active") << QVariant(QStringLiteral("aktif")) << "aktif";
+        QTest::newRow("extension sale") << QVariant(QStringLiteral("perpanjangan")) << "perpanjangan";
+    }
+    void otherStatesPrintTheReceipt()
+    {
+        QFETCH(QVariant, status);
+        QFETCH(QString, printed);
+        Row c { { QStringLiteral("no_faktur"), QStringLiteral("SW-1") },
+            { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
+            { QStringLiteral("total"), QStringLiteral("300000") }, { QStringLiteral("bayar"), 350000.0 },
+            { QStringLiteral("kembalian"), 50000.0 }, { QStringLiteral("diskon_nominal"), 1000.0 },
+            { QStringLiteral("pajak_nominal"), 2000.0 }, { QStringLiteral("biaya_layanan"), 3000.0 },
+            { QStringLiteral("catatan_nota"), QStringLiteral("titip") },
+            { QStringLiteral("waktu_ambil_sewa"), QStringLiteral("2026-03-04T09:00:00.000") },
+            { QStringLiteral("waktu_kembali_rencana"), QStringLiteral("2026-03-07T09:00:00.000") },
+            { QStringLiteral("jenis_jaminan"), QStringLiteral("KTP") },
+            { QStringLiteral("detail_jaminan"), QStringLiteral("3201") },
+            { QStringLiteral("sewa_items"), lines({ rentalLine(QStringLiteral("Tenda"), {}) }) } };
+        if (!status.isNull())
+            c.insert(QStringLiteral("status_sewa"), status);
+        QVERIFY(!SewaActions::isBuktiPengembalian(c));
+        const StrukRequest r = SewaActions::strukUlang(c);
+        QCOMPARE(r.items.size(), 1);
+        QCOMPARE(r.customerName, QStringLiteral("Budi"));
+        QCOMPARE(r.invoiceNumber, QStringLiteral("SW-1"));
+        QCOMPARE(r.customerPhone, QStringLiteral("0812"));
+        QCOMPARE(r.total, 300000.0);
+        QCOMPARE(r.amountPaid, 350000.0);
+        QCOMPARE(r.change, 50000.0);
+        QCOMPARE(r.diskonFaktur, 1000.0);
+        QCOMPARE(r.totalPajak, 2000.0);
+        QCOMPARE(r.serviceCharge, 3000.0);
+        QCOMPARE(r.catatanNota, QStringLiteral("titip"));
+        QVERIFY(r.isTransaksiSewa);
+        QCOMPARE(r.statusSewa, printed);
+        QCOMPARE(r.waktuAmbilSewa, QStringLiteral("2026-03-04T09:00:00.000"));
+        QCOMPARE(r.waktuKembaliRencana, QStringLiteral("2026-03-07T09:00:00.000"));
+        QCOMPARE(r.waktuKembaliAktual, QString());
+        QCOMPARE(r.jenisJaminan, QStringLiteral("KTP"));
+        QCOMPARE(r.detailJaminan, QStringLiteral("3201"));
+        QCOMPARE(r.dendaSewa, 0.0);
+        // No cash type stored: the receipt prints its own default.
+        QVERIFY(!r.jenisKas.has_value());
+        // Nothing of the sale's old debt, savings or split payments.
+        QCOMPARE(r.hutangLama, 0.0);
+        QCOMPARE(r.bayarTabungan, 0.0);
+        QVERIFY(r.paymentDetails.isEmpty());
+    }
+
+    void absentValuesOfTheReceipt()
+    {
+        const StrukRequest r = SewaActions::strukUlang({ { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") } });
+        QCOMPARE(r.invoiceNumber, QStringLiteral("-"));
+        QCOMPARE(r.customerName, QString());
+        QCOMPARE(r.total, 0.0);
+        QCOMPARE(r.jenisKas.value_or(QString()), QStringLiteral("QRIS"));
+        QVERIFY(r.items.isEmpty());
+    }
+};
+
 ZORVO_TEST(TstSewaReminder)
+ZORVO_TEST(TstSewaReprint)
 #include "tst_sewa_reminder.moc"
