@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QToolButton>
@@ -348,8 +350,10 @@ private slots:
         QCOMPARE(s.app.currentScreen(), page);
         QVERIFY(!ShellSession::openDialog(QStringLiteral("sewaTileSheet")));
 
-        // A taken unit offers its contract's three actions.
-        tapTile(page, tileOf(page, QStringLiteral("Kamar 103")));
+        // A taken unit offers its contract's three actions, even with stock left.
+        QVERIFY(
+            page->boardModel()->tile(tileOf(page, QStringLiteral("Kamar 105 Suite Keluarga Besar")).row()).stock > 0);
+        tapTile(page, tileOf(page, QStringLiteral("Kamar 105 Suite Keluarga Besar")));
         auto *sheet = ShellSession::openDialog(QStringLiteral("sewaTileSheet"));
         QVERIFY(sheet);
         QCOMPARE(ui::need<QPushButton>(sheet, "sewaTilePerpanjang")->text(), QStringLiteral("Perpanjang Sewa"));
@@ -361,7 +365,7 @@ private slots:
         QVERIFY(plugins.launcher->launched.first().toString().startsWith(QStringLiteral("https://wa.me/6281234567?")));
         QVERIFY(QUrlQuery(plugins.launcher->launched.first())
                     .queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded)
-                    .contains(QStringLiteral("No. Kontrak: *K-103*")));
+                    .contains(QStringLiteral("No. Kontrak: *K-105*")));
 
         // The board's search looks at unit names only.
         ui::type(page, "sewaSearch", QStringLiteral("Dewi"));
@@ -386,6 +390,27 @@ private slots:
         QVERIFY(page->showRoomBoard());
         QCOMPARE(tileOf(page, QStringLiteral("Kamar 101")).data(UnitBoardModel::StatusTextRole).toString(),
             QStringLiteral("Terisi"));
+    }
+
+    // Cards are made as the list scrolls: all of a long list can be reached.
+    void longListGrowsAsItScrolls()
+    {
+        FixedClock clock(kNow);
+        Session s;
+        for (int i = 0; i < 35; ++i)
+            addContract({ .noFaktur = QStringLiteral("SW-%1").arg(i, 2, 10, QLatin1Char('0')), .due = at(6, 10, 0) });
+        auto *page = s.push<SewaAktifPage>(QStringLiteral("SewaAktifPage"));
+        QVERIFY(ui::waitUntil([&] { return !page->isLoading(); }));
+        const int first = int(cards(page).size());
+        QVERIFY(first < 35);
+        QScrollBar *bar = ui::need<QScrollArea>(page, "sewaList")->verticalScrollBar();
+        for (int round = 0; round < 5 && cards(page).size() < 35; ++round) {
+            ui::settle();
+            bar->setValue(bar->maximum());
+            ui::settle();
+        }
+        QCOMPARE(cards(page).size(), 35);
+        QCOMPARE(cardText(cards(page).last(), "sewaCardFaktur"), QStringLiteral("SW-00"));
     }
 
     // The card's print button reprints through the receipt printer: the
