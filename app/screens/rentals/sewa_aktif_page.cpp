@@ -26,8 +26,6 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -389,11 +387,7 @@ SewaAktifPage::SewaAktifPage(QWidget *parent)
 
     auth_ui::setUpButtons(this);
     rebuild();
-    QPointer<SewaAktifPage> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->loadInitialData();
-    });
+    QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadInitialData(); }));
 }
 
 int SewaAktifPage::selectedTab() const
@@ -411,7 +405,6 @@ Rows SewaAktifPage::filteredList() const
 
 void SewaAktifPage::loadInitialData()
 {
-    QPointer<SewaAktifPage> self(this);
     m_isLoading = true;
     rebuild();
     try {
@@ -420,8 +413,6 @@ void SewaAktifPage::loadInitialData()
         Rows units = repo.getUnitSewaMasterList();
         Rows kas = repo.getJenisKas();
         const SewaStatus::Counts counts = SewaStatus::count(daftar, SewaContract::now());
-        if (!self)
-            return;
         m_daftarSewa = std::move(daftar);
         m_unitSewaList = std::move(units);
         m_jenisKasList = std::move(kas);
@@ -432,8 +423,6 @@ void SewaAktifPage::loadInitialData()
         qDebug().noquote() << QStringLiteral("[SewaAktifPage] Error loading data: ")
                 + errorText(std::current_exception());
     }
-    if (!self)
-        return;
     m_isLoading = false;
     rebuild();
 }
@@ -744,7 +733,6 @@ void SewaAktifPage::showTileSheet(const Row &contract)
         text(contract, "no_faktur", QStringLiteral("-")) + QStringLiteral(" \u2022 ")
             + text(contract, "nama", QStringLiteral("Penyewa")),
         sheet, true));
-    QPointer<SewaAktifPage> self(this);
     auto entry = [&](const QString &name, const QString &icon, const QColor &color, const QString &caption,
                      std::function<void(SewaAktifPage *)> act) {
         auto *b = new QPushButton(Icons::icon(icon, color, 20), caption, sheet);
@@ -752,10 +740,9 @@ void SewaAktifPage::showTileSheet(const Row &contract)
         b->setMinimumHeight(44);
         b->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:6px 12px;border:none;"
                                         "background:transparent;}QPushButton:hover{background:#F5F5F5;}"));
-        connect(b, &QPushButton::clicked, this, ScreenGuard::slot(this, [self, sheet, act] {
+        connect(b, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, sheet, act] {
             sheet->close();
-            if (self)
-                act(self);
+            act(this);
         }));
         col->addWidget(b);
     };
@@ -779,18 +766,10 @@ SewaSheetContext SewaAktifPage::sheetContext() const
 
 void SewaAktifPage::showPengembalianModal(const Row &contract)
 {
-    QPointer<SewaAktifPage> self(this);
-    showPengembalianSheet(this, contract, sheetContext(), [self] {
-        if (self)
-            self->loadInitialData();
-    });
+    showPengembalianSheet(this, contract, sheetContext(), ScreenGuard::slot(this, [this] { loadInitialData(); }));
 }
 
 void SewaAktifPage::showPerpanjangModal(const Row &contract)
 {
-    QPointer<SewaAktifPage> self(this);
-    showPerpanjangSheet(this, contract, sheetContext(), [self] {
-        if (self)
-            self->loadInitialData();
-    });
+    showPerpanjangSheet(this, contract, sheetContext(), ScreenGuard::slot(this, [this] { loadInitialData(); }));
 }
