@@ -1,5 +1,12 @@
+#include "../catalog/catalog_support.h"
+#include "engines.h"
 #include "test_case.h"
 #include "test_registry.h"
+
+#include "formats/iso_date.h"
+#include "rentals/sewa_contract.h"
+#include "repositories/mysql/mysql_transaksi_repository.h"
+#include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include "rentals/sewa_status.h"
 #include "rentals/unit_board.h"
@@ -366,5 +373,70 @@ private slots:
     }
 };
 
+// The rules read the rows of either engine alike: the server hands every
+// value over as text.
+class TstSewaStatusEngines : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void rowsOfBothEngines_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void rowsOfBothEngines()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo
+            = ct::repository<BaseTransaksiRepository, SqliteTransaksiRepository, MysqlTransaksiRepository>(engine, *db);
+        const qint64 unit = db->insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga_jual"), 150000.0 },
+                { QStringLiteral("current_stock"), 1.0 }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Malam") } });
+        auto store = [&](const QString &faktur, const QString &status, const QDateTime &due, double bayar) {
+            SaleToSave sale;
+            sale.header = { { QStringLiteral("no_faktur"), faktur }, { QStringLiteral("tanggal"), IsoDate::now() },
+                { QStringLiteral("total"), 300000.0 }, { QStringLiteral("bayar"), bayar },
+                { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("nama"), QStringLiteral("Sari") },
+                { QStringLiteral("no_hp"), QStringLiteral("0812") },
+                { QStringLiteral("status"), QStringLiteral("completed") }, { QStringLiteral("is_transaksi_sewa"), 1 },
+                { QStringLiteral("status_sewa"), status },
+                { QStringLiteral("waktu_kembali_rencana"), IsoDate::toText(due) } };
+            sale.lines = { { { QStringLiteral("id_produk"), unit },
+                { QStringLiteral("nama_produk"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga"), 150000.0 },
+                { QStringLiteral("jumlah"), 2.0 }, { QStringLiteral("satuan"), QStringLiteral("Unit") },
+                { QStringLiteral("subtotal"), 300000.0 }, { QStringLiteral("is_sewa"), 1 },
+                { QStringLiteral("durasi_sewa"), 1.5 },
+                { QStringLiteral("satuan_durasi"), QStringLiteral("Malam") } } };
+            repo->simpanPenjualanLengkap(sale);
+        };
+        const QDateTime now = QDateTime::currentDateTime();
+        store(QStringLiteral("S-LATE"), QStringLiteral("aktif"), now.addSecs(-3900), 100000);
+        store(QStringLiteral("S-DONE"), QStringLiteral("selesai"), now.addDays(-3), 300000);
+
+        const Rows rows = repo->getDaftarSewa(QStringLiteral("semua"));
+        QCOMPARE(rows.size(), 2);
+        const SewaStatus::Counts n = SewaStatus::count(rows, now);
+        QCOMPARE(n.aktif, 1);
+        QCOMPARE(n.terlambat, 1);
+        QCOMPARE(SewaStatus::filtered(rows, SewaStatus::TabSelesai, QStringLiteral("kamar"), now).size(), 1);
+        const Row &late = rows.first();
+        QCOMPARE(late.value(QStringLiteral("no_faktur")).toString(), QStringLiteral("S-LATE"));
+        QCOMPARE(SewaStatus::deadlineBadge(late, now).label, QStringLiteral("TERLAMBAT 1 JAM 5 MNT"));
+        QCOMPARE(SewaStatus::sisaBayar(late), 200000.0);
+        const Rows lines = SewaStatus::rentalLines(late);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(SewaStatus::lineText(lines.first()), QStringLiteral("Kamar 7 (2 Unit \u00D7 1.5 Malam)"));
+
+        const QList<UnitBoard::Tile> tiles = UnitBoard::build(repo->getUnitSewaMasterList(), rows, QString(), now);
+        QCOMPARE(tiles.size(), 1);
+        QCOMPARE(tiles.first().state, UnitBoard::TileState::Terlambat);
+        QCOMPARE(tiles.first().penyewa, QStringLiteral("Sari"));
+        QCOMPARE(tiles.first().satuanDurasi, QStringLiteral("Malam"));
+    }
+};
+
 ZORVO_TEST(TstSewaStatus)
+ZORVO_TEST(TstSewaStatusEngines)
 #include "tst_sewa_status.moc"
