@@ -280,6 +280,26 @@ private slots:
         QCOMPARE(cards(page).size(), 2);
     }
 
+    // The sale detail page of a running rental opens this screen.
+    void openedFromTheSaleDetail()
+    {
+        FixedClock clock(kNow);
+        Session s;
+        const qint64 id = addContract({ .noFaktur = QStringLiteral("SW-1"), .due = at(6, 10, 0) });
+        auto *detail = new DetailPenjualanPage(id);
+        s.app.push(detail);
+        ShellSession::settle();
+        QVERIFY(ui::waitUntil([&] { return ui::find<QPushButton>(detail, "detailProsesKembali") != nullptr; }));
+        ui::click(ui::need<QPushButton>(detail, "detailProsesKembali"));
+        auto *page = qobject_cast<SewaAktifPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        QVERIFY(ui::waitUntil([&] { return !page->isLoading(); }));
+        QCOMPARE(cards(page).size(), 1);
+        s.app.pop();
+        ui::settle();
+        QCOMPARE(s.app.currentScreen(), detail);
+    }
+
     // Five tile states; a free tile opens the sales page and the board
     // reloads when it closes; an empty one does nothing; a taken one offers
     // its contract's actions.
