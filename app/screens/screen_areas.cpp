@@ -9,6 +9,7 @@
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
+#include "screens/rentals/rentals_screens.h"
 #include "screens/reports/report_screens.h"
 #include "screens/sales/sales_screens.h"
 #include "screens/settings/settings_screens.h"
@@ -34,6 +35,7 @@ void registerScreenAreas()
         registerHomeScreens();
         registerAccountingScreens();
         registerReportScreens();
+        registerRentalsScreens();
         return true;
     }();
     (void)done;

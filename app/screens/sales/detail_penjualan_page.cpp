@@ -7,6 +7,7 @@
 #include "sales_history/sale_outputs.h"
 #include "sales_history/sale_texts.h"
 #include "screens/cash/cash_ui.h"
+#include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
@@ -314,10 +315,11 @@ QWidget *DetailPenjualanPage::buildSewaBlock()
         ret->setObjectName(QStringLiteral("detailProsesKembali"));
         ret->setMinimumHeight(38);
         connect(ret, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+            // A screen of the catalogue, not a named route.
             AppNavigator *nav = AppNavigator::of(this);
-            QWidget *page = nav ? nav->createRoute(QStringLiteral("SewaAktifPage")) : nullptr;
-            if (!page)
+            if (!nav)
                 return;
+            QWidget *page = ScreenCatalog::create(QStringLiteral("SewaAktifPage"));
             connect(page, &QObject::destroyed, this, ScreenGuard::slot(this, [this] { loadDetail(); }));
             nav->push(page);
         }));

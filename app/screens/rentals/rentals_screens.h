@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the rentals screens with the screen catalogue.
+void registerRentalsScreens();
