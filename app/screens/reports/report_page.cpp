@@ -111,7 +111,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_filters = new QVBoxLayout;
     col->addLayout(m_filters);
     if (m_options.loadButton) {
-        m_load = new QPushButton(QStringLiteral("Tampilkan Laporan"), body);
+        m_load = new QPushButton(m_options.loadText, body);
         m_load->setObjectName(QStringLiteral("reportLoad"));
         m_load->setMinimumHeight(38);
         connect(m_load, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { reload(); }));
