@@ -461,8 +461,7 @@ SewaReport sewaReport(const Rows &raw, const std::function<Rows(qint64)> &linesO
             unitLines << mapText(line, QStringLiteral("nama_produk"), QStringLiteral("-")) + QStringLiteral(" (")
                     + Rupiah::quantity(jumlah) + QStringLiteral(" x ")
                     + QString::number(qint64(mapReal(line, QStringLiteral("durasi_sewa"), 1))) + u' '
-                    + mapText(line, QStringLiteral("satuan_durasi"), QStringLiteral("Hari")) + QStringLiteral(", ")
-                    + money(mapReal(line, QStringLiteral("subtotal"), 0)) + u')';
+                    + mapText(line, QStringLiteral("satuan_durasi"), QStringLiteral("Hari")) + u')';
         }
         rep.contracts.appendRow({ id, row.value(QStringLiteral("no_faktur")), row.value(QStringLiteral("tanggal")),
             row.value(QStringLiteral("status_sewa")),

@@ -586,9 +586,11 @@ private slots:
             (QStringList { QStringLiteral("SW-1 / Rina"), QStringLiteral("SW-2 / Pelanggan Umum"),
                 QStringLiteral("EXT-1 / Rina") }));
         QCOMPARE(column(page, 1).at(2).section(QStringLiteral(" • "), 1), QStringLiteral("Perpanjangan"));
-        QCOMPARE(column(page, 2).at(1),
-            QStringLiteral("Kamera (1 x 2 Minggu, Rp 100.000); Tenda (1.5 x 1 Hari, Rp 50.000)"));
-        QCOMPARE(column(page, 3).first(), QStringLiteral("Jaminan: KTP (3201-01)"));
+        QCOMPARE(column(page, 2).at(1), QStringLiteral("Kamera (1 x 2 Minggu); Tenda (1.5 x 1 Hari)"));
+        QCOMPARE(column(page, 3),
+            (QStringList { QStringLiteral("KTP (3201-01)"), QStringLiteral("SIM"), QStringLiteral("-") }));
+        QCOMPARE(column(page, 6), (QStringList { QString(), QStringLiteral("Rp 20.000"), QString() }));
+        QCOMPARE(column(page, 7), (QStringList { QStringLiteral("Rp 200.000"), QString(), QString() }));
         QVERIFY(column(page, 4).at(1).startsWith(QStringLiteral("Kembali: ")));
         QCOMPARE(summaryText(page),
             QStringLiteral("Total Kontrak Sewa: 3 (1 Aktif, 2 Selesai)\nPendapatan Sewa Murni: Rp 490.000\n"

@@ -42,6 +42,17 @@ Column moneyColumn(const QString &header, const QString &key, QColor color = {})
     return c;
 }
 
+// An amount shown only when above 0: a fine or a debt that is not there.
+Column positiveColumn(const QString &header, const QString &key, QColor color)
+{
+    return { header,
+        [key](const RowTable &t, qsizetype r) {
+            const double v = real(t.value(r, key));
+            return v > 0 ? money(v) : QString();
+        },
+        kRight, [color](const RowTable &, qsizetype) { return color; } };
+}
+
 // A stored time in the given pattern; empty when it does not read.
 QString shownTime(const QVariant &value, const QString &pattern)
 {
@@ -275,7 +286,7 @@ LaporanSewaPage::LaporanSewaPage(QWidget *parent)
         textColumn(QStringLiteral("Unit Sewa"), QStringLiteral("unit_lines")),
         { QStringLiteral("Jaminan"),
             [](const RowTable &t, qsizetype r) -> QString {
-                QString s = QStringLiteral("Jaminan: ") + text(t, r, QStringLiteral("jenis_jaminan"));
+                QString s = text(t, r, QStringLiteral("jenis_jaminan"));
                 const QString detail = text(t, r, QStringLiteral("detail_jaminan"), QString());
                 if (!detail.isEmpty())
                     s += QStringLiteral(" (") + detail + u')';
@@ -289,8 +300,8 @@ LaporanSewaPage::LaporanSewaPage(QWidget *parent)
                 return QStringLiteral("Batas: ") + sewaDateText(t.value(r, QStringLiteral("waktu_kembali_rencana")));
             } },
         moneyColumn(QStringLiteral("Nilai Sewa"), QStringLiteral("nilai_sewa_murni")),
-        moneyColumn(QStringLiteral("Denda"), QStringLiteral("denda_sewa"), kOrange),
-        moneyColumn(QStringLiteral("Sisa Piutang / DP"), QStringLiteral("sisa_hutang"), kRed),
+        positiveColumn(QStringLiteral("Denda"), QStringLiteral("denda_sewa"), kOrange),
+        positiveColumn(QStringLiteral("Sisa Piutang / DP"), QStringLiteral("sisa_hutang"), kRed),
         moneyColumn(QStringLiteral("Total Pendapatan"), QStringLiteral("total_pendapatan"), kGreen),
     });
 
