@@ -99,6 +99,7 @@ void seedReturns(Database &db, const QDate &day)
     retur(db, jual, QStringLiteral("RJ-1"), at(day, 10), 50000, QStringLiteral("INV-9"), QStringLiteral("Rusak"));
     retur(db, jual, QStringLiteral("RJ-2"), at(day, 23, 59, 30), 25000, {}, QStringLiteral(""));
     retur(db, jual, QStringLiteral("RJ-0"), at(day.addDays(-1), 12), 99000, QStringLiteral("INV-8"));
+    retur(db, jual, QStringLiteral("RJ-3"), at(day.addDays(1), 0), 11000, QStringLiteral("INV-7"));
     retur(db, beli, QStringLiteral("RB-1"), at(day, 8), 10000, {}, QStringLiteral("Cacat pabrik"));
     retur(db, beli, QStringLiteral("RB-2"), at(day, 9), 25000, {}, QStringLiteral(""));
     retur(db, beli, QStringLiteral("RB-3"), at(day, 11), 40000);

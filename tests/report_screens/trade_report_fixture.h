@@ -35,7 +35,8 @@ void konversiMovement(Database &db, qint64 produk, const QString &jenis, double 
     const QString &when, const QString &referensi = QStringLiteral("Konversi Stok"));
 
 // Returns: JUAL RJ-1 50.000 and RJ-2 25.000 (the last second of the day);
-// BELI RB-1..3 of 10.000, 25.000 and 40.000; one of each kind the day before.
+// BELI RB-1..3 of 10.000, 25.000 and 40.000; one of each kind the day before
+// and RJ-3 at midnight after the day.
 void seedReturns(Database &db, const QDate &day);
 // Purchases recorded on the day: P-1 150.000 (CV Maju), P-2 without a total
 // (its lines: 25.000) from an empty supplier name at 23:00, P-3 40.000

@@ -719,6 +719,39 @@ private slots:
             QVERIFY2(squeeze(text).contains(squeeze(line)), qPrintable(line + QStringLiteral(" missing in:\n") + text));
     }
 
+    void datePickerRanges_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("start");
+        const QDate t = today();
+        QTest::newRow("conversions") << QStringLiteral("LaporanKonversiPage") << QDate(2023, 1, 1) << t;
+        QTest::newRow("purchases") << QStringLiteral("LaporanPembelianPage") << QDate(2023, 1, 1) << t;
+        QTest::newRow("sales returns") << QStringLiteral("LaporanReturJualPage") << QDate(2023, 1, 1) << t;
+        QTest::newRow("salesmen") << QStringLiteral("LaporanSalesmanPage") << QDate(2020, 1, 1) << t;
+        QTest::newRow("rentals") << QStringLiteral("LaporanSewaPage") << QDate(2020, 1, 1)
+                                 << QDate(t.year(), t.month(), 1);
+    }
+    void datePickerRanges()
+    {
+        QFETCH(QString, route);
+        QFETCH(QDate, first);
+        QFETCH(QDate, start);
+        MenuSession s(QStringLiteral("owner"));
+        ReportPage *page = openRoute(s, route);
+        QVERIFY(page);
+        for (const char *name : { "reportStartDate", "reportEndDate" }) {
+            auto *box = zt::ui::need<QDateEdit>(page, name);
+            QCOMPARE(box->minimumDate(), first);
+            QVERIFY(box->maximumDate() >= today().addYears(10));
+        }
+        QCOMPARE(page->startDate(), start);
+        QCOMPARE(page->endDate(), today());
+        QCOMPARE(page->model()->rowCount(), 0);
+        QVERIFY(zt::ui::need(page, "reportState")->isVisible());
+        zt::saveScreenshot(page->window(), QStringLiteral("report_trade_empty_") + route);
+    }
+
     void failedLoadIsShown_data()
     {
         QTest::addColumn<QString>("route");
