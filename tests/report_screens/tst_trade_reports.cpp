@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -713,6 +714,11 @@ private slots:
         QVERIFY(page);
         zt::ui::click(page, "reportExportPdf");
         QCOMPARE(platform.printing->calls, 1);
+        if (const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QFile out(dir + QStringLiteral("/report_trade_pdf_") + route + QStringLiteral(".pdf"));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(platform.printing->pdf);
+        }
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));
         for (const QString &line : lines)
