@@ -348,6 +348,47 @@ private slots:
         QCOMPARE(doc.fileBase, QStringLiteral("Laporan_Salesman_2026-03-14"));
     }
 
+    // Cells of rows that lack a value or hold one that does not read: only a
+    // missing text becomes "-", an unreadable time "-" in both exports.
+    void documentCellsOfOddRows()
+    {
+        const QDate d(2026, 3, 14);
+        RowTable log({ QStringLiteral("timestamp"), QStringLiteral("tanggal"), QStringLiteral("no_referensi"),
+            QStringLiteral("id_produk"), QStringLiteral("jenis"), QStringLiteral("qty"),
+            QStringLiteral("harga_modal") });
+        log.appendRow(
+            { zt_trade::at(d, 7, 5), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant() });
+        log.appendRow({ zt_trade::at(d, 7), QStringLiteral("kemarin"), QStringLiteral("KS/9"), qint64(3),
+            QStringLiteral("OUT"), QStringLiteral("1500"), 10.0 });
+        const ReportDocument k = konversiDocument(log, d, d);
+        QCOMPARE(k.sheet.at(4),
+            (QVariantList { QStringLiteral("14 Mar 2026 07:05"), QStringLiteral("-"), QStringLiteral("-"),
+                QStringLiteral("-"), 0.0, 0.0 }));
+        QCOMPARE(k.pdfRows.at(1),
+            (QStringList { QStringLiteral("-"), QStringLiteral("KS/9"), QStringLiteral("3"), QStringLiteral("OUT"),
+                QStringLiteral("1.500"), QStringLiteral("Rp 10") }));
+
+        RowTable beli({ QStringLiteral("no_faktur"), QStringLiteral("created_at"), QStringLiteral("supplier"),
+            QStringLiteral("total") });
+        beli.appendRow({ QVariant(), QStringLiteral("bukan tanggal"), QStringLiteral(""), 5000.0 });
+        beli.appendRow({ QStringLiteral("P-9"), QVariant(), QVariant(), QVariant() });
+        const ReportDocument p = pembelianDocument(beli, d, d);
+        QCOMPARE(p.sheet.at(4), (QVariantList { QStringLiteral("-"), QStringLiteral("-"), QString(), 5000.0 }));
+        QCOMPARE(p.pdfRows.at(1),
+            (QStringList { QStringLiteral("P-9"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Rp 0") }));
+
+        RowTable retur({ QStringLiteral("no_retur"), QStringLiteral("tanggal"), QStringLiteral("keterangan"),
+            QStringLiteral("total_nominal") });
+        retur.appendRow(
+            { QStringLiteral("RB-9"), QStringLiteral("rusak"), QStringLiteral(""), QStringLiteral("7500") });
+        const ReportDocument r = returDocument(ReturKind::Beli, retur, d, d.addDays(1));
+        QCOMPARE(r.sheet.at(4), (QVariantList { QStringLiteral("RB-9"), QStringLiteral("-"), QString(), 7500.0 }));
+        QCOMPARE(r.fileBase, QStringLiteral("Laporan_Retur_Beli_2026-03-14"));
+        QCOMPARE(r.sheet.at(1).first().toString(), QStringLiteral("Periode: 2026-03-14 s/d 2026-03-15"));
+        QCOMPARE(r.ringkasan,
+            (QStringList { QStringLiteral("Total Transaksi : 1"), QStringLiteral("Total Refund : Rp 7.500") }));
+    }
+
     void purchaseAmount_data()
     {
         QTest::addColumn<QVariant>("total");
@@ -392,9 +433,9 @@ private slots:
         QVERIFY(page);
         const QString stamp = english(today(), "dd MMM yyyy");
         QCOMPARE(column(page, 0), (QStringList { stamp + QStringLiteral(" 09:00"), stamp + QStringLiteral(" 09:00") }));
-        QCOMPARE(column(page, 4), (QStringList { QStringLiteral("▼ IN"), QStringLiteral("▲ OUT") }));
-        QCOMPARE(column(page, 5), (QStringList { QStringLiteral("1.500"), QStringLiteral("2") }));
-        QCOMPARE(column(page, 6), (QStringList { QStringLiteral("Rp 160"), QStringLiteral("Rp 120.000") }));
+        QCOMPARE(column(page, 3), (QStringList { QStringLiteral("▼ IN"), QStringLiteral("▲ OUT") }));
+        QCOMPARE(column(page, 4), (QStringList { QStringLiteral("1.500"), QStringLiteral("2") }));
+        QCOMPARE(column(page, 5), (QStringList { QStringLiteral("Rp 160"), QStringLiteral("Rp 120.000") }));
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         zt::saveScreenshot(page->window(), QStringLiteral("report_trade_conversions"));
         QCOMPARE(CsvTable::writeText(page->document().sheet),
@@ -556,6 +597,10 @@ private slots:
             offered << person->itemText(i);
         QCOMPARE(offered, people);
         QCOMPARE(zt::ui::need<QPushButton>(page, "reportLoad")->text(), QStringLiteral("Tampilkan Data"));
+        QStringList labels;
+        for (auto *l : page->findChildren<QLabel *>())
+            labels << l->text();
+        QVERIFY(labels.contains(QStringLiteral("Periode")));
         QCOMPARE(column(page, 1), names);
         QCOMPARE(summaryText(page), summary);
         zt::saveScreenshot(page->window(), QStringLiteral("report_trade_") + route);

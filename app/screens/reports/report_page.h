@@ -32,6 +32,7 @@ public:
         bool loadButton = true;
         QString emptyText = QStringLiteral("Tidak ada data");
         QString loadText = QStringLiteral("Tampilkan Laporan");
+        QString periodHeading = {}; // "Filter Tanggal" (a range) or "Tanggal" (one day) when empty
     };
 
     ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);

@@ -87,7 +87,6 @@ LaporanKonversiPage::LaporanKonversiPage(QWidget *parent)
             } },
         textColumn(QStringLiteral("Referensi"), QStringLiteral("no_referensi")),
         textColumn(QStringLiteral("ID Produk"), QStringLiteral("id_produk")),
-        textColumn(QStringLiteral("Produk"), QStringLiteral("nama_produk")),
         { QStringLiteral("Jenis"),
             [](const RowTable &t, qsizetype r) -> QString {
                 return t.value(r, QStringLiteral("jenis")).toString() == QLatin1String("OUT")
@@ -207,7 +206,7 @@ QStringList LaporanReturPage::summary() const
 LaporanKomisiPage::LaporanKomisiPage(StaffKind kind, QWidget *parent)
     : ReportPage(staffSpec(kind).title, staffSpec(kind).screen,
         Options { Period::Range, QDate(2020, 1, 1), QDate(2030, 1, 1), true, QStringLiteral("Tidak ada data laporan"),
-            QStringLiteral("Tampilkan Data") },
+            QStringLiteral("Tampilkan Data"), QStringLiteral("Periode") },
         parent)
     , m_kind(kind)
 {
