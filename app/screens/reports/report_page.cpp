@@ -96,8 +96,11 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
 
     const QDate last = std::max(m_options.lastDate, QDate::currentDate().addYears(10));
     if (m_options.period != Period::None) {
-        col->addWidget(heading(
-            m_options.period == Period::Day ? QStringLiteral("Tanggal") : QStringLiteral("Filter Tanggal"), body));
+        QString periodHeading = m_options.periodHeading;
+        if (periodHeading.isEmpty())
+            periodHeading
+                = m_options.period == Period::Day ? QStringLiteral("Tanggal") : QStringLiteral("Filter Tanggal");
+        col->addWidget(heading(periodHeading, body));
         auto *dates = new QHBoxLayout;
         m_start = dateBox(QStringLiteral("reportStartDate"), m_options.firstDate, last, body);
         dates->addWidget(m_start, 1);
@@ -111,7 +114,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_filters = new QVBoxLayout;
     col->addLayout(m_filters);
     if (m_options.loadButton) {
-        m_load = new QPushButton(QStringLiteral("Tampilkan Laporan"), body);
+        m_load = new QPushButton(m_options.loadText, body);
         m_load->setObjectName(QStringLiteral("reportLoad"));
         m_load->setMinimumHeight(38);
         connect(m_load, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { reload(); }));

@@ -31,6 +31,8 @@ public:
         QDate lastDate = QDate(2030, 1, 1);
         bool loadButton = true;
         QString emptyText = QStringLiteral("Tidak ada data");
+        QString loadText = QStringLiteral("Tampilkan Laporan");
+        QString periodHeading = {}; // "Filter Tanggal" (a range) or "Tanggal" (one day) when empty
     };
 
     ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);
