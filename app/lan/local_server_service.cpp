@@ -74,6 +74,86 @@ QJsonArray tableJson(const RowTable &table)
 // Thrown for a request that is larger than the master takes.
 struct TooLarge { };
 
+const char *const kCheckHead = "lanCheckHead";
+const char *const kDraining = "lanDraining";
+constexpr qsizetype kMaxHead = 64 * 1024;
+
+QByteArray rawAnswer(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    return QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(status) + ' ' + reasonOf(status)
+        + QByteArrayLiteral("\r\nContent-Type: ") + contentType + QByteArrayLiteral("\r\nContent-Length: ")
+        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + body;
+}
+
+// Runs before the HTTP layer reads a connection's bytes: a request whose head
+// announces more than the master takes is answered 413 at once and its bytes
+// are dropped unread, so no body is held in memory past the cap.
+void guardRequestSize(QTcpSocket *socket)
+{
+    if (socket->property(kDraining).toBool()) {
+        socket->readAll();
+        return;
+    }
+    if (!socket->property(kCheckHead).toBool())
+        return;
+    const QByteArray head = socket->peek(kMaxHead + 4);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    bool refuse = false;
+    if (end < 0) {
+        refuse = head.size() > kMaxHead;
+        if (!refuse)
+            return;
+    } else {
+        const QList<QByteArray> lines = head.left(end).split('\n');
+        for (const QByteArray &line : lines) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "transfer-encoding") {
+                refuse = true;
+            } else if (name == "content-length") {
+                bool ok = false;
+                const qint64 length = value.toLongLong(&ok);
+                refuse = refuse || !ok || length < 0 || length > lan::kMaxPushBody;
+            }
+        }
+        socket->setProperty(kCheckHead, false);
+    }
+    if (!refuse)
+        return;
+    socket->setProperty(kDraining, true);
+    socket->readAll();
+    socket->write(rawAnswer(
+        413, kJson, lan::statusBody(QStringLiteral("error"), QStringLiteral("Data sinkronisasi terlalu besar."))));
+    // The sender gets time to read the answer before the connection goes.
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(3000, socket, [target] {
+        if (target)
+            target->abort();
+    });
+}
+
+// Hands each connection to the HTTP layer with the size guard in front.
+class Listener : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setProperty(kCheckHead, true);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { guardRequestSize(socket); });
+        addPendingConnection(socket);
+    }
+};
+
 } // namespace
 
 // The HTTP side: each request goes to the service, which answers it whole.
@@ -88,15 +168,13 @@ protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         // A connection waiting for a throttled answer gets nothing more.
-        if (socket->property("lanDelayed").toBool())
+        if (socket->property("lanDelayed").toBool() || socket->property(kDraining).toBool())
             return true;
+        socket->setProperty(kCheckHead, true);
         const Reply r = m_owner.handle(request);
         if (r.delayMs > 0) {
             socket->setProperty("lanDelayed", true);
-            const QByteArray raw = QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(r.status) + ' '
-                + reasonOf(r.status) + QByteArrayLiteral("\r\nContent-Type: ") + r.contentType
-                + QByteArrayLiteral("\r\nContent-Length: ") + QByteArray::number(r.body.size())
-                + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + r.body;
+            const QByteArray raw = rawAnswer(r.status, r.contentType, r.body);
             QPointer<QTcpSocket> target(socket);
             QTimer::singleShot(r.delayMs, this, [target, raw] {
                 if (!target)
@@ -139,7 +217,7 @@ void LocalServerService::startServer()
     if (m_server)
         return;
     auto server = std::make_unique<Server>(*this);
-    auto *tcp = new QTcpServer(server.get());
+    auto *tcp = new Listener(server.get());
     if (!tcp->listen(QHostAddress::AnyIPv4, m_port)) {
         const QString reason = tcp->errorString();
         throw DbError(

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -94,6 +95,8 @@ SyncClientService::Answer SyncClientService::send(
         throw DbError(QStringLiteral("Alamat IP Master tidak valid: ") + m_address.left(60));
 
     QNetworkAccessManager manager;
+    // Shop traffic stays on the shop's network, token included.
+    manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(target);
     request.setRawHeader(lan::kTokenHeader.toLatin1(), m_token.toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -49,16 +49,20 @@ bool parseAnswer(const QByteArray &raw, HttpAnswer &out)
 HttpAnswer rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const Headers &headers,
     const QByteArray &body, const QHostAddress &from)
 {
-    QTcpSocket socket;
-    if (!socket.bind(from))
-        qWarning() << "bind failed" << from << socket.errorString();
     QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     for (const auto &h : headers)
         request += h.first + ": " + h.second + "\r\n";
     if (!body.isEmpty() || method == "POST")
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "\r\n" + body;
+    return rawBytes(port, request, from);
+}
 
+HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress &from)
+{
+    QTcpSocket socket;
+    if (!socket.bind(from))
+        qWarning() << "bind failed" << from << socket.errorString();
     HttpAnswer answer;
     QByteArray raw;
     QEventLoop loop;

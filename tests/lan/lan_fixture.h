@@ -28,6 +28,9 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 HttpAnswer rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const Headers &headers,
     const QByteArray &body = {}, const QHostAddress &from = QHostAddress::LocalHost);
 
+// Bytes written as they are over a fresh connection; the answer read back.
+HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress::LocalHost);
+
 // A POST of `body` to the push route with the token and a JSON content type.
 HttpAnswer push(quint16 port, const QString &pin, const QByteArray &body);
 

@@ -89,6 +89,11 @@ private slots:
         QTest::newRow("header value of the wrong kind")
             << QByteArray("POST") << tx << kOkPin << json
             << QByteArray("{\"transactions\":[{\"header\":{\"total\":\"banyak\"},\"details\":[]}]}") << 500 << failed;
+        QByteArray many = "{\"transactions\":[";
+        for (int i = 0; i < lan::kMaxEntries; ++i)
+            many += "1,";
+        QTest::newRow("too many entries") << QByteArray("POST") << tx << kOkPin << json << QByteArray(many + "1]}")
+                                          << 413 << QStringLiteral("terlalu besar");
         QTest::newRow("nested too deep")
             << QByteArray("POST") << tx << kOkPin << json
             << QByteArray("{\"transactions\":[{\"header\":{\"nama\":[[[[[[[[\"x\"]]]]]]]]},\"details\":[]}]}") << 413
@@ -236,8 +241,25 @@ private slots:
         QByteArray big = "{\"client_kup\":\"C\",\"transactions\":[],\"pad\":\"";
         big += QByteArray(lan::kMaxPushBody, 'x');
         big += "\"}";
-        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), big);
+        HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), big);
         QCOMPARE(answer.status, 413);
+        QVERIFY(answer.body.contains("terlalu besar"));
+
+        // A head that announces a huge body is answered before the body comes.
+        const lan_test::Headers headers { { "X-Sync-Token", shops.pin().toUtf8() },
+            { "Content-Type", "application/json" } };
+        const QByteArray announced = "POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: "
+            + shops.pin().toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: 4000000000\r\n\r\n{";
+        answer = lan_test::rawBytes(shops.port(), announced);
+        QCOMPARE(answer.status, 413);
+        const QByteArray chunked
+            = "POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: " + shops.pin().toUtf8()
+            + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n";
+        answer = lan_test::rawBytes(shops.port(), chunked);
+        QCOMPARE(answer.status, 413);
+
+        // The master still serves the next request.
+        QCOMPARE(lan_test::push(shops.port(), shops.pin(), "{}").status, 200);
     }
 
     void repeatedWrongPinsAreThrottled()

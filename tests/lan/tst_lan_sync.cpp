@@ -274,6 +274,8 @@ private slots:
             << 200 << lan::statusBody(QStringLiteral("error"), QStringLiteral("Ditolak")) << QStringLiteral("Ditolak");
         QTest::newRow("200 not json") << 200 << QByteArray("ok") << QStringLiteral("tidak dapat dibaca");
         QTest::newRow("403") << 403 << lan::statusBody(QStringLiteral("error"), lan::kWrongPin) << lan::kWrongPin;
+        QTest::newRow("reply over the cap")
+            << 200 << QByteArray(lan::kMaxPushReply + 1, ' ') << QStringLiteral("terlalu besar");
         QTest::newRow("502 plain") << 502 << QByteArray("bad gateway")
                                    << QStringLiteral("Gagal mengirim transaksi: HTTP 502");
     }

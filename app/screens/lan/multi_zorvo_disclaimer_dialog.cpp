@@ -117,7 +117,7 @@ MultiZorvoDisclaimerDialog::MultiZorvoDisclaimerDialog(QWidget *parent)
     cancel->setFlat(true);
     cancel->setCursor(Qt::PointingHandCursor);
     buttons->addWidget(cancel);
-    auto *agree = new QPushButton(QStringLiteral("SAYA MENGERTI & SETUJU"), this);
+    auto *agree = new QPushButton(QStringLiteral("SAYA MENGERTI && SETUJU"), this);
     agree->setObjectName(QStringLiteral("disclaimerAgree"));
     agree->setCursor(Qt::PointingHandCursor);
     agree->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;"
