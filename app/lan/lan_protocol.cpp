@@ -216,16 +216,36 @@ QVariant numberValue(const QJsonValue &v, bool integer, const QString &where)
 
 } // namespace
 
-QVariantMap checkedRow(Database &db, const QString &table, const QJsonObject &row, QStringList *dropped)
+const QSet<QString> &RowChecker::columns(const QString &table)
 {
-    const QStringList local = db.columnsOf(table);
+    auto it = m_columns.find(table);
+    if (it == m_columns.end()) {
+        const QStringList names = m_db.columnsOf(table);
+        it = m_columns.insert(table, QSet<QString>(names.begin(), names.end()));
+    }
+    return *it;
+}
+
+bool RowChecker::hasColumn(const QString &table, const QString &column)
+{
+    return columns(table).contains(column);
+}
+
+void RowChecker::drop(const QString &key)
+{
+    if (!m_dropped.contains(key) && m_dropped.size() < 100)
+        m_dropped.append(key);
+}
+
+QVariantMap RowChecker::row(const QString &table, const QJsonObject &received)
+{
+    const QSet<QString> &local = columns(table);
     const schema::Table *described = schema::table(table);
     QVariantMap out;
-    for (auto it = row.begin(); it != row.end(); ++it) {
+    for (auto it = received.begin(); it != received.end(); ++it) {
         const QString name = it.key();
         if (!local.contains(name)) {
-            if (dropped && !dropped->contains(name))
-                dropped->append(name);
+            drop(name);
             continue;
         }
         const QJsonValue v = it.value();
@@ -255,19 +275,19 @@ QVariantMap checkedRow(Database &db, const QString &table, const QJsonObject &ro
     return out;
 }
 
-void logDropped(const QString &where, const QStringList &dropped)
+void RowChecker::logDropped(const QString &where) const
 {
-    if (dropped.isEmpty())
+    if (m_dropped.isEmpty())
         return;
     QStringList shown;
-    for (const QString &name : dropped.mid(0, 20)) {
+    for (const QString &name : m_dropped.mid(0, 20)) {
         QString clean;
         for (const QChar c : name.left(40))
             clean.append(c.isPrint() ? c : u'?');
         shown.append(clean);
     }
     qInfo().noquote() << QStringLiteral("LAN sync: kolom tidak dikenal dibuang dari ") + where + QStringLiteral(": ")
-            + shown.join(QStringLiteral(", ")) + (dropped.size() > shown.size() ? QStringLiteral(" …") : QString());
+            + shown.join(QStringLiteral(", ")) + (m_dropped.size() > shown.size() ? QStringLiteral(" …") : QString());
 }
 
 QByteArray statusBody(const QString &status, const QString &message)

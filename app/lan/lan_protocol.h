@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,13 +66,31 @@ bool isPrivateIpv4(const QHostAddress &address);
 // Deepest nesting of arrays and objects in JSON text; stops counting above `limit`.
 int jsonDepth(const QByteArray &json, int limit);
 
-// A row from the network as it may be written to `table`: only keys that are
-// columns of the local table, each value of a kind its column can hold. Unknown
-// keys go to `dropped`; a value of the wrong kind throws DbError.
-QVariantMap checkedRow(Database &db, const QString &table, const QJsonObject &row, QStringList *dropped);
+// Rows from the network as they may be written to a local table: only keys
+// that are columns of that table, each value of a kind its column can hold.
+// Unknown keys are collected for one log line; a value of the wrong kind
+// throws DbError. Reads each table's columns once.
+class RowChecker {
+public:
+    explicit RowChecker(Database &db)
+        : m_db(db)
+    {
+    }
+    QVariantMap row(const QString &table, const QJsonObject &received);
+    bool hasColumn(const QString &table, const QString &column);
+    // Notes a key that no local column takes.
+    void drop(const QString &key);
+    // Logs the dropped keys once, with names cut to short, printable text.
+    void logDropped(const QString &where) const;
+    const QStringList &dropped() const { return m_dropped; }
 
-// Logs dropped keys once per request, with names cut to printable, short text.
-void logDropped(const QString &where, const QStringList &dropped);
+private:
+    const QSet<QString> &columns(const QString &table);
+
+    Database &m_db;
+    QHash<QString, QSet<QString>> m_columns;
+    QStringList m_dropped;
+};
 
 // The reply body {"status": ..., "message": ...} with its members in this order.
 QByteArray statusBody(const QString &status, const QString &message);

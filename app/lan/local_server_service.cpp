@@ -8,6 +8,7 @@
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include <QAbstractHttpServer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -202,6 +203,13 @@ private:
 LocalServerService &LocalServerService::instance()
 {
     static LocalServerService service;
+    // Connections go before the application's objects do.
+    static const bool hooked = [] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, &service, [] { service.stopServer(); });
+        return true;
+    }();
+    (void)hooked;
     return service;
 }
 
@@ -407,7 +415,7 @@ struct Entry {
     bool completed = true;
 };
 
-Entry readEntry(Database &db, const QJsonObject &entry, const QString &code, QStringList &dropped)
+Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QString &code)
 {
     const QJsonValue headerValue = entry.value(QStringLiteral("header"));
     const QJsonValue detailsValue = entry.value(QStringLiteral("details"));
@@ -429,11 +437,13 @@ Entry readEntry(Database &db, const QJsonObject &entry, const QString &code, QSt
             kept.insert(column, received.value(column));
     }
     for (auto it = received.begin(); it != received.end(); ++it) {
-        if (!lan::headerWhitelist().contains(it.key()) && !dropped.contains(it.key()))
-            dropped.append(it.key());
+        // Columns the master does not take from a client go quietly; keys
+        // that are no column at all are noted.
+        if (!lan::headerWhitelist().contains(it.key()) && !checker.hasColumn(QStringLiteral("penjualan"), it.key()))
+            checker.drop(it.key());
     }
     Row &h = out.sale.header;
-    h = lan::checkedRow(db, QStringLiteral("penjualan"), kept, &dropped);
+    h = checker.row(QStringLiteral("penjualan"), kept);
     h.insert(QStringLiteral("kup_source"), code);
     h.insert(QStringLiteral("is_synced"), 1);
     h.insert(QStringLiteral("no_faktur"), lan::prefixedFaktur(code, h.value(QStringLiteral("no_faktur"))));
@@ -447,7 +457,7 @@ Entry readEntry(Database &db, const QJsonObject &entry, const QString &code, QSt
         // The master's database gives the line its own key and sale id.
         line.remove(QStringLiteral("id"));
         line.remove(QStringLiteral("id_penjualan"));
-        out.sale.lines.append(lan::checkedRow(db, QStringLiteral("penjualan_detail"), line, &dropped));
+        out.sale.lines.append(checker.row(QStringLiteral("penjualan_detail"), line));
     }
     for (const QJsonValue &paymentValue : payments) {
         if (!paymentValue.isObject())
@@ -508,7 +518,7 @@ LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequ
     try {
         Database &db = DBHelper::database();
         SqliteTransaksiRepository sales(localDatabaseSource());
-        QStringList dropped;
+        lan::RowChecker checker(db);
         int stored = 0;
         {
             // All of one push or none of it: a retry after a failure starts clean.
@@ -516,7 +526,7 @@ LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequ
             for (const QJsonValue &value : entries) {
                 if (!value.isObject())
                     continue;
-                Entry entry = readEntry(db, value.toObject(), code, dropped);
+                Entry entry = readEntry(checker, value.toObject(), code);
                 if (alreadyStored(db, entry.sale.header))
                     continue;
                 if (entry.completed) {
@@ -530,7 +540,7 @@ LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequ
             }
             unit.commit();
         }
-        lan::logDropped(QStringLiteral("transaksi dari ") + code, dropped);
+        checker.logDropped(QStringLiteral("transaksi dari ") + code);
         qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima)")
                                  .arg(stored)
                                  .arg(code)

@@ -172,7 +172,7 @@ void SyncClientService::pullMasterData()
     const QJsonObject data = doc.object();
 
     Database &db = m_db();
-    QStringList dropped;
+    lan::RowChecker checker(db);
     db.transaction([&] {
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
@@ -184,27 +184,31 @@ void SyncClientService::pullMasterData()
             for (const QJsonValue &row : rows) {
                 if (!row.isObject())
                     throw DbError(QStringLiteral("Baris ") + t.name + QStringLiteral(" dari Master tidak sah."));
-                db.insert(t.name, lan::checkedRow(db, t.name, row.toObject(), &dropped));
+                db.insert(t.name, checker.row(t.name, row.toObject()));
             }
         }
     });
-    lan::logDropped(QStringLiteral("master data"), dropped);
+    checker.logDropped(QStringLiteral("master data"));
 }
 
 int SyncClientService::pushTransactions()
 {
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
-    const Rows sales = db.query(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
+    const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
     if (sales.isEmpty())
         return 0;
+    const int idColumn = sales.columnIndex(QStringLiteral("id"));
     QJsonArray entries;
     QVariantList ids;
-    for (const Row &sale : sales) {
-        const QVariant id = sale.value(QStringLiteral("id"));
+    for (qsizetype r = 0; r < sales.rowCount(); ++r) {
+        const QVariant id = sales.cell(r, idColumn);
         ids.append(id);
+        QJsonObject header;
+        for (int c = 0; c < sales.columnCount(); ++c)
+            header.insert(sales.columns().at(c), QJsonValue::fromVariant(sales.cell(r, c)));
         QJsonObject entry;
-        entry.insert(QStringLiteral("header"), QJsonObject::fromVariantMap(sale));
+        entry.insert(QStringLiteral("header"), header);
         entry.insert(QStringLiteral("details"),
             rowsJson(db.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ?"), { id })));
         entry.insert(QStringLiteral("payments"),
@@ -232,5 +236,5 @@ int SyncClientService::pushTransactions()
         for (const QVariant &id : std::as_const(ids))
             db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
     });
-    return int(sales.size());
+    return int(sales.rowCount());
 }

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -223,6 +224,11 @@ private slots:
         const QByteArray body = "{\"client_kup\":\"C-06\",\"transactions\":["
             + entry("\"INV/001\"", ",\"total) VALUES (1); DROP TABLE penjualan; --\":1,\"bayar_tabungan\":99", details)
             + "]}";
+        // The unknown names are logged; columns the master does not take
+        // from a client (bayar_tabungan, created_by) are not.
+        QTest::ignoreMessage(QtInfoMsg,
+            QRegularExpression(QStringLiteral("^LAN sync: kolom tidak dikenal dibuang dari transaksi dari C-06: "
+                                              "total\\) VALUES .*, kolom_baru$")));
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), body);
         QCOMPARE(answer.status, 200);
         Database &m = shops.master();
