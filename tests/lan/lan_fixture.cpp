@@ -99,7 +99,7 @@ Shops::Shops(const QString &homePath)
     clientDb = DBHelper::openFile(QDir(homePath).filePath(QStringLiteral("client.db")));
     LocalServerService &server = LocalServerService::instance();
     server.setPort(0);
-    server.setThrottleStepMsForTests(150);
+    server.setThrottleStepMsForTests(300);
     server.startServer();
 }
 

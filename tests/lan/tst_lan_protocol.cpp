@@ -275,7 +275,7 @@ private slots:
         for (int i = 0; i < LocalServerService::kThrottleAfter; ++i) {
             const HttpAnswer a = lan_test::rawRequest(shops.port(), "GET", "/api/sync/master-data", wrong);
             QCOMPARE(a.status, 403);
-            QVERIFY(a.elapsedMs < 150);
+            QVERIFY2(a.elapsedMs < 250, qPrintable(QString::number(a.elapsedMs)));
         }
         // Now every answer waits, longer each time, and even the right PIN is
         // not looked at until the window has passed.
@@ -284,7 +284,7 @@ private slots:
             const HttpAnswer a = lan_test::rawRequest(
                 shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
             QCOMPARE(a.status, 403);
-            QVERIFY2(a.elapsedMs >= 140 * (i + 1), qPrintable(QString::number(a.elapsedMs)));
+            QVERIFY2(a.elapsedMs >= 290 * (i + 1), qPrintable(QString::number(a.elapsedMs)));
             QVERIFY(a.elapsedMs > previous);
             previous = a.elapsedMs;
         }

@@ -336,7 +336,10 @@ void MultiZorvoMenuPage::refresh()
     if (active) {
         const QString pin = server.sessionPin();
         const QString pairing = *m_localAddress + u'|' + pin;
-        m_qr->setPixmap(QPixmap::fromImage(pairingQrImage(pairing, 200)));
+        const qreal ratio = devicePixelRatioF();
+        QPixmap qr = QPixmap::fromImage(pairingQrImage(pairing, qRound(200 * ratio)));
+        qr.setDevicePixelRatio(ratio);
+        m_qr->setPixmap(qr);
         m_qr->setToolTip(pairing);
         m_ipLine->setText(QStringLiteral("IP Master: ") + *m_localAddress);
         m_pinLine->setText(QStringLiteral("PIN Keamanan Sesi: <span style=\"color:#1b5e20;font-weight:bold;"
