@@ -199,22 +199,48 @@ int SyncClientService::pushTransactions()
     if (sales.isEmpty())
         return 0;
     const int idColumn = sales.columnIndex(QStringLiteral("id"));
-    QJsonArray entries;
-    QVariantList ids;
-    for (qsizetype r = 0; r < sales.rowCount(); ++r) {
-        const QVariant id = sales.cell(r, idColumn);
-        ids.append(id);
-        QJsonObject header;
-        for (int c = 0; c < sales.columnCount(); ++c)
-            header.insert(sales.columns().at(c), QJsonValue::fromVariant(sales.cell(r, c)));
-        QJsonObject entry;
-        entry.insert(QStringLiteral("header"), header);
-        entry.insert(QStringLiteral("details"),
-            rowsJson(db.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ?"), { id })));
-        entry.insert(QStringLiteral("payments"),
-            rowsJson(db.query(QStringLiteral("SELECT * FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id })));
-        entries.append(entry);
+    // Sent in parts of a size any master takes: a device that has not pushed
+    // for months still gets its sales across, and each part that the master
+    // confirmed stays marked sent.
+    int sent = 0;
+    for (qsizetype first = 0; first < sales.rowCount(); first += m_batchSize) {
+        const qsizetype last = std::min(sales.rowCount(), first + m_batchSize);
+        QJsonArray entries;
+        QVariantList ids;
+        for (qsizetype r = first; r < last; ++r) {
+            const QVariant id = sales.cell(r, idColumn);
+            ids.append(id);
+            QJsonObject header;
+            for (int c = 0; c < sales.columnCount(); ++c)
+                header.insert(sales.columns().at(c), QJsonValue::fromVariant(sales.cell(r, c)));
+            QJsonObject entry;
+            entry.insert(QStringLiteral("header"), header);
+            entry.insert(QStringLiteral("details"),
+                rowsJson(db.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ?"), { id })));
+            entry.insert(QStringLiteral("payments"),
+                rowsJson(
+                    db.query(QStringLiteral("SELECT * FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id })));
+            entries.append(entry);
+        }
+        try {
+            sendPart(kup, entries);
+        } catch (const DbError &e) {
+            if (sent == 0)
+                throw;
+            throw DbError(e.message() + QStringLiteral(" (") + QString::number(sent)
+                + QStringLiteral(" transaksi sebelumnya sudah terkirim)"));
+        }
+        db.transaction([&] {
+            for (const QVariant &id : std::as_const(ids))
+                db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
+        });
+        sent += int(ids.size());
     }
+    return sent;
+}
+
+void SyncClientService::sendPart(const QString &kup, const QJsonArray &entries)
+{
     QJsonObject root;
     root.insert(QStringLiteral("client_kup"), kup);
     root.insert(QStringLiteral("transactions"), entries);
@@ -231,10 +257,4 @@ int SyncClientService::pushTransactions()
     const QJsonObject reply = doc.object();
     if (reply.value(QStringLiteral("status")).toString() != QLatin1String("success"))
         throw DbError(reply.value(QStringLiteral("message")).toVariant().toString());
-
-    db.transaction([&] {
-        for (const QVariant &id : std::as_const(ids))
-            db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
-    });
-    return int(sales.rowCount());
 }

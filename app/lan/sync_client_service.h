@@ -3,8 +3,10 @@
 #include "database/database_source.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 
 // The LAN client: pulls the master's master data into this device and pushes
 // this device's unsent sales to the master. Made afresh for each press; it
@@ -26,6 +28,9 @@ public:
 
     // How many sales wait to be pushed.
     int unsentCount();
+    // Sales per push request (tests use small parts).
+    void setBatchSize(int size) { m_batchSize = std::max(1, size); }
+    static constexpr int kDefaultBatchSize = 500;
 
     QString token() const { return m_token; }
     // Whether `address` is an IPv4 address or a host name.
@@ -42,9 +47,12 @@ private:
     };
     QUrl url(const QString &path) const;
     Answer send(const QString &path, const QByteArray *postBody, int timeoutMs, qsizetype maxReply);
+    // One push request; throws unless the master answers success.
+    void sendPart(const QString &kup, const QJsonArray &entries);
 
     QString m_address;
     QString m_token;
     DatabaseSource m_db;
     quint16 m_port;
+    int m_batchSize = kDefaultBatchSize;
 };

@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <memory>
+
 using lan_test::Shops;
 
 namespace {
@@ -27,20 +29,37 @@ QString failureOf(const std::function<void()> &call)
     return {};
 }
 
-// A stand-in master that answers every request with one fixed HTTP answer.
+// A stand-in master: each connection gets the next of its answers, the last
+// one again when they run out.
 class FixedMaster : public QObject {
 public:
     FixedMaster(int status, const QByteArray &body)
+        : FixedMaster(QList<QPair<int, QByteArray>> { { status, body } })
     {
-        m_answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    explicit FixedMaster(const QList<QPair<int, QByteArray>> &answers)
+    {
+        for (const auto &a : answers) {
+            m_answers.append("HTTP/1.1 " + QByteArray::number(a.first)
+                + " X\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(a.second.size())
+                + "\r\nConnection: close\r\n\r\n" + a.second);
+        }
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_request += s->readAll();
-                    if (m_request.contains("\r\n\r\n")) {
-                        s->write(m_answer);
+                const QByteArray answer = m_answers.at(std::min<qsizetype>(m_served++, m_answers.size() - 1));
+                auto request = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::readyRead, s, [s, request, answer] {
+                    *request += s->readAll();
+                    const qsizetype head = request->indexOf("\r\n\r\n");
+                    if (head < 0)
+                        return;
+                    // Answer once the announced body is in.
+                    const qsizetype at = request->toLower().indexOf("content-length:");
+                    const qsizetype length
+                        = at < 0 ? 0 : request->mid(at + 15, 20).split('\r').value(0).trimmed().toLongLong();
+                    if (request->size() - head - 4 >= length) {
+                        s->write(answer);
                         s->disconnectFromHost();
                     }
                 });
@@ -48,11 +67,12 @@ public:
         });
     }
     quint16 port() const { return m_server.serverPort(); }
+    int served() const { return m_served; }
 
 private:
     QTcpServer m_server;
-    QByteArray m_answer;
-    QByteArray m_request;
+    QList<QByteArray> m_answers;
+    int m_served = 0;
 };
 
 QByteArray sixTables(const QByteArray &produkRows, bool withJenisKas = true)
@@ -263,6 +283,39 @@ private slots:
         QCOMPARE(client.pushTransactions(), 2);
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 4);
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 16.0);
+    }
+
+    void aLongBacklogGoesInParts()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-04"));
+        for (int i = 1; i <= 5; ++i)
+            shops.clientSale(QStringLiteral("INV/%1").arg(i), 102, 1, 7000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        client.setBatchSize(2);
+        QCOMPARE(client.pushTransactions(), 5);
+        QCOMPARE(
+            shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'C-04'")), 5);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 0);
+    }
+
+    void aPartTheMasterRefusedStaysUnsent()
+    {
+        Shops shops(home().path());
+        for (int i = 1; i <= 5; ++i)
+            shops.clientSale(QStringLiteral("INV/%1").arg(i), 102, 1, 7000);
+        const QString failed = QStringLiteral("Gagal memproses sinkronisasi transaksi.");
+        FixedMaster stub({ { 200, lan::statusBody(QStringLiteral("success"), QStringLiteral("2 transaksi berhasil")) },
+            { 500, lan::statusBody(QStringLiteral("error"), failed) } });
+        SyncClientService client(
+            QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
+        client.setBatchSize(2);
+        QCOMPARE(failureOf([&] { client.pushTransactions(); }),
+            failed + QStringLiteral(" (2 transaksi sebelumnya sudah terkirim)"));
+        QCOMPARE(stub.served(), 2);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 1")), 2);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 3);
     }
 
     void pushFailuresMarkNothing_data()
