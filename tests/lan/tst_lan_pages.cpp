@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTest>
 
 namespace ui = zt::ui;
@@ -192,14 +193,31 @@ private slots:
             QStringLiteral("Server Sync Belum Aktif\nNyalakan untuk mengizinkan Client menarik/menyetor data."));
     }
 
-    void noLocalAddressStartsNothing()
+    void aFailedStartLeavesTheServerOff_data()
     {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no local address")
+            << false << QStringLiteral("Gagal mendapatkan IP Lokal. Pastikan WiFi terhubung.");
+        QTest::newRow("port taken") << true << QStringLiteral("Gagal menjalankan server: Port ");
+    }
+    void aFailedStartLeavesTheServerOff()
+    {
+        QFETCH(bool, address);
+        QFETCH(QString, toast);
         Desk desk(home().path());
-        LocalServerService::instance().setLocalAddressProviderForTests([] { return std::optional<QString>(); });
+        LocalServerService &server = LocalServerService::instance();
+        if (!address)
+            server.setLocalAddressProviderForTests([] { return std::optional<QString>(); });
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
+        server.setPort(taken.serverPort());
         auto *page = desk.show(new MultiZorvoMenuPage);
         ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
-        QCOMPARE(desk.toast(), QStringLiteral("Gagal mendapatkan IP Lokal. Pastikan WiFi terhubung."));
-        QVERIFY(!LocalServerService::instance().isRunning());
+        QVERIFY2(desk.toast().startsWith(toast), qPrintable(desk.toast()));
+        QVERIFY(!server.isRunning());
+        QVERIFY(!ui::need<QLabel>(page, "pairingQr")->isVisible());
+        QCOMPARE(ui::need<QPushButton>(page, "serverToggleButton")->text(), QStringLiteral("Nyalakan Server Master"));
     }
 
     void tooManyWrongPinsRenewThePairing()
