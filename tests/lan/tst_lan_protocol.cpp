@@ -357,6 +357,15 @@ private slots:
         QCOMPARE(lan::isPrivateIpv4(QHostAddress(address)), pairable);
     }
 
+    void thePairingAddressIsAPrivateIpv4Address()
+    {
+        // Whatever this machine's interfaces are, only an RFC 1918 address
+        // may come back.
+        const std::optional<QString> ip = LocalServerService::instance().getLocalIpAddress();
+        if (ip)
+            QVERIFY2(lan::isPrivateIpv4(QHostAddress(*ip)), qPrintable(*ip));
+    }
+
     void tokensAreComparedWhole_data()
     {
         QTest::addColumn<QString>("token");
