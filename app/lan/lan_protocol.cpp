@@ -209,9 +209,11 @@ QVariant numberValue(const QJsonValue &v, bool integer, const QString &where)
     }
     if (!std::isfinite(n))
         throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
-    if (integer && n == std::floor(n) && std::abs(n) < 9.0e15)
-        return qint64(n);
-    return n;
+    if (!integer)
+        return n;
+    if (n != std::floor(n) || std::abs(n) >= 9.0e15)
+        throw DbError(QStringLiteral("Nilai bukan bilangan bulat pada kolom ") + where);
+    return qint64(n);
 }
 
 } // namespace

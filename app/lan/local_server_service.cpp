@@ -9,7 +9,7 @@
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonArray>
@@ -70,6 +70,17 @@ QJsonArray tableJson(const RowTable &table)
         rows.append(row);
     }
     return rows;
+}
+
+// Milliseconds on a clock that a change of the wall clock does not move.
+qint64 monotonicMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
 }
 
 // Thrown for a request that is larger than the master takes.
@@ -311,18 +322,10 @@ std::optional<QString> LocalServerService::getLocalIpAddress() const
     }
 }
 
-QString LocalServerService::pairingText() const
-{
-    if (!m_server)
-        return {};
-    const std::optional<QString> ip = getLocalIpAddress();
-    return ip ? *ip + u'|' + m_pin : QString();
-}
-
 void LocalServerService::noteWrongToken(const QString &address)
 {
     QList<qint64> &times = m_failures[address];
-    times.append(QDateTime::currentMSecsSinceEpoch());
+    times.append(monotonicMs());
     if (times.size() > 64)
         times.remove(0, times.size() - 64);
     // Bounded memory against many sending addresses.
@@ -341,7 +344,7 @@ int LocalServerService::throttleDelay(const QString &address)
     auto it = m_failures.find(address);
     if (it == m_failures.end())
         return 0;
-    const qint64 since = QDateTime::currentMSecsSinceEpoch() - kThrottleWindowMs;
+    const qint64 since = monotonicMs() - kThrottleWindowMs;
     QList<qint64> &times = *it;
     while (!times.isEmpty() && times.first() < since)
         times.removeFirst();
@@ -352,7 +355,7 @@ int LocalServerService::throttleDelay(const QString &address)
     if (times.size() < kThrottleAfter)
         return 0;
     const int over = int(times.size()) - kThrottleAfter + 1;
-    times.append(QDateTime::currentMSecsSinceEpoch());
+    times.append(monotonicMs());
     if (times.size() > 64)
         times.remove(0, times.size() - 64);
     return std::min(over * m_throttleStepMs, 10 * m_throttleStepMs);

@@ -35,8 +35,6 @@ public:
     // The address for the pairing text: a private (RFC 1918) IPv4 address of
     // this machine, "192.168." and "10." first; none without one.
     std::optional<QString> getLocalIpAddress() const;
-    // Address, "|" and PIN; empty while stopped or without an address.
-    QString pairingText() const;
     // Wrong tokens since the last PIN of this run.
     int wrongTokenCount() const { return m_wrongTokens; }
 

@@ -87,6 +87,9 @@ private slots:
             << QByteArray("{\"transactions\":[{\"header\":{\"no_faktur\":\"A/1\"},\"details\":[],"
                           "\"payments\":[{\"jenis_kas\":\"Kas\",\"nominal\":\"10\"}]}]}")
             << 500 << failed;
+        QTest::newRow("fraction in an integer column")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":{\"is_hutang\":0.5},\"details\":[]}]}") << 500 << failed;
         QTest::newRow("header value of the wrong kind")
             << QByteArray("POST") << tx << kOkPin << json
             << QByteArray("{\"transactions\":[{\"header\":{\"total\":\"banyak\"},\"details\":[]}]}") << 500 << failed;
