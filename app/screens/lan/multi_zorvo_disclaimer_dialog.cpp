@@ -56,7 +56,7 @@ MultiZorvoDisclaimerDialog::MultiZorvoDisclaimerDialog(QWidget *parent)
     setObjectName(QStringLiteral("multiZorvoDisclaimerDialog"));
     setWindowTitle(QStringLiteral("Syarat & Ketentuan Multi Zorvo"));
     setModal(true);
-    resize(560, 640);
+    resize(640, 700);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
 
