@@ -6,6 +6,7 @@
 #include "screens/checkout/checkout_screens.h"
 #include "screens/customers/customers_screens.h"
 #include "screens/home/home_screens.h"
+#include "screens/lan/lan_screens.h"
 #include "screens/printing/printing_screens.h"
 #include "screens/products/product_import_screens.h"
 #include "screens/products/products_screens.h"
@@ -36,6 +37,7 @@ void registerScreenAreas()
         registerAccountingScreens();
         registerReportScreens();
         registerRentalsScreens();
+        registerLanScreens();
         return true;
     }();
     (void)done;

@@ -1,7 +1,6 @@
 #include "sqlite_transaksi_repository.h"
 
-#include <QRandomGenerator>
-#include <QSettings>
+#include "lan/device_settings_service.h"
 
 SqliteTransaksiRepository::SqliteTransaksiRepository(DatabaseSource source, KupSource kup)
     : SqlTransaksiRepository(std::move(source))
@@ -11,13 +10,7 @@ SqliteTransaksiRepository::SqliteTransaksiRepository(DatabaseSource source, KupS
 
 QString SqliteTransaksiRepository::deviceKup()
 {
-    QSettings settings;
-    QString kup = settings.value(QStringLiteral("device_kup")).toString();
-    if (kup.isEmpty()) {
-        kup = QStringLiteral("C-%1").arg(QRandomGenerator::global()->bounded(9999), 4, 10, QLatin1Char('0'));
-        settings.setValue(QStringLiteral("device_kup"), kup);
-    }
-    return kup;
+    return DeviceSettingsService::instance().getKup();
 }
 
 void SqliteTransaksiRepository::prepareHeader(Row &header)

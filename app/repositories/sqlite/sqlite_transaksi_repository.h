@@ -14,7 +14,7 @@ public:
     // `device_kup`, made once when missing.
     explicit SqliteTransaksiRepository(DatabaseSource source = localDatabaseSource(), KupSource kup = {});
 
-    // This device's code: "C-" and four digits, kept under `device_kup`.
+    // This device's code (DeviceSettingsService).
     static QString deviceKup();
 
 protected:

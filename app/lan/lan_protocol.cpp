@@ -1,0 +1,305 @@
+#include "lan_protocol.h"
+
+#include "database/database.h"
+#include "database/db_error.h"
+#include "database/schema.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <cmath>
+
+namespace lan {
+
+const QList<MasterTable> &masterTables()
+{
+    static const QList<MasterTable> tables {
+        { QStringLiteral("produk"), true },
+        { QStringLiteral("kategori_produk"), true },
+        { QStringLiteral("konsumen"), false },
+        { QStringLiteral("pekerja"), true },
+        { QStringLiteral("salesman"), true },
+        { QStringLiteral("jenis_kas"), true },
+    };
+    return tables;
+}
+
+const QStringList &headerWhitelist()
+{
+    static const QStringList columns {
+        QStringLiteral("no_faktur"),
+        QStringLiteral("tanggal"),
+        QStringLiteral("total"),
+        QStringLiteral("bayar"),
+        QStringLiteral("kembalian"),
+        QStringLiteral("nama"),
+        QStringLiteral("no_hp"),
+        QStringLiteral("is_hutang"),
+        QStringLiteral("catatan_nota"),
+        QStringLiteral("jenis_kas"),
+        QStringLiteral("status"),
+        QStringLiteral("session_id"),
+        QStringLiteral("id_salesman"),
+        QStringLiteral("komisi_salesman_nominal"),
+        QStringLiteral("subtotal"),
+        QStringLiteral("diskon_nominal"),
+        QStringLiteral("pajak_nominal"),
+        QStringLiteral("biaya_layanan"),
+        QStringLiteral("is_transaksi_sewa"),
+        QStringLiteral("waktu_ambil_sewa"),
+        QStringLiteral("waktu_kembali_rencana"),
+        QStringLiteral("waktu_kembali_aktual"),
+        QStringLiteral("jenis_jaminan"),
+        QStringLiteral("detail_jaminan"),
+        QStringLiteral("status_sewa"),
+        QStringLiteral("denda_sewa"),
+    };
+    return columns;
+}
+
+QString makeSessionPin()
+{
+    static const char symbols[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString pin;
+    for (int i = 0; i < 6; ++i) // 32 symbols: the low five bits are unbiased
+        pin.append(QLatin1Char(symbols[QRandomGenerator::system()->generate() & 31u]));
+    return pin;
+}
+
+bool tokenMatches(const QString &pin, const QString &token)
+{
+    if (pin.isEmpty())
+        return false;
+    const QString given = token.trimmed().toUpper();
+    if (given.isEmpty() || given.size() != pin.size())
+        return false;
+    ushort diff = 0;
+    for (qsizetype i = 0; i < pin.size(); ++i)
+        diff |= ushort(pin.at(i).unicode() ^ given.at(i).unicode());
+    return diff == 0;
+}
+
+QString cleanClientKup(const QJsonValue &value)
+{
+    QString text;
+    if (value.isUndefined() || value.isNull())
+        text = QStringLiteral("CLIENT");
+    else if (value.isString())
+        text = value.toString();
+    else
+        text = value.toVariant().toString();
+    QString out;
+    for (const QChar c : text.trimmed().toUpper()) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-')
+            out.append(c);
+    }
+    return out.isEmpty() ? QStringLiteral("CLIENT") : out;
+}
+
+QString prefixedFaktur(const QString &code, const QVariant &noFaktur)
+{
+    const QString number = noFaktur.isNull() ? QString() : noFaktur.toString().trimmed();
+    if (number.startsWith(code))
+        return noFaktur.toString();
+    return code + u'-' + number;
+}
+
+namespace {
+
+bool inV4(quint32 ip, quint32 net, int bits)
+{
+    const quint32 mask = bits == 0 ? 0 : ~quint32(0) << (32 - bits);
+    return (ip & mask) == (net & mask);
+}
+
+quint32 v4(const char *text)
+{
+    return QHostAddress(QString::fromLatin1(text)).toIPv4Address();
+}
+
+// An IPv4-mapped IPv6 peer is judged by its IPv4 address.
+QHostAddress plain(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 ip = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(ip) : address;
+}
+
+} // namespace
+
+bool isPrivateIpv4(const QHostAddress &address)
+{
+    const QHostAddress a = plain(address);
+    if (a.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    const quint32 ip = a.toIPv4Address();
+    return inV4(ip, v4("10.0.0.0"), 8) || inV4(ip, v4("172.16.0.0"), 12) || inV4(ip, v4("192.168.0.0"), 16);
+}
+
+bool isAllowedPeer(const QHostAddress &address)
+{
+    const QHostAddress a = plain(address);
+    if (a.isNull())
+        return false;
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+        const quint32 ip = a.toIPv4Address();
+        return inV4(ip, v4("127.0.0.0"), 8) || isPrivateIpv4(a) || inV4(ip, v4("100.64.0.0"), 10)
+            || inV4(ip, v4("169.254.0.0"), 16);
+    }
+    if (a.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    if (a.isLoopback())
+        return true;
+    const Q_IPV6ADDR ip = a.toIPv6Address();
+    const bool linkLocal = ip[0] == 0xFE && (ip[1] & 0xC0) == 0x80; // fe80::/10
+    const bool uniqueLocal = (ip[0] & 0xFE) == 0xFC; // fc00::/7
+    return linkLocal || uniqueLocal;
+}
+
+int jsonDepth(const QByteArray &json, int limit)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+namespace {
+
+QVariant numberValue(const QJsonValue &v, bool integer, const QString &where)
+{
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    double n = 0;
+    if (v.isDouble()) {
+        n = v.toDouble();
+    } else if (v.isString()) {
+        // The sender's SQLite may hold a number as text.
+        bool ok = false;
+        n = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
+    } else {
+        throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
+    }
+    if (!std::isfinite(n))
+        throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
+    if (!integer)
+        return n;
+    if (n != std::floor(n) || std::abs(n) >= 9.0e15)
+        throw DbError(QStringLiteral("Nilai bukan bilangan bulat pada kolom ") + where);
+    return qint64(n);
+}
+
+} // namespace
+
+const QSet<QString> &RowChecker::columns(const QString &table)
+{
+    auto it = m_columns.find(table);
+    if (it == m_columns.end()) {
+        const QStringList names = m_db.columnsOf(table);
+        it = m_columns.insert(table, QSet<QString>(names.begin(), names.end()));
+    }
+    return *it;
+}
+
+bool RowChecker::hasColumn(const QString &table, const QString &column)
+{
+    return columns(table).contains(column);
+}
+
+void RowChecker::drop(const QString &key)
+{
+    if (!m_dropped.contains(key) && m_dropped.size() < 100)
+        m_dropped.append(key);
+}
+
+QVariantMap RowChecker::row(const QString &table, const QJsonObject &received)
+{
+    const QSet<QString> &local = columns(table);
+    const schema::Table *described = schema::table(table);
+    QVariantMap out;
+    for (auto it = received.begin(); it != received.end(); ++it) {
+        const QString name = it.key();
+        if (!local.contains(name)) {
+            drop(name);
+            continue;
+        }
+        const QJsonValue v = it.value();
+        const QString where = table + u'.' + name;
+        if (v.isArray() || v.isObject())
+            throw DbError(QStringLiteral("Nilai tidak sah pada kolom ") + where);
+        if (v.isNull() || v.isUndefined()) {
+            out.insert(name, QVariant());
+            continue;
+        }
+        const schema::Column *column = described ? described->column(name) : nullptr;
+        const bool isId = name == QLatin1String("id");
+        if (isId || (column && column->type == schema::ColumnType::Integer)) {
+            out.insert(name, numberValue(v, true, where));
+        } else if (column && column->type == schema::ColumnType::Real) {
+            out.insert(name, numberValue(v, false, where));
+        } else if (v.isString()) {
+            out.insert(name, v.toString());
+        } else if (v.isBool()) {
+            out.insert(name, v.toBool() ? 1 : 0);
+        } else {
+            // A number in a text column is kept as the sender stored it.
+            const double n = v.toDouble();
+            out.insert(name, n == std::floor(n) && std::abs(n) < 9.0e15 ? QVariant(qint64(n)) : QVariant(n));
+        }
+    }
+    return out;
+}
+
+void RowChecker::logDropped(const QString &where) const
+{
+    if (m_dropped.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &name : m_dropped.mid(0, 20)) {
+        QString clean;
+        for (const QChar c : name.left(40))
+            clean.append(c.isPrint() ? c : u'?');
+        shown.append(clean);
+    }
+    qInfo().noquote() << QStringLiteral("LAN sync: kolom tidak dikenal dibuang dari ") + where + QStringLiteral(": ")
+            + shown.join(QStringLiteral(", ")) + (m_dropped.size() > shown.size() ? QStringLiteral(" …") : QString());
+}
+
+QByteArray statusBody(const QString &status, const QString &message)
+{
+    const auto quoted = [](const QString &text) {
+        const QByteArray array = QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact);
+        return array.mid(1, array.size() - 2);
+    };
+    return QByteArrayLiteral("{\"status\":") + quoted(status) + QByteArrayLiteral(",\"message\":") + quoted(message)
+        + '}';
+}
+
+} // namespace lan

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class Database;
+
+// The shop's LAN sync between one master and its clients: the shared texts,
+// limits and checks of both sides.
+namespace lan {
+
+inline constexpr quint16 kDefaultPort = 8080;
+
+// Limits of what one request or reply may carry.
+inline constexpr qsizetype kMaxPushBody = 32 * 1024 * 1024;
+inline constexpr qsizetype kMaxMasterDataReply = 64 * 1024 * 1024;
+inline constexpr qsizetype kMaxPushReply = 64 * 1024;
+inline constexpr int kMaxJsonDepth = 8;
+inline constexpr int kMaxEntries = 20000;
+inline constexpr int kMaxLinesPerEntry = 1000;
+inline constexpr int kMaxPaymentsPerEntry = 100;
+
+inline const QString kTokenHeader = QStringLiteral("X-Sync-Token");
+inline const QString kWrongPin = QStringLiteral(
+    "PIN / Token Keamanan Server Master tidak cocok. Silakan scan ulang QR Code pada perangkat Master.");
+
+// The six master tables in pull order, and whether each is filtered on `is_active`.
+struct MasterTable {
+    QString name;
+    bool activeOnly;
+};
+const QList<MasterTable> &masterTables();
+
+// The `penjualan` columns a master keeps from a received sale header.
+const QStringList &headerWhitelist();
+
+// A new session PIN: six symbols of "ABCDEFGHJKLMNPQRSTUVWXYZ23456789" from the
+// system's secure random source.
+QString makeSessionPin();
+
+// The token check: trimmed and upper-cased, same length, compared in constant time.
+bool tokenMatches(const QString &pin, const QString &token);
+
+// The sender's code as the master stores it: upper case, A-Z 0-9 "_" "-" only,
+// "CLIENT" when nothing is left.
+QString cleanClientKup(const QJsonValue &value);
+
+// The invoice number stored for a received sale: the code, "-" and the trimmed
+// number, unless it already starts with the code.
+QString prefixedFaktur(const QString &code, const QVariant &noFaktur);
+
+// Loopback, RFC 1918, 100.64.0.0/10, link-local and fc00::/7 peers.
+bool isAllowedPeer(const QHostAddress &address);
+
+// RFC 1918 IPv4 addresses: the only ones put into a pairing text.
+bool isPrivateIpv4(const QHostAddress &address);
+
+// Deepest nesting of arrays and objects in JSON text; stops counting above `limit`.
+int jsonDepth(const QByteArray &json, int limit);
+
+// Rows from the network as they may be written to a local table: only keys
+// that are columns of that table, each value of a kind its column can hold.
+// Unknown keys are collected for one log line; a value of the wrong kind
+// throws DbError. Reads each table's columns once.
+class RowChecker {
+public:
+    explicit RowChecker(Database &db)
+        : m_db(db)
+    {
+    }
+    QVariantMap row(const QString &table, const QJsonObject &received);
+    bool hasColumn(const QString &table, const QString &column);
+    // Notes a key that no local column takes.
+    void drop(const QString &key);
+    // Logs the dropped keys once, with names cut to short, printable text.
+    void logDropped(const QString &where) const;
+    const QStringList &dropped() const { return m_dropped; }
+
+private:
+    const QSet<QString> &columns(const QString &table);
+
+    Database &m_db;
+    QHash<QString, QSet<QString>> m_columns;
+    QStringList m_dropped;
+};
+
+// The reply body {"status": ..., "message": ...} with its members in this order.
+QByteArray statusBody(const QString &status, const QString &message);
+
+} // namespace lan

@@ -1,0 +1,260 @@
+#include "sync_client_service.h"
+
+#include "database/database.h"
+#include "database/db_error.h"
+#include "device_settings_service.h"
+#include "lan_protocol.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+// The master's `message` when its body is a JSON object that has one.
+QString messageOf(const QByteArray &body, const QString &fallback)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        return fallback;
+    const QJsonValue message = doc.object().value(QStringLiteral("message"));
+    if (message.isUndefined() || message.isNull())
+        return fallback;
+    return message.isString() ? message.toString() : message.toVariant().toString();
+}
+
+QJsonArray rowsJson(const Rows &rows)
+{
+    QJsonArray out;
+    for (const Row &row : rows)
+        out.append(QJsonObject::fromVariantMap(row));
+    return out;
+}
+
+} // namespace
+
+SyncClientService::SyncClientService(const QString &address, const QString &pin, DatabaseSource db, quint16 port)
+    : m_address(address.trimmed())
+    , m_token(pin.trimmed().toUpper())
+    , m_db(std::move(db))
+    , m_port(port)
+{
+}
+
+bool SyncClientService::isValidAddress(const QString &address)
+{
+    if (address.isEmpty() || address.size() > 253)
+        return false;
+    for (const QChar c : address) {
+        if (c.isSpace())
+            return false;
+    }
+    QHostAddress ip;
+    if (ip.setAddress(address))
+        return ip.protocol() == QAbstractSocket::IPv4Protocol;
+    // A host name: dot-separated labels of letters, digits and inner hyphens,
+    // not all digits (that would be a mistyped address).
+    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression digitsAndDots(QStringLiteral("^[0-9.]+$"));
+    if (digitsAndDots.match(address).hasMatch())
+        return false;
+    const QStringList labels = address.split(u'.');
+    for (const QString &part : labels) {
+        if (!label.match(part).hasMatch())
+            return false;
+    }
+    return true;
+}
+
+QUrl SyncClientService::url(const QString &path) const
+{
+    QUrl u;
+    u.setScheme(QStringLiteral("http"));
+    u.setHost(m_address);
+    u.setPort(m_port);
+    u.setPath(QStringLiteral("/api/sync") + path);
+    return u;
+}
+
+SyncClientService::Answer SyncClientService::send(
+    const QString &path, const QByteArray *postBody, int timeoutMs, qsizetype maxReply)
+{
+    if (!isValidAddress(m_address))
+        throw DbError(QStringLiteral("Alamat IP Master tidak valid: ") + m_address.left(60));
+    const QUrl target = url(path);
+    if (!target.isValid())
+        throw DbError(QStringLiteral("Alamat IP Master tidak valid: ") + m_address.left(60));
+
+    QNetworkAccessManager manager;
+    // Shop traffic stays on the shop's network, token included.
+    manager.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(target);
+    request.setRawHeader(lan::kTokenHeader.toLatin1(), m_token.toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = nullptr;
+    if (postBody) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        reply = manager.post(request, *postBody);
+    } else {
+        reply = manager.get(request);
+    }
+    QPointer<QNetworkReply> guard(reply);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    bool tooLarge = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (received > maxReply || total > maxReply) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    timer.stop();
+
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString transport = reply->errorString();
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    if (!tooLarge && !timedOut)
+        answer.body = reply->readAll();
+    reply->deleteLater();
+    if (timedOut)
+        throw DbError(QStringLiteral("Waktu habis menunggu jawaban Master (") + QString::number(timeoutMs / 1000)
+            + QStringLiteral(" detik)."));
+    if (tooLarge)
+        throw DbError(QStringLiteral("Jawaban Master terlalu besar."));
+    if (answer.status == 0 && failed)
+        throw DbError(QStringLiteral("Tidak dapat terhubung ke Master: ") + transport);
+    return answer;
+}
+
+int SyncClientService::unsentCount()
+{
+    return int(m_db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")).toLongLong());
+}
+
+void SyncClientService::pullMasterData()
+{
+    // The pull renumbers products to the master's ids; sales not yet sent
+    // would then point at other products.
+    if (const int unsent = unsentCount(); unsent > 0)
+        throw DbError(QStringLiteral("Setor transaksi dulu: masih ada ") + QString::number(unsent)
+            + QStringLiteral(" transaksi yang belum dikirim ke Master."));
+
+    const Answer answer = send(QStringLiteral("/master-data"), nullptr, kPullTimeoutMs, lan::kMaxMasterDataReply);
+    if (answer.status != 200)
+        throw DbError(messageOf(
+            answer.body, QStringLiteral("Gagal menarik data dari Master: HTTP ") + QString::number(answer.status)));
+    if (lan::jsonDepth(answer.body, lan::kMaxJsonDepth) > lan::kMaxJsonDepth)
+        throw DbError(QStringLiteral("Data dari Master tidak sah."));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        throw DbError(QStringLiteral("Data dari Master tidak sah: ") + parseError.errorString());
+    const QJsonObject data = doc.object();
+
+    Database &db = m_db();
+    lan::RowChecker checker(db);
+    db.transaction([&] {
+        for (const lan::MasterTable &t : lan::masterTables())
+            db.remove(t.name);
+        for (const lan::MasterTable &t : lan::masterTables()) {
+            const QJsonValue member = data.value(t.name);
+            if (!member.isArray())
+                throw DbError(QStringLiteral("Data ") + t.name + QStringLiteral(" dari Master tidak ada."));
+            const QJsonArray rows = member.toArray();
+            for (const QJsonValue &row : rows) {
+                if (!row.isObject())
+                    throw DbError(QStringLiteral("Baris ") + t.name + QStringLiteral(" dari Master tidak sah."));
+                db.insert(t.name, checker.row(t.name, row.toObject()));
+            }
+        }
+    });
+    checker.logDropped(QStringLiteral("master data"));
+}
+
+int SyncClientService::pushTransactions()
+{
+    const QString kup = DeviceSettingsService::instance().getKup();
+    Database &db = m_db();
+    const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
+    if (sales.isEmpty())
+        return 0;
+    const int idColumn = sales.columnIndex(QStringLiteral("id"));
+    // Sent in parts of a size any master takes: a device that has not pushed
+    // for months still gets its sales across, and each part that the master
+    // confirmed stays marked sent.
+    int sent = 0;
+    for (qsizetype first = 0; first < sales.rowCount(); first += m_batchSize) {
+        const qsizetype last = std::min(sales.rowCount(), first + m_batchSize);
+        QJsonArray entries;
+        QVariantList ids;
+        for (qsizetype r = first; r < last; ++r) {
+            const QVariant id = sales.cell(r, idColumn);
+            ids.append(id);
+            QJsonObject header;
+            for (int c = 0; c < sales.columnCount(); ++c)
+                header.insert(sales.columns().at(c), QJsonValue::fromVariant(sales.cell(r, c)));
+            QJsonObject entry;
+            entry.insert(QStringLiteral("header"), header);
+            entry.insert(QStringLiteral("details"),
+                rowsJson(db.query(QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ?"), { id })));
+            entry.insert(QStringLiteral("payments"),
+                rowsJson(
+                    db.query(QStringLiteral("SELECT * FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id })));
+            entries.append(entry);
+        }
+        try {
+            sendPart(kup, entries);
+        } catch (const DbError &e) {
+            if (sent == 0)
+                throw;
+            throw DbError(e.message() + QStringLiteral(" (") + QString::number(sent)
+                + QStringLiteral(" transaksi sebelumnya sudah terkirim)"));
+        }
+        db.transaction([&] {
+            for (const QVariant &id : std::as_const(ids))
+                db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
+        });
+        sent += int(ids.size());
+    }
+    return sent;
+}
+
+void SyncClientService::sendPart(const QString &kup, const QJsonArray &entries)
+{
+    QJsonObject root;
+    root.insert(QStringLiteral("client_kup"), kup);
+    root.insert(QStringLiteral("transactions"), entries);
+    const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
+
+    const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);
+    if (answer.status != 200)
+        throw DbError(
+            messageOf(answer.body, QStringLiteral("Gagal mengirim transaksi: HTTP ") + QString::number(answer.status)));
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        throw DbError(QStringLiteral("Jawaban Master tidak dapat dibaca: ") + parseError.errorString());
+    const QJsonObject reply = doc.object();
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("success"))
+        throw DbError(reply.value(QStringLiteral("message")).toVariant().toString());
+}

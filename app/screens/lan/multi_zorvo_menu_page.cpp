@@ -1,0 +1,355 @@
+#include "multi_zorvo_menu_page.h"
+
+#include "lan/local_server_service.h"
+#include "lan/pairing_qr.h"
+#include "multi_zorvo_disclaimer_dialog.h"
+#include "screens/settings/settings_ui.h"
+#include "screens/shell/screen_catalog.h"
+#include "services/auth_service.h"
+#include "widgets/app_navigator.h"
+#include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kRed(0xC6, 0x28, 0x28);
+const QColor kBlue(0x15, 0x65, 0xC0);
+
+QLabel *boldLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLabel *heading(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *l = boldLabel(text, parent);
+    l->setObjectName(objectName);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    l->setFont(f);
+    return l;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color:#e0e0e0;"));
+    return line;
+}
+
+} // namespace
+
+MultiZorvoMenuPage::MultiZorvoMenuPage(QWidget *parent, bool withDisclaimer)
+    : QWidget(parent)
+    , m_allowed(AuthService::isAdmin())
+    , m_withDisclaimer(withDisclaimer)
+{
+    setObjectName(QStringLiteral("multiZorvoMenuPage"));
+    auth_ui::fillBackground(this, LiveTheme::background());
+    if (!m_allowed) {
+        buildRefused();
+        return;
+    }
+    build();
+    ScreenGuard::run(
+        this, [this] { loadSettings(); }, QStringLiteral("Gagal memuat pengaturan: "));
+    LocalServerService &server = LocalServerService::instance();
+    connect(&server, &LocalServerService::pinRenewed, this, ScreenGuard::slot(this, [this] { onPinRenewed(); }));
+    connect(&server, &LocalServerService::runningChanged, this, ScreenGuard::slot(this, [this](bool running) {
+        if (!running)
+            m_localAddress.reset();
+        refresh();
+    }));
+    auth_ui::setUpButtons(this);
+}
+
+void MultiZorvoMenuPage::buildRefused()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(settings_ui::pageBar(QStringLiteral("Multi Zorvo"), QStringLiteral("multiZorvoBack"), this));
+    auto *text = new QLabel(QStringLiteral("Menu Multi Zorvo hanya untuk Admin atau Owner."), this);
+    text->setObjectName(QStringLiteral("multiZorvoRefused"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text, 1);
+}
+
+void MultiZorvoMenuPage::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(
+        settings_ui::pageBar(QStringLiteral("Pengaturan Multi Zorvo"), QStringLiteral("multiZorvoBack"), this));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("multiZorvoScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("multiZorvoContent"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(12);
+
+    // Role and code.
+    QVBoxLayout *settings = settings_ui::card(QStringLiteral("deviceSettingsCard"), QString(), column, content);
+    settings->addWidget(boldLabel(QStringLiteral("Role Perangkat"), content));
+    auto *roles = new QHBoxLayout;
+    m_master = new QRadioButton(QStringLiteral("Master"), content);
+    m_master->setObjectName(QStringLiteral("roleMasterRadio"));
+    m_client = new QRadioButton(QStringLiteral("Client"), content);
+    m_client->setObjectName(QStringLiteral("roleClientRadio"));
+    roles->addWidget(m_master);
+    roles->addWidget(m_client);
+    roles->addStretch(1);
+    settings->addLayout(roles);
+    settings->addWidget(divider(content));
+    settings->addWidget(boldLabel(QStringLiteral("KUP (Kode Unik Perangkat)"), content));
+    m_kup = new QLineEdit(content);
+    m_kup->setObjectName(QStringLiteral("kupField"));
+    m_kup->setPlaceholderText(QStringLiteral("Contoh: M-01 atau C-01"));
+    m_kup->setMaxLength(40);
+    settings->addWidget(m_kup);
+    auto *helper = new QLabel(QStringLiteral("Akan dijadikan prefix nomor nota (Misal: C01-INV-...)"), content);
+    helper->setStyleSheet(QStringLiteral("color:#757575;font-size:12px;"));
+    helper->setWordWrap(true);
+    settings->addWidget(helper);
+    auto *save = settings_ui::filledButton(
+        QStringLiteral("saveDeviceSettingsButton"), QStringLiteral("Simpan Pengaturan"), LiveTheme::primary(), content);
+    settings->addWidget(save);
+
+    // Master half.
+    m_masterSection = new QWidget(content);
+    m_masterSection->setObjectName(QStringLiteral("masterSection"));
+    auto *masterColumn = new QVBoxLayout(m_masterSection);
+    masterColumn->setContentsMargins(0, 0, 0, 0);
+    masterColumn->addWidget(heading(QStringLiteral("masterHeading"), QStringLiteral("Aksi Master"), m_masterSection));
+    QVBoxLayout *masterCard = settings_ui::card(QStringLiteral("masterCard"), QString(), masterColumn, m_masterSection);
+    m_serverIcon = new QLabel(m_masterSection);
+    m_serverIcon->setObjectName(QStringLiteral("serverIcon"));
+    masterCard->addWidget(m_serverIcon, 0, Qt::AlignHCenter);
+    m_serverStatus = new QLabel(m_masterSection);
+    m_serverStatus->setObjectName(QStringLiteral("serverStatus"));
+    m_serverStatus->setAlignment(Qt::AlignCenter);
+    m_serverStatus->setWordWrap(true);
+    masterCard->addWidget(m_serverStatus);
+    m_qr = new QLabel(m_masterSection);
+    m_qr->setObjectName(QStringLiteral("pairingQr"));
+    m_qr->setFixedSize(200, 200);
+    m_qr->setStyleSheet(QStringLiteral("background:white;"));
+    masterCard->addWidget(m_qr, 0, Qt::AlignHCenter);
+    m_pairingBox = new QFrame(m_masterSection);
+    m_pairingBox->setObjectName(QStringLiteral("pairingBox"));
+    m_pairingBox->setStyleSheet(
+        QStringLiteral("QFrame#pairingBox{background:#e8f5e9;border:1px solid #a5d6a7;border-radius:8px;}"));
+    auto *box = new QVBoxLayout(m_pairingBox);
+    m_ipLine = new QLabel(m_pairingBox);
+    m_ipLine->setObjectName(QStringLiteral("pairingIp"));
+    m_ipLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pinLine = new QLabel(m_pairingBox);
+    m_pinLine->setObjectName(QStringLiteral("pairingPin"));
+    m_pinLine->setTextFormat(Qt::RichText);
+    m_pinLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addWidget(m_ipLine);
+    box->addWidget(m_pinLine);
+    masterCard->addWidget(m_pairingBox);
+    m_pinWarning = new QLabel(QStringLiteral("⚠️ Terlalu banyak PIN salah dari jaringan: PIN sesi diganti. Scan "
+                                             "ulang QR Code ini di setiap perangkat Client."),
+        m_masterSection);
+    m_pinWarning->setObjectName(QStringLiteral("pinRenewedWarning"));
+    m_pinWarning->setWordWrap(true);
+    m_pinWarning->setStyleSheet(QStringLiteral("color:#e65100;font-weight:bold;"));
+    m_pinWarning->hide();
+    masterCard->addWidget(m_pinWarning);
+    m_toggle = settings_ui::filledButton(QStringLiteral("serverToggleButton"), QString(), kGreen, m_masterSection);
+    masterCard->addWidget(m_toggle);
+    column->addWidget(m_masterSection);
+
+    // Client half.
+    m_clientSection = new QWidget(content);
+    m_clientSection->setObjectName(QStringLiteral("clientSection"));
+    auto *clientColumn = new QVBoxLayout(m_clientSection);
+    clientColumn->setContentsMargins(0, 0, 0, 0);
+    clientColumn->addWidget(heading(QStringLiteral("clientHeading"), QStringLiteral("Aksi Client"), m_clientSection));
+    QVBoxLayout *clientCard = settings_ui::card(QStringLiteral("clientCard"), QString(), clientColumn, m_clientSection);
+    auto *syncIcon = new QLabel(m_clientSection);
+    syncIcon->setPixmap(Icons::pixmap(QStringLiteral("sync"), kBlue, 56));
+    clientCard->addWidget(syncIcon, 0, Qt::AlignHCenter);
+    auto *clientText
+        = new QLabel(QStringLiteral("Tarik master data dari Master di Pagi Hari, atau setor transaksi di Malam Hari."),
+            m_clientSection);
+    clientText->setAlignment(Qt::AlignCenter);
+    clientText->setWordWrap(true);
+    clientCard->addWidget(clientText);
+    auto *openClient = settings_ui::filledButton(
+        QStringLiteral("openSyncClientButton"), QStringLiteral("Ke Halaman Sinkronisasi"), kBlue, m_clientSection);
+    openClient->setIcon(Icons::icon(QStringLiteral("qr_code_scanner"), Qt::white));
+    clientCard->addWidget(openClient);
+    column->addWidget(m_clientSection);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    connect(m_master, &QRadioButton::toggled, this, ScreenGuard::slot(this, [this](bool on) {
+        if (on) {
+            m_role = DeviceRole::master;
+            refresh();
+        }
+    }));
+    connect(m_client, &QRadioButton::toggled, this, ScreenGuard::slot(this, [this](bool on) {
+        if (on) {
+            m_role = DeviceRole::client;
+            refresh();
+        }
+    }));
+    connect(save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { saveSettings(); }));
+    connect(m_toggle, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { toggleServer(); }));
+    connect(openClient, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+        if (AppNavigator *nav = AppNavigator::of(this))
+            nav->push(ScreenCatalog::create(QStringLiteral("MultiZorvoSyncClientPage")));
+    }));
+}
+
+void MultiZorvoMenuPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!m_allowed) {
+        QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
+            AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Menu Multi Zorvo hanya untuk Admin atau Owner."));
+            settings_ui::leave(this);
+        }));
+        return;
+    }
+    if (m_withDisclaimer) {
+        QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
+            MultiZorvoDisclaimerDialog::ask(this, ScreenGuard::slot(this, [this](bool agreed) {
+                if (!agreed)
+                    settings_ui::leave(this);
+            }));
+        }));
+    }
+}
+
+void MultiZorvoMenuPage::loadSettings()
+{
+    DeviceSettingsService &device = DeviceSettingsService::instance();
+    m_role = device.getDeviceRole();
+    m_kup->setText(device.getKup());
+    (m_role == DeviceRole::client ? m_client : m_master)->setChecked(true);
+    LocalServerService &server = LocalServerService::instance();
+    if (server.isRunning())
+        m_localAddress = server.getLocalIpAddress();
+    refresh();
+}
+
+void MultiZorvoMenuPage::saveSettings()
+{
+    const QString code = m_kup->text().trimmed().toUpper();
+    if (code.isEmpty()) {
+        AwesomeHelper::error(this, QStringLiteral("KUP (Kode Unik Perangkat) tidak boleh kosong"));
+        return;
+    }
+    for (const QChar c : code) {
+        if (c.isSpace()) {
+            AwesomeHelper::error(this, QStringLiteral("KUP tidak boleh mengandung spasi"));
+            return;
+        }
+    }
+    DeviceSettingsService &device = DeviceSettingsService::instance();
+    device.setDeviceRole(m_role);
+    device.setKup(code);
+    AwesomeHelper::success(this, QStringLiteral("Pengaturan disimpan!"));
+}
+
+void MultiZorvoMenuPage::toggleServer()
+{
+    LocalServerService &server = LocalServerService::instance();
+    if (!server.isRunning()) {
+        const std::optional<QString> ip = server.getLocalIpAddress();
+        if (!ip) {
+            AwesomeHelper::error(this, QStringLiteral("Gagal mendapatkan IP Lokal. Pastikan WiFi terhubung."));
+            return;
+        }
+        try {
+            server.startServer();
+        } catch (const std::exception &e) {
+            AwesomeHelper::error(this, QStringLiteral("Gagal menjalankan server: ") + errorText(e));
+            return;
+        }
+        m_localAddress = ip;
+        m_pinWarning->hide();
+        refresh();
+        AwesomeHelper::success(this, QStringLiteral("Server Master berjalan di IP: ") + *ip);
+        return;
+    }
+    server.stopServer();
+    m_localAddress.reset();
+    m_pinWarning->hide();
+    refresh();
+    AwesomeHelper::info(this, QStringLiteral("Server Sync Master dimatikan"));
+}
+
+void MultiZorvoMenuPage::onPinRenewed()
+{
+    m_pinWarning->show();
+    refresh();
+    AwesomeHelper::warning(this, QStringLiteral("Terlalu banyak PIN salah: PIN sesi diganti. Scan ulang QR Code."));
+}
+
+void MultiZorvoMenuPage::refresh()
+{
+    const bool master = m_role == DeviceRole::master;
+    m_masterSection->setVisible(master);
+    m_clientSection->setVisible(!master);
+
+    const bool active = m_localAddress.has_value();
+    LocalServerService &server = LocalServerService::instance();
+    m_serverIcon->setPixmap(Icons::pixmap(QStringLiteral("lan"), active ? kGreen : QColor(0x9E, 0x9E, 0x9E), 72));
+    m_serverStatus->setText(active
+            ? QStringLiteral("Server Sync Aktif\nBuka Scanner di Client dan scan QR Code ini.")
+            : QStringLiteral("Server Sync Belum Aktif\nNyalakan untuk mengizinkan Client menarik/menyetor data."));
+    m_qr->setVisible(active);
+    m_pairingBox->setVisible(active);
+    if (active) {
+        const QString pin = server.sessionPin();
+        const QString pairing = *m_localAddress + u'|' + pin;
+        const qreal ratio = devicePixelRatioF();
+        QPixmap qr = QPixmap::fromImage(pairingQrImage(pairing, qRound(200 * ratio)));
+        qr.setDevicePixelRatio(ratio);
+        m_qr->setPixmap(qr);
+        m_qr->setToolTip(pairing);
+        m_ipLine->setText(QStringLiteral("IP Master: ") + *m_localAddress);
+        m_pinLine->setText(QStringLiteral("PIN Keamanan Sesi: <span style=\"color:#1b5e20;font-weight:bold;"
+                                          "letter-spacing:3px;\">")
+            + (pin.isEmpty() ? QStringLiteral("-") : pin.toHtmlEscaped()) + QStringLiteral("</span>"));
+    }
+    // The card follows the shown address; the press follows the server.
+    m_toggle->setText(active ? QStringLiteral("Matikan Server") : QStringLiteral("Nyalakan Server Master"));
+    m_toggle->setIcon(Icons::icon(active ? QStringLiteral("stop") : QStringLiteral("play_arrow"), Qt::white));
+    m_toggle->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
+                                           "padding:10px;font-weight:bold;}")
+                                .arg((active ? kRed : kGreen).name()));
+}

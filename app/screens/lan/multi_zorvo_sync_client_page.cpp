@@ -1,0 +1,262 @@
+#include "multi_zorvo_sync_client_page.h"
+
+#include "database/db_error.h"
+#include "lan/sync_client_service.h"
+#include "screens/settings/settings_ui.h"
+#include "services/auth_service.h"
+#include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/busy_overlay.h"
+#include "widgets/icons.h"
+#include "widgets/live_theme.h"
+#include "widgets/screen_guard.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(0x15, 0x65, 0xC0);
+const QColor kGreen(0x2E, 0x7D, 0x32);
+
+QLabel *small(const QString &text, const QString &color, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(color));
+    return l;
+}
+
+} // namespace
+
+MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSource db, quint16 port)
+    : QWidget(parent)
+    , m_db(std::move(db))
+    , m_port(port)
+{
+    setObjectName(QStringLiteral("multiZorvoSyncClientPage"));
+    auth_ui::fillBackground(this, LiveTheme::background());
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(
+        settings_ui::pageBar(QStringLiteral("Sinkronisasi Client"), QStringLiteral("syncClientBack"), this));
+    if (!AuthService::isAdmin()) {
+        auto *text = new QLabel(QStringLiteral("Menu Multi Zorvo hanya untuk Admin atau Owner."), this);
+        text->setObjectName(QStringLiteral("multiZorvoRefused"));
+        text->setAlignment(Qt::AlignCenter);
+        outer->addWidget(text, 1);
+        QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
+            AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Menu Multi Zorvo hanya untuk Admin atau Owner."));
+            settings_ui::leave(this);
+        }));
+        return;
+    }
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("syncClientScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(12);
+
+    QVBoxLayout *connection = settings_ui::card(
+        QStringLiteral("masterConnectionCard"), QStringLiteral("Koneksi ke Master"), column, content);
+    connection->addWidget(
+        small(QStringLiteral("Masukkan IP Address Master secara manual atau Scan QR Code dari perangkat Master."),
+            QStringLiteral("#757575"), content));
+    connection->addWidget(new QLabel(QStringLiteral("IP Address Master"), content));
+    auto *addressRow = new QHBoxLayout;
+    m_address = new QLineEdit(content);
+    m_address->setObjectName(QStringLiteral("masterAddressField"));
+    m_address->setPlaceholderText(QStringLiteral("Misal: 192.168.1.10"));
+    m_address->setMaxLength(300);
+    addressRow->addWidget(m_address, 1);
+    m_scanButton = new QToolButton(content);
+    m_scanButton->setObjectName(QStringLiteral("scannerButton"));
+    m_scanButton->setFixedSize(40, 40);
+    m_scanButton->setIconSize(QSize(24, 24));
+    m_scanButton->setCursor(Qt::PointingHandCursor);
+    m_scanButton->setToolTip(QStringLiteral("Scan QR Master"));
+    addressRow->addWidget(m_scanButton);
+    connection->addLayout(addressRow);
+    connection->addWidget(new QLabel(QStringLiteral("PIN Keamanan Sesi Master (6 Karakter)"), content));
+    m_pin = new QLineEdit(content);
+    m_pin->setObjectName(QStringLiteral("masterPinField"));
+    m_pin->setPlaceholderText(QStringLiteral("Otomatis terisi saat Scan QR Master"));
+    m_pin->setMaxLength(100);
+    connection->addWidget(m_pin);
+
+    // No camera scanner on this platform: the frame says so and the user
+    // types or pastes the pairing text.
+    m_scanner = new QFrame(content);
+    m_scanner->setObjectName(QStringLiteral("scannerView"));
+    m_scanner->setFixedHeight(250);
+    m_scanner->setStyleSheet(QStringLiteral("QFrame#scannerView{background:#212121;border:3px solid %1;"
+                                            "border-radius:12px;}")
+                                 .arg(LiveTheme::primary().name()));
+    auto *scannerText = new QLabel(QStringLiteral("Kamera tidak tersedia di perangkat ini.\nKetik IP dan PIN, atau "
+                                                  "tempel teks pairing dari Master ke kolom IP."),
+        m_scanner);
+    scannerText->setObjectName(QStringLiteral("scannerNotice"));
+    scannerText->setAlignment(Qt::AlignCenter);
+    scannerText->setWordWrap(true);
+    scannerText->setStyleSheet(QStringLiteral("color:white;"));
+    auto *scannerColumn = new QVBoxLayout(m_scanner);
+    scannerColumn->addWidget(scannerText);
+    m_scanner->hide();
+    column->addWidget(m_scanner);
+
+    QVBoxLayout *actions = settings_ui::card(QStringLiteral("syncActionsCard"), QString(), column, content);
+    auto *pull = settings_ui::filledButton(
+        QStringLiteral("tarikDataButton"), QStringLiteral("TARIK DATA MASTER (PAGI)"), kBlue, content);
+    pull->setIcon(Icons::icon(QStringLiteral("download"), Qt::white));
+    actions->addWidget(pull);
+    actions->addWidget(small(QStringLiteral("⚠️ Peringatan: Menarik data Master akan MENIMPA seluruh data Produk, "
+                                            "Pelanggan, Kategori, Pekerja lokal Anda."),
+        QStringLiteral("#c62828"), content));
+    auto *line = new QFrame(content);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color:#e0e0e0;"));
+    actions->addWidget(line);
+    auto *push = settings_ui::filledButton(
+        QStringLiteral("setorTransaksiButton"), QStringLiteral("SETOR TRANSAKSI (MALAM)"), kGreen, content);
+    push->setIcon(Icons::icon(QStringLiteral("upload"), Qt::white));
+    actions->addWidget(push);
+    actions->addWidget(small(QStringLiteral("Mengirim semua penjualan lokal yang belum disinkronisasi ke Master."),
+        QStringLiteral("#757575"), content));
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    updateScannerButton();
+    connect(m_scanButton, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { toggleScanner(); }));
+    connect(pull, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { tarikData(); }));
+    connect(push, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { setorTransaksi(); }));
+    auth_ui::setUpButtons(this);
+}
+
+void MultiZorvoSyncClientPage::toggleScanner()
+{
+    m_scanner->setVisible(!m_scanner->isVisibleTo(this));
+    updateScannerButton();
+}
+
+void MultiZorvoSyncClientPage::updateScannerButton()
+{
+    const bool show = m_scanner->isVisibleTo(this);
+    m_scanButton->setIcon(
+        Icons::icon(show ? QStringLiteral("stop") : QStringLiteral("qr_code_scanner"), show ? Qt::white : kBlue));
+    m_scanButton->setStyleSheet(show
+            ? QStringLiteral("QToolButton{background:#c62828;border:none;border-radius:8px;}")
+            : QStringLiteral("QToolButton{background:#e3f2fd;border:none;border-radius:8px;}"));
+}
+
+void MultiZorvoSyncClientPage::applyScannedOrTypedAddress(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.contains(u'|')) {
+        m_address->setText(trimmed);
+        return;
+    }
+    const QStringList parts = trimmed.split(u'|');
+    m_address->setText(parts.at(0).trimmed());
+    if (parts.size() > 1)
+        m_pin->setText(parts.at(1).trimmed().toUpper());
+}
+
+std::optional<MultiZorvoSyncClientPage::Master> MultiZorvoSyncClientPage::readMaster()
+{
+    if (m_busy)
+        return std::nullopt;
+    applyScannedOrTypedAddress(m_address->text());
+    const Master m { m_address->text().trimmed(), m_pin->text().trimmed().toUpper() };
+    if (m.address.isEmpty()) {
+        AwesomeHelper::error(this, QStringLiteral("IP Master tidak boleh kosong"));
+        return std::nullopt;
+    }
+    if (m.pin.isEmpty()) {
+        AwesomeHelper::error(this, QStringLiteral("PIN Keamanan Sesi Master wajib diisi (atau Scan QR Master)"));
+        return std::nullopt;
+    }
+    if (!SyncClientService::isValidAddress(m.address)) {
+        AwesomeHelper::error(this, QStringLiteral("IP Master tidak valid. Contoh: 192.168.1.10"));
+        return std::nullopt;
+    }
+    return m;
+}
+
+void MultiZorvoSyncClientPage::runBusy(const std::function<void()> &work)
+{
+    m_busy = true;
+    BusyOverlay::show(this, QStringLiteral("Sedang Sinkronisasi..."));
+    QPointer<MultiZorvoSyncClientPage> self(this);
+    try {
+        work();
+    } catch (...) {
+        if (self) {
+            BusyOverlay::dismiss(this);
+            m_busy = false;
+        }
+        throw;
+    }
+    if (self) {
+        BusyOverlay::dismiss(this);
+        m_busy = false;
+    }
+}
+
+void MultiZorvoSyncClientPage::tarikData()
+{
+    const std::optional<Master> m = readMaster();
+    if (!m)
+        return;
+    QuestionDialog::ask(this, QStringLiteral("confirmPull"), QStringLiteral("Timpa Data Master?"),
+        QStringLiteral("Produk, kategori, pelanggan, pekerja, salesman dan jenis kas di perangkat ini akan diganti "
+                       "dengan data dari Master. Lanjutkan?"),
+        QStringLiteral("Batal"), QStringLiteral("Ya, Tarik Data"), ScreenGuard::slot(this, [this, m](bool yes) {
+            if (!yes || m_busy)
+                return;
+            runBusy([&] {
+                try {
+                    SyncClientService(m->address, m->pin, m_db, m_port).pullMasterData();
+                } catch (const std::exception &e) {
+                    AwesomeHelper::error(this, QStringLiteral("Gagal menarik data: ") + errorText(e));
+                    return;
+                }
+                AwesomeHelper::success(
+                    this, QStringLiteral("Berhasil! Data Master lokal telah ditimpa dengan data dari Server Master."));
+            });
+        }));
+}
+
+void MultiZorvoSyncClientPage::setorTransaksi()
+{
+    const std::optional<Master> m = readMaster();
+    if (!m)
+        return;
+    runBusy([&] {
+        int sent = 0;
+        try {
+            sent = SyncClientService(m->address, m->pin, m_db, m_port).pushTransactions();
+        } catch (const std::exception &e) {
+            AwesomeHelper::error(this, QStringLiteral("Gagal mengirim transaksi: ") + errorText(e));
+            return;
+        }
+        if (sent < 1)
+            AwesomeHelper::info(this, QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
+        else
+            AwesomeHelper::success(this,
+                QStringLiteral("Berhasil! ") + QString::number(sent)
+                    + QStringLiteral(" transaksi telah dikirim ke Master."));
+    });
+}

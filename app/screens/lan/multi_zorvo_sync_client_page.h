@@ -1,0 +1,46 @@
+#pragma once
+
+#include "database/database_source.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// A client's sync page: the master's address and session PIN, typed or
+// pasted as the pairing text, then the morning pull and the evening push.
+class MultiZorvoSyncClientPage : public QWidget {
+    Q_OBJECT
+public:
+    // The database and the master's port are those of the shop unless a test
+    // hands in its own.
+    explicit MultiZorvoSyncClientPage(
+        QWidget *parent = nullptr, DatabaseSource db = localDatabaseSource(), quint16 port = 8080);
+
+    // Address, or "address|PIN" which fills both fields.
+    void applyScannedOrTypedAddress(const QString &text);
+
+private:
+    struct Master {
+        QString address;
+        QString pin;
+    };
+    std::optional<Master> readMaster();
+    void tarikData();
+    void setorTransaksi();
+    void runBusy(const std::function<void()> &work);
+    void toggleScanner();
+    void updateScannerButton();
+
+    DatabaseSource m_db;
+    quint16 m_port;
+    bool m_busy = false;
+    QLineEdit *m_address = nullptr;
+    QLineEdit *m_pin = nullptr;
+    QToolButton *m_scanButton = nullptr;
+    QFrame *m_scanner = nullptr;
+};

@@ -1,0 +1,380 @@
+#include "database/db_helper.h"
+#include "formats/iso_date.h"
+#include "lan/device_settings_service.h"
+#include "lan/lan_protocol.h"
+#include "lan/local_server_service.h"
+#include "lan_fixture.h"
+#include "screens/lan/multi_zorvo_menu_page.h"
+#include "screens/lan/multi_zorvo_sync_client_page.h"
+#include "screens/shell/screen_catalog.h"
+#include "screenshot_ui.h"
+#include "services/app_registry.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "ui_driver_ui.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/awesome_toast.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTest>
+
+namespace ui = zt::ui;
+using lan_test::Shops;
+
+namespace {
+
+// A signed-in user, a window the pages and toasts live in, and the shop files.
+struct Desk {
+    std::unique_ptr<AppRegistry> registry;
+    QWidget host;
+    Shops shops;
+
+    Desk(const QString &homePath, const QString &role = QStringLiteral("admin"))
+        : registry(std::make_unique<AppRegistry>(QStringLiteral("sqlite")))
+        , shops(homePath)
+    {
+        // The page switches the server itself.
+        LocalServerService::instance().stopServer();
+        LocalServerService::instance().setLocalAddressProviderForTests(
+            [] { return std::optional<QString>(QStringLiteral("192.168.1.10")); });
+        PermissionService::initializeDefaultPermissions();
+        PermissionService::clearCache();
+        const QString username = QStringLiteral("user_") + role;
+        AuthService::authRepo().insertUser({ { QStringLiteral("username"), username },
+            { QStringLiteral("full_name"), QString(QStringLiteral("Pengguna ") + role) },
+            { QStringLiteral("role"), role }, { QStringLiteral("pin"), QStringLiteral("4321") },
+            { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+        AuthService::loginWithUsernameAndPIN(username, QStringLiteral("4321"));
+        host.setObjectName(QStringLiteral("lanHost"));
+        host.resize(900, 900);
+        AwesomeHelper::setToastHost(&host);
+        host.show();
+        ui::settle();
+    }
+    ~Desk()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        }
+        AuthService::resetForTests();
+        PermissionService::clearCache();
+        ui::settle();
+        registry.reset();
+    }
+
+    template<class T> T *show(T *screen)
+    {
+        screen->setParent(&host);
+        screen->setGeometry(host.rect());
+        screen->show();
+        ui::settle();
+        return screen;
+    }
+
+    QString toast()
+    {
+        AwesomeToast *t = AwesomeHelper::currentToast(&host);
+        return t ? t->message() : QString();
+    }
+};
+
+QDialog *waitForDialog(const QString &name)
+{
+    QDialog *found = nullptr;
+    if (!QTest::qWaitFor([&] { return (found = ui::topLevel<QDialog>(name)) != nullptr; }, 3000))
+        qWarning().noquote() << "no dialog" << name;
+    return found;
+}
+
+bool hasDarkPixels(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            dark += qGray(image.pixel(x, y)) < 64;
+    return dark > 50;
+}
+
+} // namespace
+
+class TstLanPages : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void onlyAdministratorsAndOwnersGetIn_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("admin") << QStringLiteral("admin") << true;
+        QTest::newRow("owner") << QStringLiteral("owner") << true;
+        QTest::newRow("cashier") << QStringLiteral("zorvo") << false;
+    }
+    void onlyAdministratorsAndOwnersGetIn()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, allowed);
+        Desk desk(home().path(), role);
+        QWidget *menu = desk.show(ScreenCatalog::create(QStringLiteral("MultiZorvoMenuPage")));
+        QWidget *client = desk.show(ScreenCatalog::create(QStringLiteral("MultiZorvoSyncClientPage")));
+        ui::settle();
+        for (QWidget *page : { menu, client }) {
+            QCOMPARE(ui::find<QLabel>(page, "multiZorvoRefused") != nullptr, !allowed);
+            QCOMPARE(ui::find<QPushButton>(page, "serverToggleButton") != nullptr
+                    || ui::find<QPushButton>(page, "tarikDataButton") != nullptr,
+                allowed);
+        }
+        if (!allowed)
+            QCOMPARE(desk.toast(), QStringLiteral("Akses ditolak! Menu Multi Zorvo hanya untuk Admin atau Owner."));
+    }
+
+    void theDisclaimerComesFirst_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("agree") << true;
+        QTest::newRow("decline") << false;
+    }
+    void theDisclaimerComesFirst()
+    {
+        QFETCH(bool, agree);
+        Desk desk(home().path());
+        QWidget *page = desk.show(ScreenCatalog::create(QStringLiteral("MultiZorvoDisclaimerDialog")));
+        QDialog *dialog = waitForDialog(QStringLiteral("multiZorvoDisclaimerDialog"));
+        QCOMPARE(ui::need<QLabel>(dialog, "disclaimerSection5")->text(),
+            QStringLiteral("5. Penolakan Tanggung Jawab (Disclaimer)"));
+        zt::saveScreenshot(dialog, QStringLiteral("lan_disclaimer"));
+        QPointer<QDialog> watch(dialog);
+        ui::tap(ui::need<QPushButton>(dialog, agree ? "disclaimerAgree" : "disclaimerCancel"));
+        QTRY_VERIFY(!watch || !watch->isVisible());
+        QVERIFY(ui::find<QPushButton>(page, "serverToggleButton"));
+    }
+
+    void theMasterSwitchesItsServerOnAndOff()
+    {
+        Desk desk(home().path());
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        QVERIFY(ui::need<QWidget>(page, "masterSection")->isVisible());
+        QVERIFY(!ui::need<QLabel>(page, "pairingQr")->isVisible());
+        QCOMPARE(ui::need<QPushButton>(page, "serverToggleButton")->text(), QStringLiteral("Nyalakan Server Master"));
+
+        ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
+        LocalServerService &server = LocalServerService::instance();
+        QVERIFY(server.isRunning());
+        const QString pin = server.sessionPin();
+        QCOMPARE(desk.toast(), QStringLiteral("Server Master berjalan di IP: 192.168.1.10"));
+        QCOMPARE(ui::need<QLabel>(page, "pairingIp")->text(), QStringLiteral("IP Master: 192.168.1.10"));
+        QVERIFY(ui::need<QLabel>(page, "pairingPin")->text().contains(pin));
+        QLabel *qr = ui::need<QLabel>(page, "pairingQr");
+        QVERIFY(qr->isVisible());
+        QCOMPARE(qr->toolTip(), QStringLiteral("192.168.1.10|") + pin);
+        QVERIFY(hasDarkPixels(qr->pixmap()));
+        QCOMPARE(ui::need<QPushButton>(page, "serverToggleButton")->text(), QStringLiteral("Matikan Server"));
+        zt::saveScreenshot(page, QStringLiteral("lan_master_running"));
+
+        // A page opened later finds the same run and PIN.
+        auto *again = desk.show(new MultiZorvoMenuPage);
+        QCOMPARE(ui::need<QLabel>(again, "pairingQr")->toolTip(), QStringLiteral("192.168.1.10|") + pin);
+        delete again;
+
+        ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
+        QVERIFY(!server.isRunning());
+        QCOMPARE(desk.toast(), QStringLiteral("Server Sync Master dimatikan"));
+        QVERIFY(!qr->isVisible());
+        QCOMPARE(ui::need<QLabel>(page, "serverStatus")->text(),
+            QStringLiteral("Server Sync Belum Aktif\nNyalakan untuk mengizinkan Client menarik/menyetor data."));
+    }
+
+    void aFailedStartLeavesTheServerOff_data()
+    {
+        QTest::addColumn<bool>("address");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no local address")
+            << false << QStringLiteral("Gagal mendapatkan IP Lokal. Pastikan WiFi terhubung.");
+        QTest::newRow("port taken") << true << QStringLiteral("Gagal menjalankan server: Port ");
+    }
+    void aFailedStartLeavesTheServerOff()
+    {
+        QFETCH(bool, address);
+        QFETCH(QString, toast);
+        Desk desk(home().path());
+        LocalServerService &server = LocalServerService::instance();
+        if (!address)
+            server.setLocalAddressProviderForTests([] { return std::optional<QString>(); });
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
+        server.setPort(taken.serverPort());
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
+        QVERIFY2(desk.toast().startsWith(toast), qPrintable(desk.toast()));
+        QVERIFY(!server.isRunning());
+        QVERIFY(!ui::need<QLabel>(page, "pairingQr")->isVisible());
+        QCOMPARE(ui::need<QPushButton>(page, "serverToggleButton")->text(), QStringLiteral("Nyalakan Server Master"));
+    }
+
+    void tooManyWrongPinsRenewThePairing()
+    {
+        Desk desk(home().path());
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        LocalServerService &server = LocalServerService::instance();
+        server.setPort(0);
+        ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
+        const QString old = server.sessionPin();
+        for (int a = 0; a < LocalServerService::kNewPinAfter; ++a) {
+            const QHostAddress from(QStringLiteral("127.0.0.%1").arg(100 + a / 5));
+            lan_test::rawRequest(
+                server.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", "ZZZZZZ" } }, {}, from);
+        }
+        ui::settle();
+        QVERIFY(server.sessionPin() != old);
+        QVERIFY(ui::need<QLabel>(page, "pinRenewedWarning")->isVisible());
+        QCOMPARE(ui::need<QLabel>(page, "pairingQr")->toolTip(), QStringLiteral("192.168.1.10|") + server.sessionPin());
+        zt::saveScreenshot(page, QStringLiteral("lan_master_pin_renewed"));
+    }
+
+    void saveSettingsChecksTheCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("client");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("trimmed and upper-cased")
+            << QStringLiteral("  m-01 ") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("M-01");
+        QTest::newRow("client role") << QStringLiteral("c-02") << true << QStringLiteral("Pengaturan disimpan!")
+                                     << QStringLiteral("C-02");
+        QTest::newRow("empty") << QStringLiteral("   ") << true
+                               << QStringLiteral("KUP (Kode Unik Perangkat) tidak boleh kosong") << QString();
+        QTest::newRow("inner blank") << QStringLiteral("C 01") << true
+                                     << QStringLiteral("KUP tidak boleh mengandung spasi") << QString();
+    }
+    void saveSettingsChecksTheCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, client);
+        QFETCH(QString, toast);
+        QFETCH(QString, stored);
+        Desk desk(home().path());
+        DeviceSettingsService::instance().setKup(QStringLiteral("OLD"));
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        QCOMPARE(ui::need<QLineEdit>(page, "kupField")->text(), QStringLiteral("OLD"));
+        if (client) {
+            ui::tap(ui::need<QRadioButton>(page, "roleClientRadio"));
+            QVERIFY(ui::need<QWidget>(page, "clientSection")->isVisible());
+            QVERIFY(!ui::need<QWidget>(page, "masterSection")->isVisible());
+        }
+        QLineEdit *field = ui::need<QLineEdit>(page, "kupField");
+        field->clear();
+        ui::type(field, typed);
+        ui::tap(ui::need<QPushButton>(page, "saveDeviceSettingsButton"));
+        QCOMPARE(desk.toast(), toast);
+        QCOMPARE(field->text(), typed);
+        DeviceSettingsService &device = DeviceSettingsService::instance();
+        QCOMPARE(device.getKup(), stored.isEmpty() ? QStringLiteral("OLD") : stored);
+        QCOMPARE(device.getDeviceRole(), client && !stored.isEmpty() ? DeviceRole::client : DeviceRole::master);
+        if (client && !stored.isEmpty())
+            zt::saveScreenshot(page, QStringLiteral("lan_client_role"));
+    }
+
+    void theClientPullsAndPushesWithToasts()
+    {
+        Desk desk(home().path());
+        Shops &shops = desk.shops;
+        LocalServerService &server = LocalServerService::instance();
+        server.setPort(0);
+        server.startServer();
+        shops.seedMaster();
+        shops.seedClientOwn();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-09"));
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));
+        QLineEdit *address = ui::need<QLineEdit>(page, "masterAddressField");
+        ui::type(address, QStringLiteral("  127.0.0.1 |  ") + server.sessionPin().toLower() + QStringLiteral(" "));
+
+        // Nothing unsent: the master is not asked.
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(ui::need<QLineEdit>(page, "masterPinField")->text(), server.sessionPin());
+        QCOMPARE(desk.toast(), QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
+
+        // A pull asks first; declining changes nothing.
+        ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
+        ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullNo"));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
+
+        ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
+        zt::saveScreenshot(waitForDialog(QStringLiteral("confirmPull")), QStringLiteral("lan_confirm_pull"));
+        ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
+        QCOMPARE(
+            desk.toast(), QStringLiteral("Berhasil! Data Master lokal telah ditimpa dengan data dari Server Master."));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 0);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 101")), 1);
+
+        // A sale made on the client goes to the master; a pull waits for it.
+        shops.clientSale(QStringLiteral("INV/001"), 101, 2, 5000);
+        ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
+        ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
+        QVERIFY(desk.toast().startsWith(QStringLiteral("Gagal menarik data: Setor transaksi dulu")));
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        QCOMPARE(desk.toast(), QStringLiteral("Berhasil! 1 transaksi telah dikirim ke Master."));
+        QCOMPARE(shops.count(
+                     shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-09-INV/001'")),
+            1);
+        zt::saveScreenshot(page, QStringLiteral("lan_client_pushed"));
+
+        // A wrong PIN shows the master's words.
+        QLineEdit *pin = ui::need<QLineEdit>(page, "masterPinField");
+        pin->setText(QStringLiteral("ZZZZZZ"));
+        ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
+        ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
+        QCOMPARE(desk.toast(), QStringLiteral("Gagal menarik data: ") + lan::kWrongPin);
+    }
+
+    void theClientPageChecksItsFields_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no address") << QString() << QStringLiteral("ABCDEF")
+                                    << QStringLiteral("IP Master tidak boleh kosong");
+        QTest::newRow("no pin") << QStringLiteral("192.168.1.10") << QString()
+                                << QStringLiteral("PIN Keamanan Sesi Master wajib diisi (atau Scan QR Master)");
+        QTest::newRow("address with a path") << QStringLiteral("192.168.1.10/x") << QStringLiteral("ABCDEF")
+                                             << QStringLiteral("IP Master tidak valid. Contoh: 192.168.1.10");
+    }
+    void theClientPageChecksItsFields()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, pin);
+        QFETCH(QString, toast);
+        Desk desk(home().path());
+        desk.shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, desk.shops.clientSource(), 1));
+        ui::need<QLineEdit>(page, "masterAddressField")->setText(address);
+        ui::need<QLineEdit>(page, "masterPinField")->setText(pin);
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        QCOMPARE(desk.toast(), toast);
+    }
+
+    void theScannerButtonShowsTheCameraFrame()
+    {
+        Desk desk(home().path());
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, desk.shops.clientSource(), 1));
+        QWidget *view = ui::need<QWidget>(page, "scannerView");
+        QVERIFY(!view->isVisible());
+        ui::tap(ui::need<QWidget>(page, "scannerButton"));
+        QVERIFY(view->isVisible());
+        zt::saveScreenshot(page, QStringLiteral("lan_client_scanner"));
+        ui::tap(ui::need<QWidget>(page, "scannerButton"));
+        QVERIFY(!view->isVisible());
+    }
+};
+
+ZORVO_TEST(TstLanPages)
+#include "tst_lan_pages.moc"

@@ -1,0 +1,425 @@
+#include "database/db_error.h"
+#include "database/db_helper.h"
+#include "lan/lan_protocol.h"
+#include "lan/local_server_service.h"
+#include "lan_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using lan_test::HttpAnswer;
+using lan_test::Shops;
+
+namespace {
+
+const QByteArray kOkPin = "<pin>";
+
+QByteArray entry(const QByteArray &faktur, const QByteArray &extraHeader = {}, const QByteArray &details = "[]")
+{
+    return "{\"header\":{\"id\":9,\"no_faktur\":" + faktur
+        + ",\"tanggal\":\"2026-12-15T10:00:00.000\",\"total\":5000,\"bayar\":5000,\"status\":\"completed\","
+          "\"created_by\":3,\"kup_source\":\"X\",\"is_synced\":0"
+        + extraHeader + "},\"details\":" + details + ",\"payments\":null}";
+}
+
+} // namespace
+
+// The master's side of the protocol as any peer sees it.
+class TstLanProtocol : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reply");
+
+        const QString wrong = QString::fromUtf8(lan::statusBody(QStringLiteral("error"), lan::kWrongPin));
+        const QString failed
+            = QStringLiteral("{\"status\":\"error\",\"message\":\"Gagal memproses sinkronisasi transaksi.\"}");
+        const QByteArray json = "application/json";
+        const QByteArray tx = "/api/sync/transactions";
+        QTest::newRow("wrong pin") << QByteArray("GET") << QByteArray("/api/sync/master-data") << QByteArray("ZZZZZZ")
+                                   << QByteArray() << QByteArray() << 403 << wrong;
+        QTest::newRow("short pin") << QByteArray("GET") << QByteArray("/api/sync/master-data") << QByteArray("AB")
+                                   << QByteArray() << QByteArray() << 403 << wrong;
+        QTest::newRow("no token on push")
+            << QByteArray("POST") << tx << QByteArray() << QByteArray() << QByteArray("{}") << 403 << wrong;
+        QTest::newRow("lower-case pin with blanks")
+            << QByteArray("GET") << QByteArray("/api/sync/master-data") << QByteArray("lower") << QByteArray()
+            << QByteArray() << 200 << QStringLiteral("{\"produk\":[");
+        QTest::newRow("get on the push route") << QByteArray("GET") << tx << kOkPin << QByteArray() << QByteArray()
+                                               << 404 << QStringLiteral("Route not found");
+        QTest::newRow("other path") << QByteArray("GET") << QByteArray("/api/sync/master-data/") << kOkPin
+                                    << QByteArray() << QByteArray() << 404 << QStringLiteral("Route not found");
+        QTest::newRow("no content type")
+            << QByteArray("POST") << tx << kOkPin << QByteArray() << QByteArray("{}") << 415
+            << QStringLiteral("{\"status\":\"error\",\"message\":\"Content-Type wajib application/json\"}");
+        QTest::newRow("text content type") << QByteArray("POST") << tx << kOkPin << QByteArray("text/plain")
+                                           << QByteArray("{}") << 415 << QStringLiteral("Content-Type wajib");
+        QTest::newRow("capitals and charset")
+            << QByteArray("POST") << tx << kOkPin << QByteArray("Application/JSON; charset=utf-8") << QByteArray("{}")
+            << 200 << QStringLiteral("{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\"}");
+        QTest::newRow("not json") << QByteArray("POST") << tx << kOkPin << json << QByteArray("{oops") << 500 << failed;
+        QTest::newRow("array body") << QByteArray("POST") << tx << kOkPin << json << QByteArray("[]") << 500 << failed;
+        QTest::newRow("transactions not an array")
+            << QByteArray("POST") << tx << kOkPin << json << QByteArray("{\"transactions\":{}}") << 500 << failed;
+        QTest::newRow("header not an object")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":1,\"details\":[]}]}") << 500 << failed;
+        QTest::newRow("details not an array")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":{},\"details\":{}}]}") << 500 << failed;
+        QTest::newRow("nominal not a number")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":{\"no_faktur\":\"A/1\"},\"details\":[],"
+                          "\"payments\":[{\"jenis_kas\":\"Kas\",\"nominal\":\"10\"}]}]}")
+            << 500 << failed;
+        QTest::newRow("fraction in an integer column")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":{\"is_hutang\":0.5},\"details\":[]}]}") << 500 << failed;
+        QTest::newRow("header value of the wrong kind")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":{\"total\":\"banyak\"},\"details\":[]}]}") << 500 << failed;
+        QByteArray many = "{\"transactions\":[";
+        for (int i = 0; i < lan::kMaxEntries; ++i)
+            many += "1,";
+        QTest::newRow("too many entries") << QByteArray("POST") << tx << kOkPin << json << QByteArray(many + "1]}")
+                                          << 413 << QStringLiteral("terlalu besar");
+        QTest::newRow("nested too deep")
+            << QByteArray("POST") << tx << kOkPin << json
+            << QByteArray("{\"transactions\":[{\"header\":{\"nama\":[[[[[[[[\"x\"]]]]]]]]},\"details\":[]}]}") << 413
+            << QStringLiteral("terlalu besar");
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, reply);
+        Shops shops(home().path());
+        if (token == kOkPin)
+            token = shops.pin().toUtf8();
+        else if (token == "lower")
+            token = "  " + shops.pin().toLower().toUtf8() + " ";
+        lan_test::Headers headers;
+        if (!token.isEmpty())
+            headers.append({ "x-sync-token", token });
+        if (!contentType.isEmpty())
+            headers.append({ "Content-Type", contentType });
+        const HttpAnswer answer = lan_test::rawRequest(shops.port(), method, path, headers, body);
+        QCOMPARE(answer.status, status);
+        QVERIFY2(QString::fromUtf8(answer.body).contains(reply), answer.body.constData());
+        if (status != 404)
+            QVERIFY(answer.contentType.startsWith("application/json"));
+        QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan")), 0);
+    }
+
+    void masterDataCarriesActiveRowsInTheProtocolsOrder()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        const HttpAnswer answer = lan_test::rawRequest(
+            shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+        QCOMPARE(answer.status, 200);
+        const QByteArray b = answer.body;
+        QVERIFY(b.indexOf("\"produk\"") < b.indexOf("\"kategori_produk\""));
+        QVERIFY(b.indexOf("\"kategori_produk\"") < b.indexOf("\"konsumen\""));
+        QVERIFY(b.indexOf("\"konsumen\"") < b.indexOf("\"pekerja\""));
+        QVERIFY(b.indexOf("\"pekerja\"") < b.indexOf("\"salesman\""));
+        QVERIFY(b.indexOf("\"salesman\"") < b.indexOf("\"jenis_kas\""));
+        const QJsonObject data = QJsonDocument::fromJson(b).object();
+        QCOMPARE(data.size(), 6);
+        QVERIFY(!b.contains("Produk Lama"));
+        QVERIFY(!b.contains("Budi (keluar)"));
+        QVERIFY(b.contains("Bu Sari"));
+    }
+
+    void clientCodeIsCleaned_data()
+    {
+        QTest::addColumn<QJsonValue>("kup");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("blanks and punctuation") << QJsonValue(QStringLiteral("c 01!")) << QStringLiteral("C01");
+        QTest::newRow("dash and underscore kept") << QJsonValue(QStringLiteral(" m-01_a ")) << QStringLiteral("M-01_A");
+        QTest::newRow("only punctuation") << QJsonValue(QStringLiteral("!?. ")) << QStringLiteral("CLIENT");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("CLIENT");
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QStringLiteral("CLIENT");
+        QTest::newRow("sql in the code") << QJsonValue(QStringLiteral("C1'; DROP TABLE penjualan;--"))
+                                         << QStringLiteral("C1DROPTABLEPENJUALAN--");
+    }
+    void clientCodeIsCleaned()
+    {
+        QFETCH(QJsonValue, kup);
+        QFETCH(QString, code);
+        QCOMPARE(lan::cleanClientKup(kup), code);
+    }
+
+    void invoiceNumbersGetTheCode_data()
+    {
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << QVariant(QStringLiteral("INV/001")) << QStringLiteral("C-01-INV/001");
+        QTest::newRow("blanks around") << QVariant(QStringLiteral("  INV/001 ")) << QStringLiteral("C-01-INV/001");
+        QTest::newRow("already prefixed") << QVariant(QStringLiteral("C-01-INV/001")) << QStringLiteral("C-01-INV/001");
+        QTest::newRow("missing") << QVariant() << QStringLiteral("C-01-");
+    }
+    void invoiceNumbersGetTheCode()
+    {
+        QFETCH(QVariant, number);
+        QFETCH(QString, stored);
+        QCOMPARE(lan::prefixedFaktur(QStringLiteral("C-01"), number), stored);
+    }
+
+    void aPushCleansTheCodeAndCountsSkippedEntries()
+    {
+        Shops shops(home().path());
+        // Three entries, one of them a number: two sales stored, three reported.
+        const QByteArray body = "{\"client_kup\":\"c 01!\",\"transactions\":[" + entry("\"INV/001\"") + ",7,"
+            + entry("\" INV/002 \"") + "]}";
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), body);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(
+            answer.body, QByteArray("{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\"}"));
+        const Rows stored = shops.master().query(QStringLiteral("SELECT * FROM penjualan ORDER BY no_faktur"));
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.at(0).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/001"));
+        QCOMPARE(stored.at(1).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/002"));
+        QCOMPARE(stored.at(0).value(QStringLiteral("kup_source")).toString(), QStringLiteral("C01"));
+        QVERIFY(stored.at(0).value(QStringLiteral("created_by")).isNull());
+    }
+
+    void anEntryRepeatedInOnePushIsStoredOnce()
+    {
+        Shops shops(home().path());
+        const QByteArray body = "{\"client_kup\":\"C-05\",\"transactions\":[" + entry("\"INV/001\"") + ","
+            + entry("\"INV/001\"") + "," + entry("\"INV/002\"") + "]}";
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), body);
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.body.contains("\"3 transaksi berhasil disinkronisasi\""));
+        QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
+        // The same number with another total is another sale.
+        const QByteArray other = "{\"client_kup\":\"C-05\",\"transactions\":["
+            + entry("\"INV/001\"", ",\"total\":6000").replace("\"total\":5000,", "") + "]}";
+        QCOMPARE(lan_test::push(shops.port(), shops.pin(), other).status, 200);
+        QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan")), 3);
+    }
+
+    void hostileColumnNamesAreStripped()
+    {
+        Shops shops(home().path());
+        const QByteArray details = "[{\"id\":4,\"id_produk\":0,\"nama_produk\":\"X\",\"jumlah\":1,"
+                                   "\"harga) VALUES (0); DROP TABLE penjualan_detail; --\":1,\"kolom_baru\":2}]";
+        const QByteArray body = "{\"client_kup\":\"C-06\",\"transactions\":["
+            + entry("\"INV/001\"", ",\"total) VALUES (1); DROP TABLE penjualan; --\":1,\"bayar_tabungan\":99", details)
+            + "]}";
+        // The unknown names are logged; columns the master does not take
+        // from a client (bayar_tabungan, created_by) are not.
+        QTest::ignoreMessage(QtInfoMsg,
+            QRegularExpression(QStringLiteral("^LAN sync: kolom tidak dikenal dibuang dari transaksi dari C-06: "
+                                              "total\\) VALUES .*, kolom_baru$")));
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), body);
+        QCOMPARE(answer.status, 200);
+        Database &m = shops.master();
+        QVERIFY(m.tableExists(QStringLiteral("penjualan")));
+        QVERIFY(m.tableExists(QStringLiteral("penjualan_detail")));
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail")), 1);
+        // Outside the whitelist though a column exists.
+        QCOMPARE(m.scalar(QStringLiteral("SELECT bayar_tabungan FROM penjualan")).toDouble(), 0.0);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT id_penjualan FROM penjualan_detail")).toLongLong(),
+            m.scalar(QStringLiteral("SELECT id FROM penjualan")).toLongLong());
+    }
+
+    void anOversizedBodyIsRefused()
+    {
+        Shops shops(home().path());
+        QByteArray big = "{\"client_kup\":\"C\",\"transactions\":[],\"pad\":\"";
+        big += QByteArray(lan::kMaxPushBody, 'x');
+        big += "\"}";
+        HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), big);
+        QCOMPARE(answer.status, 413);
+        QVERIFY(answer.body.contains("terlalu besar"));
+
+        // A head that announces a huge body is answered before the body comes.
+        const lan_test::Headers headers { { "X-Sync-Token", shops.pin().toUtf8() },
+            { "Content-Type", "application/json" } };
+        const QByteArray announced = "POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: "
+            + shops.pin().toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: 4000000000\r\n\r\n{";
+        answer = lan_test::rawBytes(shops.port(), announced);
+        QCOMPARE(answer.status, 413);
+        const QByteArray chunked
+            = "POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: " + shops.pin().toUtf8()
+            + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n";
+        answer = lan_test::rawBytes(shops.port(), chunked);
+        QCOMPARE(answer.status, 413);
+
+        // The master still serves the next request.
+        QCOMPARE(lan_test::push(shops.port(), shops.pin(), "{}").status, 200);
+    }
+
+    void repeatedWrongPinsAreThrottled()
+    {
+        Shops shops(home().path());
+        const lan_test::Headers wrong { { "X-Sync-Token", "ZZZZZZ" } };
+        for (int i = 0; i < LocalServerService::kThrottleAfter; ++i) {
+            const HttpAnswer a = lan_test::rawRequest(shops.port(), "GET", "/api/sync/master-data", wrong);
+            QCOMPARE(a.status, 403);
+            QVERIFY2(a.elapsedMs < 250, qPrintable(QString::number(a.elapsedMs)));
+        }
+        // Now every answer waits, longer each time, and even the right PIN is
+        // not looked at until the window has passed.
+        qint64 previous = 0;
+        for (int i = 0; i < 3; ++i) {
+            const HttpAnswer a = lan_test::rawRequest(
+                shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+            QCOMPARE(a.status, 403);
+            QVERIFY2(a.elapsedMs >= 290 * (i + 1), qPrintable(QString::number(a.elapsedMs)));
+            QVERIFY(a.elapsedMs > previous);
+            previous = a.elapsedMs;
+        }
+        // Another address is not held back.
+        const HttpAnswer other = lan_test::rawRequest(shops.port(), "GET", "/api/sync/master-data",
+            { { "X-Sync-Token", shops.pin().toUtf8() } }, {}, QHostAddress(QStringLiteral("127.0.0.2")));
+        QCOMPARE(other.status, 200);
+    }
+
+    void fiftyWrongTokensMakeANewPin()
+    {
+        Shops shops(home().path());
+        const QString old = shops.pin();
+        QSignalSpy renewed(&LocalServerService::instance(), &LocalServerService::pinRenewed);
+        // Five wrong tokens from each of ten addresses: none is throttled.
+        for (int a = 1; a <= 10; ++a) {
+            const QHostAddress from(QStringLiteral("127.0.0.%1").arg(a + 10));
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(lan_test::rawRequest(
+                             shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", "ZZZZZZ" } }, {}, from)
+                             .status,
+                    403);
+        }
+        QCOMPARE(renewed.count(), 1);
+        const QString fresh = shops.pin();
+        QVERIFY(fresh != old);
+        QCOMPARE(renewed.at(0).at(0).toString(), fresh);
+        QCOMPARE(LocalServerService::instance().wrongTokenCount(), 0);
+        const QHostAddress from(QStringLiteral("127.0.0.40"));
+        QCOMPARE(lan_test::rawRequest(
+                     shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", old.toUtf8() } }, {}, from)
+                     .status,
+            403);
+        QCOMPARE(lan_test::rawRequest(
+                     shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", fresh.toUtf8() } }, {}, from)
+                     .status,
+            200);
+    }
+
+    void peersOutsideTheLocalNetworkAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("pairable");
+        QTest::newRow("loopback") << QStringLiteral("127.0.0.1") << true << false;
+        QTest::newRow("10/8") << QStringLiteral("10.1.2.3") << true << true;
+        QTest::newRow("172.16/12 low") << QStringLiteral("172.16.0.1") << true << true;
+        QTest::newRow("172.16/12 high") << QStringLiteral("172.31.255.254") << true << true;
+        QTest::newRow("172.32 outside") << QStringLiteral("172.32.0.1") << false << false;
+        QTest::newRow("192.168/16") << QStringLiteral("192.168.1.10") << true << true;
+        QTest::newRow("192.169 outside") << QStringLiteral("192.169.0.1") << false << false;
+        QTest::newRow("carrier nat") << QStringLiteral("100.64.0.1") << true << false;
+        QTest::newRow("carrier nat top") << QStringLiteral("100.127.255.255") << true << false;
+        QTest::newRow("100.128 outside") << QStringLiteral("100.128.0.1") << false << false;
+        QTest::newRow("link-local v4") << QStringLiteral("169.254.10.1") << true << false;
+        QTest::newRow("public v4") << QStringLiteral("8.8.8.8") << false << false;
+        QTest::newRow("mapped private") << QStringLiteral("::ffff:192.168.1.5") << true << true;
+        QTest::newRow("mapped public") << QStringLiteral("::ffff:8.8.8.8") << false << false;
+        QTest::newRow("v6 loopback") << QStringLiteral("::1") << true << false;
+        QTest::newRow("v6 link-local") << QStringLiteral("fe80::1") << true << false;
+        QTest::newRow("v6 unique local") << QStringLiteral("fd12:3456::1") << true << false;
+        QTest::newRow("v6 public") << QStringLiteral("2001:db8::1") << false << false;
+    }
+    void peersOutsideTheLocalNetworkAreRefused()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, allowed);
+        QFETCH(bool, pairable);
+        QCOMPARE(lan::isAllowedPeer(QHostAddress(address)), allowed);
+        QCOMPARE(lan::isPrivateIpv4(QHostAddress(address)), pairable);
+    }
+
+    void thePairingAddressIsAPrivateIpv4Address()
+    {
+        // Whatever this machine's interfaces are, only an RFC 1918 address
+        // may come back.
+        const std::optional<QString> ip = LocalServerService::instance().getLocalIpAddress();
+        if (ip)
+            QVERIFY2(lan::isPrivateIpv4(QHostAddress(*ip)), qPrintable(*ip));
+    }
+
+    void tokensAreComparedWhole_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same") << QStringLiteral("AB2CD3") << true;
+        QTest::newRow("lower case, blanks") << QStringLiteral(" ab2cd3\t") << true;
+        QTest::newRow("last differs") << QStringLiteral("AB2CD4") << false;
+        QTest::newRow("first differs") << QStringLiteral("BB2CD3") << false;
+        QTest::newRow("longer") << QStringLiteral("AB2CD33") << false;
+        QTest::newRow("prefix") << QStringLiteral("AB2CD") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void tokensAreComparedWhole()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, accepted);
+        QCOMPARE(lan::tokenMatches(QStringLiteral("AB2CD3"), token), accepted);
+        QVERIFY(!lan::tokenMatches(QString(), token));
+    }
+
+    void sessionPinsUseTheUnambiguousSymbols()
+    {
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString pin = lan::makeSessionPin();
+            QCOMPARE(pin.size(), 6);
+            for (const QChar c : pin)
+                QVERIFY(QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789").contains(c));
+            seen.insert(pin);
+        }
+        QVERIFY(seen.size() > 190);
+    }
+
+    void aStartOnATakenPortStaysStopped()
+    {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
+        LocalServerService &server = LocalServerService::instance();
+        server.setPort(taken.serverPort());
+        bool threw = false;
+        try {
+            server.startServer();
+        } catch (const DbError &) {
+            threw = true;
+        }
+        server.setPort(8080);
+        QVERIFY(threw);
+        QVERIFY(!server.isRunning());
+        QVERIFY(server.sessionPin().isEmpty());
+    }
+};
+
+ZORVO_TEST(TstLanProtocol)
+#include "tst_lan_protocol.moc"

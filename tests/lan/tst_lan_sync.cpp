@@ -1,0 +1,394 @@
+#include "database/db_error.h"
+#include "database/db_helper.h"
+#include "lan/device_settings_service.h"
+#include "lan/lan_protocol.h"
+#include "lan/local_server_service.h"
+#include "lan/sync_client_service.h"
+#include "lan_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using lan_test::Shops;
+
+namespace {
+
+QString failureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A stand-in master: each connection gets the next of its answers, the last
+// one again when they run out.
+class FixedMaster : public QObject {
+public:
+    FixedMaster(int status, const QByteArray &body)
+        : FixedMaster(QList<QPair<int, QByteArray>> { { status, body } })
+    {
+    }
+    explicit FixedMaster(const QList<QPair<int, QByteArray>> &answers)
+    {
+        for (const auto &a : answers) {
+            m_answers.append("HTTP/1.1 " + QByteArray::number(a.first)
+                + " X\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(a.second.size())
+                + "\r\nConnection: close\r\n\r\n" + a.second);
+        }
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                const QByteArray answer = m_answers.at(std::min<qsizetype>(m_served++, m_answers.size() - 1));
+                auto request = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::readyRead, s, [s, request, answer] {
+                    *request += s->readAll();
+                    const qsizetype head = request->indexOf("\r\n\r\n");
+                    if (head < 0)
+                        return;
+                    // Answer once the announced body is in.
+                    const qsizetype at = request->toLower().indexOf("content-length:");
+                    const qsizetype length
+                        = at < 0 ? 0 : request->mid(at + 15, 20).split('\r').value(0).trimmed().toLongLong();
+                    if (request->size() - head - 4 >= length) {
+                        s->write(answer);
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int served() const { return m_served; }
+
+private:
+    QTcpServer m_server;
+    QList<QByteArray> m_answers;
+    int m_served = 0;
+};
+
+QByteArray sixTables(const QByteArray &produkRows, bool withJenisKas = true)
+{
+    QByteArray body = "{\"produk\":" + produkRows
+        + ",\"kategori_produk\":[{\"id\":7,\"nama\":\"Minuman\",\"is_active\":1}],"
+          "\"konsumen\":[],\"pekerja\":[],\"salesman\":[]";
+    if (withJenisKas)
+        body += ",\"jenis_kas\":[{\"id\":30,\"nama\":\"QRIS\",\"is_active\":1}]";
+    return body + "}";
+}
+
+} // namespace
+
+// Master and client over loopback, each on its own file.
+class TstLanSync : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void pullReplacesTheSixTablesWithTheMastersRows()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        shops.seedClientOwn();
+        SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("  ") + shops.pin().toLower(),
+            shops.clientSource(), shops.port());
+        client.pullMasterData();
+
+        Database &c = shops.client();
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk")), 2);
+        const Row teh = *c.queryOne(QStringLiteral("SELECT * FROM produk WHERE id = 101"));
+        QCOMPARE(teh.value(QStringLiteral("nama")).toString(), QStringLiteral("Teh Botol"));
+        QCOMPARE(teh.value(QStringLiteral("harga_jual")).toDouble(), 5000.0);
+        QCOMPARE(teh.value(QStringLiteral("current_stock")).toDouble(), 20.0);
+        QCOMPARE(teh.value(QStringLiteral("kategori_id")).toLongLong(), 7);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk WHERE id IN (3, 103)")), 0);
+        // Customers come whole; one only the client had is gone.
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 77")), 0);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 55")), 1);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM pekerja")), 1);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM salesman WHERE id = 4")), 1);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE id = 7")), 1);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM jenis_kas WHERE id = 30")), 1);
+        // Every table equals the master's active rows, ids included.
+        for (const lan::MasterTable &t : lan::masterTables()) {
+            const QString sql = QStringLiteral("SELECT GROUP_CONCAT(id) FROM (SELECT id FROM ") + t.name
+                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()) + QStringLiteral(" ORDER BY id)");
+            QCOMPARE(c.scalar(sql).toString(), shops.master().scalar(sql).toString());
+        }
+    }
+
+    void pullIsRefusedWhileSalesAreUnsent()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        shops.seedClientOwn();
+        shops.clientSale(QStringLiteral("INV/1"), 3, 1, 1000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QVERIFY(failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
+    }
+
+    void pullThatCannotBeStoredChangesNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("jenis_kas missing") << 200 << sixTables("[{\"id\":101,\"nama\":\"Teh\",\"is_active\":1}]", false)
+                                           << QStringLiteral("jenis_kas");
+        QTest::newRow("row not an object") << 200 << sixTables("[5]") << QStringLiteral("tidak sah");
+        QTest::newRow("value of the wrong kind")
+            << 200 << sixTables("[{\"id\":101,\"nama\":\"Teh\",\"harga_jual\":\"mahal\"}]")
+            << QStringLiteral("bukan angka");
+        QTest::newRow("nested value") << 200 << sixTables("[{\"id\":101,\"nama\":{\"a\":1}}]")
+                                      << QStringLiteral("tidak sah");
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << QStringLiteral("tidak sah");
+        QTest::newRow("403 with message")
+            << 403 << lan::statusBody(QStringLiteral("error"), lan::kWrongPin) << lan::kWrongPin;
+        QTest::newRow("500 without json")
+            << 500 << QByteArray("oops") << QStringLiteral("Gagal menarik data dari Master: HTTP 500");
+        QTest::newRow("too deep") << 200 << sixTables("[{\"id\":[[[[[[[[[[1]]]]]]]]]]}]")
+                                  << QStringLiteral("tidak sah");
+    }
+    void pullThatCannotBeStoredChangesNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        Shops shops(home().path());
+        shops.seedClientOwn();
+        FixedMaster stub(status, body);
+        SyncClientService client(
+            QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
+        const QString failure = failureOf([&] { client.pullMasterData(); });
+        QVERIFY2(failure.contains(message), qPrintable(failure));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 77")), 1);
+    }
+
+    void pullDropsColumnsTheLocalTableLacks()
+    {
+        Shops shops(home().path());
+        FixedMaster stub(200,
+            sixTables("[{\"id\":101,\"nama\":\"Teh\",\"is_active\":1,"
+                      "\"nama) VALUES (1); DROP TABLE konsumen; --\":\"x\",\"kolom_baru\":1}]"));
+        SyncClientService client(
+            QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
+        client.pullMasterData();
+        QCOMPARE(shops.client().scalar(QStringLiteral("SELECT nama FROM produk WHERE id = 101")).toString(),
+            QStringLiteral("Teh"));
+        QVERIFY(shops.client().tableExists(QStringLiteral("konsumen")));
+    }
+
+    void pushStoresTheSalesUnderTheClientsCode()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 first = shops.clientSale(QStringLiteral("INV/001"), 101, 3, 5000, true);
+        shops.clientSale(QStringLiteral("INV/002"), 102, 1, 7000);
+        shops.clientSale(QStringLiteral("BILL/003"), 101, 2, 5000, false, QStringLiteral("pending"));
+
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 3);
+
+        Database &m = shops.master();
+        const Rows stored = m.query(QStringLiteral("SELECT * FROM penjualan ORDER BY no_faktur"));
+        QCOMPARE(stored.size(), 3);
+        QStringList numbers;
+        for (const Row &r : stored) {
+            numbers << r.value(QStringLiteral("no_faktur")).toString();
+            QCOMPARE(r.value(QStringLiteral("kup_source")).toString(), QStringLiteral("C-01"));
+            QCOMPARE(r.value(QStringLiteral("is_synced")).toInt(), 1);
+            QVERIFY(r.value(QStringLiteral("created_by")).isNull());
+        }
+        QCOMPARE(numbers,
+            QStringList(
+                { QStringLiteral("C-01-BILL/003"), QStringLiteral("C-01-INV/001"), QStringLiteral("C-01-INV/002") }));
+        const qint64 masterId
+            = m.scalar(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = 'C-01-INV/001'")).toLongLong();
+        QCOMPARE(shops.count(
+                     m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_penjualan = ?"), { masterId }),
+            1);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT SUM(nominal) FROM penjualan_pembayaran WHERE id_penjualan = ?"),
+                      { masterId })
+                     .toDouble(),
+            15000.0);
+        // The finished sale of the stock-tracked product leaves the master's
+        // shelf; the open bill does not yet.
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 17.0);
+        QCOMPARE(
+            shops.count(m, QStringLiteral("SELECT COUNT(*) FROM inventory WHERE id_produk = 101 AND jenis = 'OUT'")),
+            1);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 0);
+        QCOMPARE(shops.count(shops.client(),
+                     QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE id = ? AND is_synced = 1"), { first }),
+            1);
+        // Nothing left to send: no second request.
+        QCOMPARE(client.pushTransactions(), 0);
+    }
+
+    void aRepeatedPushStoresNothingNew()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-02"));
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        shops.clientSale(QStringLiteral("INV/002"), 101, 1, 5000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 2);
+        // The reply was lost: the client sends the same sales again.
+        shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        QCOMPARE(client.pushTransactions(), 2);
+        Database &m = shops.master();
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail")), 2);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 18.0);
+    }
+
+    void aPushFailingMidwayStoresNothing()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-03"));
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        Database &m = shops.master();
+        // What storing one sale costs the master once its statements are
+        // prepared, so the failure below falls inside the second sale of two.
+        shops.clientSale(QStringLiteral("CAL/1"), 101, 1, 5000);
+        QCOMPARE(client.pushTransactions(), 1);
+        shops.clientSale(QStringLiteral("CAL/2"), 101, 1, 5000);
+        const qint64 before = m.statementCount();
+        QCOMPARE(client.pushTransactions(), 1);
+        const qint64 oneSale = m.statementCount() - before;
+
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        shops.clientSale(QStringLiteral("INV/002"), 101, 1, 5000);
+        m.failStatementForTests(int(oneSale) + 1);
+        QCOMPARE(
+            failureOf([&] { client.pushTransactions(); }), QStringLiteral("Gagal memproses sinkronisasi transaksi."));
+        m.failStatementForTests(0);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail")), 2);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM inventory")), 2);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 18.0);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 2);
+        // The retry stores both.
+        QCOMPARE(client.pushTransactions(), 2);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 4);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 16.0);
+    }
+
+    void aLongBacklogGoesInParts()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-04"));
+        for (int i = 1; i <= 5; ++i)
+            shops.clientSale(QStringLiteral("INV/%1").arg(i), 102, 1, 7000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        client.setBatchSize(2);
+        QCOMPARE(client.pushTransactions(), 5);
+        QCOMPARE(
+            shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'C-04'")), 5);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 0);
+    }
+
+    void aPartTheMasterRefusedStaysUnsent()
+    {
+        Shops shops(home().path());
+        for (int i = 1; i <= 5; ++i)
+            shops.clientSale(QStringLiteral("INV/%1").arg(i), 102, 1, 7000);
+        const QString failed = QStringLiteral("Gagal memproses sinkronisasi transaksi.");
+        FixedMaster stub({ { 200, lan::statusBody(QStringLiteral("success"), QStringLiteral("2 transaksi berhasil")) },
+            { 500, lan::statusBody(QStringLiteral("error"), failed) } });
+        SyncClientService client(
+            QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
+        client.setBatchSize(2);
+        QCOMPARE(failureOf([&] { client.pushTransactions(); }),
+            failed + QStringLiteral(" (2 transaksi sebelumnya sudah terkirim)"));
+        QCOMPARE(stub.served(), 2);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 1")), 2);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 3);
+    }
+
+    void pushFailuresMarkNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("200 with error status")
+            << 200 << lan::statusBody(QStringLiteral("error"), QStringLiteral("Ditolak")) << QStringLiteral("Ditolak");
+        QTest::newRow("200 not json") << 200 << QByteArray("ok") << QStringLiteral("tidak dapat dibaca");
+        QTest::newRow("403") << 403 << lan::statusBody(QStringLiteral("error"), lan::kWrongPin) << lan::kWrongPin;
+        QTest::newRow("reply over the cap")
+            << 200 << QByteArray(lan::kMaxPushReply + 1, ' ') << QStringLiteral("terlalu besar");
+        QTest::newRow("502 plain") << 502 << QByteArray("bad gateway")
+                                   << QStringLiteral("Gagal mengirim transaksi: HTTP 502");
+    }
+    void pushFailuresMarkNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        Shops shops(home().path());
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        FixedMaster stub(status, body);
+        SyncClientService client(
+            QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
+        const QString failure = failureOf([&] { client.pushTransactions(); });
+        QVERIFY2(failure.contains(message), qPrintable(failure));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 1);
+    }
+
+    void wrongAddressesAreRefusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ipv4") << QStringLiteral("192.168.1.10") << true;
+        QTest::newRow("host name") << QStringLiteral("kasir-depan.local") << true;
+        QTest::newRow("path") << QStringLiteral("192.168.1.10/evil") << false;
+        QTest::newRow("user part") << QStringLiteral("a@192.168.1.10") << false;
+        QTest::newRow("port") << QStringLiteral("192.168.1.10:9000") << false;
+        QTest::newRow("query") << QStringLiteral("host?x=1") << false;
+        QTest::newRow("blank inside") << QStringLiteral("192.168. 1.10") << false;
+        QTest::newRow("bad ipv4") << QStringLiteral("192.168.1.300") << false;
+        QTest::newRow("ipv6") << QStringLiteral("fe80::1") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void wrongAddressesAreRefusedBeforeAnyRequest()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, valid);
+        QCOMPARE(SyncClientService::isValidAddress(address), valid);
+    }
+
+    void pushWithNothingUnsentNeedsNoMaster()
+    {
+        Shops shops(home().path());
+        SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("SALAH1"), shops.clientSource(), 1);
+        QCOMPARE(client.pushTransactions(), 0);
+    }
+
+    void anUnreachableMasterIsATransportError()
+    {
+        Shops shops(home().path());
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), port);
+        QVERIFY(failureOf([&] { client.pushTransactions(); }).startsWith(QStringLiteral("Tidak dapat terhubung")));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 1);
+    }
+};
+
+ZORVO_TEST(TstLanSync)
+#include "tst_lan_sync.moc"
