@@ -2,8 +2,8 @@
 
 #include "database/database.h"
 #include "database/db_error.h"
-#include "device_settings_service.h"
 #include "lan_protocol.h"
+#include "settings/device_settings_service.h"
 
 #include <QEventLoop>
 #include <QHostAddress>

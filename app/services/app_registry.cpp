@@ -1,6 +1,5 @@
 #include "app_registry.h"
 
-#include "checkout/penjualan_controller.h"
 #include "database/database_source.h"
 #include "database/db_helper.h"
 #include "database/mysql_helper.h"
@@ -51,7 +50,6 @@
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
-#include "stock/pembelian_controller.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -245,12 +243,29 @@ void AppRegistry::declareEntries()
             })));
 #undef ZORVO_BY_ENGINE
 
-    add<PenjualanController>("PenjualanController", Creation::Lazy, true, [this] {
-        return makeNotifier<PenjualanController>(shared<BaseKasSesiRepository>(), shared<BaseKonsumenRepository>(),
-            shared<BaseSalesmanRepository>(), shared<BaseTransaksiRepository>());
-    });
-    add<PembelianController>("PembelianController", Creation::Lazy, true,
-        [this] { return makeNotifier<PembelianController>(shared<BasePembelianRepository>()); });
+    for (const Provided &p : providedEntries()) {
+        auto factory = p.factory;
+        m_entries.push_back(
+            { p.name, p.type, p.creation, p.notifier, [this, factory] { return factory(*this); }, {}, {} });
+    }
+}
+
+std::vector<AppRegistry::Provided> &AppRegistry::providedEntries()
+{
+    static std::vector<Provided> list;
+    return list;
+}
+
+void AppRegistry::addProvided(Provided provided)
+{
+    std::vector<Provided> &list = providedEntries();
+    for (Provided &p : list) {
+        if (p.type == provided.type) {
+            p = std::move(provided);
+            return;
+        }
+    }
+    list.push_back(std::move(provided));
 }
 
 void AppRegistry::releaseHolders()

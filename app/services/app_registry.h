@@ -16,9 +16,9 @@
 
 // The shared objects of one database engine, looked up by type: the
 // repositories of every area (the MySQL class when the engine is exactly
-// "mysql", else the SQLite one), the theme and the two long-lived
-// controllers. Built by MyApp for the active engine and discarded as a whole
-// when the engine changes.
+// "mysql", else the SQLite one), the theme and the long-lived controllers
+// that the areas above hand in (provide()). Built by MyApp for the active
+// engine and discarded as a whole when the engine changes.
 //
 // Lazy entries are made at their first lookup, eager ones when the registry
 // is built; the eager ones hand their repository to the static holders
@@ -58,6 +58,20 @@ public:
     // that its repositories can work. Throws DbError with the engine's reason.
     void openEngine() const;
 
+    // An entry for an object whose class lives above this layer (the till's
+    // and the purchase screen's controllers): its area hands the factory in
+    // at start-up, before any registry is built, and every registry built
+    // after carries the entry, after its own, in the order given. Providing
+    // a type again replaces its factory.
+    template<class T>
+    static void provide(
+        const char *name, Creation creation, bool notifier, std::function<std::shared_ptr<T>(AppRegistry &)> factory)
+    {
+        Provided p { QString::fromLatin1(name), std::type_index(typeid(T)), creation, notifier,
+            [factory](AppRegistry &r) { return std::static_pointer_cast<void>(factory(r)); } };
+        addProvided(std::move(p));
+    }
+
     // The entry's object, made on first use. Throws DbError for a type the
     // registry has no entry for.
     template<class T> T &get() { return *shared<T>(); }
@@ -95,6 +109,16 @@ private:
         std::function<void(const std::shared_ptr<void> &)> effect;
         std::shared_ptr<void> object;
     };
+
+    struct Provided {
+        QString name;
+        std::type_index type;
+        Creation creation;
+        bool notifier;
+        std::function<std::shared_ptr<void>(AppRegistry &)> factory;
+    };
+    static void addProvided(Provided provided);
+    static std::vector<Provided> &providedEntries();
 
     template<class T>
     void add(const char *name, Creation creation, bool notifier, std::function<std::shared_ptr<T>()> factory,

@@ -2,9 +2,9 @@
 
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
-#include "lan/device_settings_service.h"
 #include "lan/local_server_service.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "settings/device_settings_service.h"
 
 #include <QDir>
 #include <QElapsedTimer>

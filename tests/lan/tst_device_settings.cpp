@@ -1,7 +1,7 @@
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
-#include "lan/device_settings_service.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "settings/device_settings_service.h"
 #include "test_case.h"
 #include "test_registry.h"
 

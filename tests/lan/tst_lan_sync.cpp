@@ -1,10 +1,10 @@
 #include "database/db_error.h"
 #include "database/db_helper.h"
-#include "lan/device_settings_service.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
 #include "lan_fixture.h"
+#include "settings/device_settings_service.h"
 #include "test_case.h"
 #include "test_registry.h"
 

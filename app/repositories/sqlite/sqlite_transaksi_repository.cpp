@@ -1,6 +1,6 @@
 #include "sqlite_transaksi_repository.h"
 
-#include "lan/device_settings_service.h"
+#include "settings/device_settings_service.h"
 
 SqliteTransaksiRepository::SqliteTransaksiRepository(DatabaseSource source, KupSource kup)
     : SqlTransaksiRepository(std::move(source))

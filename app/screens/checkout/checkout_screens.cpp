@@ -2,15 +2,28 @@
 
 #include "checkout/penjualan_controller.h"
 #include "penjualan_landscape_page.h"
+#include "repositories/base/base_kas_sesi_repository.h"
+#include "repositories/base/base_konsumen_repository.h"
+#include "repositories/base/base_salesman_repository.h"
+#include "repositories/base/base_transaksi_repository.h"
 #include "screens/shell/checkout_scope.h"
 #include "screens/shell/placeholder_page.h"
 #include "screens/shell/screen_catalog.h"
+#include "services/app_registry.h"
 #include "till_receipt_printer.h"
 
 #include <QObject>
 
 void registerCheckoutScreens()
 {
+    // The till's controller lives for the whole registry: the sales screen
+    // and its workspace share it.
+    AppRegistry::provide<PenjualanController>(
+        "PenjualanController", AppRegistry::Creation::Lazy, true, [](AppRegistry &r) {
+            return std::make_shared<PenjualanController>(r.shared<BaseKasSesiRepository>(),
+                r.shared<BaseKonsumenRepository>(), r.shared<BaseSalesmanRepository>(),
+                r.shared<BaseTransaksiRepository>());
+        });
     ScreenCatalog::registerScreen(QStringLiteral("PenjualanLandscapePage"), [](QWidget *parent) -> QWidget * {
         PenjualanController *c = CheckoutScope::controllerFor(parent);
         if (!c)

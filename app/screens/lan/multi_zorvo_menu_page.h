@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lan/device_settings_service.h"
+#include "settings/device_settings_service.h"
 
 #include <QWidget>
 #include <optional>

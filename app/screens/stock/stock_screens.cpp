@@ -5,14 +5,20 @@
 #include "pemasok_page.h"
 #include "pembelian_page.h"
 #include "rekomendasi_kulakan_page.h"
+#include "repositories/base/base_pembelian_repository.h"
 #include "retur_beli_page.h"
 #include "retur_jual_page.h"
 #include "screens/shell/screen_catalog.h"
+#include "services/app_registry.h"
+#include "stock/pembelian_controller.h"
 #include "stok_koreksi_pages.h"
 #include "stok_menu_page.h"
 
 void registerStockScreens()
 {
+    // The purchase cart outlives its screen: restocking hands items into it.
+    AppRegistry::provide<PembelianController>("PembelianController", AppRegistry::Creation::Lazy, true,
+        [](AppRegistry &r) { return std::make_shared<PembelianController>(r.shared<BasePembelianRepository>()); });
     ScreenCatalog::registerScreen(
         QStringLiteral("StokMenuPage"), [](QWidget *parent) { return new StokMenuPage(parent); });
     ScreenCatalog::registerScreen(
