@@ -2,6 +2,7 @@
 
 #include "screens/accounting/accounting_screens.h"
 #include "screens/billpay/billpay_screens.h"
+#include "screens/branch_reports/branch_reports_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
 #include "screens/customers/customers_screens.h"
@@ -34,6 +35,7 @@ void registerScreenAreas()
         registerHomeScreens();
         registerAccountingScreens();
         registerReportScreens();
+        registerBranchReportsScreens();
         return true;
     }();
     (void)done;

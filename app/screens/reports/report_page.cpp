@@ -162,6 +162,10 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(28);
     col->addWidget(m_view, 1);
+    m_below = new QWidget(body);
+    m_belowLayout = new QVBoxLayout(m_below);
+    m_belowLayout->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_below, 1);
     refreshState();
 }
 
@@ -204,10 +208,7 @@ void ReportPage::reload()
         m_load->setEnabled(false);
     refreshState();
     try {
-        AppRegistry *registry = AppRegistry::current();
-        if (!registry)
-            throw DbError(QStringLiteral("Database belum dibuka."));
-        load(registry->get<BaseLaporanRepository>());
+        loadRows();
     } catch (...) {
         const QString why = errorText(std::current_exception());
         qWarning().noquote() << objectName() << "Gagal memuat laporan:" << why;
@@ -223,12 +224,21 @@ void ReportPage::reload()
     refreshState();
 }
 
+void ReportPage::loadRows()
+{
+    AppRegistry *registry = AppRegistry::current();
+    if (!registry)
+        throw DbError(QStringLiteral("Database belum dibuka."));
+    load(registry->get<BaseLaporanRepository>());
+}
+
 void ReportPage::refreshState()
 {
     const bool hasRows = m_model && m_model->rowCount() > 0;
     const bool showRows = !m_busy && !m_error && hasRows;
     m_exports->setVisible(showRows);
     m_view->setVisible(showRows);
+    m_below->setVisible(showRows && !m_belowLayout->isEmpty());
     QStringList lines;
     if (showRows)
         lines = summary();

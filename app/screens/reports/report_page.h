@@ -53,6 +53,9 @@ public slots:
 protected:
     // Reads the page's rows into the model; throws on a failed query.
     virtual void load(BaseLaporanRepository &repo) = 0;
+    // The load step of reload(): the shop's own report repository by default;
+    // a page over another database reads its rows here instead.
+    virtual void loadRows();
     // The lines of the summary card; none hides it.
     virtual QStringList summary() const { return document().ringkasan; }
 
@@ -60,6 +63,8 @@ protected:
     // Filters of the page, between the period and the load button.
     QVBoxLayout *filterArea() const { return m_filters; }
     QHBoxLayout *titleActions() const { return m_titleActions; }
+    // Further results below the rows, shown and hidden with them.
+    QVBoxLayout *belowRows() const { return m_belowLayout; }
     // Redraws the summary, the export buttons and the empty state.
     void refreshState();
     // The first load, once the page has been drawn.
@@ -79,6 +84,8 @@ private:
     QLabel *m_summary = nullptr;
     QLabel *m_state = nullptr;
     QVBoxLayout *m_filters = nullptr;
+    QWidget *m_below = nullptr;
+    QVBoxLayout *m_belowLayout = nullptr;
     QHBoxLayout *m_titleActions = nullptr;
     bool m_busy = false;
     bool m_error = false;
