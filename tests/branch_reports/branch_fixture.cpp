@@ -169,6 +169,12 @@ QString writeCopyWithout(const QString &documents, const QString &table, qint64 
     return file;
 }
 
+void dropColumn(const QString &documents, const QString &file, const QString &table, const QString &column)
+{
+    SqliteDatabase::open(QDir(documents).filePath(file))
+        ->exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") + column);
+}
+
 QString writeGarbage(const QString &documents)
 {
     const QString file = QStringLiteral("cabang_5_1740787200000.db");

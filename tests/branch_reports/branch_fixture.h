@@ -14,6 +14,8 @@ namespace zt_branch {
 QString writeCopy(const QString &documents);
 // A file of the copy's form that holds the tables but not `table`.
 QString writeCopyWithout(const QString &documents, const QString &table, qint64 id = 4);
+// Makes the copy one of another version: `table` without `column`.
+void dropColumn(const QString &documents, const QString &file, const QString &table, const QString &column);
 // A file of the copy's form that is no database.
 QString writeGarbage(const QString &documents);
 

@@ -226,6 +226,9 @@ private slots:
         QTest::newRow("keuntungan, sale lines missing")
             << QStringLiteral("LaporanKeuntunganCabangPage") << QStringLiteral("table")
             << QStringLiteral("Data cabang tidak lengkap: tabel penjualan_detail tidak ada.");
+        QTest::newRow("keuntungan, a copy without the line's cost")
+            << QStringLiteral("LaporanKeuntunganCabangPage") << QStringLiteral("column")
+            << QStringLiteral("Data cabang tidak dapat dibaca: ");
         QTest::newRow("mutasi, movements missing")
             << QStringLiteral("LaporanMutasiStokCabangPage") << QStringLiteral("inventory")
             << QStringLiteral("tabel inventory tidak ada.");
@@ -246,6 +249,9 @@ private slots:
             QVERIFY(QFile::remove(docs + u'/' + m_row.value(QStringLiteral("db_filepath")).toString()));
         else if (kind == QLatin1String("garbage"))
             row.insert(QStringLiteral("db_filepath"), zt_branch::writeGarbage(docs));
+        else if (kind == QLatin1String("column"))
+            zt_branch::dropColumn(docs, m_row.value(QStringLiteral("db_filepath")).toString(),
+                QStringLiteral("penjualan_detail"), QStringLiteral("harga_modal"));
         else if (kind == QLatin1String("table"))
             row.insert(
                 QStringLiteral("db_filepath"), zt_branch::writeCopyWithout(docs, QStringLiteral("penjualan_detail")));

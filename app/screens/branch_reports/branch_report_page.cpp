@@ -25,10 +25,21 @@ Database &BranchReportPage::copy() const
 
 void BranchReportPage::loadRows()
 {
+    Database &db = [this]() -> Database & {
+        try {
+            return copy();
+        } catch (...) {
+            qWarning().noquote() << m_logPrefix + errorText(std::current_exception());
+            throw;
+        }
+    }();
     try {
-        loadBranch(copy());
+        loadBranch(db);
     } catch (...) {
-        qWarning().noquote() << m_logPrefix + errorText(std::current_exception());
-        throw;
+        // The tables are there, so a failing read is a copy of another
+        // version (a column missing) or a damaged file.
+        const QString why = errorText(std::current_exception());
+        qWarning().noquote() << m_logPrefix + why;
+        throw DbError(QStringLiteral("Data cabang tidak dapat dibaca: ") + why);
     }
 }
