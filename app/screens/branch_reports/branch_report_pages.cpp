@@ -87,9 +87,10 @@ QPushButton *barButton(const QString &icon, const QString &tip, const QString &n
     return b;
 }
 
-ReportPage::Options dated(const QDate &first, const QDate &last, const QString &empty)
+ReportPage::Options dated(
+    const QDate &first, const QDate &last, const QString &empty, const QString &summary = QStringLiteral("Ringkasan"))
 {
-    return ReportPage::Options { ReportPage::Period::Range, first, last, true, empty };
+    return ReportPage::Options { ReportPage::Period::Range, first, last, true, empty, summary };
 }
 
 const QString kPenjualan = QStringLiteral("penjualan");
@@ -102,8 +103,9 @@ const QString kProduk = QStringLiteral("produk");
 
 LaporanKasbonCabangPage::LaporanKasbonCabangPage(const QVariantMap &cabang, QWidget *parent)
     : BranchReportPage(QStringLiteral("Laporan Kasbon Cabang"), QStringLiteral("LaporanKasbonCabangPage"),
-        dated(QDate(2023, 1, 1), QDate(2035, 1, 1), QStringLiteral("Tidak ada hutang/kasbon di cabang ini.")), cabang,
-        { kPenjualan }, QStringLiteral("Error loading kasbon cabang data: "), parent)
+        dated(QDate(2023, 1, 1), QDate(2035, 1, 1), QStringLiteral("Tidak ada hutang/kasbon di cabang ini."),
+            QStringLiteral("Ringkasan Kasbon")),
+        cabang, { kPenjualan }, QStringLiteral("Error loading kasbon cabang data: "), parent)
 {
     setColumns({
         { QStringLiteral("Konsumen"), [](const RowTable &t, qsizetype r) { return kasbonNama(t, r); } },

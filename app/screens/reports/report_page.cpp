@@ -125,7 +125,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     auto *card = new QVBoxLayout(m_summaryCard);
     card->setContentsMargins(12, 8, 12, 8);
     card->setSpacing(4);
-    card->addWidget(heading(QStringLiteral("Ringkasan"), m_summaryCard));
+    card->addWidget(heading(m_options.summaryTitle, m_summaryCard));
     m_summary = new QLabel(m_summaryCard);
     m_summary->setObjectName(QStringLiteral("reportSummary"));
     m_summary->setTextFormat(Qt::PlainText);

@@ -31,6 +31,7 @@ public:
         QDate lastDate = QDate(2030, 1, 1);
         bool loadButton = true;
         QString emptyText = QStringLiteral("Tidak ada data");
+        QString summaryTitle = QStringLiteral("Ringkasan");
     };
 
     ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);
