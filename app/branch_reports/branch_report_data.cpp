@@ -80,6 +80,16 @@ double safeDouble(const QVariant &value)
     if (value.isNull() || !value.isValid())
         return 0;
     bool ok = false;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const double d = value.toDouble(&ok);
+        return ok && std::isfinite(d) ? d : 0;
+    }
+    default:
+        break;
+    }
     const double d = value.toString().trimmed().toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0;
 }
