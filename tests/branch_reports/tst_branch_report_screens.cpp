@@ -329,7 +329,14 @@ private slots:
         MenuSession s(QStringLiteral("owner"));
         auto *page = static_cast<LaporanStokCabangPage *>(open(s, QStringLiteral("LaporanStokCabangPage"), m_row));
         QCOMPARE(column(page->model(), 0).at(3), QStringLiteral("HP Android"));
-        page->showImeiList(3);
+        auto *button = zt::ui::need<QPushButton>(page, "stokImeiButton");
+        auto *view = zt::ui::need<QTableView>(page, "reportTable");
+        QVERIFY(!button->isEnabled());
+        view->setCurrentIndex(page->model()->index(0, 0)); // Beras: no serial numbers
+        QVERIFY(!button->isEnabled());
+        view->setCurrentIndex(page->model()->index(3, 0));
+        QVERIFY(button->isEnabled());
+        zt::ui::click(button);
         auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("stokImeiDialog"));
         QVERIFY(dialog);
         QCOMPARE(zt::ui::need<QLabel>(dialog, "stokImeiTitle")->text(), QStringLiteral("Daftar IMEI: HP Android"));

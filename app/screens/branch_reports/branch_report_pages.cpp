@@ -455,16 +455,33 @@ LaporanStokCabangPage::LaporanStokCabangPage(const QVariantMap &cabang, QWidget 
         = barButton(QStringLiteral("refresh"), QStringLiteral("Muat Ulang"), QStringLiteral("reportRefresh"), this);
     connect(refresh, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { reload(); }));
     titleActions()->addWidget(refresh);
-    auto *view = findChild<QTableView *>(QStringLiteral("reportTable"));
-    view->setToolTip(QStringLiteral("Klik dua kali produk ber-IMEI untuk Lihat Daftar IMEI"));
-    connect(view, &QTableView::doubleClicked, this,
+    m_view = findChild<QTableView *>(QStringLiteral("reportTable"));
+    m_view->setToolTip(QStringLiteral("Klik dua kali produk ber-IMEI untuk Lihat Daftar IMEI"));
+    connect(m_view, &QTableView::doubleClicked, this,
         ScreenGuard::slot(this, [this](const QModelIndex &i) { showImeiList(i.row()); }));
+    // The serial numbers of the chosen product, for those sold by serial number.
+    m_imei = barButton(
+        QStringLiteral("qr_code"), QStringLiteral("Lihat Daftar IMEI"), QStringLiteral("stokImeiButton"), this);
+    m_imei->setEnabled(false);
+    connect(m_imei, &QPushButton::clicked, this,
+        ScreenGuard::slot(this, [this] { showImeiList(m_view->currentIndex().row()); }));
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateImeiButton(); });
+    titleActions()->insertWidget(0, m_imei);
     loadWhenShown();
 }
 
 void LaporanStokCabangPage::loadBranch(Database &db)
 {
     model()->setRows(loadStok(db));
+    updateImeiButton();
+}
+
+void LaporanStokCabangPage::updateImeiButton()
+{
+    const int shown = m_view->currentIndex().row();
+    const bool serial = shown >= 0 && shown < model()->shown().size()
+        && safeInt(model()->rows().value(model()->shown()[shown], QStringLiteral("use_serial_number"))) == 1;
+    m_imei->setEnabled(serial);
 }
 
 QStringList LaporanStokCabangPage::summary() const

@@ -115,4 +115,9 @@ public:
 protected:
     void loadBranch(Database &db) override;
     QStringList summary() const override;
+
+private:
+    void updateImeiButton();
+    QTableView *m_view = nullptr;
+    QPushButton *m_imei = nullptr;
 };
