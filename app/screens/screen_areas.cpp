@@ -2,6 +2,7 @@
 
 #include "screens/accounting/accounting_screens.h"
 #include "screens/billpay/billpay_screens.h"
+#include "screens/branch_reports/branch_reports_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
 #include "screens/customers/customers_screens.h"
@@ -38,6 +39,7 @@ void registerScreenAreas()
         registerReportScreens();
         registerRentalsScreens();
         registerLanScreens();
+        registerBranchReportsScreens();
         return true;
     }();
     (void)done;

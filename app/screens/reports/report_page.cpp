@@ -128,7 +128,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     auto *card = new QVBoxLayout(m_summaryCard);
     card->setContentsMargins(12, 8, 12, 8);
     card->setSpacing(4);
-    card->addWidget(heading(QStringLiteral("Ringkasan"), m_summaryCard));
+    card->addWidget(heading(m_options.summaryTitle, m_summaryCard));
     m_summary = new QLabel(m_summaryCard);
     m_summary->setObjectName(QStringLiteral("reportSummary"));
     m_summary->setTextFormat(Qt::PlainText);
@@ -167,8 +167,10 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(28);
     col->addWidget(m_view, 1);
-    m_belowRows = new QVBoxLayout;
-    col->addLayout(m_belowRows);
+    m_below = new QWidget(body);
+    m_belowLayout = new QVBoxLayout(m_below);
+    m_belowLayout->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_below, 1);
     refreshState();
 }
 
@@ -211,10 +213,7 @@ void ReportPage::reload()
         m_load->setEnabled(false);
     refreshState();
     try {
-        AppRegistry *registry = AppRegistry::current();
-        if (!registry)
-            throw DbError(QStringLiteral("Database belum dibuka."));
-        load(registry->get<BaseLaporanRepository>());
+        loadRows();
     } catch (...) {
         const QString why = errorText(std::current_exception());
         qWarning().noquote() << objectName() << "Gagal memuat laporan:" << why;
@@ -230,12 +229,21 @@ void ReportPage::reload()
     refreshState();
 }
 
+void ReportPage::loadRows()
+{
+    AppRegistry *registry = AppRegistry::current();
+    if (!registry)
+        throw DbError(QStringLiteral("Database belum dibuka."));
+    load(registry->get<BaseLaporanRepository>());
+}
+
 void ReportPage::refreshState()
 {
     const bool hasRows = m_model && m_model->rowCount() > 0;
     const bool showRows = !m_busy && !m_error && hasRows;
     m_exports->setVisible(showRows);
     m_view->setVisible(showRows);
+    m_below->setVisible(showRows && !m_belowLayout->isEmpty());
     QStringList lines;
     if (showRows)
         lines = summary();

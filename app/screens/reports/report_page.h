@@ -33,6 +33,7 @@ public:
         QString emptyText = QStringLiteral("Tidak ada data");
         QString loadText = QStringLiteral("Tampilkan Laporan");
         QString periodHeading = {}; // "Filter Tanggal" (a range) or "Tanggal" (one day) when empty
+        QString summaryTitle = QStringLiteral("Ringkasan");
     };
 
     ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);
@@ -55,6 +56,9 @@ public slots:
 protected:
     // Reads the page's rows into the model; throws on a failed query.
     virtual void load(BaseLaporanRepository &repo) = 0;
+    // The load step of reload(): the shop's own report repository by default;
+    // a page over another database reads its rows here instead.
+    virtual void loadRows();
     // The lines of the summary card; none hides it.
     virtual QStringList summary() const { return document().ringkasan; }
 
@@ -63,9 +67,9 @@ protected:
     QVBoxLayout *filterArea() const { return m_filters; }
     QHBoxLayout *titleActions() const { return m_titleActions; }
     // Parts of a page shown with its rows: above the table (after the export
-    // buttons) and below it.
+    // buttons) and below it (shown and hidden with the rows).
     QVBoxLayout *aboveRows() const { return m_aboveRows; }
-    QVBoxLayout *belowRows() const { return m_belowRows; }
+    QVBoxLayout *belowRows() const { return m_belowLayout; }
     // Called at the end of every refresh: whether the rows are shown.
     virtual void rowsShown(bool shown) { Q_UNUSED(shown); }
     // Redraws the summary, the export buttons and the empty state.
@@ -87,9 +91,10 @@ private:
     QLabel *m_summary = nullptr;
     QLabel *m_state = nullptr;
     QVBoxLayout *m_filters = nullptr;
+    QWidget *m_below = nullptr;
+    QVBoxLayout *m_belowLayout = nullptr;
     QHBoxLayout *m_titleActions = nullptr;
     QVBoxLayout *m_aboveRows = nullptr;
-    QVBoxLayout *m_belowRows = nullptr;
     bool m_busy = false;
     bool m_error = false;
 };
