@@ -243,7 +243,6 @@ void ReportPage::refreshState()
     const bool showRows = !m_busy && !m_error && hasRows;
     m_exports->setVisible(showRows);
     m_view->setVisible(showRows);
-    m_below->setVisible(showRows && !m_belowLayout->isEmpty());
     QStringList lines;
     if (showRows)
         lines = summary();
@@ -262,6 +261,8 @@ void ReportPage::refreshState()
         m_state->setText(m_options.emptyText);
     }
     rowsShown(showRows);
+    // After the page's own part: what it hid leaves the area empty.
+    m_below->setVisible(showRows && !m_belowLayout->isEmpty());
 }
 
 void ReportPage::exportExcel()
