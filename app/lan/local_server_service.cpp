@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/sql_dialect.h"
 #include "lan_protocol.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
@@ -481,15 +482,29 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     return out;
 }
 
-// Whether this sale of this sender was stored before (a retried or replayed push).
+// Whether this sale of this sender was stored before (a retried or replayed
+// push). A sale that found its number taken by another sale was stored under
+// the next free number of the same series; only then is the series looked at.
 bool alreadyStored(Database &db, const Row &h)
 {
     const QVariant total = h.value(QStringLiteral("total"));
+    const QString number = h.value(QStringLiteral("no_faktur")).toString();
+    const QString sameSale
+        = QStringLiteral(" AND tanggal IS ? AND ((total IS NULL AND ? IS NULL) OR ABS(total - ?) < 0.5) LIMIT 1");
+    const QVariant kup = h.value(QStringLiteral("kup_source"));
+    const QVariant tanggal = h.value(QStringLiteral("tanggal"));
+    if (db.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND no_faktur = ?") + sameSale,
+            { kup, number, tanggal, total, total }))
+        return true;
+    const qsizetype slash = number.lastIndexOf(u'/');
+    if (slash <= 0 || !db.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), { number }))
+        return false;
+    const QString series = SqlDialect::likeEscape(number.left(slash + 1)) + u'%';
     return db
-        .queryOne(QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND no_faktur = ? AND tanggal IS ? "
-                                 "AND ((total IS NULL AND ? IS NULL) OR ABS(total - ?) < 0.5) LIMIT 1"),
-            { h.value(QStringLiteral("kup_source")), h.value(QStringLiteral("no_faktur")),
-                h.value(QStringLiteral("tanggal")), total, total })
+        .queryOne(
+            QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND no_faktur <> ? AND no_faktur LIKE ? ")
+                + db.dialect().escapeClause() + sameSale,
+            { kup, number, series, tanggal, total, total })
         .has_value();
 }
 

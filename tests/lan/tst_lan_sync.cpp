@@ -252,6 +252,30 @@ private slots:
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 18.0);
     }
 
+    // The master already held another sale under the sender's number, so the
+    // first push stored this one under the next free number; its replay is
+    // still known for what it is.
+    void aRenumberedSaleIsNotStoredAgainOnReplay()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-03"));
+        shops.master().insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("C-03-INV/001") },
+                { QStringLiteral("kup_source"), QStringLiteral("C-03") },
+                { QStringLiteral("tanggal"), QStringLiteral("2026-01-02T08:00:00.000") },
+                { QStringLiteral("total"), 999.0 }, { QStringLiteral("status"), QStringLiteral("completed") } });
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        Database &m = shops.master();
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
+        shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        QCOMPARE(client.pushTransactions(), 1);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 19.0);
+    }
+
     void aPushFailingMidwayStoresNothing()
     {
         Shops shops(home().path());
