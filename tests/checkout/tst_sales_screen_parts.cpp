@@ -226,6 +226,140 @@ private slots:
             QCOMPARE(zt::ui::need<QLineEdit>(popup, "popupJumlah")->text(), QString::number(chosen.size()));
         popup->close();
     }
+
+    void heldBillResumesRewardsAndSerialsThroughTheScreen()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        Database *raw = t.db.get();
+        SqlitePromoBeliTebusRepository rules([raw]() -> Database & { return *raw; });
+        PromoBeliTebusHelper::setRepo(&rules);
+        setPref(QStringLiteral("toko_fitur_imei"), true);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 100, 10000);
+        const qint64 hp
+            = t.addProduct(QStringLiteral("HP"), 5, 1500000, true, { { QStringLiteral("use_serial_number"), 1 } });
+        const qint64 earphone
+            = t.addProduct(QStringLiteral("Earphone"), 5, 80000, true, { { QStringLiteral("use_serial_number"), 1 } });
+        addSerials(t, hp, { QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3") });
+        addSerials(t, earphone, { QStringLiteral("E1"), QStringLiteral("E2") });
+        rules.insertRule({ { QStringLiteral("nama"), QStringLiteral("Beli 2 kopi tebus earphone") },
+            { QStringLiteral("trigger_mode"), QStringLiteral("MIN_QTY") },
+            { QStringLiteral("id_produk_trigger"), kopi }, { QStringLiteral("trigger_qty"), 2.0 },
+            { QStringLiteral("id_produk_reward"), earphone },
+            { QStringLiteral("reward_type"), QStringLiteral("TEBUS_MURAH") },
+            { QStringLiteral("harga_tebus"), 25000.0 }, { QStringLiteral("hak_mode"), QStringLiteral("KELIPATAN") },
+            { QStringLiteral("is_active"), 1 },
+            { QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000") } });
+        t.start();
+        Screen s(t);
+
+        // Two coffees earn the reward; its serial number is scanned.
+        QVERIFY(s.tapTile(QStringLiteral("Kopi")));
+        QVERIFY(s.tapTile(QStringLiteral("Kopi")));
+        QPointer<QDialog> offer = zt::ui::topLevel<QDialog>(QStringLiteral("promoRewardDialog"));
+        QVERIFY(offer);
+        zt::ui::click(offer, "promoTambah");
+        zt::ui::settle();
+        QPointer<ImeiSelectorDialog> picker
+            = zt::ui::topLevel<ImeiSelectorDialog>(QStringLiteral("imeiSelectorDialog"));
+        QVERIFY(picker);
+        zt::ui::tap(zt::ui::need<QPushButton>(picker, "imeiScan"));
+        QVERIFY(s.scanner());
+        finishScan(s.scanner(), QStringLiteral("E2"));
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(picker->chosen(), QStringList { QStringLiteral("E2") });
+        zt::ui::click(picker, "imeiSimpan");
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().size(), 2);
+
+        // A phone with two ticked serial numbers.
+        QVERIFY(s.tapTile(QStringLiteral("HP")));
+        QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
+        QVERIFY(popup);
+        zt::ui::click(popup, "popupImei");
+        picker = zt::ui::topLevel<ImeiSelectorDialog>(QStringLiteral("imeiSelectorDialog"));
+        QVERIFY(picker);
+        auto *list = zt::ui::need<QListWidget>(picker, "imeiList");
+        list->findItems(QStringLiteral("H3"), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+        list->findItems(QStringLiteral("H1"), Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+        zt::ui::click(picker, "imeiSimpan");
+        zt::ui::settle();
+        zt::ui::click(popup, "popupSimpan");
+        zt::ui::settle();
+        QVERIFY(!popup);
+        zt::ui::type(s.page, "namaField", QStringLiteral("Ani"));
+        const Rows before = t.c->keranjang();
+        QCOMPARE(before.size(), 3);
+        const double totalBefore = t.c->total();
+
+        zt::ui::click(s.page, "bayarButton");
+        zt::ui::settle();
+        QPointer<PaymentSheet> sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+        QVERIFY(sheet);
+        zt::ui::click(sheet, "pendingButton");
+        zt::ui::settle();
+        QVERIFY(!sheet);
+        QVERIFY(t.c->keranjang().isEmpty());
+
+        zt::ui::click(s.page, "openBillButton");
+        zt::ui::settle();
+        QPointer<OpenBillPage> bills = zt::ui::topLevel<OpenBillPage>(QStringLiteral("OpenBillPage"));
+        QVERIFY(bills);
+        QCOMPARE(bills->filteredBills().size(), 1);
+        const qint64 id = bills->filteredBills().first().value(QStringLiteral("id")).toLongLong();
+        zt::ui::click(bills, QStringLiteral("bukaBill_%1").arg(id).toLatin1().constData());
+        zt::ui::settle();
+        QVERIFY(!bills);
+
+        // Every line comes back as it was parked: the reward with its rule,
+        // its normal price and its serial number, the phone with its two.
+        const Rows after = t.c->keranjang();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            const Row &b = before[i];
+            const Row &a = after[i];
+            for (const char *field : { "id", "harga", "jumlah", "diskon", "subtotal" }) {
+                QCOMPARE(
+                    a.value(QString::fromLatin1(field)).toDouble(), b.value(QString::fromLatin1(field)).toDouble());
+            }
+            QCOMPARE(a.value(QStringLiteral("nama")).toString(), b.value(QStringLiteral("nama")).toString());
+            QCOMPARE(a.value(QStringLiteral("imeis")).toStringList(), b.value(QStringLiteral("imeis")).toStringList());
+            QCOMPARE(PenjualanController::isPromoRewardItem(a), PenjualanController::isPromoRewardItem(b));
+            QCOMPARE(a.value(QStringLiteral("promo_rule_id")).toLongLong(),
+                b.value(QStringLiteral("promo_rule_id")).toLongLong());
+            QCOMPARE(a.value(QStringLiteral("promo_harga_normal")).toDouble(),
+                b.value(QStringLiteral("promo_harga_normal")).toDouble());
+        }
+        const Row reward = after.at(1);
+        QVERIFY(PenjualanController::isPromoRewardItem(reward));
+        QCOMPARE(reward.value(QStringLiteral("id")).toLongLong(), earphone);
+        QCOMPARE(reward.value(QStringLiteral("harga")).toDouble(), 25000.0);
+        QCOMPARE(reward.value(QStringLiteral("promo_harga_normal")).toDouble(), 80000.0);
+        QCOMPARE(reward.value(QStringLiteral("imeis")).toStringList(), QStringList { QStringLiteral("E2") });
+        QCOMPARE(after.at(2).value(QStringLiteral("imeis")).toStringList(),
+            (QStringList { QStringLiteral("H3"), QStringLiteral("H1") }));
+        QCOMPARE(t.c->total(), totalBefore);
+        QCOMPARE(zt::ui::need<QLineEdit>(s.page, "namaField")->text(), QStringLiteral("Ani"));
+
+        // The screen shows the reward as a reward line, and the reward already
+        // in the cart is not offered again.
+        QVERIFY(zt::ui::need<QLabel>(s.page, "promoBadge")->isVisible());
+        QVERIFY(!zt::ui::find(s.page, "editLine_1"));
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("promoRewardDialog")));
+
+        // The resumed phone line keeps its numbers on offer when edited.
+        zt::ui::click(s.page, "editLine_2");
+        zt::ui::settle();
+        popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
+        QVERIFY(popup);
+        QCOMPARE(popup->imeis(), (QStringList { QStringLiteral("H3"), QStringLiteral("H1") }));
+        QCOMPARE(zt::ui::need<QLineEdit>(popup, "popupJumlah")->text(), QStringLiteral("2"));
+        zt::saveScreenshot(&s.host, QStringLiteral("sales_resumed_bill"));
+        zt::saveScreenshot(popup, QStringLiteral("popup_resumed_serial_line"));
+        popup->close();
+        PromoBeliTebusHelper::setRepo(nullptr);
+    }
 };
 
 ZORVO_TEST(TstSalesScreenParts)
