@@ -6,19 +6,24 @@
 
 #include "checkout/produk_grid_model.h"
 #include "helpers/promo_beli_tebus_helper.h"
+#include "helpers/theme_provider.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
 #include "screens/checkout/imei_selector_dialog.h"
 #include "screens/checkout/open_bill_page.h"
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
+#include "screens/checkout/produk_tile_delegate.h"
 #include "screens/checkout/tambah_produk_popup.h"
 #include "screens/products/scanner_page.h"
 #include "services/app_registry.h"
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
+#include "widgets/circular_progress.h"
+#include "widgets/live_theme.h"
 #include "widgets/snack_bar.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTest>
+#include <QToolButton>
 
 using namespace till;
 
@@ -96,6 +102,17 @@ struct Screen {
         return false;
     }
     ScannerPage *scanner() const { return qobject_cast<ScannerPage *>(host.currentScreen()); }
+    QListView *grid() const { return zt::ui::need<QListView>(page, "produkGrid"); }
+    QModelIndex tile(const QString &nama) const
+    {
+        QAbstractItemModel *m = grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, 0).data(ProdukGridModel::NamaRole).toString() == nama)
+                return m->index(r, 0);
+        }
+        return {};
+    }
+    ProdukTileDelegate *tiles() const { return qobject_cast<ProdukTileDelegate *>(grid()->itemDelegate()); }
     NavHost host;
     PenjualanLandscapePage *page = nullptr;
 };
@@ -225,6 +242,165 @@ private slots:
         if (!chosen.isEmpty())
             QCOMPARE(zt::ui::need<QLineEdit>(popup, "popupJumlah")->text(), QString::number(chosen.size()));
         popup->close();
+    }
+
+    void loadingSpinnerUntilTheTillIsReady()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.addProduct(QStringLiteral("Kopi"), 10, 15000);
+        QVERIFY(t.c->isLoading());
+        NavHost host;
+        host.resize(1280, 720);
+        auto *page = new PenjualanLandscapePage(*t.c);
+        host.push(page);
+        // Seen by the controller's first notification of the start-up.
+        bool spinnerDuringLoad = false;
+        QObject::connect(t.c.get(), &PenjualanController::changed, page, [&] {
+            if (t.c->isLoading())
+                spinnerDuringLoad = zt::ui::need<QWidget>(page, "penjualanLoading")->isVisible()
+                    && !zt::ui::need<QWidget>(page, "penjualanContent")->isVisible();
+        });
+        host.show();
+        auto *loading = zt::ui::need<QWidget>(page, "penjualanLoading");
+        auto *spinner = zt::ui::need<CircularProgress>(page, "penjualanSpinner");
+        QVERIFY(loading->isVisible());
+        QVERIFY(!zt::ui::need<QWidget>(page, "penjualanContent")->isVisible());
+        QVERIFY(spinner->isSpinning());
+        QCOMPARE(spinner->color(), LiveTheme::primary());
+        const QImage shot = loading->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(5, 5)), LiveTheme::background());
+        QCOMPARE(spinner->geometry().center(), loading->rect().center());
+        zt::saveScreenshot(&host, QStringLiteral("sales_loading"));
+
+        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
+        zt::ui::settle();
+        QVERIFY(spinnerDuringLoad);
+        QVERIFY(!loading->isVisible());
+        QVERIFY(zt::ui::need<QWidget>(page, "penjualanContent")->isVisible());
+        QCOMPARE(zt::ui::need<QListView>(page, "produkGrid")->model()->rowCount(), 1);
+    }
+
+    void darkFlagFollowsTheBackgroundLuminance_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("white") << QColor(Qt::white) << false;
+        QTest::newRow("slate") << QColor(0x0f, 0x17, 0x2a) << true;
+        QTest::newRow("grey just below 0.3") << QColor(0x94, 0x94, 0x94) << true;
+        QTest::newRow("grey just above 0.3") << QColor(0x9e, 0x9e, 0x9e) << false;
+        QTest::newRow("pure blue") << QColor(Qt::blue) << true;
+        QTest::newRow("yellow") << QColor(Qt::yellow) << false;
+    }
+    void darkFlagFollowsTheBackgroundLuminance()
+    {
+        QFETCH(QColor, background);
+        QFETCH(bool, dark);
+        QCOMPARE(PenjualanLandscapePage::isDarkBackground(background), dark);
+    }
+
+    void darkThemeGivesDarkTilesAndIcons()
+    {
+        AppRegistry registry(QStringLiteral("sqlite"));
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_fitur_sewa"), true);
+        t.addProduct(QStringLiteral("Kopi Susu"), 12, 15000);
+        for (int i = 0; i < 12; ++i) {
+            t.db->insert(QStringLiteral("penjualan"),
+                { { QStringLiteral("no_faktur"), QStringLiteral("SEWA/%1").arg(i) },
+                    { QStringLiteral("tanggal"), QStringLiteral("2026-01-01T10:00:00.000") },
+                    { QStringLiteral("total"), 50000.0 }, { QStringLiteral("bayar"), 50000.0 },
+                    { QStringLiteral("is_transaksi_sewa"), 1 },
+                    { QStringLiteral("status_sewa"), QStringLiteral("aktif") },
+                    { QStringLiteral("status"), QStringLiteral("completed") } });
+        }
+        t.start();
+        Screen s(t);
+        // The count of rentals out sits on the rentals icon, whole.
+        auto *badge = zt::ui::need<QLabel>(s.page, "sewaBadge");
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("12"));
+        QVERIFY(badge->width() >= badge->fontMetrics().horizontalAdvance(badge->text()));
+        auto *openBill = zt::ui::need<QToolButton>(s.page, "openBillButton");
+        const auto tilePixel = [&] {
+            const QModelIndex i = s.tile(QStringLiteral("Kopi Susu"));
+            const QRect r = s.grid()->visualRect(i);
+            // Inside the card, right of the name line.
+            return QColor(s.grid()->viewport()->grab(r).toImage().pixel(r.width() - 16, r.height() - 14));
+        };
+        QVERIFY(!s.page->isDark());
+        QCOMPARE(tilePixel(), QColor(Qt::white));
+        QVERIFY(openBill->styleSheet().contains(QStringLiteral("background:white")));
+
+        // The theme turns dark while the screen is shown.
+        registry.get<ThemeProvider>().updateTheme(
+            QColor(0x21, 0x96, 0xf3), QColor(0xff, 0x98, 0x00), QColor(0x0f, 0x17, 0x2a));
+        zt::ui::settle();
+        QVERIFY(s.page->isDark());
+        QCOMPARE(tilePixel(), QColor(0x1e, 0x29, 0x3b));
+        QVERIFY(openBill->styleSheet().contains(QStringLiteral("#424242")));
+        zt::saveScreenshot(&s.host, QStringLiteral("sales_dark"));
+
+        registry.get<ThemeProvider>().updateTheme(QColor(0x21, 0x96, 0xf3), QColor(0xff, 0x98, 0x00), Qt::white);
+        zt::ui::settle();
+        QVERIFY(!s.page->isDark());
+        QCOMPARE(tilePixel(), QColor(Qt::white));
+    }
+
+    void tilePressShrinksAndOnlyAReleaseOnItTaps_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("quick tap") << QStringLiteral("tap") << 1;
+        QTest::newRow("slid off") << QStringLiteral("off") << 0;
+        QTest::newRow("slid off and back") << QStringLiteral("off-back") << 0;
+        QTest::newRow("released on another tile") << QStringLiteral("other") << 0;
+    }
+    void tilePressShrinksAndOnlyAReleaseOnItTaps()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, lines);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.addProduct(QStringLiteral("Kopi"), 10, 15000);
+        t.addProduct(QStringLiteral("Teh"), 10, 5000);
+        t.start();
+        Screen s(t);
+        ProdukTileDelegate *tiles = s.tiles();
+        QVERIFY(tiles);
+        QWidget *vp = s.grid()->viewport();
+        const QModelIndex kopi = s.tile(QStringLiteral("Kopi"));
+        const QPoint at = s.grid()->visualRect(kopi).center();
+        const QPoint other = s.grid()->visualRect(s.tile(QStringLiteral("Teh"))).center();
+        const QPoint outside(vp->width() - 5, vp->height() - 5);
+
+        QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        QVERIFY(zt::ui::waitUntil([&] { return tiles->scaleOf(kopi) == ProdukTileDelegate::kPressedScale; }));
+        QCOMPARE(tiles->scaleOf(s.tile(QStringLiteral("Teh"))), 1.0);
+        if (gesture == QLatin1String("tap"))
+            zt::saveScreenshot(vp, QStringLiteral("sales_tile_pressed"));
+        QVERIFY(t.c->keranjang().isEmpty());
+        QPoint release = at;
+        if (gesture == QLatin1String("off") || gesture == QLatin1String("off-back")) {
+            QTest::mouseMove(vp, outside);
+            QVERIFY(zt::ui::waitUntil([&] { return tiles->scaleOf(kopi) == 1.0; }));
+            release = outside;
+            if (gesture == QLatin1String("off-back")) {
+                QTest::mouseMove(vp, at);
+                release = at;
+            }
+        } else if (gesture == QLatin1String("other")) {
+            QTest::mouseMove(vp, other);
+            release = other;
+        }
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, release);
+        zt::ui::settle();
+        QCOMPARE(int(t.c->keranjang().size()), lines);
+        QVERIFY(zt::ui::waitUntil([&] { return tiles->scaleOf(kopi) == 1.0; }));
     }
 
     void heldBillResumesRewardsAndSerialsThroughTheScreen()
