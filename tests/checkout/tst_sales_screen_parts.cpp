@@ -30,6 +30,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTest>
 #include <QToolButton>
@@ -401,6 +403,94 @@ private slots:
         zt::ui::settle();
         QCOMPARE(int(t.c->keranjang().size()), lines);
         QVERIFY(zt::ui::waitUntil([&] { return tiles->scaleOf(kopi) == 1.0; }));
+    }
+
+    void popupSlidesUpAlongTheWindowsBottomEdge()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_fitur_sewa"), true);
+        t.addProduct(QStringLiteral("Kamera"), 5, 50000, true, { { QStringLiteral("is_sewa"), 1 } });
+        t.start();
+        Screen s(t);
+        QVERIFY(s.tapTile(QStringLiteral("Kamera")));
+        QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
+        QVERIFY(popup);
+        QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(popup->isModal());
+        QVERIFY(zt::ui::need<QWidget>(popup, "popupGrabHandle")->isVisible());
+        // It starts below its resting place and comes up to it.
+        const QRect rest = popup->restingGeometry();
+        QVERIFY(popup->y() > rest.top());
+        QVERIFY(zt::ui::waitUntil([&] { return popup && popup->isPresented(); }));
+        const QRect window = s.host.geometry();
+        QCOMPARE(popup->geometry().bottom(), window.bottom());
+        QCOMPARE(popup->geometry().center().x(), window.center().x());
+        QVERIFY(popup->width() <= 560);
+        // The whole form fits: nothing to scroll.
+        QCOMPARE(zt::ui::need<QScrollArea>(popup, "popupScroll")->verticalScrollBar()->maximum(), 0);
+        zt::saveScreenshot(popup, QStringLiteral("popup_sheet"));
+
+        // A lower window: the sheet follows its bottom edge and scrolls to
+        // the save button.
+        s.host.resize(1280, 420);
+        zt::ui::settle();
+        QVERIFY(zt::ui::waitUntil([&] { return popup->isPresented(); }));
+        QCOMPARE(popup->geometry().bottom(), s.host.geometry().bottom());
+        QVERIFY(popup->height() <= s.host.height());
+        auto *scroll = zt::ui::need<QScrollArea>(popup, "popupScroll");
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        auto *simpan = zt::ui::need<QPushButton>(popup, "popupSimpan");
+        scroll->ensureWidgetVisible(simpan);
+        zt::ui::settle();
+        zt::saveScreenshot(popup, QStringLiteral("popup_sheet_low_window"));
+        zt::ui::click(simpan);
+        zt::ui::settle();
+        QVERIFY(!popup);
+        QCOMPARE(t.c->keranjang().size(), 1);
+    }
+
+    void draggingTheHandleDownCloses_data()
+    {
+        QTest::addColumn<int>("drag");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("far enough") << 80 << true;
+        QTest::newRow("a nudge") << 20 << false;
+        QTest::newRow("upwards") << -40 << false;
+    }
+    void draggingTheHandleDownCloses()
+    {
+        QFETCH(int, drag);
+        QFETCH(bool, closes);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 5, 15000);
+        t.start();
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
+        Screen s(t);
+        zt::ui::click(s.page, "editLine_0");
+        zt::ui::settle();
+        QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
+        QVERIFY(popup);
+        QVERIFY(zt::ui::waitUntil([&] { return popup->isPresented(); }));
+        zt::ui::type(popup, "popupJumlah", QStringLiteral("4"));
+        auto *handle = zt::ui::need<QWidget>(popup, "popupGrabHandle");
+        const QPoint at = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseMove(handle, at + QPoint(0, drag / 2));
+        QTest::mouseMove(handle, at + QPoint(0, drag));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, drag));
+        zt::ui::settle();
+        QCOMPARE(!popup || !popup->isVisible(), closes);
+        if (!closes) {
+            QCOMPARE(popup->geometry(), popup->restingGeometry());
+            popup->close();
+            zt::ui::settle();
+        }
+        // Closed any way but its button, the sheet changes nothing.
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("jumlah")).toDouble(), 1.0);
     }
 
     void heldBillResumesRewardsAndSerialsThroughTheScreen()
