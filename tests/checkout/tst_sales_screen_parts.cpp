@@ -23,11 +23,13 @@
 #include "widgets/live_theme.h"
 #include "widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -355,16 +357,17 @@ private slots:
     void tilePressShrinksAndOnlyAReleaseOnItTaps_data()
     {
         QTest::addColumn<QString>("gesture");
-        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("units");
         QTest::newRow("quick tap") << QStringLiteral("tap") << 1;
         QTest::newRow("slid off") << QStringLiteral("off") << 0;
         QTest::newRow("slid off and back") << QStringLiteral("off-back") << 0;
         QTest::newRow("released on another tile") << QStringLiteral("other") << 0;
+        QTest::newRow("double tap") << QStringLiteral("double") << 2;
     }
     void tilePressShrinksAndOnlyAReleaseOnItTaps()
     {
         QFETCH(QString, gesture);
-        QFETCH(int, lines);
+        QFETCH(int, units);
         const QString engine = QStringLiteral("sqlite");
         auto db = ZT_OPEN_ENGINE(engine);
         Till t(std::move(db), engine);
@@ -398,10 +401,20 @@ private slots:
         } else if (gesture == QLatin1String("other")) {
             QTest::mouseMove(vp, other);
             release = other;
+        } else if (gesture == QLatin1String("double")) {
+            // As the platform sends it: the second press is a double click.
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+            QMouseEvent dbl(
+                QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &dbl);
+            QMouseEvent up(
+                QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &up);
+        } else {
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, release);
         }
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, release);
         zt::ui::settle();
-        QCOMPARE(int(t.c->keranjang().size()), lines);
+        QCOMPARE(t.c->totalItemKeranjang(), double(units));
         QVERIFY(zt::ui::waitUntil([&] { return tiles->scaleOf(kopi) == 1.0; }));
     }
 

@@ -63,7 +63,9 @@ bool ProdukTileDelegate::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_view->viewport())
         return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    // The second press of a quick double tap comes as a double click: it taps too.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() != Qt::LeftButton)
             break;
