@@ -3,15 +3,19 @@
 #include "checkout/penjualan_controller.h"
 #include "database/row_values.h"
 #include "repositories/base/base_transaksi_repository.h"
+#include "screens/products/scanner_page.h"
+#include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -35,7 +39,7 @@ ImeiSelectorDialog::ImeiSelectorDialog(const QStringList &choices, const QString
     m_search->setObjectName(QStringLiteral("imeiSearch"));
     m_search->setPlaceholderText(QStringLiteral("Cari Serial Number..."));
     row->addWidget(m_search, 1);
-    // A keyboard-wedge scanner types the code and Enter into the search.
+    // A keyboard-wedge scanner may also type the code and Enter into the search.
     auto *scanBtn = new QPushButton(
         Icons::icon(QStringLiteral("qr_code_scanner"), QColor(0x47, 0x55, 0x69), 18), QString(), this);
     scanBtn->setObjectName(QStringLiteral("imeiScan"));
@@ -72,7 +76,7 @@ ImeiSelectorDialog::ImeiSelectorDialog(const QStringList &choices, const QString
         m_search->clear();
         scan(code);
     });
-    connect(scanBtn, &QPushButton::clicked, this, [this] { m_search->setFocus(); });
+    connect(scanBtn, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { openScanner(); }));
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         const QString sn = item->text();
         if (item->checkState() == Qt::Checked && !m_chosen.contains(sn))
@@ -99,6 +103,37 @@ void ImeiSelectorDialog::fill()
     m_list->setVisible(m_list->count() > 0);
     m_empty->setVisible(m_list->count() == 0);
     m_count->setText(QStringLiteral("Terpilih: %1 unit").arg(m_chosen.size()));
+}
+
+void ImeiSelectorDialog::openScanner()
+{
+    // The scanner is a page of the window under the dialogs: this picker and
+    // the dialogs it was opened from step aside while it is shown and come
+    // back, in the same order, with the code.
+    QWidget *from = parentWidget();
+    while (from && qobject_cast<QDialog *>(from))
+        from = from->parentWidget();
+    if (!from || !AppNavigator::of(from)) {
+        qDebug().noquote() << QStringLiteral("Scan error: ") + QStringLiteral("tidak ada halaman untuk pemindai");
+        m_search->setFocus();
+        return;
+    }
+    QList<QPointer<QDialog>> aside;
+    for (QWidget *w = this; w && w != from; w = w->parentWidget()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            aside.prepend(d);
+    }
+    for (auto it = aside.crbegin(); it != aside.crend(); ++it)
+        (*it)->hide();
+    QPointer<ImeiSelectorDialog> self(this);
+    ScannerPage::open(from, [self, aside](const std::optional<QString> &code) {
+        for (const QPointer<QDialog> &d : aside) {
+            if (d)
+                d->open();
+        }
+        if (self && code && !code->isEmpty())
+            self->scan(*code);
+    });
 }
 
 void ImeiSelectorDialog::scan(const QString &code)

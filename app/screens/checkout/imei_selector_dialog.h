@@ -11,7 +11,7 @@ class QLineEdit;
 class QListWidget;
 
 // "Pilih IMEI / SN": ticks serial numbers of a product from those in stock,
-// by list, search or a scanned code. Numbers that other lines of the cart
+// by list, search or a scanned code (the scanner page or a wedge scanner). Numbers that other lines of the cart
 // already hold are not offered.
 class ImeiSelectorDialog : public QDialog {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     const QStringList &chosen() const { return m_chosen; }
     // A code from a scanner: chosen when it is on offer.
     void scan(const QString &code);
+    // Shows the scanner page; the code it reads is taken as by scan().
+    void openScanner();
 
 private:
     void fill();

@@ -5,6 +5,7 @@
 #include "checkout/produk_grid_model.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "helpers/theme_provider.h"
 #include "imei_selector_dialog.h"
 #include "open_bill_page.h"
 #include "payment_sheet.h"
@@ -20,6 +21,7 @@
 #include "tambah_produk_popup.h"
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/circular_progress.h"
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,10 +43,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace rowval;
 
@@ -62,18 +67,42 @@ QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
     return l;
 }
 
+const char *kIconProperty = "tillIcon";
+
 QToolButton *iconButton(const QString &icon, const QString &tooltip, const char *name, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(Icons::icon(icon, QColor(0x47, 0x55, 0x69), 20));
+    b->setProperty(kIconProperty, icon);
     b->setIconSize(QSize(20, 20));
     b->setToolTip(tooltip);
     b->setAutoRaise(true);
     b->setFixedSize(40, 40);
-    b->setStyleSheet(QStringLiteral("QToolButton{background:white;border:1px solid #e2e8f0;border-radius:10px;}"
-                                    "QToolButton:hover{background:#f1f5f9;}"));
+    auto *shadow = new QGraphicsDropShadowEffect(b);
+    shadow->setColor(QColor(0, 0, 0, 5));
+    shadow->setOffset(0, 2);
+    shadow->setBlurRadius(4);
+    b->setGraphicsEffect(shadow);
     return b;
+}
+
+// Slate grey on white boxes, or white at 70 % on dark grey boxes.
+void styleIconButton(QToolButton *b, bool dark)
+{
+    QColor fg = dark ? QColor(Qt::white) : QColor(0x47, 0x55, 0x69);
+    if (dark)
+        fg.setAlphaF(0.7f);
+    b->setIcon(Icons::icon(b->property(kIconProperty).toString(), fg, 20));
+    b->setStyleSheet(dark
+            ? QStringLiteral("QToolButton{background:#424242;border:1px solid #525252;border-radius:10px;}"
+                             "QToolButton:hover{background:#4b4b4b;}")
+            : QStringLiteral("QToolButton{background:white;border:1px solid #e2e8f0;border-radius:10px;}"
+                             "QToolButton:hover{background:#f1f5f9;}"));
+}
+
+double channel(double c)
+{
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 } // namespace
@@ -84,11 +113,27 @@ PenjualanLandscapePage::PenjualanLandscapePage(PenjualanController &controller, 
 {
     setObjectName(QStringLiteral("PenjualanLandscapePage"));
     m_model = new ProdukGridModel(m_c, this);
-    auto *root = new QHBoxLayout(this);
+    // While the till loads the screen is only a spinner on the theme's background.
+    m_stack = new QStackedLayout(this);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("penjualanContent"));
+    auto *root = new QHBoxLayout(m_content);
     root->setContentsMargins(16, 16, 16, 16);
     root->setSpacing(16);
     root->addWidget(buildLeft(), 1);
     root->addWidget(buildRight());
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("penjualanLoading"));
+    m_loading->setAutoFillBackground(true);
+    auto *spinBox = new QVBoxLayout(m_loading);
+    m_spinner = new CircularProgress(m_loading);
+    m_spinner->setObjectName(QStringLiteral("penjualanSpinner"));
+    spinBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_content);
+    m_stack->addWidget(m_loading);
+    applyLook();
+    if (ThemeProvider *theme = LiveTheme::provider())
+        connect(theme, &ThemeProvider::changed, this, ScreenGuard::slot(this, [this] { applyLook(); }));
 
     connect(&m_c, &PenjualanController::changed, this, ScreenGuard::slot(this, [this] { refresh(); }));
     connect(&m_c, &PenjualanController::notice, this,
@@ -161,8 +206,9 @@ QWidget *PenjualanLandscapePage::buildLeft()
         QStringLiteral("assignment_return"), QStringLiteral("Daftar Sewa & Pengembalian"), "sewaButton", left);
     m_printerBtn = iconButton(QStringLiteral("print"), QStringLiteral("Printer"), "printerButton", left);
     m_sewaBadge = label(QString(), m_sewaBtn, "sewaBadge");
-    m_sewaBadge->setStyleSheet(QStringLiteral(
-        "background:#e53935;color:white;font-weight:bold;font-size:9px;border-radius:7px;padding:0 4px;"));
+    m_sewaBadge->setStyleSheet(QStringLiteral("background:#e53935;color:white;font-weight:bold;font-size:9.5pt;"
+                                              "border-radius:10px;padding:0 5px;min-width:10px;min-height:20px;"));
+    m_sewaBadge->setAlignment(Qt::AlignCenter);
     m_sewaBadge->move(24, 0);
     for (QToolButton *b : { m_reloadBtn, m_openBillBtn, m_sewaBtn, m_printerBtn })
         m_icons->addWidget(b);
@@ -211,9 +257,10 @@ QWidget *PenjualanLandscapePage::buildLeft()
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new ProdukTileDelegate(m_grid));
+    m_tiles = new ProdukTileDelegate(m_grid);
+    m_grid->setItemDelegate(m_tiles);
     m_grid->setMouseTracking(true);
-    connect(m_grid, &QListView::clicked, this, ScreenGuard::slot(this, [this](const QModelIndex &index) {
+    connect(m_tiles, &ProdukTileDelegate::tapped, this, ScreenGuard::slot(this, [this](const QModelIndex &index) {
         m_c.handleProductTap(m_model->rowAt(index.row()));
     }));
     m_gridStack->addWidget(m_grid);
@@ -366,6 +413,33 @@ QWidget *PenjualanLandscapePage::buildRight()
     return panel;
 }
 
+bool PenjualanLandscapePage::isDarkBackground(const QColor &background)
+{
+    const QColor c = background.toRgb();
+    const double l = 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    return l < 0.3;
+}
+
+bool PenjualanLandscapePage::isDark() const
+{
+    return m_tiles->isDark();
+}
+
+void PenjualanLandscapePage::applyLook()
+{
+    const QColor background = LiveTheme::background();
+    const bool dark = isDarkBackground(background);
+    QPalette pal = m_loading->palette();
+    pal.setColor(QPalette::Window, background);
+    m_loading->setPalette(pal);
+    m_spinner->setColor(LiveTheme::primary());
+    for (QToolButton *b : { m_reloadBtn, m_openBillBtn, m_sewaBtn, m_printerBtn })
+        styleIconButton(b, dark);
+    m_tiles->setDark(dark);
+    // Dark tiles sit on the theme's background rather than on a white sheet.
+    m_grid->setStyleSheet(dark ? QStringLiteral("QListView{background:%1;}").arg(background.name()) : QString());
+}
+
 void PenjualanLandscapePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -373,6 +447,12 @@ void PenjualanLandscapePage::showEvent(QShowEvent *event)
         return;
     m_started = true;
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
+        // Start-up reads the whole catalogue at once: the spinner is on
+        // screen before it starts.
+        if (m_c.isLoading()) {
+            m_stack->setCurrentWidget(m_loading);
+            repaint();
+        }
         m_c.initIfNeeded();
         m_search->setFocus();
     }));
@@ -414,6 +494,7 @@ void PenjualanLandscapePage::onNotice(int kind, const QString &text)
 
 void PenjualanLandscapePage::refresh()
 {
+    m_stack->setCurrentWidget(m_c.isLoading() ? m_loading : m_content);
     if (m_nama->text() != m_c.nama())
         m_nama->setText(m_c.nama());
     if (m_noHp->text() != m_c.noHp())

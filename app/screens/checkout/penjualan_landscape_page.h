@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <memory>
 
+class CircularProgress;
 class PenjualanController;
+class ProdukTileDelegate;
 class TillDigitalItems;
 class ProdukGridModel;
 class QComboBox;
@@ -17,6 +19,7 @@ class QListView;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QStackedLayout;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -43,6 +46,11 @@ public:
     // Offers the pending promotion rewards, one dialog at a time.
     void schedulePromoCheck();
 
+    // A theme background darker than a luminance of 0.3 asks for dark icons
+    // and tiles.
+    static bool isDarkBackground(const QColor &background);
+    bool isDark() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -53,6 +61,7 @@ private:
     QWidget *buildRight();
     QWidget *buildCustomerCard();
     void refresh();
+    void applyLook();
     void refreshIcons();
     void refreshChips();
     void refreshCart();
@@ -66,6 +75,10 @@ private:
     // Digital products: ordered through the bill-payment service on save.
     std::unique_ptr<TillDigitalItems> m_digital;
     ProdukGridModel *m_model = nullptr;
+    ProdukTileDelegate *m_tiles = nullptr;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_content = nullptr, *m_loading = nullptr;
+    CircularProgress *m_spinner = nullptr;
     QLineEdit *m_search = nullptr;
     QHBoxLayout *m_icons = nullptr;
     QToolButton *m_reloadBtn = nullptr, *m_openBillBtn = nullptr, *m_sewaBtn = nullptr, *m_printerBtn = nullptr;

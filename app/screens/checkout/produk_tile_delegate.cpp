@@ -4,11 +4,14 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -19,6 +22,91 @@ QHash<QString, QPixmap> &cache()
 }
 
 } // namespace
+
+ProdukTileDelegate::ProdukTileDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_anim(new QVariantAnimation(this))
+{
+    m_anim->setDuration(kPressMs);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_scale = v.toDouble();
+        if (m_pressed.isValid())
+            m_view->viewport()->update(m_view->visualRect(m_pressed));
+    });
+    view->viewport()->installEventFilter(this);
+}
+
+void ProdukTileDelegate::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    m_view->viewport()->update();
+}
+
+double ProdukTileDelegate::scaleOf(const QModelIndex &index) const
+{
+    return m_pressed.isValid() && index == m_pressed ? m_scale : 1.0;
+}
+
+void ProdukTileDelegate::animateTo(double scale)
+{
+    m_anim->stop();
+    m_anim->setStartValue(m_scale);
+    m_anim->setEndValue(scale);
+    m_anim->start();
+}
+
+bool ProdukTileDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return false;
+    switch (event->type()) {
+    // The second press of a quick double tap comes as a double click: it taps too.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton)
+            break;
+        const QModelIndex index = m_view->indexAt(e->position().toPoint());
+        if (!index.isValid())
+            break;
+        if (m_pressed.isValid() && m_pressed != index)
+            m_view->viewport()->update(m_view->visualRect(m_pressed));
+        m_pressed = index;
+        m_cancelled = false;
+        animateTo(kPressedScale);
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (!(e->buttons() & Qt::LeftButton) || !m_pressed.isValid() || m_cancelled)
+            break;
+        // Sliding off the tile cancels the tap.
+        if (!m_view->visualRect(m_pressed).contains(e->position().toPoint())) {
+            m_cancelled = true;
+            animateTo(1.0);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() != Qt::LeftButton || !m_pressed.isValid())
+            break;
+        const QModelIndex index = m_pressed;
+        const bool tap = !m_cancelled && m_view->visualRect(index).contains(e->position().toPoint());
+        m_cancelled = true;
+        animateTo(1.0);
+        if (tap)
+            emit tapped(index);
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
 
 QPixmap ProdukTileDelegate::cover(const QString &path, const QSize &size)
 {
@@ -56,15 +144,28 @@ QSize ProdukTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInd
 
 void ProdukTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect r = option.rect.adjusted(4, 4, -4, -4);
+    const QRect r = option.rect.adjusted(4, 4, -4, -6);
     const QColor primary = LiveTheme::primary();
+    const QColor cardColor = m_dark ? QColor(0x1e, 0x29, 0x3b) : QColor(Qt::white);
+    const QColor textColor = m_dark ? QColor(Qt::white) : QColor(0x1e, 0x29, 0x3b);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
+    const double scale = scaleOf(index);
+    if (scale != 1.0) {
+        const QPointF c = QRectF(r).center();
+        p->translate(c);
+        p->scale(scale, scale);
+        p->translate(-c);
+    }
+    // A soft shadow a little below the card.
+    QPainterPath shadow;
+    shadow.addRoundedRect(QRectF(r).translated(0, 3), 16, 16);
+    p->fillPath(shadow, QColor(0, 0, 0, m_dark ? 40 : 10));
     QPainterPath card;
     card.addRoundedRect(r, 16, 16);
     const bool hover = option.state & QStyle::State_MouseOver;
-    p->fillPath(card, Qt::white);
-    p->setPen(QPen(hover ? primary : QColor(0xee, 0xee, 0xee), 1));
+    p->fillPath(card, cardColor);
+    p->setPen(QPen(hover ? primary : (m_dark ? QColor(0x42, 0x42, 0x42) : QColor(0xee, 0xee, 0xee)), 1));
     p->drawPath(card);
 
     const int picH = r.height() * 3 / 5;
@@ -109,7 +210,7 @@ void ProdukTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     name.setBold(true);
     name.setPointSizeF(10);
     p->setFont(name);
-    p->setPen(QColor(0x1e, 0x29, 0x3b));
+    p->setPen(textColor);
     const QFontMetrics nm(name);
     p->drawText(QRect(info.left(), info.top(), info.width(), nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
         nm.elidedText(index.data(ProdukGridModel::NamaRole).toString(), Qt::ElideRight, info.width()));

@@ -13,12 +13,18 @@
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QEasingCurve>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace rowval;
@@ -39,12 +45,15 @@ QString qtyText(double v)
 }
 
 const char *kShaded = "QLineEdit[readOnly=\"true\"]{background:#eef2f7;color:#64748b;}";
+constexpr int kSheetMaxWidth = 560;
+constexpr int kSlideMs = 220;
+constexpr int kDragCloses = 60; // pixels the handle is dragged down to close
 
 } // namespace
 
 TambahProdukPopup::TambahProdukPopup(
     PenjualanController &controller, const Row &produk, int existingIndex, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_c(controller)
     , m_produk(produk)
     , m_existing(existingIndex >= 0 && existingIndex < controller.keranjang().size() ? existingIndex : -1)
@@ -52,6 +61,10 @@ TambahProdukPopup::TambahProdukPopup(
     setObjectName(QStringLiteral("tambahProdukPopup"));
     setWindowTitle(textOr(produk.value(k("nama")), QString()));
     setStyleSheet(QString::fromLatin1(kShaded));
+    // The corners above the rounded top show the window under the sheet.
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (parent)
+        parent->window()->installEventFilter(this);
     const Row line = m_existing >= 0 ? m_c.keranjang().at(m_existing) : Row();
     const QVariant sewaValue = produk.contains(k("is_sewa")) ? produk.value(k("is_sewa")) : line.value(k("is_sewa"));
     m_sewa = intOr(sewaValue, 0) == 1;
@@ -77,7 +90,33 @@ TambahProdukPopup::TambahProdukPopup(
             m_percentText = QString::number(pct, 'f', 0);
     }
 
-    auto *v = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 10, 0, 0);
+    outer->setSpacing(6);
+    m_handle = new QWidget(this);
+    m_handle->setObjectName(QStringLiteral("popupGrabHandle"));
+    m_handle->setFixedSize(64, 14);
+    m_handle->setCursor(Qt::SizeVerCursor);
+    m_handle->installEventFilter(this);
+    auto *bar = new QFrame(m_handle);
+    bar->setGeometry(12, 5, 40, 4);
+    bar->setStyleSheet(QStringLiteral("background:#BDBDBD;border-radius:2px;"));
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outer->addWidget(m_handle, 0, Qt::AlignHCenter);
+    // Scrolls when the window is lower than the sheet.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("popupScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("popupBody"));
+    m_body->setStyleSheet(QStringLiteral("#popupBody{background:white;}"));
+    scroll->setWidget(m_body);
+    outer->addWidget(scroll, 1);
+    auto *v = new QVBoxLayout(m_body);
+    v->setContentsMargins(20, 4, 20, 20);
     v->setSpacing(10);
     if (m_sewa) {
         auto *banner = new QLabel(
@@ -240,9 +279,108 @@ TambahProdukPopup::TambahProdukPopup(
     connect(m_harga, &QLineEdit::textChanged, this, [this] { updateSummary(); });
     connect(m_jumlah, &QLineEdit::textChanged, this, [this] { updateSummary(); });
     setMinimumWidth(420);
+    m_slide = new QPropertyAnimation(this, "pos", this);
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
     setPercentMode(false);
     if (m_serial)
         setImeis(m_imeis);
+}
+
+QRect TambahProdukPopup::restingGeometry() const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return geometry();
+    const QRect area = parent->window()->geometry();
+    const int width = qBound(minimumWidth(), qMin(area.width(), kSheetMaxWidth), qMax(minimumWidth(), area.width()));
+    // The whole form when it fits, else as high as the window allows and scrolled.
+    const int wanted
+        = layout()->contentsMargins().top() + m_handle->height() + layout()->spacing() + m_body->sizeHint().height();
+    const int height = qMin(wanted, qMax(200, area.height() - 24));
+    return { area.left() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height };
+}
+
+bool TambahProdukPopup::isPresented() const
+{
+    return isVisible() && m_slide->state() != QAbstractAnimation::Running && geometry() == restingGeometry();
+}
+
+void TambahProdukPopup::showEvent(QShowEvent *event)
+{
+    const QRect rest = restingGeometry();
+    if (parentWidget()) {
+        // Slides up from the window's bottom edge.
+        const QPoint from(rest.left(), parentWidget()->window()->geometry().bottom() + 1);
+        setGeometry(QRect(from, rest.size()));
+        m_slide->stop();
+        m_slide->setStartValue(from);
+        m_slide->setEndValue(rest.topLeft());
+        m_slide->start();
+    } else {
+        setGeometry(rest);
+    }
+    QDialog::showEvent(event);
+}
+
+bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_handle) {
+        auto *e = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (e->button() == Qt::LeftButton)
+                m_dragFrom = int(e->globalPosition().y());
+            return true;
+        case QEvent::MouseMove:
+            if (m_dragFrom >= 0 && m_slide->state() != QAbstractAnimation::Running) {
+                const int dy = qMax(0, int(e->globalPosition().y()) - m_dragFrom);
+                move(restingGeometry().left(), restingGeometry().top() + dy);
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (m_dragFrom >= 0) {
+                const int dy = int(e->globalPosition().y()) - m_dragFrom;
+                m_dragFrom = -1;
+                // Dragged down far enough: closed, nothing changed.
+                if (dy >= kDragCloses)
+                    reject();
+                else
+                    move(restingGeometry().topLeft());
+            }
+            return true;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        if (m_slide->state() == QAbstractAnimation::Running)
+            m_slide->setEndValue(restingGeometry().topLeft());
+        else if (m_dragFrom < 0)
+            setGeometry(restingGeometry());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TambahProdukPopup::paintEvent(QPaintEvent *)
+{
+    // White with rounded top corners.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal r = 16;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
+    QPainterPath shape;
+    shape.moveTo(box.left(), box.bottom());
+    shape.lineTo(box.left(), box.top() + r);
+    shape.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+    shape.lineTo(box.right() - r, box.top());
+    shape.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+    shape.lineTo(box.right(), box.bottom());
+    shape.closeSubpath();
+    p.fillPath(shape, Qt::white);
+    p.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
+    p.drawPath(shape);
 }
 
 double TambahProdukPopup::parseJumlah() const

@@ -10,13 +10,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPropertyAnimation;
 class QPushButton;
 
 // The add-item popup: price (when the cashier may change it), quantity,
 // rental duration, serial numbers, a line discount as an amount or a
 // percentage, a note and the credited worker, with the line's subtotal
 // before and after the discount. Nothing reaches the cart before its button
-// succeeds.
+// succeeds. A bottom sheet: frameless, rounded at the top, along the bottom
+// edge of the window, sliding up when shown; dragging its handle down
+// closes it without a change.
 class TambahProdukPopup : public QDialog {
     Q_OBJECT
 
@@ -31,6 +34,16 @@ public:
     const QStringList &imeis() const { return m_imeis; }
     void setImeis(const QStringList &imeis);
     void simpan();
+
+    // Where the sheet rests: along the bottom of the parent's window.
+    QRect restingGeometry() const;
+    // Shown and done sliding up.
+    bool isPresented() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void plus();
@@ -53,4 +66,8 @@ private:
     QPushButton *m_tabNominal = nullptr, *m_tabPersen = nullptr, *m_imeiBtn = nullptr;
     QPlainTextEdit *m_catatan = nullptr;
     QComboBox *m_pekerja = nullptr;
+    QWidget *m_handle = nullptr;
+    QWidget *m_body = nullptr;
+    QPropertyAnimation *m_slide = nullptr;
+    int m_dragFrom = -1;
 };
