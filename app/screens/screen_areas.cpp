@@ -2,6 +2,7 @@
 
 #include "screens/accounting/accounting_screens.h"
 #include "screens/billpay/billpay_screens.h"
+#include "screens/branches/branches_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
 #include "screens/customers/customers_screens.h"
@@ -34,6 +35,7 @@ void registerScreenAreas()
         registerHomeScreens();
         registerAccountingScreens();
         registerReportScreens();
+        registerBranchesScreens();
         return true;
     }();
     (void)done;

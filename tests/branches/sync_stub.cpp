@@ -113,6 +113,12 @@ void SyncStub::scriptJson(const QString &path, const QByteArray &json, int statu
     script(path, { status, "application/json", json, {} });
 }
 
+void SyncStub::clearScript(const QString &path)
+{
+    QMutexLocker lock(&m_worker->mutex);
+    m_worker->replies.remove(path);
+}
+
 QList<SyncStub::Request> SyncStub::requests() const
 {
     QMutexLocker lock(&m_worker->mutex);

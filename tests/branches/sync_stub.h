@@ -37,6 +37,7 @@ public:
     // Replies queue per path; the last one repeats. Unscripted paths answer 404.
     void script(const QString &path, const Reply &reply);
     void scriptJson(const QString &path, const QByteArray &json, int status = 200);
+    void clearScript(const QString &path);
 
     QList<Request> requests() const;
     QList<Request> requestsFor(const QString &path) const;
