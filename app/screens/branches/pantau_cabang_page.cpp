@@ -109,31 +109,27 @@ PantauCabangPage::PantauCabangPage(QWidget *parent)
     auto *body = new QWidget(scroll);
     body->setObjectName(QStringLiteral("pantauBody"));
     m_content = new QVBoxLayout(body);
-    m_content->setContentsMargins(16, 16, 16, 88);
+    m_content->setContentsMargins(16, 16, 16, 16);
     m_content->setSpacing(12);
     scroll->setWidget(body);
     m_stack->addWidget(scroll);
     column->addWidget(m_stack, 1);
 
+    // The add button keeps its own row under the list, so it never covers a card.
+    auto *addRow = new QHBoxLayout;
+    addRow->setContentsMargins(16, 8, 16, 12);
+    addRow->addStretch(1);
     m_add = filled(QStringLiteral("pantauTambahCabang"), QStringLiteral("Tambah Cabang"), LiveTheme::primary(), this,
         QStringLiteral("add_business"));
     m_add->setMinimumHeight(48);
-    m_add->adjustSize();
-    m_add->raise();
+    addRow->addWidget(m_add);
+    column->addLayout(addRow);
 
     connect(m_pullAll, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { pullAllCloudBranches(); }));
     connect(infoButton, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { showInfoDialog(); }));
     connect(m_add, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { openForm(std::nullopt); }));
     auth_ui::setUpButtons(this);
     ScreenGuard::run(this, [this] { loadCabangList(); });
-}
-
-void PantauCabangPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const QSize s = m_add->sizeHint();
-    m_add->setGeometry(width() - s.width() - 24, height() - s.height() - 24, s.width(), s.height());
-    m_add->raise();
 }
 
 void PantauCabangPage::setLoading(bool on)
@@ -550,6 +546,7 @@ QWidget *PantauCabangPage::buildCard(const Row &cabang, QWidget *parent)
     menuButton->setIcon(Icons::icon(QStringLiteral("more_vert"), kGrey, 20));
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
     auto *menu = new QMenu(menuButton);
     QAction *edit = menu->addAction(Icons::icon(QStringLiteral("edit"), kGrey, 18), QStringLiteral("Edit Info Cabang"));
     edit->setObjectName(QStringLiteral("pantauCardEdit"));
@@ -694,6 +691,7 @@ QDialog *PantauCabangPage::showInfoDialog()
     scroll->setObjectName(QStringLiteral("pantauInfoScroll"));
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     QLabel *text = label(QStringLiteral("pantauInfoText"), infoText(), scroll);
     text->setWordWrap(true);

@@ -45,9 +45,6 @@ public:
     // The help dialog's text.
     static QString infoText();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void setLoading(bool on);
     void setPulling(bool on);
