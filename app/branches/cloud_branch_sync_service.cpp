@@ -226,7 +226,7 @@ QStringList CloudBranchSyncService::tablesLeftOut()
 
 // ---- transport -------------------------------------------------------------
 
-void CloudBranchSyncService::watch(
+QTimer *CloudBranchSyncService::watch(
     QNetworkReply *reply, int timeoutMs, std::function<void(QNetworkReply *, const QString &)> finished)
 {
     auto timedOut = std::make_shared<bool>(false);
@@ -246,6 +246,7 @@ void CloudBranchSyncService::watch(
             clientError = reply->errorString();
         finished(reply, clientError);
     });
+    return timer;
 }
 
 namespace {
@@ -848,7 +849,13 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
         QStringLiteral("form-data; name=\"snapshot\"; filename=\"%1\"").arg(uploadName));
     filePart.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     auto *file = new QFile(uploadPath, multi);
-    file->open(QIODevice::ReadOnly);
+    if (!file->open(QIODevice::ReadOnly)) {
+        const QString reason = file->errorString();
+        delete multi;
+        QFile::remove(uploadPath);
+        later(this, finish, SyncResult::failed(QStringLiteral("File unggahan tidak dapat dibaca: ") + reason));
+        return;
+    }
     filePart.setBodyDevice(file);
     multi->append(filePart);
 
@@ -858,12 +865,7 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
     QNetworkReply *reply = m_nam->post(request, multi);
     multi->setParent(reply);
     // The time-out covers the upload and the start of the reply.
-    auto *headersSeen = new QObject(reply);
-    connect(reply, &QNetworkReply::metaDataChanged, headersSeen, [reply] {
-        if (auto *timer = reply->findChild<QTimer *>())
-            timer->stop();
-    });
-    watch(reply, m_limits.pushMs,
+    QTimer *timer = watch(reply, m_limits.pushMs,
         [finish, uploadPath, rawSize, compressedSize, file](QNetworkReply *r, const QString &clientError) {
             file->close();
             QFile::remove(uploadPath);
@@ -884,4 +886,5 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
                 { QStringLiteral("raw_size_bytes"), rawSize }, { QStringLiteral("last_push_at"), when },
                 { QStringLiteral("server_time"), decoded.value.toMap().value(QStringLiteral("last_push_at")) } }));
         });
+    connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
 }

@@ -12,6 +12,7 @@
 class BaseCabangRepository;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // How an operation of the branch sync ended. `error` is the text the pages
 // show after their prefix: the service's own refusals read "Exception: " and
@@ -117,7 +118,9 @@ private:
         std::function<void(const SyncResult &)> decoded);
     void getJson(const QString &path, const QString &queryName, const QString &queryValue, QObject *context,
         std::function<void(const SyncResult &)> decoded);
-    void watch(QNetworkReply *reply, int timeoutMs, std::function<void(QNetworkReply *, const QString &)> finished);
+    // Limits the reply to `timeoutMs` and hands it on once finished; returns
+    // the timer, which a caller may stop early.
+    QTimer *watch(QNetworkReply *reply, int timeoutMs, std::function<void(QNetworkReply *, const QString &)> finished);
     void download(const QString &cloudId, std::shared_ptr<BaseCabangRepository> repo, const Row &cabang,
         std::function<void(const SyncResult &)> done);
 

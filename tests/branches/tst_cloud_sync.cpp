@@ -354,14 +354,17 @@ void TstCloudSync::pullWritesCopy_data()
 {
     QTest::addColumn<bool>("compressed");
     QTest::addColumn<QByteArray>("lastPush");
-    QTest::newRow("gzip with push time") << true << QByteArray("2025-03-05 14:30:00");
-    QTest::newRow("plain without push time") << false << QByteArray();
+    QTest::addColumn<QString>("cloudId");
+    QTest::newRow("gzip with push time") << true << QByteArray("2025-03-05 14:30:00") << "B 1";
+    QTest::newRow("plain without push time") << false << QByteArray() << "B 1";
+    QTest::newRow("id with query delimiters") << false << QByteArray() << "B&hq_id=9#x";
 }
 
 void TstCloudSync::pullWritesCopy()
 {
     QFETCH(bool, compressed);
     QFETCH(QByteArray, lastPush);
+    QFETCH(QString, cloudId);
     bt::registerHeadOffice();
     const QByteArray db = bt::branchDatabase(home().path(), 3, 1000);
     SyncStub::Reply reply { 200, "application/octet-stream", compressed ? bt::gzip(db) : db, {} };
@@ -371,8 +374,7 @@ void TstCloudSync::pullWritesCopy()
 
     const qint64 id = m_repo->insertCabang({ { QStringLiteral("nama_cabang"), QStringLiteral("Cabang A") },
         { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") },
-        { QStringLiteral("sync_mode"), QStringLiteral("cloud") },
-        { QStringLiteral("cloud_branch_id"), QStringLiteral("B 1") },
+        { QStringLiteral("sync_mode"), QStringLiteral("cloud") }, { QStringLiteral("cloud_branch_id"), cloudId },
         { QStringLiteral("db_filepath"), QStringLiteral("cabang_%1_1000.db").arg(0) } });
     const QString oldName = QStringLiteral("cabang_%1_1000.db").arg(id);
     m_repo->updateCabang(id, { { QStringLiteral("db_filepath"), oldName } });
@@ -399,7 +401,8 @@ void TstCloudSync::pullWritesCopy()
 
     const auto calls = m_stub->requestsFor(QStringLiteral("pull_snapshot.php"));
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].query.queryItemValue(QStringLiteral("branch_id"), QUrl::FullyDecoded), QStringLiteral("B 1"));
+    QCOMPARE(calls[0].query.queryItemValue(QStringLiteral("branch_id"), QUrl::FullyDecoded), cloudId);
+    QVERIFY(!calls[0].query.hasQueryItem(QStringLiteral("hq_id")));
     QCOMPARE(calls[0].header("X-HQ-Id"), QByteArray("HQ-1"));
 }
 

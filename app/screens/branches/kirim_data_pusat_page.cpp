@@ -226,7 +226,14 @@ void KirimDataPusatPage::showStatus()
 void KirimDataPusatPage::loadStatus()
 {
     setLoading(true);
-    const QVariantMap info = CloudBranchSyncService::getBranchPairingInfo();
+    QVariantMap info;
+    try {
+        info = CloudBranchSyncService::getBranchPairingInfo();
+    } catch (...) {
+        // The secret store could not be read: the page stays usable, unpaired.
+        setLoading(false);
+        throw;
+    }
     m_paired = info.value(QStringLiteral("is_paired")).toBool();
     m_branchName = info.value(QStringLiteral("branch_name")).toString();
     m_hqName = info.value(QStringLiteral("hq_name")).toString();

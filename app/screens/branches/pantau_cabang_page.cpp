@@ -292,7 +292,9 @@ void PantauCabangPage::pullAllCloudBranches()
     auto lastFailure = std::make_shared<QString>();
     auto next = std::make_shared<std::function<void(int)>>();
     QPointer<PantauCabangPage> self(this);
-    *next = [self, targets, repo, successes, lastFailure, next](int index) {
+    // The step holds itself only weakly; each pending pull holds it strongly.
+    std::weak_ptr<std::function<void(int)>> weakNext = next;
+    *next = [self, targets, repo, successes, lastFailure, weakNext](int index) {
         if (!self)
             return;
         if (index >= targets->size()) {
@@ -306,18 +308,16 @@ void PantauCabangPage::pullAllCloudBranches()
                     AwesomeHelper::error(self, QStringLiteral("Belum ada data ditarik (") + *lastFailure + u')');
                 }
             });
-            *next = nullptr; // breaks the cycle of the shared step
             return;
         }
         const Row row = targets->at(index);
         CloudBranchSyncService::instance().pullBranchSnapshot(
-            repo, row, self, [next, successes, lastFailure, row, index](const SyncResult &r) {
+            repo, row, self, [step = weakNext.lock(), successes, lastFailure, row, index](const SyncResult &r) {
                 if (r.ok)
                     ++*successes;
                 else
                     *lastFailure = str(row, "nama_cabang") + QStringLiteral(": ") + r.error;
-                if (*next)
-                    (*next)(index + 1);
+                (*step)(index + 1);
             });
     };
     (*next)(0);
