@@ -23,7 +23,7 @@ public:
         QMutexLocker lock(&mutex);
         QList<Reply> &queue = replies[path];
         if (queue.isEmpty())
-            return { 404, "application/json", R"({"status":"error","message":"tidak ada skrip"})", {} };
+            return { 404, "application/json", R"({"status":"error","message":"tidak ada skrip"})", {}, 0 };
         return queue.size() > 1 ? queue.takeFirst() : queue.first();
     }
 
@@ -45,6 +45,8 @@ protected:
                 recorded.append(r);
             }
             const Reply reply = take(path);
+            if (reply.delayMs > 0)
+                QThread::msleep(reply.delayMs);
             QHttpServerResponse response(
                 reply.contentType, reply.body, static_cast<QHttpServerResponse::StatusCode>(reply.status));
             for (const auto &[name, value] : reply.headers)
@@ -110,7 +112,7 @@ void SyncStub::script(const QString &path, const Reply &reply)
 
 void SyncStub::scriptJson(const QString &path, const QByteArray &json, int status)
 {
-    script(path, { status, "application/json", json, {} });
+    script(path, { status, "application/json", json, {}, 0 });
 }
 
 void SyncStub::clearScript(const QString &path)

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 
 using Done = CloudBranchSyncService::Done;
@@ -78,6 +79,7 @@ private slots:
     void pushUploadsCleanGzipSnapshot();
     void origin_data();
     void origin();
+    void clientFailuresPassThrough();
 
 private:
     std::unique_ptr<SyncStub> m_stub;
@@ -587,6 +589,28 @@ void TstCloudSync::origin()
     QVERIFY(!r.ok);
     QCOMPARE(r.error, QStringLiteral("Alamat layanan Cloud Sync tidak sah"));
     QVERIFY(m_stub->requests().isEmpty());
+}
+
+void TstCloudSync::clientFailuresPassThrough()
+{
+    // No answer within the time-out: the client's own text, no prefix.
+    service().setLimits({ 1000, 1000, 1000, qint64(64) * 1024 * 1024 });
+    m_stub->script(QStringLiteral("pair_branch.php"), { 200, "application/json", R"({"status":"ok"})", {}, 2500 });
+    SyncResult r = bt::await([](Done d) { service().pairBranchWithInput(QStringLiteral("AB12CD"), nullptr, d); });
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, QStringLiteral("Waktu tunggu koneksi habis (1 detik)"));
+    QVERIFY(!CloudBranchSyncService::isBranch());
+
+    // Nobody listening.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QSettings().setValue(CloudBranchSyncService::kBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    r = bt::await([](Done d) { service().pairBranchWithInput(QStringLiteral("AB12CD"), nullptr, d); });
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(!r.error.startsWith(QLatin1String("Exception: ")));
 }
 
 ZORVO_TEST(TstCloudSync)
