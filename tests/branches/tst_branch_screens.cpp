@@ -220,6 +220,18 @@ void TstBranchScreens::monitoringWithoutBranches()
     QTest::qWait(50);
     QVERIFY(m_stub->requests().isEmpty());
     zt::saveScreenshot(&s.app, QStringLiteral("branches_pantau_empty"));
+    QVERIFY(zt::ui::need<QWidget>(page, "pantauCabangBack")->isVisible());
+
+    // The shell's eighth rail entry shows the page itself, with nothing to go back to.
+    s.app.pop();
+    zt::ui::settle();
+    s.nav()->shell()->select(7);
+    zt::ui::settle();
+    auto *inShell = s.nav()->shell()->findChild<PantauCabangPage *>();
+    QVERIFY(inShell);
+    QVERIFY(zt::ui::waitUntil([&] { return inShell->isVisible() && !inShell->isLoading(); }));
+    QVERIFY(!zt::ui::need<QWidget>(inShell, "pantauCabangBack")->isVisible());
+    zt::saveScreenshot(&s.app, QStringLiteral("branches_pantau_in_shell"));
 }
 
 void TstBranchScreens::pullOneAndAll()

@@ -45,6 +45,9 @@ public:
     // The help dialog's text.
     static QString infoText();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setLoading(bool on);
     void setPulling(bool on);
