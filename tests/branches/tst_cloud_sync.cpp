@@ -2,6 +2,7 @@
 #include "database/db_helper.h"
 #include "database/secret_store.h"
 #include "database/sqlite_database.h"
+#include "engines.h"
 #include "helpers/branch_db_helper.h"
 #include "repositories/sqlite/sqlite_cabang_repository.h"
 #include "test_case.h"
@@ -74,6 +75,8 @@ private slots:
     void pullWritesCopy();
     void refusedDownloads_data();
     void refusedDownloads();
+    void pullWritesTheRowOnEitherEngine_data();
+    void pullWritesTheRowOnEitherEngine();
     void rowPathNeverReachesTheDisk();
     void failedRowUpdateKeepsOldCopy();
     void pushUploadsCleanGzipSnapshot();
@@ -456,6 +459,35 @@ void TstCloudSync::refusedDownloads()
     QCOMPARE(m_repo->getCabangById(id)->value(QStringLiteral("terakhir_import")).toString(), QStringLiteral("x"));
     QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(QDir(home().path()).entryList(QDir::Files), homeBefore);
+}
+
+void TstCloudSync::pullWritesTheRowOnEitherEngine_data()
+{
+    zt::addEngineColumn();
+    zt::addEngineRows();
+}
+
+void TstCloudSync::pullWritesTheRowOnEitherEngine()
+{
+    QFETCH(QString, engine);
+    auto db = ZT_OPEN_ENGINE(engine);
+    Database *handle = db.get();
+    auto repo = std::make_shared<SqlCabangRepository>([handle]() -> Database & { return *handle; });
+    bt::registerHeadOffice();
+    const QByteArray snapshot = bt::branchDatabase(home().path(), 2, 10);
+    m_stub->script(QStringLiteral("pull_snapshot.php"),
+        { 200, "application/octet-stream", bt::gzip(snapshot), { { "x-last-push-at", "2025-03-05T07:30:00Z" } } });
+    const qint64 id = repo->insertCabang({ { QStringLiteral("nama_cabang"), QStringLiteral("Cabang Server") },
+        { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") },
+        { QStringLiteral("sync_mode"), QStringLiteral("cloud") },
+        { QStringLiteral("cloud_branch_id"), QStringLiteral("S1") } });
+    const Row row = *repo->getCabangById(id);
+    const SyncResult r = bt::await([repo, row](Done d) { service().pullBranchSnapshot(repo, row, nullptr, d); });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const Row after = *repo->getCabangById(id);
+    QCOMPARE(after.value(QStringLiteral("db_filepath")).toString(), r.value.toString());
+    QCOMPARE(after.value(QStringLiteral("last_cloud_sync")).toString(), QStringLiteral("2025-03-05T07:30:00Z"));
+    QCOMPARE(readFile(docsPath(r.value.toString())), snapshot);
 }
 
 void TstCloudSync::rowPathNeverReachesTheDisk()
