@@ -3,6 +3,7 @@
 #include "screens/accounting/accounting_screens.h"
 #include "screens/billpay/billpay_screens.h"
 #include "screens/branch_reports/branch_reports_screens.h"
+#include "screens/branches/branches_screens.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/checkout/checkout_screens.h"
 #include "screens/customers/customers_screens.h"
@@ -40,6 +41,7 @@ void registerScreenAreas()
         registerRentalsScreens();
         registerLanScreens();
         registerBranchReportsScreens();
+        registerBranchesScreens();
         return true;
     }();
     (void)done;

@@ -293,7 +293,7 @@ private slots:
         settings.setValue(QStringLiteral("cloud_sync_branch_id"), QStringLiteral("BR-7"));
         settings.setValue(QStringLiteral("cloud_sync_branch_token"), QStringLiteral("tok"));
         QTest::mouseClick(
-            s.app.currentScreen()->findChild<QPushButton *>(QStringLiteral("placeholderBackButton")), Qt::LeftButton);
+            s.app.currentScreen()->findChild<QAbstractButton *>(QStringLiteral("kirimDataBack")), Qt::LeftButton);
         ShellSession::settle();
         QCOMPARE(s.app.depth(), 1);
         QVERIFY(s.page()->isBranch());

@@ -1,5 +1,6 @@
 #include "menu_page.h"
 
+#include "branches/cloud_branch_sync_service.h"
 #include "helpers/theme_provider.h"
 #include "screens/cash/cash_screens.h"
 #include "screens/shell/screen_catalog.h"
@@ -29,12 +30,6 @@
 namespace {
 
 const char *const kGridKey = "menu_grid_view";
-
-bool pairingStored(const QSettings &settings, const char *idKey, const char *tokenKey)
-{
-    return !settings.value(QLatin1String(idKey)).toString().isEmpty()
-        && !settings.value(QLatin1String(tokenKey)).toString().isEmpty();
-}
 
 QColor greyed()
 {
@@ -174,8 +169,9 @@ void MenuPage::loadPreferences()
 {
     const QSettings settings;
     m_gridView = settings.value(QLatin1String(kGridKey), false).toBool();
-    m_headOffice = pairingStored(settings, "cloud_sync_hq_id", "cloud_sync_hq_token");
-    m_branch = pairingStored(settings, "cloud_sync_branch_id", "cloud_sync_branch_token");
+    // The tokens live in the secret store, beside the ids in the preferences.
+    m_headOffice = CloudBranchSyncService::isHeadOffice();
+    m_branch = CloudBranchSyncService::isBranch();
     rebuild();
 }
 

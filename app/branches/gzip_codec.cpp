@@ -1,0 +1,101 @@
+#include "gzip_codec.h"
+
+#include "database/db_error.h"
+
+#include <QIODevice>
+#include <zlib.h>
+
+namespace GzipCodec {
+
+bool looksGzip(const QByteArray &head)
+{
+    return head.size() >= 2 && quint8(head.at(0)) == 0x1F && quint8(head.at(1)) == 0x8B;
+}
+
+QByteArray compress(const QByteArray &data, int level)
+{
+    z_stream zs {};
+    // 15 + 16: a gzip header and trailer around the deflate stream.
+    if (deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw DbError(QStringLiteral("Kompresi gzip gagal dimulai"));
+    QByteArray out;
+    constexpr qsizetype chunk = 256 * 1024;
+    qsizetype offset = 0;
+    int rc = Z_OK;
+    do {
+        const qsizetype left = data.size() - offset;
+        const uInt take = uInt(std::min<qsizetype>(left, chunk));
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + offset));
+        zs.avail_in = take;
+        offset += take;
+        const int flush = offset >= data.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            char buffer[64 * 1024];
+            zs.next_out = reinterpret_cast<Bytef *>(buffer);
+            zs.avail_out = sizeof buffer;
+            rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR) {
+                deflateEnd(&zs);
+                throw DbError(QStringLiteral("Kompresi gzip gagal"));
+            }
+            out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        } while (zs.avail_out == 0);
+    } while (rc != Z_STREAM_END);
+    deflateEnd(&zs);
+    return out;
+}
+
+InflateResult inflate(QIODevice &in, QIODevice &out, qint64 maxOutput)
+{
+    z_stream zs {};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK)
+        return InflateResult::Corrupt;
+    qint64 written = 0;
+    bool ended = false; // the member read last reached its trailer
+    bool any = false;
+    InflateResult result = InflateResult::Ok;
+    char input[64 * 1024];
+    char output[64 * 1024];
+    while (result == InflateResult::Ok) {
+        const qint64 got = in.read(input, sizeof input);
+        if (got < 0)
+            result = InflateResult::Corrupt;
+        if (got <= 0)
+            break;
+        any = true;
+        zs.next_in = reinterpret_cast<Bytef *>(input);
+        zs.avail_in = uInt(got);
+        do {
+            if (ended && zs.avail_in > 0) {
+                // Another gzip member follows the one that ended.
+                inflateReset(&zs);
+                ended = false;
+            }
+            zs.next_out = reinterpret_cast<Bytef *>(output);
+            zs.avail_out = sizeof output;
+            const int rc = ::inflate(&zs, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                result = InflateResult::Corrupt;
+                break;
+            }
+            const qint64 produced = qint64(sizeof output - zs.avail_out);
+            if (written + produced > maxOutput) {
+                result = InflateResult::TooLarge;
+                break;
+            }
+            if (produced > 0 && out.write(output, produced) != produced) {
+                result = InflateResult::WriteFailed;
+                break;
+            }
+            written += produced;
+            if (rc == Z_STREAM_END)
+                ended = true;
+        } while (zs.avail_out == 0 || (ended && zs.avail_in > 0));
+    }
+    inflateEnd(&zs);
+    if (result == InflateResult::Ok && (!any || !ended))
+        return InflateResult::Corrupt; // empty, or cut short before its trailer
+    return result;
+}
+
+} // namespace GzipCodec

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "branches/branch_copies.h"
+#include "database/database.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+// One branch as the head office sees it: when its copy was last brought
+// over, its figures for a period, the import of a new copy (file, cloud) and
+// the way to its reports.
+class DetailCabangPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DetailCabangPage(
+        const Row &cabang, std::optional<BranchCopies::Period> period = std::nullopt, QWidget *parent = nullptr);
+
+    const Row &cabangData() const { return m_cabang; }
+    const QVariantMap &figures() const { return m_figures; }
+    BranchCopies::Period period() const { return m_period; }
+    bool isBusy() const { return m_busy; }
+
+    void loadDashboardData();
+    void importFromLocal();
+    // The import of a chosen file (after the dialog).
+    void importFile(const QString &path);
+    void finalizeImport(const QString &fileName);
+    void pullFromCloud();
+    void restoreFromDrive();
+    QDialog *showImportOptions();
+    void openReports();
+
+private:
+    void setBusy(bool on);
+    void rebuild();
+    QWidget *summaryCard(const QString &objectName, const QString &title, const QString &subtitle, const QString &value,
+        const QString &iconName, const QColor &color, QWidget *parent);
+
+    Row m_cabang;
+    BranchCopies::Period m_period;
+    QVariantMap m_figures;
+    bool m_busy = false;
+    QStackedWidget *m_stack = nullptr;
+    QVBoxLayout *m_content = nullptr;
+};
