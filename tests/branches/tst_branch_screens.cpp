@@ -5,6 +5,7 @@
 #include "platform/platform_plugins.h"
 #include "platform/plugin_interfaces.h"
 #include "repositories/base/base_cabang_repository.h"
+#include "screens/branch_reports/laporan_cabang_menu_page.h"
 #include "screens/branches/detail_cabang_page.h"
 #include "screens/branches/form_cabang_page.h"
 #include "screens/branches/kirim_data_pusat_page.h"
@@ -563,8 +564,10 @@ void TstBranchScreens::detailImportAndFigures()
     // The reports open by their class name with the branch row.
     zt::ui::click(page, "detailCabangReports");
     QCOMPARE(s.topScreen(), QStringLiteral("LaporanCabangMenuPage"));
-    QCOMPARE(
-        s.app.currentScreen()->property("cabangData").toMap().value(QStringLiteral("db_filepath")).toString(), second);
+    auto *menu = qobject_cast<LaporanCabangMenuPage *>(s.app.currentScreen());
+    QVERIFY(menu);
+    QCOMPARE(menu->cabang().value(QStringLiteral("db_filepath")).toString(), second);
+    zt::saveScreenshot(&s.app, QStringLiteral("branch_detail_report_menu"));
 }
 
 ZORVO_TEST(TstBranchScreens)

@@ -375,8 +375,6 @@ void DetailCabangPage::openReports()
     AppNavigator *nav = AppNavigator::of(this);
     if (!nav)
         return;
-    QWidget *menu = ScreenCatalog::create(QStringLiteral("LaporanCabangMenuPage"));
-    // The report menu reads the branch it shows from this property.
-    menu->setProperty("cabangData", m_cabang);
-    nav->push(menu);
+    // The report menu is made for this branch's row.
+    nav->push(ScreenCatalog::createWithArgument(QStringLiteral("LaporanCabangMenuPage"), m_cabang));
 }
