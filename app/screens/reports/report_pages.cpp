@@ -202,6 +202,8 @@ void LaporanOmzetPage::openKasSelector()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("reportKasBoxes"));
+    list->setStyleSheet(QStringLiteral("#reportKasBoxes { background: white; }"));
     auto *col = new QVBoxLayout(list);
     col->setContentsMargins(4, 0, 4, 0);
     for (const QString &nama : std::as_const(m_allKas)) {
