@@ -407,9 +407,14 @@ ReportDocument mutasiDocument(const RowTable &rows, const QDate &start, const QD
     d.pdfPeriod = periodText(start, end);
     d.pdfHeaders = QStringList { QStringLiteral("Waktu"), QStringLiteral("Produk"), QStringLiteral("Jenis"),
         QStringLiteral("Qty"), QStringLiteral("Harga Modal"), QStringLiteral("Ket") };
-    d.ringkasan = QStringList { QStringLiteral("Total Transaksi : ") + QString::number(t.count),
-        QStringLiteral("Total IN        : ") + qty(t.in), QStringLiteral("Total OUT       : ") + qty(t.out) };
+    d.ringkasan = mutasiRingkasan(t);
     return d;
+}
+
+QStringList mutasiRingkasan(const MutasiTotals &t)
+{
+    return { QStringLiteral("Total Transaksi : ") + QString::number(t.count),
+        QStringLiteral("Total IN        : ") + qty(t.in), QStringLiteral("Total OUT       : ") + qty(t.out) };
 }
 
 QString durationText(const QDateTime &from, const QDateTime &to)

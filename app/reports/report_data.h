@@ -89,6 +89,8 @@ struct MutasiTotals {
 };
 MutasiTotals mutasiTotals(const RowTable &rows);
 QString mutasiUnit(const RowTable &rows, qsizetype row);
+// The summary lines, without building the export of every movement.
+QStringList mutasiRingkasan(const MutasiTotals &totals);
 ReportDocument mutasiDocument(const RowTable &rows, const QDate &start, const QDate &end);
 
 // Cash-shift book: one row per shift, newest opening first (id, waktu_buka,

@@ -471,6 +471,13 @@ void LaporanMutasiStokPage::load(BaseLaporanRepository &repo)
     model()->setRows(repo.getInventoryMovement(day(startDate()), day(endDate()), m_jenis));
 }
 
+QStringList LaporanMutasiStokPage::summary() const
+{
+    // A year of movements runs to a hundred thousand rows: the summary reads
+    // the totals only, the export table is built when it is asked for.
+    return mutasiRingkasan(mutasiTotals(model()->rows()));
+}
+
 ReportDocument LaporanMutasiStokPage::document() const
 {
     return mutasiDocument(model()->rows(), startDate(), endDate());

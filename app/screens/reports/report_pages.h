@@ -97,6 +97,7 @@ public:
 
 protected:
     void load(BaseLaporanRepository &repo) override;
+    QStringList summary() const override;
 
 private:
     QString m_jenis;
