@@ -20,6 +20,7 @@ struct ReportCard {
         QString right = {};
         QColor rightColor = {};
         bool rightBold = false;
+        bool divider = false; // a rule across the card in place of text
     };
     enum class Lead { None, Number, Icon };
 

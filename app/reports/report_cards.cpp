@@ -132,6 +132,9 @@ ReportCard sesi(const RowTable &t, qsizetype r, int)
         {}, false, false, 0.92 };
     c.expandable = true;
     c.details << ReportCard::Line { QStringLiteral("Rekapitulasi Saldo:"), {}, true };
+    ReportCard::Line rule;
+    rule.divider = true;
+    c.details << rule;
     for (const QVariant &v : t.value(r, QStringLiteral("pembayaran")).toList()) {
         const QVariantMap b = v.toMap();
         const double selisih = real(b.value(QStringLiteral("selisih")));

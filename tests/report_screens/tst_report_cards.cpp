@@ -14,6 +14,7 @@
 #include "widgets/icons.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -244,6 +245,7 @@ private slots:
             { { QStringLiteral("nama"), QStringLiteral("Lama") }, { QStringLiteral("is_active"), 0 } });
         auto *page = open<LaporanOmzetPage>(s);
         QCOMPARE(page->model()->rowCount(), 1);
+        QCOMPARE(zt::ui::need<QPushButton>(page, "reportExportExcel")->text(), QStringLiteral("Excel / CSV"));
         auto *filter = zt::ui::need<QPushButton>(page, "reportKasFilter");
         QCOMPARE(filter->text(), QStringLiteral("Semua Kas"));
         zt::ui::click(filter);
@@ -416,10 +418,10 @@ private slots:
         for (const ReportCard::Line &l : done.details)
             details << (l.text + u'|' + l.right + u'|' + (l.rightColor.isValid() ? l.rightColor.name() : QString()));
         QCOMPARE(details,
-            (QStringList { QStringLiteral("Rekapitulasi Saldo:||"), QStringLiteral("Tunai|Aktual: Rp 95.000|"),
-                QStringLiteral("|Selisih: -Rp 5.000|#c62828"), QStringLiteral("Transfer|Aktual: Rp 20.000|"),
-                QStringLiteral("|Selisih: +Rp 1.500|#1565c0"), QStringLiteral("QRIS|Aktual: Rp 10.000|"),
-                QStringLiteral("Catatan: kurang lima ribu||") }));
+            (QStringList { QStringLiteral("Rekapitulasi Saldo:||"), QStringLiteral("||"),
+                QStringLiteral("Tunai|Aktual: Rp 95.000|"), QStringLiteral("|Selisih: -Rp 5.000|#c62828"),
+                QStringLiteral("Transfer|Aktual: Rp 20.000|"), QStringLiteral("|Selisih: +Rp 1.500|#1565c0"),
+                QStringLiteral("QRIS|Aktual: Rp 10.000|"), QStringLiteral("Catatan: kurang lima ribu||") }));
 
         QListView *view = cards(page);
         const int shut = view->visualRect(page->model()->index(1, 0)).height();
@@ -506,6 +508,11 @@ private slots:
         QCOMPARE(page->model()->rowCount(), 1);
         zt::ui::click(page, "reportExportPdf");
         QCOMPARE(platform.printing->calls, 1);
+        if (const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QFile out(dir + QStringLiteral("/report_best_sellers.pdf"));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(platform.printing->pdf);
+        }
         const QString text = squeezed(pdfText(platform.printing->pdf));
         const QString d = today().toString(Qt::ISODate);
         for (const QString &line :

@@ -273,8 +273,8 @@ private slots:
         QCOMPARE(sesi->model()->rowCount(), 1);
         QCOMPARE(cardLines(sesi, 0), QStringList { QStringLiteral("Durasi: 1j 35m | Status: CLOSED") });
         const ReportCard c = sesi->model()->index(0, 0).data(ReportRowsModel::CardRole).value<ReportCard>();
-        QCOMPARE(c.details.at(1).right, QStringLiteral("Aktual: Rp 17.500"));
-        QCOMPARE(c.details.at(2).right, QStringLiteral("Selisih: -Rp 500"));
+        QCOMPARE(c.details.at(2).right, QStringLiteral("Aktual: Rp 17.500"));
+        QCOMPARE(c.details.at(3).right, QStringLiteral("Selisih: -Rp 500"));
         sesi->showSessionDetails(0);
         zt_users::settle();
         auto *list = s.app->window()->findChild<QWidget *>(QStringLiteral("reportSesiDetailList"));

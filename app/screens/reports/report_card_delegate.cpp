@@ -31,6 +31,8 @@ QFont lineFont(const QFont &base, const ReportCard::Line &line)
 
 int lineHeight(const QFont &base, const ReportCard::Line &line)
 {
+    if (line.divider)
+        return 9;
     QFont f = lineFont(base, line);
     QFont r = base;
     r.setPointSizeF(f.pointSizeF());
@@ -136,6 +138,12 @@ static void drawLines(QPainter *p, const QFont &base, const QList<ReportCard::Li
     for (const ReportCard::Line &l : lines) {
         const int h = lineHeight(base, l);
         const QRect row(area.left(), y, area.width(), h);
+        if (l.divider) {
+            p->setPen(QPen(kBorder));
+            p->drawLine(row.left(), row.center().y(), row.right(), row.center().y());
+            y += h;
+            continue;
+        }
         const QFont f = lineFont(base, l);
         int leftWidth = row.width();
         if (!l.right.isEmpty()) {

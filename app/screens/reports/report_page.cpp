@@ -211,6 +211,11 @@ void ReportPage::setColumns(QList<ReportRowsModel::Column> columns)
     m_view->horizontalHeader()->setDefaultSectionSize(150);
 }
 
+void ReportPage::setExcelButtonText(const QString &text)
+{
+    m_excel->setText(text);
+}
+
 void ReportPage::setCards(ReportRowsModel::CardFn card)
 {
     m_model->setCard(std::move(card));

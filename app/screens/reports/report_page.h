@@ -61,6 +61,7 @@ protected:
     virtual QStringList summary() const { return document().ringkasan; }
 
     void setColumns(QList<ReportRowsModel::Column> columns);
+    void setExcelButtonText(const QString &text);
     // Shows the rows as cards painted from `card` in place of the table
     // (after setColumns; the columns still give the model's cells).
     void setCards(ReportRowsModel::CardFn card);

@@ -168,6 +168,7 @@ LaporanOmzetPage::LaporanOmzetPage(QWidget *parent)
         moneyColumn(QStringLiteral("Omzet"), QStringLiteral("total_omzet")),
     });
     setCards(&ReportCards::omzet);
+    setExcelButtonText(QStringLiteral("Excel / CSV"));
     auto *label = new QLabel(QStringLiteral("Filter Jenis Kas"), this);
     QFont f = label->font();
     f.setBold(true);
