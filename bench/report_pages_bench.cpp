@@ -40,7 +40,8 @@ ReportPage *create(int page)
     }
 }
 
-const char *const kNames[] = { "omzet", "terlaris", "konsumen", "mutasi_stok", "buku_besar", "penjualan_hari" };
+const char *const kNames[]
+    = { "omzet", "terlaris", "konsumen", "mutasi_stok", "buku_besar", "penjualan_hari", "penjualan_semua" };
 
 // One load of the period ending on the shop's last day, through the page's
 // own button path, up to its cards painted.
@@ -48,7 +49,7 @@ void BM_ReportPageLoad(benchmark::State &state)
 {
     const int which = int(state.range(0));
     const int days = int(state.range(1));
-    state.SetLabel(std::string(kNames[which]) + (days > 31 ? " / tahun" : " / bulan"));
+    state.SetLabel(std::string(kNames[which]) + (days > 31 ? " / tahun" : days > 1 ? " / bulan" : ""));
     AppRegistry registry(QStringLiteral("sqlite"));
     QWidget host;
     host.resize(1100, 860);
@@ -58,13 +59,17 @@ void BM_ReportPageLoad(benchmark::State &state)
     page->setGeometry(host.rect());
     page->show();
     QCoreApplication::processEvents();
-    if (auto *sales = qobject_cast<LaporanPenjualanPage *>(page))
+    if (auto *sales = qobject_cast<LaporanPenjualanPage *>(page); sales && which == 5)
         sales->chooseDate(g_last);
     page->setPeriod(g_last.addDays(1 - days), g_last);
     auto *cards = page->findChild<QListView *>(QStringLiteral("reportCards"));
     qint64 rows = 0;
+    auto *sales = qobject_cast<LaporanPenjualanPage *>(page);
     for (auto _ : state) {
-        page->reload();
+        if (which == 6)
+            sales->resetFilter(); // every sale of the shop, newest first
+        else
+            page->reload();
         cards->viewport()->grab(); // the first screen of cards painted
         rows = page->model()->rowCount();
     }
@@ -98,6 +103,7 @@ void BM_ReportExport5000(benchmark::State &state)
 BENCHMARK(BM_ReportPageLoad)
     ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 30, 365 } })
     ->Args({ 5, 1 })
+    ->Args({ 6, 0 })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 BENCHMARK(BM_ReportExport5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
