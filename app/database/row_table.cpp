@@ -91,6 +91,14 @@ RowTable &RowTable::operator=(const RowTable &other)
 RowTable::Cell RowTable::textCell(int column, const char *utf8, qsizetype bytes, quint8 &kind)
 {
     kind = Text;
+    if (bytes == 0) {
+        // An empty text takes no room: it needs no block, and a table whose
+        // first texts are empty has none to point into yet.
+        Cell c;
+        c.text.offset = 0;
+        c.text.bytes = 0;
+        return c;
+    }
     Cell &last = m_lastText[size_t(column)];
     if (last.text.bytes == quint64(bytes) && std::memcmp(textAt(last), utf8, size_t(bytes)) == 0)
         return last;
@@ -157,7 +165,8 @@ QVariant RowTable::Reader::value(qsizetype row)
         return QVariant(c.d);
     case Text:
         if (!hasLast || lastCell.text.offset != c.text.offset || lastCell.text.bytes != c.text.bytes) {
-            lastText = QString::fromUtf8(table->textAt(c), qsizetype(c.text.bytes));
+            lastText = c.text.bytes == 0 ? QString::fromUtf8("", 0)
+                                         : QString::fromUtf8(table->textAt(c), qsizetype(c.text.bytes));
             lastCell = c;
             hasLast = true;
         }

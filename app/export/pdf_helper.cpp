@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QSettings>
 
+#include <functional>
+
 #include <algorithm>
 
 namespace {
@@ -60,8 +62,10 @@ public:
         m_y += h;
     }
 
-    void table(const QStringList &headers, const QList<QStringList> &rows, qsizetype from, qsizetype to)
+    void table(
+        const QStringList &headers, const QList<QStringList> &rows, qsizetype from, qsizetype to, int rightFrom = -1)
     {
+        m_rightFrom = rightFrom;
         const int columns = std::max<int>(1, int(headers.size()));
         const QFont headFont = font(kBodyPt, true);
         const QFont cellFont = font(kBodyPt);
@@ -170,7 +174,9 @@ private:
             m_p.setBrush(Qt::NoBrush);
             m_p.drawRect(cell);
             m_p.setPen(header ? Qt::white : Qt::black);
-            const int align = header ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
+            const bool right = m_rightFrom >= 0 && c >= m_rightFrom;
+            const int align = header ? (Qt::AlignHCenter | Qt::AlignVCenter)
+                                     : ((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             m_p.save();
             m_p.setClipRect(cell);
             m_p.drawText(cell.adjusted(pad, pad, -pad, -pad), align | Qt::TextWordWrap, cells.value(c));
@@ -193,6 +199,7 @@ private:
     double m_height;
     double m_y = 0;
     QList<double> m_widths;
+    int m_rightFrom = -1; // the first column aligned right; -1: none
     QStringList m_headers;
     QFont m_headFont;
 };
@@ -221,10 +228,14 @@ QVariantMap PDFHelper::getTokoInfo()
     };
 }
 
-QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringList &headers, const QString &title,
-    const QString &period, const std::optional<QStringList> &ringkasan)
+namespace {
+
+// A4 portrait with 32 pt margins, the shop header, the title and the period;
+// `body` lays out the rest, then "Dicetak pada: " closes the document.
+QByteArray reportDocument(
+    const QString &title, const QString &period, const std::function<void(ReportLayout &, const QFont &)> &body)
 {
-    const QVariantMap toko = getTokoInfo();
+    const QVariantMap toko = PDFHelper::getTokoInfo();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -239,28 +250,15 @@ QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringL
         if (!painter.begin(&writer))
             throw ExportError(QStringLiteral("Dokumen PDF tidak dapat dibuat."));
         ReportLayout doc(writer, painter);
-        const QFont body = font(kBodyPt + 1);
+        const QFont text = font(kBodyPt + 1);
         doc.text(toko.value(QStringLiteral("nama")).toString(), font(20, true));
-        doc.text(toko.value(QStringLiteral("alamat")).toString(), body);
-        doc.text(QStringLiteral("HP: ") + toko.value(QStringLiteral("hp")).toString(), body);
+        doc.text(toko.value(QStringLiteral("alamat")).toString(), text);
+        doc.text(QStringLiteral("HP: ") + toko.value(QStringLiteral("hp")).toString(), text);
         doc.gap(20);
         doc.text(title, font(18, true));
-        doc.text(QStringLiteral("Periode: ") + period, body);
+        doc.text(QStringLiteral("Periode: ") + period, text);
         doc.gap(20);
-        if (ringkasan) {
-            doc.text(QStringLiteral("Ringkasan"), font(16, true));
-            doc.gap(8);
-            for (const QString &line : *ringkasan)
-                doc.text(QStringLiteral("- ") + line, body);
-            doc.gap(20);
-        }
-        const qsizetype count = rows.size();
-        if (count == 0) {
-            doc.table(headers, rows, 0, 0);
-        } else {
-            for (qsizetype from = 0; from < count; from += rowsPerTable)
-                doc.table(headers, rows, from, std::min<qsizetype>(count, from + rowsPerTable));
-        }
+        body(doc, text);
         doc.gap(20);
         const QString printed
             = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
@@ -270,6 +268,44 @@ QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringL
     if (!bytes.startsWith("%PDF-"))
         throw ExportError(QStringLiteral("Dokumen PDF tidak dapat dibuat."));
     return bytes;
+}
+
+void tables(ReportLayout &doc, const QStringList &headers, const QList<QStringList> &rows, int rightFrom = -1)
+{
+    const qsizetype count = rows.size();
+    if (count == 0) {
+        doc.table(headers, rows, 0, 0, rightFrom);
+        return;
+    }
+    for (qsizetype from = 0; from < count; from += PDFHelper::rowsPerTable)
+        doc.table(headers, rows, from, std::min<qsizetype>(count, from + PDFHelper::rowsPerTable), rightFrom);
+}
+
+} // namespace
+
+QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringList &headers, const QString &title,
+    const QString &period, const std::optional<QStringList> &ringkasan)
+{
+    return reportDocument(title, period, [&](ReportLayout &doc, const QFont &body) {
+        if (ringkasan) {
+            doc.text(QStringLiteral("Ringkasan"), font(16, true));
+            doc.gap(8);
+            for (const QString &line : *ringkasan)
+                doc.text(QStringLiteral("- ") + line, body);
+            doc.gap(20);
+        }
+        tables(doc, headers, rows);
+    });
+}
+
+QByteArray PDFHelper::generateLaporanProdukTerlaris(const QList<QStringList> &rows, const QString &period)
+{
+    return reportDocument(QStringLiteral("Laporan Produk Terlaris"), period, [&](ReportLayout &doc, const QFont &) {
+        tables(doc,
+            { QStringLiteral("Nama Produk"), QStringLiteral("Kategori"), QStringLiteral("Qty Terjual"),
+                QStringLiteral("Total Omzet") },
+            rows, 2);
+    });
 }
 
 void ReceiptPdfDesigns::registerDesign(int number, Design design)

@@ -63,6 +63,12 @@ public:
     static QByteArray generatePDF(const QList<QStringList> &rows, const QStringList &headers, const QString &title,
         const QString &period, const std::optional<QStringList> &ringkasan = std::nullopt);
 
+    // The best-seller ranking: the shop header, "Laporan Produk Terlaris",
+    // "Periode: " + period, the rows (name, category, quantity, amount; the
+    // last two to the right) in tables of at most 150 rows, "Dicetak pada: ".
+    // No summary.
+    static QByteArray generateLaporanProdukTerlaris(const QList<QStringList> &rows, const QString &period);
+
     // The receipt in the design of the preference `receipt_template`.
     static QByteArray generateStrukPDF(const StrukPdfRequest &request);
     // The receipt data handed to the design (exposed for the sale page's checks).

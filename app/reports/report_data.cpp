@@ -67,6 +67,22 @@ QString text(const RowTable &rows, qsizetype row, const QString &key, const QStr
     return t.trimmed().isEmpty() ? fallback : t;
 }
 
+QString plain(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("0");
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::QString
+        || type == QMetaType::QByteArray) {
+        const double v = real(value);
+        QString s = QString::number(v, 'g', 15);
+        if (std::isfinite(v) && !s.contains(u'.') && !s.contains(u'e'))
+            s += QStringLiteral(".0");
+        return s;
+    }
+    return QString::number(integer(value));
+}
+
 double wholeRupiah(double value)
 {
     return std::round(value); // std::round rounds halves away from zero
@@ -220,12 +236,15 @@ ReportDocument terlarisDocument(const RowTable &rows, const QDate &start, const 
         d.sheet << QVariantList { qint64(r + 1), text(rows, r, QStringLiteral("nama_produk")),
             text(rows, r, QStringLiteral("nama_kategori")), q, o };
         d.pdfRows << QStringList { text(rows, r, QStringLiteral("nama_produk")),
-            text(rows, r, QStringLiteral("nama_kategori")), qty(q), money(o) };
+            text(rows, r, QStringLiteral("nama_kategori")), plain(rows.value(r, QStringLiteral("qty_terjual"))),
+            QStringLiteral("Rp ") + QString::number(std::isfinite(o) ? qint64(std::trunc(o)) : 0) };
     }
     d.sheet << QVariantList {}
             << QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), sumQty, sumOmzet };
-    d.pdfTitle = QStringLiteral("LAPORAN PRODUK TERLARIS");
-    d.pdfPeriod = periodText(start, end);
+    // The ranking prints in a layout of its own: no summary, "s.d" between the days.
+    d.pdfLayout = ReportDocument::PdfLayout::Terlaris;
+    d.pdfTitle = QStringLiteral("Laporan Produk Terlaris");
+    d.pdfPeriod = day(start) + QStringLiteral(" s.d ") + day(end);
     d.pdfHeaders = QStringList { QStringLiteral("Nama Produk"), QStringLiteral("Kategori"),
         QStringLiteral("Qty Terjual"), QStringLiteral("Total Omzet") };
     d.ringkasan = QStringList { QStringLiteral("Total Produk: ") + QString::number(rows.rowCount()),
@@ -388,9 +407,14 @@ ReportDocument mutasiDocument(const RowTable &rows, const QDate &start, const QD
     d.pdfPeriod = periodText(start, end);
     d.pdfHeaders = QStringList { QStringLiteral("Waktu"), QStringLiteral("Produk"), QStringLiteral("Jenis"),
         QStringLiteral("Qty"), QStringLiteral("Harga Modal"), QStringLiteral("Ket") };
-    d.ringkasan = QStringList { QStringLiteral("Total Transaksi : ") + QString::number(t.count),
-        QStringLiteral("Total IN        : ") + qty(t.in), QStringLiteral("Total OUT       : ") + qty(t.out) };
+    d.ringkasan = mutasiRingkasan(t);
     return d;
+}
+
+QStringList mutasiRingkasan(const MutasiTotals &t)
+{
+    return { QStringLiteral("Total Transaksi : ") + QString::number(t.count),
+        QStringLiteral("Total IN        : ") + qty(t.in), QStringLiteral("Total OUT       : ") + qty(t.out) };
 }
 
 QString durationText(const QDateTime &from, const QDateTime &to)
@@ -402,14 +426,18 @@ QString durationText(const QDateTime &from, const QDateTime &to)
 RowTable loadSesi(BaseKasSesiRepository &repo, const QDate &start, const QDate &end, const QDateTime &now)
 {
     RowTable rows(QStringList { QStringLiteral("id"), QStringLiteral("waktu_buka"), QStringLiteral("waktu_tutup"),
-        QStringLiteral("status"), QStringLiteral("keterangan"), QStringLiteral("durasi"), QStringLiteral("saldo") });
+        QStringLiteral("status"), QStringLiteral("keterangan"), QStringLiteral("durasi"), QStringLiteral("saldo"),
+        QStringLiteral("pembayaran") });
     const QList<KasSesi> list = repo.getAllSessions(day(start), day(end));
     for (const KasSesi &s : list) {
         const QDateTime open = IsoDate::parse(s.waktuBuka);
         const bool closed = s.status == QLatin1String("CLOSED");
         const QDateTime close = closed && s.waktuTutup ? IsoDate::parse(*s.waktuTutup) : now;
         QStringList saldo;
+        QVariantList balances;
         for (const KasSesiPembayaran &p : s.pembayaran.value_or(QList<KasSesiPembayaran> {})) {
+            balances << QVariantMap { { QStringLiteral("jenis_kas"), p.jenisKas },
+                { QStringLiteral("aktual"), p.saldoAkhirAktual }, { QStringLiteral("selisih"), p.selisih } };
             QString line = p.jenisKas + QStringLiteral(": Aktual ") + money(p.saldoAkhirAktual);
             if (p.selisih > 0)
                 line += QStringLiteral(" (Selisih: +") + money(p.selisih) + u')';
@@ -421,7 +449,7 @@ RowTable loadSesi(BaseKasSesiRepository &repo, const QDate &start, const QDate &
             { s.id ? QVariant(*s.id) : QVariant(), s.waktuBuka, s.waktuTutup ? QVariant(*s.waktuTutup) : QVariant(),
                 s.status, s.keterangan ? QVariant(*s.keterangan) : QVariant(),
                 open.isValid() && close.isValid() ? durationText(open, close) : QStringLiteral("-"),
-                saldo.join(QStringLiteral("; ")) });
+                saldo.join(QStringLiteral("; ")), balances });
     }
     return rows;
 }

@@ -16,6 +16,8 @@ class BaseKasSesiRepository;
 // What a report page hands to its two exports: the sheet for the workbook or
 // CSV file, and the texts of the PDF document.
 struct ReportDocument {
+    // The shared report layout, or the best-seller ranking's own.
+    enum class PdfLayout { Report, Terlaris };
     QString fileBase;
     QString sheetTitle;
     ExportTable sheet;
@@ -24,6 +26,7 @@ struct ReportDocument {
     QStringList pdfHeaders;
     QList<QStringList> pdfRows;
     QStringList ringkasan;
+    PdfLayout pdfLayout = PdfLayout::Report;
 };
 
 // Loading and totals of the report pages, shared by the screens and their
@@ -40,6 +43,9 @@ qint64 integer(const QVariant &value);
 QString dateTime(const QVariant &value);
 // The text of a cell, `fallback` when the cell is null or blank.
 QString text(const RowTable &rows, qsizetype row, const QString &key, const QString &fallback = QStringLiteral("-"));
+// A figure as the row holds it, without grouping: a real keeps one decimal
+// at least (3.0), a whole number none; missing counts 0.
+QString plain(const QVariant &value);
 // Whole rupiah, halves away from zero.
 double wholeRupiah(double value);
 
@@ -83,10 +89,13 @@ struct MutasiTotals {
 };
 MutasiTotals mutasiTotals(const RowTable &rows);
 QString mutasiUnit(const RowTable &rows, qsizetype row);
+// The summary lines, without building the export of every movement.
+QStringList mutasiRingkasan(const MutasiTotals &totals);
 ReportDocument mutasiDocument(const RowTable &rows, const QDate &start, const QDate &end);
 
 // Cash-shift book: one row per shift, newest opening first (id, waktu_buka,
-// waktu_tutup, status, keterangan, durasi, saldo: one line per cash type).
+// waktu_tutup, status, keterangan, durasi, saldo: one line per cash type,
+// pembayaran: the balances as maps of jenis_kas, aktual and selisih).
 RowTable loadSesi(BaseKasSesiRepository &repo, const QDate &start, const QDate &end, const QDateTime &now);
 // "2j 5m": whole hours and the minutes beyond them.
 QString durationText(const QDateTime &from, const QDateTime &to);

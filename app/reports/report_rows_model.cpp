@@ -10,6 +10,7 @@ void ReportRowsModel::setRows(RowTable rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_open.clear();
     m_shown.clear();
     m_shown.reserve(m_rows.rowCount());
     for (qsizetype r = 0; r < m_rows.rowCount(); ++r)
@@ -27,6 +28,30 @@ void ReportRowsModel::setShown(QList<qsizetype> shown)
 void ReportRowsModel::clear()
 {
     setRows(RowTable());
+}
+
+qsizetype ReportRowsModel::rowAt(int shownRow) const
+{
+    return shownRow >= 0 && shownRow < m_shown.size() ? m_shown[shownRow] : -1;
+}
+
+bool ReportRowsModel::isExpanded(int shownRow) const
+{
+    const qsizetype r = rowAt(shownRow);
+    return r >= 0 && m_open.contains(r);
+}
+
+void ReportRowsModel::setExpanded(int shownRow, bool open)
+{
+    const qsizetype r = rowAt(shownRow);
+    if (r < 0 || m_open.contains(r) == open)
+        return;
+    if (open)
+        m_open.insert(r);
+    else
+        m_open.remove(r);
+    const QModelIndex i = index(shownRow, 0);
+    emit dataChanged(i, i, { ExpandedRole, CardRole });
 }
 
 int ReportRowsModel::rowCount(const QModelIndex &parent) const
@@ -50,6 +75,12 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         return c.text(m_rows, r);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.align);
+    case CardRole:
+        if (m_card)
+            return QVariant::fromValue(m_card(m_rows, r, index.row()));
+        return {};
+    case ExpandedRole:
+        return m_open.contains(r);
     case Qt::ForegroundRole:
         if (c.color)
             return c.color(m_rows, r);

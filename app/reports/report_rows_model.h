@@ -1,10 +1,12 @@
 #pragma once
 
 #include "database/row_table.h"
+#include "report_card.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <functional>
 
 // A report's rows as a table view reads them: the loaded RowTable, shown
@@ -21,7 +23,20 @@ public:
         std::function<QColor(const RowTable &, qsizetype)> color = {};
     };
 
+    // The card of a loaded row; `position` counts the shown rows from 0.
+    using CardFn = std::function<ReportCard(const RowTable &, qsizetype row, int position)>;
+    // The card of a row (CardRole) and whether it is open (ExpandedRole).
+    enum Roles { CardRole = Qt::UserRole + 1, ExpandedRole };
+
     explicit ReportRowsModel(QList<Column> columns, QObject *parent = nullptr);
+
+    void setCard(CardFn card) { m_card = std::move(card); }
+    bool hasCards() const { return bool(m_card); }
+    // Opens or closes the card at a shown position; a reload closes them all.
+    void setExpanded(int shownRow, bool open);
+    bool isExpanded(int shownRow) const;
+    // The loaded row at a shown position, -1 when out of range.
+    qsizetype rowAt(int shownRow) const;
 
     // Shows every row of `rows`.
     void setRows(RowTable rows);
@@ -41,4 +56,6 @@ private:
     QList<Column> m_columns;
     RowTable m_rows;
     QList<qsizetype> m_shown;
+    CardFn m_card;
+    QSet<qsizetype> m_open;
 };

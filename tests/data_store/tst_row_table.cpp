@@ -98,6 +98,43 @@ private slots:
         QVERIFY(!t.cell(0, 1).isValid());
     }
 
+    // Empty texts before any other text in the table (a grouped report's
+    // unnamed first row) read back as empty texts, not as a crash.
+    void emptyTextsBeforeAnyOther_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void emptyTextsBeforeAnyOther()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const RowTable t = db->queryTable(QStringLiteral("SELECT '' AS nama, '' AS no_hp, 2 AS n UNION ALL "
+                                                         "SELECT 'Ani', '', 1 UNION ALL SELECT '', 'x', 0"));
+        QCOMPARE(t.rowCount(), 3);
+        const QStringList want { QString(), QString(), QStringLiteral("Ani"), QString(), QString(),
+            QStringLiteral("x") };
+        QStringList got;
+        for (qsizetype r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c) {
+                QVERIFY(!t.isNull(r, c));
+                got << t.cell(r, c).toString();
+            }
+        QCOMPARE(got, want);
+
+        // Only empty texts: the table holds no text at all.
+        const RowTable blank = db->queryTable(QStringLiteral("SELECT '' AS nama, '' AS no_hp, 3 AS n"));
+        QCOMPARE(blank.cell(0, 0).toString(), QString());
+        QCOMPARE(blank.value(0, QStringLiteral("no_hp")).toString(), QString());
+        QCOMPARE(rowval::intOr(blank.cell(0, 2)), 3);
+
+        RowTable built({ QStringLiteral("a") });
+        built.appendRow({ QString(QLatin1String("")) });
+        built.appendRow({ QStringLiteral("b") });
+        QCOMPARE(built.cell(0, 0).toString(), QString());
+        QCOMPARE(built.cell(1, 0).toString(), QStringLiteral("b"));
+    }
+
     void cellsCanBeChanged()
     {
         RowTable t({ QStringLiteral("a"), QStringLiteral("b") });

@@ -1,5 +1,7 @@
 #include "report_page.h"
 
+#include "report_card_delegate.h"
+
 #include "database/db_error.h"
 #include "export/pdf_helper.h"
 #include "platform/platform_plugins.h"
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -167,6 +170,19 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(28);
     col->addWidget(m_view, 1);
+    m_cards = new QListView(body);
+    m_cards->setObjectName(QStringLiteral("reportCards"));
+    m_cards->setFrameShape(QFrame::NoFrame);
+    m_cards->setSelectionMode(QAbstractItemView::NoSelection);
+    m_cards->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_cards->setMouseTracking(true);
+    // Long reports lay their cards out in batches as they scroll into view.
+    m_cards->setLayoutMode(QListView::Batched);
+    m_cards->setBatchSize(200);
+    m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_cards->hide();
+    col->addWidget(m_cards, 1);
     m_below = new QWidget(body);
     m_belowLayout = new QVBoxLayout(m_below);
     m_belowLayout->setContentsMargins(0, 0, 0, 0);
@@ -198,6 +214,20 @@ void ReportPage::setColumns(QList<ReportRowsModel::Column> columns)
     m_view->setModel(m_model);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->horizontalHeader()->setDefaultSectionSize(150);
+}
+
+void ReportPage::setExcelButtonText(const QString &text)
+{
+    m_excel->setText(text);
+}
+
+void ReportPage::setCards(ReportRowsModel::CardFn card)
+{
+    m_model->setCard(std::move(card));
+    m_cards->setModel(m_model);
+    m_cardDelegate = new ReportCardDelegate(m_cards);
+    m_cards->setItemDelegate(m_cardDelegate);
+    refreshState();
 }
 
 void ReportPage::loadWhenShown()
@@ -242,13 +272,15 @@ void ReportPage::refreshState()
     const bool hasRows = m_model && m_model->rowCount() > 0;
     const bool showRows = !m_busy && !m_error && hasRows;
     m_exports->setVisible(showRows);
-    m_view->setVisible(showRows);
+    const bool cards = m_model && m_model->hasCards();
+    m_view->setVisible(showRows && !cards);
+    m_cards->setVisible(showRows && cards);
     QStringList lines;
     if (showRows)
         lines = summary();
     m_summaryCard->setVisible(!lines.isEmpty());
     m_summary->setText(lines.join(u'\n'));
-    if (showRows)
+    if (showRows && !cards)
         m_view->resizeColumnsToContents();
     m_state->setVisible(!showRows);
     if (m_busy) {
@@ -281,8 +313,9 @@ void ReportPage::exportPdf()
 {
     try {
         const ReportDocument doc = document();
-        const QByteArray bytes
-            = PDFHelper::generatePDF(doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan);
+        const QByteArray bytes = doc.pdfLayout == ReportDocument::PdfLayout::Terlaris
+            ? PDFHelper::generateLaporanProdukTerlaris(doc.pdfRows, doc.pdfPeriod)
+            : PDFHelper::generatePDF(doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan);
         auto *printing = PlatformPlugins::get<PrintingPlugin>();
         if (!printing)
             throw DbError(QStringLiteral("Dialog cetak tidak tersedia."));

@@ -9,6 +9,8 @@
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QListView;
+class ReportCardDelegate;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
@@ -44,6 +46,8 @@ public:
     bool isBusy() const { return m_busy; }
     bool hasError() const { return m_error; }
     ReportRowsModel *model() const { return m_model; }
+    // The painter of the cards, when the page shows its rows as cards.
+    ReportCardDelegate *cardDelegate() const { return m_cardDelegate; }
     // The document of the rows on screen, with the period as it stands.
     virtual ReportDocument document() const = 0;
 
@@ -63,6 +67,10 @@ protected:
     virtual QStringList summary() const { return document().ringkasan; }
 
     void setColumns(QList<ReportRowsModel::Column> columns);
+    void setExcelButtonText(const QString &text);
+    // Shows the rows as cards painted from `card` in place of the table
+    // (after setColumns; the columns still give the model's cells).
+    void setCards(ReportRowsModel::CardFn card);
     // Filters of the page, between the period and the load button.
     QVBoxLayout *filterArea() const { return m_filters; }
     QHBoxLayout *titleActions() const { return m_titleActions; }
@@ -81,6 +89,8 @@ private:
     Options m_options;
     ReportRowsModel *m_model = nullptr;
     QTableView *m_view = nullptr;
+    QListView *m_cards = nullptr;
+    ReportCardDelegate *m_cardDelegate = nullptr;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;
     QPushButton *m_load = nullptr;

@@ -1,7 +1,11 @@
 #include "report_pages.h"
 
+#include "report_card_delegate.h"
+#include "report_sheet.h"
+
 #include "database/db_error.h"
 #include "formats/iso_date.h"
+#include "reports/report_cards.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_kategori_repository.h"
 #include "repositories/base/base_laporan_repository.h"
@@ -10,15 +14,18 @@
 #include "widgets/screen_guard.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -55,7 +62,6 @@ QPushButton *barButton(const QString &icon, const QString &tip, const QString &n
 
 const QColor kGreen(0x2e, 0x7d, 0x32);
 const QColor kRed(0xc6, 0x28, 0x28);
-
 } // namespace
 
 // ---- Sales list ----
@@ -80,6 +86,7 @@ LaporanPenjualanPage::LaporanPenjualanPage(QWidget *parent)
             [](const RowTable &t, qsizetype r) { return isHeld(t, r) ? QColor(0xef, 0x6c, 0x00) : kGreen; } },
         moneyColumn(QStringLiteral("Total"), QStringLiteral("total")),
     });
+    setCards(&ReportCards::penjualan);
     auto *pick = findChild<QDateEdit *>(QStringLiteral("reportStartDate"));
     connect(pick, &QDateEdit::dateChanged, this, ScreenGuard::slot(this, [this](const QDate &d) {
         if (!m_quiet)
@@ -160,6 +167,8 @@ LaporanOmzetPage::LaporanOmzetPage(QWidget *parent)
             kRight },
         moneyColumn(QStringLiteral("Omzet"), QStringLiteral("total_omzet")),
     });
+    setCards(&ReportCards::omzet);
+    setExcelButtonText(QStringLiteral("Excel / CSV"));
     auto *label = new QLabel(QStringLiteral("Filter Jenis Kas"), this);
     QFont f = label->font();
     f.setBold(true);
@@ -168,8 +177,9 @@ LaporanOmzetPage::LaporanOmzetPage(QWidget *parent)
     m_kasButton = new QPushButton(this);
     m_kasButton->setObjectName(QStringLiteral("reportKasFilter"));
     m_kasButton->setMinimumHeight(34);
-    m_kasButton->setMenu(new QMenu(m_kasButton));
-    m_kasButton->menu()->setObjectName(QStringLiteral("reportKasMenu"));
+    m_kasButton->setIcon(Icons::icon(QStringLiteral("account_balance_wallet"), QColor(0x61, 0x61, 0x61), 20));
+    m_kasButton->setStyleSheet(QStringLiteral("text-align: left; padding-left: 10px;"));
+    connect(m_kasButton, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { openKasSelector(); }));
     filterArea()->addWidget(m_kasButton);
     ScreenGuard::run(
         this, [this] { loadKas(); }, QStringLiteral("Gagal memuat jenis kas: "));
@@ -180,14 +190,41 @@ LaporanOmzetPage::LaporanOmzetPage(QWidget *parent)
 void LaporanOmzetPage::loadKas()
 {
     const RowTable kas = AppRegistry::current()->get<BaseLaporanRepository>().getJenisKasList(true);
-    for (qsizetype r = 0; r < kas.rowCount(); ++r) {
-        const QString nama = kas.value(r, QStringLiteral("nama")).toString();
-        m_allKas << nama;
-        QAction *a = m_kasButton->menu()->addAction(nama);
-        a->setObjectName(QStringLiteral("reportKas_") + nama);
-        a->setCheckable(true);
-        connect(a, &QAction::toggled, this, ScreenGuard::slot(this, [this, nama](bool on) { setKasChosen(nama, on); }));
+    for (qsizetype r = 0; r < kas.rowCount(); ++r)
+        m_allKas << kas.value(r, QStringLiteral("nama")).toString();
+}
+
+void LaporanOmzetPage::openKasSelector()
+{
+    auto *sheet = new ReportSheet(QStringLiteral("reportKasSheet"), QStringLiteral("Pilih Jenis Kas"), this);
+    sheet->setFixedSheetHeight(380);
+    auto *scroll = new QScrollArea(sheet);
+    scroll->setObjectName(QStringLiteral("reportKasList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("reportKasBoxes"));
+    list->setStyleSheet(QStringLiteral("#reportKasBoxes { background: white; }"));
+    auto *col = new QVBoxLayout(list);
+    col->setContentsMargins(4, 0, 4, 0);
+    for (const QString &nama : std::as_const(m_allKas)) {
+        auto *box = new QCheckBox(nama, list);
+        box->setObjectName(QStringLiteral("reportKas_") + nama);
+        box->setMinimumHeight(32);
+        box->setChecked(m_kas.contains(nama));
+        connect(
+            box, &QCheckBox::toggled, this, ScreenGuard::slot(this, [this, nama](bool on) { setKasChosen(nama, on); }));
+        col->addWidget(box);
     }
+    col->addStretch(1);
+    scroll->setWidget(list);
+    sheet->content()->addWidget(scroll, 1);
+    auto *done = new QPushButton(QStringLiteral("Selesai"), sheet);
+    done->setObjectName(QStringLiteral("reportKasDone"));
+    done->setMinimumHeight(38);
+    connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
+    sheet->content()->addWidget(done);
+    sheet->show();
 }
 
 void LaporanOmzetPage::setKasChosen(const QString &nama, bool chosen)
@@ -232,6 +269,7 @@ LaporanProdukTerlarisPage::LaporanProdukTerlarisPage(QWidget *parent)
         qtyColumn(QStringLiteral("Qty Terjual"), QStringLiteral("qty_terjual")),
         moneyColumn(QStringLiteral("Omzet"), QStringLiteral("omzet")),
     });
+    setCards(&ReportCards::terlaris);
     m_kategori = new QComboBox(this);
     m_kategori->setObjectName(QStringLiteral("reportKategori"));
     m_kategori->addItem(QStringLiteral("Semua Kategori"));
@@ -274,6 +312,7 @@ LaporanKonsumenPage::LaporanKonsumenPage(QWidget *parent)
             kRight },
         moneyColumn(QStringLiteral("Total Belanja"), QStringLiteral("total_belanja")),
     });
+    setCards(&ReportCards::konsumen);
     loadWhenShown();
 }
 
@@ -306,6 +345,11 @@ LaporanSaldoStokPage::LaporanSaldoStokPage(QWidget *parent)
             kRight },
         textColumn(QStringLiteral("SN"), QStringLiteral("sn_list"), QString()),
     });
+    setCards(&ReportCards::saldoStok);
+    connect(cardDelegate(), &ReportCardDelegate::actionClicked, this,
+        ScreenGuard::slot(
+            this, [this](const QModelIndex &i) { showImeiList(i.row()); },
+            QStringLiteral("Gagal memuat daftar IMEI: ")));
     auto *refresh
         = barButton(QStringLiteral("refresh"), QStringLiteral("Muat Ulang"), QStringLiteral("reportRefresh"), this);
     connect(refresh, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { reload(); }));
@@ -316,6 +360,55 @@ LaporanSaldoStokPage::LaporanSaldoStokPage(QWidget *parent)
 void LaporanSaldoStokPage::load(BaseLaporanRepository &repo)
 {
     model()->setRows(loadSaldoStok(repo));
+}
+
+void LaporanSaldoStokPage::showImeiList(int shownRow)
+{
+    const qsizetype r = model()->rowAt(shownRow);
+    if (r < 0)
+        return;
+    const RowTable &t = model()->rows();
+    const qint64 id = integer(t.value(r, QStringLiteral("id")));
+    const QString nama = text(t, r, QStringLiteral("nama"));
+    // Read afresh: serial numbers may have been sold since the list loaded.
+    const RowTable imei = AppRegistry::current()->get<BaseLaporanRepository>().getAvailableImei(id);
+    auto *sheet = new ReportSheet(QStringLiteral("reportImeiSheet"), QStringLiteral("Daftar IMEI: ") + nama, this);
+    sheet->setHeightShare(0.5, 0.3, 0.9);
+    if (imei.isEmpty()) {
+        auto *none = new QLabel(QStringLiteral("Tidak ada data IMEI tersedia."), sheet);
+        none->setObjectName(QStringLiteral("reportImeiEmpty"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("color: #757575;"));
+        sheet->content()->addWidget(none, 1);
+    } else {
+        auto *m = new ReportRowsModel({ textColumn(QStringLiteral("IMEI"), QStringLiteral("imei")),
+                                          { QStringLiteral("Masuk"),
+                                              [](const RowTable &t, qsizetype r) {
+                                                  return dateTime(t.value(r, QStringLiteral("created_at")));
+                                              } } },
+            sheet);
+        m->setCard([](const RowTable &t, qsizetype r, int) {
+            ReportCard c;
+            c.lead = ReportCard::Lead::Icon;
+            c.leadText = QStringLiteral("qr_code");
+            c.leadColor = QColor(0x61, 0x61, 0x61);
+            c.title = text(t, r, QStringLiteral("imei"));
+            c.lines << ReportCard::Line { QStringLiteral("Masuk: ")
+                    + dateTime(t.value(r, QStringLiteral("created_at"))),
+                QColor(0x75, 0x75, 0x75), false, false, 0.9 };
+            return c;
+        });
+        m->setRows(imei);
+        auto *view = new QListView(sheet);
+        view->setObjectName(QStringLiteral("reportImeiList"));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setModel(m);
+        view->setItemDelegate(new ReportCardDelegate(view));
+        sheet->content()->addWidget(view, 1);
+    }
+    sheet->show();
 }
 
 ReportDocument LaporanSaldoStokPage::document() const
@@ -350,6 +443,7 @@ LaporanMutasiStokPage::LaporanMutasiStokPage(QWidget *parent)
         moneyColumn(QStringLiteral("Harga Modal"), QStringLiteral("harga_modal")),
         textColumn(QStringLiteral("Keterangan"), QStringLiteral("keterangan"), QString()),
     });
+    setCards(&ReportCards::mutasi);
     auto *label = new QLabel(QStringLiteral("Filter Jenis"), this);
     QFont f = label->font();
     f.setBold(true);
@@ -376,6 +470,13 @@ LaporanMutasiStokPage::LaporanMutasiStokPage(QWidget *parent)
 void LaporanMutasiStokPage::load(BaseLaporanRepository &repo)
 {
     model()->setRows(repo.getInventoryMovement(day(startDate()), day(endDate()), m_jenis));
+}
+
+QStringList LaporanMutasiStokPage::summary() const
+{
+    // A year of movements runs to a hundred thousand rows: the summary reads
+    // the totals only, the export table is built when it is asked for.
+    return mutasiRingkasan(mutasiTotals(model()->rows()));
 }
 
 ReportDocument LaporanMutasiStokPage::document() const
@@ -409,12 +510,29 @@ LaporanBukuBesarZorvo::LaporanBukuBesarZorvo(QWidget *parent)
         textColumn(QStringLiteral("Rekapitulasi Saldo"), QStringLiteral("saldo"), QString()),
         textColumn(QStringLiteral("Catatan"), QStringLiteral("keterangan"), QString()),
     });
-    auto *view = findChild<QTableView *>(QStringLiteral("reportTable"));
-    view->setToolTip(QStringLiteral("Klik dua kali untuk melihat detail transaksi sesi"));
-    connect(view, &QTableView::doubleClicked, this,
+    setCards(&ReportCards::sesi);
+    connect(cardDelegate(), &ReportCardDelegate::detailClicked, this,
         ScreenGuard::slot(
             this, [this](const QModelIndex &i) { showSessionDetails(i.row()); },
             QStringLiteral("Gagal memuat transaksi sesi: ")));
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("reportSesiStrip"));
+    strip->setStyleSheet(QStringLiteral("#reportSesiStrip { background: #f5f5f5; border-radius: 6px; }"));
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(10, 6, 10, 6);
+    auto *history = new QLabel(strip);
+    history->setPixmap(Icons::pixmap(QStringLiteral("history"), QColor(0x61, 0x61, 0x61), 20));
+    stripRow->addWidget(history);
+    m_periode = new QLabel(strip);
+    m_periode->setObjectName(QStringLiteral("reportSesiPeriode"));
+    QFont bold = m_periode->font();
+    bold.setBold(true);
+    m_periode->setFont(bold);
+    stripRow->addWidget(m_periode, 1);
+    m_count = new QLabel(strip);
+    m_count->setObjectName(QStringLiteral("reportSesiCount"));
+    stripRow->addWidget(m_count);
+    aboveRows()->addWidget(strip);
     reload();
 }
 
@@ -444,48 +562,43 @@ void LaporanBukuBesarZorvo::showSessionDetails(int shownRow)
             m.value(QStringLiteral("jenis_kas")), m.value(QStringLiteral("tipe")),
             real(m.value(QStringLiteral("masuk"))) - real(m.value(QStringLiteral("keluar"))) });
     }
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("reportSesiDetail"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Daftar Transaksi Sesi"));
-    dialog->resize(640, 420);
-    auto *col = new QVBoxLayout(dialog);
-    auto *head = new QLabel(QStringLiteral("Daftar Transaksi Sesi — %1 Item").arg(rows.rowCount()), dialog);
-    QFont f = head->font();
-    f.setBold(true);
-    head->setFont(f);
-    col->addWidget(head);
+    auto *sheet = new ReportSheet(QStringLiteral("reportSesiDetail"), QStringLiteral("Daftar Transaksi Sesi"), this);
+    sheet->setHeightShare(0.7, 0.5, 0.95);
+    sheet->setTrailingText(QString::number(rows.rowCount()) + QStringLiteral(" Item"));
     if (rows.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("Belum ada transaksi di sesi ini"), dialog);
+        auto *none = new QLabel(QStringLiteral("Belum ada transaksi di sesi ini"), sheet);
         none->setObjectName(QStringLiteral("reportSesiDetailEmpty"));
         none->setAlignment(Qt::AlignCenter);
-        col->addWidget(none, 1);
+        none->setStyleSheet(QStringLiteral("color: #757575;"));
+        sheet->content()->addWidget(none, 1);
     } else {
         auto *m = new ReportRowsModel(
             {
                 textColumn(QStringLiteral("Referensi"), QStringLiteral("referensi"), QStringLiteral("Transaksi")),
-                textColumn(QStringLiteral("Tipe"), QStringLiteral("tipe")),
-                textColumn(QStringLiteral("Jam"), QStringLiteral("waktu")),
-                textColumn(QStringLiteral("Jenis Kas"), QStringLiteral("jenis_kas")),
                 { QStringLiteral("Jumlah"),
                     [](const RowTable &t, qsizetype r) { return money(real(t.value(r, QStringLiteral("jumlah")))); },
-                    kRight,
-                    [](const RowTable &t, qsizetype r) {
-                        return real(t.value(r, QStringLiteral("jumlah"))) >= 0 ? kGreen : kRed;
-                    } },
+                    kRight },
             },
-            dialog);
+            sheet);
+        m->setCard(&ReportCards::sesiMovement);
         m->setRows(rows);
-        auto *view = new QTableView(dialog);
-        view->setObjectName(QStringLiteral("reportSesiDetailTable"));
+        auto *view = new QListView(sheet);
+        view->setObjectName(QStringLiteral("reportSesiDetailList"));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         view->setModel(m);
-        view->horizontalHeader()->setStretchLastSection(true);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        col->addWidget(view, 1);
+        view->setItemDelegate(new ReportCardDelegate(view));
+        sheet->content()->addWidget(view, 1);
     }
-    auto *close = new QPushButton(QStringLiteral("Tutup"), dialog);
-    close->setObjectName(QStringLiteral("reportSesiDetailClose"));
-    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
-    col->addWidget(close);
-    dialog->show();
+    sheet->show();
+}
+
+void LaporanBukuBesarZorvo::rowsShown(bool shown)
+{
+    if (!m_periode)
+        return;
+    m_periode->setText(QStringLiteral("Periode: ") + startDate().toString(QStringLiteral("dd/MM/yy"))
+        + QStringLiteral(" - ") + endDate().toString(QStringLiteral("dd/MM/yy")));
+    m_count->setText(QString::number(shown ? model()->rowCount() : 0) + QStringLiteral(" Sesi"));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -37,6 +38,8 @@ public:
     ReportDocument document() const override;
     QStringList chosenKas() const { return m_kas; }
     void setKasChosen(const QString &nama, bool chosen);
+    // The cash-type sheet: one tick box per cash type and "Selesai".
+    void openKasSelector();
 
 protected:
     void load(BaseLaporanRepository &repo) override;
@@ -78,6 +81,8 @@ class LaporanSaldoStokPage : public ReportPage {
 public:
     explicit LaporanSaldoStokPage(QWidget *parent = nullptr);
     ReportDocument document() const override;
+    // The serial numbers in stock of the product on a shown card, in a sheet.
+    void showImeiList(int shownRow);
 
 protected:
     void load(BaseLaporanRepository &repo) override;
@@ -92,6 +97,7 @@ public:
 
 protected:
     void load(BaseLaporanRepository &repo) override;
+    QStringList summary() const override;
 
 private:
     QString m_jenis;
@@ -107,4 +113,9 @@ public:
 
 protected:
     void load(BaseLaporanRepository &repo) override;
+    void rowsShown(bool shown) override;
+
+private:
+    QLabel *m_periode = nullptr;
+    QLabel *m_count = nullptr;
 };
