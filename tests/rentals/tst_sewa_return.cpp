@@ -3,7 +3,12 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "formats/iso_date.h"
 #include "rentals/sewa_return.h"
+#include "repositories/mysql/mysql_kas_sesi_repository.h"
+#include "repositories/mysql/mysql_laporan_repository.h"
+#include "repositories/sqlite/sqlite_kas_sesi_repository.h"
+#include "repositories/sqlite/sqlite_laporan_repository.h"
 
 #include <QTest>
 
@@ -312,6 +317,63 @@ private slots:
         in.biayaTambahan = extra;
         QVERIFY_THROWS_EXCEPTION(DbError, repo->prosesPengembalianSewa(in));
         QCOMPARE(ct::snapshot(*db, rw::kWriteTables), before);
+    }
+
+    void shiftCountsTheReturnOnce_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void shiftCountsTheReturnOnce()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = rw::transaksi(engine, *db);
+        std::unique_ptr<BaseKasSesiRepository> shifts;
+        if (engine == QLatin1String("mysql"))
+            shifts = std::make_unique<MysqlKasSesiRepository>(ct::sourceOf(*db));
+        else
+            shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(ct::sourceOf(*db)));
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString buka = IsoDate::toText(now.addSecs(-120));
+        const qint64 user = db->insert(k("users"),
+            { { k("username"), k("kasir") }, { k("full_name"), k("Kasir") }, { k("pin"), k("x") },
+                { k("role"), k("kasir") }, { k("created_at"), buka } });
+        KasSesi s;
+        s.userId = user;
+        s.waktuBuka = buka;
+        s.createdAt = buka;
+        KasSesiPembayaran kas;
+        kas.jenisKas = k("Kas");
+        const qint64 shift = shifts->openSession(s, { kas });
+        // Rented and returned within the same shift: the down payment at the
+        // till, the rest with the fine and the extra charge at the return.
+        const rw::Contract c = rw::addContract(*db,
+            { { k("tanggal"), IsoDate::toText(now.addSecs(-60)) }, { k("session_id"), shift },
+                { k("waktu_kembali_rencana"), IsoDate::toText(now.addSecs(-30)) } });
+        rw::RecordingJournal journal;
+        const SewaReturn::Plan p = SewaReturn::plan(*repo->getPenjualanById(c.id), now);
+        SewaReturn::confirm(*repo, journal, p, QString(), k("BCA"), QString(), 15000, 50000, user, QDateTime());
+
+        const QVariantMap expected = shifts->calculateExpectedBalances(shift, buka);
+        QCOMPARE(expected.value(k("Kas")).toDouble(), 100000.0);
+        QCOMPARE(expected.value(k("BCA")).toDouble(), 265000.0);
+        double in = 0;
+        for (const QVariantMap &m : shifts->getSessionTransactions(shift))
+            in += m.value(k("masuk")).toDouble();
+        QCOMPARE(in, 365000.0);
+
+        // The day's cash on the dashboard the same way.
+        std::unique_ptr<BaseLaporanRepository> laporan;
+        if (engine == QLatin1String("mysql"))
+            laporan = std::make_unique<MysqlLaporanRepository>(ct::sourceOf(*db));
+        else
+            laporan = std::make_unique<SqliteLaporanRepository>(ct::sourceOf(*db));
+        const QVariantMap perKas = laporan->getRingkasanDashboard().value(k("kasHariIni")).toMap();
+        QCOMPARE(perKas.value(k("Kas")).toDouble(), 100000.0);
+        QCOMPARE(perKas.value(k("BCA")).toDouble(), 265000.0);
+        QCOMPARE(laporan->getKasDetail(k("Kas")).value(k("penjualan")).toDouble(), 100000.0);
+        QCOMPARE(laporan->getKasDetail(k("BCA")).value(k("bayarHutang")).toDouble(), 265000.0);
     }
 
     void journalFailureKeepsTheReturn()

@@ -9,6 +9,7 @@
 #include "screens/rentals/sewa_perpanjang_sheet.h"
 #include "screens/rentals/sewa_sheet_parts.h"
 #include "screens/rentals/sewa_sheets.h"
+#include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -251,6 +252,9 @@ private slots:
         zt::ui::type(sheet, "sewaKembaliEkstraNominal", k("5000"));
         QCOMPARE(text(sheet, "sewaKembaliSumEkstraLabel"), k("Biaya Utilitas / Ekstra:"));
         QVERIFY(!shown(sheet, "sewaKembaliKas")); // still no cash types to choose from
+        // The "&" of the button's text is shown, not taken for a shortcut.
+        QCOMPARE(zt::ui::need<QPushButton>(sheet, "sewaKembaliKonfirmasi")->text(),
+            k("Konfirmasi Barang Kembali && Selesai"));
         zt::saveScreenshot(sheet, k("rentals_return_on_time"));
         sheet->confirm();
         ShellSession::settle();
@@ -420,6 +424,13 @@ private slots:
         ShellSession::settle();
         QCOMPARE(localDb().scalar(k("SELECT jenis_kas FROM penjualan WHERE status_sewa = 'perpanjangan'")).toString(),
             k("Tunai"));
+    }
+
+    void iconsOfTheSheetsExist()
+    {
+        for (const char *name : { "assignment_return", "update", "check_circle", "hourglass_top", "verified", "warning",
+                 "savings", "badge", "person_pin", "zoom_in", "chat", "print", "add", "remove" })
+            QVERIFY2(Icons::hasGlyph(k(name)), name);
     }
 
     void photoRow_data()

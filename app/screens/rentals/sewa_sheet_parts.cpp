@@ -290,7 +290,8 @@ void addHeader(QBoxLayout *column, const QString &icon, const QColor &color, con
 
 QPushButton *confirmButton(const QString &objectName, const QString &text, const QColor &color, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    // "&" is shown as itself, not taken for a shortcut mark.
+    auto *button = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent);
     button->setObjectName(objectName);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
@@ -307,7 +308,7 @@ void setBusy(QPushButton *button, bool busy, const QString &text)
     button->setEnabled(!busy);
     button->setIcon(busy ? Icons::icon(QStringLiteral("hourglass_top"), Qt::white, 20)
                          : Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));
-    button->setText(busy ? QStringLiteral("Memproses...") : text);
+    button->setText(QString(text).replace(u'&', QStringLiteral("&&")));
 }
 
 void shortToast(QWidget *context, const QString &text)
