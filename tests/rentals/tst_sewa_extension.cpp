@@ -390,6 +390,25 @@ private slots:
         QCOMPARE(ct::snapshot(*db, rw::kWriteTables), before);
     }
 
+    void savingsFoundThroughAPaddedPhone()
+    {
+        // The sheet looks the customer up by the trimmed phone; the write finds the same one.
+        auto db = ZT_OPEN_ENGINE(k("sqlite"));
+        auto repo = rw::transaksi(k("sqlite"), *db);
+        auto konsumen = rw::konsumen(k("sqlite"), *db);
+        const rw::Contract c = rw::addContract(*db, { { k("no_hp"), k(" 0812345 ") } });
+        rw::addCustomer(*db, k("0812345"), 20000);
+        rw::RecordingJournal journal;
+        SewaExtension::Plan p = SewaExtension::plan(*repo->getPenjualanById(c.id), rw::at("2026-12-03T08:00:00"));
+        p.saldoTabungan = SewaExtension::lookupSaldo(*konsumen, p.phone);
+        QCOMPARE(p.saldoTabungan, 20000.0);
+        p.hargaPerPeriode = 50000;
+        const SewaExtension::Saved s = SewaExtension::save(
+            *repo, journal, p, 1, QString(), k("Kas"), QString(), 0, 30000, true, 1, rw::at("2026-12-03T08:00:00"));
+        QCOMPARE(s.sisaSaldoTabungan.toDouble(), 0.0);
+        QCOMPARE(db->scalar(k("SELECT COUNT(*) FROM tabungan_mutasi")).toInt(), 1);
+    }
+
     void failureAtEveryStatementStoresNothing_data()
     {
         zt::addEngineColumn();

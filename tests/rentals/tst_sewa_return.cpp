@@ -247,6 +247,8 @@ private slots:
         rw::RecordingJournal journal;
         const SewaReturn::Plan p = SewaReturn::plan(*repo->getPenjualanById(c.id), rw::at("2026-12-02T10:00:00.000"));
         QCOMPARE(p.sisaKurangBayar, 0.0);
+        // A product deleted since does not stop the return.
+        db->exec(k("DELETE FROM produk WHERE id = ?"), { c.kamera });
         SewaReturn::confirm(*repo, journal, p, k("   "), k("Kas"), k(""), 0, 0, 1, rw::at("2026-12-02T10:00:00.000"));
         const Row sale = rw::saleRow(*db, c.id);
         QCOMPARE(sale.value(k("status_sewa")).toString(), k("selesai")); // NULL counted as active
@@ -254,7 +256,7 @@ private slots:
         QCOMPARE(sale.value(k("total")).toDouble(), 300000.0);
         QCOMPARE(db->scalar(k("SELECT COUNT(*) FROM pembayaran_hutang")).toInt(), 0);
         QCOMPARE(db->scalar(k("SELECT COUNT(*) FROM penjualan_detail WHERE id_penjualan = ?"), { c.id }).toInt(), 3);
-        QCOMPARE(db->scalar(k("SELECT no_faktur FROM inventory")).toString(), k("INV-") + QString::number(c.id));
+        QCOMPARE(db->scalar(k("SELECT COUNT(*) FROM inventory")).toInt(), 0);
         QCOMPARE(journal.returns.size(), 1);
         QCOMPARE(journal.returns[0].amount, 0.0);
     }

@@ -167,9 +167,9 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
         // would be counted as paid and taken from nobody.
         QVariant idKonsumen;
         if (in.bayarTabungan > 0) {
-            const auto customer = noHp == QLatin1String("00000")
+            const auto customer = noHp.trimmed() == QLatin1String("00000")
                 ? std::nullopt
-                : d.queryOne(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ?"), { noHp });
+                : d.queryOne(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ?"), { noHp.trimmed() });
             if (!customer)
                 throw DbError(QStringLiteral("Pelanggan tidak ditemukan"));
             idKonsumen = customer->value(key("id"));
@@ -311,7 +311,8 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
             if (idProduk < 1 || qty <= 0)
                 continue;
             const auto product = d.queryOne(QStringLiteral("SELECT use_stock FROM produk WHERE id = ?"), { idProduk });
-            // Like the stock-out: a product no longer on file takes no stock back.
+            // A product no longer on file takes no stock back: its movement
+            // would point at nothing (the server refuses it) and fail the return.
             if (product && intOr(product->value(key("use_stock")), 1) == 1) {
                 StockLedger::move(d,
                     { { key("id_produk"), idProduk },
