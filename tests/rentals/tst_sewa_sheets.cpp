@@ -343,6 +343,29 @@ private slots:
         zt::ui::click(sheet, "sewaPerpanjangCetak");
         zt::saveScreenshot(sheet, k("rentals_extension_sheet"));
 
+        SewaExtension::Saved stored;
+        stored.noFaktur = k("EXT-9-123456");
+        stored.sisaSaldoTabungan = 0.0;
+        const PrinterHelper::PerpanjanganSlip slip = sheet->proofSlip(stored);
+        QCOMPARE(slip.catatan, k("Tambah sehari"));
+        QCOMPARE(slip.jatuhTempoBaru, k("04/12/2026 09:00"));
+        QCOMPARE(slip.jenisKas, k("BCA"));
+        QCOMPARE(slip.labelBiayaTambahan, k("Biaya Air"));
+        QCOMPARE(slip.namaPenyewa, k("Budi"));
+        QCOMPARE(slip.namaUnit, k("Kamera"));
+        QCOMPARE(slip.bayarTabungan, 100000.0);
+        QCOMPARE(slip.bayarTunai, 150000.0);
+        QCOMPARE(slip.biayaTambahan, 10000.0);
+        QCOMPARE(slip.biayaPerpanjangan, 300000.0);
+        QCOMPARE(slip.durasiTambah, 1.0);
+        QCOMPARE(slip.noFakturPerpanjangan, k("EXT-9-123456"));
+        QCOMPARE(slip.noFakturKontrak, k("INV-SEWA-1"));
+        QCOMPARE(slip.noHp, k("0812345"));
+        QCOMPARE(slip.satuanDurasi, k("Hari"));
+        QCOMPARE(slip.saldoTabungan, std::optional<double>(0.0));
+        QCOMPARE(sheet->proofSlip({}).saldoTabungan, std::optional<double>());
+        QCOMPARE(sheet->proofSlip({}).noFakturPerpanjangan, k("-"));
+
         bool enabledWhileWriting = true;
         m_books.onUse
             = [&] { enabledWhileWriting = zt::ui::need<QPushButton>(sheet, "sewaPerpanjangSimpan")->isEnabled(); };

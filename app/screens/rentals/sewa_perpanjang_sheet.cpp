@@ -296,27 +296,33 @@ void SewaPerpanjangSheet::save()
         shortToast(this, QStringLiteral("❌ Gagal perpanjang: ") + errorText(std::current_exception()));
         return;
     }
-    if (m_print->isChecked()) {
-        PrinterHelper::PerpanjanganSlip slip;
-        slip.catatan = m_note->text().trimmed();
-        slip.jatuhTempoBaru = dueText(
-            SewaExtension::hitungWaktuKembaliBaru(m_plan.oldDue, m_periods, m_plan.durationUnit), "dd/MM/yyyy HH:mm");
-        slip.jenisKas = m_jenisKas;
-        slip.labelBiayaTambahan = m_extraLabel->text().trimmed();
-        slip.namaPenyewa = m_plan.nama;
-        slip.namaUnit = m_plan.unitName;
-        slip.bayarTabungan = a.savingsPart;
-        slip.bayarTunai = a.cashPart;
-        slip.biayaTambahan = a.extra;
-        slip.biayaPerpanjangan = a.fee;
-        slip.durasiTambah = m_periods;
-        slip.noFakturPerpanjangan = result.noFaktur.isEmpty() ? QStringLiteral("-") : result.noFaktur;
-        slip.noFakturKontrak = m_plan.noFaktur;
-        slip.noHp = m_plan.phone;
-        slip.satuanDurasi = m_plan.durationUnit;
-        if (!result.sisaSaldoTabungan.isNull())
-            slip.saldoTabungan = result.sisaSaldoTabungan.toDouble();
-        PrinterHelper::cetakBuktiPerpanjanganSewa(slip);
-    }
+    // The print reports its own outcome and never fails the saving.
+    if (m_print->isChecked())
+        PrinterHelper::cetakBuktiPerpanjanganSewa(proofSlip(result));
     emit saved(result);
+}
+
+PrinterHelper::PerpanjanganSlip SewaPerpanjangSheet::proofSlip(const SewaExtension::Saved &result) const
+{
+    const SewaExtension::Amounts a = amounts();
+    PrinterHelper::PerpanjanganSlip slip;
+    slip.catatan = m_note->text().trimmed();
+    slip.jatuhTempoBaru = dueText(
+        SewaExtension::hitungWaktuKembaliBaru(m_plan.oldDue, m_periods, m_plan.durationUnit), "dd/MM/yyyy HH:mm");
+    slip.jenisKas = m_jenisKas;
+    slip.labelBiayaTambahan = m_extraLabel->text().trimmed();
+    slip.namaPenyewa = m_plan.nama;
+    slip.namaUnit = m_plan.unitName;
+    slip.bayarTabungan = a.savingsPart;
+    slip.bayarTunai = a.cashPart;
+    slip.biayaTambahan = a.extra;
+    slip.biayaPerpanjangan = a.fee;
+    slip.durasiTambah = m_periods;
+    slip.noFakturPerpanjangan = result.noFaktur.isEmpty() ? QStringLiteral("-") : result.noFaktur;
+    slip.noFakturKontrak = m_plan.noFaktur;
+    slip.noHp = m_plan.phone;
+    slip.satuanDurasi = m_plan.durationUnit;
+    if (!result.sisaSaldoTabungan.isNull())
+        slip.saldoTabungan = result.sisaSaldoTabungan.toDouble();
+    return slip;
 }

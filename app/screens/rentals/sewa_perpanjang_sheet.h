@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/printer_helper.h"
 #include "rentals/sewa_extension.h"
 #include "sewa_sheets.h"
 
@@ -27,6 +28,8 @@ public:
     const SewaExtension::Plan &plan() const { return m_plan; }
     int periods() const { return m_periods; }
     void save();
+    // The thermal proof of a stored extension, from what the sheet shows.
+    PrinterHelper::PerpanjanganSlip proofSlip(const SewaExtension::Saved &result) const;
 
 signals:
     void saved(const SewaExtension::Saved &result);
