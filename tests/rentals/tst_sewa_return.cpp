@@ -3,10 +3,13 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "accounting/accounting_service.h"
 #include "formats/iso_date.h"
 #include "rentals/sewa_return.h"
+#include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
+#include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 
@@ -210,14 +213,20 @@ private slots:
             QCOMPARE(line.value(k("jumlah")).toDouble(), 1.0);
         }
 
-        // What was taken at the counter is one payment of the return's day in
-        // the chosen cash type: the rest of the rent, the fine and the extra.
-        const Rows paid = db->query(k("SELECT * FROM pembayaran_hutang"));
-        QCOMPARE(paid.size(), 1);
-        QCOMPARE(paid[0].value(k("id_penjualan")).toLongLong(), c.id);
-        QCOMPARE(paid[0].value(k("jumlah")).toDouble(), 265000.0);
-        QCOMPARE(paid[0].value(k("jenis_kas")).toString(), k("BCA"));
-        QCOMPARE(paid[0].value(k("tanggal")).toString(), k("2026-12-04T10:30:00.000"));
+        // What was taken at the counter is money of the return's day in the
+        // chosen cash type: the rest of the rent paying the debt, the fine and
+        // the extra charge carried by the contract itself.
+        const Rows paid = db->query(k("SELECT * FROM pembayaran_hutang ORDER BY id"));
+        QCOMPARE(paid.size(), 2);
+        QCOMPARE(paid[0].value(k("jumlah")).toDouble(), 200000.0);
+        QVERIFY(paid[0].value(k("id_penjualan_bayar")).isNull());
+        QCOMPARE(paid[1].value(k("jumlah")).toDouble(), 65000.0);
+        QCOMPARE(paid[1].value(k("id_penjualan_bayar")).toLongLong(), c.id);
+        for (const Row &r : paid) {
+            QCOMPARE(r.value(k("id_penjualan")).toLongLong(), c.id);
+            QCOMPARE(r.value(k("jenis_kas")).toString(), k("BCA"));
+            QCOMPARE(r.value(k("tanggal")).toString(), k("2026-12-04T10:30:00.000"));
+        }
 
         QCOMPARE(journal.returns.size(), 1);
         QCOMPARE(journal.returns[0].id, c.id);
@@ -376,6 +385,49 @@ private slots:
         QCOMPARE(perKas.value(k("BCA")).toDouble(), 265000.0);
         QCOMPARE(laporan->getKasDetail(k("Kas")).value(k("penjualan")).toDouble(), 100000.0);
         QCOMPARE(laporan->getKasDetail(k("BCA")).value(k("bayarHutang")).toDouble(), 265000.0);
+    }
+
+    void booksSeeTheReturnOnce_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("saleBooksFirst");
+        for (const char *e : { "sqlite", "mysql" }) {
+            QTest::addRow("%s sale booked before the return", e) << QString::fromLatin1(e) << true;
+            QTest::addRow("%s sale booked after the return", e) << QString::fromLatin1(e) << false;
+        }
+    }
+    void booksSeeTheReturnOnce()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, saleBooksFirst);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = rw::transaksi(engine, *db);
+        std::unique_ptr<BaseAkuntansiRepository> akun;
+        if (engine == QLatin1String("mysql"))
+            akun = std::make_unique<MysqlAkuntansiRepository>(ct::sourceOf(*db));
+        else
+            akun = std::make_unique<SqliteAkuntansiRepository>(ct::sourceOf(*db));
+        AccountingService books(*akun, ct::sourceOf(*db));
+        const QDateTime now = QDateTime::currentDateTime();
+        const rw::Contract c = rw::addContract(*db, { { k("tanggal"), IsoDate::toText(now.addSecs(-60)) } });
+        if (saleBooksFirst)
+            books.syncTransactionsToJournal();
+        AccountingSewaJournal journal(*akun, ct::sourceOf(*db));
+        const SewaReturn::Plan p = SewaReturn::plan(*repo->getPenjualanById(c.id), now);
+        SewaReturn::confirm(*repo, journal, p, QString(), k("Kas"), QString(), 15000, 50000, 1, QDateTime());
+        books.syncTransactionsToJournal();
+
+        QMap<QString, double> balance; // debit − credit per account
+        for (const auto &r : books.getNeracaSaldo(IsoDate::dateText(now.date().addDays(1))).accounts)
+            balance[r.coa.kodeAkun] += r.debit - r.kredit;
+        // Down payment 100.000, the rest 200.000, fine 50.000 and extra 15.000.
+        QCOMPARE(balance.value(k("1-1001")), 365000.0);
+        QCOMPARE(balance.value(k("1-1003")), 0.0);
+        double revenue = 0;
+        for (auto it = balance.cbegin(); it != balance.cend(); ++it)
+            if (it.key().startsWith(u'4'))
+                revenue -= it.value();
+        QCOMPARE(revenue, 365000.0);
     }
 
     void journalFailureKeepsTheReturn()

@@ -217,10 +217,9 @@ private slots:
         const Row sale = rw::saleRow(localDb(), c.id);
         QCOMPARE(sale.value(k("status_sewa")).toString(), k("selesai"));
         QCOMPARE(sale.value(k("denda_sewa")).toDouble(), 75000.0);
-        const Rows paid = localDb().query(k("SELECT jumlah, jenis_kas FROM pembayaran_hutang"));
-        QCOMPARE(paid.size(), 1);
-        QCOMPARE(paid[0].value(k("jumlah")).toDouble(), 290000.0);
-        QCOMPARE(paid[0].value(k("jenis_kas")).toString(), k("BCA"));
+        QCOMPARE(localDb().scalar(k("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE jenis_kas = 'BCA'")).toDouble(),
+            290000.0);
+        QCOMPARE(localDb().scalar(k("SELECT COUNT(*) FROM pembayaran_hutang WHERE jenis_kas <> 'BCA'")).toInt(), 0);
         QCOMPARE(m_books.returns.size(), 1);
         QCOMPARE(m_books.returns[0].amount, 90000.0);
 
@@ -293,7 +292,7 @@ private slots:
         zt::ui::click(sheet, "sewaKembaliKonfirmasi"); // a fresh attempt
         ShellSession::settle();
         QCOMPARE(m_reloads, 1);
-        QCOMPARE(localDb().scalar(k("SELECT COUNT(*) FROM pembayaran_hutang")).toInt(), 1);
+        QCOMPARE(localDb().scalar(k("SELECT SUM(jumlah) FROM pembayaran_hutang")).toDouble(), 252500.0);
     }
 
     void extensionSheetSavesWithSavings()

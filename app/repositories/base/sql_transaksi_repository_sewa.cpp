@@ -345,13 +345,18 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
         if (in.biayaTambahan > 0)
             d.insert(key("penjualan_detail"),
                 serviceLine(in.idPenjualan, extraLabel(in.labelBiayaTambahan), in.biayaTambahan, in.catatan));
-        // Everything taken at the counter now (the rest of the rent, the fine
-        // and the extra charge) is one payment of today in the chosen cash
-        // type, so the shift of the return counts it, once.
-        const double received = in.bayar + in.denda + in.biayaTambahan;
-        if (received > 0)
-            DebtLedger::record(d, in.idPenjualan, received,
-                chosenKas(in.jenisKas, [&] { return resolveJenisKas(d, QString()); }), now);
+        // Everything taken at the counter now is money of today in the chosen
+        // cash type, so the shift of the return counts it, once: the rest of
+        // the rent as a payment of the debt, the fine and the extra charge as
+        // a payment carried by the contract itself (the books post those
+        // through the fine voucher, not as a settled receivable).
+        const QString kas = chosenKas(in.jenisKas, [&] { return resolveJenisKas(d, QString()); });
+        if (in.bayar > 0)
+            DebtLedger::record(d, in.idPenjualan, in.bayar, kas, now);
+        const double charged = in.denda + in.biayaTambahan;
+        if (charged > 0)
+            DebtLedger::record(d, in.idPenjualan, charged, kas, now, in.idPenjualan);
+        const double received = in.bayar + charged;
         QString note = oldNote;
         const QString trimmed = in.catatan.trimmed();
         if (!trimmed.isEmpty())
