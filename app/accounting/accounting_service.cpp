@@ -9,6 +9,11 @@
 #include <QHash>
 #include <cmath>
 
+// A rental return stores its fine and extra charge as a payment carried by the
+// contract itself; the fine voucher books that money, so it is neither a
+// settled receivable nor part of the sale's later instalments.
+#define NOT_RENTAL_RETURN_CHARGE "(id_penjualan_bayar IS NULL OR id_penjualan_bayar <> id_penjualan)"
+
 namespace {
 
 using rowval::textform::integer;
@@ -276,7 +281,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
                 "FROM penjualan_detail WHERE id_penjualan > ? GROUP BY id_penjualan) d ON d.id_penjualan = p.id "
                 "LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS cicilan FROM pembayaran_hutang "
-                "WHERE id_penjualan > ? GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
+                "WHERE id_penjualan > ? AND " NOT_RENTAL_RETURN_CHARGE
+                " GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
                 "WHERE p.id > ? AND COALESCE(p.status, 'completed') = 'completed' AND ")
                 + notPosted("p", "PENJUALAN") + QStringLiteral(" ORDER BY p.id"),
             { from, from, from });
@@ -393,10 +399,11 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     // Payments on credit sales.
     {
         const qint64 from = postedUpTo(db, QStringLiteral("HUTANG"));
-        const Rows rows = db.query(QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas "
-                                                  "FROM pembayaran_hutang h WHERE h.id > ? AND ")
-                + notPosted("h", "HUTANG") + QStringLiteral(" ORDER BY h.id"),
-            { from });
+        const Rows rows
+            = db.query(QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas "
+                                      "FROM pembayaran_hutang h WHERE h.id > ? AND " NOT_RENTAL_RETURN_CHARGE " AND ")
+                    + notPosted("h", "HUTANG") + QStringLiteral(" ORDER BY h.id"),
+                { from });
         for (const Row &r : rows) {
             const qint64 id = integer(r.value(key("id")));
             const double amount = real(r.value(key("jumlah")));

@@ -309,7 +309,8 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(stockOf(*db, tenda), 100.0);
         QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("jenis = 'IN'")), qint64(kRounds));
-        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), qint64(kRounds));
+        // Per return: the rest of the rent, and the fine carried by the contract.
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), qint64(2 * kRounds));
         for (const qint64 id : std::as_const(contracts)) {
             const Row c = *repo->getPenjualanById(id);
             QCOMPARE(c.value(QStringLiteral("total")).toDouble(), 105000.0);

@@ -237,7 +237,10 @@ private slots:
         QCOMPARE(
             count(*db, QStringLiteral("penjualan_detail"), QStringLiteral("nama_produk = 'Biaya Tambahan / Utilitas'")),
             1);
-        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), 1);
+        // The rest of the rent, and the fine with the extra carried by the contract.
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), 2);
+        QCOMPARE(
+            count(*db, QStringLiteral("pembayaran_hutang"), QStringLiteral("id_penjualan_bayar = id_penjualan")), 1);
         QCOMPARE(stockOf(*db, c.tenda), 10.0);
         const Row in2 = *db->queryOne(QStringLiteral("SELECT * FROM inventory WHERE jenis = 'IN'"));
         QCOMPARE(in2.value(QStringLiteral("referensi")).toString(), QStringLiteral("Pengembalian Sewa"));

@@ -52,6 +52,7 @@ struct PerpanjangSewaInput {
     QString jenisKas;
     QString catatan;
     qint64 userId = 1;
+    QDateTime sekarang; // the moment of the extension; invalid: the current time
 };
 
 struct PengembalianSewaInput {
@@ -63,6 +64,7 @@ struct PengembalianSewaInput {
     QString jenisKas;
     QString catatan;
     qint64 userId = 0;
+    QDateTime sekarang; // the moment of the return; invalid: the current time
 };
 
 // The one door through which sales, held bills, instalments, rentals and cash

@@ -20,6 +20,13 @@ QString key(const char *name)
 // in the same window belongs to that shift only.
 const char *const kSaleOfShift = "(p.session_id = ? OR (p.session_id IS NULL AND p.tanggal >= ? AND p.tanggal <= ?))";
 
+// What a sale took at the till: its bayar without the payments made on it
+// later (instalments, the rest of a rental at its return), which count as
+// "Bayar Hutang" on the day they were taken.
+const char *const kPaidAtSale = "(p.bayar - COALESCE(h.later, 0))";
+const char *const kLaterPayments = " LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
+                                   "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = p.id ";
+
 // Expenses carry a date without a time; they count on the days of the shift.
 // Full timestamps are held against the window itself.
 const char *const kExpenseInWindow = "((LENGTH(tanggal) <= 10 AND tanggal >= ? AND tanggal <= ?) "
@@ -144,9 +151,10 @@ QVariantMap SqlKasSesiRepository::calculateExpectedBalances(qint64 id, const QSt
     const QVariantList sale { id, start, end };
     QVariantMap map;
 
-    for (const Row &r : d.query(
-             QStringLiteral("SELECT p.jenis_kas, SUM(p.bayar) AS total FROM penjualan p "
-                            "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
+    for (const Row &r : d.query(QStringLiteral("SELECT p.jenis_kas, SUM(") + QLatin1String(kPaidAtSale)
+                 + QStringLiteral(") AS total FROM penjualan p") + QLatin1String(kLaterPayments)
+                 + QStringLiteral(
+                     "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
                  + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY p.jenis_kas"),
              sale))
         addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
@@ -189,11 +197,13 @@ QList<QVariantMap> SqlKasSesiRepository::getSessionTransactions(qint64 id)
     const QString end = session->waktuTutup.value_or(IsoDate::now());
     const QVariantList sale { id, start, end };
 
-    for (const Row &r : d.query(
-             QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, p.bayar, p.nama FROM penjualan p "
-                            "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
-                 + QLatin1String(kSaleOfShift),
-             sale))
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kPaidAtSale)
+                + QStringLiteral(" AS bayar, p.nama FROM penjualan p") + QLatin1String(kLaterPayments)
+                + QStringLiteral(
+                    "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
+                + QLatin1String(kSaleOfShift),
+            sale))
         list << movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
             numberOr(r.value(key("bayar")), 0), 0, r.value(key("nama")));
     for (const Row &r :

@@ -11,6 +11,12 @@
 namespace {
 
 const QString kCompleted = QStringLiteral("status = 'completed'");
+// A sale's money of its own day: bayar without the payments made on it later,
+// which count on the day they were taken.
+const QString kSaleMoney = QStringLiteral("SUM(bayar - COALESCE(h.later, 0))");
+const QString kSalesWithLater
+    = QStringLiteral(" FROM penjualan LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
+                     "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = penjualan.id WHERE ");
 
 // Adds the grouped sums of one query to the cash map, a missing type booked
 // under the default one.
@@ -88,8 +94,8 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
     QVariantMap kas;
     const QString fallback = defaultJenisKas(d);
     fold(kas,
-        d.query(QStringLiteral("SELECT jenis_kas, SUM(bayar) AS jumlah FROM penjualan WHERE ") + kCompleted
-                + QStringLiteral(" AND ") + onDay + QStringLiteral(" GROUP BY jenis_kas"),
+        d.query(QStringLiteral("SELECT jenis_kas, ") + kSaleMoney + QStringLiteral(" AS jumlah") + kSalesWithLater
+                + kCompleted + QStringLiteral(" AND ") + onDay + QStringLiteral(" GROUP BY jenis_kas"),
             day.args()),
         fallback, 1.0);
     fold(kas,
@@ -143,7 +149,7 @@ QVariantMap SqlLaporanRepository::getKasDetail(const QString &jenisKas)
     auto sum = [&](const QString &sql) { return rowval::textform::real(d.scalar(sql + where, args)); };
     QVariantMap out;
     out.insert(QStringLiteral("penjualan"),
-        sum(QStringLiteral("SELECT SUM(bayar) FROM penjualan WHERE ") + kCompleted + QStringLiteral(" AND ")));
+        sum(QStringLiteral("SELECT ") + kSaleMoney + kSalesWithLater + kCompleted + QStringLiteral(" AND ")));
     out.insert(QStringLiteral("bayarHutang"), sum(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE ")));
     out.insert(QStringLiteral("biaya"), sum(QStringLiteral("SELECT SUM(nominal) FROM biaya WHERE ")));
     out.insert(QStringLiteral("returJual"),

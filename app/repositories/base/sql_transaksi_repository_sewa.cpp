@@ -8,6 +8,8 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 
+#include <functional>
+
 using namespace rowval;
 
 namespace {
@@ -126,6 +128,22 @@ Rows SqlTransaksiRepository::getUnitSewaMasterList()
                                      "FROM produk WHERE is_sewa = 1 ORDER BY nama ASC"));
 }
 
+namespace {
+
+QDateTime momentOf(const QDateTime &given)
+{
+    return given.isValid() ? given : QDateTime::currentDateTime();
+}
+
+// The cash type as the cashier chose it; the default one when none was given.
+QString chosenKas(const QString &name, const std::function<QString()> &fallback)
+{
+    const QString t = name.trimmed();
+    return t.isEmpty() ? fallback() : t;
+}
+
+} // namespace
+
 Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
 {
     PerpanjangSewaInput in = input;
@@ -134,14 +152,28 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
     in.bayarTunai = Money::amount(in.bayarTunai, QStringLiteral("Bayar tunai"));
     in.bayarTabungan = Money::amount(in.bayarTabungan, QStringLiteral("Bayar dengan tabungan"));
     in.tambahanDurasi = Money::quantity(in.tambahanDurasi, QStringLiteral("Tambahan durasi"));
+    if (!in.waktuKembaliBaru.isValid())
+        throw DbError(QStringLiteral("Jatuh tempo baru tidak valid"));
     Database &d = db();
     return d.transaction([&] {
-        const QDateTime nowDt = QDateTime::currentDateTime();
+        const QDateTime nowDt = momentOf(in.sekarang);
         const QString now = IsoDate::toText(nowDt);
-        const auto contract = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { in.idPenjualan });
+        const auto contract = DebtLedger::lockSale(d, in.idPenjualan);
         if (!contract)
             throw DbError(QStringLiteral("Kontrak sewa tidak ditemukan"));
         const QString number = contractNumber(*contract);
+        const QString noHp = textOr(contract->value(key("no_hp")), QStringLiteral("00000"));
+        // Savings are taken from a known customer only: without one the money
+        // would be counted as paid and taken from nobody.
+        QVariant idKonsumen;
+        if (in.bayarTabungan > 0) {
+            const auto customer = noHp.trimmed() == QLatin1String("00000")
+                ? std::nullopt
+                : d.queryOne(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ?"), { noHp.trimmed() });
+            if (!customer)
+                throw DbError(QStringLiteral("Pelanggan tidak ditemukan"));
+            idKonsumen = customer->value(key("id"));
+        }
         const QString newReturn = IsoDate::toText(in.waktuKembaliBaru);
         const QVariant oldReturn = contract->value(key("waktu_kembali_rencana"));
         d.exec(QStringLiteral("UPDATE penjualan SET waktu_kembali_rencana = ? WHERE id = ?"),
@@ -169,7 +201,6 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
                 break;
             ++tail;
         }
-        const QString noHp = textOr(contract->value(key("no_hp")), QStringLiteral("00000"));
         const Row header {
             { key("no_faktur"), noFaktur },
             { key("tanggal"), now },
@@ -179,9 +210,9 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
             { key("kembalian"), bayar > total ? bayar - total : 0.0 },
             { key("nama"), textOr(contract->value(key("nama")), QStringLiteral("Penyewa")) },
             { key("no_hp"), noHp },
-            { key("is_hutang"), Money::settled(total, bayar) ? 0 : 1 },
+            { key("is_hutang"), bayar < total - 0.1 ? 1 : 0 },
             { key("catatan_nota"), noteText },
-            { key("jenis_kas"), resolveJenisKas(d, in.jenisKas) },
+            { key("jenis_kas"), chosenKas(in.jenisKas, [&] { return resolveJenisKas(d, QString()); }) },
             { key("status"), QStringLiteral("completed") },
             { key("session_id"), QVariant() },
             { key("is_transaksi_sewa"), 1 },
@@ -233,20 +264,17 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
                 serviceLine(extId, extraLabel(in.labelBiayaTambahan), in.biayaTambahan, noteText));
 
         QVariant sisa;
-        if (in.bayarTabungan > 0 && noHp != QLatin1String("00000")) {
-            const auto customer = d.queryOne(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ?"), { noHp });
-            if (customer) {
-                SavingsLedger::Move m;
-                m.idKonsumen = customer->value(key("id"));
-                m.nominal = in.bayarTabungan;
-                m.jenis = QStringLiteral("PAKAI_BELANJA");
-                m.jenisKas = QStringLiteral("Tabungan");
-                m.idPenjualan = extId;
-                m.catatan = QString(QStringLiteral("Perpanjang Sewa ") + noFaktur);
-                m.createdBy = in.userId;
-                m.tanggal = now;
-                sisa = SavingsLedger::debit(d, m, QStringLiteral("Saldo tabungan pelanggan tidak mencukupi")).after;
-            }
+        if (in.bayarTabungan > 0) {
+            SavingsLedger::Move m;
+            m.idKonsumen = idKonsumen;
+            m.nominal = in.bayarTabungan;
+            m.jenis = QStringLiteral("PAKAI_BELANJA");
+            m.jenisKas = QStringLiteral("Tabungan");
+            m.idPenjualan = extId;
+            m.catatan = QString(QStringLiteral("Perpanjang Sewa ") + noFaktur);
+            m.createdBy = in.userId;
+            m.tanggal = now;
+            sisa = SavingsLedger::debit(d, m, QStringLiteral("Saldo tabungan pelanggan tidak mencukupi")).after;
         }
         return Row { { key("id_penjualan"), extId }, { key("no_faktur"), noFaktur },
             { key("sisa_saldo_tabungan"), sisa } };
@@ -272,7 +300,7 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
         const double subtotal = numberOr(contract->value(key("subtotal")), total);
         const double bayar = numberOr(contract->value(key("bayar")), 0);
         const QString oldNote = textOr(contract->value(key("catatan_nota")), QString());
-        const QString now = IsoDate::now();
+        const QString now = IsoDate::toText(momentOf(in.sekarang));
 
         const Rows lines = d.query(
             QStringLiteral("SELECT * FROM penjualan_detail WHERE id_penjualan = ? AND is_sewa = 1 ORDER BY id"),
@@ -283,7 +311,8 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
             if (idProduk < 1 || qty <= 0)
                 continue;
             const auto product = d.queryOne(QStringLiteral("SELECT use_stock FROM produk WHERE id = ?"), { idProduk });
-            // Like the stock-out: a product no longer on file takes no stock back.
+            // A product no longer on file takes no stock back: its movement
+            // would point at nothing (the server refuses it) and fail the return.
             if (product && intOr(product->value(key("use_stock")), 1) == 1) {
                 StockLedger::move(d,
                     { { key("id_produk"), idProduk },
@@ -316,8 +345,18 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
         if (in.biayaTambahan > 0)
             d.insert(key("penjualan_detail"),
                 serviceLine(in.idPenjualan, extraLabel(in.labelBiayaTambahan), in.biayaTambahan, in.catatan));
+        // Everything taken at the counter now is money of today in the chosen
+        // cash type, so the shift of the return counts it, once: the rest of
+        // the rent as a payment of the debt, the fine and the extra charge as
+        // a payment carried by the contract itself (the books post those
+        // through the fine voucher, not as a settled receivable).
+        const QString kas = chosenKas(in.jenisKas, [&] { return resolveJenisKas(d, QString()); });
         if (in.bayar > 0)
-            DebtLedger::record(d, in.idPenjualan, in.bayar, resolveJenisKas(d, in.jenisKas), now);
+            DebtLedger::record(d, in.idPenjualan, in.bayar, kas, now);
+        const double charged = in.denda + in.biayaTambahan;
+        if (charged > 0)
+            DebtLedger::record(d, in.idPenjualan, charged, kas, now, in.idPenjualan);
+        const double received = in.bayar + charged;
         QString note = oldNote;
         const QString trimmed = in.catatan.trimmed();
         if (!trimmed.isEmpty())
@@ -325,11 +364,11 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
                                      : QString(oldNote + QStringLiteral(" | [Kembali: ") + trimmed + u']');
         const double added = in.denda + in.biayaTambahan;
         const double newTotal = Money::whole(total + added);
-        const double newBayar = Money::whole(bayar + in.denda + in.bayar + in.biayaTambahan);
+        const double newBayar = Money::whole(bayar + received);
         d.exec(QStringLiteral(
                    "UPDATE penjualan SET total = ?, subtotal = ?, bayar = ?, is_hutang = ?, status_sewa = 'selesai', "
                    "waktu_kembali_aktual = ?, denda_sewa = ?, catatan_nota = ? WHERE id = ?"),
-            { newTotal, Money::whole(subtotal + added), newBayar, Money::settled(newTotal, newBayar) ? 0 : 1, now,
-                in.denda, note, in.idPenjualan });
+            { newTotal, Money::whole(subtotal + added), newBayar, newBayar < newTotal ? 1 : 0, now, in.denda, note,
+                in.idPenjualan });
     });
 }
