@@ -280,6 +280,45 @@ private slots:
         QCOMPARE(cards(page).size(), 2);
     }
 
+    // The card's two write buttons open their sheets over the screen; a
+    // finished check-out moves the contract to the finished tab.
+    void cardButtonsOpenTheSheetsAndTheReturnReloads()
+    {
+        FixedClock clock(kNow);
+        Session s;
+        addContract({ .noFaktur = QStringLiteral("SW-1"), .due = at(6, 10, 0) });
+        auto *page = s.push<SewaAktifPage>(QStringLiteral("SewaAktifPage"));
+        QVERIFY(ui::waitUntil([&] { return !page->isLoading(); }));
+
+        ui::click(ui::need<QPushButton>(cards(page).first(), "sewaPerpanjangButton"));
+        ui::settle();
+        QDialog *extend = ShellSession::openDialog(QStringLiteral("sewaPerpanjangSheet"));
+        QVERIFY(extend && extend->isVisible());
+        extend->reject();
+        ui::settle();
+
+        ui::click(ui::need<QPushButton>(cards(page).first(), "sewaKembaliButton"));
+        ui::settle();
+        QDialog *sheet = ShellSession::openDialog(QStringLiteral("sewaPengembalianSheet"));
+        QVERIFY(sheet && sheet->isVisible());
+        ui::click(ui::need<QPushButton>(sheet, "sewaKembaliKonfirmasi"));
+        ui::settle();
+        QDialog *done = ShellSession::openDialog(QStringLiteral("sewaKembaliBerhasil"));
+        QVERIFY(done);
+        ui::click(done, "sewaKembaliBerhasilTutup");
+        ui::settle();
+        QCOMPARE(Session::db()
+                     .scalar(QStringLiteral("SELECT status_sewa FROM penjualan WHERE no_faktur = 'SW-1'"))
+                     .toString(),
+            QStringLiteral("selesai"));
+        QVERIFY(ui::waitUntil([&] { return !page->isLoading(); }));
+        QCOMPARE(page->counts().aktif, 0);
+        ui::need<QTabBar>(page, "sewaTabs")->setCurrentIndex(2);
+        ui::settle();
+        QCOMPARE(cards(page).size(), 1);
+        zt::saveScreenshot(&s.app, QStringLiteral("sewa_aktif_after_return"));
+    }
+
     // The sale detail page of a running rental opens this screen.
     void openedFromTheSaleDetail()
     {
