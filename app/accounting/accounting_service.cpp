@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QHash>
+#include <QMutex>
 #include <cmath>
 
 namespace {
@@ -174,6 +175,14 @@ QString notPosted(const char *alias, const char *tipe)
         + QStringLiteral("' AND j.id_referensi = ") + QLatin1String(alias) + QStringLiteral(".id)");
 }
 
+// Held for a whole run: runs of one process never overlap, a second one
+// waits and then finds only what the first left.
+QMutex &postingLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 bool isDebitNormal(const CoaModel &a)
 {
     return a.saldoNormal.toUpper() == QLatin1String("DEBIT");
@@ -224,6 +233,7 @@ QString AccountingService::mirrorExpenseCategory()
 
 AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
 {
+    const QMutexLocker running(&postingLock());
     Database &db = m_source();
     for (const SeedAccount &a : kChart) {
         DBHelper::ensureAccount(db, QString::fromLatin1(a.code), QString::fromUtf8(a.name), QString::fromLatin1(a.type),

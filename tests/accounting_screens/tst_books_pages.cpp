@@ -11,11 +11,13 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zt_books;
@@ -87,6 +89,54 @@ private slots:
         QCOMPARE(s.toast(), QStringLiteral("Sinkronisasi sukses! 2 transaksi baru berhasil dijurnal."));
         QCOMPARE(button->text(), QStringLiteral("Sinkronkan"));
         QVERIFY(ui::find<QLabel>(hub, "akuntansiReturNoticeText")->text().contains(QStringLiteral("Retur penjualan")));
+    }
+
+    // A large first posting runs while the hub keeps handling events: the
+    // busy state shows, the clock keeps ticking, and the vouchers arrive.
+    void hubStaysResponsiveWhilePosting()
+    {
+        Session s;
+        Session::db().batch({ QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+            "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, jenis_kas, status) SELECT 'INV-B' || i, "
+            "'2026-05-01T10:00:00.000', 25000, 25000, 'Tunai', 'completed' FROM n") });
+        QElapsedTimer clock;
+        qint64 last = 0, longestGap = 0;
+        int ticksWhileBusy = 0;
+        bool sawBusyButton = false;
+        AkuntansiHubPage *hub = nullptr;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            if (hub && hub->isBusy()) {
+                ++ticksWhileBusy;
+                const auto *button = ui::find<QPushButton>(hub, "akuntansiSinkronkan");
+                if (!sawBusyButton && button && !button->isEnabled() && button->text() == QStringLiteral("Proses...")) {
+                    sawBusyButton = true;
+                    zt::saveScreenshot(hub, QStringLiteral("akuntansi_hub_busy"));
+                }
+            }
+        });
+        clock.start();
+        tick.start();
+        hub = s.push<AkuntansiHubPage>(QStringLiteral("AkuntansiHubPage"));
+        QVERIFY(hub);
+        last = clock.elapsed();
+        longestGap = 0;
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }, 120000));
+        tick.stop();
+        QVERIFY(sawBusyButton);
+        QVERIFY2(ticksWhileBusy > 5, qPrintable(QString::number(ticksWhileBusy)));
+        QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("%1 ms without events").arg(longestGap)));
+        QCOMPARE(Session::db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal WHERE tipe_referensi = 'PENJUALAN'"))
+                     .toInt(),
+            12000);
+        QCOMPARE(s.toast(), QString());
+        QVERIFY(ui::need<QPushButton>(hub, "akuntansiSinkronkan")->isEnabled());
     }
 
     // Each card and the guide action open their page on top of the hub.
