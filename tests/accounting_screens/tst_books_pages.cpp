@@ -13,9 +13,12 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -257,6 +260,62 @@ private slots:
         QCOMPARE(text(page, "neracaSaldoTotalKredit"), Rupiah::format(kredit));
         if (QByteArray(QTest::currentDataTag()) == "off by 1")
             zt::saveScreenshot(page, QStringLiteral("neraca_saldo"));
+    }
+
+    // The footer totals sit under their columns (same edges as the cells'
+    // text), which keep the 5 : 3 : 3 split, at any width and with or
+    // without the grid's scroll bar.
+    void trialBalanceFooterAligned_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("accounts");
+        QTest::newRow("narrow, two rows") << 760 << 2;
+        QTest::newRow("wide, two rows") << 1400 << 2;
+        QTest::newRow("scroll bar shown") << 1100 << 24;
+    }
+    void trialBalanceFooterAligned()
+    {
+        QFETCH(int, width);
+        QFETCH(int, accounts);
+        Session s;
+        s.app.resize(width, 760);
+        const QString today = iso(QDate::currentDate());
+        QStringList codes;
+        for (const Row &r : Session::db().query(
+                 QStringLiteral("SELECT kode_akun FROM coa WHERE kode_akun <> '3-1001' ORDER BY kode_akun")))
+            codes << r.value(QStringLiteral("kode_akun")).toString();
+        QVERIFY(codes.size() >= accounts - 1);
+        for (int i = 0; i < accounts - 1; ++i)
+            Session::voucher(today, codes.at(i), QStringLiteral("3-1001"), 1000.0 * (i + 1));
+        auto *page = s.push<NeracaSaldoPage>(QStringLiteral("NeracaSaldoPage"));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == accounts; }));
+        ShellSession::settle();
+        auto *grid = ui::need<QTableView>(page, "neracaSaldoTable");
+        QCOMPARE(grid->verticalScrollBar()->isVisible(), accounts > 10);
+        const QHeaderView *h = grid->horizontalHeader();
+        const int viewport = grid->viewport()->width();
+        QVERIFY(std::abs(h->sectionSize(0) - viewport * 5 / 11) <= 2);
+        QVERIFY(std::abs(h->sectionSize(1) - h->sectionSize(2)) <= 2);
+        QCOMPARE(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2), viewport);
+        const char *names[] = { "neracaSaldoTotalLabel", "neracaSaldoTotalDebit", "neracaSaldoTotalKredit" };
+        for (int c = 0; c < 3; ++c) {
+            const QLabel *l = ui::need<QLabel>(page, names[c]);
+            const QRect cellRect = grid->visualRect(grid->model()->index(0, c));
+            const int cellLeft = grid->viewport()->mapToGlobal(cellRect.topLeft()).x();
+            const int cellRight = grid->viewport()->mapToGlobal(cellRect.topRight()).x();
+            const int labelLeft = l->mapToGlobal(QPoint(0, 0)).x();
+            const int labelRight = l->mapToGlobal(QPoint(l->width() - 1, 0)).x();
+            // The cells' text keeps a margin of a few pixels on each side.
+            QVERIFY2(labelLeft > cellLeft && labelLeft - cellLeft <= 6,
+                qPrintable(QStringLiteral("%1: %2 vs %3").arg(QLatin1String(names[c])).arg(labelLeft).arg(cellLeft)));
+            QVERIFY2(labelRight < cellRight && cellRight - labelRight <= 6,
+                qPrintable(QStringLiteral("%1: %2 vs %3").arg(QLatin1String(names[c])).arg(labelRight).arg(cellRight)));
+            QVERIFY(l->isVisible());
+        }
+        zt::saveScreenshot(page,
+            QStringLiteral("neraca_saldo_footer_%1_%2")
+                .arg(width)
+                .arg(accounts > 10 ? QStringLiteral("scroll") : QStringLiteral("short")));
     }
 
     // A date picked in the calendar reloads without leaving the field; lines
