@@ -2,11 +2,13 @@
 
 #include "database/db_helper.h"
 #include "database/row_values.h"
+#include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 
 #include <QDate>
 #include <QDebug>
 #include <QHash>
+#include <QMutex>
 #include <cmath>
 
 // A rental return stores its fine and extra charge as a payment carried by the
@@ -28,6 +30,23 @@ QString text(const Row &r, const char *k, const QString &fallback = {})
 {
     const QVariant v = r.value(key(k));
     return v.isNull() ? fallback : v.toString();
+}
+
+// An amount as the text rule reads it, without the trip through text for
+// the numbers a query already hands over as numbers.
+double number(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return std::isfinite(d) ? d : 0.0;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return double(v.toLongLong());
+    default:
+        return real(v);
+    }
 }
 
 double limited(double v, double upper)
@@ -113,28 +132,33 @@ struct Voucher {
 };
 
 // Writes a voucher and its lines on the open batch: fixed statements, no
-// savepoint of its own (the batch is the unit that rolls back).
-void writeVoucher(Database &db, const Voucher &v, const QString &createdAt)
+// savepoint of its own (the batch is the unit that rolls back). On the local
+// file they go straight to SQLite: binding through Qt cost more than the
+// writing itself.
+void writeVoucher(Database &db, SqliteDatabase *file, const Voucher &v, const QString &createdAt)
 {
+    auto run = [&](const QString &sql, const QVariantList &args) -> qint64 {
+        return file ? file->execDirect(sql, args) : db.exec(sql, args).lastInsertId.toLongLong();
+    };
     const JurnalModel &h = v.header;
-    const Database::ExecResult r
-        = db.exec(QStringLiteral("INSERT INTO jurnal (no_jurnal, tanggal, tipe_referensi, id_referensi, keterangan, "
-                                 "total_debit, total_kredit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+    const qint64 id
+        = run(QStringLiteral("INSERT INTO jurnal (no_jurnal, tanggal, tipe_referensi, id_referensi, keterangan, "
+                             "total_debit, total_kredit, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             { h.noJurnal, h.tanggal, h.tipeReferensi, h.idReferensi, h.keterangan.value_or(QString()), h.totalDebit,
                 h.totalKredit, createdAt });
-    const qint64 id = r.lastInsertId.toLongLong();
     if (v.lines.isEmpty())
         return;
     // All lines in one statement: a voucher has at most seven.
     QString sql = QStringLiteral(
         "INSERT INTO jurnal_detail (id_jurnal, id_coa, kode_akun, nama_akun, debit, kredit, catatan) VALUES ");
     QVariantList args;
+    args.reserve(v.lines.size() * 7);
     for (qsizetype i = 0; i < v.lines.size(); ++i) {
         const JurnalDetailModel &l = v.lines.at(i);
         sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
         args << id << l.idCoa << l.kodeAkun << l.namaAkun << l.debit << l.kredit << l.catatan.value_or(QString());
     }
-    db.exec(sql, args);
+    run(sql, args);
 }
 
 // `created_at` is set by the writer.
@@ -151,9 +175,54 @@ Voucher voucher(const QString &number, const QString &date, const QString &tipe,
 
 // The journal date of a source row; nullopt (with a diagnostic) for a date
 // that does not parse, so the row is never booked on the wrong day.
+// The stored form read by hand: "yyyy-MM-dd", alone or with a local time
+// "HH:mm", "HH:mm:ss" or "HH:mm:ss.fff" after "T" or a space. Anything else
+// (a zone, spaces, another shape) is left to the tolerant reader, which
+// agrees on these forms but costs several times more per row.
+std::optional<QString> storedDate(const QString &raw)
+{
+    const qsizetype n = raw.size();
+    auto digits = [&raw](qsizetype from, qsizetype count, int &value) {
+        value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = raw.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + int(c - u'0');
+        }
+        return true;
+    };
+    int y = 0, m = 0, d = 0;
+    if (n < 10 || raw.at(4) != u'-' || raw.at(7) != u'-' || !digits(0, 4, y) || !digits(5, 2, m) || !digits(8, 2, d)
+        || y < 1000 || !QDate(y, m, d).isValid())
+        return std::nullopt;
+    if (n > 10) {
+        int hh = 0, mm = 0, ss = 0;
+        const QChar sep = raw.at(10);
+        if ((sep != u'T' && sep != u' ') || n < 16 || raw.at(13) != u':' || !digits(11, 2, hh) || !digits(14, 2, mm)
+            || hh > 23 || mm > 59)
+            return std::nullopt;
+        if (n > 16) {
+            if (n < 19 || raw.at(16) != u':' || !digits(17, 2, ss) || ss > 59)
+                return std::nullopt;
+            if (n > 19) {
+                if (raw.at(19) != u'.' || n == 20)
+                    return std::nullopt;
+                for (qsizetype i = 20; i < n; ++i) {
+                    if (raw.at(i) < u'0' || raw.at(i) > u'9')
+                        return std::nullopt;
+                }
+            }
+        }
+    }
+    return raw.left(10);
+}
+
 std::optional<QString> journalDate(const Row &r, const char *column, const QString &what, qint64 id)
 {
     const QString raw = text(r, column);
+    if (const std::optional<QString> quick = storedDate(raw))
+        return quick;
     const QDateTime when = raw.trimmed().isEmpty() ? QDateTime() : IsoDate::parse(raw);
     if (!when.isValid()) {
         qWarning().noquote() << QStringLiteral("⚠️ Jurnal: %1 #%2 dilewati, tanggal tidak terbaca: \"%3\"")
@@ -177,6 +246,14 @@ QString notPosted(const char *alias, const char *tipe)
 {
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM jurnal j WHERE j.tipe_referensi = '") + QLatin1String(tipe)
         + QStringLiteral("' AND j.id_referensi = ") + QLatin1String(alias) + QStringLiteral(".id)");
+}
+
+// Held for a whole run: runs of one process never overlap, a second one
+// waits and then finds only what the first left.
+QMutex &postingLock()
+{
+    static QMutex lock;
+    return lock;
 }
 
 bool isDebitNormal(const CoaModel &a)
@@ -229,6 +306,7 @@ QString AccountingService::mirrorExpenseCategory()
 
 AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
 {
+    const QMutexLocker running(&postingLock());
     Database &db = m_source();
     for (const SeedAccount &a : kChart) {
         DBHelper::ensureAccount(db, QString::fromLatin1(a.code), QString::fromUtf8(a.name), QString::fromLatin1(a.type),
@@ -246,6 +324,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     };
 
     const QString runStart = IsoDate::now();
+    auto *file = dynamic_cast<SqliteDatabase *>(&db);
     SyncResult result;
     // Vouchers are written in batches, each batch one transaction; a fault
     // rolls back only the batch it hit, and the existence filter of each read
@@ -255,7 +334,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     auto store = [&](const Voucher &v, int &counter) {
         if (!batch)
             batch.emplace(db);
-        writeVoucher(db, v, runStart);
+        writeVoucher(db, file, v, runStart);
         ++counter;
         if (++inBatch >= m_batchSize) {
             batch->commit();
@@ -290,8 +369,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             const qint64 id = integer(r.value(key("id")));
             if (id < 1)
                 continue;
-            const double total = real(r.value(key("total")));
-            const double fine = real(r.value(key("denda_sewa")));
+            const double total = number(r.value(key("total")));
+            const double fine = number(r.value(key("denda_sewa")));
             // The fine has a voucher of its own: the sale covers the rest only.
             const double t = std::max(total - fine, 0.0);
             if (t <= 0 && fine <= 0)
@@ -299,14 +378,14 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Penjualan"), id);
             if (!date)
                 continue;
-            const double bayar = real(r.value(key("bayar")));
+            const double bayar = number(r.value(key("bayar")));
             const double p = bayar - fine > 0 ? bayar - fine : bayar;
             const bool credit = integer(r.value(key("is_hutang"))) == 1;
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
             const QString n = text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id));
-            const double h = real(r.value(key("hpp")));
-            double s = real(r.value(key("sewa")));
-            const double c = real(r.value(key("cicilan")));
+            const double h = number(r.value(key("hpp")));
+            double s = number(r.value(key("sewa")));
+            const double c = number(r.value(key("cicilan")));
             double cashPart = t, receivable = 0;
             if (credit) {
                 cashPart = limited(p - c, t);
@@ -315,7 +394,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 cashPart = limited(t - c, t);
                 receivable = limited(c, t);
             }
-            const double b = limited(real(r.value(key("bayar_tabungan"))), t);
+            const double b = limited(number(r.value(key("bayar_tabungan"))), t);
             if (b > 0) {
                 cashPart = limited(cashPart - b, t);
                 receivable = limited(t - cashPart - b, t);
@@ -348,7 +427,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             { from });
         for (const Row &r : rows) {
             const qint64 id = integer(r.value(key("id")));
-            const double amount = real(r.value(key("total")));
+            const double amount = number(r.value(key("total")));
             if (id < 1 || amount <= 0)
                 continue;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pembelian"), id);
@@ -379,7 +458,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             { from, mirrorExpenseCategory() });
         for (const Row &r : rows) {
             const qint64 id = integer(r.value(key("id")));
-            const double amount = real(r.value(key("nominal")));
+            const double amount = number(r.value(key("nominal")));
             if (id < 1 || amount <= 0)
                 continue;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Biaya"), id);
@@ -406,7 +485,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 { from });
         for (const Row &r : rows) {
             const qint64 id = integer(r.value(key("id")));
-            const double amount = real(r.value(key("jumlah")));
+            const double amount = number(r.value(key("jumlah")));
             if (id < 1 || amount <= 0)
                 continue;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pelunasan"), id);
@@ -431,7 +510,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             { from });
         for (const Row &r : rows) {
             const qint64 id = integer(r.value(key("id")));
-            const double amount = real(r.value(key("total_setoran")));
+            const double amount = number(r.value(key("total_setoran")));
             if (id < 1 || amount <= 0)
                 continue;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Setoran konsinyasi"), id);
@@ -457,7 +536,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             { from });
         for (const Row &r : rows) {
             const qint64 id = integer(r.value(key("id")));
-            const double amount = real(r.value(key("nominal")));
+            const double amount = number(r.value(key("nominal")));
             if (id < 1 || amount <= 0)
                 continue;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Tabungan"), id);
@@ -501,7 +580,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     for (const Row &r : missed) {
         const qint64 id = integer(r.value(key("id")));
         recordReturnSewaJournal(id, text(r, "jenis_kas", QStringLiteral("Kas")),
-            text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id)), real(r.value(key("denda_sewa"))),
+            text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id)), number(r.value(key("denda_sewa"))),
             text(r, "waktu_kembali_aktual"));
     }
     return result;
@@ -563,8 +642,8 @@ AccountingService::BukuBesar AccountingService::getBukuBesar(
     const int kreditColumn = b.mutasi.columnIndex(key("kredit"));
     const int runningColumn = b.mutasi.addColumn(QStringLiteral("saldo_berjalan"));
     for (qsizetype i = 0; i < b.mutasi.rowCount(); ++i) {
-        const double d = real(b.mutasi.cell(i, debitColumn));
-        const double k = real(b.mutasi.cell(i, kreditColumn));
+        const double d = number(b.mutasi.cell(i, debitColumn));
+        const double k = number(b.mutasi.cell(i, kreditColumn));
         running += debitNormal ? d - k : k - d;
         b.mutasi.setCell(i, runningColumn, running);
         b.totalDebit += d;

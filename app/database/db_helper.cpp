@@ -275,6 +275,8 @@ void DBHelper::onOpen(Database &db)
     }
 
     guard("Error in onOpen index check", [&] {
+        for (const QString &name : schema::retiredIndexes())
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name);
         for (const schema::Table &t : schema::tables()) {
             for (const schema::Index &i : t.indexes)
                 db.exec(db.dialect().createIndex(t.name, i));

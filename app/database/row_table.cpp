@@ -2,6 +2,8 @@
 
 #include <QMutex>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -243,6 +245,159 @@ int RowTable::addColumn(const QString &name)
     m_index.insert(name, c);
     m_lastText.push_back(none);
     return c;
+}
+
+namespace {
+
+// One cell as sortRows compares it: its group (null, number, text) and the
+// number, or the text's bytes with their first eight as an integer so that
+// most comparisons need no memcmp.
+struct SortKey {
+    quint64 value = 0; // the integer, the double's bits, or the text prefix
+    const char *bytes = nullptr;
+    quint32 size = 0;
+    quint8 group = 0;
+    bool isInt = false;
+};
+
+quint64 bigEndianPrefix(const char *bytes, qsizetype size)
+{
+    quint64 p = 0;
+    for (qsizetype k = 0; k < 8; ++k)
+        p = (p << 8) | (k < size ? quint64(quint8(bytes[k])) : 0u);
+    return p;
+}
+
+int compareKeys(const SortKey &a, const SortKey &b)
+{
+    if (a.group != b.group)
+        return int(a.group) - int(b.group);
+    if (a.group == 1) {
+        if (a.isInt && b.isInt) {
+            const auto x = qint64(a.value), y = qint64(b.value);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = a.isInt ? double(qint64(a.value)) : std::bit_cast<double>(a.value);
+        const double y = b.isInt ? double(qint64(b.value)) : std::bit_cast<double>(b.value);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.group == 2) {
+        if (a.value != b.value)
+            return a.value < b.value ? -1 : 1;
+        const quint32 n = std::min(a.size, b.size);
+        const int r = n > 8 ? std::memcmp(a.bytes + 8, b.bytes + 8, size_t(n - 8)) : 0;
+        return r != 0 ? r : a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+void RowTable::sortRows(const std::vector<int> &columns)
+{
+    for (int c : columns) {
+        if (c < 0 || c >= columnCount())
+            throw std::out_of_range("RowTable::sortRows: no such column");
+    }
+    if (m_rows < 2 || columns.empty())
+        return;
+    const qsizetype width = columnCount();
+    const size_t keyCount = columns.size();
+    std::vector<SortKey> keys(size_t(m_rows) * keyCount);
+    std::vector<QByteArray> held; // texts kept outside the blocks
+    std::vector<size_t> heldKeys;
+    for (qsizetype r = 0; r < m_rows; ++r) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const qsizetype i = r * width + columns[k];
+            SortKey &key = keys[size_t(r) * keyCount + k];
+            const Cell &c = cellAt(i);
+            switch (kindAt(i)) {
+            case Null:
+                break;
+            case Int:
+                key.group = 1;
+                key.isInt = true;
+                key.value = quint64(c.i);
+                break;
+            case Real:
+                key.group = 1;
+                key.value = std::bit_cast<quint64>(c.d);
+                break;
+            case Text:
+                key.group = 2;
+                key.size = c.text.bytes;
+                if (key.size > 0) {
+                    key.bytes = textAt(c);
+                    key.value = bigEndianPrefix(key.bytes, key.size);
+                }
+                break;
+            default:
+                // A text too long for a block, or another value: by its text.
+                key.group = 2;
+                held.push_back(m_others.at(qsizetype(c.other)).toString().toUtf8());
+                heldKeys.push_back(size_t(r) * keyCount + k);
+                break;
+            }
+        }
+    }
+    for (size_t h = 0; h < held.size(); ++h) {
+        SortKey &key = keys[heldKeys[h]];
+        key.bytes = held[h].constData();
+        key.size = quint32(held[h].size());
+        key.value = bigEndianPrefix(key.bytes, key.size);
+    }
+    auto before = [&](qsizetype a, qsizetype b) {
+        const SortKey *ka = &keys[size_t(a) * keyCount];
+        const SortKey *kb = &keys[size_t(b) * keyCount];
+        for (size_t k = 0; k < keyCount; ++k) {
+            const int r = compareKeys(ka[k], kb[k]);
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    };
+    // Long results usually come in long ascending runs: they are found, then
+    // merged pairwise (stable), so a nearly sorted table costs little.
+    std::vector<size_t> runs { 0 };
+    for (qsizetype r = 1; r < m_rows; ++r) {
+        if (before(r, r - 1))
+            runs.push_back(size_t(r));
+    }
+    if (runs.size() == 1)
+        return;
+    runs.push_back(size_t(m_rows));
+    std::vector<qsizetype> order(static_cast<size_t>(m_rows));
+    for (qsizetype r = 0; r < m_rows; ++r)
+        order[size_t(r)] = r;
+    std::vector<qsizetype> spare(order.size());
+    while (runs.size() > 2) {
+        std::vector<size_t> merged { 0 };
+        size_t k = 0;
+        for (; k + 2 < runs.size(); k += 2) {
+            std::merge(order.begin() + qsizetype(runs[k]), order.begin() + qsizetype(runs[k + 1]),
+                order.begin() + qsizetype(runs[k + 1]), order.begin() + qsizetype(runs[k + 2]),
+                spare.begin() + qsizetype(runs[k]), before);
+            merged.push_back(runs[k + 2]);
+        }
+        if (k + 1 < runs.size()) {
+            std::copy(order.begin() + qsizetype(runs[k]), order.begin() + qsizetype(runs[k + 1]),
+                spare.begin() + qsizetype(runs[k]));
+            merged.push_back(runs[k + 1]);
+        }
+        order.swap(spare);
+        runs.swap(merged);
+    }
+    // Texts and other values stay where they are; only the cells move.
+    std::vector<std::unique_ptr<Block, Recycle>> old;
+    old.swap(m_blocks);
+    m_cells = 0;
+    for (qsizetype r : order) {
+        for (qsizetype c = 0; c < width; ++c) {
+            const qsizetype i = r * width + c;
+            const Block &b = *old[size_t(i / kBlock)];
+            push(b.kinds[i % kBlock], b.cells[i % kBlock]);
+        }
+    }
 }
 
 std::vector<int> RowTable::addFields(const QStringList &fieldNames)

@@ -54,6 +54,11 @@ public:
     // Adds a column of nulls at the end, or gives the index of the one there.
     // Cheap on an empty table; on a filled one every row is moved.
     int addColumn(const QString &name);
+    // Puts the rows in ascending order of the given columns, the first one
+    // leading; rows that tie keep their order. Cells compare as SQLite's
+    // ORDER BY does: null first, then numbers by value, then texts by their
+    // UTF-8 bytes. Cells move as they are; nothing is decoded.
+    void sortRows(const std::vector<int> &columns);
     // One row of values in column order; missing values are null.
     void appendRow(const QVariantList &values);
     // The columns of a result's fields: one per distinct name. Returns, per

@@ -527,9 +527,10 @@ QList<Table> buildTables()
             col("kredit", T::Real, "0"),
             col("catatan", T::Text),
         });
-    // A voucher's lines, and one account's lines for the ledger.
+    // A voucher's lines; one account's lines for the ledger and its sums for
+    // the statements, read from the index alone (in voucher order).
     index(t_jurnal_detail, "idx_jurnal_detail_jurnal", "id_jurnal");
-    index(t_jurnal_detail, "idx_jurnal_detail_coa", "id_coa, debit, kredit");
+    index(t_jurnal_detail, "idx_jurnal_detail_akun", "id_coa, id_jurnal, debit, kredit, catatan");
     add("cabang",
         {
             col("nama_cabang", T::Text, "", NN),
@@ -588,6 +589,13 @@ const QList<Table> &tables()
 {
     static const QList<Table> list = buildTables();
     return list;
+}
+
+const QStringList &retiredIndexes()
+{
+    // Replaced by idx_jurnal_detail_akun, which covers what it did.
+    static const QStringList names { QStringLiteral("idx_jurnal_detail_coa") };
+    return names;
 }
 
 const Table *table(const QString &name)

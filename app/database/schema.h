@@ -44,5 +44,7 @@ struct Table {
 // Tables in the order a new local file creates them.
 const QList<Table> &tables();
 const Table *table(const QString &name);
+// Indexes of earlier versions that a local file drops when it opens.
+const QStringList &retiredIndexes();
 
 } // namespace schema

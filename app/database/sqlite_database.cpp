@@ -144,6 +144,48 @@ SqliteDatabase::SqliteDatabase(const QString &connectionName, const QString &pat
 {
 }
 
+SqliteDatabase::~SqliteDatabase()
+{
+    // Before the connection closes: a statement left open keeps it open.
+    for (auto &[sql, st] : m_direct)
+        sqlite3_finalize(st);
+    m_direct.clear();
+}
+
+qint64 SqliteDatabase::execDirect(const QString &sql, const QVariantList &args)
+{
+    sqlite3 *h = rawHandle(connection());
+    if (!h) {
+        const ExecResult r = exec(sql, args);
+        return r.lastInsertId.toLongLong();
+    }
+    countStatement(sql);
+    sqlite3_stmt *st = nullptr;
+    const auto it = m_direct.find(sql);
+    if (it != m_direct.end()) {
+        st = it->second;
+    } else {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(h, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK)
+            fail(h);
+        m_direct.emplace(sql, st);
+    }
+    // Leaves the statement ready for the next call whatever happens here.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> done(st, [](sqlite3_stmt *s) {
+        sqlite3_clear_bindings(s);
+        return sqlite3_reset(s);
+    });
+    if (sqlite3_bind_parameter_count(st) != args.size())
+        throw DbError(QStringLiteral("Jumlah nilai tidak cocok dengan perintah: ") + sql.left(60));
+    for (int i = 0; i < args.size(); ++i)
+        bind(h, st, i + 1, args.at(i));
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(h);
+    return sqlite3_last_insert_rowid(h);
+}
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString &path)
 {
     if (!QFileInfo(path).isFile())

@@ -3,6 +3,9 @@
 #include "database.h"
 
 #include <memory>
+#include <unordered_map>
+
+struct sqlite3_stmt;
 
 // The local SQLite file. SQLite keeps its default rollback journal and leaves
 // foreign keys unenforced: backups copy the raw file, and the declared keys are
@@ -16,7 +19,14 @@ public:
     // from views or triggers. Throws DbError.
     static std::unique_ptr<SqliteDatabase> openReadOnly(const QString &path);
 
+    ~SqliteDatabase() override;
+
     QString path() const { return m_path; }
+    // One writing statement straight on SQLite, its prepared form kept for
+    // the next call with the same text: for long runs of inserts, without
+    // Qt's per-value binding steps. Counts for the test hook like exec().
+    // Returns the last inserted row id. Throws DbError.
+    qint64 execDirect(const QString &sql, const QVariantList &args);
     // Read straight from SQLite, without the per-value steps of Qt's driver.
     RowTable queryTable(const QString &sql, const QVariantList &args = {}) override;
     int userVersion();
@@ -31,4 +41,5 @@ private:
     SqliteDatabase(const QString &connectionName, const QString &path);
 
     QString m_path;
+    std::unordered_map<QString, sqlite3_stmt *> m_direct;
 };

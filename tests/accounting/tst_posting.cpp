@@ -288,6 +288,43 @@ private slots:
         QCOMPARE(linesOf(db, number), QStringList({ S("D ") + account + S(" 25000"), S("K 4-1004 25000") }));
     }
 
+    // The journal date of a stored date text: the calendar day as written,
+    // a zone honoured, and a text that is no date skipped, never today.
+    void journalDateOfStoredText_data()
+    {
+        QTest::addColumn<QString>("tanggal");
+        QTest::addColumn<QString>("date"); // empty: not posted
+        QTest::newRow("date") << S("2026-03-05") << S("2026-03-05");
+        QTest::newRow("T minutes") << S("2026-03-05T14:22") << S("2026-03-05");
+        QTest::newRow("space seconds") << S("2026-03-05 14:22:10") << S("2026-03-05");
+        QTest::newRow("millis") << S("2026-03-05T23:59:59.999") << S("2026-03-05");
+        QTest::newRow("long fraction") << S("2026-03-05T23:59:59.123456") << S("2026-03-05");
+        QTest::newRow("padded") << S(" 2026-03-05T08:00:00 ") << S("2026-03-05");
+        QTest::newRow("leap day") << S("2028-02-29") << S("2028-02-29");
+        QTest::newRow("no leap day") << S("2026-02-29") << QString();
+        QTest::newRow("hour 24") << S("2026-03-05T24:00") << QString();
+        QTest::newRow("minute 60") << S("2026-03-05T10:60") << QString();
+        QTest::newRow("half a time") << S("2026-03-05T10") << QString();
+        QTest::newRow("slashes") << S("05/03/2026") << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("words") << S("kemarin") << QString();
+    }
+    void journalDateOfStoredText()
+    {
+        QFETCH(QString, tanggal);
+        QFETCH(QString, date);
+        auto handle = ZT_OPEN_ENGINE(S("sqlite"));
+        Database &db = *handle;
+        auto repo = akuntansiFor(db);
+        AccountingService service(*repo, sourceOf(db));
+        const qint64 id = db.insert(S("biaya"),
+            { { S("tanggal"), tanggal }, { S("kategori"), S("Listrik") }, { S("deskripsi"), S("bulan ini") },
+                { S("nominal"), 1000 }, { S("jenis_kas"), S("Kas") } });
+        QCOMPARE(service.syncTransactionsToJournal().biaya, date.isEmpty() ? 0 : 1);
+        QCOMPARE(
+            db.scalar(S("SELECT tanggal FROM jurnal WHERE no_jurnal = ?"), { no("JRN-BY-", id) }).toString(), date);
+    }
+
     // A fine whose write failed is written by the next run.
     void failedFineIsWrittenByNextRun()
     {

@@ -6,6 +6,7 @@
 
 #include "database/row_values.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace books;
@@ -132,6 +133,66 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.message(), S("Akun tidak ditemukan"));
         }
+    }
+
+    void ledgerOrder_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    // Lines come by journal date, then voucher, then line, whatever order
+    // the vouchers were written in; the running balance follows that order.
+    void ledgerOrder()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Journal j(*db);
+        j.post("2026-03-10", { { "1-1001", 100, 0 }, { "3-1001", 0, 100 } }); // JRN-MNL-1
+        j.post("2026-03-05", { { "1-1001", 50, 0 }, { "1-1001", 0, 20 }, { "3-1001", 0, 30 } }); // 2
+        j.post("2026-03-05", { { "1-1001", 10, 0 }, { "3-1001", 0, 10 } }); // 3
+        j.post("2026-03-01", { { "3-1001", 5, 0 }, { "1-1001", 0, 5 } }); // 4
+        j.post("2026-02-28", { { "1-1001", 1000, 0 }, { "3-1001", 0, 1000 } }); // 5: the opening
+
+        const AccountingService::BukuBesar kas
+            = j.service.getBukuBesar(coaId(*db, "1-1001"), S("2026-03-01"), S("2026-03-31"));
+        QCOMPARE(kas.saldoAwal, 1000.0);
+        QStringList order;
+        QList<double> running;
+        for (qsizetype i = 0; i < kas.mutasi.rowCount(); ++i) {
+            order << kas.mutasi.value(i, S("no_jurnal")).toString();
+            running << kas.mutasi.value(i, S("saldo_berjalan")).toDouble();
+        }
+        QCOMPARE(
+            order, QStringList({ S("JRN-MNL-4"), S("JRN-MNL-2"), S("JRN-MNL-2"), S("JRN-MNL-3"), S("JRN-MNL-1") }));
+        QCOMPARE(running, QList<double>({ 995, 1045, 1025, 1035, 1135 }));
+        QCOMPARE(kas.saldoAkhir, 1135.0);
+        // The repository's own list agrees.
+        QStringList listed;
+        for (const Row &r : j.repo().getBukuBesarMutasi(coaId(*db, "1-1001"), S("2026-03-31"), S("2026-03-01")))
+            listed << r.value(S("no_jurnal")).toString();
+        QCOMPARE(listed, order);
+    }
+
+    // A file made before the ledger's covering index gets it when opened,
+    // and loses the narrower index it replaces.
+    void openingReplacesTheOldAccountIndex()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(S("lama.db"));
+        auto index = [](Database &db, const char *name) {
+            return db.queryOne(S("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"), { S(name) })
+                .has_value();
+        };
+        try {
+            auto db = DBHelper::openFile(path);
+            db->batch({ S("DROP INDEX idx_jurnal_detail_akun"),
+                S("CREATE INDEX idx_jurnal_detail_coa ON jurnal_detail(id_coa, debit, kredit)") });
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        auto db = DBHelper::openFile(path);
+        QVERIFY(index(*db, "idx_jurnal_detail_akun"));
+        QVERIFY(!index(*db, "idx_jurnal_detail_coa"));
     }
 
     void trialBalance_data()

@@ -11,11 +11,16 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zt_books;
@@ -87,6 +92,54 @@ private slots:
         QCOMPARE(s.toast(), QStringLiteral("Sinkronisasi sukses! 2 transaksi baru berhasil dijurnal."));
         QCOMPARE(button->text(), QStringLiteral("Sinkronkan"));
         QVERIFY(ui::find<QLabel>(hub, "akuntansiReturNoticeText")->text().contains(QStringLiteral("Retur penjualan")));
+    }
+
+    // A large first posting runs while the hub keeps handling events: the
+    // busy state shows, the clock keeps ticking, and the vouchers arrive.
+    void hubStaysResponsiveWhilePosting()
+    {
+        Session s;
+        Session::db().batch({ QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+            "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, jenis_kas, status) SELECT 'INV-B' || i, "
+            "'2026-05-01T10:00:00.000', 25000, 25000, 'Tunai', 'completed' FROM n") });
+        QElapsedTimer clock;
+        qint64 last = 0, longestGap = 0;
+        int ticksWhileBusy = 0;
+        bool sawBusyButton = false;
+        AkuntansiHubPage *hub = nullptr;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            if (hub && hub->isBusy()) {
+                ++ticksWhileBusy;
+                const auto *button = ui::find<QPushButton>(hub, "akuntansiSinkronkan");
+                if (!sawBusyButton && button && !button->isEnabled() && button->text() == QStringLiteral("Proses...")) {
+                    sawBusyButton = true;
+                    zt::saveScreenshot(hub, QStringLiteral("akuntansi_hub_busy"));
+                }
+            }
+        });
+        clock.start();
+        tick.start();
+        hub = s.push<AkuntansiHubPage>(QStringLiteral("AkuntansiHubPage"));
+        QVERIFY(hub);
+        last = clock.elapsed();
+        longestGap = 0;
+        QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }, 120000));
+        tick.stop();
+        QVERIFY(sawBusyButton);
+        QVERIFY2(ticksWhileBusy > 5, qPrintable(QString::number(ticksWhileBusy)));
+        QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("%1 ms without events").arg(longestGap)));
+        QCOMPARE(Session::db()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM jurnal WHERE tipe_referensi = 'PENJUALAN'"))
+                     .toInt(),
+            12000);
+        QCOMPARE(s.toast(), QString());
+        QVERIFY(ui::need<QPushButton>(hub, "akuntansiSinkronkan")->isEnabled());
     }
 
     // Each card and the guide action open their page on top of the hub.
@@ -207,6 +260,62 @@ private slots:
         QCOMPARE(text(page, "neracaSaldoTotalKredit"), Rupiah::format(kredit));
         if (QByteArray(QTest::currentDataTag()) == "off by 1")
             zt::saveScreenshot(page, QStringLiteral("neraca_saldo"));
+    }
+
+    // The footer totals sit under their columns (same edges as the cells'
+    // text), which keep the 5 : 3 : 3 split, at any width and with or
+    // without the grid's scroll bar.
+    void trialBalanceFooterAligned_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("accounts");
+        QTest::newRow("narrow, two rows") << 760 << 2;
+        QTest::newRow("wide, two rows") << 1400 << 2;
+        QTest::newRow("scroll bar shown") << 1100 << 24;
+    }
+    void trialBalanceFooterAligned()
+    {
+        QFETCH(int, width);
+        QFETCH(int, accounts);
+        Session s;
+        s.app.resize(width, 760);
+        const QString today = iso(QDate::currentDate());
+        QStringList codes;
+        for (const Row &r : Session::db().query(
+                 QStringLiteral("SELECT kode_akun FROM coa WHERE kode_akun <> '3-1001' ORDER BY kode_akun")))
+            codes << r.value(QStringLiteral("kode_akun")).toString();
+        QVERIFY(codes.size() >= accounts - 1);
+        for (int i = 0; i < accounts - 1; ++i)
+            Session::voucher(today, codes.at(i), QStringLiteral("3-1001"), 1000.0 * (i + 1));
+        auto *page = s.push<NeracaSaldoPage>(QStringLiteral("NeracaSaldoPage"));
+        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == accounts; }));
+        ShellSession::settle();
+        auto *grid = ui::need<QTableView>(page, "neracaSaldoTable");
+        QCOMPARE(grid->verticalScrollBar()->isVisible(), accounts > 10);
+        const QHeaderView *h = grid->horizontalHeader();
+        const int viewport = grid->viewport()->width();
+        QVERIFY(std::abs(h->sectionSize(0) - viewport * 5 / 11) <= 2);
+        QVERIFY(std::abs(h->sectionSize(1) - h->sectionSize(2)) <= 2);
+        QCOMPARE(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2), viewport);
+        const char *names[] = { "neracaSaldoTotalLabel", "neracaSaldoTotalDebit", "neracaSaldoTotalKredit" };
+        for (int c = 0; c < 3; ++c) {
+            const QLabel *l = ui::need<QLabel>(page, names[c]);
+            const QRect cellRect = grid->visualRect(grid->model()->index(0, c));
+            const int cellLeft = grid->viewport()->mapToGlobal(cellRect.topLeft()).x();
+            const int cellRight = grid->viewport()->mapToGlobal(cellRect.topRight()).x();
+            const int labelLeft = l->mapToGlobal(QPoint(0, 0)).x();
+            const int labelRight = l->mapToGlobal(QPoint(l->width() - 1, 0)).x();
+            // The cells' text keeps a margin of a few pixels on each side.
+            QVERIFY2(labelLeft > cellLeft && labelLeft - cellLeft <= 6,
+                qPrintable(QStringLiteral("%1: %2 vs %3").arg(QLatin1String(names[c])).arg(labelLeft).arg(cellLeft)));
+            QVERIFY2(labelRight < cellRight && cellRight - labelRight <= 6,
+                qPrintable(QStringLiteral("%1: %2 vs %3").arg(QLatin1String(names[c])).arg(labelRight).arg(cellRight)));
+            QVERIFY(l->isVisible());
+        }
+        zt::saveScreenshot(page,
+            QStringLiteral("neraca_saldo_footer_%1_%2")
+                .arg(width)
+                .arg(accounts > 10 ? QStringLiteral("scroll") : QStringLiteral("short")));
     }
 
     // A date picked in the calendar reloads without leaving the field; lines

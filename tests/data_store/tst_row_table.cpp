@@ -185,6 +185,52 @@ private slots:
         QCOMPARE(rows.size(), 10001);
         QCOMPARE(rows.at(2).value(QStringLiteral("a")), QVariant(QDate(2026, 12, 15)));
     }
+
+    // Sorting in place orders the rows exactly as the database's ORDER BY
+    // does (nulls, numbers of both kinds, texts by bytes, a text longer than
+    // a block), keeps tied rows in their order, and moves whole rows.
+    void sortRowsMatchesOrderBy()
+    {
+        auto db = zt::freshSqliteDatabase();
+        db->exec(QStringLiteral("CREATE TABLE s (seq INTEGER, k1, k2, note TEXT)"));
+        const QString longText = QStringLiteral("2026-03-01") + QString(40000, QLatin1Char('x'));
+        const QVariantList firsts { QVariant(), qint64(3), 2.5, qint64(-1), QStringLiteral("2026-03-01"),
+            QStringLiteral("2026-03-01T10:00"), QStringLiteral("2026-03-0"), QStringLiteral(""), QStringLiteral("Élan"),
+            QStringLiteral("abc"), longText, 3.0 };
+        const QVariantList seconds { qint64(2), qint64(1), QVariant(), QStringLiteral("b"), QStringLiteral("a") };
+        db->transaction([&] {
+            int seq = 0;
+            // A fixed shuffle: every pair several times, out of order.
+            for (int round = 0; round < 3; ++round) {
+                for (qsizetype i = 0; i < firsts.size(); ++i) {
+                    for (qsizetype j = 0; j < seconds.size(); ++j) {
+                        const QVariant a = firsts.at((i * 7 + round * 5) % firsts.size());
+                        const QVariant b = seconds.at((j * 3 + i + round) % seconds.size());
+                        db->exec(QStringLiteral("INSERT INTO s (seq, k1, k2, note) VALUES (?, ?, ?, ?)"),
+                            { ++seq, a, b, QStringLiteral("n%1").arg(seq) });
+                    }
+                }
+            }
+        });
+        RowTable t = db->queryTable(QStringLiteral("SELECT seq, k1, k2, note FROM s ORDER BY seq"));
+        t.sortRows({ t.columnIndex(QStringLiteral("k1")), t.columnIndex(QStringLiteral("k2")) });
+        QList<qint64> expected;
+        for (const Row &r : db->query(QStringLiteral("SELECT seq FROM s ORDER BY k1, k2, seq")))
+            expected << r.value(QStringLiteral("seq")).toLongLong();
+        QList<qint64> actual;
+        for (qsizetype r = 0; r < t.rowCount(); ++r) {
+            actual << t.cell(r, 0).toLongLong();
+            // The row's other cells came along.
+            QCOMPARE(t.cell(r, 3).toString(), QStringLiteral("n%1").arg(actual.last()));
+        }
+        QCOMPARE(actual, expected);
+
+        // Sorted already: nothing moves; a missing column is refused.
+        const RowTable before = t;
+        t.sortRows({ t.columnIndex(QStringLiteral("k1")), t.columnIndex(QStringLiteral("k2")) });
+        QVERIFY(t == before);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, t.sortRows({ 9 }));
+    }
 };
 
 ZORVO_TEST(TstRowTable)

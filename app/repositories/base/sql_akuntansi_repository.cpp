@@ -141,10 +141,15 @@ bool SqlAkuntansiRepository::isReferensiJurnalExists(const QString &tipeReferens
 
 BaseAkuntansiRepository::SaldoAwal SqlAkuntansiRepository::getSaldoAwalCoa(qint64 idCoa, const QString &date)
 {
-    const std::optional<Row> r = m_source().queryOne(
-        QStringLiteral("SELECT SUM(d.debit) AS debit, SUM(d.kredit) AS kredit FROM jurnal_detail d "
-                       "JOIN jurnal j ON j.id = d.id_jurnal WHERE d.id_coa = ? AND j.tanggal < ?"),
-        { idCoa, date });
+    Database &db = m_source();
+    // A period from the first voucher on has no opening; asking the date
+    // index saves reading every line of the account.
+    if (!db.queryOne(QStringLiteral("SELECT 1 FROM jurnal WHERE tanggal < ? LIMIT 1"), { date }))
+        return {};
+    const std::optional<Row> r
+        = db.queryOne(QStringLiteral("SELECT SUM(d.debit) AS debit, SUM(d.kredit) AS kredit FROM jurnal_detail d "
+                                     "JOIN jurnal j ON j.id = d.id_jurnal WHERE d.id_coa = ? AND j.tanggal < ?"),
+            { idCoa, date });
     SaldoAwal s;
     if (r) {
         s.debit = rowval::textform::real(r->value(QStringLiteral("debit")));
@@ -170,7 +175,8 @@ void dateRange(const QString &alias, const QString &startDate, const QString &en
     }
 }
 
-QString mutasiSql(qint64 idCoa, const QString &endDate, const QString &startDate, QVariantList &args)
+QString mutasiSql(
+    qint64 idCoa, const QString &endDate, const QString &startDate, QVariantList &args, bool ordered = true)
 {
     QString sql = QStringLiteral(
         "SELECT j.id AS id_jurnal, j.no_jurnal, j.tanggal, j.tipe_referensi, j.keterangan AS keterangan_jurnal, "
@@ -178,7 +184,8 @@ QString mutasiSql(qint64 idCoa, const QString &endDate, const QString &startDate
         "WHERE d.id_coa = ?");
     args = { idCoa };
     dateRange(QStringLiteral("j"), startDate, endDate, sql, args);
-    sql += QStringLiteral(" ORDER BY j.tanggal ASC, j.id ASC, d.id ASC");
+    if (ordered)
+        sql += QStringLiteral(" ORDER BY j.tanggal ASC, j.id ASC, d.id ASC");
     return sql;
 }
 
@@ -198,11 +205,17 @@ Rows SqlAkuntansiRepository::getBukuBesarMutasi(qint64 idCoa, const QString &end
 RowTable SqlAkuntansiRepository::getBukuBesarMutasiTable(qint64 idCoa, const QString &endDate, const QString &startDate)
 {
     QVariantList args;
-    const QString sql = mutasiSql(idCoa, endDate, startDate, args);
+    // Sorting a year of wide rows costs the database more than the reading;
+    // the table sorts the same keys in place.
+    const QString sql = mutasiSql(idCoa, endDate, startDate, args, false);
     RowTable table = m_source().queryTable(sql, args);
     Figure::shape(table,
         { { "id_jurnal", Figure::Kind::Integer }, { "id_detail", Figure::Kind::Integer },
             { "debit", Figure::Kind::Real }, { "kredit", Figure::Kind::Real } });
+    if (table.rowCount() > 1) {
+        table.sortRows({ table.columnIndex(QStringLiteral("tanggal")), table.columnIndex(QStringLiteral("id_jurnal")),
+            table.columnIndex(QStringLiteral("id_detail")) });
+    }
     return table;
 }
 

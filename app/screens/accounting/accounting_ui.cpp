@@ -33,6 +33,12 @@ std::unique_ptr<AccountingService> makeService()
     return std::make_unique<AccountingService>(repo, server ? mysqlDatabaseSource() : localDatabaseSource());
 }
 
+PostingJob::Connect postingConnection()
+{
+    const bool server = AppRegistry::storedEngine() == QLatin1String("mysql");
+    return PostingJob::connectionLike((server ? mysqlDatabaseSource() : localDatabaseSource())());
+}
+
 BaseAkuntansiRepository &repository()
 {
     return AppRegistry::current()->get<BaseAkuntansiRepository>();

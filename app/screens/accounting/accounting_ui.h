@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/accounting_service.h"
+#include "accounting/posting_job.h"
 
 #include <QColor>
 #include <QDate>
@@ -29,6 +30,8 @@ inline const QColor kBlueGrey = QColor(0x54, 0x6e, 0x7a);
 // database that repository writes to.
 std::unique_ptr<AccountingService> makeService();
 BaseAkuntansiRepository &repository();
+// How a posting job reaches the same database on its own thread.
+PostingJob::Connect postingConnection();
 
 // Debit and credit totals agree when they differ by less than half a cent.
 bool seimbang(double debit, double kredit);

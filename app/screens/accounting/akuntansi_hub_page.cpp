@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -206,7 +205,6 @@ AkuntansiHubPage::AkuntansiHubPage(QWidget *parent)
     connect(m_syncAction, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { sinkronkanTransaksi(); }));
     connect(m_syncButton, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { sinkronkanTransaksi(); }));
 
-    ScreenGuard::run(this, [this] { m_service = makeService(); });
     // After the first frame: the hub shows at once, the posting follows.
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { sinkronkanTransaksi(true); }));
 }
@@ -227,35 +225,36 @@ void AkuntansiHubPage::sinkronkanTransaksi(bool isInitial)
     if (m_busy)
         return;
     setBusy(true);
-    // Let the busy state draw before the posting holds the event loop.
-    QPointer<AkuntansiHubPage> self(this);
-    QTimer::singleShot(0, this, [self, isInitial] {
-        if (!self)
-            return;
-        int total = 0;
-        QString failure;
-        try {
-            if (!self->m_service)
-                self->m_service = makeService();
-            total = self->m_service->syncTransactionsToJournal().total();
-        } catch (...) {
-            failure = errorText(std::current_exception());
-            qWarning().noquote() << "AkuntansiHubPage: posting failed:" << failure;
-        }
-        if (!self)
-            return;
-        self->setBusy(false);
-        if (isInitial)
-            return;
-        if (!failure.isNull())
-            AwesomeHelper::error(self, QStringLiteral("Gagal sinkronisasi: ") + failure);
-        else if (total < 1)
-            AwesomeHelper::info(self, QStringLiteral("Seluruh transaksi sudah tersinkronisasi ke jurnal."));
-        else
-            AwesomeHelper::success(self,
-                QStringLiteral("Sinkronisasi sukses! ") + QString::number(total)
-                    + QStringLiteral(" transaksi baru berhasil dijurnal."));
+    PostingJob *job = nullptr;
+    try {
+        job = PostingJob::start(postingConnection());
+    } catch (...) {
+        const QString failure = errorText(std::current_exception());
+        qWarning().noquote() << "AkuntansiHubPage: posting not started:" << failure;
+        finish(isInitial, false, 0, failure);
+        return;
+    }
+    // A page closed meanwhile drops these; the run still finishes.
+    connect(job, &PostingJob::finished, this, [this, isInitial](const AccountingService::SyncResult &result) {
+        finish(isInitial, true, result.total(), {});
     });
+    connect(job, &PostingJob::failed, this,
+        [this, isInitial](const QString &failure) { finish(isInitial, false, 0, failure); });
+}
+
+void AkuntansiHubPage::finish(bool isInitial, bool ok, int total, const QString &failure)
+{
+    setBusy(false);
+    if (isInitial)
+        return;
+    if (!ok)
+        AwesomeHelper::error(this, QStringLiteral("Gagal sinkronisasi: ") + failure);
+    else if (total < 1)
+        AwesomeHelper::info(this, QStringLiteral("Seluruh transaksi sudah tersinkronisasi ke jurnal."));
+    else
+        AwesomeHelper::success(this,
+            QStringLiteral("Sinkronisasi sukses! ") + QString::number(total)
+                + QStringLiteral(" transaksi baru berhasil dijurnal."));
 }
 
 void AkuntansiHubPage::open(const QString &screen)

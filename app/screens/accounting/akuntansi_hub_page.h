@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
-class AccountingService;
 class QPushButton;
 class QToolButton;
 
 // "Akuntansi & Buku Besar": posts the stored transactions into the journal
 // (quietly on opening, with a message on request) and leads to the books.
+// The posting runs off the UI thread; the page stays usable meanwhile.
 class AkuntansiHubPage : public QWidget {
     Q_OBJECT
 
@@ -21,9 +20,9 @@ public:
 
 private:
     void setBusy(bool busy);
+    void finish(bool isInitial, bool ok, int total, const QString &failure);
     void open(const QString &screen);
 
-    std::unique_ptr<AccountingService> m_service;
     bool m_busy = false;
     QToolButton *m_syncAction = nullptr;
     QPushButton *m_syncButton = nullptr;

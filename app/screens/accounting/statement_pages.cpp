@@ -16,7 +16,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -122,6 +124,119 @@ QTableView *gridView(QWidget *parent, const QString &name, StatementTableModel *
     view->setStyleSheet(QStringLiteral("QTableView{background:white;border:none;}"));
     return view;
 }
+
+// Sizes a grid's columns by parts of its width and keeps a row of labels
+// exactly under them: the same left edge, width and text margin as the cells,
+// with or without the grid's scroll bar. While the grid is hidden (loading,
+// empty) the labels follow `area`, the place the grid takes.
+class ColumnFooter : public QFrame {
+public:
+    ColumnFooter(const QString &name, QTableView *grid, QWidget *area, const QList<int> &parts,
+        const QList<QLabel *> &cells, QWidget *parent)
+        : QFrame(parent)
+        , m_grid(grid)
+        , m_area(area)
+        , m_parts(parts)
+        , m_cells(cells)
+    {
+        setObjectName(name);
+        for (QLabel *l : cells)
+            l->setParent(this);
+        QHeaderView *h = grid->horizontalHeader();
+        h->setSectionResizeMode(QHeaderView::Fixed);
+        h->setStretchLastSection(false);
+        grid->horizontalScrollBar()->setEnabled(false);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->viewport()->installEventFilter(this);
+        area->installEventFilter(this);
+        connect(h, &QHeaderView::sectionResized, this, [this] { place(); });
+        connect(h, &QHeaderView::geometriesChanged, this, [this] { place(); });
+        int height = 0;
+        for (QLabel *l : cells)
+            height = std::max(height, l->sizeHint().height());
+        setFixedHeight(height + 24);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QFrame::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QFrame::resizeEvent(event);
+        place();
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        QFrame::moveEvent(event);
+        place();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QFrame::showEvent(event);
+        place();
+    }
+
+private:
+    // The columns' widths from the parts; the last one takes the remainder.
+    QList<int> widths(int total) const
+    {
+        int sum = 0;
+        for (int p : m_parts)
+            sum += p;
+        QList<int> out;
+        int used = 0;
+        for (qsizetype i = 0; i < m_parts.size(); ++i) {
+            const int w = i + 1 == m_parts.size() ? total - used : total * m_parts.at(i) / std::max(sum, 1);
+            out.append(std::max(w, 0));
+            used += out.last();
+        }
+        return out;
+    }
+
+    void place()
+    {
+        if (m_placing || !window())
+            return;
+        m_placing = true;
+        QHeaderView *h = m_grid->horizontalHeader();
+        const bool shown = m_grid->isVisible();
+        const QList<int> sizes = widths(shown ? m_grid->viewport()->width() : m_area->width());
+        if (shown) {
+            for (int i = 0; i < int(sizes.size()) && i < h->count(); ++i) {
+                if (h->sectionSize(i) != sizes.at(i))
+                    h->resizeSection(i, sizes.at(i));
+            }
+        }
+        const int margin = m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+        const QWidget *origin = shown ? m_grid->viewport() : m_area;
+        int x = 0;
+        for (qsizetype i = 0; i < m_cells.size() && i < sizes.size(); ++i) {
+            const int left = shown && i < h->count() ? h->sectionViewportPosition(int(i)) : x;
+            const QPoint at = mapFrom(window(), origin->mapTo(window(), QPoint(left, 0)));
+            m_cells.at(i)->setGeometry(at.x() + margin, 0, sizes.at(i) - 2 * margin, height());
+            x += sizes.at(i);
+        }
+        m_placing = false;
+    }
+
+    QTableView *m_grid;
+    QWidget *m_area;
+    QList<int> m_parts;
+    QList<QLabel *> m_cells;
+    bool m_placing = false;
+};
 
 QScrollArea *scrollBody(QWidget *page, QVBoxLayout *column)
 {
@@ -436,9 +551,10 @@ NeracaSaldoPage::NeracaSaldoPage(QWidget *parent)
     m_stack->addWidget(loadingState(m_stack, QStringLiteral("neracaSaldoLoading")));
     m_stack->addWidget(emptyState(m_stack, QStringLiteral("neracaSaldoEmpty"), QStringLiteral("balance"),
         QStringLiteral("Belum ada saldo akun per tanggal ini")));
+    m_model->setHeaderAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    m_model->setHeaderAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     m_table = gridView(m_stack, QStringLiteral("neracaSaldoTable"), m_model);
     m_table->verticalHeader()->setDefaultSectionSize(44);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_stack->addWidget(m_table);
     auto *wrap = new QWidget(this);
     auto *wl = new QVBoxLayout(wrap);
@@ -446,24 +562,22 @@ NeracaSaldoPage::NeracaSaldoPage(QWidget *parent)
     wl->addWidget(m_stack);
     column->addWidget(wrap, 1);
 
-    auto *footer = new QFrame(this);
-    footer->setObjectName(QStringLiteral("neracaSaldoFooter"));
-    footer->setStyleSheet(QStringLiteral("QFrame#neracaSaldoFooter{background:white;border-top:1px solid #e0e0e0;}"));
-    auto *fr = new QHBoxLayout(footer);
-    fr->setContentsMargins(24, 12, 24, 12);
-    auto *tl = new QLabel(QStringLiteral("TOTAL SALDO"), footer);
+    auto *tl = new QLabel(QStringLiteral("TOTAL SALDO"));
+    tl->setObjectName(QStringLiteral("neracaSaldoTotalLabel"));
     tl->setStyleSheet(QStringLiteral("font-weight:bold;"));
-    fr->addWidget(tl, 5);
-    m_totalDebit = new QLabel(footer);
+    m_totalDebit = new QLabel;
     m_totalDebit->setObjectName(QStringLiteral("neracaSaldoTotalDebit"));
     m_totalDebit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totalDebit->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(kGreen.name()));
-    fr->addWidget(m_totalDebit, 3);
-    m_totalKredit = new QLabel(footer);
+    m_totalKredit = new QLabel;
     m_totalKredit->setObjectName(QStringLiteral("neracaSaldoTotalKredit"));
     m_totalKredit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totalKredit->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(kRed.name()));
-    fr->addWidget(m_totalKredit, 3);
+    tl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // "Akun & Kategori" takes five parts of the width, each amount three.
+    auto *footer = new ColumnFooter(
+        QStringLiteral("neracaSaldoFooter"), m_table, m_stack, { 5, 3, 3 }, { tl, m_totalDebit, m_totalKredit }, this);
+    footer->setStyleSheet(QStringLiteral("QFrame#neracaSaldoFooter{background:white;border-top:1px solid #e0e0e0;}"));
     column->addWidget(footer);
 
     onDatesChanged(this, { m_date }, [this] { loadData(); });

@@ -35,5 +35,7 @@ QVariant StatementTableModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
         return m_headers.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && m_headerAlignment.contains(section))
+        return int(m_headerAlignment.value(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }

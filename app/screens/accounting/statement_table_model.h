@@ -3,6 +3,7 @@
 #include "database/row_table.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -17,6 +18,8 @@ public:
     StatementTableModel(const QStringList &headers, CellFn cell, QObject *parent = nullptr);
 
     void setTable(RowTable table);
+    // A column's header text placement (default: the style's).
+    void setHeaderAlignment(int section, Qt::Alignment alignment) { m_headerAlignment.insert(section, alignment); }
     const RowTable &table() const { return m_table; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -27,5 +30,6 @@ public:
 private:
     QStringList m_headers;
     CellFn m_cell;
+    QHash<int, Qt::Alignment> m_headerAlignment;
     RowTable m_table;
 };
