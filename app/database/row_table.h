@@ -48,6 +48,9 @@ public:
     // A null QVariant for a column the table lacks.
     QVariant value(qsizetype row, const QString &name) const;
     bool isNull(qsizetype row, int column) const { return kindAt(slotOf(row, column)) == Null; }
+    // Whether the cell holds an integer / a real as read, without making a QVariant.
+    bool isInteger(qsizetype row, int column) const { return kindAt(slotOf(row, column)) == Int; }
+    bool isReal(qsizetype row, int column) const { return kindAt(slotOf(row, column)) == Real; }
     void setCell(qsizetype row, int column, const QVariant &value);
     void setText(qsizetype row, int column, QByteArrayView utf8);
 

@@ -180,8 +180,12 @@ QString mutasiSql(
 {
     QString sql = QStringLiteral(
         "SELECT j.id AS id_jurnal, j.no_jurnal, j.tanggal, j.tipe_referensi, j.keterangan AS keterangan_jurnal, "
-        "d.id AS id_detail, d.debit, d.kredit, d.catatan FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal "
-        "WHERE d.id_coa = ?");
+        "d.id AS id_detail, d.debit, d.kredit, d.catatan");
+    // The table form makes room for the running balance the ledger fills in:
+    // adding a column to a filled table moves every row.
+    if (!ordered)
+        sql += QStringLiteral(", NULL AS saldo_berjalan");
+    sql += QStringLiteral(" FROM jurnal_detail d JOIN jurnal j ON j.id = d.id_jurnal WHERE d.id_coa = ?");
     args = { idCoa };
     dateRange(QStringLiteral("j"), startDate, endDate, sql, args);
     if (ordered)

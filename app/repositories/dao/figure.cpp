@@ -50,7 +50,9 @@ void shape(RowTable &table, std::initializer_list<std::pair<const char *, Kind>>
             : kind == Kind::Real               ? QMetaType::Double
                                                : QMetaType::QString;
         for (qsizetype r = 0; r < table.rowCount(); ++r) {
-            if (table.isNull(r, c))
+            // The local file hands numbers over typed: nothing to read twice.
+            if (table.isNull(r, c) || (kind == Kind::Integer && table.isInteger(r, c))
+                || (kind == Kind::Real && table.isReal(r, c)))
                 continue;
             QVariant v = table.cell(r, c);
             if (v.typeId() == want)
