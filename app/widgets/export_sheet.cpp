@@ -4,9 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,16 +37,12 @@ QLabel *iconTile(const QString &icon, const QColor &background, const QColor &co
 } // namespace
 
 ExportSheet::ExportSheet(const QString &title, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : BottomSheet(parent)
 {
     setObjectName(QStringLiteral("exportSheet"));
     setWindowTitle(title);
     setModal(true);
     setMinimumWidth(520);
-    // The corners above the rounded top show the window under the sheet.
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (parent)
-        parent->window()->installEventFilter(this);
     auto *handle = new QFrame(this);
     handle->setFixedSize(40, 4);
     handle->setStyleSheet(QStringLiteral("background: #BDBDBD; border-radius: 2px;"));
@@ -156,48 +149,4 @@ QWidget *ExportSheet::buildOptionCard(const QString &objectName, const QString &
         emit formatChosen(format);
     });
     return card;
-}
-
-void ExportSheet::anchor()
-{
-    const QWidget *parent = parentWidget();
-    if (!parent)
-        return;
-    const QRect area = parent->window()->geometry();
-    // As wide as the window up to a readable width, never narrower than the cards.
-    const int width = qBound(minimumWidth(), qMin(area.width(), 720), qMax(minimumWidth(), area.width()));
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height);
-}
-
-void ExportSheet::showEvent(QShowEvent *event)
-{
-    anchor();
-    QDialog::showEvent(event);
-}
-
-bool ExportSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        anchor();
-    return QDialog::eventFilter(watched, event);
-}
-
-void ExportSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal r = 16;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
-    QPainterPath shape;
-    shape.moveTo(box.left(), box.bottom());
-    shape.lineTo(box.left(), box.top() + r);
-    shape.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-    shape.lineTo(box.right() - r, box.top());
-    shape.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-    shape.lineTo(box.right(), box.bottom());
-    shape.closeSubpath();
-    p.fillPath(shape, Qt::white);
-    p.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
-    p.drawPath(shape);
 }

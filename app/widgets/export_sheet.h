@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "bottom_sheet.h"
 
 class QLabel;
 
@@ -8,22 +8,14 @@ class QLabel;
 // closes the sheet and reports the format ("excel" or "csv"). A modal sheet
 // laid along the bottom edge of its parent's window, sized to its content,
 // that follows the window while open.
-class ExportSheet : public QDialog {
+class ExportSheet : public BottomSheet {
     Q_OBJECT
 
 public:
     ExportSheet(const QString &title, QWidget *parent = nullptr);
 
-    // Places the sheet at the bottom of the parent's window.
-    void anchor();
-
 signals:
     void formatChosen(const QString &format);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildOptionCard(const QString &objectName, const QString &icon, const QColor &iconBackground,

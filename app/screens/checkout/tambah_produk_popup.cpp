@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -53,7 +51,7 @@ constexpr int kDragCloses = 60; // pixels the handle is dragged down to close
 
 TambahProdukPopup::TambahProdukPopup(
     PenjualanController &controller, const Row &produk, int existingIndex, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : BottomSheet(parent)
     , m_c(controller)
     , m_produk(produk)
     , m_existing(existingIndex >= 0 && existingIndex < controller.keranjang().size() ? existingIndex : -1)
@@ -61,10 +59,6 @@ TambahProdukPopup::TambahProdukPopup(
     setObjectName(QStringLiteral("tambahProdukPopup"));
     setWindowTitle(textOr(produk.value(k("nama")), QString()));
     setStyleSheet(QString::fromLatin1(kShaded));
-    // The corners above the rounded top show the window under the sheet.
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (parent)
-        parent->window()->installEventFilter(this);
     const Row line = m_existing >= 0 ? m_c.keranjang().at(m_existing) : Row();
     const QVariant sewaValue = produk.contains(k("is_sewa")) ? produk.value(k("is_sewa")) : line.value(k("is_sewa"));
     m_sewa = intOr(sewaValue, 0) == 1;
@@ -287,18 +281,21 @@ TambahProdukPopup::TambahProdukPopup(
         setImeis(m_imeis);
 }
 
+int TambahProdukPopup::maxWidth() const
+{
+    return kSheetMaxWidth;
+}
+
 QRect TambahProdukPopup::restingGeometry() const
 {
-    const QWidget *parent = parentWidget();
-    if (!parent)
+    const QRect area = windowArea();
+    if (area.isEmpty())
         return geometry();
-    const QRect area = parent->window()->geometry();
-    const int width = qBound(minimumWidth(), qMin(area.width(), kSheetMaxWidth), qMax(minimumWidth(), area.width()));
+    const int width = qBound(minimumWidth(), qMin(area.width(), maxWidth()), qMax(minimumWidth(), area.width()));
     // The whole form when it fits, else as high as the window allows and scrolled.
     const int wanted
         = layout()->contentsMargins().top() + m_handle->height() + layout()->spacing() + m_body->sizeHint().height();
-    const int height = qMin(wanted, qMax(200, area.height() - 24));
-    return { area.left() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height };
+    return atBottom(width, qMin(wanted, qMax(200, area.height() - 24)));
 }
 
 bool TambahProdukPopup::isPresented() const
@@ -306,21 +303,28 @@ bool TambahProdukPopup::isPresented() const
     return isVisible() && m_slide->state() != QAbstractAnimation::Running && geometry() == restingGeometry();
 }
 
-void TambahProdukPopup::showEvent(QShowEvent *event)
+void TambahProdukPopup::present()
 {
     const QRect rest = restingGeometry();
-    if (parentWidget()) {
-        // Slides up from the window's bottom edge.
-        const QPoint from(rest.left(), parentWidget()->window()->geometry().bottom() + 1);
-        setGeometry(QRect(from, rest.size()));
-        m_slide->stop();
-        m_slide->setStartValue(from);
-        m_slide->setEndValue(rest.topLeft());
-        m_slide->start();
-    } else {
+    if (!parentWidget()) {
         setGeometry(rest);
+        return;
     }
-    QDialog::showEvent(event);
+    // Slides up from the window's bottom edge.
+    const QPoint from(rest.left(), windowArea().bottom() + 1);
+    setGeometry(QRect(from, rest.size()));
+    m_slide->stop();
+    m_slide->setStartValue(from);
+    m_slide->setEndValue(rest.topLeft());
+    m_slide->start();
+}
+
+void TambahProdukPopup::windowChanged()
+{
+    if (m_slide->state() == QAbstractAnimation::Running)
+        m_slide->setEndValue(restingGeometry().topLeft());
+    else if (m_dragFrom < 0)
+        anchor();
 }
 
 bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
@@ -354,33 +358,7 @@ bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        if (m_slide->state() == QAbstractAnimation::Running)
-            m_slide->setEndValue(restingGeometry().topLeft());
-        else if (m_dragFrom < 0)
-            setGeometry(restingGeometry());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TambahProdukPopup::paintEvent(QPaintEvent *)
-{
-    // White with rounded top corners.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal r = 16;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
-    QPainterPath shape;
-    shape.moveTo(box.left(), box.bottom());
-    shape.lineTo(box.left(), box.top() + r);
-    shape.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-    shape.lineTo(box.right() - r, box.top());
-    shape.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-    shape.lineTo(box.right(), box.bottom());
-    shape.closeSubpath();
-    p.fillPath(shape, Qt::white);
-    p.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
-    p.drawPath(shape);
+    return BottomSheet::eventFilter(watched, event);
 }
 
 double TambahProdukPopup::parseJumlah() const

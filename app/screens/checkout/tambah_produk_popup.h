@@ -2,7 +2,7 @@
 
 #include "database/database.h"
 
-#include <QDialog>
+#include "widgets/bottom_sheet.h"
 #include <QVariant>
 
 class PenjualanController;
@@ -20,7 +20,7 @@ class QPushButton;
 // succeeds. A bottom sheet: frameless, rounded at the top, along the bottom
 // edge of the window, sliding up when shown; dragging its handle down
 // closes it without a change.
-class TambahProdukPopup : public QDialog {
+class TambahProdukPopup : public BottomSheet {
     Q_OBJECT
 
 public:
@@ -36,13 +36,14 @@ public:
     void simpan();
 
     // Where the sheet rests: along the bottom of the parent's window.
-    QRect restingGeometry() const;
+    QRect restingGeometry() const override;
     // Shown and done sliding up.
     bool isPresented() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    int maxWidth() const override;
+    void present() override;
+    void windowChanged() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -3,21 +3,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ReportSheet::ReportSheet(const QString &objectName, const QString &title, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : BottomSheet(parent)
 {
     setObjectName(objectName);
     setWindowTitle(title);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The corners above the rounded top show the window under the sheet.
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (parent)
-        parent->window()->installEventFilter(this);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(20, 10, 20, 16);
     col->setSpacing(8);
@@ -68,48 +63,13 @@ void ReportSheet::setTrailingText(const QString &text)
     m_trailing->setVisible(!text.isEmpty());
 }
 
-void ReportSheet::anchor()
+QRect ReportSheet::restingGeometry() const
 {
-    const QWidget *parent = parentWidget();
-    if (!parent)
-        return;
-    const QRect area = parent->window()->geometry();
-    const int width = std::min(area.width(), 720);
+    const QRect area = windowArea();
+    if (area.isEmpty())
+        return geometry();
     int height = m_pixels;
     if (height <= 0)
         height = int(area.height() * std::clamp(m_share, m_least, m_most));
-    height = std::min(height, area.height());
-    setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height);
-}
-
-void ReportSheet::showEvent(QShowEvent *event)
-{
-    anchor();
-    QDialog::showEvent(event);
-}
-
-bool ReportSheet::eventFilter(QObject *watched, QEvent *event)
-{
-    if (isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        anchor();
-    return QDialog::eventFilter(watched, event);
-}
-
-void ReportSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal r = 16;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
-    QPainterPath shape;
-    shape.moveTo(box.left(), box.bottom());
-    shape.lineTo(box.left(), box.top() + r);
-    shape.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-    shape.lineTo(box.right() - r, box.top());
-    shape.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-    shape.lineTo(box.right(), box.bottom());
-    shape.closeSubpath();
-    p.fillPath(shape, Qt::white);
-    p.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 1));
-    p.drawPath(shape);
+    return atBottom(std::min(area.width(), maxWidth()), std::min(height, area.height()));
 }

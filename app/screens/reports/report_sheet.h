@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "widgets/bottom_sheet.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -9,7 +9,7 @@ class QVBoxLayout;
 // rounded top corners, a drag handle, a bold title, an optional text at the
 // right of the title and the page's own content below. Its height is fixed in
 // pixels or a share of the window's height; it follows the window while open.
-class ReportSheet : public QDialog {
+class ReportSheet : public BottomSheet {
     Q_OBJECT
 
 public:
@@ -20,12 +20,7 @@ public:
     void setHeightShare(qreal share, qreal least, qreal most);
     void setTrailingText(const QString &text);
     QVBoxLayout *content() const { return m_content; }
-    void anchor();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QRect restingGeometry() const override;
 
 private:
     QVBoxLayout *m_content = nullptr;
