@@ -1,6 +1,7 @@
 #include "laporan_cabang_menu_page.h"
 
 #include "branch_reports/branch_report_data.h"
+#include "screens/reports/report_menu_card.h"
 #include "screens/shell/screen_catalog.h"
 #include "widgets/app_navigator.h"
 #include "widgets/icons.h"
@@ -128,32 +129,8 @@ LaporanCabangMenuPage::LaporanCabangMenuPage(const QVariantMap &cabang, QWidget 
 
 QWidget *LaporanCabangMenuPage::buildCard(const Entry &entry, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QStringLiteral("laporanCabang_") + entry.screen);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(64);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #e0e0e0; border-radius: "
-                                         "10px; text-align: left; } QPushButton:hover { background: #f5f8fc; }"));
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(12, 8, 12, 8);
-    auto *disc = new QLabel(button);
-    disc->setFixedSize(40, 40);
-    disc->setAlignment(Qt::AlignCenter);
-    QColor pale = LiveTheme::primary();
-    pale.setAlpha(30);
-    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(pale.name(QColor::HexArgb)));
-    disc->setPixmap(Icons::pixmap(entry.icon, LiveTheme::primary(), 22));
-    row->addWidget(disc);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(styled(entry.title, 1.0, true, button));
-    auto *s = new QLabel(entry.subtitle, button);
-    s->setStyleSheet(QStringLiteral("color: #616161;"));
-    texts->addWidget(s);
-    row->addLayout(texts, 1);
-    auto *chev = new QLabel(button);
-    chev->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), QColor(0x9e, 0x9e, 0x9e), 22));
-    row->addWidget(chev);
+    QPushButton *button = reportMenuCard(
+        QStringLiteral("laporanCabang_") + entry.screen, entry.icon, entry.title, entry.subtitle, parent);
     const QString screen = entry.screen;
     connect(button, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, screen] {
         if (AppNavigator *nav = AppNavigator::of(this))

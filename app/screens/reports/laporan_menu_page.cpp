@@ -1,6 +1,7 @@
 #include "laporan_menu_page.h"
 
 #include "checkout/checkout_prefs.h"
+#include "report_menu_card.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/permission_service.h"
 #include "widgets/app_navigator.h"
@@ -189,36 +190,8 @@ LaporanMenuPage::LaporanMenuPage(QWidget *parent)
 
 QWidget *LaporanMenuPage::buildCard(const Card &card, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QStringLiteral("laporanMenu_") + card.screen);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumHeight(64);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #e0e0e0; border-radius: "
-                                         "10px; text-align: left; } QPushButton:hover { background: #f5f8fc; }"));
-    auto *row = new QHBoxLayout(button);
-    row->setContentsMargins(12, 8, 12, 8);
-    auto *disc = new QLabel(button);
-    disc->setFixedSize(40, 40);
-    disc->setAlignment(Qt::AlignCenter);
-    QColor pale = LiveTheme::primary();
-    pale.setAlpha(30);
-    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(pale.name(QColor::HexArgb)));
-    disc->setPixmap(Icons::pixmap(card.icon, LiveTheme::primary(), 22));
-    row->addWidget(disc);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *t = new QLabel(card.title, button);
-    QFont bf = t->font();
-    bf.setBold(true);
-    t->setFont(bf);
-    auto *s = new QLabel(card.subtitle, button);
-    s->setStyleSheet(QStringLiteral("color: #616161;"));
-    texts->addWidget(t);
-    texts->addWidget(s);
-    row->addLayout(texts, 1);
-    auto *chev = new QLabel(button);
-    chev->setPixmap(Icons::pixmap(QStringLiteral("chevron_right"), QColor(0x9e, 0x9e, 0x9e), 22));
-    row->addWidget(chev);
+    QPushButton *button
+        = reportMenuCard(QStringLiteral("laporanMenu_") + card.screen, card.icon, card.title, card.subtitle, parent);
     const QString screen = card.screen;
     connect(button, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, screen] {
         if (AppNavigator *nav = AppNavigator::of(this))
