@@ -3,7 +3,21 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$ROOT/scripts/deps.sh"
-configure_and_build
+
+# --sanitize (or ZORVO_SANITIZE_RUN=1): AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build folder of its own; any finding stops the program that made it, so its test fails.
+if [ "${1:-}" = --sanitize ]; then
+  shift
+  ZORVO_SANITIZE_RUN=1
+fi
+if [ "${ZORVO_SANITIZE_RUN:-}" = 1 ]; then
+  BUILD_DIR="${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+  configure_and_build -DZORVO_SANITIZE="address;undefined"
+else
+  configure_and_build
+fi
 
 RUNTIME="$(mktemp -d)"
 chmod 700 "$RUNTIME"

@@ -1,4 +1,5 @@
 #include "checkout_fixture.h"
+#include "child_output.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -67,6 +68,7 @@ private slots:
             QThread::usleep(random.bounded(1000, 60000));
             child.kill(); // SIGKILL
             QVERIFY(child.waitForFinished());
+            ZT_VERIFY_NO_SANITIZER_REPORT(child.readAllStandardError());
 
             auto db = SqliteDatabase::open(path);
             QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

@@ -1,4 +1,5 @@
 // Starts the real program offscreen and reads its exit code and what it prints.
+#include "child_output.h"
 #include "test_env.h"
 #include "test_registry.h"
 
@@ -71,6 +72,7 @@ private slots:
     {
         QTemporaryDir home;
         const Run r = runProgram(programPath(), home.path());
+        ZT_VERIFY_NO_SANITIZER_REPORT(r.output.toUtf8());
         QVERIFY2(!r.crashed, qPrintable(r.output));
         QCOMPARE(r.exitCode, 0);
         const QString geometry = QStringLiteral("title=\"Zorvo Offline Pro\" x=10 y=10 width=1280 height=720");
@@ -124,6 +126,7 @@ private slots:
         }
         QTemporaryDir home;
         const Run r = runProgram(program, home.path());
+        ZT_VERIFY_NO_SANITIZER_REPORT(r.output.toUtf8());
         QVERIFY2(!r.crashed, qPrintable(r.output));
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.output.contains(QStringLiteral("zorvo_offline: ") + message), qPrintable(r.output));

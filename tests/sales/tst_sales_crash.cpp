@@ -1,3 +1,4 @@
+#include "child_output.h"
 #include "engines.h"
 #include "sales_fixture.h"
 #include "test_case.h"
@@ -135,6 +136,7 @@ private slots:
             QThread::usleep(random.bounded(1000, 40000));
             child.kill(); // SIGKILL
             QVERIFY(child.waitForFinished());
+            ZT_VERIFY_NO_SANITIZER_REPORT(child.readAllStandardError());
             const QList<qint64> ids = announcedIds(child);
             QVERIFY(!ids.isEmpty());
             announced += ids;
@@ -175,8 +177,12 @@ private slots:
         QVERIFY(a.waitForBytesWritten() && b.waitForBytesWritten());
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
-        QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
-        QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        const QByteArray errorsA = a.readAllStandardError();
+        const QByteArray errorsB = b.readAllStandardError();
+        ZT_VERIFY_NO_SANITIZER_REPORT(errorsA);
+        ZT_VERIFY_NO_SANITIZER_REPORT(errorsB);
+        QVERIFY2(a.exitCode() == 0, errorsA.constData());
+        QVERIFY2(b.exitCode() == 0, errorsB.constData());
         const QList<qint64> fromA = announcedIds(a);
         const QList<qint64> fromB = announcedIds(b);
         QCOMPARE(fromA.size(), 40);

@@ -1,3 +1,4 @@
+#include "child_output.h"
 #include "database/db_helper.h"
 #include "database/sqlite_database.h"
 #include "settings/backup_restore.h"
@@ -202,6 +203,7 @@ private slots:
             QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
             p.kill(); // SIGKILL
             QVERIFY(p.waitForFinished());
+            ZT_VERIFY_NO_SANITIZER_REPORT(p.readAllStandardError());
             const FileState st = inspect(DBHelper::databasePath());
             QCOMPARE(st.integrity, QStringLiteral("ok"));
             QVERIFY2(st.markers == QStringList { QStringLiteral("Marker A") }
