@@ -52,6 +52,9 @@ constexpr AddedColumn kAddedColumns[] = {
     { "penjualan", "kembalian_ke_tabungan" },
     { "retur", "jenis_kas" },
     { "users", "master_pin" },
+    { "biaya", "session_id" },
+    { "pembayaran_hutang", "session_id" },
+    { "retur", "session_id" },
 };
 
 // Drops the handle; refused while a unit of work still runs on it, since the

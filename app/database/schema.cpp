@@ -163,6 +163,8 @@ QList<Table> buildTables()
     index(t_penjualan, "idx_penjualan_status_tanggal_total", "status, tanggal, total");
     // The few sales with a rental fine, for the books.
     index(t_penjualan, "idx_penjualan_denda", "denda_sewa");
+    // A shift's takings: its own sales, then the unstamped ones of its window.
+    index(t_penjualan, "idx_penjualan_sesi", "session_id, tanggal");
     Table &t_penjualan_detail = add("penjualan_detail",
         {
             col("id_penjualan", T::Integer),
@@ -200,7 +202,7 @@ QList<Table> buildTables()
             col("catatan", T::Text),
         });
     index(t_penjualan_pembayaran, "idx_penjualan_pembayaran_penjualan", "id_penjualan");
-    add("pembayaran_hutang",
+    Table &t_pembayaran_hutang = add("pembayaran_hutang",
         {
             col("id_penjualan", T::Integer),
             col("tanggal", T::Text),
@@ -209,7 +211,11 @@ QList<Table> buildTables()
             // The sale that carried this payment of an older debt (NULL for a
             // payment of its own), so replacing that sale can take it back.
             col("id_penjualan_bayar", T::Integer),
+            // The cash shift that took the money (kas_sesi.id); NULL on rows
+            // of older versions, which count by their time.
+            col("session_id", T::Integer),
         });
+    index(t_pembayaran_hutang, "idx_pembayaran_hutang_sesi", "session_id, tanggal");
     add("jenis_kas",
         {
             unique(col("nama", T::Text)),
@@ -234,14 +240,17 @@ QList<Table> buildTables()
             col("saldo_akhir_aktual", T::Real, "0"),
             col("selisih", T::Real, "0"),
         });
-    add("biaya",
+    Table &t_biaya = add("biaya",
         {
             col("tanggal", T::Text),
             col("kategori", T::Text),
             col("deskripsi", T::Text),
             col("nominal", T::Integer),
             col("jenis_kas", T::Text, "'Kas'"),
+            // The shift that paid it: its date alone cannot tell.
+            col("session_id", T::Integer),
         });
+    index(t_biaya, "idx_biaya_sesi", "session_id, tanggal");
     Table &t_inventory = add("inventory",
         {
             ref(col("id_produk", T::Integer, "", NN), "produk"),
@@ -305,7 +314,7 @@ QList<Table> buildTables()
             ref(col("id_setoran", T::Integer, "", NN), "konsinyasi_setoran", true),
             ref(col("id_penjualan_detail", T::Integer, "", NN), "penjualan_detail"),
         });
-    add("retur",
+    Table &t_retur = add("retur",
         {
             col("jenis", T::Text, "", NN),
             unique(col("no_retur", T::Text, "", NN)),
@@ -315,7 +324,10 @@ QList<Table> buildTables()
             col("keterangan", T::Text),
             col("jenis_kas", T::Text, "'Kas'"),
             col("created_at", T::Text),
+            // The shift that paid or took the money.
+            col("session_id", T::Integer),
         });
+    index(t_retur, "idx_retur_sesi", "session_id, tanggal");
     add("retur_detail",
         {
             ref(col("id_retur", T::Integer, "", NN), "retur", true),
@@ -336,7 +348,7 @@ QList<Table> buildTables()
             col("saldo_tabungan", T::Real, "0"),
         });
     index(t_konsumen, "idx_konsumen_hp", "no_hp");
-    add("tabungan_mutasi",
+    Table &t_tabungan_mutasi = add("tabungan_mutasi",
         {
             col("id_konsumen", T::Integer, "", NN),
             col("tanggal", T::Text, "", NN),
@@ -350,6 +362,7 @@ QList<Table> buildTables()
             col("catatan", T::Text),
             col("created_by", T::Integer),
         });
+    index(t_tabungan_mutasi, "idx_tabungan_mutasi_sesi", "session_id, tanggal");
     Table &t_poin_in = add("poin_in",
         {
             ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),

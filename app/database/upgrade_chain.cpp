@@ -183,6 +183,7 @@ const QList<UpgradeChain::Step> &UpgradeChain::steps()
         // The rental and savings routines guard themselves.
         { 42, "42", Guard::OwnStatements, &C::step42 },
         { 43, "43", Guard::OwnStatements, &C::step43 },
+        { 44, "44", Guard::OwnStatements, &C::step44 },
     };
     return list;
 }
@@ -494,4 +495,25 @@ void UpgradeChain::step42()
 void UpgradeChain::step43()
 {
     DBHelper::ensureTabunganSchema(m_db);
+}
+
+void UpgradeChain::step44()
+{
+    // The cash shift that took each movement of money, with the index its
+    // figures read by; a table an older file lacks is left to the repair.
+    const struct {
+        const char *table, *index, *what;
+    } stamped[] = {
+        { "penjualan", "idx_penjualan_sesi", "indeks penjualan.session_id" },
+        { "biaya", "idx_biaya_sesi", "biaya.session_id" },
+        { "pembayaran_hutang", "idx_pembayaran_hutang_sesi", "pembayaran_hutang.session_id" },
+        { "retur", "idx_retur_sesi", "retur.session_id" },
+        { "tabungan_mutasi", "idx_tabungan_mutasi_sesi", "indeks tabungan_mutasi.session_id" },
+    };
+    for (const auto &s : stamped) {
+        attempt(s.what, [&] {
+            addMissing(m_db, s.table, { "session_id" });
+            createIndex(m_db, s.table, s.index);
+        });
+    }
 }

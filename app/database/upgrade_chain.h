@@ -76,6 +76,7 @@ private:
     void step40Second();
     void step42();
     void step43();
+    void step44();
 
     Database &m_db;
     AfterCommit &m_afterCommit;

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "repositories/base/shift_stamp.h"
 #include "services/audit_logger.h"
 #include "services/permission_service.h"
 
@@ -19,7 +20,14 @@ struct State {
 
 State &state()
 {
-    static State s;
+    static State s = [] {
+        // Money written on this device goes to the signed-in user's open shift.
+        ShiftStamp::setSignedInUser([]() -> std::optional<qint64> {
+            const std::optional<User> &user = state().user;
+            return user ? std::optional<qint64>(user->id) : std::nullopt;
+        });
+        return State {};
+    }();
     return s;
 }
 

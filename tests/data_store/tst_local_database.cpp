@@ -61,7 +61,7 @@ private slots:
         QVERIFY(!QFile::exists(DBHelper::databasePath()));
         SqliteDatabase &db = DBHelper::database();
         QVERIFY(QFile::exists(DBHelper::databasePath()));
-        QCOMPARE(db.userVersion(), 43);
+        QCOMPARE(db.userVersion(), schema::kVersion);
 
         QCOMPARE(
             count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT nama FROM kategori_produk WHERE id = 1")).toString(),
             QStringLiteral("Non Kategori"));
         QCOMPARE(count(*db, QStringLiteral("coa")), qint64(24));
-        QCOMPARE(db->userVersion(), 43);
+        QCOMPARE(db->userVersion(), schema::kVersion);
     }
 
     void emptyCoaIsSeededButPartialCoaIsNot()
@@ -219,7 +219,7 @@ private slots:
             raw->exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_default) VALUES ('Kas', 1)"));
         }
         auto db = DBHelper::openFile(path);
-        QCOMPARE(db->userVersion(), 43);
+        QCOMPARE(db->userVersion(), schema::kVersion);
         QCOMPARE(db->scalar(QStringLiteral("SELECT nama FROM produk WHERE id = 1")).toString(), QStringLiteral("Lama"));
         QVERIFY(db->columnsOf(QStringLiteral("produk")).contains(QStringLiteral("satuan_id")));
         QCOMPARE(count(*db, QStringLiteral("jenis_kas")), qint64(1));

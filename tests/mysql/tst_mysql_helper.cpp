@@ -268,6 +268,8 @@ private slots:
                                  << true << words("2-1004");
         QTest::newRow("return cash type") << words("retur.jenis_kas") << false << QStringList();
         QTest::newRow("master pin") << words("users.master_pin") << false << QStringList();
+        QTest::newRow("cash shift of each payment")
+            << words("biaya.session_id pembayaran_hutang.session_id retur.session_id") << false << QStringList();
         QTest::newRow("chart without the later accounts") << QStringList() << false << words("4-1004 2-1004");
     }
     void oldShapedDatabaseGainsMissingColumns()

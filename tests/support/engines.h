@@ -28,7 +28,7 @@ using EngineHandle = std::unique_ptr<Database, DropTestDatabase>;
 // A new, empty database on the test server with the full server schema;
 // dropped when the handle goes.
 EngineHandle freshMysqlDatabase();
-// A new local file at schema 43 in a temp folder of the current HOME.
+// A new local file at the current schema in a temp folder of the current HOME.
 EngineHandle freshSqliteDatabase();
 
 void addEngineColumn(); // QTest::addColumn<QString>("engine")

@@ -1,4 +1,5 @@
 #include "database/db_helper.h"
+#include "database/schema.h"
 #include "database/upgrade_chain.h"
 #include "formats/iso_date.h"
 #include "models/user.h"
@@ -79,7 +80,7 @@ private slots:
 
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         auto db = DBHelper::openFile(path);
-        QCOMPARE(db->userVersion(), 43);
+        QCOMPARE(db->userVersion(), schema::kVersion);
         QSettings settings;
         if (!migrates) {
             QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong(), usersBefore);
@@ -129,7 +130,7 @@ private slots:
         // Once the obstacle is gone the whole chain runs again, migration included.
         SqliteDatabase::open(path)->exec(QStringLiteral("DROP INDEX retur"));
         auto db = DBHelper::openFile(path);
-        QCOMPARE(db->userVersion(), 43);
+        QCOMPARE(db->userVersion(), schema::kVersion);
         const auto admin = adminUser(*db);
         QVERIFY(admin);
         QVERIFY(User::checkPin(QStringLiteral("4821"), admin->value(QStringLiteral("pin")).toString()));
@@ -151,7 +152,7 @@ private slots:
 
     // Fails each statement of the open in turn. A failure either ends the open
     // with the file, its rows and the old PIN exactly as they were, or is
-    // absorbed by a guard and the file opens at version 43; either way the
+    // absorbed by a guard and the file opens at the current version; either way the
     // shop keeps a way in: the old PIN, or the admin user made from it.
     void everyInjectedFailureLeavesOldFileOrFinishedOne()
     {
@@ -175,8 +176,8 @@ private slots:
             const qint64 start = db->statementCount();
             UpgradeChain::AfterCommit afterCommit;
             Transaction t(*db, true);
-            UpgradeChain(*db, afterCommit).run(version, 43);
-            db->setUserVersion(43);
+            UpgradeChain(*db, afterCommit).run(version, schema::kVersion);
+            db->setUserVersion(schema::kVersion);
             t.commit();
             inTransaction += db->statementCount() - start;
         }
@@ -198,7 +199,7 @@ private slots:
                     d.failStatementForTests(int(n));
                 });
                 opened = true;
-                QCOMPARE(db->userVersion(), 43);
+                QCOMPARE(db->userVersion(), schema::kVersion);
                 adminThere = adminUser(*db).has_value();
             } catch (const DbError &e) {
                 QVERIFY2(e.message().contains(QStringLiteral("Kegagalan uji")), qPrintable(e.message()));

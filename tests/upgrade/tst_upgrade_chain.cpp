@@ -59,6 +59,7 @@ private slots:
         QTest::newRow("v24") << "schema_v24.sql" << 24 << false;
         QTest::newRow("v40") << "schema_v40.sql" << 40 << false;
         QTest::newRow("v42") << "schema_v42.sql" << 42 << false;
+        QTest::newRow("v43") << "schema_v43.sql" << 43 << false;
     }
 
     void oldFilesReachFullSchemaWithRowsIntact()
@@ -77,7 +78,7 @@ private slots:
         }
 
         auto db = DBHelper::openFile(path);
-        QCOMPARE(db->userVersion(), 43);
+        QCOMPARE(db->userVersion(), schema::kVersion);
 
         // Every table and column of the current schema, files below 19 included.
         for (const schema::Table &t : schema::tables()) {
@@ -152,14 +153,20 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         const QStringList rental = names({ "produk.is_sewa", "penjualan.status_sewa", "penjualan_detail.durasi_sewa" });
         const QStringList savings = names({ "konsumen.saldo_tabungan", "penjualan.bayar_tabungan", "tabungan_mutasi" });
-        QTest::newRow("v40 runs 41, 42, 43")
+        const QStringList shifts
+            = names({ "biaya.session_id", "pembayaran_hutang.session_id", "retur.session_id", "#idx_penjualan_sesi",
+                "#idx_biaya_sesi", "#idx_pembayaran_hutang_sesi", "#idx_retur_sesi", "#idx_tabungan_mutasi_sesi" });
+        QTest::newRow("v40 runs 41 to 44")
             << "schema_v40.sql" << QStringList {} << 40
-            << names({ "cabang.sync_mode", "cabang.last_cloud_sync" }) + rental + savings
+            << names({ "cabang.sync_mode", "cabang.last_cloud_sync" }) + rental + savings + shifts
             << names({ "penjualan.is_synced", "retur.jenis_kas" });
-        QTest::newRow("v41 runs 42, 43") << "schema_v40.sql" << QStringList {} << 41 << rental + savings
-                                         << names({ "cabang.sync_mode", "cabang.pairing_code" });
-        QTest::newRow("v42 runs 43 only")
-            << "schema_v40.sql" << QStringList {} << 42 << savings << names({ "cabang.sync_mode" }) + rental;
+        QTest::newRow("v41 runs 42 to 44") << "schema_v40.sql" << QStringList {} << 41 << rental + savings + shifts
+                                           << names({ "cabang.sync_mode", "cabang.pairing_code" });
+        QTest::newRow("v42 runs 43, 44") << "schema_v40.sql" << QStringList {} << 42 << savings + shifts
+                                         << names({ "cabang.sync_mode" }) + rental;
+        // The repair, not a step, adds what later releases put in unversioned.
+        QTest::newRow("v43 runs 44 only")
+            << "schema_v43.sql" << QStringList {} << 43 << shifts << names({ "pembayaran_hutang.id_penjualan_bayar" });
         // Step 41 and the first step 40 meet tables that come later in the
         // chain; step 36 stops at `pembelian`.
         QTest::newRow("v1 leaves gaps for the repair")
@@ -204,7 +211,7 @@ private slots:
         UpgradeChain::AfterCommit afterCommit;
         {
             Transaction t(*db, true);
-            UpgradeChain(*db, afterCommit).run(version, 43);
+            UpgradeChain(*db, afterCommit).run(version, schema::kVersion);
             t.commit();
         }
         for (const QString &entry : present)
@@ -284,7 +291,7 @@ private slots:
         QCOMPARE(ut::fileDump(path), before);
 
         auto db = DBHelper::openFile(path);
-        QCOMPARE(db->userVersion(), 43);
+        QCOMPARE(db->userVersion(), schema::kVersion);
         QVERIFY(db->tableExists(QStringLiteral("satuan_produk")));
     }
 };

@@ -1,6 +1,7 @@
 #include "ledgers.h"
 
 #include "money.h"
+#include "shift_stamp.h"
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
@@ -60,11 +61,10 @@ void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QS
     const QVariant &paidWith)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
-    d.exec(
-        QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, id_penjualan_bayar) "
-                       "VALUES (?, ?, ?, ?, ?)"),
+    d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, "
+                          "id_penjualan_bayar, session_id) VALUES (?, ?, ?, ?, ?, ?)"),
         { idPenjualan, tanggal, jumlah, jenisKas,
-            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)) });
+            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)), ShiftStamp::of(d) });
 }
 
 void DebtLedger::reversePaidWith(Database &d, qint64 idPenjualanPembayar)
@@ -165,7 +165,7 @@ SavingsLedger::Balance SavingsLedger::apply(Database &d, Move m, bool out, const
             { key("saldo_sesudah"), b.after },
             { key("jenis_kas"), m.jenisKas },
             { key("id_penjualan"), m.idPenjualan },
-            { key("session_id"), m.sessionId },
+            { key("session_id"), ShiftStamp::of(d, m.sessionId) },
             { key("catatan"), m.catatan },
             { key("created_by"), m.createdBy },
         });

@@ -1,6 +1,7 @@
 #include "sql_biaya_repository.h"
 
 #include "repositories/base/journal_reversal.h"
+#include "repositories/base/shift_stamp.h"
 
 SqlBiayaRepository::SqlBiayaRepository(DatabaseSource source)
     : m_source(std::move(source))
@@ -16,7 +17,11 @@ RowTable SqlBiayaRepository::getBiaya(const QString &date)
 
 qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
 {
-    return m_source().insert(QStringLiteral("biaya"), row);
+    Database &d = m_source();
+    // An expense carries a date only: the shift that paid it is stamped on it.
+    QVariantMap stamped = row;
+    stamped.insert(QStringLiteral("session_id"), ShiftStamp::of(d, row.value(QStringLiteral("session_id"))));
+    return d.insert(QStringLiteral("biaya"), stamped);
 }
 
 void SqlBiayaRepository::deleteBiaya(qint64 id)

@@ -15,33 +15,29 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-// The sales of a shift: those stamped with it, and those stamped with no
-// shift at all that fall inside its time window. A sale of another shift made
-// in the same window belongs to that shift only.
-const char *const kSaleOfShift = "(p.session_id = ? OR (p.session_id IS NULL AND p.tanggal >= ? AND p.tanggal <= ?))";
+// Every movement of money belongs to the one shift stamped on it. Rows
+// stamped with no shift (written before shifts were stamped, or with no shift
+// open) count by their time instead: those inside the shift's window.
+QString ofShift(const char *alias)
+{
+    const QString a = QString::fromLatin1(alias) + u'.';
+    return u'(' + a + QStringLiteral("session_id = ? OR (") + a + QStringLiteral("session_id IS NULL AND ") + a
+        + QStringLiteral("tanggal >= ? AND ") + a + QStringLiteral("tanggal <= ?))");
+}
 
-// What a sale took at the till: its bayar without the payments made on it
-// later (instalments, the rest of a rental at its return), which count as
-// "Bayar Hutang" on the day they were taken.
-const char *const kPaidAtSale = "(p.bayar - COALESCE(h.later, 0))";
+// Expenses carry a date without a time: an unstamped one counts on the days
+// of the shift; a full timestamp is held against the window itself.
+const char *const kExpenseOfShift
+    = "(b.session_id = ? OR (b.session_id IS NULL AND ((LENGTH(b.tanggal) <= 10 AND b.tanggal >= ? AND "
+      "b.tanggal <= ?) OR (LENGTH(b.tanggal) > 10 AND b.tanggal >= ? AND b.tanggal <= ?))))";
+
+// What a sale put in the drawer at the till: its bayar without the payments
+// made on it later (instalments, the rest of a rental at its return), which
+// count as "Bayar Hutang" when they were taken, and without the part paid
+// from the customer's savings, which no drawer received.
+const char *const kCashAtSale = "(p.bayar - COALESCE(h.later, 0) - COALESCE(p.bayar_tabungan, 0))";
 const char *const kLaterPayments = " LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
                                    "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = p.id ";
-
-// Expenses carry a date without a time; they count on the days of the shift.
-// Full timestamps are held against the window itself.
-const char *const kExpenseInWindow = "((LENGTH(tanggal) <= 10 AND tanggal >= ? AND tanggal <= ?) "
-                                     "OR (LENGTH(tanggal) > 10 AND tanggal >= ? AND tanggal <= ?))";
-
-QString kasName(const QVariant &v)
-{
-    return v.isNull() ? QStringLiteral("Kas") : v.toString();
-}
-
-void addTo(QVariantMap &map, const QVariant &kas, double amount)
-{
-    const QString name = kasName(kas);
-    map.insert(name, map.value(name, 0.0).toDouble() + amount);
-}
 
 QVariantMap movement(const char *tipe, const QVariant &referensi, const QVariant &tanggal, const QVariant &jenisKas,
     double masuk, double keluar, const QVariant &keterangan)
@@ -55,6 +51,86 @@ QVariantMap movement(const char *tipe, const QVariant &referensi, const QVariant
         { key("keluar"), keluar },
         { key("keterangan"), keterangan },
     };
+}
+
+// One movement of the shift and whether it moves its cash type's figure (a
+// return of another kind is listed but moves nothing).
+struct Movement {
+    QVariantMap row;
+    bool counts = true;
+};
+
+// The one rule of a shift's money, behind both its expected balances and its
+// movement list: sales paid to one cash type, split-payment parts, debt
+// payments, expenses, returns and savings movements taken in cash.
+QList<Movement> movementsOf(Database &d, qint64 id, const QString &start, const QString &end)
+{
+    QList<Movement> list;
+    const QVariantList window { id, start, end };
+    const auto add = [&list](QVariantMap row, bool counts = true) { list.append({ std::move(row), counts }); };
+
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kCashAtSale)
+                + QStringLiteral(" AS tunai, p.nama FROM penjualan p") + QLatin1String(kLaterPayments)
+                + QStringLiteral(
+                    "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
+                + ofShift("p"),
+            window))
+        add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
+            numberOr(r.value(key("tunai")), 0), 0, r.value(key("nama"))));
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, pp.jenis_kas, pp.nominal, p.nama "
+                               "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
+                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
+                + ofShift("p") + QStringLiteral(" ORDER BY pp.id"),
+            window))
+        add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
+            numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama"))));
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT b.tanggal, b.jenis_kas, b.nominal, b.deskripsi, b.kategori FROM biaya b WHERE ")
+                + QLatin1String(kExpenseOfShift),
+            { id, start.left(10), end.left(10), start, end }))
+        add(movement("Biaya", r.value(key("deskripsi")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
+            numberOr(r.value(key("nominal")), 0), r.value(key("kategori"))));
+    for (const Row &r : d.query(
+             QStringLiteral("SELECT h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang h WHERE ") + ofShift("h"),
+             window))
+        add(movement("Bayar Hutang", QStringLiteral(""), r.value(key("tanggal")), r.value(key("jenis_kas")),
+            numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang")));
+    for (const Row &r : d.query(QStringLiteral("SELECT r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, r.no_retur, "
+                                               "r.keterangan FROM retur r WHERE ")
+                 + ofShift("r"),
+             window)) {
+        const QString jenis = r.value(key("jenis")).toString();
+        const double total = numberOr(r.value(key("total_nominal")), 0);
+        if (jenis == QLatin1String("JUAL"))
+            add(movement("Retur Jual", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
+                total, r.value(key("keterangan"))));
+        else
+            add(movement("Retur Beli", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
+                    jenis == QLatin1String("BELI") ? total : 0, 0, r.value(key("keterangan"))),
+                jenis == QLatin1String("BELI"));
+    }
+    // Savings paid in or out over the counter, and change left as savings,
+    // which stays in the drawer. Savings spent on a sale move no cash; the
+    // change of a split payment is already in its parts.
+    for (const Row &r : d.query(QStringLiteral("SELECT t.tanggal, t.jenis_kas, t.jenis, t.nominal, t.catatan, k.nama "
+                                               "FROM tabungan_mutasi t LEFT JOIN konsumen k ON k.id = t.id_konsumen "
+                                               "WHERE t.jenis IN ('SETOR', 'TARIK', 'KEMBALIAN') "
+                                               "AND (t.jenis_kas IS NULL OR t.jenis_kas <> 'Split') AND ")
+                 + ofShift("t") + QStringLiteral(" ORDER BY t.id"),
+             window)) {
+        const QString jenis = r.value(key("jenis")).toString();
+        const double nominal = numberOr(r.value(key("nominal")), 0);
+        const char *tipe = jenis == QLatin1String("SETOR") ? "Setor Tabungan"
+            : jenis == QLatin1String("TARIK")              ? "Tarik Tabungan"
+                                                           : "Kembalian ke Tabungan";
+        const QString catatan = textOr(r.value(key("catatan")), QString());
+        const bool out = jenis == QLatin1String("TARIK");
+        add(movement(tipe, catatan.isEmpty() ? QString::fromLatin1(tipe) : catatan, r.value(key("tanggal")),
+            r.value(key("jenis_kas")), out ? 0 : nominal, out ? nominal : 0, r.value(key("nama"))));
+    }
+    return list;
 }
 
 } // namespace
@@ -145,43 +221,16 @@ void SqlKasSesiRepository::closeSession(
 
 QVariantMap SqlKasSesiRepository::calculateExpectedBalances(qint64 id, const QString &waktuBuka)
 {
-    Database &d = m_dao.database();
-    const QString start = waktuBuka;
-    const QString end = IsoDate::now();
-    const QVariantList sale { id, start, end };
     QVariantMap map;
-
-    for (const Row &r : d.query(QStringLiteral("SELECT p.jenis_kas, SUM(") + QLatin1String(kPaidAtSale)
-                 + QStringLiteral(") AS total FROM penjualan p") + QLatin1String(kLaterPayments)
-                 + QStringLiteral(
-                     "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
-                 + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY p.jenis_kas"),
-             sale))
-        addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT pp.jenis_kas, SUM(pp.nominal) AS total FROM penjualan_pembayaran pp "
-                               "JOIN penjualan p ON p.id = pp.id_penjualan "
-                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                + QLatin1String(kSaleOfShift) + QStringLiteral(" GROUP BY pp.jenis_kas"),
-            sale))
-        addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
-    for (const Row &r : d.query(QStringLiteral("SELECT jenis_kas, SUM(jumlah) AS total FROM pembayaran_hutang "
-                                               "WHERE tanggal >= ? AND tanggal <= ? GROUP BY jenis_kas"),
-             { start, end }))
-        addTo(map, r.value(key("jenis_kas")), numberOr(r.value(key("total")), 0));
-    for (const Row &r : d.query(QStringLiteral("SELECT jenis_kas, SUM(nominal) AS total FROM biaya WHERE ")
-                 + QLatin1String(kExpenseInWindow) + QStringLiteral(" GROUP BY jenis_kas"),
-             { start.left(10), end.left(10), start, end }))
-        addTo(map, r.value(key("jenis_kas")), -numberOr(r.value(key("total")), 0));
-    for (const Row &r : d.query(QStringLiteral("SELECT jenis_kas, jenis, SUM(total_nominal) AS total FROM retur "
-                                               "WHERE tanggal >= ? AND tanggal <= ? GROUP BY jenis_kas, jenis"),
-             { start, end })) {
-        const QString jenis = r.value(key("jenis")).toString();
-        const double total = numberOr(r.value(key("total")), 0);
-        if (jenis == QLatin1String("JUAL"))
-            addTo(map, r.value(key("jenis_kas")), -total);
-        else if (jenis == QLatin1String("BELI"))
-            addTo(map, r.value(key("jenis_kas")), total);
+    for (const Movement &m : movementsOf(m_dao.database(), id, waktuBuka, IsoDate::now())) {
+        if (!m.counts)
+            continue;
+        // A movement without a cash type is the drawer's ("Kas").
+        const QVariant kas = m.row.value(key("jenis_kas"));
+        const QString name = kas.isNull() ? QStringLiteral("Kas") : kas.toString();
+        map.insert(name,
+            map.value(name, 0.0).toDouble() + m.row.value(key("masuk")).toDouble()
+                - m.row.value(key("keluar")).toDouble());
     }
     return map;
 }
@@ -192,52 +241,9 @@ QList<QVariantMap> SqlKasSesiRepository::getSessionTransactions(qint64 id)
     const auto session = m_dao.getSessionById(id);
     if (!session)
         return list;
-    Database &d = m_dao.database();
-    const QString start = session->waktuBuka;
-    const QString end = session->waktuTutup.value_or(IsoDate::now());
-    const QVariantList sale { id, start, end };
-
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kPaidAtSale)
-                + QStringLiteral(" AS bayar, p.nama FROM penjualan p") + QLatin1String(kLaterPayments)
-                + QStringLiteral(
-                    "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
-                + QLatin1String(kSaleOfShift),
-            sale))
-        list << movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-            numberOr(r.value(key("bayar")), 0), 0, r.value(key("nama")));
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, pp.jenis_kas, pp.nominal, p.nama "
-                               "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
-                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                + QLatin1String(kSaleOfShift) + QStringLiteral(" ORDER BY pp.id"),
-            sale))
-        list << movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-            numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama")));
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT tanggal, jenis_kas, nominal, deskripsi, kategori FROM biaya WHERE ")
-                + QLatin1String(kExpenseInWindow),
-            { start.left(10), end.left(10), start, end }))
-        list << movement("Biaya", r.value(key("deskripsi")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
-            numberOr(r.value(key("nominal")), 0), r.value(key("kategori")));
-    for (const Row &r : d.query(QStringLiteral("SELECT tanggal, jenis_kas, jumlah FROM pembayaran_hutang "
-                                               "WHERE tanggal >= ? AND tanggal <= ?"),
-             { start, end }))
-        list << movement("Bayar Hutang", QStringLiteral(""), r.value(key("tanggal")), r.value(key("jenis_kas")),
-            numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang"));
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT tanggal, jenis_kas, jenis, total_nominal, no_retur, keterangan FROM retur "
-                               "WHERE tanggal >= ? AND tanggal <= ?"),
-            { start, end })) {
-        const QString jenis = r.value(key("jenis")).toString();
-        const double total = numberOr(r.value(key("total_nominal")), 0);
-        if (jenis == QLatin1String("JUAL"))
-            list << movement("Retur Jual", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                0, total, r.value(key("keterangan")));
-        else
-            list << movement("Retur Beli", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                jenis == QLatin1String("BELI") ? total : 0, 0, r.value(key("keterangan")));
-    }
+    for (Movement &m :
+        movementsOf(m_dao.database(), id, session->waktuBuka, session->waktuTutup.value_or(IsoDate::now())))
+        list.append(std::move(m.row));
     std::stable_sort(list.begin(), list.end(), [](const QVariantMap &a, const QVariantMap &b) {
         return a.value(QStringLiteral("tanggal")).toString() < b.value(QStringLiteral("tanggal")).toString();
     });

@@ -4,6 +4,7 @@
 #include "repositories/dao/period_bounds.h"
 #include "repositories/dao/report_query.h"
 #include "repository_support.h"
+#include "shift_stamp.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
             { QStringLiteral("deskripsi"), description },
             { QStringLiteral("nominal"), r.totalSetoran },
             { QStringLiteral("jenis_kas"), r.jenisKas },
+            { QStringLiteral("session_id"), ShiftStamp::of(d) },
         });
     t.commit();
     return id;

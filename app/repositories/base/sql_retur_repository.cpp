@@ -4,6 +4,7 @@
 #include "formats/iso_date.h"
 #include "ledgers.h"
 #include "repository_support.h"
+#include "shift_stamp.h"
 
 #include <QSet>
 
@@ -136,6 +137,7 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
     h.insert(QStringLiteral("created_at"), IsoDate::now());
     if (h.value(QStringLiteral("jenis_kas")).isNull())
         h.insert(QStringLiteral("jenis_kas"), QStringLiteral("Kas"));
+    h.insert(QStringLiteral("session_id"), ShiftStamp::of(d, h.value(QStringLiteral("session_id"))));
     const qint64 idRetur = d.insert(QStringLiteral("retur"), h);
     const QString noRetur = h.value(QStringLiteral("no_retur")).toString();
     const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();

@@ -3,6 +3,7 @@
 
 #include "ledgers.h"
 #include "money.h"
+#include "shift_stamp.h"
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
@@ -214,7 +215,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
             { key("catatan_nota"), noteText },
             { key("jenis_kas"), chosenKas(in.jenisKas, [&] { return resolveJenisKas(d, QString()); }) },
             { key("status"), QStringLiteral("completed") },
-            { key("session_id"), QVariant() },
+            { key("session_id"), ShiftStamp::of(d) },
             { key("is_transaksi_sewa"), 1 },
             { key("waktu_ambil_sewa"), oldReturn.isNull() ? QVariant(now) : oldReturn },
             { key("waktu_kembali_rencana"), newReturn },
