@@ -1,4 +1,5 @@
 #include "checkout_fixture.h"
+#include "nav_host.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -8,7 +9,6 @@
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "services/permission_service.h"
-#include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
 
@@ -17,50 +17,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTest>
 
 using namespace till;
 
 namespace {
-
-// A window with a page stack, as the shell and the rentals board give the
-// sales screen: a second sales screen can be pushed over the first.
-class StackHost : public QWidget, public AppNavigator {
-public:
-    StackHost()
-        : m_stack(new QStackedLayout(this))
-    {
-        resize(1280, 720);
-    }
-    const AppConfig &config() const override { return m_config; }
-    AppRegistry *registry() const override { return nullptr; }
-    QWidget *createRoute(const QString &, QWidget *) const override { return nullptr; }
-    bool pushNamed(const QString &) override { return false; }
-    void push(QWidget *screen) override
-    {
-        m_stack->addWidget(screen);
-        m_stack->setCurrentWidget(screen);
-    }
-    bool pushReplacementNamed(const QString &) override { return false; }
-    bool pushNamedAndRemoveAll(const QString &) override { return false; }
-    bool pop() override
-    {
-        if (m_stack->count() < 2)
-            return false;
-        QWidget *top = m_stack->currentWidget();
-        m_stack->removeWidget(top);
-        top->hide();
-        top->deleteLater();
-        m_stack->setCurrentIndex(m_stack->count() - 1);
-        return true;
-    }
-    QWidget *currentScreen() const override { return m_stack->currentWidget(); }
-
-private:
-    QStackedLayout *m_stack;
-    AppConfig m_config;
-};
 
 // A receipt printer that writes its name into a shared log.
 class NamedPrinter : public ReceiptPrinter {
@@ -78,10 +39,11 @@ private:
     QString m_name;
 };
 
-PenjualanLandscapePage *salesScreen(Till &t, StackHost &host, QStringList &log, const QString &printer)
+PenjualanLandscapePage *salesScreen(Till &t, NavHost &host, QStringList &log, const QString &printer)
 {
     auto *page = new PenjualanLandscapePage(*t.c);
     page->setReceiptPrinter(std::make_unique<NamedPrinter>(log, printer));
+    host.resize(1280, 720);
     host.push(page);
     host.show();
     zt::ui::waitUntil([&] { return !t.c->isLoading(); });
@@ -133,7 +95,7 @@ private slots:
         t.start();
         QVERIFY(t.c->canReload()); // granted to the cashier by default
         QCOMPARE(t.c->canVoid(), allowed);
-        StackHost host;
+        NavHost host;
         QStringList log;
         PenjualanLandscapePage *page = salesScreen(t, host, log, QStringLiteral("kasir"));
         QCOMPARE(zt::ui::need<QWidget>(page, "reloadButton")->isVisible(), allowed);
@@ -159,7 +121,7 @@ private slots:
         setPref(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
         const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 10, 12500);
         t.start();
-        StackHost host;
+        NavHost host;
         QStringList printed;
         PenjualanLandscapePage *first = salesScreen(t, host, printed, QStringLiteral("first"));
         QPointer<PenjualanLandscapePage> second = salesScreen(t, host, printed, QStringLiteral("second"));
@@ -198,7 +160,7 @@ private slots:
         Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
         const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 10, 12500);
         t.start();
-        StackHost host;
+        NavHost host;
         QStringList printed;
         PenjualanLandscapePage *page = salesScreen(t, host, printed, QStringLiteral("kasir"));
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
@@ -232,7 +194,7 @@ private slots:
         }
         t.addProduct(QStringLiteral("Kopi"), 10, 12500);
         t.start();
-        StackHost host;
+        NavHost host;
         QStringList printed;
         PenjualanLandscapePage *page = salesScreen(t, host, printed, QStringLiteral("kasir"));
         auto *area = zt::ui::need<QScrollArea>(page, "kategoriChips");
