@@ -5,13 +5,17 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include "checkout/produk_grid_model.h"
 #include "screens/billpay/ppob_pages.h"
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
+#include "screens/checkout/produk_tile_delegate.h"
+#include "screens/checkout/tambah_produk_popup.h"
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
 
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -212,6 +216,45 @@ private slots:
         QVERIFY(lastRect.right() < viewport->width());
         QVERIFY(area->horizontalScrollBar()->geometry().top() >= viewport->geometry().bottom());
         zt::saveScreenshot(page, QStringLiteral("sales_many_categories"));
+    }
+
+    // Events that are not the mouse's reach the grid's viewport and the
+    // popup's grab handle (a child put on the handle, the viewport's last
+    // events while the grid is destroyed): neither is read as a mouse event
+    // nor touches a view being torn down (sanitizer builds report either).
+    void foreignEventsOnTilesAndHandle()
+    {
+        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 10, 12500);
+        t.start();
+        {
+            auto *view = new QListView;
+            ProdukGridModel model(*t.c);
+            view->setModel(&model);
+            view->setItemDelegate(new ProdukTileDelegate(view));
+            view->resize(400, 300);
+            view->show();
+            QTest::mouseMove(view->viewport(), QPoint(20, 20));
+            new QWidget(view->viewport());
+            zt::ui::settle();
+            delete view;
+        }
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        auto *popup = new TambahProdukPopup(*t.c, t.product(kopi), -1, &window);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        popup->open();
+        zt::ui::settle();
+        QWidget *handle = zt::ui::need(popup, "popupGrabHandle");
+        new QWidget(handle);
+        QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(10, 5));
+        QTest::mouseMove(handle, QPoint(10, 9));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 9));
+        zt::ui::settle();
+        QVERIFY(popup->isVisible()); // a short drag keeps it open
+        popup->reject();
+        zt::ui::settle();
     }
 };
 
