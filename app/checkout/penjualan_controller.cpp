@@ -168,6 +168,13 @@ bool PenjualanController::isDigital(const Row &line)
     return isInteger(v) && v.toLongLong() == 1;
 }
 
+bool PenjualanController::isProduk(const Row &row)
+{
+    // A stored product has a positive id, a digital row a negative one.
+    const QVariant id = row.value(key("id"));
+    return !id.isNull() && id.isValid() && intOr(id, 0) != 0;
+}
+
 int PenjualanController::findMergeLine(qint64 id) const
 {
     for (int i = 0; i < m_keranjang.size(); ++i) {
@@ -183,6 +190,11 @@ int PenjualanController::findMergeLine(qint64 id) const
 bool PenjualanController::tambahAtauEditProduk(const Row &produk, const TambahArgs &a)
 {
     const bool editing = a.existingIndex >= 0 && a.existingIndex < m_keranjang.size();
+    if (!editing && !isProduk(produk)) {
+        // A line without a product could never be stored.
+        emit notice(Notice::Error, QStringLiteral("Produk tidak ditemukan. Pilih ulang produknya."));
+        return false;
+    }
     if (editing && isPromoRewardItem(m_keranjang[a.existingIndex])) {
         emit notice(Notice::Error, QStringLiteral("Baris hadiah promo tidak dapat diedit manual"));
         return false;

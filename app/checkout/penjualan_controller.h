@@ -58,9 +58,11 @@ public:
 
     // The receipt print after a save; none: nothing prints.
     void setReceiptPrinter(ReceiptPrinter *printer) { m_printer = printer; }
+    ReceiptPrinter *receiptPrinter() const { return m_printer; }
     // Orders the digital lines during a save; none: a sale holding a digital
     // line not yet ordered is refused.
     void setDigitalOrderRunner(DigitalOrderRunner *runner) { m_orderRunner = runner; }
+    DigitalOrderRunner *digitalOrderRunner() const { return m_orderRunner; }
     // The bill-payment client the digital catalogue is read from; none: the
     // catalogue stays as it is.
     void setPpobApi(billpay::PpobApiService *api) { m_ppobApi = api; }
@@ -103,6 +105,9 @@ public:
     void handleProductTap(const Row &row);
     static bool isPromoRewardItem(const Row &line);
     static bool isDigital(const Row &line);
+    // A row that names a product the till can sell: it has an id (negative
+    // for a digital item).
+    static bool isProduk(const Row &row);
     // Adds the line the digital-item dialog hands back, quantity 1 at its
     // chosen price.
     bool tambahProdukDigital(const Row &line);
@@ -330,6 +335,7 @@ private:
     int positionOfBarcode(const QString &barcode) const;
     int positionOfId(qint64 id) const;
     void fillProdukCache();
+    Row tableRow(qsizetype r) const;
     void fillJenisKas();
     Row digitalRow(const Row &voucher) const;
     void runSearchListener();
@@ -362,10 +368,13 @@ private:
     QStringList m_allNamaLower, m_allBarcodeLower;
     QList<qint64> m_allKategori;
     QList<int> m_allToCache; // index in m_allRows -> cache position, -1 when not in the category
+    QList<int> m_cacheToAll; // cache position -> index in m_allRows
     QHash<QString, int> m_byBarcode; // -> index in m_allRows, first wins
     QHash<qint64, int> m_byId; // -> index in m_allRows
     Rows m_hasilDigital;
-    QList<int> m_hasilProduk; // cache positions
+    // Indexes in m_allRows: a product, not a position in the category's
+    // cache, which a change of category rebuilds.
+    QList<int> m_hasilProduk;
     Rows m_daftarKategori;
     std::optional<qint64> m_kategoriFilter;
     Rows m_ppobVoucher;

@@ -375,6 +375,7 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     double change = 0;
     double changeToSavings = 0;
     Rows receiptCopy;
+    Row header; // as stored: the receipt's rental texts come from it
     try {
         if (oldDebt > 0) {
             // The debt may have been paid elsewhere since the phone was typed.
@@ -440,6 +441,7 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
         sale.hutangLamaNoHp = who.noHp;
         sale.hutangLamaJumlah = oldDebt;
         receiptCopy = m_keranjang;
+        header = h;
 
         const bool movesSavings = !who.guest && (savingsUsed > 0 || changeToSavings > 0);
         std::optional<qint64> savingsCustomer;
@@ -539,6 +541,13 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
         s.jenisKas = jenisKas;
         s.diskonFaktur = t.diskonFaktur;
         s.isTransaksiSewa = sewa;
+        if (sewa) {
+            s.waktuAmbilSewa = header.value(key("waktu_ambil_sewa"));
+            s.waktuKembaliRencana = header.value(key("waktu_kembali_rencana"));
+            s.jenisJaminan = header.value(key("jenis_jaminan"));
+            s.detailJaminan = header.value(key("detail_jaminan"));
+            s.statusSewa = header.value(key("status_sewa"));
+        }
         s.bayarTabungan = savingsUsed;
         s.kembalianKeTabungan = changeToSavings;
         s.sisaSaldoTabungan = sisaSaldo;
@@ -659,7 +668,15 @@ void PenjualanController::clearPpobCache()
 {
     m_ppobVoucher.clear();
     m_hasilDigital.clear();
-    emit changed();
+    // A digital line can no longer be ordered once the shop signed out.
+    const qsizetype before = m_keranjang.size();
+    m_keranjang.removeIf([](const Row &line) { return isDigital(line); });
+    if (m_keranjang.size() != before) {
+        if (m_keranjang.isEmpty())
+            m_promoDitolak.clear();
+        cekPromo();
+    }
+    hitungTotal();
 }
 
 // ---- held bills -------------------------------------------------------------

@@ -173,16 +173,22 @@ void PenjualanController::refreshStokProduk()
     emit changed();
 }
 
-Row PenjualanController::produkAt(int index) const
+Row PenjualanController::tableRow(qsizetype r) const
 {
     Row row;
-    if (index < 0 || index >= m_cache.size())
+    if (r < 0 || r >= m_produk.rowCount())
         return row;
-    const qsizetype r = m_cache[index];
     const QStringList &columns = m_produk.columns();
     for (int c = 0; c < columns.size(); ++c)
         row.insert(columns[c], m_produk.cell(r, c));
     return row;
+}
+
+Row PenjualanController::produkAt(int index) const
+{
+    if (index < 0 || index >= m_cache.size())
+        return {};
+    return tableRow(m_cache[index]);
 }
 
 std::optional<Row> PenjualanController::produkById(qint64 id) const
@@ -197,7 +203,8 @@ Row PenjualanController::hasilPencarianAt(int index) const
 {
     if (index < m_hasilDigital.size())
         return m_hasilDigital[index];
-    return produkAt(m_hasilProduk.value(index - int(m_hasilDigital.size()), -1));
+    const int product = m_hasilProduk.value(index - int(m_hasilDigital.size()), -1);
+    return product < 0 || product >= m_allRows.size() ? Row {} : tableRow(m_allRows[product]);
 }
 
 Rows PenjualanController::hasilPencarian() const
@@ -246,11 +253,16 @@ void PenjualanController::rebuildSearchIndex()
             m_byId.insert(id, index);
     }
     applyKategoriFilter();
+    // The results named products of the old load: find them again.
+    m_hasilProduk.clear();
+    if (!m_search.isEmpty())
+        cariProduk();
 }
 
 void PenjualanController::applyKategoriFilter()
 {
     m_cache.clear();
+    m_cacheToAll.clear();
     m_namaLower.clear();
     m_barcodeLower.clear();
     m_allToCache.fill(-1, m_allRows.size());
@@ -261,6 +273,7 @@ void PenjualanController::applyKategoriFilter()
             continue;
         m_allToCache[i] = int(m_cache.size());
         m_cache.append(m_allRows[i]);
+        m_cacheToAll.append(int(i));
         m_namaLower.append(m_allNamaLower[i]);
         m_barcodeLower.append(m_allBarcodeLower[i]);
     }
@@ -365,6 +378,9 @@ void PenjualanController::setKategoriFilter(std::optional<qint64> idKategori)
 {
     m_kategoriFilter = idKategori;
     applyKategoriFilter();
+    // A search already typed now answers for the text within the new chip.
+    if (!m_search.isEmpty())
+        cariProduk();
     emit changed();
 }
 
@@ -434,12 +450,12 @@ void PenjualanController::cariProduk()
             }
             for (int i = 0; i < m_namaLower.size(); ++i) {
                 if (m_namaLower[i].contains(q))
-                    m_hasilProduk.append(i);
+                    m_hasilProduk.append(m_cacheToAll[i]);
             }
         } else {
             for (int i = 0; i < m_barcodeLower.size(); ++i) {
                 if (m_barcodeLower[i].contains(q))
-                    m_hasilProduk.append(i);
+                    m_hasilProduk.append(m_cacheToAll[i]);
             }
         }
     }
@@ -480,6 +496,10 @@ void PenjualanController::handleProductTap(const Row &row)
     }
     if (tappedDigital) {
         emit ppobDialogRequested(row);
+        return;
+    }
+    if (!isProduk(row)) {
+        emit notice(Notice::Error, QStringLiteral("Produk tidak ditemukan. Pilih ulang produknya."));
         return;
     }
     Row produk;

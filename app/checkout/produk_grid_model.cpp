@@ -79,6 +79,9 @@ QVariant ProdukGridModel::data(const QModelIndex &index, int role) const
         return text;
     }
     case StokRole: {
+        // Only a product that tracks its stock has a figure.
+        if (intOr(r.value(QStringLiteral("use_stock")), 0) != 1)
+            return QString();
         QVariant stok = r.value(QStringLiteral("current_stock"));
         if (stok.isNull() || !stok.isValid())
             stok = r.value(QStringLiteral("stok"));

@@ -19,7 +19,7 @@ public:
     enum Role {
         NamaRole = Qt::UserRole + 1,
         HargaRole, // money text, " / <unit>" after a rental price
-        StokRole, // "<stock> Stock"
+        StokRole, // "<stock> Stock"; empty when the stock is not tracked
         SewaRole, // bool
         FotoRole, // photo path or empty
         RowRole, // the whole product row (Row)

@@ -239,7 +239,7 @@ bool PrinterHelper::cetakStruk(const StrukRequest &r)
                                       .toString());
         const CopySettings copies = readCopySettings();
         const InfoToko toko = getInfoToko();
-        const QDateTime now = PrintClock::now();
+        const QDateTime now = r.tanggal.isValid() ? r.tanggal : PrintClock::now();
 
         const QByteArray main = buildMainJob(mainPaper, r, toko, now, copies);
         if (!sendRawBytes(main, mainRole, r.onlyDapur ? QStringLiteral("kitchen") : QStringLiteral("receipt")))

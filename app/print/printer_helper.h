@@ -58,6 +58,8 @@ struct StrukRequest {
     QString waktuAmbilSewa; // ISO-8601 texts
     QString waktuKembaliAktual;
     QString waktuKembaliRencana;
+    // The sale's own date and time (a reprint); absent or invalid: now.
+    QDateTime tanggal;
 };
 
 // The till's thermal printing: the roles' saved printers, raw output, the

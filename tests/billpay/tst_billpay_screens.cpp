@@ -357,7 +357,8 @@ void TstBillpayScreens::signUpChecksAndSignOut()
     // Signed in, then out: token gone and the till told.
     PpobApiService::saveToken(QStringLiteral("tok"));
     int cleared = 0;
-    PpobMenuPage::setSignOutHook([&cleared] { ++cleared; });
+    QObject listener;
+    PpobMenuPage::addSignOutHook(&listener, [&cleared] { ++cleared; });
     auto *again = new PpobMenuPage(&host.window, &f.api);
     again->show();
     QVERIFY(ui::waitUntil([again] {
@@ -370,7 +371,6 @@ void TstBillpayScreens::signUpChecksAndSignOut()
     QVERIFY(ui::waitUntil([again] { return ui::need<QWidget>(again, "ppobAuthTabs")->isVisible(); }));
     QVERIFY(!PpobApiService::getToken());
     QCOMPARE(cleared, 1);
-    PpobMenuPage::setSignOutHook({});
 }
 
 void TstBillpayScreens::dashboardFigures()

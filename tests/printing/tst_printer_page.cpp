@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTabBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -98,14 +99,18 @@ private slots:
         QTest::newRow("four digits") << u"192.168.1.0200"_s << u"9100"_s << QString() << 0 << badIp;
         QTest::newRow("port 0") << u"192.168.1.200"_s << u"0"_s << QString() << 0 << badPort;
         QTest::newRow("port 70000") << u"192.168.1.200"_s << u"70000"_s << QString() << 0 << badPort;
-        const QString ok = u"✅ Printer Zorvo LAN/WiFi (192.168.1.200:%1) tersimpan & terhubung"_s;
-        QTest::newRow("blanks around") << u"  192.168.1.200  "_s << u"9100"_s << u"192.168.1.200"_s << 9100
-                                       << ok.arg(9100);
-        QTest::newRow("empty port") << u"192.168.1.200"_s << QString() << u"192.168.1.200"_s << 9100 << ok.arg(9100);
-        QTest::newRow("port not a number")
-            << u"192.168.1.200"_s << u"abc"_s << u"192.168.1.200"_s << 9100 << ok.arg(9100);
-        QTest::newRow("port 1") << u"192.168.1.200"_s << u"1"_s << u"192.168.1.200"_s << 1 << ok.arg(1);
-        QTest::newRow("port 65535") << u"192.168.1.200"_s << u"65535"_s << u"192.168.1.200"_s << 65535 << ok.arg(65535);
+        // "tersimpan & terhubung" only once the printer answered; the keys
+        // are written either way. "<printer>" is a listening loopback
+        // printer's port, "<closed>" a loopback port nobody listens on.
+        const QString ok = u"✅ Printer Zorvo LAN/WiFi (127.0.0.1:%1) tersimpan & terhubung"_s;
+        const QString silent = u"⚠️ Disimpan (127.0.0.1:%1), namun koneksi belum merespons"_s;
+        QTest::newRow("blanks around, printer answers")
+            << u"  127.0.0.1  "_s << u"<printer>"_s << u"127.0.0.1"_s << -1 << ok;
+        QTest::newRow("nobody listens") << u"127.0.0.1"_s << u"<closed>"_s << u"127.0.0.1"_s << -1 << silent;
+        QTest::newRow("empty port") << u"127.0.0.1"_s << QString() << u"127.0.0.1"_s << 9100 << silent.arg(9100);
+        QTest::newRow("port not a number") << u"127.0.0.1"_s << u"abc"_s << u"127.0.0.1"_s << 9100 << silent.arg(9100);
+        QTest::newRow("port 1") << u"127.0.0.1"_s << u"1"_s << u"127.0.0.1"_s << 1 << silent.arg(1);
+        QTest::newRow("port 65535") << u"127.0.0.1"_s << u"65535"_s << u"127.0.0.1"_s << 65535 << silent.arg(65535);
     }
     void lanForm()
     {
@@ -114,9 +119,28 @@ private slots:
         QFETCH(QString, savedIp);
         QFETCH(int, savedPort);
         QFETCH(QString, toast);
+        LoopbackPrinter printer;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        if (port == u"<printer>"_s || port == u"<closed>"_s) {
+            const quint16 actual = port == u"<printer>"_s ? printer.port() : closedPort;
+            port = QString::number(actual);
+            savedPort = actual;
+            toast = toast.arg(actual);
+        }
         auto page = openPage();
         QVERIFY(page);
         saveLan(page.get(), ip, port);
+        if (!savedIp.isEmpty()) {
+            // Waiting for the answer: the button says so and takes no second click.
+            QVERIFY(!zt::ui::need<QPushButton>(page.get(), "saveTcpButton")->isEnabled());
+            QVERIFY(zt::ui::waitUntil([&] {
+                return !toastText(page.get()).isEmpty()
+                    && zt::ui::need<QPushButton>(page.get(), "saveTcpButton")->isEnabled();
+            }));
+        }
         QCOMPARE(toastText(page.get()), toast);
         if (savedIp.isEmpty()) {
             QVERIFY(!pref(u"printer_address"_s).isValid());

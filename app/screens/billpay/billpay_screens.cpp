@@ -16,13 +16,18 @@ void registerBillpayScreens()
     ScreenCatalog::registerScreen(QStringLiteral("PpobDepositPage"), [](QWidget *parent) {
         auto *page = new PpobDepositPage(parent);
         // The instructions take the top-up's place, so going back skips it.
-        QObject::connect(page, &PpobDepositPage::depositCreated, page, [page](const QVariantMap &) {
+        QObject::connect(page, &PpobDepositPage::depositCreated, page, [page](const QVariantMap &deposit) {
             AppNavigator *nav = AppNavigator::of(page);
             if (!nav || nav->currentScreen() != page)
                 return;
             nav->pop();
-            nav->push(ScreenCatalog::create(QStringLiteral("PpobDepositDetailPage")));
+            // The instructions show this deposit's amount and account.
+            nav->push(ScreenCatalog::createWithArgument(QStringLiteral("PpobDepositDetailPage"), deposit));
         });
         return page;
     });
+    ScreenCatalog::registerScreenWithArgument(QStringLiteral("PpobDepositDetailPage"),
+        [](const QVariantMap &deposit, QWidget *parent) { return new PpobDepositDetailPage(deposit, parent); });
+    ScreenCatalog::registerScreen(
+        QStringLiteral("PpobRiwayatPage"), [](QWidget *parent) { return new PpobRiwayatPage(parent); });
 }

@@ -40,10 +40,17 @@ const QColor kGreen(0x2e, 0x7d, 0x32);
 const QColor kOrange(0xef, 0x6c, 0x00);
 const QColor kRed(0xc6, 0x28, 0x28);
 
-std::function<void()> &signOutHook()
+// One entry per live listener (a sales screen); an entry whose owner is gone
+// is dropped when the hooks next run.
+struct SignOutHook {
+    QPointer<QObject> owner;
+    std::function<void()> run;
+};
+
+QList<SignOutHook> &signOutHooks()
 {
-    static std::function<void()> hook;
-    return hook;
+    static QList<SignOutHook> hooks;
+    return hooks;
 }
 
 QWidget *spinnerPage(const QString &name, QWidget *parent)
@@ -183,9 +190,23 @@ void PpobKatalogTab::load()
 
 // ---------------------------------------------------------------------------
 
-void PpobMenuPage::setSignOutHook(std::function<void()> hook)
+void PpobMenuPage::addSignOutHook(QObject *owner, std::function<void()> hook)
 {
-    signOutHook() = std::move(hook);
+    if (!owner || !hook)
+        return;
+    signOutHooks().append(SignOutHook { owner, std::move(hook) });
+}
+
+void PpobMenuPage::runSignOutHooks()
+{
+    QList<SignOutHook> &hooks = signOutHooks();
+    hooks.removeIf([](const SignOutHook &h) { return h.owner.isNull(); });
+    // A copy: a hook may close a screen and so change the list.
+    const QList<SignOutHook> live = hooks;
+    for (const SignOutHook &h : live) {
+        if (h.owner)
+            h.run();
+    }
 }
 
 PpobMenuPage::PpobMenuPage(QWidget *parent, PpobApiService *api)
@@ -495,8 +516,7 @@ void PpobMenuPage::handleRegister()
 void PpobMenuPage::handleLogout()
 {
     PpobApiService::removeToken();
-    if (signOutHook())
-        signOutHook()();
+    runSignOutHooks();
     m_userData.clear();
     showSignedIn(false);
 }

@@ -43,8 +43,10 @@ class PpobMenuPage : public QWidget {
 public:
     explicit PpobMenuPage(QWidget *parent = nullptr, billpay::PpobApiService *api = nullptr);
 
-    // Run after sign-out: the till empties its digital catalogue and lines.
-    static void setSignOutHook(std::function<void()> hook);
+    // Run after sign-out, once for every owner still alive: each sales
+    // screen empties its digital catalogue and lines.
+    static void addSignOutHook(QObject *owner, std::function<void()> hook);
+    static void runSignOutHooks();
 
 private:
     void checkLoginStatus();

@@ -29,10 +29,10 @@ TillDigitalItems::TillDigitalItems(PenjualanController *controller, QWidget *scr
 {
     if (!controller)
         return;
-    controller->setDigitalOrderRunner(&d->runner);
-    controller->setPpobApi(&billpay::PpobApiService::shared());
+    attach();
     const QPointer<PenjualanController> c(controller);
-    PpobMenuPage::setSignOutHook([c] {
+    // Every live sales screen hears the sign-out, however many are open.
+    PpobMenuPage::addSignOutHook(screen, [c] {
         if (c)
             c->clearPpobCache();
     });
@@ -41,11 +41,19 @@ TillDigitalItems::TillDigitalItems(PenjualanController *controller, QWidget *scr
 
 TillDigitalItems::~TillDigitalItems()
 {
-    if (d->controller) {
+    // Another sales screen on the same controller keeps its own order step.
+    if (d->controller && d->controller->digitalOrderRunner() == &d->runner) {
         d->controller->setDigitalOrderRunner(nullptr);
         d->controller->setPpobApi(nullptr);
     }
-    PpobMenuPage::setSignOutHook({});
+}
+
+void TillDigitalItems::attach()
+{
+    if (!d->controller)
+        return;
+    d->controller->setDigitalOrderRunner(&d->runner);
+    d->controller->setPpobApi(&billpay::PpobApiService::shared());
 }
 
 void TillDigitalItems::openProductDialog(const Row &product)

@@ -11,7 +11,8 @@ class QWidget;
 // The sales screen's glue for digital products: the controller orders
 // through the bill-payment service with the till's dialogs over screen,
 // reads the digital catalogue, and forgets it when the shop signs out of the
-// service. Lives as long as the screen; detaches the controller when gone.
+// service. Lives as long as the screen; when gone it detaches the controller
+// unless another screen attached it since.
 class TillDigitalItems {
 public:
     // source: the database of the active engine (the local order record).
@@ -20,6 +21,9 @@ public:
     TillDigitalItems(const TillDigitalItems &) = delete;
     TillDigitalItems &operator=(const TillDigitalItems &) = delete;
 
+    // Makes this screen's order step the controller's (the screen shown
+    // orders with its own dialogs).
+    void attach();
     // The digital-item dialog for a product the controller asked for
     // (ppobDialogRequested); its line goes into the cart.
     void openProductDialog(const Row &product);

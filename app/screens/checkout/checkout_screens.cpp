@@ -12,8 +12,6 @@
 #include "services/app_registry.h"
 #include "till_receipt_printer.h"
 
-#include <QObject>
-
 void registerCheckoutScreens()
 {
     // The till's controller lives for the whole registry: the sales screen
@@ -24,18 +22,16 @@ void registerCheckoutScreens()
                 r.shared<BaseKonsumenRepository>(), r.shared<BaseSalesmanRepository>(),
                 r.shared<BaseTransaksiRepository>());
         });
-    ScreenCatalog::registerScreen(QStringLiteral("PenjualanLandscapePage"), [](QWidget *parent) -> QWidget * {
+    const ScreenCatalog::Factory salesScreen = [](QWidget *parent) -> QWidget * {
         PenjualanController *c = CheckoutScope::controllerFor(parent);
         if (!c)
             return new PlaceholderPage(QStringLiteral("PenjualanLandscapePage"), QString(), parent);
         auto *page = new PenjualanLandscapePage(*c, parent);
         // The receipts of this screen's sales go to the cashier's printer.
-        auto *printer = new TillReceiptPrinter;
-        c->setReceiptPrinter(printer);
-        QObject::connect(page, &QObject::destroyed, [c, printer] {
-            c->setReceiptPrinter(nullptr);
-            delete printer;
-        });
+        page->setReceiptPrinter(std::make_unique<TillReceiptPrinter>());
         return page;
-    });
+    };
+    ScreenCatalog::registerScreen(QStringLiteral("PenjualanLandscapePage"), salesScreen);
+    // The narrow-window name of the sales screen: this desktop has one.
+    ScreenCatalog::registerScreen(QStringLiteral("PenjualanPage"), salesScreen);
 }

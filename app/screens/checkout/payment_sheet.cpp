@@ -4,6 +4,7 @@
 #include "checkout/penjualan_controller.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
@@ -121,12 +122,20 @@ PaymentSheet::PaymentSheet(PenjualanController &controller, QWidget *parent)
     scroll->setWidget(m_body);
     outer->addWidget(scroll, 1);
     build();
-    int maxH = 720;
-    if (QScreen *s = screen())
-        maxH = int(s->availableGeometry().height() * 0.88);
-    resize(520, std::min(maxH, 760));
     refresh();
     recalculate();
+    fitHeight();
+}
+
+void PaymentSheet::fitHeight()
+{
+    // As tall as what it shows, never taller than a 720-pixel screen allows
+    // (the rest scrolls).
+    int maxH = kMaxHeight;
+    if (QScreen *s = screen())
+        maxH = std::min(maxH, int(s->availableGeometry().height() * 0.88));
+    const int wanted = m_body->sizeHint().height() + 2;
+    resize(kWidth, std::clamp(wanted, std::min(240, maxH), maxH));
 }
 
 void PaymentSheet::build()
@@ -424,8 +433,11 @@ void PaymentSheet::build()
         ch->addWidget(b);
     };
     chip(QStringLiteral("Lunas Penuh"), "chipLunas", [](double t) { return t; });
-    chip(QStringLiteral("DP 50%"), "chipDp", [](double t) { return t * 0.5; });
-    chip(QStringLiteral("Bayar Saat Kembali (Rp 0)"), "chipNanti", [](double) { return 0.0; });
+    // A part payment is a credit sale: offered only to a user who may sell on credit.
+    if (PermissionService::hasPermission(QStringLiteral("hutang"), QStringLiteral("allow_credit_sale"))) {
+        chip(QStringLiteral("DP 50%"), "chipDp", [](double t) { return t * 0.5; });
+        chip(QStringLiteral("Bayar Saat Kembali (Rp 0)"), "chipNanti", [](double) { return 0.0; });
+    }
     sgl->addWidget(m_chips);
     m_bayarLabel = label(QString(), m_singleBox, "bayarLabel");
     m_bayarLabel->setWordWrap(true);
@@ -707,6 +719,10 @@ void PaymentSheet::refresh()
         QStringLiteral("Simpan Kembalian (") + Rupiah::format(p.kembalian) + QStringLiteral(") ke Tabungan"));
     m_keTabungan->setChecked(m_c.kembalianKeTabungan());
     m_refreshing = false;
+    if (m_fitted != m_body->sizeHint().height()) {
+        m_fitted = m_body->sizeHint().height();
+        fitHeight();
+    }
 }
 
 void PaymentSheet::takePhoto(bool identitas)

@@ -41,7 +41,10 @@ public:
 
 private:
     void build();
+    static constexpr int kWidth = 520;
+    static constexpr int kMaxHeight = 640;
     void refresh();
+    void fitHeight();
     void recalculate();
     bool isGuest() const;
     void writeBayar(double value);
@@ -53,6 +56,7 @@ private:
     std::optional<qint64> m_selectedJenisKasId;
     bool m_editKonsumen = false;
     bool m_refreshing = false;
+    int m_fitted = -1; // the content height the window was last fitted to
 
     QWidget *m_body = nullptr;
     QLabel *m_total = nullptr;

@@ -3,6 +3,7 @@
 #include "checkout/checkout_prefs.h"
 #include "checkout/penjualan_controller.h"
 #include "checkout/produk_grid_model.h"
+#include "checkout/receipt_printer.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
 #include "helpers/theme_provider.h"
@@ -42,6 +43,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -110,6 +112,7 @@ double channel(double c)
 PenjualanLandscapePage::PenjualanLandscapePage(PenjualanController &controller, QWidget *parent)
     : QWidget(parent)
     , m_c(controller)
+    , m_printer(controller.receiptPrinter())
 {
     setObjectName(QStringLiteral("PenjualanLandscapePage"));
     m_model = new ProdukGridModel(m_c, this);
@@ -166,7 +169,27 @@ PenjualanLandscapePage::PenjualanLandscapePage(PenjualanController &controller, 
     refresh();
 }
 
-PenjualanLandscapePage::~PenjualanLandscapePage() = default;
+PenjualanLandscapePage::~PenjualanLandscapePage()
+{
+    // The controller may outlive this screen (another sales screen uses it).
+    if (m_ownPrinter && m_c.receiptPrinter() == m_ownPrinter.get())
+        m_c.setReceiptPrinter(nullptr);
+}
+
+void PenjualanLandscapePage::setReceiptPrinter(std::unique_ptr<ReceiptPrinter> printer)
+{
+    if (m_ownPrinter && m_c.receiptPrinter() == m_ownPrinter.get())
+        m_c.setReceiptPrinter(nullptr);
+    m_ownPrinter = std::move(printer);
+    m_printer = m_ownPrinter.get();
+    attachToController();
+}
+
+void PenjualanLandscapePage::attachToController()
+{
+    m_c.setReceiptPrinter(m_printer);
+    m_digital->attach();
+}
 
 QWidget *PenjualanLandscapePage::buildLeft()
 {
@@ -240,7 +263,9 @@ QWidget *PenjualanLandscapePage::buildLeft()
     m_chipArea->setWidgetResizable(true);
     m_chipArea->setFrameShape(QFrame::NoFrame);
     m_chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipArea->setFixedHeight(44);
+    m_chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_chipArea->setFixedHeight(kChipRowHeight);
+    m_chipArea->installEventFilter(this);
     v->addWidget(m_chipArea);
 
     m_gridStack = new QStackedWidget(left);
@@ -443,6 +468,9 @@ void PenjualanLandscapePage::applyLook()
 void PenjualanLandscapePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Shown again after a sales screen above it closed: its printer and
+    // order step are the ones that act.
+    attachToController();
     if (m_started)
         return;
     m_started = true;
@@ -471,6 +499,8 @@ bool PenjualanLandscapePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_nama && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         refreshSuggestions();
+    if (watched == m_chipArea && event->type() == QEvent::Resize)
+        fitChipArea();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -511,7 +541,8 @@ void PenjualanLandscapePage::refresh()
 
 void PenjualanLandscapePage::refreshIcons()
 {
-    m_reloadBtn->setVisible(m_c.canReload());
+    // Saving a reloaded sale voids the old one: both rights are needed.
+    m_reloadBtn->setVisible(m_c.canReload() && m_c.canVoid());
     m_sewaBtn->setVisible(m_c.fiturSewa());
     const int aktif = m_c.jumlahSewaAktif();
     m_sewaBadge->setVisible(aktif > 0);
@@ -532,7 +563,7 @@ void PenjualanLandscapePage::refreshChips()
     m_chipKey = key;
     auto *box = new QWidget;
     auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(0, 2, 0, 2);
+    h->setContentsMargins(0, 2, 8, 2);
     h->setSpacing(8);
     const QString primary = LiveTheme::primary().name();
     auto chip = [&](const QString &text, const QString &name, bool selected, std::optional<qint64> id) {
@@ -561,6 +592,19 @@ void PenjualanLandscapePage::refreshChips()
     delete m_chipBox;
     m_chipBox = box;
     m_chipArea->setWidget(box);
+    fitChipArea();
+}
+
+void PenjualanLandscapePage::fitChipArea()
+{
+    // The sideways scroll bar gets a strip of its own under the chips rather
+    // than covering them.
+    if (!m_chipBox)
+        return;
+    const bool scrolls = m_chipBox->sizeHint().width() > m_chipArea->width();
+    const int height = kChipRowHeight + (scrolls ? m_chipArea->horizontalScrollBar()->sizeHint().height() : 0);
+    if (m_chipArea->height() != height)
+        m_chipArea->setFixedHeight(height);
 }
 
 void PenjualanLandscapePage::refreshCart()
@@ -736,6 +780,7 @@ void PenjualanLandscapePage::showPaymentModal()
 {
     if (m_c.keranjang().isEmpty())
         return;
+    attachToController();
     m_c.siapkanPembayaran();
     auto *sheet = new PaymentSheet(m_c, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -751,7 +796,8 @@ void PenjualanLandscapePage::openOpenBills()
 
 void PenjualanLandscapePage::showReloadDisclaimer()
 {
-    if (!PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("reload"))) {
+    if (!PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("reload"))
+        || !PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("void"))) {
         AwesomeHelper::error(this, QStringLiteral("Anda tidak memiliki izin untuk fitur ini."));
         return;
     }

@@ -9,6 +9,7 @@
 class CircularProgress;
 class PenjualanController;
 class ProdukTileDelegate;
+class ReceiptPrinter;
 class TillDigitalItems;
 class ProdukGridModel;
 class QComboBox;
@@ -37,6 +38,10 @@ public:
     ~PenjualanLandscapePage() override;
 
     PenjualanController &controller() const { return m_c; }
+    // The printer of this screen's receipts, owned by the screen; without
+    // one the screen prints on the printer the controller had when it was
+    // made. Whichever screen is shown prints and orders with its own.
+    void setReceiptPrinter(std::unique_ptr<ReceiptPrinter> printer);
     ProdukGridModel &gridModel() const { return *m_model; }
 
     // The add-item popup for a product, or for a cart line being edited.
@@ -64,16 +69,21 @@ private:
     void applyLook();
     void refreshIcons();
     void refreshChips();
+    void fitChipArea();
+    static constexpr int kChipRowHeight = 44;
     void refreshCart();
     void refreshSuggestions();
     void onNotice(int kind, const QString &text);
     void checkPromo();
     void showReloadDisclaimer();
     void editLine(int index);
+    void attachToController();
 
     PenjualanController &m_c;
     // Digital products: ordered through the bill-payment service on save.
     std::unique_ptr<TillDigitalItems> m_digital;
+    std::unique_ptr<ReceiptPrinter> m_ownPrinter;
+    ReceiptPrinter *m_printer = nullptr;
     ProdukGridModel *m_model = nullptr;
     ProdukTileDelegate *m_tiles = nullptr;
     QStackedLayout *m_stack = nullptr;

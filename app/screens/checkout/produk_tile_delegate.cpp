@@ -26,15 +26,16 @@ QHash<QString, QPixmap> &cache()
 ProdukTileDelegate::ProdukTileDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_viewport(view->viewport())
     , m_anim(new QVariantAnimation(this))
 {
     m_anim->setDuration(kPressMs);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_scale = v.toDouble();
-        if (m_pressed.isValid())
-            m_view->viewport()->update(m_view->visualRect(m_pressed));
+        if (m_pressed.isValid() && m_viewport)
+            m_viewport->update(m_view->visualRect(m_pressed));
     });
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void ProdukTileDelegate::setDark(bool dark)
@@ -42,7 +43,8 @@ void ProdukTileDelegate::setDark(bool dark)
     if (dark == m_dark)
         return;
     m_dark = dark;
-    m_view->viewport()->update();
+    if (m_viewport)
+        m_viewport->update();
 }
 
 double ProdukTileDelegate::scaleOf(const QModelIndex &index) const
@@ -60,7 +62,19 @@ void ProdukTileDelegate::animateTo(double scale)
 
 bool ProdukTileDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport())
+    // Only mouse events of the viewport kept at construction: the viewport
+    // still sends events while the view is being destroyed, when the view
+    // must not be asked for anything.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
+    }
+    if (!m_viewport || watched != m_viewport.data())
         return false;
     switch (event->type()) {
     // The second press of a quick double tap comes as a double click: it taps too.
@@ -73,7 +87,7 @@ bool ProdukTileDelegate::eventFilter(QObject *watched, QEvent *event)
         if (!index.isValid())
             break;
         if (m_pressed.isValid() && m_pressed != index)
-            m_view->viewport()->update(m_view->visualRect(m_pressed));
+            m_viewport->update(m_view->visualRect(m_pressed));
         m_pressed = index;
         m_cancelled = false;
         animateTo(kPressedScale);
@@ -203,7 +217,9 @@ void ProdukTileDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
     };
     if (index.data(ProdukGridModel::SewaRole).toBool())
         badge(QStringLiteral("SEWA"), QColor(0x30, 0x3f, 0x9f), false);
-    badge(index.data(ProdukGridModel::StokRole).toString(), QColor(0x2e, 0x7d, 0x32), true);
+    // A product whose stock is not tracked has no figure to show.
+    if (const QString stok = index.data(ProdukGridModel::StokRole).toString(); !stok.isEmpty())
+        badge(stok, QColor(0x2e, 0x7d, 0x32), true);
 
     const QRect info(r.left() + 10, r.top() + picH + 6, r.width() - 20, r.height() - picH - 12);
     QFont name = option.font;

@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -48,6 +49,7 @@ private:
     void animateTo(double scale);
 
     QAbstractItemView *m_view;
+    QPointer<QWidget> m_viewport;
     QVariantAnimation *m_anim;
     QPersistentModelIndex m_pressed;
     bool m_cancelled = false;

@@ -330,19 +330,25 @@ void TambahProdukPopup::windowChanged()
 bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_handle) {
-        auto *e = static_cast<QMouseEvent *>(event);
+        // Other events reach the handle too (a child put on it): only the
+        // mouse cases read the event as a mouse event.
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
+            const auto *e = static_cast<QMouseEvent *>(event);
             if (e->button() == Qt::LeftButton)
                 m_dragFrom = int(e->globalPosition().y());
             return true;
-        case QEvent::MouseMove:
+        }
+        case QEvent::MouseMove: {
+            const auto *e = static_cast<QMouseEvent *>(event);
             if (m_dragFrom >= 0 && m_slide->state() != QAbstractAnimation::Running) {
                 const int dy = qMax(0, int(e->globalPosition().y()) - m_dragFrom);
                 move(restingGeometry().left(), restingGeometry().top() + dy);
             }
             return true;
-        case QEvent::MouseButtonRelease:
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto *e = static_cast<QMouseEvent *>(event);
             if (m_dragFrom >= 0) {
                 const int dy = int(e->globalPosition().y()) - m_dragFrom;
                 m_dragFrom = -1;
@@ -353,6 +359,7 @@ bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
                     move(restingGeometry().topLeft());
             }
             return true;
+        }
         default:
             break;
         }

@@ -382,22 +382,47 @@ void PrinterPage::saveTcpPrinter()
     try {
         if (!PrinterSetup::saveTcp(role, ip, port))
             throw std::runtime_error("pengaturan tidak dapat disimpan");
-        const bool ok = PrinterHelper::connectToSavedPrinter(role);
-        m_isConnecting = false;
-        savedAddress(role) = ip;
-        m_ip = ip;
-        rebuild();
-        const QString target = ip + u':' + QString::number(port);
-        printing_ui::toast(this,
-            ok ? QString(QStringLiteral("✅ Printer ") + PrinterSetup::roleWord(role) + QStringLiteral(" LAN/WiFi (")
-                + target + QStringLiteral(") tersimpan & terhubung"))
-               : QString(
-                   QStringLiteral("⚠️ Disimpan (") + target + QStringLiteral("), namun koneksi belum merespons")));
+        if (!PrinterHelper::connectToSavedPrinter(role)) {
+            finishTcpSave(role, ip, port, false);
+            return;
+        }
+        // Registering only starts the connection: "terhubung" waits for the
+        // printer to answer, within the connection time-out.
+        awaitTcpAnswer(role, ip, port, 0);
     } catch (const std::exception &e) {
         m_isConnecting = false;
         rebuild();
         printing_ui::toast(this, QStringLiteral("Gagal menghubungkan LAN/WiFi: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void PrinterPage::awaitTcpAnswer(PrinterRole role, const QString &ip, int port, int waitedMs)
+{
+    const PrinterConnectionManager &manager = PrinterConnectionManager::instance();
+    const auto device = manager.device(role);
+    const bool answered = device && manager.isConnected(device->id);
+    if (!answered && device && waitedMs < manager.timing().connectTimeoutMs) {
+        // Bound to the page: a page closed meanwhile says nothing.
+        QTimer::singleShot(kAnswerPollMs, this, ScreenGuard::slot(this, [this, role, ip, port, waitedMs] {
+            awaitTcpAnswer(role, ip, port, waitedMs + kAnswerPollMs);
+        }));
+        return;
+    }
+    finishTcpSave(role, ip, port, answered);
+}
+
+void PrinterPage::finishTcpSave(PrinterRole role, const QString &ip, int port, bool answered)
+{
+    m_isConnecting = false;
+    savedAddress(role) = ip;
+    m_ip = ip;
+    rebuild();
+    const QString target = ip + u':' + QString::number(port);
+    printing_ui::toast(this,
+        answered ? QString(QStringLiteral("✅ Printer ") + PrinterSetup::roleWord(role) + QStringLiteral(" LAN/WiFi (")
+            + target + QStringLiteral(") tersimpan & terhubung"))
+                 : QString(QStringLiteral("⚠️ Disimpan (") + target
+                     + QStringLiteral("), namun koneksi belum merespons")));
 }
 
 void PrinterPage::forgetPrinter()

@@ -42,6 +42,9 @@ private:
     void scanPrinter();
     void savePrinter(const PrinterDevice &device);
     void saveTcpPrinter();
+    static constexpr int kAnswerPollMs = 100;
+    void awaitTcpAnswer(PrinterRole role, const QString &ip, int port, int waitedMs);
+    void finishTcpSave(PrinterRole role, const QString &ip, int port, bool answered);
     void forgetPrinter();
     void testPrint();
     // One option saver: writes the key, then the mirror, then the toast.

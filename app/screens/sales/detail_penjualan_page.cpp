@@ -1,6 +1,7 @@
 #include "detail_penjualan_page.h"
 
 #include "database/row_values.h"
+#include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "platform/platform_plugins.h"
 #include "repositories/base/base_transaksi_repository.h"
@@ -538,6 +539,12 @@ void DetailPenjualanPage::eksekusiCetak(bool onlyKonsumen, bool onlyDapur, bool 
     r.hutangLama = 0;
     r.catatanNota = text(h, "catatan_nota");
     r.serviceCharge = num(h, "biaya_layanan");
+    // The stored tax, with the percent it was taken at, so the receipt's
+    // lines add up to its total.
+    r.totalPajak = std::max(0.0, num(h, "pajak_nominal"));
+    const double dasarPajak = std::max(0.0, num(h, "subtotal") - num(h, "diskon_nominal")) + r.serviceCharge;
+    r.pajakPersen = r.totalPajak > 0 && dasarPajak > 0 ? r.totalPajak * 100.0 / dasarPajak : 0;
+    r.tanggal = IsoDate::parse(text(h, "tanggal"));
     r.namaSalesman = text(h, "nama_salesman");
     r.jenisKas = optionalText(h, "jenis_kas");
     r.diskonFaktur = num(h, "diskon_nominal");
@@ -573,7 +580,15 @@ void DetailPenjualanPage::shareStruk()
     SharePlugin *share = PlatformPlugins::get<SharePlugin>();
     if (!share)
         throw std::runtime_error("Berbagi tidak tersedia di perangkat ini");
-    share->shareText(SaleTexts::strukText(*m_header, m_lines), [](const PluginReply &) {});
+    QPointer<DetailPenjualanPage> self(this);
+    share->shareText(SaleTexts::strukText(*m_header, m_lines), [self](const PluginReply &reply) {
+        if (!self)
+            return;
+        if (reply.ok())
+            AwesomeHelper::success(self, QStringLiteral("Teks struk disalin ke clipboard."));
+        else if (reply.status == PluginReply::Status::Failed)
+            AwesomeHelper::error(self, QStringLiteral("Gagal membagikan struk.\n") + reply.error);
+    });
 }
 
 namespace {
@@ -625,8 +640,12 @@ void DetailPenjualanPage::shareFakturImage()
         if (!share)
             throw std::runtime_error("Berbagi tidak tersedia di perangkat ini");
         QPointer<DetailPenjualanPage> self(this);
-        share->shareFiles({ path }, QStringLiteral("Struk: ") + r.noFaktur, [self](const PluginReply &reply) {
-            if (self && reply.status == PluginReply::Status::Failed)
+        share->shareFiles({ path }, QStringLiteral("Struk: ") + r.noFaktur, [self, path](const PluginReply &reply) {
+            if (!self)
+                return;
+            if (reply.ok())
+                AwesomeHelper::success(self, QStringLiteral("Gambar struk disimpan di ") + path);
+            else if (reply.status == PluginReply::Status::Failed)
                 AwesomeHelper::error(self, QStringLiteral("Gagal membuat gambar struk.\n") + reply.error);
         });
     } catch (...) {

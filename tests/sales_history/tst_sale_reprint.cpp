@@ -1,0 +1,72 @@
+#include "../export/export_fakes.h"
+#include "history_fixture.h"
+#include "screens/sales/detail_penjualan_page.h"
+#include "test_case.h"
+#include "test_registry.h"
+#include "ui_driver_ui.h"
+
+#include <QSettings>
+#include <QToolButton>
+
+using namespace zt_history;
+
+// The sale detail's reprint and shares, as a cashier uses them.
+class TstSaleReprint : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    // The reprint carries the stored tax (with the percent it was taken at),
+    // the service charge and the sale's own time.
+    void reprintCarriesStoredTaxAndTime_data()
+    {
+        QTest::addColumn<double>("pajak");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("11 % after a discount and service") << 10890.0 << 11.0;
+        QTest::newRow("no tax") << 0.0 << 0.0;
+    }
+    void reprintCarriesStoredTaxAndTime()
+    {
+        QFETCH(double, pajak);
+        QFETCH(double, percent);
+        Session s;
+        FakeOutputs outputs;
+        QSettings().setValue(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1:9100"));
+        // 100 000 of lines, 10 000 off, 9 000 service: 99 000 taxed.
+        const qint64 id = addSale(Session::db(),
+            { { QStringLiteral("tanggal"), QStringLiteral("2026-11-03T08:05:09.000") },
+                { QStringLiteral("subtotal"), 100000.0 }, { QStringLiteral("diskon_nominal"), 10000.0 },
+                { QStringLiteral("biaya_layanan"), 9000.0 }, { QStringLiteral("pajak_nominal"), pajak },
+                { QStringLiteral("total"), 99000.0 + pajak }, { QStringLiteral("bayar"), 99000.0 + pajak } });
+        addLine(Session::db(), id, QStringLiteral("Nasi Goreng"), 2, 50000);
+        auto *page = s.push<DetailPenjualanPage>(new DetailPenjualanPage(id));
+        ui::tap(ui::need<QToolButton>(page, "detailCetak"));
+        QCOMPARE(outputs.receipts.size(), 1);
+        const StrukRequest &r = outputs.receipts.first();
+        QCOMPARE(r.totalPajak, pajak);
+        QVERIFY(qAbs(r.pajakPersen - percent) < 1e-9);
+        QCOMPARE(r.serviceCharge, 9000.0);
+        QCOMPARE(r.diskonFaktur, 10000.0);
+        QCOMPARE(r.tanggal, QDateTime(QDate(2026, 11, 3), QTime(8, 5, 9)));
+        // The receipt's lines add up to its total.
+        QCOMPARE(100000.0 - r.diskonFaktur + r.serviceCharge + r.totalPajak, r.total);
+    }
+
+    // "Teks" and "Gambar" say what became of the receipt.
+    void sharesGiveFeedback()
+    {
+        Session s;
+        FakeOutputs outputs;
+        zt_export::FakePlatform platform;
+        outputs.imagePath = QStringLiteral("/tmp/struk_9.png");
+        const qint64 id = addSale(Session::db(), { { QStringLiteral("no_faktur"), QStringLiteral("INV-9") } });
+        addLine(Session::db(), id, QStringLiteral("Es Teh"), 2, 5000);
+        auto *page = s.push<DetailPenjualanPage>(new DetailPenjualanPage(id));
+        ui::tap(ui::need<QToolButton>(page, "detailTeks"));
+        QCOMPARE(s.toast(), QStringLiteral("Teks struk disalin ke clipboard."));
+        ui::tap(ui::need<QToolButton>(page, "detailGambar"));
+        QCOMPARE(s.toast(), QStringLiteral("Gambar struk disimpan di /tmp/struk_9.png"));
+    }
+};
+
+ZORVO_TEST(TstSaleReprint)
+#include "tst_sale_reprint.moc"
