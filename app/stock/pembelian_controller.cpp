@@ -284,6 +284,9 @@ PembelianSaveResult PembelianController::simpanPembelian()
         m_terpilih.reset();
         m_supplierText.clear();
         m_catatan.clear();
+        // The list shows the stock this purchase brought in, not the stock
+        // read when the screen first opened.
+        loadProdukWithStock();
         emit changed();
         return { true, QStringLiteral("Pembelian ") + stored + QStringLiteral(" berhasil disimpan"), stored };
     } catch (const std::exception &e) {

@@ -78,6 +78,7 @@ void ReturBeliController::addToCart(const Row &produk, const QStringList &imeis,
         { QStringLiteral("qty"), distinct.isEmpty() ? qty : double(distinct.size()) },
         { QStringLiteral("refund_price"), rowval::textform::realOr(produk, QStringLiteral("harga_modal"), 0) },
         { QStringLiteral("max_stock"), rowval::textform::realOr(produk, QStringLiteral("current_stock"), 0) },
+        { QStringLiteral("use_stock"), rowval::textform::realOr(produk, QStringLiteral("use_stock"), 1) != 0 },
         { QStringLiteral("imei_list"), distinct } };
 }
 
@@ -130,7 +131,8 @@ QString ReturBeliController::validate() const
             return QStringLiteral("Jumlah retur ") + nameOf(line)
                 + QStringLiteral(" harus sama dengan jumlah IMEI yang dipilih (") + QString::number(serials)
                 + QStringLiteral(").");
-        if (qty > stock)
+        // A product whose stock is not kept has no count to run out of.
+        if (line.value(QStringLiteral("use_stock")).toBool() && qty > stock)
             return QStringLiteral("Stok ") + nameOf(line) + QStringLiteral(" tidak cukup (tersedia ")
                 + Rupiah::quantity(stock) + QStringLiteral(").");
     }

@@ -7,6 +7,8 @@
 #include "services/permission_service.h"
 
 #include <QDebug>
+#include <QSet>
+#include <algorithm>
 
 ReturJualController::ReturJualController(BaseReturRepository &repo)
     : m_repo(repo)
@@ -51,76 +53,103 @@ QString ReturJualController::cariFaktur(const QString &text)
     return {};
 }
 
-std::optional<Row> ReturJualController::firstLine(qint64 idProduk) const
+const Row *ReturJualController::lineAt(int line) const
 {
-    for (const Row &line : m_detail) {
-        if (rowval::intOr(line.value(QStringLiteral("id_produk"))) == idProduk)
-            return line;
-    }
-    return std::nullopt;
+    return line >= 0 && line < m_detail.size() ? &m_detail.at(line) : nullptr;
 }
 
-double ReturJualController::returnable(qint64 idProduk) const
+double ReturJualController::returnable(int line) const
 {
-    const std::optional<Row> line = firstLine(idProduk);
-    if (!line)
+    const Row *l = lineAt(line);
+    if (!l)
         return 0;
-    return rowval::textform::real(line->value(QStringLiteral("jumlah")))
-        - rowval::textform::real(line->value(QStringLiteral("qty_retur")));
+    return std::max(0.0,
+        rowval::textform::real(l->value(QStringLiteral("jumlah")))
+            - rowval::textform::real(l->value(QStringLiteral("qty_retur"))));
 }
 
-void ReturJualController::minus(qint64 idProduk)
+void ReturJualController::minus(int line)
 {
-    const double q = returQty(idProduk);
+    const double q = returQty(line);
     if (q <= 0)
         return;
-    QStringList &imeis = m_imeis[idProduk];
+    QStringList &imeis = m_imeis[line];
     if (!imeis.isEmpty())
         imeis.removeLast();
-    m_qty.insert(idProduk, q - 1);
+    m_qty.insert(line, q - 1);
 }
 
-QStringList ReturJualController::plus(qint64 idProduk)
+QStringList ReturJualController::offeredImeis(int line) const
 {
-    const double q = returQty(idProduk);
-    if (!m_penjualan || returnable(idProduk) <= q)
+    const Row *l = lineAt(line);
+    if (!m_penjualan || !l)
         return {};
-    const QStringList offered = m_repo.getSoldImeis(rowval::intOr(m_penjualan->value(QStringLiteral("id"))), idProduk);
+    const qint64 idProduk = rowval::intOr(l->value(QStringLiteral("id_produk")));
+    QStringList own;
+    for (const QString &piece : l->value(QStringLiteral("serial_number")).toString().split(u',')) {
+        if (!piece.trimmed().isEmpty())
+            own << piece.trimmed();
+    }
+    if (own.isEmpty())
+        return {};
+    // Not taken back yet, and not already chosen on another line.
+    QSet<QString> elsewhere;
+    for (auto it = m_imeis.cbegin(); it != m_imeis.cend(); ++it) {
+        const Row *other = lineAt(it.key());
+        if (it.key() != line && other && rowval::intOr(other->value(QStringLiteral("id_produk"))) == idProduk)
+            for (const QString &s : it.value())
+                elsewhere.insert(s);
+    }
+    QStringList out;
+    for (const QString &s : m_repo.getSoldImeis(rowval::intOr(m_penjualan->value(QStringLiteral("id"))), idProduk)) {
+        if (own.contains(s) && !elsewhere.contains(s))
+            out << s;
+    }
+    return out;
+}
+
+QStringList ReturJualController::plus(int line)
+{
+    const double q = returQty(line);
+    if (!m_penjualan || returnable(line) <= q)
+        return {};
+    const QStringList offered = offeredImeis(line);
     if (!offered.isEmpty())
         return offered;
-    if (!m_order.contains(idProduk))
-        m_order << idProduk;
-    m_qty.insert(idProduk, q + 1);
+    if (!m_order.contains(line))
+        m_order << line;
+    m_qty.insert(line, q + 1);
     return {};
 }
 
-void ReturJualController::setImeis(qint64 idProduk, const QStringList &chosen)
+void ReturJualController::setImeis(int line, const QStringList &chosen)
 {
-    if (!m_penjualan)
+    if (!m_penjualan || !lineAt(line))
         return;
-    const QStringList offered = m_repo.getSoldImeis(rowval::intOr(m_penjualan->value(QStringLiteral("id"))), idProduk);
+    const QStringList offered = offeredImeis(line);
     QStringList kept;
     for (const QString &s : chosen) {
         if (offered.contains(s) && !kept.contains(s))
             kept << s;
     }
-    if (!m_order.contains(idProduk))
-        m_order << idProduk;
-    m_imeis.insert(idProduk, kept);
-    m_qty.insert(idProduk, double(kept.size()));
+    if (!m_order.contains(line))
+        m_order << line;
+    m_imeis.insert(line, kept);
+    m_qty.insert(line, double(kept.size()));
 }
 
 Rows ReturJualController::items(double *total) const
 {
     Rows out;
     double sum = 0;
-    for (qint64 id : m_order) {
-        const double qty = returQty(id);
+    for (const int index : m_order) {
+        const double qty = returQty(index);
         if (!(qty > 0))
             continue;
-        const std::optional<Row> line = firstLine(id);
+        const Row *line = lineAt(index);
         if (!line)
             continue;
+        const QVariant id = line->value(QStringLiteral("id_produk"));
         const double jumlah = rowval::textform::real(line->value(QStringLiteral("jumlah")));
         const double harga = jumlah != 0 ? rowval::textform::real(line->value(QStringLiteral("subtotal"))) / jumlah : 0;
         const double subtotal = qty * harga;
@@ -129,7 +158,7 @@ Rows ReturJualController::items(double *total) const
             { QStringLiteral("nama_produk"), line->value(QStringLiteral("nama_produk")) },
             { QStringLiteral("qty"), qty }, { QStringLiteral("harga_satuan"), harga },
             { QStringLiteral("subtotal"), subtotal }, { QStringLiteral("alasan"), QStringLiteral("Rusak/Kembali") },
-            { QStringLiteral("imei_list"), QVariant(m_imeis.value(id)) } };
+            { QStringLiteral("imei_list"), QVariant(m_imeis.value(index)) } };
     }
     if (total)
         *total = sum;

@@ -8,7 +8,7 @@
 
 class BaseReturRepository;
 
-// A sales return against one completed sale: per product how many of the
+// A sales return against one completed sale: per sale line how many of the
 // sold units come back (never more than sold minus earlier returns of that
 // invoice), which serial numbers, and the cash type paying the refund.
 class ReturJualController {
@@ -29,17 +29,21 @@ public:
     const std::optional<Row> &penjualan() const { return m_penjualan; }
     const Rows &detailItems() const { return m_detail; }
 
-    double returQty(qint64 idProduk) const { return m_qty.value(idProduk, 0.0); }
-    QStringList selectedImeis(qint64 idProduk) const { return m_imeis.value(idProduk); }
-    // Sold minus already returned, over the product's first line.
-    double returnable(qint64 idProduk) const;
-    void minus(qint64 idProduk);
-    // The serial numbers to choose from when the product was sold with
-    // them (the count then changes through setImeis), else counts one up.
-    QStringList plus(qint64 idProduk);
-    // Serial numbers the sale holds that this invoice has not taken back yet
-    // (any other is dropped); the quantity becomes their count.
-    void setImeis(qint64 idProduk, const QStringList &chosen);
+    // Each sale line counts on its own, by its position in detailItems(): two
+    // lines of one product offer their own quantities and refund their own
+    // unit amounts.
+    double returQty(int line) const { return m_qty.value(line, 0.0); }
+    QStringList selectedImeis(int line) const { return m_imeis.value(line); }
+    // The line's sold quantity minus what earlier returns took back from it.
+    double returnable(int line) const;
+    void minus(int line);
+    // The serial numbers to choose from when the line was sold with them
+    // (the count then changes through setImeis), else counts one up.
+    QStringList plus(int line);
+    // Serial numbers of the line that this invoice has not taken back yet and
+    // no other line has chosen (any other is dropped); the quantity becomes
+    // their count.
+    void setImeis(int line, const QStringList &chosen);
 
     // The lines to store and their refund total; empty when nothing is chosen.
     Rows items(double *total = nullptr) const;
@@ -49,14 +53,15 @@ public:
     void proses(const QDateTime &at);
 
 private:
-    std::optional<Row> firstLine(qint64 idProduk) const;
+    const Row *lineAt(int line) const;
+    QStringList offeredImeis(int line) const;
 
     BaseReturRepository &m_repo;
     Rows m_kas;
     QString m_selectedKas = QStringLiteral("Kas");
     std::optional<Row> m_penjualan;
     Rows m_detail;
-    QList<qint64> m_order; // products in the order first counted
-    QHash<qint64, double> m_qty;
-    QHash<qint64, QStringList> m_imeis;
+    QList<int> m_order; // lines in the order first counted
+    QHash<int, double> m_qty;
+    QHash<int, QStringList> m_imeis;
 };

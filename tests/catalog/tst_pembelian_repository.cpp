@@ -90,9 +90,12 @@ private slots:
         const QList<Case> cases = {
             { "purchase onto stock", 10.0, 1000.0, 5, 1600, 15, 1200 },
             { "purchase onto nothing", 0.0, 700.0, 4, 2500, 4, 2500 },
-            { "purchase onto negative stock", -5.0, 800.0, 10, 1000, 5, 1200 },
+            // Averaging over an overdrawn count would price the units on hand
+            // above anything paid: they are all this purchase's.
+            { "purchase onto negative stock", -5.0, 800.0, 10, 1000, 5, 1000 },
             { "still negative afterwards", -5.0, 800.0, 3, 1000, -2, 1000 },
-            { "consignment return to zero", 6.0, 1500.0, -6, 1400, 0, 1400 },
+            // Goods given back leave the cost as it was, also at zero stock.
+            { "consignment return to zero", 6.0, 1500.0, -6, 1400, 0, 1500 },
             { "consignment return of part", 10.0, 1000.0, -4, 1000, 6, 1000 },
             { "null stock and cost count as 0", QVariant(), QVariant(), 3, 900, 3, 900 },
         };

@@ -245,8 +245,11 @@ private slots:
         QVERIFY(!repo->produkHasTransactions(id));
         ct::addSale(*db, {}, { { { QStringLiteral("id_produk"), id }, { QStringLiteral("jumlah"), 1.0 } } });
         QVERIFY(repo->produkHasTransactions(id));
-        QVERIFY(repo->deleteProduk(id));
+        // A sold product is archived, never deleted: the delete refuses it.
         QVERIFY(!repo->deleteProduk(id));
+        const qint64 unsold = repo->insertProduk({ { QStringLiteral("nama"), QStringLiteral("Sikat") } });
+        QVERIFY(repo->deleteProduk(unsold));
+        QVERIFY(!repo->deleteProduk(unsold));
     }
 
     void lowStockListWhenTheQueryFails_data()
@@ -265,7 +268,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, repo->getLowStockProducts(QStringLiteral("per_produk"), 0));
     }
 
-    void serverDeleteOfReferencedProductFails()
+    void serverDeleteOfReferencedProductIsRefused()
     {
         const QString engine = QStringLiteral("mysql");
         auto db = ZT_OPEN_ENGINE(engine);
@@ -276,7 +279,8 @@ private slots:
                 { QStringLiteral("jenis"), QStringLiteral("IN") }, { QStringLiteral("qty"), 1.0 },
                 { QStringLiteral("harga_modal"), 1.0 }, { QStringLiteral("no_faktur"), QStringLiteral("PB1") },
                 { QStringLiteral("timestamp"), QStringLiteral("2026-12-01T00:00:00") } });
-        QVERIFY_THROWS_EXCEPTION(DbError, repo->deleteProduk(id));
+        // Refused before the server's foreign key speaks, in the screen's words.
+        QVERIFY(!repo->deleteProduk(id));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toLongLong(), 1);
     }
 };

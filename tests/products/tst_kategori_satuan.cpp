@@ -152,9 +152,8 @@ private slots:
         ShellSession::settle();
         fillForm(QStringLiteral("karton"), QString());
         QVERIFY(formDialog());
-        QVERIFY(AwesomeHelper::currentToast(AwesomeHelper::toastHost(formDialog()))
-                    ->message()
-                    .startsWith(QStringLiteral("Gagal menyimpan: ")));
+        QCOMPARE(AwesomeHelper::currentToast(AwesomeHelper::toastHost(formDialog()))->message(),
+            QStringLiteral("Gagal menyimpan: Satuan \"KARTON\" sudah ada."));
         QCOMPARE(zt::ui::need<QLineEdit>(formDialog(), "masterFormNama")->text(), QStringLiteral("KARTON"));
     }
 

@@ -169,6 +169,18 @@ private slots:
             QStringLiteral("dus penyok"));
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT catatan FROM pembelian")).toString(), QStringLiteral("FK-77"));
         QVERIFY(AppRegistry::current()->get<PembelianController>().keranjang().isEmpty());
+
+        // Opened again, the list shows the stock the purchase brought in.
+        page = openPage(s);
+        QVERIFY(page);
+        const RowTable &shown = AppRegistry::current()->get<PembelianController>().semuaProduk();
+        double shownStock = -1;
+        for (qsizetype r = 0; r < shown.rowCount(); ++r) {
+            if (shown.value(r, QStringLiteral("id")).toLongLong() == hp)
+                shownStock = shown.value(r, QStringLiteral("current_stock")).toDouble();
+        }
+        QCOMPARE(shownStock, 20.0);
+        zt::saveScreenshot(&s.app, QStringLiteral("purchase_after_save"));
     }
 
     void cartLinesAreEditedAndRemovedFromTheSheet()

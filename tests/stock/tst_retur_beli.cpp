@@ -177,6 +177,46 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt, QString()));
         QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 2.0);
     }
+
+    // A product whose stock is not kept goes back whatever its count reads;
+    // one that is kept is held to its stock.
+    void stockIsCheckedOnlyWhereItIsKept_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("useStock");
+        QTest::addColumn<QString>("refusal");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            QTest::newRow(QByteArray(QByteArray("stock not kept ") + engine).constData())
+                << QString::fromLatin1(engine) << 0 << QString();
+            QTest::newRow(QByteArray(QByteArray("stock kept ") + engine).constData())
+                << QString::fromLatin1(engine) << 1 << QStringLiteral("Stok Es Batu tidak cukup (tersedia 0).");
+        }
+    }
+    void stockIsCheckedOnlyWhereItIsKept()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, useStock);
+        QFETCH(QString, refusal);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = returRepo(engine, *db);
+        ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Es Batu") }, { QStringLiteral("use_stock"), useStock },
+                { QStringLiteral("current_stock"), 0.0 }, { QStringLiteral("harga_modal"), 500.0 } });
+        ReturBeliController c(*repo);
+        const Rows found = repo->cariProdukForReturBeli(QStringLiteral("es batu"));
+        QCOMPARE(found.size(), 1);
+        c.addToCart(found.first(), {}, 1);
+        c.setQtyText(0, QStringLiteral("3"));
+        QCOMPARE(c.validate(), refusal);
+        if (refusal.isEmpty()) {
+            c.proses(kAt, QString());
+            QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur WHERE jenis = 'BELI' AND total_nominal = 1500"), 1.0);
+            QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory WHERE jenis = 'OUT' AND qty = 3"), 1.0);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DbError, c.proses(kAt, QString()));
+            QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        }
+    }
 };
 
 ZORVO_TEST(TstReturBeli)

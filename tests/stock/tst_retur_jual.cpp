@@ -65,6 +65,10 @@ double num(Database &db, const char *sql, const QVariantList &args = {})
 
 const QDateTime kAt(QDate(2026, 12, 1), QTime(10, 15, 0));
 
+// The lines of INV-1, in the order the sale holds them.
+constexpr int kKopiLine = 0;
+constexpr int kHpLine = 1;
+
 } // namespace
 
 class TstReturJual : public zt::TestCase {
@@ -124,21 +128,21 @@ private slots:
         QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
 
         // Counting stops at what was sold.
-        QVERIFY(c.plus(shop.kopi).isEmpty());
-        QVERIFY(c.plus(shop.kopi).isEmpty());
-        c.plus(shop.kopi);
-        QCOMPARE(c.returQty(shop.kopi), 2.0);
+        QVERIFY(c.plus(kKopiLine).isEmpty());
+        QVERIFY(c.plus(kKopiLine).isEmpty());
+        c.plus(kKopiLine);
+        QCOMPARE(c.returQty(kKopiLine), 2.0);
 
         // Serial numbers: the dialog's choice sets the count; unknown and
         // repeated numbers are dropped; minus drops the last one.
-        QCOMPARE(c.plus(shop.hp), ct::texts({ "SN1", "SN2", "SN3" }));
-        QCOMPARE(c.returQty(shop.hp), 0.0);
-        c.setImeis(shop.hp, ct::texts({ "SN2", "SN1", "SN2", "SN9" }));
-        QCOMPARE(c.selectedImeis(shop.hp), ct::texts({ "SN2", "SN1" }));
-        QCOMPARE(c.returQty(shop.hp), 2.0);
-        c.minus(shop.hp);
-        QCOMPARE(c.selectedImeis(shop.hp), ct::texts({ "SN2" }));
-        QCOMPARE(c.returQty(shop.hp), 1.0);
+        QCOMPARE(c.plus(kHpLine), ct::texts({ "SN1", "SN2", "SN3" }));
+        QCOMPARE(c.returQty(kHpLine), 0.0);
+        c.setImeis(kHpLine, ct::texts({ "SN2", "SN1", "SN2", "SN9" }));
+        QCOMPARE(c.selectedImeis(kHpLine), ct::texts({ "SN2", "SN1" }));
+        QCOMPARE(c.returQty(kHpLine), 2.0);
+        c.minus(kHpLine);
+        QCOMPARE(c.selectedImeis(kHpLine), ct::texts({ "SN2" }));
+        QCOMPARE(c.returQty(kHpLine), 1.0);
 
         double total = 0;
         const Rows items = c.items(&total);
@@ -161,12 +165,12 @@ private slots:
         // The next return against the invoice offers what is left, and the
         // same second gets a number of its own.
         QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
-        QCOMPARE(c.returnable(shop.kopi), 0.0);
-        QVERIFY(c.plus(shop.kopi).isEmpty());
-        QCOMPARE(c.returQty(shop.kopi), 0.0);
-        QCOMPARE(c.returnable(shop.hp), 2.0);
-        QCOMPARE(c.plus(shop.hp), ct::texts({ "SN1", "SN3" }));
-        c.setImeis(shop.hp, ct::texts({ "SN3" }));
+        QCOMPARE(c.returnable(kKopiLine), 0.0);
+        QVERIFY(c.plus(kKopiLine).isEmpty());
+        QCOMPARE(c.returQty(kKopiLine), 0.0);
+        QCOMPARE(c.returnable(kHpLine), 2.0);
+        QCOMPARE(c.plus(kHpLine), ct::texts({ "SN1", "SN3" }));
+        c.setImeis(kHpLine, ct::texts({ "SN3" }));
         c.proses(kAt);
         QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur WHERE no_retur = 'RJ/20261201/101500-2'"), 1.0);
     }
@@ -185,7 +189,7 @@ private slots:
         ReturJualController c(*repo);
         QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
         QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt)); // nothing chosen
-        c.plus(shop.kopi);
+        c.plus(kKopiLine);
 
         // A failure after the header and lines were written rolls them back.
         db->exec(QStringLiteral("ALTER TABLE inventory RENAME TO inventory_off"));

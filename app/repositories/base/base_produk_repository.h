@@ -21,9 +21,11 @@ public:
     virtual Rows getLowStockProducts(const QString &mode, double threshold) = 0;
     virtual qint64 insertProduk(const Row &row) = 0;
     virtual int updateProduk(qint64 id, const Row &row) = 0;
+    // False (nothing deleted) for a product with history (produkHasTransactions).
     virtual bool deleteProduk(qint64 id) = 0;
     virtual bool archiveProduk(qint64 id) = 0;
     virtual bool restoreProduk(qint64 id) = 0;
+    // Sold, bought, moved in or out of stock, or returned: archive, not delete.
     virtual bool produkHasTransactions(qint64 id) = 0;
     // The quantity sold of every product with sale lines, by product id: what
     // the "most sold" order counts.

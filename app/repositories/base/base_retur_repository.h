@@ -12,9 +12,10 @@ public:
     virtual ~BaseReturRepository() = default;
 
     virtual std::optional<Row> cariFakturPenjualan(const QString &noFaktur) = 0;
-    // Every line of the sale with `qty_retur`, the quantity already returned.
+    // Every line of the sale with `qty_retur`, the quantity already returned
+    // from that line (returns of a product are laid on its lines in order).
     virtual Rows getDetailFakturPenjualan(qint64 idPenjualan) = 0;
-    // The sale line's serial numbers not returned yet.
+    // The serial numbers the sale's lines of the product hold, not returned yet.
     virtual QStringList getSoldImeis(qint64 idPenjualan, qint64 idProduk) = 0;
     virtual Rows cariProdukForReturBeli(const QString &text) = 0;
     virtual QStringList getAvailableImeis(qint64 idProduk) = 0;

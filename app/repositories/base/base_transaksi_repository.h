@@ -109,7 +109,11 @@ public:
     virtual RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     virtual std::optional<Row> getPenjualanById(qint64 id) = 0;
     virtual Rows getPenjualanDetail(qint64 idPenjualan) = 0;
+    // Refused (DbError with deleteRefusal's text) while the sale has a sales
+    // return or a consignment line already paid out to its supplier.
     virtual bool deletePenjualan(qint64 id) = 0;
+    // Why the sale may not be deleted, in words for the user; empty when it may.
+    virtual QString deleteRefusal(qint64 id) = 0;
 
     // Checkout look-ups and cash types.
     virtual Rows loadProdukForZorvo(std::optional<qint64> kategoriId) = 0;

@@ -49,7 +49,13 @@ void StockLedger::receive(Database &d, qint64 idProduk, double qty, double unitC
     const double stock = numberOr(p->value(key("current_stock")));
     const double cost = numberOr(p->value(key("harga_modal")));
     const double newStock = stock + qty;
-    const double newCost = newStock > 0 ? (stock * cost + qty * unitCost) / newStock : unitCost;
+    // Goods going back out (qty below zero) leave the units kept at the
+    // average they were bought at: averaging the way back in at another price
+    // could push the cost of what is left below zero. Goods coming in onto an
+    // empty or overdrawn stock are all that is on hand, at their own price.
+    double newCost = cost;
+    if (qty >= 0)
+        newCost = stock > 0 && newStock > 0 ? (stock * cost + qty * unitCost) / newStock : unitCost;
     d.update(key("produk"), { { key("current_stock"), newStock }, { key("harga_modal"), newCost } },
         QStringLiteral("id = ?"), { idProduk });
     t.commit();

@@ -20,6 +20,7 @@ public:
     static qint64 record(Database &d, const Row &movement);
     // A purchase: stock up by qty and harga_modal to the moving average, read
     // under the product's row lock so a second device averages over this one.
+    // A negative qty (goods given back) lowers the stock and keeps the cost.
     static void receive(Database &d, qint64 idProduk, double qty, double unitCost);
 };
 

@@ -2,6 +2,8 @@
 
 #include "repository_support.h"
 
+#include "database/db_error.h"
+
 SqlKategoriRepository::SqlKategoriRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -31,14 +33,36 @@ Rows SqlKategoriRepository::getCategoriesWithProductCount()
                                      "AND p.is_active = 1) AS product_count FROM kategori_produk k ORDER BY k.id ASC"));
 }
 
+namespace {
+
+// The name is unique: refused in words before the engine's own message.
+void refuseTakenName(Database &d, const Row &row, const QVariant &exceptId)
+{
+    const QVariant nama = row.value(QStringLiteral("nama"));
+    if (nama.isNull() || !nama.isValid())
+        return;
+    if (repo::rowWithName(d, QStringLiteral("kategori_produk"), nama.toString(), exceptId))
+        throw DbError(QStringLiteral("Kategori \"") + nama.toString().trimmed() + QStringLiteral("\" sudah ada."));
+}
+
+} // namespace
+
 qint64 SqlKategoriRepository::insertKategori(const Row &row)
 {
-    return db().insert(QStringLiteral("kategori_produk"), row);
+    Database &d = db();
+    return d.transaction([&] {
+        refuseTakenName(d, row, {});
+        return d.insert(QStringLiteral("kategori_produk"), row);
+    });
 }
 
 int SqlKategoriRepository::updateKategori(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("kategori_produk"), row, QStringLiteral("id = ?"), { id });
+    Database &d = db();
+    return d.transaction([&] {
+        refuseTakenName(d, row, id);
+        return d.update(QStringLiteral("kategori_produk"), row, QStringLiteral("id = ?"), { id });
+    });
 }
 
 bool SqlKategoriRepository::deleteKategori(qint64 id)

@@ -134,6 +134,12 @@ QString SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine>
             movement.insert(QStringLiteral("no_faktur"), number);
             movement.insert(QStringLiteral("no_referensi"), number);
         }
+        // What goes back is valued at the cost on file now, read under the
+        // row lock: the price shown when the page opened may be stale.
+        if (const auto p
+            = d.queryOne(QStringLiteral("SELECT harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(),
+                { line.idProduk }))
+            movement.insert(QStringLiteral("harga_modal"), rowval::numberOr(p->value(QStringLiteral("harga_modal"))));
         insertInventoryTransaction(movement);
         updateAverageCost(line.idProduk, line.qty, line.hargaModal);
     }

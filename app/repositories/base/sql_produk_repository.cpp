@@ -175,7 +175,16 @@ int SqlProdukRepository::updateProduk(qint64 id, const Row &row)
 
 bool SqlProdukRepository::deleteProduk(qint64 id)
 {
-    return db().remove(QStringLiteral("produk"), QStringLiteral("id = ?"), { id }) > 0;
+    Database &d = db();
+    return d.transaction([&] {
+        // A product with history is archived, never deleted: the local file
+        // would keep rows pointing at nothing and the server refuses outright.
+        if (hasHistory(d, id))
+            return false;
+        // What the server's cascade does, done on either engine alike.
+        d.exec(QStringLiteral("DELETE FROM produk_imei WHERE id_produk = ?"), { id });
+        return d.remove(QStringLiteral("produk"), QStringLiteral("id = ?"), { id }) > 0;
+    });
 }
 
 bool SqlProdukRepository::archiveProduk(qint64 id)
@@ -192,9 +201,20 @@ bool SqlProdukRepository::restoreProduk(qint64 id)
         > 0;
 }
 
+bool SqlProdukRepository::hasHistory(Database &d, qint64 id)
+{
+    // Sold, bought, moved in or out of stock (consignment receipts and returns
+    // included), or returned.
+    for (const char *table : { "penjualan_detail", "pembelian_detail", "inventory", "retur_detail" }) {
+        if (d.queryOne(QStringLiteral("SELECT 1 AS found FROM ") + QString::fromLatin1(table)
+                    + QStringLiteral(" WHERE id_produk = ? LIMIT 1"),
+                { id }))
+            return true;
+    }
+    return false;
+}
+
 bool SqlProdukRepository::produkHasTransactions(qint64 id)
 {
-    return db()
-        .queryOne(QStringLiteral("SELECT 1 AS found FROM penjualan_detail WHERE id_produk = ? LIMIT 1"), { id })
-        .has_value();
+    return hasHistory(db(), id);
 }

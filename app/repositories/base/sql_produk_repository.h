@@ -31,6 +31,8 @@ protected:
 
 private:
     static QHash<qint64, QString> satuanNames(Database &d);
+    // Any sale line, purchase line, stock movement or return line of the product.
+    static bool hasHistory(Database &d, qint64 id);
 
     DatabaseSource m_source;
 };

@@ -7,6 +7,8 @@
 #include "shift_stamp.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,33 +55,78 @@ std::optional<Row> SqlReturRepository::cariFakturPenjualan(const QString &noFakt
 
 Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
 {
-    return db().query(
-        QStringLiteral("SELECT d.*, COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd "
-                       "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
-                       "AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = d.id_produk), 0) AS qty_retur "
-                       "FROM penjualan_detail d JOIN penjualan p ON p.id = d.id_penjualan "
-                       "WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
-        { idPenjualan });
+    Database &d = db();
+    Rows lines
+        = d.query(QStringLiteral("SELECT d.* FROM penjualan_detail d WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
+            { idPenjualan });
+    const auto sale = d.queryOne(QStringLiteral("SELECT no_faktur FROM penjualan WHERE id = ?"), { idPenjualan });
+    QList<double> taken(lines.size(), 0.0);
+    if (sale && !lines.isEmpty()) {
+        // A return line names its product, not the sale line: what came back
+        // is laid on the lines of that product, first on those refunded at its
+        // unit amount, then in line order, so two lines of one product each
+        // keep their own returnable quantity.
+        const auto unit = [](const Row &l) {
+            const double jumlah = rowval::numberOr(l.value(QStringLiteral("jumlah")));
+            return jumlah != 0 ? rowval::numberOr(l.value(QStringLiteral("subtotal"))) / jumlah : 0.0;
+        };
+        const Rows returned
+            = d.query(QStringLiteral("SELECT rd.id_produk, rd.qty, rd.harga_satuan FROM retur_detail rd "
+                                     "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
+                                     "AND r.no_faktur_asal = ? ORDER BY rd.id ASC"),
+                { sale->value(QStringLiteral("no_faktur")) });
+        for (const Row &r : returned) {
+            const qint64 idProduk = r.value(QStringLiteral("id_produk")).toLongLong();
+            const double harga = rowval::numberOr(r.value(QStringLiteral("harga_satuan")));
+            double left = rowval::numberOr(r.value(QStringLiteral("qty")));
+            int last = -1;
+            for (const bool samePrice : { true, false }) {
+                for (int i = 0; i < lines.size() && left > 0; ++i) {
+                    const Row &l = lines.at(i);
+                    if (l.value(QStringLiteral("id_produk")).toLongLong() != idProduk)
+                        continue;
+                    last = i;
+                    if (samePrice && std::abs(unit(l) - harga) > 0.005)
+                        continue;
+                    const double room = rowval::numberOr(l.value(QStringLiteral("jumlah"))) - taken.at(i);
+                    const double put = std::min(left, std::max(0.0, room));
+                    taken[i] += put;
+                    left -= put;
+                }
+            }
+            // More than was sold (stored before the cap): the last line shows it.
+            if (left > 0 && last >= 0)
+                taken[last] += left;
+        }
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].insert(QStringLiteral("qty_retur"), taken.at(i));
+    return lines;
 }
 
 QStringList SqlReturRepository::getSoldImeis(qint64 idPenjualan, qint64 idProduk)
 {
     Database &d = db();
-    const std::optional<Row> line = d.queryOne(
-        QStringLiteral("SELECT d.serial_number, p.no_faktur FROM penjualan_detail d "
-                       "JOIN penjualan p ON p.id = d.id_penjualan WHERE d.id_penjualan = ? AND d.id_produk = ? "
-                       "ORDER BY d.id ASC LIMIT 1"),
+    const Rows lines = d.query(QStringLiteral("SELECT d.serial_number, p.no_faktur FROM penjualan_detail d "
+                                              "JOIN penjualan p ON p.id = d.id_penjualan WHERE d.id_penjualan = ? "
+                                              "AND d.id_produk = ? ORDER BY d.id ASC"),
         { idPenjualan, idProduk });
-    if (!line)
+    if (lines.isEmpty())
         return {};
-    const QStringList sold = splitSerials(line->value(QStringLiteral("serial_number")).toString());
+    QStringList sold;
+    for (const Row &line : lines) {
+        for (const QString &s : splitSerials(line.value(QStringLiteral("serial_number")).toString())) {
+            if (!sold.contains(s))
+                sold << s;
+        }
+    }
     if (sold.isEmpty())
         return {};
     QSet<QString> returned;
     for (const Row &r :
         d.query(QStringLiteral("SELECT rd.imei_list FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
                                "WHERE r.jenis = 'JUAL' AND r.no_faktur_asal = ? AND rd.id_produk = ?"),
-            { line->value(QStringLiteral("no_faktur")), idProduk })) {
+            { lines.constFirst().value(QStringLiteral("no_faktur")), idProduk })) {
         for (const QString &s : splitSerials(r.value(QStringLiteral("imei_list")).toString()))
             returned.insert(s);
     }

@@ -3,6 +3,8 @@
 #include "database/row_values.h"
 #include "repository_support.h"
 
+#include "database/db_error.h"
+
 SqlSatuanRepository::SqlSatuanRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -36,14 +38,42 @@ int SqlSatuanRepository::getSatuanCount()
     return int(rowval::intOr(db().scalar(QStringLiteral("SELECT COUNT(*) FROM satuan_produk WHERE is_active = 1"))));
 }
 
+namespace {
+
+// The name is unique, also against deleted units (they keep their row):
+// refused in words before the engine's own message.
+void refuseTakenName(Database &d, const Row &row, const QVariant &exceptId)
+{
+    const QVariant nama = row.value(QStringLiteral("nama"));
+    if (nama.isNull() || !nama.isValid())
+        return;
+    const auto taken = repo::rowWithName(d, QStringLiteral("satuan_produk"), nama.toString(), exceptId);
+    if (!taken)
+        return;
+    const QString quoted = QStringLiteral("Satuan \"") + nama.toString().trimmed() + u'"';
+    if (rowval::intOr(taken->value(QStringLiteral("is_active")), 1) == 0)
+        throw DbError(quoted + QStringLiteral(" sudah pernah dibuat lalu dihapus; gunakan nama lain."));
+    throw DbError(quoted + QStringLiteral(" sudah ada."));
+}
+
+} // namespace
+
 qint64 SqlSatuanRepository::insertSatuan(const Row &row)
 {
-    return db().insert(QStringLiteral("satuan_produk"), row);
+    Database &d = db();
+    return d.transaction([&] {
+        refuseTakenName(d, row, {});
+        return d.insert(QStringLiteral("satuan_produk"), row);
+    });
 }
 
 int SqlSatuanRepository::updateSatuan(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("satuan_produk"), row, QStringLiteral("id = ?"), { id });
+    Database &d = db();
+    return d.transaction([&] {
+        refuseTakenName(d, row, id);
+        return d.update(QStringLiteral("satuan_produk"), row, QStringLiteral("id = ?"), { id });
+    });
 }
 
 bool SqlSatuanRepository::deleteSatuan(qint64 id)

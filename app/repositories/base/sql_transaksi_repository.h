@@ -32,6 +32,7 @@ public:
     std::optional<Row> getPenjualanById(qint64 id) override;
     Rows getPenjualanDetail(qint64 idPenjualan) override;
     bool deletePenjualan(qint64 id) override;
+    QString deleteRefusal(qint64 id) override;
 
     Rows loadProdukForZorvo(std::optional<qint64> kategoriId) override;
     RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) override;
@@ -103,6 +104,7 @@ private:
         QString keterangan; // followed by " #<id>"
     };
     void putBackStockOf(Database &d, const Row &sale, const PutBackLabels &labels);
+    QString deleteRefusalOf(Database &d, const Row &sale);
     void reverseSavingsOf(Database &d, qint64 idPenjualan);
     void freeSerialsOf(Database &d, qint64 idPenjualan);
     // The cash type money is booked under: the one named when it exists,

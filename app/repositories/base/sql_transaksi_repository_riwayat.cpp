@@ -190,6 +190,40 @@ void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan)
     SavingsLedger::reverseSale(d, idPenjualan);
 }
 
+QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
+{
+    // Goods a customer brought back are on the shelf and their refund left the
+    // till under the return: putting the whole sale back would count them twice.
+    const QString noFaktur = textOr(sale.value(key("no_faktur")), QString());
+    if (!noFaktur.isEmpty()) {
+        QStringList numbers;
+        for (const Row &r : d.query(QStringLiteral("SELECT no_retur FROM retur WHERE jenis = 'JUAL' "
+                                                   "AND no_faktur_asal = ? ORDER BY id"),
+                 { noFaktur }))
+            numbers << r.value(key("no_retur")).toString();
+        if (!numbers.isEmpty())
+            return QStringLiteral("Faktur ini tidak dapat dihapus karena sudah ada retur penjualan ")
+                + numbers.join(QStringLiteral(", "))
+                + QStringLiteral(". Stok dan pengembalian dana retur tetap tercatat atas faktur ini.");
+    }
+    // The supplier was paid for these goods: they cannot go back on the shelf
+    // while the payout and its expense stay.
+    const qint64 id = sale.value(key("id")).toLongLong();
+    if (d.queryOne(QStringLiteral("SELECT id FROM penjualan_detail WHERE id_penjualan = ? "
+                                  "AND status_setor_konsinyasi = 1 LIMIT 1"),
+            { id }))
+        return QStringLiteral("Faktur ini tidak dapat dihapus karena barang titipan di dalamnya sudah disetor "
+                              "(dibayar) ke pemasok.");
+    return {};
+}
+
+QString SqlTransaksiRepository::deleteRefusal(qint64 id)
+{
+    Database &d = db();
+    const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE id = ?"), { id });
+    return sale ? deleteRefusalOf(d, *sale) : QString();
+}
+
 bool SqlTransaksiRepository::deletePenjualan(qint64 id)
 {
     Database &d = db();
@@ -197,6 +231,8 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
         if (!sale)
             return true;
+        if (const QString refused = deleteRefusalOf(d, *sale); !refused.isEmpty())
+            throw DbError(refused);
         // Before its payments and savings movements go: their vouchers are reversed too.
         JournalReversal::reverseSale(d, id);
         putBackStockOf(d, *sale, { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });

@@ -712,6 +712,8 @@ void DetailPenjualanPage::confirmDelete()
     if (!m_header || !m_isAdmin)
         return;
     const Row &h = *m_header;
+    // A sale that may not go says so before anyone presses "Hapus".
+    const QString refused = repo().deleteRefusal(m_id);
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("detailDeleteDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -747,7 +749,9 @@ void DetailPenjualanPage::confirmDelete()
     }
     col->addWidget(box);
     QLabel *warn = label(QStringLiteral("detailDeleteWarning"),
-        QStringLiteral("⚠️ Data akan dihapus permanen dan tidak dapat dikembalikan!"), dialog);
+        refused.isEmpty() ? QStringLiteral("⚠️ Data akan dihapus permanen dan tidak dapat dikembalikan!")
+                          : QStringLiteral("⛔ ") + refused,
+        dialog);
     QFont wf = warn->font();
     wf.setItalic(true);
     warn->setFont(wf);
@@ -765,6 +769,7 @@ void DetailPenjualanPage::confirmDelete()
     buttons->addWidget(cancel);
     buttons->addWidget(yes);
     col->addLayout(buttons);
+    yes->setEnabled(refused.isEmpty());
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(yes, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, dialog, yes] {
         yes->setEnabled(false);

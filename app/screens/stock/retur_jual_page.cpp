@@ -124,16 +124,16 @@ ReturJualPage::ReturJualPage(QWidget *parent)
 
     connect(m_cari, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { cariFaktur(); }));
     connect(m_minus, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-        if (const qint64 id = currentProduk()) {
-            m_controller.minus(id);
+        if (const int line = currentLine(); line >= 0) {
+            m_controller.minus(line);
             refresh();
         }
     }));
     connect(m_plus, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-        if (const qint64 id = currentProduk()) {
-            const QStringList offered = m_controller.plus(id);
+        if (const int line = currentLine(); line >= 0) {
+            const QStringList offered = m_controller.plus(line);
             if (!offered.isEmpty())
-                showImeiDialog(id, offered);
+                showImeiDialog(line, offered);
             refresh();
         }
     }));
@@ -170,10 +170,11 @@ void ReturJualPage::cariFaktur()
     refresh();
 }
 
-qint64 ReturJualPage::currentProduk() const
+int ReturJualPage::currentLine() const
 {
+    // Rows follow the sale's lines one for one.
     const QModelIndex i = m_table->currentIndex();
-    return i.isValid() ? m_model->item(i.row(), 0)->data(Qt::UserRole).toLongLong() : 0;
+    return i.isValid() ? i.row() : -1;
 }
 
 void ReturJualPage::refresh()
@@ -189,27 +190,27 @@ void ReturJualPage::refresh()
         QStringLiteral("Total: ") + Rupiah::format(rowval::textform::real(sale->value(QStringLiteral("total")))));
     const int keep = m_table->currentIndex().row();
     m_model->setRowCount(0);
-    for (const Row &line : m_controller.detailItems()) {
-        const qint64 id = rowval::intOr(line.value(QStringLiteral("id_produk")));
+    const Rows &lines = m_controller.detailItems();
+    for (int index = 0; index < lines.size(); ++index) {
+        const Row &line = lines.at(index);
         const double jumlah = rowval::textform::real(line.value(QStringLiteral("jumlah")));
         const double sudah = rowval::textform::real(line.value(QStringLiteral("qty_retur")));
         QString nama = line.value(QStringLiteral("nama_produk")).toString();
         const double diskon = rowval::textform::real(line.value(QStringLiteral("diskon")));
         if (diskon > 0)
             nama += QStringLiteral("  (Diskon: ") + Rupiah::quantity(diskon) + QStringLiteral("%)");
-        const QStringList sn = m_controller.selectedImeis(id);
+        const QStringList sn = m_controller.selectedImeis(index);
         if (!sn.isEmpty())
             nama += QStringLiteral("\nSN: ") + sn.join(QStringLiteral(", "));
         auto *name = new QStandardItem(nama);
-        name->setData(id, Qt::UserRole);
         auto *sudahItem = new QStandardItem(
             sudah > 0 ? QStringLiteral("Sudah diretur: ") + QString::number(std::llround(sudah)) : QString());
         sudahItem->setForeground(QColor(0xef, 0x6c, 0x00));
         m_model->appendRow({ name,
             new QStandardItem(real1(jumlah) + QStringLiteral(" x ")
                 + Rupiah::format(rowval::textform::real(line.value(QStringLiteral("harga"))))),
-            sudahItem, new QStandardItem(QString::number(std::llround(m_controller.returQty(id)))),
-            new QStandardItem(QStringLiteral("Max: ") + real1(m_controller.returnable(id))) });
+            sudahItem, new QStandardItem(QString::number(std::llround(m_controller.returQty(index)))),
+            new QStandardItem(QStringLiteral("Max: ") + real1(m_controller.returnable(index))) });
     }
     for (int c = 1; c < 5; ++c)
         m_table->resizeColumnToContents(c);
@@ -221,12 +222,12 @@ void ReturJualPage::refresh()
 
 void ReturJualPage::updateSteppers()
 {
-    const qint64 id = currentProduk();
-    m_minus->setEnabled(id && m_controller.returQty(id) > 0);
-    m_plus->setEnabled(id && m_controller.returnable(id) > m_controller.returQty(id));
+    const int line = currentLine();
+    m_minus->setEnabled(line >= 0 && m_controller.returQty(line) > 0);
+    m_plus->setEnabled(line >= 0 && m_controller.returnable(line) > m_controller.returQty(line));
 }
 
-void ReturJualPage::showImeiDialog(qint64 idProduk, const QStringList &offered)
+void ReturJualPage::showImeiDialog(int line, const QStringList &offered)
 {
     auto *dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -238,7 +239,7 @@ void ReturJualPage::showImeiDialog(qint64 idProduk, const QStringList &offered)
     l->addWidget(count);
     auto *list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("returImeiList"));
-    const QStringList chosen = m_controller.selectedImeis(idProduk);
+    const QStringList chosen = m_controller.selectedImeis(line);
     for (const QString &s : offered) {
         auto *item = new QListWidgetItem(s, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -263,8 +264,8 @@ void ReturJualPage::showImeiDialog(qint64 idProduk, const QStringList &offered)
     buttons->addButton(QStringLiteral("Simpan"), QDialogButtonBox::AcceptRole)
         ->setObjectName(QStringLiteral("returImeiSimpan"));
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, this, ScreenGuard::slot(this, [this, dialog, order, idProduk] {
-        m_controller.setImeis(idProduk, *order);
+    connect(buttons, &QDialogButtonBox::accepted, this, ScreenGuard::slot(this, [this, dialog, order, line] {
+        m_controller.setImeis(line, *order);
         dialog->accept();
         refresh();
     }));

@@ -26,8 +26,8 @@ private:
     void cariFaktur();
     void refresh();
     void updateSteppers();
-    qint64 currentProduk() const;
-    void showImeiDialog(qint64 idProduk, const QStringList &offered);
+    int currentLine() const; // -1 when no line is chosen
+    void showImeiDialog(int line, const QStringList &offered);
     void prosesRetur();
     void simpan();
 
