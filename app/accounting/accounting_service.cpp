@@ -295,6 +295,37 @@ QString notPosted(const char *alias, const char *tipe, const char *column = "id"
         + QStringLiteral("' AND j.id_referensi = ") + QLatin1String(alias) + u'.' + QLatin1String(column) + u')';
 }
 
+// Every source row of one kind that has no voucher yet, in id order, with
+// its id. `rows` reads the rows of a list of ids (%1) from the table aliased
+// `alias`, ending in its WHERE clause.
+template<typename Each>
+void forEachUnposted(Database &db, const char *tipe, const QString &sourceIds, const QVariantList &args,
+    const char *alias, const QString &rows, Each &&each)
+{
+    inLists(unposted(db, tipe, sourceIds, args), [&](const QString &list) {
+        for (const Row &r : db.query(rows.arg(list) + QStringLiteral(" AND ") + notPosted(alias, tipe)
+                 + QStringLiteral(" ORDER BY ") + QLatin1String(alias) + QStringLiteral(".id")))
+            each(r, integer(r.value(key("id"))));
+    });
+}
+
+// The amount and journal date of a source row, or nullopt for a row that
+// waits: an amount not above 0 or a date that does not read.
+struct Posting {
+    double amount;
+    QString date;
+};
+std::optional<Posting> postingOf(const Row &r, qint64 id, const char *amountColumn, const QString &what)
+{
+    const double amount = number(r.value(key(amountColumn)));
+    if (amount <= 0)
+        return std::nullopt;
+    const std::optional<QString> date = journalDate(r, "tanggal", what, id);
+    if (!date)
+        return std::nullopt;
+    return Posting { amount, *date };
+}
+
 // Held for a whole run: runs of one process never overlap, a second one
 // waits and then finds only what the first left.
 QMutex &postingLock()
@@ -391,76 +422,66 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     };
 
     // Sales. A held bill is not posted until it is completed.
-    {
-        const std::vector<qint64> ids = unposted(db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"));
-        inLists(ids, [&](const QString &list) {
-            const Rows rows = db.query(
-                QStringLiteral(
-                    "SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
-                    "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, h.tagihan "
-                    "FROM penjualan p "
-                    "LEFT JOIN (SELECT id_penjualan, "
-                    "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
-                    "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
-                    "FROM penjualan_detail WHERE id_penjualan IN (%1) GROUP BY id_penjualan) d "
-                    "ON d.id_penjualan = p.id "
-                    "LEFT JOIN (SELECT id_penjualan, "
-                    "SUM(CASE WHEN " NOT_RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS cicilan, "
-                    "SUM(CASE WHEN " RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS tagihan "
-                    "FROM pembayaran_hutang WHERE id_penjualan IN (%1) GROUP BY id_penjualan) h "
-                    "ON h.id_penjualan = p.id "
-                    "WHERE p.id IN (%1) AND COALESCE(p.status, 'completed') = 'completed' AND ")
-                    .arg(list)
-                + notPosted("p", "PENJUALAN") + QStringLiteral(" ORDER BY p.id"));
-            for (const Row &r : rows) {
-                const qint64 id = integer(r.value(key("id")));
-                const double total = number(r.value(key("total")));
-                // What the return charged (fine and extra charge) has a
-                // voucher of its own: the sale covers the rest only.
-                const double charged = std::max(number(r.value(key("denda_sewa"))), number(r.value(key("tagihan"))));
-                const double t = std::max(total - charged, 0.0);
-                if (t <= 0)
-                    continue;
-                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Penjualan"), id);
-                if (!date)
-                    continue;
-                const double bayar = number(r.value(key("bayar")));
-                const double p = bayar - charged > 0 ? bayar - charged : bayar;
-                const bool credit = integer(r.value(key("is_hutang"))) == 1;
-                const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-                const QString n = text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id));
-                const double h = number(r.value(key("hpp")));
-                double s = number(r.value(key("sewa")));
-                const double c = number(r.value(key("cicilan")));
-                double cashPart = t, receivable = 0;
-                if (credit) {
-                    cashPart = limited(p - c, t);
-                    receivable = limited(t - cashPart, t);
-                } else if (c > 0) {
-                    cashPart = limited(t - c, t);
-                    receivable = limited(c, t);
-                }
-                const double b = limited(number(r.value(key("bayar_tabungan"))), t);
-                if (b > 0) {
-                    cashPart = limited(cashPart - b, t);
-                    receivable = limited(t - cashPart - b, t);
-                }
-                s = limited(s, t);
-                const double g = limited(t - s, t);
-                Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"),
-                    id,
-                    (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
-                v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
-                v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
-                v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
-                v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
-                v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
-                v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
-                v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
-                store(v, result.penjualan);
+    forEachUnposted(db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"), {}, "p",
+        QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
+                       "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, h.tagihan "
+                       "FROM penjualan p "
+                       "LEFT JOIN (SELECT id_penjualan, "
+                       "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
+                       "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
+                       "FROM penjualan_detail WHERE id_penjualan IN (%1) GROUP BY id_penjualan) d "
+                       "ON d.id_penjualan = p.id "
+                       "LEFT JOIN (SELECT id_penjualan, "
+                       "SUM(CASE WHEN " NOT_RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS cicilan, "
+                       "SUM(CASE WHEN " RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS tagihan "
+                       "FROM pembayaran_hutang WHERE id_penjualan IN (%1) GROUP BY id_penjualan) h "
+                       "ON h.id_penjualan = p.id "
+                       "WHERE p.id IN (%1) AND COALESCE(p.status, 'completed') = 'completed'"),
+        [&](const Row &r, qint64 id) {
+            const double total = number(r.value(key("total")));
+            // What the return charged (fine and extra charge) has a
+            // voucher of its own: the sale covers the rest only.
+            const double charged = std::max(number(r.value(key("denda_sewa"))), number(r.value(key("tagihan"))));
+            const double t = std::max(total - charged, 0.0);
+            if (t <= 0)
+                return;
+            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Penjualan"), id);
+            if (!date)
+                return;
+            const double bayar = number(r.value(key("bayar")));
+            const double p = bayar - charged > 0 ? bayar - charged : bayar;
+            const bool credit = integer(r.value(key("is_hutang"))) == 1;
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            const QString n = text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id));
+            const double h = number(r.value(key("hpp")));
+            double s = number(r.value(key("sewa")));
+            const double c = number(r.value(key("cicilan")));
+            double cashPart = t, receivable = 0;
+            if (credit) {
+                cashPart = limited(p - c, t);
+                receivable = limited(t - cashPart, t);
+            } else if (c > 0) {
+                cashPart = limited(t - c, t);
+                receivable = limited(c, t);
             }
+            const double b = limited(number(r.value(key("bayar_tabungan"))), t);
+            if (b > 0) {
+                cashPart = limited(cashPart - b, t);
+                receivable = limited(t - cashPart - b, t);
+            }
+            s = limited(s, t);
+            const double g = limited(t - s, t);
+            Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"), id,
+                (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
+            v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
+            v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
+            v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
+            v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
+            v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
+            v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
+            v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
+            store(v, result.penjualan);
         });
-    }
 
     // Purchases; a consignment receipt is stock owed to its supplier, paid
     // only by the payout.
@@ -470,160 +491,105 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             : kind == QLatin1String("tempo") || kind == QLatin1String("kredit") ? hutangUsaha
                                                                                 : kas;
     };
-    {
-        const std::vector<qint64> ids = unposted(db, "PEMBELIAN", QStringLiteral("SELECT id FROM pembelian"));
-        inLists(ids, [&](const QString &list) {
-            const Rows rows
-                = db.query(QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.jenis_transaksi, "
-                                          "b.supplier FROM pembelian b WHERE b.id IN (%1) AND ")
-                               .arg(list)
-                    + notPosted("b", "PEMBELIAN") + QStringLiteral(" ORDER BY b.id"));
-            for (const Row &r : rows) {
-                const qint64 id = integer(r.value(key("id")));
-                const double amount = number(r.value(key("total")));
-                if (amount <= 0)
-                    continue;
-                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pembelian"), id);
-                if (!date)
-                    continue;
-                const QString n = text(r, "no_faktur", QStringLiteral("PO-") + QString::number(id));
-                const QString supplier = text(r, "supplier");
-                Voucher v = voucher(QStringLiteral("JRN-PB-") + QString::number(id), *date, QStringLiteral("PEMBELIAN"),
-                    id, QStringLiteral("Pembelian Stok ") + n);
-                const QString tail = n + QStringLiteral(" (") + supplier + u')';
-                v.add(persediaan, amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
-                v.add(purchaseAgainst(r.value(key("jenis_transaksi"))), 0, amount,
-                    QStringLiteral("Pembayaran/Hutang Faktur ") + tail);
-                store(v, result.pembelian);
-            }
+    forEachUnposted(db, "PEMBELIAN", QStringLiteral("SELECT id FROM pembelian"), {}, "b",
+        QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.jenis_transaksi, b.supplier FROM pembelian b "
+                       "WHERE b.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "total", QStringLiteral("Pembelian"));
+            if (!p)
+                return;
+            const QString n = text(r, "no_faktur", QStringLiteral("PO-") + QString::number(id));
+            const QString tail = n + QStringLiteral(" (") + text(r, "supplier") + u')';
+            Voucher v = voucher(QStringLiteral("JRN-PB-") + QString::number(id), p->date, QStringLiteral("PEMBELIAN"),
+                id, QStringLiteral("Pembelian Stok ") + n);
+            v.add(persediaan, p->amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
+            v.add(purchaseAgainst(r.value(key("jenis_transaksi"))), 0, p->amount,
+                QStringLiteral("Pembayaran/Hutang Faktur ") + tail);
+            store(v, result.pembelian);
         });
-    }
 
     // Expenses, except the mirror row of a consignment payout.
-    {
-        const std::vector<qint64> ids
-            = unposted(db, "BIAYA", QStringLiteral("SELECT id FROM biaya WHERE kategori IS NULL OR kategori <> ?"),
-                { mirrorExpenseCategory() });
-        inLists(ids, [&](const QString &list) {
-            const Rows rows = db.query(QStringLiteral("SELECT b.id, b.tanggal, b.kategori, b.deskripsi, b.nominal, "
-                                                      "b.jenis_kas FROM biaya b WHERE b.id IN (%1) AND ")
-                                           .arg(list)
-                + notPosted("b", "BIAYA") + QStringLiteral(" ORDER BY b.id"));
-            for (const Row &r : rows) {
-                const qint64 id = integer(r.value(key("id")));
-                const double amount = number(r.value(key("nominal")));
-                if (amount <= 0)
-                    continue;
-                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Biaya"), id);
-                if (!date)
-                    continue;
-                const QString k = text(r, "kategori");
-                const QString d = text(r, "deskripsi");
-                const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-                Voucher v = voucher(QStringLiteral("JRN-BY-") + QString::number(id), *date, QStringLiteral("BIAYA"), id,
-                    QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
-                v.add(chart.get(expenseAccountCode(k)), amount, 0, k + QStringLiteral(" - ") + d);
-                v.add(cash(x), 0, amount, QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k);
-                store(v, result.biaya);
-            }
+    forEachUnposted(db, "BIAYA", QStringLiteral("SELECT id FROM biaya WHERE kategori IS NULL OR kategori <> ?"),
+        { mirrorExpenseCategory() }, "b",
+        QStringLiteral(
+            "SELECT b.id, b.tanggal, b.kategori, b.deskripsi, b.nominal, b.jenis_kas FROM biaya b WHERE b.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "nominal", QStringLiteral("Biaya"));
+            if (!p)
+                return;
+            const QString k = text(r, "kategori");
+            const QString d = text(r, "deskripsi");
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            Voucher v = voucher(QStringLiteral("JRN-BY-") + QString::number(id), p->date, QStringLiteral("BIAYA"), id,
+                QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
+            v.add(chart.get(expenseAccountCode(k)), p->amount, 0, k + QStringLiteral(" - ") + d);
+            v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k);
+            store(v, result.biaya);
         });
-    }
 
     // Payments on credit sales.
-    {
-        const std::vector<qint64> ids = unposted(
-            db, "HUTANG", QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE));
-        inLists(ids, [&](const QString &list) {
-            const Rows rows = db.query(QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas "
-                                                      "FROM pembayaran_hutang h WHERE h.id IN (%1) AND ")
-                                           .arg(list)
-                + notPosted("h", "HUTANG") + QStringLiteral(" ORDER BY h.id"));
-            for (const Row &r : rows) {
-                const qint64 id = integer(r.value(key("id")));
-                const double amount = number(r.value(key("jumlah")));
-                if (amount <= 0)
-                    continue;
-                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pelunasan"), id);
-                if (!date)
-                    continue;
-                const QString q = QString::number(integer(r.value(key("id_penjualan"))));
-                const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-                Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), *date, QStringLiteral("HUTANG"),
-                    id, QStringLiteral("Pelunasan Piutang Penjualan #") + q);
-                v.add(cash(x), amount, 0, QStringLiteral("Pelunasan piutang penjualan #") + q);
-                v.add(piutang, 0, amount, QStringLiteral("Pengurangan piutang usaha #") + q);
-                store(v, result.hutang);
-            }
+    forEachUnposted(db, "HUTANG", QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE),
+        {}, "h",
+        QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas FROM pembayaran_hutang h "
+                       "WHERE h.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "jumlah", QStringLiteral("Pelunasan"));
+            if (!p)
+                return;
+            const QString q = QString::number(integer(r.value(key("id_penjualan"))));
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), p->date, QStringLiteral("HUTANG"), id,
+                QStringLiteral("Pelunasan Piutang Penjualan #") + q);
+            v.add(cash(x), p->amount, 0, QStringLiteral("Pelunasan piutang penjualan #") + q);
+            v.add(piutang, 0, p->amount, QStringLiteral("Pengurangan piutang usaha #") + q);
+            store(v, result.hutang);
         });
-    }
 
     // Consignment payouts: the one cash-out of a consignment cycle.
-    {
-        const std::vector<qint64> ids = unposted(db, "KONSINYASI", QStringLiteral("SELECT id FROM konsinyasi_setoran"));
-        inLists(ids, [&](const QString &list) {
-            const Rows rows = db.query(QStringLiteral("SELECT k.id, k.tanggal, k.total_setoran, k.catatan, k.jenis_kas "
-                                                      "FROM konsinyasi_setoran k WHERE k.id IN (%1) AND ")
-                                           .arg(list)
-                + notPosted("k", "KONSINYASI") + QStringLiteral(" ORDER BY k.id"));
-            for (const Row &r : rows) {
-                const qint64 id = integer(r.value(key("id")));
-                const double amount = number(r.value(key("total_setoran")));
-                if (amount <= 0)
-                    continue;
-                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Setoran konsinyasi"), id);
-                if (!date)
-                    continue;
-                const QString note = text(r, "catatan");
-                const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-                Voucher v = voucher(QStringLiteral("JRN-KS-") + QString::number(id), *date,
-                    QStringLiteral("KONSINYASI"), id, QStringLiteral("Setoran Konsinyasi ") + note);
-                v.add(hutangKonsinyasi, amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
-                v.add(cash(x), 0, amount, QStringLiteral("Setoran konsinyasi via ") + x);
-                store(v, result.konsinyasi);
-            }
+    forEachUnposted(db, "KONSINYASI", QStringLiteral("SELECT id FROM konsinyasi_setoran"), {}, "k",
+        QStringLiteral("SELECT k.id, k.tanggal, k.total_setoran, k.catatan, k.jenis_kas FROM konsinyasi_setoran k "
+                       "WHERE k.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "total_setoran", QStringLiteral("Setoran konsinyasi"));
+            if (!p)
+                return;
+            const QString note = text(r, "catatan");
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            Voucher v = voucher(QStringLiteral("JRN-KS-") + QString::number(id), p->date, QStringLiteral("KONSINYASI"),
+                id, QStringLiteral("Setoran Konsinyasi ") + note);
+            v.add(hutangKonsinyasi, p->amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
+            v.add(cash(x), 0, p->amount, QStringLiteral("Setoran konsinyasi via ") + x);
+            store(v, result.konsinyasi);
         });
-    }
 
     // Savings movements; savings spent on a sale are in the sale's voucher.
-    {
-        const std::vector<qint64> ids = unposted(db, "TABUNGAN",
-            QStringLiteral("SELECT id FROM tabungan_mutasi WHERE UPPER(jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK')"));
-        inLists(ids, [&](const QString &list) {
-            const Rows rows = db.query(
-                QStringLiteral(
-                    "SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
-                    "WHERE t.id IN (%1) AND ")
-                    .arg(list)
-                + notPosted("t", "TABUNGAN") + QStringLiteral(" ORDER BY t.id"));
-            for (const Row &r : rows) {
-                const qint64 id = integer(r.value(key("id")));
-                const double amount = number(r.value(key("nominal")));
-                if (amount <= 0)
-                    continue;
-                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Tabungan"), id);
-                if (!date)
-                    continue;
-                const QString j = text(r, "jenis", QStringLiteral("SETOR")).toUpper();
-                const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-                const QString note = text(r, "catatan");
-                QString m = j == QLatin1String("TARIK") ? QStringLiteral("Penarikan Tabungan Pelanggan")
-                    : j == QLatin1String("KEMBALIAN")   ? QStringLiteral("Kembalian Masuk Tabungan Pelanggan")
-                                                        : QStringLiteral("Setoran Tabungan Pelanggan");
-                if (!note.isEmpty())
-                    m += QStringLiteral(": ") + note;
-                Voucher v = voucher(
-                    QStringLiteral("JRN-TB-") + QString::number(id), *date, QStringLiteral("TABUNGAN"), id, m);
-                if (j == QLatin1String("TARIK")) {
-                    v.add(tabungan, amount, 0, m);
-                    v.add(cash(x), 0, amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
-                } else {
-                    v.add(cash(x), amount, 0, QStringLiteral("Penerimaan kas tabungan (") + x + u')');
-                    v.add(tabungan, 0, amount, m);
-                }
-                store(v, result.tabungan);
+    forEachUnposted(db, "TABUNGAN",
+        QStringLiteral("SELECT id FROM tabungan_mutasi WHERE UPPER(jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK')"), {}, "t",
+        QStringLiteral("SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
+                       "WHERE t.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "nominal", QStringLiteral("Tabungan"));
+            if (!p)
+                return;
+            const QString j = text(r, "jenis", QStringLiteral("SETOR")).toUpper();
+            const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+            const QString note = text(r, "catatan");
+            QString m = j == QLatin1String("TARIK") ? QStringLiteral("Penarikan Tabungan Pelanggan")
+                : j == QLatin1String("KEMBALIAN")   ? QStringLiteral("Kembalian Masuk Tabungan Pelanggan")
+                                                    : QStringLiteral("Setoran Tabungan Pelanggan");
+            if (!note.isEmpty())
+                m += QStringLiteral(": ") + note;
+            Voucher v
+                = voucher(QStringLiteral("JRN-TB-") + QString::number(id), p->date, QStringLiteral("TABUNGAN"), id, m);
+            if (j == QLatin1String("TARIK")) {
+                v.add(tabungan, p->amount, 0, m);
+                v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
+            } else {
+                v.add(cash(x), p->amount, 0, QStringLiteral("Penerimaan kas tabungan (") + x + u')');
+                v.add(tabungan, 0, p->amount, m);
             }
+            store(v, result.tabungan);
         });
-    }
 
     // Returns. Goods back from a customer take their revenue back and
     // their cost back into stock; goods back to a supplier bring the money
