@@ -9,11 +9,16 @@
 #include <QDebug>
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 // A rental return stores its fine and extra charge as a payment carried by the
 // contract itself; the fine voucher books that money, so it is neither a
 // settled receivable nor part of the sale's later instalments.
+#define RENTAL_RETURN_CHARGE_OF(t) t ".id_penjualan_bayar = " t ".id_penjualan"
+#define RENTAL_RETURN_CHARGE "id_penjualan_bayar = id_penjualan"
 #define NOT_RENTAL_RETURN_CHARGE "(id_penjualan_bayar IS NULL OR id_penjualan_bayar <> id_penjualan)"
 
 namespace {
@@ -234,18 +239,91 @@ std::optional<QString> journalDate(const Row &r, const char *column, const QStri
     return IsoDate::dateText(when.date());
 }
 
-// The highest source id of a journal type already posted: a run reads only
-// the rows above it.
-qint64 postedUpTo(Database &db, const QString &tipe)
+// Ids of a source query, ascending; ids below 1 are never posted.
+std::vector<qint64> idsOf(const RowTable &t)
 {
-    return integer(
-        db.scalar(QStringLiteral("SELECT MAX(id_referensi) FROM jurnal WHERE tipe_referensi = ?"), { tipe }));
+    std::vector<qint64> ids;
+    ids.reserve(size_t(t.rowCount()));
+    for (qsizetype i = 0; i < t.rowCount(); ++i) {
+        const qint64 id = integer(t.cell(i, 0));
+        if (id >= 1)
+            ids.push_back(id);
+    }
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
-QString notPosted(const char *alias, const char *tipe)
+// The source rows of one kind that have no voucher of `tipe` yet, whatever
+// their id and whenever they were committed, ascending. The two id lists are
+// read from indexes and compared here: a look-up in the journal per source
+// row costs several times more on a long history.
+std::vector<qint64> unposted(Database &db, const char *tipe, const QString &sourceIds, const QVariantList &args = {})
+{
+    const std::vector<qint64> posted = idsOf(
+        db.queryTable(QStringLiteral("SELECT id_referensi FROM jurnal WHERE tipe_referensi = ? ORDER BY id_referensi"),
+            { QString::fromLatin1(tipe) }));
+    const std::vector<qint64> source = idsOf(db.queryTable(sourceIds, args));
+    std::vector<qint64> out;
+    std::set_difference(source.begin(), source.end(), posted.begin(), posted.end(), std::back_inserter(out));
+    return out;
+}
+
+// Calls `each` with the ids as SQL lists of at most a thousand numbers. The
+// numbers were read as integers, so they go into the text as digits.
+template<typename Each> void inLists(const std::vector<qint64> &ids, Each &&each)
+{
+    constexpr size_t kList = 1000;
+    for (size_t from = 0; from < ids.size(); from += kList) {
+        QString list;
+        const size_t to = std::min(ids.size(), from + kList);
+        for (size_t i = from; i < to; ++i) {
+            if (i > from)
+                list += u',';
+            list += QString::number(ids[i]);
+        }
+        each(list);
+    }
+}
+
+// Journal type of the vouchers of sale and purchase returns.
+constexpr const char *kReturTipe = "RETUR";
+
+QString notPosted(const char *alias, const char *tipe, const char *column = "id")
 {
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM jurnal j WHERE j.tipe_referensi = '") + QLatin1String(tipe)
-        + QStringLiteral("' AND j.id_referensi = ") + QLatin1String(alias) + QStringLiteral(".id)");
+        + QStringLiteral("' AND j.id_referensi = ") + QLatin1String(alias) + u'.' + QLatin1String(column) + u')';
+}
+
+// Every source row of one kind that has no voucher yet, in id order, with
+// its id. `rows` reads the rows of a list of ids (%1) from the table aliased
+// `alias`, ending in its WHERE clause.
+template<typename Each>
+void forEachUnposted(Database &db, const char *tipe, const QString &sourceIds, const QVariantList &args,
+    const char *alias, const QString &rows, Each &&each)
+{
+    inLists(unposted(db, tipe, sourceIds, args), [&](const QString &list) {
+        for (const Row &r : db.query(rows.arg(list) + QStringLiteral(" AND ") + notPosted(alias, tipe)
+                 + QStringLiteral(" ORDER BY ") + QLatin1String(alias) + QStringLiteral(".id")))
+            each(r, integer(r.value(key("id"))));
+    });
+}
+
+// The amount and journal date of a source row, or nullopt for a row that
+// waits: an amount not above 0 or a date that does not read.
+struct Posting {
+    double amount;
+    QString date;
+};
+std::optional<Posting> postingOf(const Row &r, qint64 id, const char *amountColumn, const QString &what)
+{
+    const double amount = number(r.value(key(amountColumn)));
+    if (amount <= 0)
+        return std::nullopt;
+    const std::optional<QString> date = journalDate(r, "tanggal", what, id);
+    if (!date)
+        return std::nullopt;
+    return Posting { amount, *date };
 }
 
 // Held for a whole run: runs of one process never overlap, a second one
@@ -343,43 +421,35 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
         }
     };
 
-    // Sales. An open bill may be completed later under its old id, so the
-    // scan never starts above the oldest one still open.
-    {
-        qint64 from = postedUpTo(db, QStringLiteral("PENJUALAN"));
-        const QVariant oldestOpen = db.scalar(QStringLiteral("SELECT MIN(id) FROM penjualan WHERE status = 'pending'"));
-        if (!oldestOpen.isNull())
-            from = std::min(from, integer(oldestOpen) - 1);
-        const Rows rows = db.query(
-            QStringLiteral(
-                "SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
-                "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, p.waktu_kembali_aktual, d.hpp, d.sewa, h.cicilan "
-                "FROM penjualan p "
-                "LEFT JOIN (SELECT id_penjualan, "
-                "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
-                "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
-                "FROM penjualan_detail WHERE id_penjualan > ? GROUP BY id_penjualan) d ON d.id_penjualan = p.id "
-                "LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS cicilan FROM pembayaran_hutang "
-                "WHERE id_penjualan > ? AND " NOT_RENTAL_RETURN_CHARGE
-                " GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
-                "WHERE p.id > ? AND COALESCE(p.status, 'completed') = 'completed' AND ")
-                + notPosted("p", "PENJUALAN") + QStringLiteral(" ORDER BY p.id"),
-            { from, from, from });
-        for (const Row &r : rows) {
-            const qint64 id = integer(r.value(key("id")));
-            if (id < 1)
-                continue;
+    // Sales. A held bill is not posted until it is completed.
+    forEachUnposted(db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"), {}, "p",
+        QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
+                       "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, h.tagihan "
+                       "FROM penjualan p "
+                       "LEFT JOIN (SELECT id_penjualan, "
+                       "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
+                       "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
+                       "FROM penjualan_detail WHERE id_penjualan IN (%1) GROUP BY id_penjualan) d "
+                       "ON d.id_penjualan = p.id "
+                       "LEFT JOIN (SELECT id_penjualan, "
+                       "SUM(CASE WHEN " NOT_RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS cicilan, "
+                       "SUM(CASE WHEN " RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS tagihan "
+                       "FROM pembayaran_hutang WHERE id_penjualan IN (%1) GROUP BY id_penjualan) h "
+                       "ON h.id_penjualan = p.id "
+                       "WHERE p.id IN (%1) AND COALESCE(p.status, 'completed') = 'completed'"),
+        [&](const Row &r, qint64 id) {
             const double total = number(r.value(key("total")));
-            const double fine = number(r.value(key("denda_sewa")));
-            // The fine has a voucher of its own: the sale covers the rest only.
-            const double t = std::max(total - fine, 0.0);
-            if (t <= 0 && fine <= 0)
-                continue;
+            // What the return charged (fine and extra charge) has a
+            // voucher of its own: the sale covers the rest only.
+            const double charged = std::max(number(r.value(key("denda_sewa"))), number(r.value(key("tagihan"))));
+            const double t = std::max(total - charged, 0.0);
+            if (t <= 0)
+                return;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Penjualan"), id);
             if (!date)
-                continue;
+                return;
             const double bayar = number(r.value(key("bayar")));
-            const double p = bayar - fine > 0 ? bayar - fine : bayar;
+            const double p = bayar - charged > 0 ? bayar - charged : bayar;
             const bool credit = integer(r.value(key("is_hutang"))) == 1;
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
             const QString n = text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id));
@@ -401,147 +471,106 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             }
             s = limited(s, t);
             const double g = limited(t - s, t);
-            if (t > 0) {
-                Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"),
-                    id,
-                    (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
-                v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
-                v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
-                v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
-                v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
-                v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
-                v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
-                v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
-                store(v, result.penjualan);
-            }
-        }
-    }
+            Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"), id,
+                (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
+            v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
+            v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
+            v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
+            v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
+            v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
+            v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
+            v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
+            store(v, result.penjualan);
+        });
 
     // Purchases; a consignment receipt is stock owed to its supplier, paid
     // only by the payout.
-    {
-        const qint64 from = postedUpTo(db, QStringLiteral("PEMBELIAN"));
-        const Rows rows = db.query(QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.jenis_transaksi, "
-                                                  "b.supplier FROM pembelian b WHERE b.id > ? AND ")
-                + notPosted("b", "PEMBELIAN") + QStringLiteral(" ORDER BY b.id"),
-            { from });
-        for (const Row &r : rows) {
-            const qint64 id = integer(r.value(key("id")));
-            const double amount = number(r.value(key("total")));
-            if (id < 1 || amount <= 0)
-                continue;
-            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pembelian"), id);
-            if (!date)
-                continue;
+    auto purchaseAgainst = [&](const QVariant &jenisTransaksi) -> const CoaModel & {
+        const QString kind = jenisTransaksi.isNull() ? QStringLiteral("tunai") : jenisTransaksi.toString().toLower();
+        return kind == QLatin1String("konsinyasi")                              ? hutangKonsinyasi
+            : kind == QLatin1String("tempo") || kind == QLatin1String("kredit") ? hutangUsaha
+                                                                                : kas;
+    };
+    forEachUnposted(db, "PEMBELIAN", QStringLiteral("SELECT id FROM pembelian"), {}, "b",
+        QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.jenis_transaksi, b.supplier FROM pembelian b "
+                       "WHERE b.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "total", QStringLiteral("Pembelian"));
+            if (!p)
+                return;
             const QString n = text(r, "no_faktur", QStringLiteral("PO-") + QString::number(id));
-            const QString supplier = text(r, "supplier");
-            const QString kind = text(r, "jenis_transaksi", QStringLiteral("tunai")).toLower();
-            const CoaModel &against = kind == QLatin1String("konsinyasi")           ? hutangKonsinyasi
-                : kind == QLatin1String("tempo") || kind == QLatin1String("kredit") ? hutangUsaha
-                                                                                    : kas;
-            Voucher v = voucher(QStringLiteral("JRN-PB-") + QString::number(id), *date, QStringLiteral("PEMBELIAN"), id,
-                QStringLiteral("Pembelian Stok ") + n);
-            const QString tail = n + QStringLiteral(" (") + supplier + u')';
-            v.add(persediaan, amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
-            v.add(against, 0, amount, QStringLiteral("Pembayaran/Hutang Faktur ") + tail);
+            const QString tail = n + QStringLiteral(" (") + text(r, "supplier") + u')';
+            Voucher v = voucher(QStringLiteral("JRN-PB-") + QString::number(id), p->date, QStringLiteral("PEMBELIAN"),
+                id, QStringLiteral("Pembelian Stok ") + n);
+            v.add(persediaan, p->amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
+            v.add(purchaseAgainst(r.value(key("jenis_transaksi"))), 0, p->amount,
+                QStringLiteral("Pembayaran/Hutang Faktur ") + tail);
             store(v, result.pembelian);
-        }
-    }
+        });
 
     // Expenses, except the mirror row of a consignment payout.
-    {
-        const qint64 from = postedUpTo(db, QStringLiteral("BIAYA"));
-        const Rows rows = db.query(QStringLiteral("SELECT b.id, b.tanggal, b.kategori, b.deskripsi, b.nominal, "
-                                                  "b.jenis_kas FROM biaya b WHERE b.id > ? AND "
-                                                  "(b.kategori IS NULL OR b.kategori <> ?) AND ")
-                + notPosted("b", "BIAYA") + QStringLiteral(" ORDER BY b.id"),
-            { from, mirrorExpenseCategory() });
-        for (const Row &r : rows) {
-            const qint64 id = integer(r.value(key("id")));
-            const double amount = number(r.value(key("nominal")));
-            if (id < 1 || amount <= 0)
-                continue;
-            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Biaya"), id);
-            if (!date)
-                continue;
+    forEachUnposted(db, "BIAYA", QStringLiteral("SELECT id FROM biaya WHERE kategori IS NULL OR kategori <> ?"),
+        { mirrorExpenseCategory() }, "b",
+        QStringLiteral(
+            "SELECT b.id, b.tanggal, b.kategori, b.deskripsi, b.nominal, b.jenis_kas FROM biaya b WHERE b.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "nominal", QStringLiteral("Biaya"));
+            if (!p)
+                return;
             const QString k = text(r, "kategori");
             const QString d = text(r, "deskripsi");
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-            Voucher v = voucher(QStringLiteral("JRN-BY-") + QString::number(id), *date, QStringLiteral("BIAYA"), id,
+            Voucher v = voucher(QStringLiteral("JRN-BY-") + QString::number(id), p->date, QStringLiteral("BIAYA"), id,
                 QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
-            v.add(chart.get(expenseAccountCode(k)), amount, 0, k + QStringLiteral(" - ") + d);
-            v.add(cash(x), 0, amount, QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k);
+            v.add(chart.get(expenseAccountCode(k)), p->amount, 0, k + QStringLiteral(" - ") + d);
+            v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k);
             store(v, result.biaya);
-        }
-    }
+        });
 
     // Payments on credit sales.
-    {
-        const qint64 from = postedUpTo(db, QStringLiteral("HUTANG"));
-        const Rows rows
-            = db.query(QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas "
-                                      "FROM pembayaran_hutang h WHERE h.id > ? AND " NOT_RENTAL_RETURN_CHARGE " AND ")
-                    + notPosted("h", "HUTANG") + QStringLiteral(" ORDER BY h.id"),
-                { from });
-        for (const Row &r : rows) {
-            const qint64 id = integer(r.value(key("id")));
-            const double amount = number(r.value(key("jumlah")));
-            if (id < 1 || amount <= 0)
-                continue;
-            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Pelunasan"), id);
-            if (!date)
-                continue;
+    forEachUnposted(db, "HUTANG", QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE),
+        {}, "h",
+        QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas FROM pembayaran_hutang h "
+                       "WHERE h.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "jumlah", QStringLiteral("Pelunasan"));
+            if (!p)
+                return;
             const QString q = QString::number(integer(r.value(key("id_penjualan"))));
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-            Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), *date, QStringLiteral("HUTANG"), id,
+            Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), p->date, QStringLiteral("HUTANG"), id,
                 QStringLiteral("Pelunasan Piutang Penjualan #") + q);
-            v.add(cash(x), amount, 0, QStringLiteral("Pelunasan piutang penjualan #") + q);
-            v.add(piutang, 0, amount, QStringLiteral("Pengurangan piutang usaha #") + q);
+            v.add(cash(x), p->amount, 0, QStringLiteral("Pelunasan piutang penjualan #") + q);
+            v.add(piutang, 0, p->amount, QStringLiteral("Pengurangan piutang usaha #") + q);
             store(v, result.hutang);
-        }
-    }
+        });
 
     // Consignment payouts: the one cash-out of a consignment cycle.
-    {
-        const qint64 from = postedUpTo(db, QStringLiteral("KONSINYASI"));
-        const Rows rows = db.query(QStringLiteral("SELECT k.id, k.tanggal, k.total_setoran, k.catatan, k.jenis_kas "
-                                                  "FROM konsinyasi_setoran k WHERE k.id > ? AND ")
-                + notPosted("k", "KONSINYASI") + QStringLiteral(" ORDER BY k.id"),
-            { from });
-        for (const Row &r : rows) {
-            const qint64 id = integer(r.value(key("id")));
-            const double amount = number(r.value(key("total_setoran")));
-            if (id < 1 || amount <= 0)
-                continue;
-            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Setoran konsinyasi"), id);
-            if (!date)
-                continue;
+    forEachUnposted(db, "KONSINYASI", QStringLiteral("SELECT id FROM konsinyasi_setoran"), {}, "k",
+        QStringLiteral("SELECT k.id, k.tanggal, k.total_setoran, k.catatan, k.jenis_kas FROM konsinyasi_setoran k "
+                       "WHERE k.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "total_setoran", QStringLiteral("Setoran konsinyasi"));
+            if (!p)
+                return;
             const QString note = text(r, "catatan");
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
-            Voucher v = voucher(QStringLiteral("JRN-KS-") + QString::number(id), *date, QStringLiteral("KONSINYASI"),
+            Voucher v = voucher(QStringLiteral("JRN-KS-") + QString::number(id), p->date, QStringLiteral("KONSINYASI"),
                 id, QStringLiteral("Setoran Konsinyasi ") + note);
-            v.add(hutangKonsinyasi, amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
-            v.add(cash(x), 0, amount, QStringLiteral("Setoran konsinyasi via ") + x);
+            v.add(hutangKonsinyasi, p->amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
+            v.add(cash(x), 0, p->amount, QStringLiteral("Setoran konsinyasi via ") + x);
             store(v, result.konsinyasi);
-        }
-    }
+        });
 
     // Savings movements; savings spent on a sale are in the sale's voucher.
-    {
-        const qint64 from = postedUpTo(db, QStringLiteral("TABUNGAN"));
-        const Rows rows = db.query(
-            QStringLiteral("SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
-                           "WHERE t.id > ? AND UPPER(t.jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK') AND ")
-                + notPosted("t", "TABUNGAN") + QStringLiteral(" ORDER BY t.id"),
-            { from });
-        for (const Row &r : rows) {
-            const qint64 id = integer(r.value(key("id")));
-            const double amount = number(r.value(key("nominal")));
-            if (id < 1 || amount <= 0)
-                continue;
-            const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Tabungan"), id);
-            if (!date)
-                continue;
+    forEachUnposted(db, "TABUNGAN",
+        QStringLiteral("SELECT id FROM tabungan_mutasi WHERE UPPER(jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK')"), {}, "t",
+        QStringLiteral("SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
+                       "WHERE t.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const std::optional<Posting> p = postingOf(r, id, "nominal", QStringLiteral("Tabungan"));
+            if (!p)
+                return;
             const QString j = text(r, "jenis", QStringLiteral("SETOR")).toUpper();
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
             const QString note = text(r, "catatan");
@@ -551,38 +580,122 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             if (!note.isEmpty())
                 m += QStringLiteral(": ") + note;
             Voucher v
-                = voucher(QStringLiteral("JRN-TB-") + QString::number(id), *date, QStringLiteral("TABUNGAN"), id, m);
+                = voucher(QStringLiteral("JRN-TB-") + QString::number(id), p->date, QStringLiteral("TABUNGAN"), id, m);
             if (j == QLatin1String("TARIK")) {
-                v.add(tabungan, amount, 0, m);
-                v.add(cash(x), 0, amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
+                v.add(tabungan, p->amount, 0, m);
+                v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
             } else {
-                v.add(cash(x), amount, 0, QStringLiteral("Penerimaan kas tabungan (") + x + u')');
-                v.add(tabungan, 0, amount, m);
+                v.add(cash(x), p->amount, 0, QStringLiteral("Penerimaan kas tabungan (") + x + u')');
+                v.add(tabungan, 0, p->amount, m);
             }
             store(v, result.tabungan);
-        }
+        });
+
+    // Returns. Goods back from a customer take their revenue back and
+    // their cost back into stock; goods back to a supplier bring the money
+    // back, or lower the debt of a purchase not yet paid.
+    {
+        const std::vector<qint64> ids = unposted(db, kReturTipe, QStringLiteral("SELECT id FROM retur"));
+        inLists(ids, [&](const QString &list) {
+            // Each line at the cost it left the shelf with: that of its
+            // product on the original sale, or, when that sale has no such
+            // line any more, the product's cost today.
+            QHash<qint64, double> cost;
+            for (const Row &l : db.query(QStringLiteral(
+                     "SELECT rd.id_retur, rd.qty, s.jumlah AS qty_jual, s.modal AS modal_jual, "
+                     "(SELECT pr.harga_modal FROM produk pr WHERE pr.id = rd.id_produk) AS modal_produk "
+                     "FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
+                     "LEFT JOIN (SELECT p.no_faktur, d.id_produk, SUM(d.jumlah) AS jumlah, "
+                     "SUM(d.jumlah * d.harga_modal) AS modal FROM penjualan_detail d "
+                     "JOIN penjualan p ON p.id = d.id_penjualan "
+                     "WHERE p.no_faktur IN (SELECT no_faktur_asal FROM retur WHERE id IN (%1) AND jenis = 'JUAL') "
+                     "AND (d.is_sewa = 0 OR d.is_sewa IS NULL) GROUP BY p.no_faktur, d.id_produk) s "
+                     "ON s.no_faktur = r.no_faktur_asal AND s.id_produk = rd.id_produk "
+                     "WHERE rd.id_retur IN (%1) AND r.jenis = 'JUAL'")
+                                             .arg(list))) {
+                const double qty = number(l.value(key("qty")));
+                const double sold = number(l.value(key("qty_jual")));
+                const double unit = sold > 0            ? number(l.value(key("modal_jual"))) / sold
+                    : l.value(key("qty_jual")).isNull() ? number(l.value(key("modal_produk")))
+                                                        : 0.0;
+                if (qty > 0 && unit > 0)
+                    cost[integer(l.value(key("id_retur")))] += qty * unit;
+            }
+            const Rows rows = db.query(
+                QStringLiteral("SELECT r.id, r.jenis, r.no_retur, r.no_faktur_asal, r.tanggal, r.total_nominal, "
+                               "r.jenis_kas, (SELECT b.jenis_transaksi FROM pembelian b WHERE r.jenis = 'BELI' AND "
+                               "b.no_faktur = r.no_faktur_asal ORDER BY b.id LIMIT 1) AS jenis_pembelian "
+                               "FROM retur r WHERE r.id IN (%1) AND ")
+                    .arg(list)
+                + notPosted("r", kReturTipe) + QStringLiteral(" ORDER BY r.id"));
+            for (const Row &r : rows) {
+                const qint64 id = integer(r.value(key("id")));
+                const bool fromCustomer = text(r, "jenis") == QLatin1String("JUAL");
+                if (!fromCustomer && text(r, "jenis") != QLatin1String("BELI"))
+                    continue;
+                const double amount = number(r.value(key("total_nominal")));
+                const double h = fromCustomer ? cost.value(id) : 0.0;
+                if (amount <= 0 && h <= 0)
+                    continue;
+                const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Retur"), id);
+                if (!date)
+                    continue;
+                const QString noRetur = text(r, "no_retur", QStringLiteral("RETUR-") + QString::number(id));
+                const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
+                if (fromCustomer) {
+                    const QString asal = text(r, "no_faktur_asal", QStringLiteral("-"));
+                    Voucher v = voucher(QStringLiteral("JRN-RJ-") + QString::number(id), *date,
+                        QString::fromLatin1(kReturTipe), id,
+                        QStringLiteral("Retur Penjualan ") + noRetur + QStringLiteral(" (Faktur ") + asal + u')');
+                    v.add(penjualan, amount, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
+                    v.add(cash(x), 0, amount, QStringLiteral("Pengembalian uang retur ") + noRetur);
+                    v.add(persediaan, h, 0, QStringLiteral("Barang kembali retur ") + noRetur);
+                    v.add(hpp, 0, h, QStringLiteral("Pengurangan HPP retur ") + noRetur);
+                    store(v, result.retur);
+                } else {
+                    // The money comes back into the chosen cash type; a
+                    // named purchase not paid yet has its debt lowered.
+                    const CoaModel &paid = purchaseAgainst(r.value(key("jenis_pembelian")));
+                    const CoaModel &back = &paid == &kas ? cash(x) : paid;
+                    Voucher v = voucher(QStringLiteral("JRN-RB-") + QString::number(id), *date,
+                        QString::fromLatin1(kReturTipe), id, QStringLiteral("Retur Pembelian ") + noRetur);
+                    v.add(back, amount, 0, QStringLiteral("Uang kembali retur pembelian ") + noRetur);
+                    v.add(persediaan, 0, amount, QStringLiteral("Barang keluar retur pembelian ") + noRetur);
+                    store(v, result.retur);
+                }
+            }
+        });
     }
 
     if (batch)
         batch->commit();
     batch.reset();
 
-    // The status is wrapped so that the id range (sales) and the fine index
-    // (fines) lead, not the status index, which would read every sale.
-    // The fines: those of the sales just posted, and any whose write failed
-    // before (a fine that takes the whole total has no sale voucher).
-    const Rows missed = db.query(
-        QStringLiteral("SELECT p.id, p.no_faktur, p.jenis_kas, p.denda_sewa, p.waktu_kembali_aktual FROM penjualan p "
-                       "WHERE p.denda_sewa > 0 AND COALESCE(p.status, 'completed') = 'completed' AND "
-                       "(p.total - p.denda_sewa <= 0 OR EXISTS (SELECT 1 FROM jurnal j WHERE j.tipe_referensi = "
-                       "'PENJUALAN' AND j.id_referensi = p.id)) AND ")
-        + notPosted("p", "DENDA_SEWA"));
-    for (const Row &r : missed) {
-        const qint64 id = integer(r.value(key("id")));
-        recordReturnSewaJournal(id, text(r, "jenis_kas", QStringLiteral("Kas")),
-            text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id)), number(r.value(key("denda_sewa"))),
-            text(r, "waktu_kembali_aktual"));
-    }
+    // What rental returns charged (fine and extra charge), whenever the
+    // call at the return did not write it: a sale that carries a fine, or
+    // whose return recorded a charge, and has no charge voucher yet.
+    QHash<qint64, double> charges;
+    for (const Row &r : db.query(QStringLiteral("SELECT c.id_penjualan, SUM(c.jumlah) AS tagihan FROM "
+                                                "pembayaran_hutang c WHERE " RENTAL_RETURN_CHARGE_OF("c") " AND ")
+             + notPosted("c", "DENDA_SEWA", "id_penjualan") + QStringLiteral(" GROUP BY c.id_penjualan")))
+        charges.insert(integer(r.value(key("id_penjualan"))), number(r.value(key("tagihan"))));
+    std::vector<qint64> charged = idsOf(db.queryTable(
+        QStringLiteral("SELECT p.id FROM penjualan p WHERE p.denda_sewa > 0 AND ") + notPosted("p", "DENDA_SEWA")));
+    for (auto it = charges.cbegin(); it != charges.cend(); ++it)
+        charged.push_back(it.key());
+    std::sort(charged.begin(), charged.end());
+    charged.erase(std::unique(charged.begin(), charged.end()), charged.end());
+    inLists(charged, [&](const QString &list) {
+        for (const Row &r : db.query(QStringLiteral("SELECT p.id, p.no_faktur, p.jenis_kas, p.denda_sewa, "
+                                                    "p.waktu_kembali_aktual FROM penjualan p WHERE p.id IN (%1) AND "
+                                                    "COALESCE(p.status, 'completed') = 'completed' ORDER BY p.id")
+                                         .arg(list))) {
+            const qint64 id = integer(r.value(key("id")));
+            recordReturnSewaJournal(id, text(r, "jenis_kas", QStringLiteral("Kas")),
+                text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id)),
+                std::max(number(r.value(key("denda_sewa"))), charges.value(id)), text(r, "waktu_kembali_aktual"));
+        }
+    });
     return result;
 }
 
@@ -596,11 +709,18 @@ void AccountingService::recordReturnSewaJournal(
         if (m_repo.isReferensiJurnalExists(QStringLiteral("DENDA_SEWA"), idPenjualan))
             return;
         if (!m_repo.isReferensiJurnalExists(QStringLiteral("PENJUALAN"), idPenjualan)) {
-            // Not posted yet: the posting writes the fine after the sale. A
-            // fine that takes the whole total leaves no sale voucher to wait for.
-            const std::optional<Row> sale
-                = db.queryOne(QStringLiteral("SELECT total, denda_sewa FROM penjualan WHERE id = ?"), { idPenjualan });
-            if (!sale || real(sale->value(key("total"))) - real(sale->value(key("denda_sewa"))) > 0)
+            // Not posted yet: the posting writes the charge after the sale. A
+            // charge that takes the whole total leaves no sale voucher to wait for.
+            const std::optional<Row> sale = db.queryOne(
+                QStringLiteral(
+                    "SELECT p.total, p.denda_sewa, (SELECT SUM(c.jumlah) FROM pembayaran_hutang c WHERE "
+                    "c.id_penjualan = p.id AND " RENTAL_RETURN_CHARGE_OF("c") ") AS tagihan "
+                                                                              "FROM penjualan p WHERE p.id = ?"),
+                { idPenjualan });
+            if (!sale
+                || real(sale->value(key("total")))
+                        - std::max(real(sale->value(key("denda_sewa"))), real(sale->value(key("tagihan"))))
+                    > 0)
                 return;
         }
         QString back = waktuKembali;

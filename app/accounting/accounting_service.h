@@ -20,7 +20,8 @@ public:
         int hutang = 0;
         int konsinyasi = 0;
         int tabungan = 0;
-        int total() const { return penjualan + pembelian + biaya + hutang + konsinyasi + tabungan; }
+        int retur = 0; // sale and purchase returns
+        int total() const { return penjualan + pembelian + biaya + hutang + konsinyasi + tabungan + retur; }
     };
 
     struct BukuBesar {
@@ -79,15 +80,18 @@ public:
     // their journals always live in the same database.
     AccountingService(BaseAkuntansiRepository &repository, DatabaseSource source);
 
-    // Posts every source row not posted yet. Reads only the rows past what
-    // is already posted, in batches of one transaction each; a failure throws
-    // DbError and leaves the batches written before it, and a rerun goes on
-    // from there without writing anything twice.
+    // Posts every source row that has no voucher yet, whatever its id or
+    // the order rows were committed in; a row skipped for an unreadable date
+    // or an amount of 0 is looked at again on every run. Writes in batches
+    // of one transaction each; a failure throws DbError and leaves the
+    // batches written before it, and a rerun goes on from there without
+    // writing anything twice.
     SyncResult syncTransactionsToJournal();
 
-    // The fine of a rental return as a voucher of its own, once per sale and
-    // only after the sale's voucher. Dated by the return time ("" reads the
-    // sale's return time, else today). Never throws: a failure is logged.
+    // What a rental return charged (fine and extra charge) as a voucher of
+    // its own, once per sale and only after the sale's voucher. Dated by the
+    // return time ("" reads the sale's return time, else today). Never
+    // throws: a failure is logged, and the next posting run writes it.
     void recordReturnSewaJournal(qint64 idPenjualan, const QString &jenisKas, const QString &noFaktur, double denda,
         const QString &waktuKembali = {});
 

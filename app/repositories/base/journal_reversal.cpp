@@ -78,4 +78,11 @@ void reversePayout(Database &db, qint64 idSetoran)
     t.commit();
 }
 
+void reverseReturn(Database &db, qint64 idRetur)
+{
+    Transaction t(db);
+    reverseVouchers(db, QStringLiteral("RETUR"), idRetur);
+    t.commit();
+}
+
 } // namespace JournalReversal

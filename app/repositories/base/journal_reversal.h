@@ -15,5 +15,7 @@ inline constexpr const char *kTipe = "PEMBALIK";
 void reverseSale(Database &db, qint64 idPenjualan);
 void reverseExpense(Database &db, qint64 idBiaya);
 void reversePayout(Database &db, qint64 idSetoran);
+// A sale or purchase return (`retur.id`).
+void reverseReturn(Database &db, qint64 idRetur);
 
 } // namespace JournalReversal
