@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "repositories/dao/report_sql.h"
 
 #include <QDate>
 #include <QDebug>
@@ -355,14 +356,16 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 "SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
                 "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, p.waktu_kembali_aktual, d.hpp, d.sewa, h.cicilan "
                 "FROM penjualan p "
-                "LEFT JOIN (SELECT id_penjualan, "
-                "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
-                "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
-                "FROM penjualan_detail WHERE id_penjualan > ? GROUP BY id_penjualan) d ON d.id_penjualan = p.id "
-                "LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS cicilan FROM pembayaran_hutang "
-                "WHERE id_penjualan > ? AND " NOT_RENTAL_RETURN_CHARGE
-                " GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
-                "WHERE p.id > ? AND COALESCE(p.status, 'completed') = 'completed' AND ")
+                "LEFT JOIN (SELECT id_penjualan, SUM(")
+                + ReportSql::lineCost(QStringLiteral("pd"))
+                + QStringLiteral(") AS hpp, "
+                                 "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
+                                 "FROM penjualan_detail pd WHERE id_penjualan > ? GROUP BY id_penjualan) d "
+                                 "ON d.id_penjualan = p.id "
+                                 "LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS cicilan FROM pembayaran_hutang "
+                                 "WHERE id_penjualan > ? AND " NOT_RENTAL_RETURN_CHARGE
+                                 " GROUP BY id_penjualan) h ON h.id_penjualan = p.id "
+                                 "WHERE p.id > ? AND COALESCE(p.status, 'completed') = 'completed' AND ")
                 + notPosted("p", "PENJUALAN") + QStringLiteral(" ORDER BY p.id"),
             { from, from, from });
         for (const Row &r : rows) {
