@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "repositories/dao/report_sql.h"
 
 #include <QDate>
 #include <QDebug>
@@ -426,17 +427,18 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
         QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
                        "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, h.tagihan "
                        "FROM penjualan p "
-                       "LEFT JOIN (SELECT id_penjualan, "
-                       "SUM(CASE WHEN is_sewa = 0 OR is_sewa IS NULL THEN jumlah * harga_modal ELSE 0 END) AS hpp, "
-                       "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
-                       "FROM penjualan_detail WHERE id_penjualan IN (%1) GROUP BY id_penjualan) d "
-                       "ON d.id_penjualan = p.id "
-                       "LEFT JOIN (SELECT id_penjualan, "
-                       "SUM(CASE WHEN " NOT_RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS cicilan, "
-                       "SUM(CASE WHEN " RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS tagihan "
-                       "FROM pembayaran_hutang WHERE id_penjualan IN (%1) GROUP BY id_penjualan) h "
-                       "ON h.id_penjualan = p.id "
-                       "WHERE p.id IN (%1) AND COALESCE(p.status, 'completed') = 'completed'"),
+                       "LEFT JOIN (SELECT id_penjualan, SUM(")
+            + ReportSql::lineCost(QStringLiteral("pd"))
+            + QStringLiteral(") AS hpp, "
+                             "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
+                             "FROM penjualan_detail pd WHERE id_penjualan IN (%1) GROUP BY id_penjualan) d "
+                             "ON d.id_penjualan = p.id "
+                             "LEFT JOIN (SELECT id_penjualan, "
+                             "SUM(CASE WHEN " NOT_RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS cicilan, "
+                             "SUM(CASE WHEN " RENTAL_RETURN_CHARGE " THEN jumlah ELSE 0 END) AS tagihan "
+                             "FROM pembayaran_hutang WHERE id_penjualan IN (%1) GROUP BY id_penjualan) h "
+                             "ON h.id_penjualan = p.id "
+                             "WHERE p.id IN (%1) AND COALESCE(p.status, 'completed') = 'completed'"),
         [&](const Row &r, qint64 id) {
             const double total = number(r.value(key("total")));
             // What the return charged (fine and extra charge) has a

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 
 #include <cmath>
 
@@ -19,15 +20,7 @@ double bulat(double value)
 
 double bacaField(const QString &text)
 {
-    QString cleaned = text;
-    cleaned.remove(u'.');
-    cleaned.remove(u',');
-    cleaned = cleaned.trimmed();
-    if (cleaned.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = cleaned.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return TypedNumber::rupiah(text, TypedNumber::Sign::Any).valueOr(0);
 }
 
 QString tulisField(double value)

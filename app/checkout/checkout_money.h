@@ -11,7 +11,8 @@ namespace CheckoutMoney {
 // Whole rupiah, halves away from zero (a product of a price and a tax percent
 // such as 11 144.5 must not drift to 11 144.499…).
 double bulat(double value);
-// An amount field: "." and "," dropped, 0 when it does not parse.
+// An amount field by the rupiah rule of every amount field ("15.000",
+// "Rp 15.000", "15000"), 0 when it does not read.
 double bacaField(const QString &text);
 // An amount written into a field by the program: whole rupiah, "." groups.
 QString tulisField(double value);

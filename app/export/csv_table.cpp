@@ -76,12 +76,35 @@ QString CsvTable::field(const QVariant &cell)
         }
     }
     const QString text = cell.toString();
-    if (!text.isEmpty()) {
-        const QChar c = text.front();
-        if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@'))
-            return QLatin1Char('\'') + text;
+    return runsAsFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+bool CsvTable::runsAsFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    if (c == QLatin1Char('=') || c == QLatin1Char('@') || c == QLatin1Char('+') || c == QLatin1Char('\t')
+        || c == QLatin1Char('\r'))
+        return true;
+    if (c != QLatin1Char('-'))
+        return false;
+    // A lone minus or a negative number ("-5.000", "-100.0%") is read as
+    // text or a number; anything else after it is evaluated.
+    const QStringView rest = QStringView(text).mid(1);
+    bool digit = false;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar d = rest[i];
+        if (d.isDigit() && d.unicode() < 128)
+            digit = true;
+        else if ((d == QLatin1Char('.') || d == QLatin1Char(',')) && digit)
+            continue;
+        else if (d == QLatin1Char('%') && digit && i == rest.size() - 1)
+            continue;
+        else
+            return true;
     }
-    return text;
+    return false;
 }
 
 QString CsvTable::quoted(const QString &field)

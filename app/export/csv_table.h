@@ -24,9 +24,12 @@ public:
 
     // One cell's field before quoting. Integers give their digits, reals the
     // shortest form that reads back, always with a fraction ("1500.0"). A text
-    // cell starting with "=", "+", "-" or "@" is led by "'" so that a
-    // spreadsheet shows it as text instead of running it as a formula.
+    // cell a spreadsheet would run as a formula is led by "'" so that it
+    // shows as text.
     static QString field(const QVariant &cell);
+    // Text led by "=", "+", "@", a tab or CR, or by "-" followed by anything
+    // but a plain number ("-", "-5.000" and "-100.0%" are not formulas).
+    static bool runsAsFormula(const QString &text);
     static QString quoted(const QString &field);
 
     // Reads CSV text into rows of text cells: every cell stays text (a barcode

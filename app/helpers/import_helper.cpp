@@ -6,6 +6,7 @@
 #include "export/export_error.h"
 #include "export/file_save.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_produk_repository.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -69,16 +71,63 @@ void ImportHelper::setRepo(BaseProdukRepository *repository)
 
 double ImportHelper::priceCell(const QString &cell)
 {
-    return double(Rupiah::parseWhole(cell.trimmed()).value_or(0));
+    const TypedNumber::SheetNumber n = TypedNumber::sheetNumber(cell);
+    return n.kind == TypedNumber::SheetNumber::Kind::Number ? n.value : 0.0;
 }
 
 qint64 ImportHelper::quantityCell(const QString &cell)
 {
-    QString text = cell.trimmed();
-    text.remove(QLatin1Char(','));
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    return ok ? v : 0;
+    const TypedNumber::SheetNumber n = TypedNumber::sheetNumber(cell);
+    if (n.kind != TypedNumber::SheetNumber::Kind::Number || n.value != std::floor(n.value) || n.value > 1e15)
+        return 0;
+    return qint64(n.value);
+}
+
+ImportHelper::CellKind ImportHelper::cellKind(const QString &mode, int column)
+{
+    const bool pelanggan = mode == kPelanggan;
+    switch (column) {
+    case 2:
+        return CellKind::Price;
+    case 3:
+        return pelanggan ? CellKind::Price : CellKind::Quantity;
+    case 4:
+        return CellKind::Price;
+    case 5:
+        return pelanggan ? CellKind::Text : CellKind::Quantity;
+    case 6:
+        return pelanggan ? CellKind::Text : CellKind::Price;
+    default:
+        return CellKind::Text;
+    }
+}
+
+QString ImportHelper::columnName(const QString &mode, int column)
+{
+    const QStringList names = mode == kPelanggan
+        ? QStringList { QStringLiteral("Barcode"), QStringLiteral("Nama Produk"), QStringLiteral("Harga Jual"),
+              QStringLiteral("Harga Level 2"), QStringLiteral("Harga Level 3") }
+        : QStringList { QStringLiteral("Barcode"), QStringLiteral("Nama Produk"), QStringLiteral("Harga Jual"),
+              QStringLiteral("Min Qty 1"), QStringLiteral("Harga Qty 1"), QStringLiteral("Min Qty 2"),
+              QStringLiteral("Harga Qty 2") };
+    return names.value(column, QStringLiteral("Kolom ") + QString::number(column + 1));
+}
+
+QString ImportHelper::shownCell(const QString &mode, int column, const QString &cell)
+{
+    switch (cellKind(mode, column)) {
+    case CellKind::Text:
+        return cell;
+    case CellKind::Price:
+        if (TypedNumber::sheetNumber(cell).kind == TypedNumber::SheetNumber::Kind::Ambiguous)
+            return cell + QStringLiteral(" (tidak jelas)");
+        return Rupiah::quantity(priceCell(cell));
+    case CellKind::Quantity:
+        if (TypedNumber::sheetNumber(cell).kind == TypedNumber::SheetNumber::Kind::Ambiguous)
+            return cell + QStringLiteral(" (tidak jelas)");
+        return QString::number(quantityCell(cell));
+    }
+    return cell;
 }
 
 ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
@@ -144,7 +193,17 @@ QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringL
         refusals << QStringLiteral("Barcode kosong");
     if (nama.isEmpty())
         refusals << QStringLiteral("Nama produk kosong");
-    if (!(harga > 0))
+    // A number cell that can be read two ways is refused, never guessed.
+    bool priceUnclear = false;
+    const int read = row.size() > 3 ? int(std::min<qsizetype>(row.size(), 7)) : 3;
+    for (int c = 2; c < read; ++c) {
+        if (cellKind(mode, c) == CellKind::Text
+            || TypedNumber::sheetNumber(row.at(c)).kind != TypedNumber::SheetNumber::Kind::Ambiguous)
+            continue;
+        priceUnclear = priceUnclear || c == 2;
+        refusals << QStringLiteral("Kolom %1 tidak jelas: \"%2\"").arg(columnName(mode, c), row.at(c).trimmed());
+    }
+    if (!(harga > 0) && !priceUnclear)
         refusals << QStringLiteral("Harga harus lebih dari 0");
     if (repo().getProdukByBarcode(barcode))
         refusals << QStringLiteral("Barcode sudah terdaftar");

@@ -52,10 +52,21 @@ public:
     static QString generateTemplatePelanggan();
     static QString generateTemplateQuantity();
 
-    // Number rules of the cells: a price by the rupiah rule ("10.000" is ten
-    // thousand), a quantity as a whole number; 0 when the text does not read.
+    // Number rules of the cells, one for the whole file
+    // (TypedNumber::sheetNumber): "10.000", "10,000", "Rp 10.000" and "10000"
+    // are ten thousand, "10000.50" and "10000,50" ten thousand and a half.
+    // A price is 0 and a quantity 0 when the cell is no number (a quantity
+    // also when it is not whole); a cell that reads two ways ("10.0000")
+    // refuses its row, naming the cell.
     static double priceCell(const QString &cell);
     static qint64 quantityCell(const QString &cell);
+    enum class CellKind { Text, Price, Quantity };
+    // What column `column` (from 0) of a data row holds in the price mode,
+    // and its name as the template heads it.
+    static CellKind cellKind(const QString &hargaTingkatMode, int column);
+    static QString columnName(const QString &hargaTingkatMode, int column);
+    // The cell as the preview shows it: a number as it will be stored.
+    static QString shownCell(const QString &hargaTingkatMode, int column, const QString &cell);
 
     // The running state of an import, batch by batch.
     struct Run {

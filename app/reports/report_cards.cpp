@@ -34,10 +34,13 @@ ReportCard penjualan(const RowTable &t, qsizetype r, int position)
     c.lines << small(QStringLiteral("Tanggal: ") + t.value(r, QStringLiteral("tanggal")).toString().section(u'T', 0, 0))
             << small(QStringLiteral("Nama: ") + text(t, r, QStringLiteral("nama")));
     const bool held = isHeld(t, r);
-    if (held)
-        c.lines << ReportCard::Line { QStringLiteral("Open bill (ditahan)"), kOrange, true, false, 0.92 };
+    const bool finished = isFinished(t, r);
+    if (!finished) {
+        c.lines << ReportCard::Line { statusText(t, r, QStringLiteral("Open bill (ditahan)")), held ? kOrange : kRed,
+            true, false, 0.92 };
+    }
     c.trailing = money(real(t.value(r, QStringLiteral("total"))));
-    c.trailingColor = held ? kOrange : QColor();
+    c.trailingColor = finished ? QColor() : held ? kOrange : kRed;
     return c;
 }
 

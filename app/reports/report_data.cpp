@@ -93,6 +93,22 @@ bool isHeld(const RowTable &rows, qsizetype row)
     return rows.value(row, QStringLiteral("status")).toString() == QLatin1String("pending");
 }
 
+bool isFinished(const RowTable &rows, qsizetype row)
+{
+    const QVariant status = rows.value(row, QStringLiteral("status"));
+    return status.isNull() || status.toString() == QLatin1String("completed");
+}
+
+QString statusText(const RowTable &rows, qsizetype row, const QString &heldText)
+{
+    if (isFinished(rows, row))
+        return QStringLiteral("Selesai");
+    if (isHeld(rows, row))
+        return heldText;
+    const QString status = rows.value(row, QStringLiteral("status")).toString();
+    return status == QLatin1String("cancelled") ? QStringLiteral("Dibatalkan") : status;
+}
+
 PenjualanTotals penjualanTotals(const RowTable &rows, const QList<qsizetype> &shown)
 {
     PenjualanTotals t;
@@ -101,7 +117,7 @@ PenjualanTotals penjualanTotals(const RowTable &rows, const QList<qsizetype> &sh
         if (isHeld(rows, r)) {
             ++t.heldCount;
             t.heldSum += total;
-        } else {
+        } else if (isFinished(rows, r)) {
             ++t.completedCount;
             t.completedSum += total;
         }
@@ -144,7 +160,7 @@ ReportDocument penjualanDocument(const RowTable &rows, const QList<qsizetype> &s
             << QVariantList { QStringLiteral("No Faktur"), QStringLiteral("Tanggal"), QStringLiteral("Nama Pelanggan"),
                    QStringLiteral("Total"), QStringLiteral("Status") };
     for (qsizetype r : shown) {
-        const QString status = isHeld(rows, r) ? QStringLiteral("Open bill") : QStringLiteral("Selesai");
+        const QString status = statusText(rows, r, QStringLiteral("Open bill"));
         d.sheet << QVariantList { text(rows, r, QStringLiteral("no_faktur")), datePart(rows, r),
             text(rows, r, QStringLiteral("nama")), real(rows.value(r, QStringLiteral("total"))), status };
         d.pdfRows << QStringList { text(rows, r, QStringLiteral("no_faktur")), datePart(rows, r),

@@ -49,8 +49,14 @@ QString plain(const QVariant &value);
 // Whole rupiah, halves away from zero.
 double wholeRupiah(double value);
 
-// Sales list: a held bill is one with status "pending".
+// Sales list: a held bill is one with status "pending"; a finished sale one
+// with status "completed" or none (older rows). Any other (a cancelled sale)
+// is listed but counted nowhere.
 bool isHeld(const RowTable &rows, qsizetype row);
+bool isFinished(const RowTable &rows, qsizetype row);
+// "Selesai", `heldText` for a held bill, "Dibatalkan" for a cancelled sale,
+// the stored status otherwise.
+QString statusText(const RowTable &rows, qsizetype row, const QString &heldText);
 struct PenjualanTotals {
     qint64 completedCount = 0;
     double completedSum = 0;

@@ -1,6 +1,7 @@
 #include "store_profile.h"
 
 #include "database/db_error.h"
+#include "formats/typed_number.h"
 
 #include <QDir>
 #include <QSettings>
@@ -67,9 +68,7 @@ double StoreProfile::taxPercent() const
 {
     if (!pajak)
         return 0;
-    bool ok = false;
-    const double v = pajak->trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return TypedNumber::percent(*pajak).valueOr(0);
 }
 
 QString StoreProfile::phone() const
@@ -100,7 +99,9 @@ void StoreProfile::save(const Form &form)
     put(s, kKecamatan, form.kecamatan.trimmed());
     put(s, kHp, form.hp.trimmed());
     put(s, kFooter, form.footer.trimmed());
-    put(s, kPajak, form.pajak.trimmed());
+    // Stored as the till reads it: "12,5" becomes "12.5".
+    const TypedNumber::Reading pajak = TypedNumber::percent(form.pajak);
+    put(s, kPajak, pajak.ok() ? TypedNumber::percentText(*pajak.value) : form.pajak.trimmed());
     if (form.logo)
         put(s, kLogo, *form.logo);
     s.setValue(QStringLiteral("toko_fitur_salesman"), form.fiturSalesman);
@@ -125,9 +126,7 @@ void StoreProfile::removeLogo()
 
 bool StoreProfile::isValidTax(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) && v >= 0 && v <= 100;
+    return !text.trimmed().isEmpty() && TypedNumber::percent(text).ok();
 }
 
 QImage StoreProfile::processLogo(const QImage &source)

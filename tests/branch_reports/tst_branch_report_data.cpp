@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(d.fileBase, QStringLiteral("kasbon_Cabang_Depok_2_2025-03-01"));
         QCOMPARE(d.sheetTitle, QStringLiteral("Laporan Kasbon Cabang Depok 2"));
         QCOMPARE(CsvTable::writeText(d.sheet),
-            QStringLiteral("Nama,No HP,Total Kasbon,Sisa Kasbon\r\n'-,'-,1250000.0,1250000.0\r\n"
+            QStringLiteral("Nama,No HP,Total Kasbon,Sisa Kasbon\r\n-,-,1250000.0,1250000.0\r\n"
                            "Budi,0811,50000.0,50000.0\r\nTOTAL,,1300000.0,1300000.0"));
         QCOMPARE(d.pdfRows.at(1),
             (QStringList { QStringLiteral("Budi"), QStringLiteral("0811"), QStringLiteral("50000.0"),
@@ -215,9 +215,10 @@ private slots:
             (QStringList { QStringLiteral("Total Kasbon : Rp 1300000"), QStringLiteral("Sisa Kasbon  : Rp 1300000") }));
     }
 
-    // Profit of completed sales from the cost stored on each line: a line
-    // counts once however many stock-outs its sale has, an untracked product
-    // costs nothing, a sale below cost loses.
+    // Profit of completed sales from the cost stored on each line, after the
+    // line discount: a line counts once however many stock-outs its sale
+    // has, an untracked product costs what its line stores, a sale below
+    // cost loses.
     void keuntungan_data()
     {
         QTest::addColumn<QDate>("start");
@@ -229,15 +230,15 @@ private slots:
         QTest::addColumn<QString>("average");
         QTest::newRow("1 to 5 March") << march(1) << march(5)
                                       << QStringList { QStringLiteral("INV-003 Guest 1250000 -250000"),
-                                             QStringLiteral("INV-004 Guest 57000 35000"),
+                                             QStringLiteral("INV-004 Guest 57000 32000"),
                                              QStringLiteral("INV-002 Budi 50000 25000") }
-                                      << QStringList { QStringLiteral("-250000.0"), QStringLiteral("17500.0"),
+                                      << QStringList { QStringLiteral("-250000.0"), QStringLiteral("14500.0"),
                                              QStringLiteral("17500.0"), QStringLiteral("25000.0") }
-                                      << 1357000.0 << -190000.0 << QStringLiteral("-14.0%");
-        QTest::newRow("February: the untracked line is all profit")
-            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << QStringList { QStringLiteral("INV-001 Budi 100000 50000") }
-            << QStringList { QStringLiteral("30000.0"), QStringLiteral("20000.0") } << 100000.0 << 50000.0
-            << QStringLiteral("50.0%");
+                                      << 1357000.0 << -193000.0 << QStringLiteral("-14.2%");
+        QTest::newRow("February: the untracked line costs what it stores")
+            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << QStringList { QStringLiteral("INV-001 Budi 100000 45000") }
+            << QStringList { QStringLiteral("30000.0"), QStringLiteral("15000.0") } << 100000.0 << 45000.0
+            << QStringLiteral("45.0%");
         QTest::newRow("nothing sold") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << QStringList {} << QStringList {}
                                       << 0.0 << 0.0 << QStringLiteral("0.0%");
     }
@@ -271,19 +272,20 @@ private slots:
         QCOMPARE(CsvTable::writeText(d.sheet),
             QStringLiteral("No Faktur,Pelanggan,Produk,Qty,Omset,Profit\r\n"
                            "INV-003,Guest,HP Android,1.0,1250000.0,-250000.0\r\n"
-                           "INV-004,Guest,Kopi Bubuk,1.0,27000.0,17500.0\r\n"
+                           "INV-004,Guest,Kopi Bubuk,1.0,27000.0,14500.0\r\n"
                            "INV-004,Guest,Kopi Bubuk,1.0,30000.0,17500.0\r\n"
-                           "INV-002,Budi,Beras,2.5,50000.0,25000.0\r\nTOTAL,,,,1357000.0,-190000.0"));
+                           "INV-002,Budi,Beras,2.5,50000.0,25000.0\r\nTOTAL,,,,1357000.0,-193000.0"));
         QCOMPARE(d.pdfRows.at(0),
             (QStringList { QStringLiteral("INV-003 (Guest)"), QString(), QString(), QString(), QString() }));
         QCOMPARE(d.pdfRows.at(1),
             (QStringList { QStringLiteral("   HP Android"), QStringLiteral("1"), QStringLiteral("Rp 1.250.000"),
                 QStringLiteral("-Rp 250.000"), QStringLiteral("-20.0%") }));
-        // The discounted line's margin is on what it sold for.
-        QCOMPARE(d.pdfRows.at(3).at(4), QStringLiteral("64.8%"));
+        // The discounted line earns what it sold for less its cost.
+        QCOMPARE(d.pdfRows.at(3).at(3), QStringLiteral("Rp 14.500"));
+        QCOMPARE(d.pdfRows.at(3).at(4), QStringLiteral("53.7%"));
         QCOMPARE(d.ringkasan,
             (QStringList {
-                QStringLiteral("Total Omset     : Rp 1.357.000"), QStringLiteral("Total Profit    : -Rp 190.000") }));
+                QStringLiteral("Total Omset     : Rp 1.357.000"), QStringLiteral("Total Profit    : -Rp 193.000") }));
     }
 
     void mutasi_data()

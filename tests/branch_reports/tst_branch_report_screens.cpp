@@ -140,7 +140,7 @@ private slots:
             << QStringLiteral("LaporanKeuntunganCabangPage") << march(1) << march(5) << 4
             << QStringList { QStringLiteral("Rp 1.250.000"), QStringLiteral("Rp 27.000"), QStringLiteral("Rp 30.000"),
                    QStringLiteral("Rp 50.000") }
-            << QStringLiteral("Total Omset: Rp 1.357.000\nTotal Keuntungan: -Rp 190.000\nMargin Rata-rata: -14.0%");
+            << QStringLiteral("Total Omset: Rp 1.357.000\nTotal Keuntungan: -Rp 193.000\nMargin Rata-rata: -14.2%");
         QTest::newRow("keuntungan customers")
             << QStringLiteral("LaporanKeuntunganCabangPage") << march(1) << march(5) << 1
             << QStringList { QStringLiteral("Guest"), QStringLiteral("Guest"), QStringLiteral("Guest"),
@@ -204,7 +204,9 @@ private slots:
         QCOMPARE(column(profit->fakturModel(), 0),
             (QStringList { QStringLiteral("INV-003"), QStringLiteral("INV-004"), QStringLiteral("INV-002") }));
         QCOMPARE(column(profit->fakturModel(), 4),
-            (QStringList { QStringLiteral("-Rp 250.000"), QStringLiteral("Rp 35.000"), QStringLiteral("Rp 25.000") }));
+            (QStringList { QStringLiteral("-Rp 250.000"), QStringLiteral("Rp 32.000"), QStringLiteral("Rp 25.000") }));
+        // The invoice's time as a date and time, not the stored text.
+        QCOMPARE(column(profit->fakturModel(), 2).first(), QStringLiteral("05 Mar 2025 23:59"));
         const QColor loss = profit->fakturModel()->index(0, 4).data(Qt::ForegroundRole).value<QColor>();
         const QColor gain = profit->fakturModel()->index(1, 4).data(Qt::ForegroundRole).value<QColor>();
         QVERIFY(loss.red() > loss.green() && gain.green() > gain.red());
@@ -379,7 +381,7 @@ private slots:
                                     << QStringLiteral("kasbon_Cabang_Depok_2_2025-03-01.csv")
                                     << QStringLiteral("Laporan Kasbon Cabang Depok 2")
                                     << QStringList { QStringLiteral(
-                                           "Nama,No HP,Total Kasbon,Sisa Kasbon\r\n'-,'-,1250000.0,1250000.0\r\n"
+                                           "Nama,No HP,Total Kasbon,Sisa Kasbon\r\n-,-,1250000.0,1250000.0\r\n"
                                            "Budi,0811,50000.0,50000.0\r\nTOTAL,,1300000.0,1300000.0") };
         QTest::newRow("omzet csv") << QStringLiteral("LaporanOmzetCabangPage") << QStringLiteral("exportCsvCard")
                                    << QStringLiteral("omzet_Cabang_Depok_2_2025-03-01.csv")
@@ -438,7 +440,7 @@ private slots:
         QTest::newRow("keuntungan") << QStringLiteral("LaporanKeuntunganCabangPage")
                                     << QStringList { QStringLiteral("LAPORAN KEUNTUNGAN CABANG"), period,
                                            QStringLiteral("Total Omset : Rp 1.357.000"),
-                                           QStringLiteral("Total Profit : -Rp 190.000"),
+                                           QStringLiteral("Total Profit : -Rp 193.000"),
                                            QStringLiteral("INV-003 (Guest)") };
         QTest::newRow("mutasi") << QStringLiteral("LaporanMutasiStokCabangPage")
                                 << QStringList { QStringLiteral("LAPORAN MUTASI STOK CABANG"), period,

@@ -252,6 +252,10 @@ private slots:
         sale(hp, 0, 90000, 10000); // not a credit sale
         sale(QStringLiteral("0898"), 1, 70000, 0); // someone else
         QCOMPARE(repo->getHutangLama(hp), 37500.0);
+        // A remainder with a fraction counts in whole rupiah, as its payment
+        // settles it: 1.500,5 is paid in full with 1.501.
+        sale(QStringLiteral("0897"), 1, 1500.5, 0);
+        QCOMPARE(repo->getHutangLama(QStringLiteral("0897")), 1501.0);
     }
 
     void crud_data()

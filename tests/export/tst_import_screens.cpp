@@ -143,6 +143,8 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 50);
         QCOMPARE(table->model()->columnCount(), 5);
         QCOMPARE(table->model()->index(0, 4).data().toString(), QString()); // the row lacks the cell
+        // Prices as they will be stored, not as the sheet wrote them.
+        QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1500"));
         QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nama Produk"));
         auto *more = zt::ui::need<QLabel>(preview, "importPreviewMore");
         QVERIFY(more->isVisible());

@@ -2,6 +2,7 @@
 #include "engines.h"
 #include "export/export_error.h"
 #include "export_fakes.h"
+#include "formats/typed_number.h"
 #include "helpers/import_helper.h"
 #include "repositories/mysql/mysql_produk_repository.h"
 #include "repositories/sqlite/sqlite_produk_repository.h"
@@ -198,26 +199,87 @@ private slots:
         QCOMPARE(entry(2, "error").toString(), QStringLiteral("Baris tidak lengkap (minimal 3 kolom)"));
     }
 
+    // One rule for every number cell of the file: a separator before three
+    // digits groups thousands, before one or two it is the decimal sign;
+    // what reads two ways is refused.
     void priceAndQuantityRules_data()
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<double>("price");
         QTest::addColumn<qint64>("quantity");
-        QTest::newRow("plain") << QStringLiteral("10000") << 10000.0 << qint64(10000);
-        QTest::newRow("grouped") << QStringLiteral("10.000") << 10000.0 << qint64(0);
-        QTest::newRow("fraction dropped") << QStringLiteral("12.345,00") << 12345.0 << qint64(0);
-        QTest::newRow("spaces") << QStringLiteral(" 750 ") << 750.0 << qint64(750);
-        QTest::newRow("text") << QStringLiteral("abc") << 0.0 << qint64(0);
-        QTest::newRow("quantity with comma") << QStringLiteral("1,000") << 1.0 << qint64(1000);
-        QTest::newRow("empty") << QString() << 0.0 << qint64(0);
+        QTest::addColumn<bool>("unclear");
+        QTest::newRow("plain") << QStringLiteral("10000") << 10000.0 << qint64(10000) << false;
+        QTest::newRow("grouped by dots") << QStringLiteral("10.000") << 10000.0 << qint64(10000) << false;
+        QTest::newRow("grouped by commas") << QStringLiteral("10,000") << 10000.0 << qint64(10000) << false;
+        QTest::newRow("with Rp") << QStringLiteral("Rp 10.000") << 10000.0 << qint64(10000) << false;
+        QTest::newRow("decimal point") << QStringLiteral("10000.50") << 10000.5 << qint64(0) << false;
+        QTest::newRow("decimal comma") << QStringLiteral("10000,5") << 10000.5 << qint64(0) << false;
+        QTest::newRow("grouped with a comma fraction")
+            << QStringLiteral("1.250.000,50") << 1250000.5 << qint64(0) << false;
+        QTest::newRow("grouped with a point fraction")
+            << QStringLiteral("1,250,000.50") << 1250000.5 << qint64(0) << false;
+        QTest::newRow("whole fraction") << QStringLiteral("12.345,00") << 12345.0 << qint64(12345) << false;
+        QTest::newRow("minimum quantity grouped") << QStringLiteral("2.500") << 2500.0 << qint64(2500) << false;
+        QTest::newRow("spaces") << QStringLiteral(" 750 ") << 750.0 << qint64(750) << false;
+        QTest::newRow("text") << QStringLiteral("abc") << 0.0 << qint64(0) << false;
+        QTest::newRow("empty") << QString() << 0.0 << qint64(0) << false;
+        QTest::newRow("four digits after a dot") << QStringLiteral("10.0000") << 0.0 << qint64(0) << true;
+        QTest::newRow("three decimals of a long number") << QStringLiteral("10000.000") << 0.0 << qint64(0) << true;
+        QTest::newRow("broken groups") << QStringLiteral("1.2.3") << 0.0 << qint64(0) << true;
+        QTest::newRow("two decimal signs") << QStringLiteral("1.000,5,5") << 0.0 << qint64(0) << true;
+        QTest::newRow("negative") << QStringLiteral("-5000") << 0.0 << qint64(0) << true;
     }
     void priceAndQuantityRules()
     {
         QFETCH(QString, cell);
         QFETCH(double, price);
         QFETCH(qint64, quantity);
+        QFETCH(bool, unclear);
         QCOMPARE(ImportHelper::priceCell(cell), price);
         QCOMPARE(ImportHelper::quantityCell(cell), quantity);
+        QCOMPARE(TypedNumber::sheetNumber(cell).kind == TypedNumber::SheetNumber::Kind::Ambiguous, unclear);
+    }
+
+    // Prices are never stored a thousand times off; a cell that reads two
+    // ways refuses its row, naming the cell.
+    void sheetNumbersAreStoredAsMeant()
+    {
+        QTemporaryDir dir;
+        const QByteArray csv = "Barcode,Nama Produk,Harga Jual,Min Qty 1,Harga Qty 1,Min Qty 2,Harga Qty 2\r\n"
+                               "A1,Gula,\"10,000\",\"2.500\",9.500\r\n"
+                               "A2,Teh,10000.50\r\n"
+                               "A3,Kopi,Rp 10.000,10,\"9.000,50\"\r\n"
+                               "A4,Susu,10.0000\r\n"
+                               "A5,Roti,8000,12,\"7.5.0\"\r\n";
+        const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("qty"), {}, m_source);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 3);
+        auto stored = [&](const char *barcode, const char *column) {
+            return m_repo->getProdukByBarcode(QString::fromLatin1(barcode))
+                ->value(QString::fromLatin1(column))
+                .toDouble();
+        };
+        QCOMPARE(stored("A1", "harga_jual"), 10000.0);
+        QCOMPARE(stored("A1", "minimal_qty1"), 2500.0);
+        QCOMPARE(stored("A1", "harga_qty1"), 9500.0);
+        QCOMPARE(stored("A2", "harga_jual"), 10000.5);
+        QCOMPARE(stored("A3", "harga_jual"), 10000.0);
+        QCOMPARE(stored("A3", "harga_qty1"), 9000.5);
+        const QVariantList errors = result.value(QStringLiteral("errors")).toList();
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.at(0).toMap().value(QStringLiteral("row")).toInt(), 5);
+        QCOMPARE(errors.at(0).toMap().value(QStringLiteral("error")).toString(),
+            QStringLiteral("Kolom Harga Jual tidak jelas: \"10.0000\""));
+        QCOMPARE(errors.at(1).toMap().value(QStringLiteral("row")).toInt(), 6);
+        QCOMPARE(errors.at(1).toMap().value(QStringLiteral("error")).toString(),
+            QStringLiteral("Kolom Harga Qty 1 tidak jelas: \"7.5.0\""));
+        QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("A4")));
+        // The preview shows what will be stored.
+        QCOMPARE(ImportHelper::shownCell(QStringLiteral("qty"), 2, QStringLiteral("10,000")), QStringLiteral("10000"));
+        QCOMPARE(ImportHelper::shownCell(QStringLiteral("qty"), 3, QStringLiteral("2.500")), QStringLiteral("2500"));
+        QCOMPARE(ImportHelper::shownCell(QStringLiteral("qty"), 2, QStringLiteral("10.0000")),
+            QStringLiteral("10.0000 (tidak jelas)"));
+        QCOMPARE(ImportHelper::shownCell(QStringLiteral("qty"), 1, QStringLiteral("10.000")), QStringLiteral("10.000"));
     }
 
     // A failure inside a batch takes that whole batch back, and its rows are

@@ -92,7 +92,15 @@ private slots:
         QTest::newRow("formula +") << QVariant(QStringLiteral("+62812")) << QStringLiteral("'+62812");
         QTest::newRow("formula -") << QVariant(QStringLiteral("-1+2")) << QStringLiteral("'-1+2");
         QTest::newRow("formula @") << QVariant(QStringLiteral("@SUM(A1)")) << QStringLiteral("'@SUM(A1)");
+        QTest::newRow("formula - name") << QVariant(QStringLiteral("-Rp 1.500")) << QStringLiteral("'-Rp 1.500");
+        QTest::newRow("formula tab") << QVariant(QStringLiteral("\t=1")) << QStringLiteral("'\t=1");
         QTest::newRow("sign inside text") << QVariant(QStringLiteral("A=B")) << QStringLiteral("A=B");
+        // A dash for "nothing" and negative figures as text are no formulas.
+        QTest::newRow("lone dash") << QVariant(QStringLiteral("-")) << QStringLiteral("-");
+        QTest::newRow("negative rupiah text") << QVariant(QStringLiteral("-5.000")) << QStringLiteral("-5.000");
+        QTest::newRow("negative percent") << QVariant(QStringLiteral("-100.0%")) << QStringLiteral("-100.0%");
+        QTest::newRow("negative decimal comma") << QVariant(QStringLiteral("-2,5")) << QStringLiteral("\"-2,5\"");
+        QTest::newRow("dash then text") << QVariant(QStringLiteral("- catatan")) << QStringLiteral("'- catatan");
     }
     void writesFields()
     {

@@ -124,7 +124,7 @@ Shop seed(Database &db)
     // Same name, another phone: another customer; paid off in full.
     addSale(db, saleOf(QStringLiteral("K3"), kDay2, 10, 5, 20000, 20000, budi, QStringLiteral("0899"), true),
         { lineOf(s.titip, QStringLiteral("Kue Titip"), 1, 20000, 20000, 15000, 1) });
-    // A discounted line: the turnover is the subtotal, the profit from the unit price.
+    // A discounted line: turnover and profit both after the line discount.
     addSale(db, saleOf(QStringLiteral("K2"), kDay2, 10, 40, 50000, 0, budi, hp, true),
         { lineOf(s.kopi, QStringLiteral("Kopi"), 2, 30000, 50000, 20000) });
     addSale(db, saleOf(QStringLiteral("K4"), kDay2, 14, 30, 75000, 75000),

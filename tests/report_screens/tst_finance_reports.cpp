@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(csv(doc),
             QStringLiteral("LAPORAN HUTANG KONSUMEN\r\nPeriode: 2026-03-14 s/d 2026-03-15\r\n\r\n"
                            "Nama,HP,Total Hutang,Sisa Hutang\r\nBudi,0811,150000.0,110000.0\r\n"
-                           "'-,'-,12500.4,12500.4\r\nBudi,0899,20000.0,0.0\r\n\r\n"
+                           "-,-,12500.4,12500.4\r\nBudi,0899,20000.0,0.0\r\n\r\n"
                            "TOTAL KESELURUHAN,,182500.4,122500.4"));
         QCOMPARE(doc.pdfTitle, QStringLiteral("LAPORAN HUTANG KONSUMEN"));
         QCOMPARE(doc.pdfPeriod, kPeriod);
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(csv(doc),
             QStringLiteral("LAPORAN FREKUENSI BELANJA\r\nPeriode: 2026-03-14 s/d 2026-03-15\r\n\r\n"
                            "Nama,HP,Frekuensi,Total Belanja,Rata-rata\r\n"
-                           "Budi,0811,3,160000.0,%1\r\nTanpa Nama,'-,2,87500.4,43750.2\r\n"
+                           "Budi,0811,3,160000.0,%1\r\nTanpa Nama,-,2,87500.4,43750.2\r\n"
                            "Budi,0899,1,20000.0,20000.0\r\n\r\nTOTAL KESELURUHAN,,6,267500.4,")
                 .arg(CsvTable::field(160000.0 / 3)));
         QCOMPARE(joined(doc.pdfRows),
@@ -228,14 +228,14 @@ private slots:
             (QStringList { QStringLiteral("K7/  Budi /1"), QStringLiteral("K4/Guest/2"), QStringLiteral("K2/Budi/1"),
                 QStringLiteral("K3/Budi/1"), QStringLiteral("K1/Budi/2") }));
         QCOMPARE(report.total, 255000.0);
-        QCOMPARE(report.profit, 95000.0);
-        QCOMPARE(marginText(report.averageMargin()), QStringLiteral("37.3%"));
+        QCOMPARE(report.profit, 100000.0);
+        QCOMPARE(marginText(report.averageMargin()), QStringLiteral("39.2%"));
         QCOMPARE(report.groups.first().profit, -10000.0);
         QCOMPARE(report.groups.at(1).total, 75000.0);
-        QCOMPARE(report.groups.at(1).profit, 15000.0); // the unsettled consignment line earns nothing yet
+        QCOMPARE(report.groups.at(1).profit, 30000.0); // a consignment line earns its margin as any line
         QCOMPARE(profitSummary(report),
-            (QStringList { QStringLiteral("Total Omset: Rp 255.000"), QStringLiteral("Total Keuntungan: Rp 95.000"),
-                QStringLiteral("Margin Rata-rata: 37.3%") }));
+            (QStringList { QStringLiteral("Total Omset: Rp 255.000"), QStringLiteral("Total Keuntungan: Rp 100.000"),
+                QStringLiteral("Margin Rata-rata: 39.2%") }));
 
         const ReportDocument doc = profitDocument(rows, report, kDay1, kDay2);
         QCOMPARE(doc.fileBase, QStringLiteral("Laporan_Keuntungan_2026-03-14"));
@@ -243,14 +243,14 @@ private slots:
         QCOMPARE(csv(doc),
             QStringLiteral("LAPORAN KEUNTUNGAN\r\nPeriode: 2026-03-14 s/d 2026-03-15\r\n\r\n"
                            "No Faktur / Pelanggan,Nama Produk,Qty,Omset,Profit,Margin (%)\r\n"
-                           "K7 (  Budi ),Kopi,1.0,10000.0,-10000.0,'-100.0%\r\n"
+                           "K7 (  Budi ),Kopi,1.0,10000.0,-10000.0,-100.0%\r\n"
                            "K4 (Guest),Kue Titip,3.0,60000.0,15000.0,25.0%\r\n"
-                           "K4 (Guest),Keripik Titip,1.0,15000.0,0.0,0.0%\r\n"
-                           "K2 (Budi),Kopi,2.0,50000.0,20000.0,40.0%\r\n"
-                           "K3 (Budi),Kue Titip,1.0,20000.0,0.0,0.0%\r\n"
+                           "K4 (Guest),Keripik Titip,1.0,15000.0,15000.0,100.0%\r\n"
+                           "K2 (Budi),Kopi,2.0,50000.0,10000.0,20.0%\r\n"
+                           "K3 (Budi),Kue Titip,1.0,20000.0,5000.0,25.0%\r\n"
                            "K1 (Budi),Kopi,1.5,45000.0,15000.0,33.3%\r\n"
-                           "K1 (Budi),Jasa Servis,1.0,55000.0,55000.0,100.0%\r\n\r\n"
-                           "TOTAL OMSET,255000.0\r\nTOTAL PROFIT,95000.0\r\nMARGIN GLOBAL,37.3%"));
+                           "K1 (Budi),Jasa Servis,1.0,55000.0,50000.0,90.9%\r\n\r\n"
+                           "TOTAL OMSET,255000.0\r\nTOTAL PROFIT,100000.0\r\nMARGIN GLOBAL,39.2%"));
         QCOMPARE(doc.pdfHeaders,
             (QStringList { QStringLiteral("Faktur / Produk"), QStringLiteral("Qty"), QStringLiteral("Omset"),
                 QStringLiteral("Profit"), QStringLiteral("Margin") }));
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(doc.pdfRows.size(), 12);
         QCOMPARE(doc.ringkasan,
             (QStringList {
-                QStringLiteral("Total Omset     : Rp 255.000"), QStringLiteral("Total Profit    : Rp 95.000") }));
+                QStringLiteral("Total Omset     : Rp 255.000"), QStringLiteral("Total Profit    : Rp 100.000") }));
     }
 
     void consignmentSettledPlusPendingIsPotential_data()
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(csv(doc),
             QStringLiteral("LAPORAN LABA KONSINYASI\r\nPeriode: 2026-03-14 s/d 2026-03-15\r\n\r\n"
                            "No Faktur,Nama Produk,Qty,Omset,Laba,Margin (%)\r\n"
-                           "K4,Kue Titip,3.0,60000.0,15000.0,25.0%\r\nK4,Keripik Titip,1.0,15000.0,-1000.0,'-6.7%\r\n"
+                           "K4,Kue Titip,3.0,60000.0,15000.0,25.0%\r\nK4,Keripik Titip,1.0,15000.0,-1000.0,-6.7%\r\n"
                            "K3,Kue Titip,1.0,20000.0,5000.0,25.0%\r\n\r\n"
                            "TOTAL JUAL KONSINYASI,95000.0\r\nLABA SUDAH SETOR,15000.0\r\n"
                            "LABA BELUM SETOR,4000.0\r\nTOTAL POTENSI LABA,19000.0"));
@@ -559,13 +559,15 @@ private slots:
             (QStringList { QStringLiteral("K7 /   Budi "), QStringLiteral("    Kopi"), QStringLiteral("K4 / Guest"),
                 QStringLiteral("    Kue Titip"), QStringLiteral("    Keripik Titip") }));
         QCOMPARE(column(page->model(), 4).mid(0, 3),
-            (QStringList { QStringLiteral("-Rp 10.000"), QStringLiteral("-Rp 10.000"), QStringLiteral("Rp 15.000") }));
+            (QStringList { QStringLiteral("-Rp 10.000"), QStringLiteral("-Rp 10.000"), QStringLiteral("Rp 30.000") }));
         QCOMPARE(page->model()->index(1, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0xc6, 0x28, 0x28));
         QCOMPARE(page->model()->index(3, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0x2e, 0x7d, 0x32));
         QCOMPARE(column(page->model(), 2).last(), QStringLiteral("1"));
-        QCOMPARE(column(page->model(), 5).last(), QStringLiteral("100.0%"));
+        QCOMPARE(column(page->model(), 5).last(), QStringLiteral("90.9%"));
+        // The invoice's time as a date and time, not the stored text.
+        QCOMPARE(column(page->model(), 1).mid(0, 2), (QStringList { QStringLiteral("15 Mar 2026 23:59"), QString() }));
         QCOMPARE(summaryText(page),
-            QStringLiteral("Total Omset: Rp 255.000\nTotal Keuntungan: Rp 95.000\nMargin Rata-rata: 37.3%"));
+            QStringLiteral("Total Omset: Rp 255.000\nTotal Keuntungan: Rp 100.000\nMargin Rata-rata: 39.2%"));
         shot(page, QStringLiteral("report_profit"));
 
         zt::ui::click(page, "reportExportPdf");
@@ -576,9 +578,9 @@ private slots:
         flat.remove(QRegularExpression(QStringLiteral("\\s")));
         for (const QString &line : QStringList { QStringLiteral("LAPORAN KEUNTUNGAN"),
                  QStringLiteral("Periode: ") + kPeriod, QStringLiteral("K4 (Guest)"),
-                 QStringLiteral("Jasa Servis 1 Rp 55.000 Rp 55.000 100.0%"), QStringLiteral("Total Omset : Rp 255.000"),
+                 QStringLiteral("Jasa Servis 1 Rp 55.000 Rp 50.000 90.9%"), QStringLiteral("Total Omset : Rp 255.000"),
                  // The PDF text tool reads "fi" as one ligature glyph.
-                 QStringLiteral("Rp 255.000 - Total Pro"), QStringLiteral("t : Rp 95.000") })
+                 QStringLiteral("Rp 255.000 - Total Pro"), QStringLiteral("t : Rp 100.000") })
             QVERIFY2(flat.contains(QString(line).remove(QRegularExpression(QStringLiteral("\\s")))),
                 qPrintable(line + QStringLiteral(" missing in:\n") + text));
 

@@ -220,12 +220,19 @@ private slots:
             QStringLiteral("Budi"));
         sale(QStringLiteral("INV-002"), today(), 11, 25000);
         sale(QStringLiteral("HOLD-003"), today(), 12, 40000, QStringLiteral("pending"));
+        // Cancelled on another device: listed as such, counted nowhere.
+        sale(QStringLiteral("BTL-004"), today(), 13, 99000, QStringLiteral("cancelled"));
         sale(QStringLiteral("INV-010"), today().addDays(-1), 10, 7000);
         auto *page = open<LaporanPenjualanPage>(s);
         // Newest first, held bill among them.
         QCOMPARE(column(page, 0),
-            (QStringList { QStringLiteral("HOLD-003"), QStringLiteral("INV-002"), QStringLiteral("INV-001") }));
-        QCOMPARE(column(page, 2), (QStringList { QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Budi") }));
+            (QStringList { QStringLiteral("BTL-004"), QStringLiteral("HOLD-003"), QStringLiteral("INV-002"),
+                QStringLiteral("INV-001") }));
+        QCOMPARE(column(page, 2),
+            (QStringList { QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Budi") }));
+        QCOMPARE(column(page, 3),
+            (QStringList { QStringLiteral("Dibatalkan"), QStringLiteral("Open bill (ditahan)"),
+                QStringLiteral("Selesai"), QStringLiteral("Selesai") }));
         QVERIFY2(summaryText(page).contains(QStringLiteral("Penjualan selesai: 2 transaksi, Rp 40.000")),
             qPrintable(summaryText(page)));
         QVERIFY(summaryText(page).contains(QStringLiteral("Open bill (tidak dihitung): 1 transaksi, Rp 40.000")));
@@ -237,7 +244,8 @@ private slots:
         const QString date = today().toString(QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(CsvTable::writeText(doc.sheet),
             QStringLiteral("LAPORAN PENJUALAN\r\nTanggal: %1\r\n\r\nNo Faktur,Tanggal,Nama Pelanggan,Total,Status\r\n"
-                           "HOLD-003,%2,'-,40000.0,Open bill\r\nINV-002,%2,'-,25000.0,Selesai\r\n"
+                           "BTL-004,%2,-,99000.0,Dibatalkan\r\n"
+                           "HOLD-003,%2,-,40000.0,Open bill\r\nINV-002,%2,-,25000.0,Selesai\r\n"
                            "INV-001,%2,Budi,15000.0,Selesai\r\n\r\nTOTAL TRANSAKSI,2\r\nTOTAL PENJUALAN,40000.0\r\n"
                            "OPEN BILL (TIDAK DIHITUNG),1,40000.0")
                 .arg(QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy")), date));
@@ -369,7 +377,7 @@ private slots:
         const QString day = QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy"));
         QCOMPARE(CsvTable::writeText(doc.sheet),
             QStringLiteral("LAPORAN SALDO STOK\r\nPer %1\r\n\r\nProduk,Harga Modal,Stok,Nilai Stok,SN\r\n"
-                           "Beras,12000.0,2.5,30000.0,\r\nCharger,50000.0,0,0.0,'-\r\n"
+                           "Beras,12000.0,2.5,30000.0,\r\nCharger,50000.0,0,0.0,-\r\n"
                            "HP Android,1500000.0,3,4500000.0,\"IMEI-C, IMEI-B, IMEI-A\"\r\n\r\n"
                            "TOTAL KESELURUHAN,,5.5,4530000.0,")
                 .arg(day));

@@ -476,7 +476,7 @@ private slots:
         // Only a missing supplier is "-"; an empty name stays empty.
         QCOMPARE(CsvTable::writeText(page->document().sheet),
             QStringLiteral("LAPORAN PEMBELIAN\r\nPeriode: %1 s/d %1\r\n\r\nNo Faktur,Tanggal,Supplier,Total\r\n"
-                           "P-2,%2,,25000.0\r\nP-3,%2,'-,40000.0\r\nP-1,%2,CV Maju,150000.0\r\n\r\n"
+                           "P-2,%2,,25000.0\r\nP-3,%2,-,40000.0\r\nP-1,%2,CV Maju,150000.0\r\n\r\n"
                            "TOTAL TRANSAKSI,3\r\nTOTAL PEMBELIAN,215000.0")
                 .arg(iso(today()), d));
         QCOMPARE(page->document().pdfRows.at(1),
@@ -500,7 +500,7 @@ private slots:
             << QStringLiteral("Total Retur Jual: 2\nTotal Nominal: Rp 75.000")
             << QStringLiteral(
                    "LAPORAN RETUR PENJUALAN\r\nPeriode: %1 s/d %1\r\n\r\nNo Retur,Tanggal,Faktur Asal,Total\r\n"
-                   "RJ-2,%1,'-,25000.0\r\nRJ-1,%1,INV-9,50000.0\r\n\r\nTOTAL TRANSAKSI,2\r\n"
+                   "RJ-2,%1,-,25000.0\r\nRJ-1,%1,INV-9,50000.0\r\n\r\nTOTAL TRANSAKSI,2\r\n"
                    "TOTAL PENGEMBALIAN,75000.0")
             << QStringLiteral("Tidak ada data retur penjualan untuk periode ini.");
         QTest::newRow("purchase returns")
@@ -510,7 +510,7 @@ private slots:
             << QStringLiteral("Total Retur Beli: 3\nTotal Refund (Masuk Kas): Rp 75.000")
             << QStringLiteral(
                    "LAPORAN RETUR PEMBELIAN\r\nPeriode: %1 s/d %1\r\n\r\nNo Retur,Tanggal,Keterangan,Total\r\n"
-                   "RB-3,%1,'-,40000.0\r\nRB-2,%1,,25000.0\r\nRB-1,%1,Cacat pabrik,10000.0\r\n\r\n"
+                   "RB-3,%1,-,40000.0\r\nRB-2,%1,,25000.0\r\nRB-1,%1,Cacat pabrik,10000.0\r\n\r\n"
                    "TOTAL TRANSAKSI,3\r\nTOTAL REFUND,75000.0")
             << QStringLiteral("Tidak ada data retur pembelian untuk periode ini.");
     }
@@ -566,7 +566,7 @@ private slots:
             << QStringLiteral("Total Omzet: Rp 4.300\nTotal Komisi: Rp 124")
             << QStringLiteral("LAPORAN PEKERJA\r\nPeriode: %1 s/d %1\r\n\r\n"
                               "Nama Pekerja,Total Transaksi,Total Omzet,Total Komisi\r\n"
-                              "'-,1,300.0,3.0\r\nAni,1,1000.4,10.5\r\nBudi,1,2000.0,100.0\r\nAni,1,1000.4,10.5\r\n\r\n"
+                              "-,1,300.0,3.0\r\nAni,1,1000.4,10.5\r\nBudi,1,2000.0,100.0\r\nAni,1,1000.4,10.5\r\n\r\n"
                               "TOTAL KESELURUHAN,,4300.0,124.0")
             << 2;
         QTest::newRow("salesmen")
@@ -654,12 +654,12 @@ private slots:
                 "No Faktur,Tanggal Transaksi,Nama Penyewa,No HP,Status Sewa,Waktu Ambil,Batas Kembali,"
                 "Waktu Kembali Aktual,Jenis Jaminan,Detail Jaminan,Unit Disewa,Nilai Sewa,Denda Sewa,"
                 "Total Pendapatan,Sisa Piutang / DP\r\n"
-                "SW-1,%3 08:00,Rina,0812,aktif,%3 08:00,%4 17:00,'-,KTP,3201-01,Kamera (2 Unit x 3 Hari),300000.0,0.0,"
+                "SW-1,%3 08:00,Rina,0812,aktif,%3 08:00,%4 17:00,-,KTP,3201-01,Kamera (2 Unit x 3 Hari),300000.0,0.0,"
                 "300000.0,200000.0\r\n"
-                "SW-2,%3 09:00,Pelanggan Umum,'-,selesai,%3 09:00,%5 17:00,%3 16:00,SIM,'-,"
+                "SW-2,%3 09:00,Pelanggan Umum,-,selesai,%3 09:00,%5 17:00,%3 16:00,SIM,-,"
                 "\"Kamera (1 Unit x 2 Minggu), Tenda (1.5 Unit x 1 Hari), Denda Keterlambatan (1 Unit x 1 Hari)\","
                 "150000.0,20000.0,170000.0,0.0\r\n"
-                "EXT-1,%3 10:00,Rina,'-,perpanjangan,%3 10:00,%6 17:00,'-,'-,'-,Perpanjang Sewa (1 Unit x 1 Paket),"
+                "EXT-1,%3 10:00,Rina,-,perpanjangan,%3 10:00,%6 17:00,-,-,-,Perpanjang Sewa (1 Unit x 1 Paket),"
                 "40000.0,0.0,40000.0,0.0\r\n\r\n"
                 "RINGKASAN PERINGKAT UNIT SEWA\r\n"
                 "No,Nama Unit Sewa,Frekuensi Kontrak,Total Unit Keluar,Total Durasi,Satuan Durasi,Total Omzet Sewa\r\n"

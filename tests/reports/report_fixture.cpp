@@ -91,6 +91,8 @@ void seedReportFixture(Database &db)
         put(db, S("jenis_kas"),
             { { S("id"), id }, { S("nama"), S(nama) }, { S("is_default"), def }, { S("is_active"), active } });
     put(db, S("satuan_produk"), { { S("id"), 1 }, { S("nama"), S("Gelas") } });
+    put(db, S("kategori_produk"), { { S("id"), 1 }, { S("nama"), S("Kopi Bubuk") } });
+    put(db, S("kategori_produk"), { { S("id"), 2 }, { S("nama"), S("Minuman") } });
 
     struct Product {
         int id;
@@ -119,6 +121,8 @@ void seedReportFixture(Database &db)
         { 7, "F007", "2026-03-15T09:05:00.000", nullptr, 15000, 15000, "Kas", "", "", 0, 2, 150 },
         { 8, "F008", "2026-03-15T18:00:00.000", "completed", 20000, 20000, "Split", "Sari", nullptr, 0, 0, 0 },
         { 9, "F009", "2026-03-10T08:00:00.000", "completed", 10000, 10000, "Kas", "Ani", "0822", 1, 0, 0 },
+        // Cancelled on another device: listed, counted nowhere.
+        { 10, "F010", "2026-03-15T11:00:00.000", "cancelled", 44000, 44000, "Kas", "Budi", "0811", 0, 0, 0 },
     };
     for (const Sale &s : sales) {
         QVariantMap row { { S("id"), s.id }, { S("no_faktur"), S(s.faktur) }, { S("tanggal"), S(s.tanggal) },

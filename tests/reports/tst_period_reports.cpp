@@ -118,28 +118,32 @@ private slots:
             { "omzetByKasNone", { S("omzet"), S("trx") }, { S("null|0") } },
             { "omzetByKasSplit", { S("omzet"), S("trx") }, { S("20000.00|1") } },
             { "omzetByKasEmpty", { S("omzet"), S("trx") }, { S("null|0") } },
-            { "penjualanDay", { S("no_faktur") }, { S("F008"), S("F002"), S("F007") } },
+            { "penjualanDay", { S("no_faktur") }, { S("F008"), S("F002"), S("F010"), S("F007") } },
             { "penjualanHeld", { S("no_faktur"), S("status") }, { S("F004|pending") } },
             { "penjualanAll", { S("no_faktur") },
-                { S("F005"), S("F003"), S("F004"), S("F008"), S("F002"), S("F007"), S("F009"), S("F001"), S("F006") } },
+                { S("F005"), S("F003"), S("F004"), S("F008"), S("F002"), S("F010"), S("F007"), S("F009"), S("F001"),
+                    S("F006") } },
             // Cost from the line: two stock-out rows of sale 1 do not double its Kopi line; a service
-            // costs nothing; an unsettled consignment line earns nothing yet.
+            // without stock tracking and a consignment line not yet paid out still cost what their
+            // lines store.
             { "profit", { S("id_penjualan"), S("nama_produk"), S("qty"), S("harga_modal_satuan"), S("profit") },
-                { S("3|Titipan|1.00|9000.00|0.00"), S("8|Teh|2.00|3000.00|14000.00"), S("2|Teh|5.00|3000.00|35000.00"),
+                { S("3|Titipan|1.00|9000.00|3000.00"), S("8|Teh|2.00|3000.00|14000.00"), S("2|Teh|5.00|3000.00|35000.00"),
                     S("9|Kopi|1.00|6000.00|4000.00"), S("1|Kopi|2.00|6000.00|8000.00"),
-                    S("1|Jasa Servis|1.00|0.00|10000.00") } },
+                    S("1|Jasa Servis|1.00|4000.00|6000.00") } },
             { "jamSibuk", { S("jam"), S("jumlah_transaksi"), S("total_omzet") },
                 { S("00|1|30000.00"), S("08|1|10000.00"), S("12|1|50000.00"), S("18|1|20000.00"),
                     S("23|1|12000.00") } },
-            // "Budi" and "Budi " with one phone are one customer; a walk-in sale is the empty customer.
+            // "Budi" and "Budi " with one phone are one customer; a walk-in sale is the empty customer;
+            // the cancelled sale is no visit.
             { "frekuensi", { S("nama"), S("no_hp"), S("jumlah_transaksi"), S("total_belanja"), S("rata_rata") },
                 { S("Budi|0811|2|80000.00|40000.00"), S("Sari||2|32000.00|16000.00"), S("||1|15000.00|15000.00"),
                     S("Ani|0822|1|10000.00|10000.00") } },
             { "topKonsumen", { S("nama"), S("no_hp"), S("total_transaksi"), S("total_belanja") },
                 { S("Budi|0811|2|80000.00"), S("Sari||2|32000.00"), S("||1|15000.00"), S("Ani|0822|1|10000.00") } },
-            { "terlaris", { S("nama_produk"), S("barcode"), S("qty_terjual"), S("omzet") },
-                { S("Teh|-|7.00|70000.00"), S("Kopi|K001|3.00|30000.00"), S("Titipan|T01|1.00|12000.00"),
-                    S("Jasa Servis|J01|1.00|10000.00") } },
+            // Each product with its category's name; a product off file has none.
+            { "terlaris", { S("nama_produk"), S("nama_kategori"), S("barcode"), S("qty_terjual"), S("omzet") },
+                { S("Teh|Minuman|-|7.00|70000.00"), S("Kopi|Kopi Bubuk|K001|3.00|30000.00"),
+                    S("Titipan|Kopi Bubuk|T01|1.00|12000.00"), S("Jasa Servis|Minuman|J01|1.00|10000.00") } },
             { "terlarisKategori", { S("nama_produk"), S("qty_terjual") }, { S("Teh|7.00"), S("Jasa Servis|1.00") } },
             { "terlarisDay", { S("nama_produk"), S("qty_terjual"), S("omzet") }, { S("Teh|7.00|70000.00") } },
             { "detailHutang", { S("no_faktur"), S("total"), S("bayar"), S("sisa") },

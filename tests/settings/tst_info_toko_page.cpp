@@ -1,3 +1,4 @@
+#include "checkout/checkout_prefs.h"
 #include "screens/settings/info_toko_page.h"
 #include "screens/settings/wilayah_picker.h"
 #include "screenshot_ui.h"
@@ -64,7 +65,8 @@ private slots:
         auto *page = openPage(s);
         QCOMPARE(zt::ui::need<QLabel>(page, "summaryNama")->text(), QStringLiteral("Nama Toko belum diatur"));
         QCOMPARE(zt::ui::need<QLabel>(page, "summaryAlamat")->text(), QStringLiteral("Alamat belum diatur"));
-        QCOMPARE(zt::ui::need<QLineEdit>(page, "tokoPajak")->text(), QStringLiteral("10"));
+        // No tax is stored, so none is shown.
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "tokoPajak")->text(), QStringLiteral("0"));
         QVERIFY(!zt::ui::need(page, "hapusLogo")->isVisible());
         zt::ui::tap(zt::ui::need<QPushButton>(page, "simpanInfoToko"));
         QVERIFY(zt::ui::need<QLabel>(page, "tokoNamaError")->isVisible());
@@ -112,20 +114,22 @@ private slots:
     void taxField_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("0") << QStringLiteral("0") << true;
-        QTest::newRow("100") << QStringLiteral("100") << true;
-        QTest::newRow("12.5") << QStringLiteral("12.5") << true;
-        QTest::newRow("100.5") << QStringLiteral("100.5") << false;
-        QTest::newRow("-1") << QStringLiteral("-1") << false;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("letters") << QStringLiteral("sepuluh") << false;
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("0");
+        QTest::newRow("100") << QStringLiteral("100") << QStringLiteral("100");
+        QTest::newRow("12.5") << QStringLiteral("12.5") << QStringLiteral("12.5");
+        QTest::newRow("12,5 as the till reads it") << QStringLiteral("12,5") << QStringLiteral("12.5");
+        QTest::newRow("100.5") << QStringLiteral("100.5") << QString();
+        QTest::newRow("-1") << QStringLiteral("-1") << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("letters") << QStringLiteral("sepuluh") << QString();
     }
 
     void taxField()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        const bool accepted = !stored.isEmpty();
         Session s;
         auto *page = openPage(s);
         fill(page, QStringLiteral("Toko"), QStringLiteral("Jl. A"), typed);
@@ -134,9 +138,37 @@ private slots:
         QCOMPARE(error->isVisible(), !accepted);
         QCOMPARE(QSettings().contains(StoreProfile::kPajak), accepted);
         if (accepted)
-            QCOMPARE(QSettings().value(StoreProfile::kPajak).toString(), typed);
+            QCOMPARE(QSettings().value(StoreProfile::kPajak).toString(), stored);
         else
             QCOMPARE(error->text(), QStringLiteral("Masukkan angka 0 - 100"));
+    }
+
+    // Saving the profile keeps the tax the till charged: none when none was
+    // stored, the stored one otherwise.
+    void saveKeepsTheTillsTax_data()
+    {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("after");
+        QTest::newRow("none stored") << QVariant() << QStringLiteral("0") << 0.0;
+        QTest::newRow("11 stored") << QVariant(QStringLiteral("11")) << QStringLiteral("11") << 11.0;
+    }
+    void saveKeepsTheTillsTax()
+    {
+        QFETCH(QVariant, before);
+        QFETCH(QString, shown);
+        QFETCH(double, after);
+        Session s;
+        if (before.isValid())
+            QSettings().setValue(StoreProfile::kPajak, before);
+        auto *page = openPage(s);
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "tokoPajak")->text(), shown);
+        zt::ui::type(page, "tokoNama", QStringLiteral("Toko Baru"));
+        zt::ui::need<QPlainTextEdit>(page, "tokoAlamat")->setPlainText(QStringLiteral("Jl. B"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "simpanInfoToko"));
+        QCOMPARE(s.toast(), QStringLiteral("Info toko berhasil disimpan."));
+        QCOMPARE(StoreProfile::read().taxPercent(), after);
+        QCOMPARE(CheckoutPrefs::number(StoreProfile::kPajak, 0), after);
     }
 
     void deniedUserNeverLoads()

@@ -122,6 +122,7 @@ private slots:
                                  << 0.0;
         QTest::newRow("grouped") << QStringLiteral("1.000,5")
                                  << QStringLiteral("Masukkan angka yang valid, misalnya 2,5") << 0.0;
+        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("Tidak boleh negatif") << 0.0;
     }
 
     void numberFieldsOnSave()
@@ -144,6 +145,48 @@ private slots:
         QCOMPARE(error->text(), message);
         // Nothing is written.
         QVERIFY(!QSettings().contains(AppSettings::kStokAlertEnabled));
+    }
+
+    // The service charge value is read by its mode: an amount in rupiah as
+    // every rupiah field, or a percentage as every percent field.
+    void serviceChargeValueByMode_data()
+    {
+        QTest::addColumn<int>("mode"); // 0 percent, 1 nominal
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<double>("stored");
+        QTest::newRow("grouped rupiah") << 1 << QStringLiteral("5.000") << QString() << 5000.0;
+        QTest::newRow("rupiah with Rp") << 1 << QStringLiteral("Rp 5.000") << QString() << 5000.0;
+        QTest::newRow("plain rupiah") << 1 << QStringLiteral("5000") << QString() << 5000.0;
+        QTest::newRow("negative rupiah") << 1 << QStringLiteral("-5") << QStringLiteral("Nominal tidak boleh negatif")
+                                         << 0.0;
+        QTest::newRow("percent, comma") << 0 << QStringLiteral("12,5") << QString() << 12.5;
+        QTest::newRow("percent, point") << 0 << QStringLiteral("12.5") << QString() << 12.5;
+        QTest::newRow("percent above 100")
+            << 0 << QStringLiteral("150") << QStringLiteral("Persen maksimal 100%") << 0.0;
+        QTest::newRow("negative percent")
+            << 0 << QStringLiteral("-5") << QStringLiteral("Persen tidak boleh negatif") << 0.0;
+    }
+    void serviceChargeValueByMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, stored);
+        Session s;
+        auto *page = openPage(s);
+        zt::ui::tap(sw(page, "switchServiceCharge"));
+        zt::ui::need<QComboBox>(page, "serviceChargeMode")->setCurrentIndex(mode);
+        zt::ui::need<QLineEdit>(page, "serviceChargeValue")->setText(typed);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "simpanPengaturan"));
+        auto *error = zt::ui::need<QLabel>(page, "serviceChargeValueError");
+        if (message.isEmpty()) {
+            QCOMPARE(QSettings().value(AppSettings::kServiceChargeValue).toDouble(), stored);
+            return;
+        }
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), message);
+        QVERIFY(!QSettings().contains(AppSettings::kServiceChargeValue));
     }
 
     void hiddenFieldsAreSavedAsTheyStand()

@@ -189,7 +189,7 @@ private slots:
         addProduct(QStringLiteral("Minyak"), 3, 14000);
         PembelianPage *page = openPage(s);
         QVERIFY(page);
-        QDialog *dialog = fillProduct(page, QStringLiteral("2"), QStringLiteral("1500.5"), QStringLiteral("100"));
+        QDialog *dialog = fillProduct(page, QStringLiteral("2"), QStringLiteral("1.501"), QStringLiteral("100"));
         zt::ui::click(dialog, "pembelianTambah");
         ShellSession::settle();
         zt::ui::click(page, "pembelianCartOpen");
@@ -198,12 +198,12 @@ private slots:
         QVERIFY(sheet);
         zt::ui::click(sheet, "pembelianEdit_0");
         ShellSession::settle();
-        // The edit dialog starts at the line's values, the cost without decimals.
+        // The edit dialog starts at the line's values, grouped as typed.
         auto *edit = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog"));
         QVERIFY(edit);
         QCOMPARE(zt::ui::need<QPushButton>(edit, "pembelianTambah")->text(), QStringLiteral("Simpan Perubahan"));
         QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianQty")->text(), QStringLiteral("2"));
-        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianHarga")->text(), QStringLiteral("1501"));
+        QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianHarga")->text(), QStringLiteral("1.501"));
         QCOMPARE(zt::ui::need<QLineEdit>(edit, "pembelianDiskon")->text(), QStringLiteral("100"));
         retype(zt::ui::need<QLineEdit>(edit, "pembelianQty"), QStringLiteral("4"));
         zt::ui::click(edit, "pembelianTambah");
@@ -220,6 +220,8 @@ private slots:
         QVERIFY(!zt::ui::need<QFrame>(page, "pembelianCartBar")->isVisible());
     }
 
+    // The quantity is a plain number; the cost is a rupiah field, read as
+    // every rupiah field is, its refusal shown under it.
     void productDialogChecksTheNumbers_data()
     {
         QTest::addColumn<QString>("qty");
@@ -227,14 +229,24 @@ private slots:
         QTest::addColumn<bool>("added");
         QTest::addColumn<double>("storedQty");
         QTest::addColumn<double>("storedHarga");
+        QTest::addColumn<QString>("hargaError");
+        const QString toast;
         QTest::newRow("comma is no decimal point")
-            << QStringLiteral("2,5") << QStringLiteral("1000") << false << 0.0 << 0.0;
-        QTest::newRow("zero quantity") << QStringLiteral("0") << QStringLiteral("1000") << false << 0.0 << 0.0;
-        QTest::newRow("negative cost") << QStringLiteral("1") << QStringLiteral("-5") << false << 0.0 << 0.0;
-        QTest::newRow("decimal point") << QStringLiteral("2.5") << QStringLiteral("1000") << true << 2.5 << 1000.0;
-        QTest::newRow("grouping reads as decimals")
-            << QStringLiteral("1") << QStringLiteral("10.000") << true << 1.0 << 10.0;
-        QTest::newRow("free goods") << QStringLiteral("3") << QStringLiteral("0") << true << 3.0 << 0.0;
+            << QStringLiteral("2,5") << QStringLiteral("1000") << false << 0.0 << 0.0 << toast;
+        QTest::newRow("zero quantity") << QStringLiteral("0") << QStringLiteral("1000") << false << 0.0 << 0.0 << toast;
+        QTest::newRow("negative cost") << QStringLiteral("1") << QStringLiteral("-5") << false << 0.0 << 0.0
+                                       << QStringLiteral("Nominal tidak boleh negatif");
+        QTest::newRow("cost with a decimal point") << QStringLiteral("1") << QStringLiteral("15.5") << false << 0.0
+                                                   << 0.0 << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        QTest::newRow("decimal point") << QStringLiteral("2.5") << QStringLiteral("1000") << true << 2.5 << 1000.0
+                                       << QString();
+        QTest::newRow("grouped cost") << QStringLiteral("1") << QStringLiteral("15.000") << true << 1.0 << 15000.0
+                                      << QString();
+        QTest::newRow("cost with Rp") << QStringLiteral("1") << QStringLiteral("Rp 15.000") << true << 1.0 << 15000.0
+                                      << QString();
+        QTest::newRow("plain cost") << QStringLiteral("1") << QStringLiteral("15000") << true << 1.0 << 15000.0
+                                    << QString();
+        QTest::newRow("free goods") << QStringLiteral("3") << QStringLiteral("0") << true << 3.0 << 0.0 << QString();
     }
     void productDialogChecksTheNumbers()
     {
@@ -243,6 +255,7 @@ private slots:
         QFETCH(bool, added);
         QFETCH(double, storedQty);
         QFETCH(double, storedHarga);
+        QFETCH(QString, hargaError);
         MenuSession s(QStringLiteral("admin"));
         addProduct(QStringLiteral("Gula"), 0, 12000);
         PembelianPage *page = openPage(s);
@@ -254,11 +267,16 @@ private slots:
         const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
         QCOMPARE(!cart.isEmpty(), added);
         QCOMPARE(zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")) != nullptr, !added);
+        auto *error = zt::ui::need<QLabel>(dialog, "pembelianHargaError");
+        QCOMPARE(error->isVisibleTo(dialog), !hargaError.isEmpty());
         if (added) {
             QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), storedQty);
             QCOMPARE(cart.first().value(QStringLiteral("harga_modal")).toDouble(), storedHarga);
-        } else {
+        } else if (hargaError.isEmpty()) {
             QCOMPARE(toastOn(dialog), QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
+        } else {
+            QCOMPARE(error->text(), hargaError);
+            zt::saveScreenshot(dialog, QStringLiteral("purchase_cost_refused"));
         }
     }
 

@@ -60,10 +60,16 @@ int SqlKonsumenRepository::deleteKonsumen(qint64 id)
 
 double SqlKonsumenRepository::getHutangLama(const QString &noHp)
 {
-    return rowval::numberOr(
-        db().scalar(QStringLiteral("SELECT SUM(total - bayar) FROM penjualan WHERE no_hp = ? AND is_hutang = 1 AND ")
-                + Money::owedSql(),
-            { noHp }));
+    // Each sale's remainder in whole rupiah, as a payment of old debt settles
+    // it: a debt of 1.500,5 is paid in full with 1.501.
+    const Rows open = db().query(
+        QStringLiteral("SELECT total, bayar FROM penjualan WHERE no_hp = ? AND is_hutang = 1 AND ") + Money::owedSql(),
+        { noHp });
+    double owed = 0;
+    for (const Row &s : open)
+        owed += Money::owed(rowval::numberOr(s.value(QStringLiteral("total")), 0),
+            rowval::numberOr(s.value(QStringLiteral("bayar")), 0));
+    return owed;
 }
 
 double SqlKonsumenRepository::getSaldoTabungan(qint64 idKonsumen)

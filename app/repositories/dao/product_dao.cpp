@@ -24,9 +24,10 @@ RowTable ProductDao::getProdukTerlarisInterval(
     QVariantList args = period.args();
     QString sql = QStringLiteral(
                       "SELECT MIN(d.nama_produk) AS nama_produk, COALESCE(NULLIF(MAX(p.barcode), ''), '-') AS barcode, "
-                      "SUM(d.jumlah) AS qty_terjual, SUM(d.subtotal) AS omzet "
+                      "MAX(k.nama) AS nama_kategori, SUM(d.jumlah) AS qty_terjual, SUM(d.subtotal) AS omzet "
                       "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
                       "LEFT JOIN produk p ON p.id = d.id_produk "
+                      "LEFT JOIN kategori_produk k ON k.id = p.kategori_id "
                       "WHERE s.status = 'completed' AND ")
         + period.condition(QStringLiteral("s.tanggal"));
     if (kategoriId) {

@@ -15,8 +15,9 @@ namespace {
 
 // Sales taken by the turnover, profit, busy-hour and debt reports.
 const QString kCompleted = QStringLiteral("s.status = 'completed'");
-// Sales taken by the customer and commission reports (older rows have no status).
-const QString kNotPending = QStringLiteral("(s.status IS NULL OR s.status <> 'pending')");
+// Sales taken by the customer and commission reports: the completed ones and
+// older rows, which have no status; held and cancelled sales are left out.
+const QString kFinished = QStringLiteral("(s.status IS NULL OR s.status = 'completed')");
 
 // The person column of a commission report, read as an integer on either
 // engine, and its filter: the one person asked for (its id appended to args),
@@ -54,20 +55,17 @@ RowTable ReportDao::getProfitReport(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
     // The unit cost is the one stored on the line when it was sold, so each
-    // line counts once however many stock movements its sale has.
-    const QString cost = QStringLiteral("(CASE WHEN p.use_stock = 0 THEN 0 ELSE COALESCE(d.harga_modal, 0) END)");
+    // line counts once however many stock movements its sale has. Every line
+    // earns its subtotal less that cost, as the books' gross profit takes it.
     RowTable rows = ReportQuery::table(m_source(),
-        QStringLiteral("SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
-                       "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, ")
-            + cost
-            + QStringLiteral(" AS harga_modal_satuan, "
-                             "CASE WHEN d.is_konsinyasi = 1 AND COALESCE(d.status_setor_konsinyasi, 0) = 0 THEN 0 "
-                             "ELSE (COALESCE(d.harga, 0) - ")
-            + cost
-            + QStringLiteral(") * COALESCE(d.jumlah, 0) END AS profit, "
+        QStringLiteral(
+            "SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
+            "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, "
+            "CASE WHEN COALESCE(d.is_sewa, 0) = 1 THEN 0 ELSE COALESCE(d.harga_modal, 0) END AS harga_modal_satuan, ")
+            + ReportSql::lineProfit(QStringLiteral("d"))
+            + QStringLiteral(" AS profit, "
                              "d.is_konsinyasi, d.status_setor_konsinyasi "
-                             "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
-                             "LEFT JOIN produk p ON p.id = d.id_produk WHERE ")
+                             "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id WHERE ")
             + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
             + QStringLiteral(" ORDER BY s.tanggal DESC, s.id DESC, d.id ASC"),
         period.args(),
@@ -134,7 +132,7 @@ RowTable ReportDao::getLaporanPekerja(const QString &start, const QString &end, 
                        "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
                        "LEFT JOIN pekerja k ON k.id = ")
             + worker.id + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
-            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + worker.filter
+            + QStringLiteral(" AND ") + kFinished + QStringLiteral(" AND ") + worker.filter
             + QStringLiteral(" GROUP BY s.no_faktur, d.id_pekerja ORDER BY MAX(s.tanggal) DESC, nama_pekerja ASC, "
                              "s.no_faktur ASC"),
         args, { { "id_pekerja", Kind::Integer }, { "total_omzet", Kind::Real }, { "total_komisi", Kind::Real } });
@@ -155,7 +153,7 @@ RowTable ReportDao::getLaporanSalesman(const QString &start, const QString &end,
                        "SUM(s.komisi_salesman_nominal) AS total_komisi "
                        "FROM penjualan s LEFT JOIN salesman m ON m.id = ")
             + salesman.id + QStringLiteral(" WHERE ") + period.condition(QStringLiteral("s.tanggal"))
-            + QStringLiteral(" AND ") + kNotPending + QStringLiteral(" AND ") + salesman.filter
+            + QStringLiteral(" AND ") + kFinished + QStringLiteral(" AND ") + salesman.filter
             + QStringLiteral(" GROUP BY s.no_faktur, s.id_salesman ORDER BY MAX(s.tanggal) DESC, nama_salesman ASC, "
                              "s.no_faktur ASC"),
         args, { { "id_salesman", Kind::Integer }, { "total_omzet", Kind::Real }, { "total_komisi", Kind::Real } });
@@ -221,7 +219,7 @@ RowTable ReportDao::customerVisits(const QString &start, const QString &end, boo
         + QStringLiteral(") AS no_hp, COUNT(*) AS ") + count + QStringLiteral(", SUM(s.total) AS total_belanja");
     if (withAverage)
         sql += QStringLiteral(", AVG(s.total) AS rata_rata");
-    sql += QStringLiteral(" FROM penjualan s WHERE ") + kNotPending + QStringLiteral(" AND ")
+    sql += QStringLiteral(" FROM penjualan s WHERE ") + kFinished + QStringLiteral(" AND ")
         + period.condition(QStringLiteral("s.tanggal")) + QStringLiteral(" GROUP BY ") + ReportSql::exact(db, name)
         + QStringLiteral(", ") + ReportSql::exact(db, phone) + QStringLiteral(" ORDER BY ") + count
         + QStringLiteral(" DESC, total_belanja DESC, nama ASC, no_hp ASC");

@@ -28,4 +28,16 @@ QString placeholders(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
+QString lineCost(const QString &alias)
+{
+    const QString a = alias + u'.';
+    return QStringLiteral("(CASE WHEN COALESCE(") + a + QStringLiteral("is_sewa, 0) = 1 THEN 0 ELSE COALESCE(") + a
+        + QStringLiteral("jumlah, 0) * COALESCE(") + a + QStringLiteral("harga_modal, 0) END)");
+}
+
+QString lineProfit(const QString &alias)
+{
+    return QStringLiteral("(COALESCE(") + alias + QStringLiteral(".subtotal, 0) - ") + lineCost(alias) + u')';
+}
+
 } // namespace ReportSql

@@ -13,4 +13,13 @@ QString exact(const Database &db, const QString &expr);
 // "?, ?, ?" for n values.
 QString placeholders(qsizetype n);
 
+// The cost of goods of a sale line (`alias` names penjualan_detail): its
+// stored unit cost times its quantity, whatever the product's stock
+// tracking; a rental line sells no goods and costs nothing. The books' cost
+// of sales and the profit reports both take this one rule.
+QString lineCost(const QString &alias);
+// The gross profit of a sale line: its subtotal after the line discount less
+// its cost of goods.
+QString lineProfit(const QString &alias);
+
 } // namespace ReportSql

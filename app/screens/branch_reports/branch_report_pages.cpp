@@ -184,7 +184,10 @@ LaporanKeuntunganCabangPage::LaporanKeuntunganCabangPage(const QVariantMap &caba
         {
             textColumn(QStringLiteral("No Faktur"), QStringLiteral("no_faktur")),
             textColumn(QStringLiteral("Pelanggan"), QStringLiteral("pelanggan")),
-            textColumn(QStringLiteral("Tanggal"), QStringLiteral("tanggal"), QString()),
+            { QStringLiteral("Tanggal"),
+                [](const RowTable &t, qsizetype r) {
+                    return ReportData::dateTime(t.value(r, QStringLiteral("tanggal")));
+                } },
             moneyColumn(QStringLiteral("Total Faktur"), QStringLiteral("total")),
             { QStringLiteral("Total Keuntungan"),
                 [](const RowTable &t, qsizetype r) { return rupiah(safeDouble(t.value(r, QStringLiteral("profit")))); },

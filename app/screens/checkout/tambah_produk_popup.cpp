@@ -9,6 +9,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -139,6 +140,8 @@ TambahProdukPopup::TambahProdukPopup(
     m_harga->setObjectName(QStringLiteral("popupHarga"));
     m_harga->setReadOnly(!canPrice);
     v->addWidget(m_harga);
+    m_hargaError = NumberFields::errorLabel(QStringLiteral("popupHargaError"), this);
+    v->addWidget(m_hargaError);
 
     auto stepper = [&](const QString &caption, QLineEdit *&field, const QString &text, const QString &suffix,
                        const char *name, const char *minusName, const char *plusName) {
@@ -222,6 +225,8 @@ TambahProdukPopup::TambahProdukPopup(
     m_diskon->setObjectName(QStringLiteral("popupDiskon"));
     m_diskon->setReadOnly(!m_c.canEditDiscount());
     v->addWidget(m_diskon);
+    m_diskonError = NumberFields::errorLabel(QStringLiteral("popupDiskonError"), this);
+    v->addWidget(m_diskonError);
     connect(m_diskon, &QLineEdit::textChanged, this, [this](const QString &t) {
         (m_percent ? m_percentText : m_nominalText) = t;
         updateSummary();
@@ -386,11 +391,33 @@ int TambahProdukPopup::parseDurasi() const
     return ok && d >= 1 ? d : 1;
 }
 
+TypedNumber::Reading TambahProdukPopup::hargaReading() const
+{
+    // The rupiah rule of every amount field: "12.500" is twelve thousand five
+    // hundred; an empty field takes the product's price.
+    if (m_harga->text().trimmed().isEmpty())
+        return { m_c.tentukanHargaProduk(m_produk, parseJumlah()), QString() };
+    return TypedNumber::rupiah(m_harga->text());
+}
+
 double TambahProdukPopup::parseHarga() const
 {
-    // The rupiah rule of every amount field: "12.500" is twelve thousand five hundred.
-    const auto whole = Rupiah::parseWhole(m_harga->text());
-    return whole ? double(*whole) : m_c.tentukanHargaProduk(m_produk, parseJumlah());
+    const TypedNumber::Reading harga = hargaReading();
+    return harga.ok() ? *harga.value : m_c.tentukanHargaProduk(m_produk, parseJumlah());
+}
+
+TypedNumber::Reading TambahProdukPopup::diskonReading(double gross) const
+{
+    if (m_percent) {
+        TypedNumber::Reading p = TypedNumber::percent(m_percentText);
+        if (p.value)
+            p.value = *p.value / 100.0 * gross;
+        return p;
+    }
+    const TypedNumber::Reading n = TypedNumber::rupiah(m_nominalText);
+    if (n.value && *n.value > gross)
+        return { std::nullopt, QStringLiteral("Diskon tidak boleh melebihi subtotal") };
+    return n;
 }
 
 void TambahProdukPopup::plus()
@@ -451,11 +478,12 @@ void TambahProdukPopup::updateSummary()
 {
     if (!m_subtotal)
         return;
+    NumberFields::show(m_hargaError, hargaReading());
     const double gross = parseHarga() * parseJumlah() * parseDurasi();
-    const double diskon
-        = m_percent ? CheckoutMoney::bacaField(m_percentText) / 100.0 * gross : CheckoutMoney::bacaField(m_nominalText);
+    const TypedNumber::Reading diskon = diskonReading(gross);
+    NumberFields::show(m_diskonError, diskon);
     m_subtotal->setText(QStringLiteral("Subtotal: ") + Rupiah::format(gross));
-    m_after->setText(QStringLiteral("After Discount: ") + Rupiah::format(gross - diskon));
+    m_after->setText(QStringLiteral("After Discount: ") + Rupiah::format(gross - diskon.valueOr(0)));
 }
 
 void TambahProdukPopup::simpan()
@@ -476,10 +504,14 @@ void TambahProdukPopup::simpan()
     }
     const double harga = parseHarga();
     const int durasi = parseDurasi();
+    // A refused price or discount stays on screen with its message.
+    const TypedNumber::Reading diskonRead = diskonReading(harga * qty * durasi);
+    const bool hargaOk = NumberFields::show(m_hargaError, hargaReading());
+    if (!NumberFields::show(m_diskonError, diskonRead) || !hargaOk)
+        return;
     if (!m_c.cekStokCukup(m_produk, qty, m_existing))
         return;
-    const double diskon = m_percent ? harga * qty * durasi * CheckoutMoney::bacaField(m_percentText) / 100.0
-                                    : CheckoutMoney::bacaField(m_nominalText);
+    const double diskon = *diskonRead.value;
     PenjualanController::TambahArgs a;
     a.jumlah = qty;
     a.diskon = diskon;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "formats/typed_number.h"
 
 #include "widgets/bottom_sheet.h"
 #include <QVariant>
@@ -30,6 +31,9 @@ public:
     double parseJumlah() const;
     int parseDurasi() const;
     double parseHarga() const;
+    TypedNumber::Reading hargaReading() const;
+    // The line discount in rupiah, or the field message that refuses it.
+    TypedNumber::Reading diskonReading(double gross) const;
     // The chosen serial numbers (serial-tracked products).
     const QStringList &imeis() const { return m_imeis; }
     void setImeis(const QStringList &imeis);
@@ -64,6 +68,7 @@ private:
     QString m_nominalText, m_percentText;
     QLineEdit *m_harga = nullptr, *m_jumlah = nullptr, *m_durasi = nullptr, *m_diskon = nullptr;
     QLabel *m_diskonLabel = nullptr, *m_subtotal = nullptr, *m_after = nullptr;
+    QLabel *m_hargaError = nullptr, *m_diskonError = nullptr;
     QPushButton *m_tabNominal = nullptr, *m_tabPersen = nullptr, *m_imeiBtn = nullptr;
     QPlainTextEdit *m_catatan = nullptr;
     QComboBox *m_pekerja = nullptr;

@@ -78,7 +78,7 @@ ImportPreviewDialog::ImportPreviewDialog(
     for (int r = 0; r < shown; ++r) {
         const QStringList &row = csvData.at(r + 1);
         for (int c = 0; c < header.size(); ++c)
-            model->setItem(r, c, new QStandardItem(row.value(c)));
+            model->setItem(r, c, new QStandardItem(ImportHelper::shownCell(hargaTingkatMode, c, row.value(c))));
     }
     auto *table = new QTableView(this);
     table->setObjectName(QStringLiteral("importPreviewTable"));

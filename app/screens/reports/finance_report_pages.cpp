@@ -362,7 +362,10 @@ LaporanKeuntunganPage::LaporanKeuntunganPage(QWidget *parent)
 {
     setColumns({
         groupLabelColumn(QStringLiteral("Faktur / Produk")),
-        textColumn(QStringLiteral("Tanggal"), QStringLiteral("tanggal"), QString()),
+        { QStringLiteral("Tanggal"),
+            [](const RowTable &t, qsizetype r) {
+                return isFaktur(t, r) ? dateTime(t.value(r, QStringLiteral("tanggal"))) : QString();
+            } },
         { QStringLiteral("Qty"),
             [](const RowTable &t, qsizetype r) {
                 return isFaktur(t, r) ? QString() : qty(real(t.value(r, QStringLiteral("qty"))));

@@ -79,11 +79,11 @@ LaporanPenjualanPage::LaporanPenjualanPage(QWidget *parent)
             } },
         textColumn(QStringLiteral("Nama"), QStringLiteral("nama")),
         { QStringLiteral("Status"),
-            [](const RowTable &t, qsizetype r) {
-                return isHeld(t, r) ? QStringLiteral("Open bill (ditahan)") : QStringLiteral("Selesai");
-            },
+            [](const RowTable &t, qsizetype r) { return statusText(t, r, QStringLiteral("Open bill (ditahan)")); },
             Qt::AlignLeft | Qt::AlignVCenter,
-            [](const RowTable &t, qsizetype r) { return isHeld(t, r) ? QColor(0xef, 0x6c, 0x00) : kGreen; } },
+            [](const RowTable &t, qsizetype r) {
+                return isFinished(t, r) ? kGreen : isHeld(t, r) ? QColor(0xef, 0x6c, 0x00) : kRed;
+            } },
         moneyColumn(QStringLiteral("Total"), QStringLiteral("total")),
     });
     setCards(&ReportCards::penjualan);

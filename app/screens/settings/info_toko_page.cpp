@@ -302,7 +302,9 @@ void InfoTokoPage::loadData()
         m_kecamatan->setText(p.kecamatan.value_or(QString()));
         m_hp->setText(p.hp.value_or(QString()));
         m_footer->setPlainText(p.footer.value_or(QString()));
-        m_pajak->setText(p.pajak.value_or(QStringLiteral("10")));
+        // The tax the till charges: none until one is stored, so a save of
+        // the other fields never starts charging one.
+        m_pajak->setText(p.pajak.value_or(QStringLiteral("0")));
         m_logoPath = p.logo;
         const AppSettings a = AppSettings::read();
         m_fiturSalesman = a.fiturSalesman;

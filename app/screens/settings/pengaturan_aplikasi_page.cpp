@@ -3,6 +3,8 @@
 #include "color_picker_dialog.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "helpers/theme_provider.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/analytics_service.h"
@@ -16,6 +18,7 @@
 #include "widgets/busy_overlay.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -440,8 +443,10 @@ void PengaturanAplikasiPage::loadData()
         // Saving now would write the defaults over what is stored.
         m_loadFailed = true;
     }
-    m_komisi->setText(AppSettings::numberText(m_values.komisiGlobal));
-    m_serviceValue->setText(AppSettings::numberText(m_values.serviceChargeValue));
+    m_komisi->setText(TypedNumber::percentText(m_values.komisiGlobal));
+    m_serviceValue->setText(m_values.serviceChargeMode == QLatin1String("percent")
+            ? TypedNumber::percentText(m_values.serviceChargeValue)
+            : Rupiah::number(m_values.serviceChargeValue));
     m_stokQty->setText(AppSettings::numberText(m_values.stokAlertGlobalQty));
     showValues();
     m_loading = false;
@@ -489,36 +494,45 @@ void PengaturanAplikasiPage::updateVisibility()
     m_stokQtyRow->setVisible(m_values.stokAlertMode == QLatin1String("global"));
 }
 
-std::optional<double> PengaturanAplikasiPage::numberOf(QLineEdit *edit, QLabel *error, double fallback)
+std::optional<double> PengaturanAplikasiPage::numberOf(QLineEdit *edit, QLabel *error, double fallback, Kind kind)
 {
     error->hide();
-    const bool shown = edit->isVisibleTo(this);
     const QString text = edit->text().trimmed();
-    if (!shown) {
+    TypedNumber::Reading read;
+    if (kind == Kind::Percent) {
+        read = TypedNumber::percent(text);
+    } else if (kind == Kind::Rupiah) {
+        read = TypedNumber::rupiah(text);
+    } else {
+        read.value = AppSettings::parseNumber(text);
+        if (!read.value)
+            read.error = QStringLiteral("Masukkan angka yang valid, misalnya 2,5");
+        else if (*read.value < 0)
+            read = { std::nullopt, QStringLiteral("Tidak boleh negatif") };
+    }
+    if (!edit->isVisibleTo(this)) {
         // A hidden field is saved as it stands; one that holds no number
         // takes the default.
-        return AppSettings::parseNumber(text).value_or(fallback);
+        return text.isEmpty() ? fallback : read.valueOr(fallback);
     }
     if (text.isEmpty()) {
         error->setText(QStringLiteral("Wajib diisi"));
         error->show();
         return std::nullopt;
     }
-    const std::optional<double> v = AppSettings::parseNumber(text);
-    if (!v) {
-        error->setText(QStringLiteral("Masukkan angka yang valid, misalnya 2,5"));
-        error->show();
-    }
-    return v;
+    NumberFields::show(error, read);
+    return read.value;
 }
 
 void PengaturanAplikasiPage::simpanData()
 {
     if (m_saving || m_loadFailed)
         return;
-    const std::optional<double> service = numberOf(m_serviceValue, m_serviceValueError, 0);
-    const std::optional<double> komisi = numberOf(m_komisi, m_komisiError, 0);
-    const std::optional<double> qty = numberOf(m_stokQty, m_stokQtyError, 5);
+    // The service charge is a percentage or an amount in rupiah by its mode.
+    const std::optional<double> service = numberOf(m_serviceValue, m_serviceValueError, 0,
+        m_values.serviceChargeMode == QLatin1String("percent") ? Kind::Percent : Kind::Rupiah);
+    const std::optional<double> komisi = numberOf(m_komisi, m_komisiError, 0, Kind::Percent);
+    const std::optional<double> qty = numberOf(m_stokQty, m_stokQtyError, 5, Kind::Quantity);
     if (!service || !komisi || !qty)
         return;
     setSaving(true);

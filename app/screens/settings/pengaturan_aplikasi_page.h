@@ -35,7 +35,10 @@ private:
     void updateVisibility();
     void simpanData();
     // A shown number field: its value, or a message under it and nullopt.
-    std::optional<double> numberOf(QLineEdit *edit, QLabel *error, double fallback);
+    enum class Kind { Percent, Rupiah, Quantity };
+    // The field's value by the reading rule of its kind, or nothing with its
+    // message shown under it.
+    std::optional<double> numberOf(QLineEdit *edit, QLabel *error, double fallback, Kind kind);
     void pickColor(const QColor &current, std::function<void(const QColor &)> onChosen);
     void confirmAndClearData(bool withProducts);
     void generateDemo();

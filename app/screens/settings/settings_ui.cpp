@@ -5,6 +5,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -135,11 +136,7 @@ QCheckBox *toggle(const QString &objectName, QWidget *parent)
 
 QLabel *fieldError(const QString &objectName, QWidget *parent)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setStyleSheet(QStringLiteral("color:#d32f2f;font-size:12px;"));
-    l->hide();
-    return l;
+    return NumberFields::errorLabel(objectName, parent);
 }
 
 QPushButton *filledButton(const QString &objectName, const QString &text, const QColor &color, QWidget *parent)

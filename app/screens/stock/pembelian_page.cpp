@@ -9,6 +9,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -467,8 +468,12 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
     QLineEdit *harga
         = dialogField(QStringLiteral("pembelianHarga"), QStringLiteral("Harga Beli (Satuan)"), dialog, column);
     rupiahPrefix(harga);
+    QLabel *hargaError = NumberFields::errorLabel(QStringLiteral("pembelianHargaError"), dialog);
+    column->addWidget(hargaError);
     QLineEdit *diskon = dialogField(QStringLiteral("pembelianDiskon"), QStringLiteral("Diskon Total"), dialog, column);
     rupiahPrefix(diskon);
+    QLabel *diskonError = NumberFields::errorLabel(QStringLiteral("pembelianDiskonError"), dialog);
+    column->addWidget(diskonError);
     for (QLineEdit *e : { qty, harga, diskon })
         e->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *noteCaption = new QLabel(QStringLiteral("Catatan Item (Opsional)"), dialog);
@@ -481,13 +486,13 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
 
     if (existing) {
         qty->setText(Rupiah::quantity(existing->qty));
-        harga->setText(QString::number(qint64(std::llround(existing->harga))));
-        diskon->setText(QString::number(qint64(std::llround(existing->diskon))));
+        harga->setText(Rupiah::number(existing->harga));
+        diskon->setText(Rupiah::number(existing->diskon));
         note->setPlainText(existing->catatan);
     } else {
         qty->setText(QStringLiteral("1"));
         const QVariant modal = produk.value(key("harga_modal"));
-        harga->setText(modal.isNull() ? QStringLiteral("0") : Rupiah::quantity(modal.toDouble()));
+        harga->setText(modal.isNull() ? QStringLiteral("0") : Rupiah::number(modal.toDouble()));
         diskon->setText(QStringLiteral("0"));
     }
     auto *submit
@@ -496,13 +501,19 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
     submit->setObjectName(QStringLiteral("pembelianTambah"));
     column->addWidget(submit);
     QPointer<QDialog> guard(dialog);
-    connect(
-        submit, &QPushButton::clicked, dialog, ScreenGuard::slot(this, [this, guard, produk, qty, harga, diskon, note] {
+    connect(submit, &QPushButton::clicked, dialog,
+        ScreenGuard::slot(this, [this, guard, produk, qty, harga, diskon, note, hargaError, diskonError] {
             const double q = plainNumber(qty->text());
-            const double h = plainNumber(harga->text());
-            const double d = plainNumber(diskon->text());
+            // Rupiah fields: "15.000", "Rp 15.000" and "15000" are all 15.000.
+            const TypedNumber::Reading hargaRead = TypedNumber::rupiah(harga->text());
+            const TypedNumber::Reading diskonRead = TypedNumber::rupiah(diskon->text());
+            const bool hargaOk = NumberFields::show(hargaError, hargaRead);
+            if (!NumberFields::show(diskonError, diskonRead) || !hargaOk)
+                return;
+            const double h = *hargaRead.value;
+            const double d = *diskonRead.value;
             const QString c = note->toPlainText().trimmed();
-            if (!(q > 0) || h < 0) {
+            if (!(q > 0)) {
                 AwesomeHelper::warning(guard, QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
                 return;
             }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// The one reading rule of each kind of typed number field, with the field
+// message for what it refuses. Every screen reads its rupiah and percent
+// fields through these, so one text means one value everywhere.
+namespace TypedNumber {
+
+struct Reading {
+    std::optional<double> value; // nothing when refused
+    QString error; // the field message when refused
+    bool ok() const { return value.has_value(); }
+    double valueOr(double fallback) const { return value.value_or(fallback); }
+};
+
+enum class Sign {
+    NonNegative, // a negative amount is refused
+    Any,
+};
+
+// A rupiah field: "15.000", "Rp 15.000", "Rp15.000" and "15000" are 15000;
+// "." groups thousands (three digits after each), "," starts a fraction that
+// is dropped ("12.345,00" is 12345), a leading "-" is a negative amount.
+// An empty field is 0. "15.5", letters and other signs are refused.
+Reading rupiah(QStringView text, Sign sign = Sign::NonNegative);
+
+// A percent field: "12.5", "12,5" and "12,5 %" are 12.5; one decimal sign,
+// "." or ",", and no thousands grouping. An empty field is 0. Negative
+// values and values above `max` (100 unless told) are refused.
+Reading percent(QStringView text, double max = 100);
+
+// A percentage as a field shows and stores it: "12.5", "10", "0".
+QString percentText(double value);
+
+// A number cell of an imported file, whichever way the sheet wrote it. The
+// rule is the same for every cell: an optional "Rp" and blanks, then digits
+// with "." or ",". A separator followed by exactly three digits groups
+// thousands ("10.000", "10,000", "1.250.000"); one separator followed by one
+// or two digits is the decimal sign ("10000.50", "10000,5"); with both, the
+// last one is the decimal sign and the other groups thousands
+// ("1.250.000,50", "1,250,000.50"). Any other shape ("10.0000", "1.2.3",
+// "10000.000", a sign) is ambiguous.
+struct SheetNumber {
+    enum class Kind { Number, Ambiguous, NotANumber };
+    Kind kind = Kind::NotANumber;
+    double value = 0;
+};
+SheetNumber sheetNumber(QStringView text);
+
+} // namespace TypedNumber

@@ -1,0 +1,100 @@
+#include "accounting_fixture.h"
+#include "engines.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "reports/report_data.h"
+#include "reports/report_data_finance.h"
+#include "repositories/mysql/mysql_laporan_repository.h"
+#include "repositories/sqlite/sqlite_laporan_repository.h"
+
+#include <QTest>
+
+using namespace books;
+
+namespace {
+
+std::unique_ptr<BaseLaporanRepository> laporanFor(Database &db)
+{
+    if (db.engine() == QLatin1String("mysql"))
+        return std::make_unique<MysqlLaporanRepository>(sourceOf(db));
+    return std::make_unique<SqliteLaporanRepository>(sourceOf(db));
+}
+
+qint64 product(Database &db, const char *nama, double modal, bool tracked)
+{
+    return db.insert(S("produk"),
+        { { S("nama"), S(nama) }, { S("harga_jual"), 10000.0 }, { S("harga_modal"), modal },
+            { S("use_stock"), tracked ? 1 : 0 } });
+}
+
+qint64 sale(Database &db, const char *faktur, const char *tanggal, double total, const char *status = "completed")
+{
+    return db.insert(S("penjualan"),
+        { { S("no_faktur"), S(faktur) }, { S("tanggal"), S(tanggal) }, { S("total"), total }, { S("subtotal"), total },
+            { S("bayar"), total }, { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 }, { S("status"), S(status) } });
+}
+
+void line(Database &db, qint64 sale, qint64 produk, const char *nama, double jumlah, double harga, double diskon,
+    double modal, int konsinyasi = 0)
+{
+    db.insert(S("penjualan_detail"),
+        { { S("id_penjualan"), sale }, { S("id_produk"), produk }, { S("nama_produk"), S(nama) },
+            { S("jumlah"), jumlah }, { S("harga"), harga }, { S("diskon"), diskon },
+            { S("subtotal"), harga * jumlah - diskon }, { S("harga_modal"), modal },
+            { S("is_konsinyasi"), konsinyasi }, { S("status_setor_konsinyasi"), 0 } });
+}
+
+} // namespace
+
+class TstProfitMatchesBooks : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    // The profit report and the books' gross profit read the same shop the
+    // same way: each line earns its subtotal after the line discount less
+    // its stored cost, whether its product tracks stock or not.
+    void profitReportEqualsGrossProfit_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void profitReportEqualsGrossProfit()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 kopi = product(*db, "Kopi", 20000, true);
+        const qint64 jasa = product(*db, "Jasa Servis", 5000, false);
+        const qint64 s1 = sale(*db, "P1", "2026-03-05T09:00:00.000", 105000);
+        line(*db, s1, kopi, "Kopi", 2, 30000, 10000, 20000); // discounted: 50.000 - 40.000
+        line(*db, s1, jasa, "Jasa Servis", 1, 55000, 0, 5000); // untracked, still costs 5.000
+        const qint64 titip = product(*db, "Kue Titip", 15000, true);
+        const qint64 s2 = sale(*db, "P2", "2026-03-06T21:49:23.349", 30000);
+        line(*db, s2, kopi, "Kopi", 1, 10000, 0, 20000); // below cost
+        line(*db, s2, titip, "Kue Titip", 1, 20000, 0, 15000, 1); // consignment, its supplier not yet paid
+        const qint64 gone = sale(*db, "P3", "2026-03-06T22:00:00.000", 99000, "cancelled");
+        line(*db, gone, kopi, "Kopi", 3, 33000, 0, 20000);
+
+        const RowTable rows = laporanFor(*db)->getProfitReport(S("2026-03-01"), S("2026-03-31"));
+        QCOMPARE(rows.rowCount(), 4);
+        const ReportData::FakturReport report = ReportData::groupProfit(rows);
+        QCOMPARE(report.total, 135000.0);
+        QCOMPARE(report.profit, 55000.0);
+        QStringList lines;
+        for (qsizetype r = 0; r < rows.rowCount(); ++r)
+            lines << rows.value(r, S("nama_produk")).toString() + u' '
+                    + QString::number(ReportData::real(rows.value(r, S("profit"))), 'f', 0);
+        QCOMPARE(lines,
+            (QStringList { S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 50000") }));
+
+        auto repo = akuntansiFor(*db);
+        AccountingService books(*repo, sourceOf(*db));
+        books.syncTransactionsToJournal();
+        const AccountingService::LabaRugi pl = books.getLaporanLabaRugi(S("2026-03-01"), S("2026-03-31"));
+        QCOMPARE(pl.totalPendapatan, report.total);
+        QCOMPARE(pl.labaKotor, report.profit);
+    }
+};
+
+ZORVO_TEST(TstProfitMatchesBooks)
+#include "tst_profit_matches_books.moc"

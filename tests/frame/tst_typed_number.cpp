@@ -1,0 +1,91 @@
+#include "test_registry.h"
+
+#include "formats/typed_number.h"
+
+#include <QTest>
+
+// The reading rules of typed amount and percent fields.
+class TstTypedNumber : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rupiah_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("negativeAllowed");
+        QTest::addColumn<QVariant>("value"); // invalid: refused
+        QTest::addColumn<QString>("error");
+        const QString format = QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        const QString negative = QStringLiteral("Nominal tidak boleh negatif");
+        QTest::newRow("grouped") << QStringLiteral("15.000") << false << QVariant(15000.0) << QString();
+        QTest::newRow("with Rp") << QStringLiteral("Rp 15.000") << false << QVariant(15000.0) << QString();
+        QTest::newRow("Rp. stuck on") << QStringLiteral("Rp.15.000") << false << QVariant(15000.0) << QString();
+        QTest::newRow("plain") << QStringLiteral(" 15000 ") << false << QVariant(15000.0) << QString();
+        QTest::newRow("fraction dropped") << QStringLiteral("12.345,67") << false << QVariant(12345.0) << QString();
+        QTest::newRow("empty is nothing owed") << QStringLiteral("  ") << false << QVariant(0.0) << QString();
+        QTest::newRow("millions") << QStringLiteral("1.250.000") << false << QVariant(1250000.0) << QString();
+        QTest::newRow("a point is no decimal sign") << QStringLiteral("15.5") << false << QVariant() << format;
+        QTest::newRow("broken groups") << QStringLiteral("1.50.000") << false << QVariant() << format;
+        QTest::newRow("letters") << QStringLiteral("lima ribu") << false << QVariant() << format;
+        QTest::newRow("negative refused") << QStringLiteral("-5") << false << QVariant() << negative;
+        QTest::newRow("negative Rp refused") << QStringLiteral("-Rp 1.500") << false << QVariant() << negative;
+        QTest::newRow("negative where allowed") << QStringLiteral("-Rp 1.500") << true << QVariant(-1500.0)
+                                                << QString();
+        QTest::newRow("above the cap") << QStringLiteral("9.999.999.999.999") << false << QVariant()
+                                       << QStringLiteral("Nominal terlalu besar");
+    }
+    void rupiah()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, negativeAllowed);
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        const TypedNumber::Reading r = TypedNumber::rupiah(
+            text, negativeAllowed ? TypedNumber::Sign::Any : TypedNumber::Sign::NonNegative);
+        QCOMPARE(r.ok(), value.isValid());
+        if (value.isValid())
+            QCOMPARE(*r.value, value.toDouble());
+        QCOMPARE(r.error, error);
+    }
+
+    void percent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value"); // invalid: refused
+        QTest::addColumn<QString>("error");
+        const QString range = QStringLiteral("Masukkan persen 0 - 100");
+        QTest::newRow("decimal point") << QStringLiteral("12.5") << QVariant(12.5) << QString();
+        QTest::newRow("decimal comma") << QStringLiteral("12,5") << QVariant(12.5) << QString();
+        QTest::newRow("percent sign") << QStringLiteral(" 12,5 % ") << QVariant(12.5) << QString();
+        QTest::newRow("whole") << QStringLiteral("10") << QVariant(10.0) << QString();
+        QTest::newRow("all") << QStringLiteral("100") << QVariant(100.0) << QString();
+        QTest::newRow("empty") << QString() << QVariant(0.0) << QString();
+        QTest::newRow("above 100") << QStringLiteral("100.5") << QVariant() << QStringLiteral("Persen maksimal 100%");
+        QTest::newRow("a thousand") << QStringLiteral("1.000") << QVariant() << QStringLiteral("Persen maksimal 100%");
+        QTest::newRow("negative") << QStringLiteral("-5") << QVariant() << QStringLiteral("Persen tidak boleh negatif");
+        QTest::newRow("two decimal signs") << QStringLiteral("1.2,5") << QVariant() << range;
+        QTest::newRow("letters") << QStringLiteral("sepuluh") << QVariant() << range;
+    }
+    void percent()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        const TypedNumber::Reading r = TypedNumber::percent(text);
+        QCOMPARE(r.ok(), value.isValid());
+        if (value.isValid())
+            QCOMPARE(*r.value, value.toDouble());
+        QCOMPARE(r.error, error);
+    }
+
+    void percentText()
+    {
+        QCOMPARE(TypedNumber::percentText(12.5), QStringLiteral("12.5"));
+        QCOMPARE(TypedNumber::percentText(10), QStringLiteral("10"));
+        QCOMPARE(TypedNumber::percentText(0), QStringLiteral("0"));
+        QCOMPARE(TypedNumber::percentText(33.33333), QStringLiteral("33.3333"));
+    }
+};
+
+ZORVO_TEST(TstTypedNumber)
+#include "tst_typed_number.moc"
