@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSysInfo>
 
 namespace {
 
@@ -56,6 +57,16 @@ qint64 rowId(const Row &row)
     return rowval::strictIntOrText(row.value(QStringLiteral("id")), QStringLiteral("id"));
 }
 
+// This device's sessions, and those written before sessions named the
+// computer (they can only be ended, never taken up again).
+QStringList signOutDevices()
+{
+    QStringList devices { AuthService::deviceInfo() };
+    if (!devices.contains(AuthService::kDeviceInfo))
+        devices << AuthService::kDeviceInfo;
+    return devices;
+}
+
 } // namespace
 
 void AuthService::setAuthRepo(std::shared_ptr<BaseAuthRepository> repo)
@@ -100,6 +111,12 @@ bool AuthService::verifyPin(const QString &pin, const QString &stored)
     return User::checkPin(pin, stored);
 }
 
+QString AuthService::deviceInfo()
+{
+    const QString host = QSysInfo::machineHostName().trimmed();
+    return host.isEmpty() ? kDeviceInfo : QString(kDeviceInfo + QStringLiteral(" (") + host + u')');
+}
+
 QString AuthService::generateSessionToken()
 {
     QByteArray bytes(32, '\0');
@@ -120,14 +137,14 @@ void AuthService::createSession(const Row &userRow)
     std::optional<qint64> sessionId;
     try {
         sessionId = repo.createSession({ { QStringLiteral("user_id"), userId },
-            { QStringLiteral("session_token"), token }, { QStringLiteral("device_info"), kDeviceInfo } });
+            { QStringLiteral("session_token"), token }, { QStringLiteral("device_info"), deviceInfo() } });
         repo.updateLastLogin(userId);
 
         UserSession session;
         session.id = *sessionId;
         session.userId = userId;
         session.loginTime = QDateTime::currentDateTime();
-        session.deviceInfo = kDeviceInfo;
+        session.deviceInfo = deviceInfo();
         session.sessionToken = token;
         session.isActive = 1;
 
@@ -260,8 +277,11 @@ bool AuthService::tryRestoreByUserId(qint64 userId)
     const std::optional<Row> userRow = repo.getUserById(userId);
     if (!userRow || !isActiveRow(*userRow))
         return false;
-    const std::optional<Row> sessionRow = repo.getActiveSession(userId);
-    if (!sessionRow)
+    // Only the latest sign-in on this device: an older session left open
+    // (the program was closed, then signed in again) is never taken up, and
+    // neither is the latest once it has been ended.
+    const std::optional<Row> sessionRow = repo.getLatestSession(userId, { deviceInfo() });
+    if (!sessionRow || !isActiveRow(*sessionRow))
         return false;
     User user = User::fromMap(*userRow);
     UserSession session = UserSession::fromMap(*sessionRow);
@@ -298,8 +318,12 @@ void AuthService::logout()
 {
     State &s = state();
     try {
-        if (s.session) {
-            authRepo().endSession(s.session->id);
+        if (s.user) {
+            // Every session of the user on this device, not only the current
+            // one, so none is left for the next start to take up.
+            if (s.session)
+                authRepo().endSession(s.session->id);
+            authRepo().endActiveSessions(s.user->id, signOutDevices());
             AuditLogger::log(QStringLiteral("logout"),
                 QStringLiteral("User ") + (s.user ? s.user->username : QString()) + QStringLiteral(" logged out"),
                 QStringLiteral("auth"));

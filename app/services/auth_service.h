@@ -29,9 +29,11 @@ public:
     static bool loginWithPIN(const QString &pin);
     static bool shouldShowLogin();
     static bool autoLogin();
-    // Takes up the unended session of the user who signed in last on this
-    // installation; never another user's.
+    // Takes up the latest session of the user who signed in last on this
+    // installation, only while it has not been ended; never another user's,
+    // nor an older session of theirs.
     static bool restoreSession();
+    // Ends every open session of the signed-in user on this device.
     static void logout();
 
     static bool isAutoLoginEnabled();
@@ -42,6 +44,9 @@ public:
     static bool verifyPin(const QString &pin, const QString &stored);
 
     static inline const QString kDeviceInfo = QStringLiteral("Zorvo Offline Pro Desktop");
+    // The `device_info` of this device's sessions: the program and the
+    // computer's name, so that a shared server tells the tills apart.
+    static QString deviceInfo();
 
     // Tests only: nobody signed in, no repository.
     static void resetForTests();

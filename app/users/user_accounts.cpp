@@ -53,10 +53,16 @@ void UserAccounts::requireManager()
         throw DbError(kAccessDenied);
 }
 
-RowTable UserAccounts::activeUsers()
+void UserAccounts::requireAdminForAdministrator(const Row &target)
+{
+    if (isAdminRole(target.value(kRole).toString().trimmed()) && !AuthService::isAdmin())
+        throw DbError(kAdminAccountOnly);
+}
+
+RowTable UserAccounts::users()
 {
     requireManager();
-    return AuthService::authRepo().getActiveUsersByName();
+    return AuthService::authRepo().getUsersByName();
 }
 
 std::optional<Row> UserAccounts::user(qint64 id, bool *hasMasterPin)
@@ -143,10 +149,9 @@ qint64 UserAccounts::save(std::optional<qint64> id, const Input &input)
     const QString storedRole = stored ? stored->value(kRole).toString().trimmed() : QString();
     if (isAdminRole(input.role) && !AuthService::isAdmin() && input.role != storedRole)
         throw DbError(kAdminOnlyRole);
-    // Another administrator's PINs are theirs or an administrator's to change.
-    if (stored && isAdminRole(storedRole) && !AuthService::isAdmin() && *id != AuthService::currentUser()->id
-        && (!input.pin.trimmed().isEmpty() || !input.masterPin.trimmed().isEmpty()))
-        throw DbError(kAdminPinOnly);
+    // An administrator's account (role, PINs, name) is an administrator's to change.
+    if (stored)
+        requireAdminForAdministrator(*stored);
 
     QVariantMap row = buildRow(input, id.has_value());
     if (id) {
@@ -194,5 +199,21 @@ void UserAccounts::resetPin(qint64 id, const QString &ownPin, const QString &new
 void UserAccounts::deactivate(qint64 id)
 {
     requireManager();
-    AuthService::authRepo().updateUser(id, { { QStringLiteral("is_active"), 0 } });
+    BaseAuthRepository &repo = AuthService::authRepo();
+    const std::optional<Row> target = repo.getUserById(id);
+    if (!target)
+        throw DbError(QStringLiteral("User tidak ditemukan"));
+    requireAdminForAdministrator(*target);
+    repo.updateUser(id, { { QStringLiteral("is_active"), 0 } });
+}
+
+void UserAccounts::activate(qint64 id)
+{
+    requireManager();
+    if (!AuthService::isAdmin())
+        throw DbError(kActivateAdminOnly);
+    BaseAuthRepository &repo = AuthService::authRepo();
+    if (!repo.getUserById(id))
+        throw DbError(QStringLiteral("User tidak ditemukan"));
+    repo.updateUser(id, { { QStringLiteral("is_active"), 1 } });
 }

@@ -10,7 +10,9 @@
 // use (so a user made or re-PINned here signs in on that engine). Each write
 // asks for the right to manage users first; a user who is not an
 // administrator may neither create an administrator nor promote anyone to
-// one. PINs are stored only as credentials. Failures throw DbError.
+// one, nor change or deactivate an administrator's account. The repository
+// keeps the last active administrator. PINs are stored only as credentials.
+// Failures throw DbError.
 class UserAccounts {
 public:
     struct Input {
@@ -26,7 +28,8 @@ public:
     UserAccounts() = delete;
 
     static bool canManage();
-    static RowTable activeUsers();
+    // Every user, the active ones first: a deactivated user can be brought back.
+    static RowTable users();
     // The row without its stored PINs, and whether a master PIN is stored.
     static std::optional<Row> user(qint64 id, bool *hasMasterPin = nullptr);
 
@@ -45,13 +48,21 @@ public:
     // Sets another PIN for a user, after the signed-in user's own PIN.
     static void resetPin(qint64 id, const QString &ownPin, const QString &newPin);
     static void deactivate(qint64 id);
+    // Makes a deactivated user active again; an administrator's alone.
+    static void activate(qint64 id);
 
     static inline const QString kAdmin = QStringLiteral("admin");
     static inline const QString kAccessDenied = QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user.");
     static inline const QString kAdminOnlyRole
         = QStringLiteral("Hanya admin yang bisa membuat atau menjadikan user sebagai Admin.");
     static inline const QString kAdminPinOnly = QStringLiteral("Hanya admin yang bisa mengubah PIN Admin.");
+    static inline const QString kAdminAccountOnly
+        = QStringLiteral("Hanya admin yang bisa mengubah atau menonaktifkan akun Admin.");
+    static inline const QString kActivateAdminOnly = QStringLiteral("Hanya admin yang bisa mengaktifkan kembali user.");
 
 private:
     static void requireManager();
+    // Refuses a user who is not an administrator any change to an
+    // administrator's or owner's account.
+    static void requireAdminForAdministrator(const Row &target);
 };

@@ -21,6 +21,11 @@ bool UserListModel::isSelf(int row) const
     return row >= 0 && row < m_rows.rowCount() && rowval::intOr(m_rows.value(row, QStringLiteral("id")), 0) == m_selfId;
 }
 
+bool UserListModel::isActive(int row) const
+{
+    return row >= 0 && row < m_rows.rowCount() && rowval::intOr(m_rows.value(row, QStringLiteral("is_active")), 0) == 1;
+}
+
 int UserListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.rowCount());
@@ -72,7 +77,7 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
     case card_roles::Avatar:
         return initials(fullName);
     case card_roles::AvatarColor:
-        return roleColor(userRole);
+        return isActive(index.row()) ? roleColor(userRole) : QColor(0x9e, 0x9e, 0x9e);
     case card_roles::Tag:
         return isSelf(index.row()) ? QStringLiteral("Anda") : QString();
     case card_roles::Subtitle:
@@ -83,6 +88,9 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
         if (!m_rows.value(r, QStringLiteral("pin")).toString().isEmpty())
             badges << QVariantMap { { QStringLiteral("text"), QStringLiteral("PIN") },
                 { QStringLiteral("color"), QColor(0x43, 0xa0, 0x47) }, { QStringLiteral("filled"), false } };
+        if (!isActive(index.row()))
+            badges << QVariantMap { { QStringLiteral("text"), QStringLiteral("Nonaktif") },
+                { QStringLiteral("color"), QColor(0xd3, 0x2f, 0x2f) }, { QStringLiteral("filled"), false } };
         return badges;
     }
     case card_roles::RowId:

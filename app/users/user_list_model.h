@@ -5,9 +5,10 @@
 #include <QAbstractListModel>
 #include <QColor>
 
-// The active users as cards (card_roles): initials in the role's colour, the
+// The users as cards (card_roles): initials in the role's colour, the
 // "Anda" tag on the signed-in user's own card, "@" + user name, the role
-// badge and a "PIN" badge when a PIN is stored.
+// badge, a "PIN" badge when a PIN is stored and a "Nonaktif" badge on a
+// deactivated user (whose initials turn grey).
 class UserListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -17,6 +18,7 @@ public:
     void setRows(RowTable rows, qint64 selfId);
     const RowTable &rows() const { return m_rows; }
     bool isSelf(int row) const;
+    bool isActive(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -163,7 +163,9 @@ private slots:
         const QList<std::tuple<const char *, QStringList, bool>> cases {
             { "empty", {}, false },
             { "only cashiers", { QStringLiteral("zorvo"), QStringLiteral("zorvo") }, false },
-            { "deactivated admin", { QStringLiteral("admin:0"), QStringLiteral("zorvo") }, true },
+            // Nobody can sign in as a deactivated administrator: the set-up is due again.
+            { "deactivated admin", { QStringLiteral("admin:0"), QStringLiteral("zorvo") }, false },
+            { "deactivated and active owner", { QStringLiteral("admin:0"), QStringLiteral("owner") }, true },
             { "owner", { QStringLiteral("owner") }, true },
             { "other role", { QStringLiteral("gudang") }, false },
         };

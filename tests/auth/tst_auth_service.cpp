@@ -49,7 +49,9 @@ private slots:
         const Row row = *f.db->queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE id = ?"), { session->id });
         QCOMPARE(row.value(QStringLiteral("user_id")).toLongLong(), id);
         QCOMPARE(row.value(QStringLiteral("is_active")).toLongLong(), 1);
-        QCOMPARE(row.value(QStringLiteral("device_info")).toString(), AuthService::kDeviceInfo);
+        // The program and this computer, so tills on one server tell their sessions apart.
+        QCOMPARE(row.value(QStringLiteral("device_info")).toString(), AuthService::deviceInfo());
+        QVERIFY(AuthService::deviceInfo().startsWith(AuthService::kDeviceInfo));
         const QString token = row.value(QStringLiteral("session_token")).toString();
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(token).hasMatch());
         QCOMPARE(session->sessionToken, token);

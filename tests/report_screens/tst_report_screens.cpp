@@ -139,7 +139,7 @@ private slots:
         QTest::addColumn<bool>("features");
         QTest::addColumn<int>("cards");
         QTest::addColumn<QString>("first");
-        QTest::newRow("cashier without grants")
+        QTest::newRow("cashier with only the report menu")
             << QStringLiteral("zorvo") << false << 7 << QStringLiteral("Buku Besar Zorvo");
         QTest::newRow("owner with both features")
             << QStringLiteral("owner") << true << 19 << QStringLiteral("Laporan Pekerja");
@@ -153,9 +153,10 @@ private slots:
         MenuSession s(role);
         QVERIFY(s.signedIn);
         if (role == QLatin1String("zorvo")) {
+            // The report menu itself needs its right; no report right besides.
             QMap<qint64, bool> none;
             for (const PermissionItem &p : PermissionService::getRolePermissions(role))
-                none.insert(p.id, false);
+                none.insert(p.id, p.module == QLatin1String("menu") && p.action == QLatin1String("view_laporan"));
             PermissionService::bulkUpdateRolePermissions(role, none);
             PermissionService::clearCache();
         }

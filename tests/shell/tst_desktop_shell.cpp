@@ -47,11 +47,17 @@ private slots:
             { "Semua Menu", "MenuPage", 1000 },
             { "Pengaturan", "DesktopSettingsWorkspace", -1 },
         };
-        // The rail checks nothing: a cashier reaches every destination too.
+        // A cashier reaches every destination too; the books, which need the
+        // report right, are marked on the rail and refused in the content area.
         for (const char *role : { "admin", "zorvo" }) {
             for (int i = 0; i < 11; ++i) {
-                QTest::addRow("%s %d", role, i) << QString::fromLatin1(role) << i << QString::fromUtf8(table[i].label)
-                                                << QString::fromLatin1(table[i].screen) << table[i].maxWidth;
+                const bool refused = i == 6 && QByteArray(role) == "zorvo";
+                QTest::addRow("%s %d", role, i)
+                    << QString::fromLatin1(role) << i
+                    << QString(QString::fromUtf8(table[i].label)
+                           + (refused ? QStringLiteral(" (Akses terbatas)") : QString()))
+                    << (refused ? QStringLiteral("accessDeniedPage") : QString::fromLatin1(table[i].screen))
+                    << table[i].maxWidth;
             }
         }
     }

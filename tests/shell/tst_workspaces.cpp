@@ -34,6 +34,13 @@ QStringList listedTitles(QWidget *workspace)
     return titles;
 }
 
+// The owner opens every screen: the layout is checked without refusals.
+void signInOwner()
+{
+    QVERIFY(zt_shell::ShellSession::signIn(
+        QStringLiteral("pemilik"), QStringLiteral("owner"), QStringLiteral("Pemilik Toko")));
+}
+
 WorkspaceRow *rowOf(QWidget *workspace, const QString &id)
 {
     return workspace->findChild<WorkspaceRow *>(QStringLiteral("workspaceItem_") + id);
@@ -76,6 +83,7 @@ private slots:
         QFETCH(QString, firstScreen);
         QFETCH(int, frameWidth);
         zt_shell::ShellSession session;
+        signInOwner();
         std::unique_ptr<DesktopWorkspace> ws(make());
         ws->resize(1230, 720);
         ws->show();
@@ -100,6 +108,7 @@ private slots:
     void choosingAnItemReplacesTheScreenAndItsFrame()
     {
         zt_shell::ShellSession session;
+        signInOwner();
         DesktopStokWorkspace ws;
         ws.resize(1230, 720);
         ws.show();
@@ -151,6 +160,7 @@ private slots:
         QFETCH(QString, chip);
         QFETCH(QStringList, listed);
         zt_shell::ShellSession session;
+        signInOwner();
         DesktopReportsWorkspace ws;
         ws.resize(1230, 720);
         ws.show();
@@ -187,6 +197,7 @@ private slots:
     void selectionKeepsItsPlaceInTheFullList()
     {
         zt_shell::ShellSession session;
+        signInOwner();
         DesktopReportsWorkspace ws;
         ws.resize(1230, 720);
         ws.show();

@@ -250,7 +250,7 @@ private slots:
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("user_admin"), QStringLiteral("4321")));
         page->reload();
 
-        // Deactivate: "Batal" keeps the user; "Nonaktifkan" hides them for good.
+        // Deactivate: "Batal" keeps the user; "Nonaktifkan" marks them, last in the list.
         row = rowOf(page, QStringLiteral("budi"));
         trigger(openCardMenu(page, row), "userMenuNonaktifkan");
         auto *confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("confirmDialog"));
@@ -264,8 +264,9 @@ private slots:
         confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("confirmDialog"));
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "confirmContinueButton"));
         QCOMPARE(s.toast(), QStringLiteral("User berhasil dinonaktifkan"));
-        QCOMPARE(page->model()->rowCount(), 1);
-        QCOMPARE(rowOf(page, QStringLiteral("budi")), -1);
+        QCOMPARE(page->model()->rowCount(), 2);
+        QCOMPARE(rowOf(page, QStringLiteral("budi")), 1);
+        QVERIFY(!page->model()->isActive(1));
         QCOMPARE(rowval::intOr(s.auth().getUserById(budi)->value(QStringLiteral("is_active"))), 0);
         AuthService::logout();
         QVERIFY(!AuthService::loginWithUsernameAndPIN(QStringLiteral("budi"), QStringLiteral("1357")));
@@ -470,7 +471,7 @@ private slots:
         settle();
         QCOMPARE(s.toast(), QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola user."));
         QCOMPARE(s.app->depth(), depth);
-        QVERIFY_THROWS_EXCEPTION(DbError, UserAccounts::activeUsers());
+        QVERIFY_THROWS_EXCEPTION(DbError, UserAccounts::users());
         QVERIFY_THROWS_EXCEPTION(DbError, UserAccounts::deactivate(1));
     }
 

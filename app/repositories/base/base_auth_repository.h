@@ -16,6 +16,9 @@ public:
 
     // Users. `pin` and `master_pin` given as typed are stored hashed.
     virtual qint64 insertUser(const QVariantMap &values) = 0;
+    // Refuses (kLastAdministrator) a change that would leave the shop without
+    // an active administrator: the last active `admin` or `owner` can be
+    // neither given another role nor deactivated.
     virtual void updateUser(qint64 id, const QVariantMap &values) = 0;
     // The first active user (lowest id) whose PIN matches; a PIN still stored
     // as typed is rewritten hashed and the row returned carries the new value.
@@ -25,8 +28,16 @@ public:
     virtual Rows getActiveUsers() = 0;
     // The active users by full name, as a table for the user list.
     virtual RowTable getActiveUsersByName() = 0;
-    // Whether an `admin` or `owner` account exists, active or not.
+    // Every user, the active ones first, each part by full name.
+    virtual RowTable getUsersByName() = 0;
+    // Whether an active `admin` or `owner` account exists: without one the
+    // shop needs the first-administrator set-up again.
     virtual bool hasAnyUser() = 0;
+    // The active `admin` and `owner` accounts.
+    virtual qint64 countActiveAdmins() = 0;
+
+    static inline const QString kLastAdministrator
+        = QStringLiteral("Admin aktif terakhir tidak bisa diturunkan atau dinonaktifkan.");
     virtual void updateLastLogin(qint64 userId) = 0;
 
     // Sessions. createSession adds `login_time` (now) and `is_active` 1.
@@ -34,6 +45,11 @@ public:
     virtual void endSession(qint64 sessionId) = 0;
     // The user's newest session that has not been ended.
     virtual std::optional<Row> getActiveSession(qint64 userId) = 0;
+    // The user's newest session opened on one of these devices (by
+    // `device_info`), ended or not.
+    virtual std::optional<Row> getLatestSession(qint64 userId, const QStringList &devices) = 0;
+    // Ends every session of the user on these devices that is still open.
+    virtual void endActiveSessions(qint64 userId, const QStringList &devices) = 0;
 
     // Permissions. A per-user override decides before the role's grant; a
     // pair without a catalogue entry is refused to every role but `admin`.

@@ -51,9 +51,49 @@ qint64 SqlAuthRepository::insertUser(const QVariantMap &values)
     return db().insert(kUsers, User::withStoredPins(values));
 }
 
+namespace {
+
+// The roles (trimmed, as User::fromMap reads them) of the shop's administrators.
+const QString kAdminRoles = QStringLiteral("TRIM(role) IN ('admin', 'owner')");
+
+bool isAdministratorRole(const QVariant &role)
+{
+    const QString r = role.toString().trimmed();
+    return r == QLatin1String("admin") || r == QLatin1String("owner");
+}
+
+// Whether the change takes an administrator's role or activity away.
+bool endsAdministrator(const QVariantMap &values)
+{
+    if (values.contains(QStringLiteral("role")) && !isAdministratorRole(values.value(QStringLiteral("role"))))
+        return true;
+    return values.contains(QStringLiteral("is_active"))
+        && rowval::intOr(values.value(QStringLiteral("is_active")), 0) != 1;
+}
+
+} // namespace
+
 void SqlAuthRepository::updateUser(qint64 id, const QVariantMap &values)
 {
-    db().update(kUsers, User::withStoredPins(values), QStringLiteral("id = ?"), { id });
+    Database &d = db();
+    Transaction t(d);
+    if (endsAdministrator(values)) {
+        // Read under lock: two changes at once cannot each leave the other
+        // as the last administrator and then both go through.
+        const std::optional<Row> target = d.queryOne(
+            QStringLiteral("SELECT role, is_active FROM users WHERE id = ?") + d.dialect().forUpdate(), { id });
+        if (target && isAdministratorRole(target->value(QStringLiteral("role")))
+            && rowval::intOr(target->value(QStringLiteral("is_active")), 0) == 1) {
+            const qint64 others = d.scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE is_active = 1 AND ")
+                                           + kAdminRoles + QStringLiteral(" AND id <> ?") + d.dialect().forUpdate(),
+                                       { id })
+                                      .toLongLong();
+            if (others == 0)
+                throw DbError(kLastAdministrator);
+        }
+    }
+    d.update(kUsers, User::withStoredPins(values), QStringLiteral("id = ?"), { id });
+    t.commit();
 }
 
 std::optional<Row> SqlAuthRepository::getUserByPin(const QString &pin)
@@ -101,12 +141,24 @@ RowTable SqlAuthRepository::getActiveUsersByName()
     return db().queryTable(QStringLiteral("SELECT * FROM users WHERE is_active = 1 ORDER BY full_name ASC, id ASC"));
 }
 
+RowTable SqlAuthRepository::getUsersByName()
+{
+    return db().queryTable(QStringLiteral(
+        "SELECT * FROM users ORDER BY CASE WHEN is_active = 1 THEN 0 ELSE 1 END, full_name ASC, id ASC"));
+}
+
 bool SqlAuthRepository::hasAnyUser()
 {
-    const QVariant n = db().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE role IN ('admin', 'owner')"));
+    // Deactivated administrators do not count: nobody could sign in as one.
+    return countActiveAdmins() > 0;
+}
+
+qint64 SqlAuthRepository::countActiveAdmins()
+{
+    const QVariant n = db().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE is_active = 1 AND ") + kAdminRoles);
     bool ok = false;
     const qint64 count = n.toString().toLongLong(&ok);
-    return ok && count > 0;
+    return ok ? count : 0;
 }
 
 void SqlAuthRepository::updateLastLogin(qint64 userId)
@@ -134,6 +186,41 @@ std::optional<Row> SqlAuthRepository::getActiveSession(qint64 userId)
     return db().queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE user_id = ? AND is_active = 1 "
                                         "ORDER BY login_time DESC, id DESC LIMIT 1"),
         { userId });
+}
+
+namespace {
+
+// "device_info IN (?, ?)" with one placeholder per device; never empty.
+QString deviceFilter(const QStringList &devices, QVariantList &params)
+{
+    if (devices.isEmpty())
+        return QStringLiteral("1 = 0");
+    QStringList marks;
+    for (const QString &device : devices) {
+        marks << QStringLiteral("?");
+        params << device;
+    }
+    return QStringLiteral("device_info IN (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+std::optional<Row> SqlAuthRepository::getLatestSession(qint64 userId, const QStringList &devices)
+{
+    // By id: the last row written is the last sign-in, whatever the clock did.
+    QVariantList params { userId };
+    const QString where = deviceFilter(devices, params);
+    return db().queryOne(QStringLiteral("SELECT * FROM user_sessions WHERE user_id = ? AND ") + where
+            + QStringLiteral(" ORDER BY id DESC LIMIT 1"),
+        params);
+}
+
+void SqlAuthRepository::endActiveSessions(qint64 userId, const QStringList &devices)
+{
+    QVariantList params { userId };
+    const QString where = deviceFilter(devices, params);
+    db().update(kSessions, { { QStringLiteral("is_active"), 0 }, { QStringLiteral("logout_time"), IsoDate::now() } },
+        QStringLiteral("user_id = ? AND is_active = 1 AND ") + where, params);
 }
 
 bool SqlAuthRepository::hasPermission(

@@ -15,12 +15,16 @@ public:
     std::optional<Row> getUserById(qint64 id) override;
     Rows getActiveUsers() override;
     RowTable getActiveUsersByName() override;
+    RowTable getUsersByName() override;
     bool hasAnyUser() override;
+    qint64 countActiveAdmins() override;
     void updateLastLogin(qint64 userId) override;
 
     qint64 createSession(const QVariantMap &values) override;
     void endSession(qint64 sessionId) override;
     std::optional<Row> getActiveSession(qint64 userId) override;
+    std::optional<Row> getLatestSession(qint64 userId, const QStringList &devices) override;
+    void endActiveSessions(qint64 userId, const QStringList &devices) override;
 
     bool hasPermission(
         std::optional<qint64> userId, const QString &role, const QString &module, const QString &action) override;

@@ -199,7 +199,14 @@ void DesktopMainShell::updateRail()
         QToolButton *b = m_buttons.at(i);
         const bool on = i == m_selectedIndex;
         b->setChecked(on);
-        b->setIcon(Icons::icon(b->property("destinationIcon").toString(), on ? primary : muted, 22));
+        // A destination whose own screen the user may not open says so; the
+        // workspaces mark their entries themselves.
+        const Destination &d = destinations().at(i);
+        const bool locked = !ScreenCatalog::mayOpen(d.screen);
+        b->setProperty("locked", locked);
+        b->setToolTip(locked ? QString(d.label + QStringLiteral(" (Akses terbatas)")) : d.label);
+        b->setIcon(Icons::icon(
+            b->property("destinationIcon").toString(), on ? primary : (locked ? QColor(0xC8, 0xC8, 0xC8) : muted), 22));
         QColor tint = primary;
         tint.setAlpha(36);
         b->setStyleSheet(on ? QStringLiteral("QToolButton { background: rgba(%1,%2,%3,%4); border-radius: 10px; "

@@ -13,8 +13,9 @@ class QToolButton;
 class QVBoxLayout;
 
 // The desktop layout after sign-in: a narrow rail of eleven destinations on
-// the left and the selected destination's screen filling the rest. The rail
-// checks no permission; each screen applies its own.
+// the left and the selected destination's screen filling the rest. Every
+// destination can be chosen; one whose screen the user may not open is marked,
+// and the screen catalogue refuses it as on every other path.
 class DesktopMainShell : public QWidget {
     Q_OBJECT
 

@@ -142,6 +142,7 @@ DesktopReportsWorkspace::DesktopReportsWorkspace(QWidget *parent)
     for (int i = 0; i < m_reports.size(); ++i) {
         const ReportItemDef &r = m_reports.at(i);
         auto *row = new WorkspaceRow(r.id, r.title, r.subtitle, r.icon, rowsHost);
+        row->setLocked(!ScreenCatalog::mayOpen(r.screen));
         connect(row, &WorkspaceRow::clicked, this, [this, i] { selectReport(i); });
         m_rows->addWidget(row);
         m_rowWidgets.append(row);

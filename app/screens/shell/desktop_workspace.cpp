@@ -49,6 +49,7 @@ DesktopWorkspace::DesktopWorkspace(const Layout &layout, QList<WorkspaceItemDef>
     for (int i = 0; i < m_items.size(); ++i) {
         const WorkspaceItemDef &item = m_items.at(i);
         auto *row = new WorkspaceRow(item.id, item.title, item.subtitle, item.icon, rows->parentWidget());
+        row->setLocked(!ScreenCatalog::mayOpen(item.screen));
         connect(row, &WorkspaceRow::clicked, this, [this, i] { select(i); });
         rows->addWidget(row);
         m_rows.append(row);

@@ -1,6 +1,8 @@
 #include "screen_catalog.h"
 
+#include "screens/shell/access_denied_page.h"
 #include "screens/shell/placeholder_page.h"
+#include "services/permission_service.h"
 
 #include <QHash>
 
@@ -18,7 +20,30 @@ QHash<QString, ScreenCatalog::ArgumentFactory> &argumentFactories()
     return table;
 }
 
+struct Guard {
+    QList<ScreenCatalog::Right> rights;
+    QString refusal;
+    bool checksItself = false;
+};
+
+QHash<QString, Guard> &guards()
+{
+    static QHash<QString, Guard> table;
+    return table;
+}
+
 const char *const kClassProperty = "zorvoScreenClass";
+
+// The refusal page in place of a screen the user may not open; null when
+// they may (or the screen refuses by itself).
+QWidget *refusedScreen(const QString &className, QWidget *parent)
+{
+    const auto it = guards().constFind(className);
+    if (it == guards().constEnd() || it->checksItself)
+        return nullptr;
+    const QString refusal = ScreenCatalog::refusalFor(className);
+    return refusal.isEmpty() ? nullptr : new AccessDeniedPage(className, refusal, parent);
+}
 
 } // namespace
 
@@ -26,6 +51,8 @@ QWidget *ScreenCatalog::create(const QString &className, QWidget *parent)
 {
     if (!factories().contains(className) && argumentFactories().contains(className))
         return createWithArgument(className, {}, parent);
+    if (QWidget *refused = refusedScreen(className, parent))
+        return refused;
     const auto it = factories().constFind(className);
     QWidget *screen = it != factories().constEnd() && *it ? (*it)(parent) : new PlaceholderPage(className, {}, parent);
     screen->setProperty(kClassProperty, className);
@@ -39,6 +66,8 @@ void ScreenCatalog::registerScreen(const QString &className, Factory factory)
 
 QWidget *ScreenCatalog::createWithArgument(const QString &className, const QVariantMap &argument, QWidget *parent)
 {
+    if (QWidget *refused = refusedScreen(className, parent))
+        return refused;
     const auto it = argumentFactories().constFind(className);
     QWidget *screen = it != argumentFactories().constEnd() && *it ? (*it)(argument, parent)
                                                                   : new PlaceholderPage(className, {}, parent);
@@ -59,4 +88,30 @@ bool ScreenCatalog::isRegistered(const QString &className)
 QString ScreenCatalog::classNameOf(const QWidget *screen)
 {
     return screen ? screen->property(kClassProperty).toString() : QString();
+}
+
+void ScreenCatalog::requireRights(
+    const QString &className, const QList<Right> &rights, const QString &refusal, bool checksItself)
+{
+    guards().insert(className, Guard { rights, refusal, checksItself });
+}
+
+QString ScreenCatalog::refusalFor(const QString &className)
+{
+    const auto it = guards().constFind(className);
+    if (it == guards().constEnd())
+        return {};
+    for (const Right &right : it->rights) {
+        // A check that fails answers false: the screen stays closed.
+        if (!PermissionService::hasPermission(right.module, right.action))
+            return it->refusal;
+    }
+    return {};
+}
+
+QStringList ScreenCatalog::guardedScreens()
+{
+    QStringList names = guards().keys();
+    names.sort();
+    return names;
 }

@@ -6,9 +6,11 @@
 #include "desktop_stok_workspace.h"
 #include "menu_page.h"
 #include "screen_catalog.h"
+#include "screen_rights.h"
 
 void registerShellScreens()
 {
+    registerScreenRights();
     ScreenCatalog::registerScreen(QStringLiteral("MenuPage"), [](QWidget *parent) { return new MenuPage(parent); });
     ScreenCatalog::registerScreen(QStringLiteral("DesktopMasterDataWorkspace"),
         [](QWidget *parent) { return new DesktopMasterDataWorkspace(parent); });

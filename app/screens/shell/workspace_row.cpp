@@ -19,6 +19,7 @@ WorkspaceRow::WorkspaceRow(
     , m_title(new ElidedLabel(title, this))
     , m_subtitle(new ElidedLabel(subtitle, this))
     , m_chevron(new QLabel(this))
+    , m_lock(new QLabel(this))
 {
     setObjectName(QStringLiteral("workspaceItem_") + id);
     setCursor(Qt::PointingHandCursor);
@@ -30,6 +31,9 @@ WorkspaceRow::WorkspaceRow(
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_subtitle->setFont(small);
     m_chevron->setObjectName(QStringLiteral("workspaceItemChevron"));
+    m_lock->setObjectName(QStringLiteral("workspaceItemLock"));
+    m_lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), QColor(0x9E, 0x9E, 0x9E), 16));
+    m_lock->hide();
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -40,6 +44,7 @@ WorkspaceRow::WorkspaceRow(
     layout->setSpacing(10);
     layout->addWidget(m_iconTile);
     layout->addLayout(texts, 1);
+    layout->addWidget(m_lock);
     layout->addWidget(m_chevron);
     setSelected(false);
 }
@@ -70,17 +75,28 @@ void WorkspaceRow::setSelected(bool selected)
                                  .arg(primaryName)
                            : QStringLiteral("WorkspaceRow { background: transparent; border: 1px solid transparent; "
                                             "border-radius: 8px; }"));
-    m_iconTile->setPixmap(Icons::pixmap(m_iconKey, selected ? Qt::white : primary, 20));
+    const QColor muted(0x9E, 0x9E, 0x9E);
+    m_iconTile->setPixmap(Icons::pixmap(m_iconKey, selected ? Qt::white : (m_locked ? muted : primary), 20));
     m_iconTile->setStyleSheet(selected ? QStringLiteral("background: %1; border-radius: 6px;").arg(primaryName)
                                        : QStringLiteral("background: rgba(0,0,0,18); border-radius: 6px;"));
     QFont f = m_title->font();
     f.setBold(selected);
     m_title->setFont(f);
-    m_title->setStyleSheet(selected ? QStringLiteral("color: %1;").arg(primaryName) : QString());
+    m_title->setStyleSheet(selected ? QStringLiteral("color: %1;").arg(primaryName)
+                                    : (m_locked ? QStringLiteral("color: #9E9E9E;") : QString()));
     m_subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
     m_chevron->setText(selected ? QStringLiteral("\u203A") : QString());
     m_chevron->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(primaryName));
     m_chevron->setVisible(selected);
+}
+
+void WorkspaceRow::setLocked(bool locked)
+{
+    m_locked = locked;
+    setProperty("locked", locked);
+    m_lock->setVisible(locked);
+    setToolTip(locked ? QStringLiteral("Akses terbatas (Permission required)") : QString());
+    setSelected(m_selected);
 }
 
 void WorkspaceRow::mouseReleaseEvent(QMouseEvent *event)

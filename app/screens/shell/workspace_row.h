@@ -26,6 +26,10 @@ public:
     QString subtitle() const;
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    // A row whose screen the signed-in user may not open: greyed, with a lock
+    // and the reason as tooltip. It can still be chosen, and its screen refuses.
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked);
 
 signals:
     void clicked();
@@ -40,5 +44,7 @@ private:
     ElidedLabel *m_title;
     ElidedLabel *m_subtitle;
     QLabel *m_chevron;
+    QLabel *m_lock;
     bool m_selected = false;
+    bool m_locked = false;
 };

@@ -115,7 +115,7 @@ void UserListPage::reload()
     m_body->setCurrentWidget(m_spinner);
     try {
         const std::optional<User> &me = AuthService::currentUser();
-        m_model->setRows(UserAccounts::activeUsers(), me ? me->id : -1);
+        m_model->setRows(UserAccounts::users(), me ? me->id : -1);
     } catch (...) {
         // The rows shown before stay.
         m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget *>(m_list) : m_empty);
@@ -155,7 +155,16 @@ void UserListPage::showMenu(int row)
     connect(edit, &QAction::triggered, this, ScreenGuard::slot(this, [this, id] { openForm(id); }));
     connect(
         reset, &QAction::triggered, this, ScreenGuard::slot(this, [this, id, fullName] { resetPin(id, fullName); }));
-    if (!m_model->isSelf(row)) {
+    if (!m_model->isActive(row)) {
+        // Only an administrator brings a deactivated user back.
+        if (AuthService::isAdmin()) {
+            QAction *on = menu->addAction(
+                Icons::icon(QStringLiteral("person_add"), QColor(0x43, 0xa0, 0x47)), QStringLiteral("Aktifkan"));
+            on->setObjectName(QStringLiteral("userMenuAktifkan"));
+            connect(on, &QAction::triggered, this, ScreenGuard::slot(this, [this, id] { activate(id); }));
+        }
+    } else if (!m_model->isSelf(row) && (AuthService::isAdmin() || !isAdministratorRow(row))) {
+        // An administrator's account is only an administrator's to deactivate.
         QAction *off = menu->addAction(
             Icons::icon(QStringLiteral("person_off"), QColor(0xd3, 0x2f, 0x2f)), QStringLiteral("Nonaktifkan"));
         off->setObjectName(QStringLiteral("userMenuNonaktifkan"));
@@ -164,6 +173,12 @@ void UserListPage::showMenu(int row)
     }
     const QRect button = m_list->buttonRect(row, QStringLiteral("menu"));
     menu->popup(m_list->viewport()->mapToGlobal(button.bottomLeft()));
+}
+
+bool UserListPage::isAdministratorRow(int row) const
+{
+    const QString role = m_model->rows().value(row, QStringLiteral("role")).toString().trimmed();
+    return role == QLatin1String("admin") || role == QLatin1String("owner");
 }
 
 void UserListPage::resetPin(qint64 id, const QString &fullName)
@@ -225,6 +240,16 @@ void UserListPage::deactivate(qint64 id, const QString &fullName)
         });
     if (dialog)
         dialog->setContinueText(QStringLiteral("Nonaktifkan"));
+}
+
+void UserListPage::activate(qint64 id)
+{
+    if (!ScreenGuard::run(
+            this, [id] { UserAccounts::activate(id); }, QStringLiteral("Gagal mengaktifkan user: ")))
+        return;
+    AwesomeHelper::success(this, QStringLiteral("User berhasil diaktifkan kembali"));
+    ScreenGuard::run(
+        this, [this] { reload(); }, QStringLiteral("Gagal memuat data: "));
 }
 
 void UserListPage::confirmLogout()

@@ -9,8 +9,9 @@ class QPushButton;
 class QStackedWidget;
 class UserListModel;
 
-// "Kelola User": the active users as cards, with adding, editing, a PIN
-// reset after the signed-in user's own PIN, deactivation and sign-out. The
+// "Kelola User": the users as cards (the deactivated ones last, marked), with
+// adding, editing, a PIN reset after the signed-in user's own PIN,
+// deactivation, bringing a user back (administrators only) and sign-out. The
 // route "/user-management" and the pane "Manajemen Pengguna".
 class UserListPage : public QWidget {
     Q_OBJECT
@@ -26,8 +27,10 @@ private:
     void open();
     void openForm(qint64 id);
     void showMenu(int row);
+    bool isAdministratorRow(int row) const;
     void resetPin(qint64 id, const QString &fullName);
     void deactivate(qint64 id, const QString &fullName);
+    void activate(qint64 id);
     void confirmLogout();
 
     UserListModel *m_model = nullptr;

@@ -1,0 +1,67 @@
+#include "access_denied_page.h"
+
+#include "widgets/app_navigator.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/icons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AccessDeniedPage::AccessDeniedPage(const QString &screenName, const QString &refusal, QWidget *parent)
+    : QWidget(parent)
+    , m_screenName(screenName)
+    , m_refusal(refusal)
+    , m_back(new QPushButton(QStringLiteral("Kembali"), this))
+{
+    setObjectName(QStringLiteral("accessDeniedPage"));
+    setProperty("screenName", screenName);
+
+    auto *lock = new QLabel(this);
+    lock->setObjectName(QStringLiteral("accessDeniedIcon"));
+    lock->setAlignment(Qt::AlignCenter);
+    lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), QColor(0xFB, 0x8C, 0x00), 56));
+
+    auto *title = new QLabel(QStringLiteral("Akses ditolak"), this);
+    title->setObjectName(QStringLiteral("accessDeniedTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    title->setFont(f);
+
+    auto *text = new QLabel(refusal, this);
+    text->setObjectName(QStringLiteral("accessDeniedText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #757575;"));
+
+    m_back->setObjectName(QStringLiteral("accessDeniedBack"));
+    m_back->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x42, 0x42, 0x42), 18));
+    m_back->setVisible(false);
+    connect(m_back, &QPushButton::clicked, this, &AccessDeniedPage::backRequested);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(8);
+    layout->addStretch();
+    layout->addWidget(lock);
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addSpacing(16);
+    layout->addWidget(m_back, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void AccessDeniedPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Pushed on its own it needs a way back; inside a workspace or the shell
+    // the list beside it is the way on.
+    const AppNavigator *nav = AppNavigator::of(this);
+    m_back->setVisible(nav && nav->currentScreen() == this);
+    if (!m_toldOnce) {
+        m_toldOnce = true;
+        AwesomeHelper::error(this, m_refusal);
+    }
+}

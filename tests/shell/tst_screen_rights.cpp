@@ -1,0 +1,306 @@
+#include "menu_fixture.h"
+#include "screens/shell/access_denied_page.h"
+#include "screens/shell/desktop_main_shell.h"
+#include "screens/shell/desktop_master_data_workspace.h"
+#include "screens/shell/desktop_reports_workspace.h"
+#include "screens/shell/desktop_settings_workspace.h"
+#include "screens/shell/desktop_stok_workspace.h"
+#include "screens/shell/workspace_row.h"
+#include "screenshot_ui.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QPushButton>
+#include <QSet>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using zt_shell::MenuSession;
+using zt_shell::ShellSession;
+
+namespace {
+
+// A guarded screen, the rights it needs and whether it shows its own refusal
+// (then the catalogue only marks the ways in).
+struct Guarded {
+    QString screen;
+    QStringList rights; // "module.action"
+    bool checksItself = false;
+};
+
+const QList<Guarded> &guardedTable()
+{
+    static const QList<Guarded> table = [] {
+        QList<Guarded> t;
+        const QString laporan = QStringLiteral("menu.view_laporan");
+        for (const char *screen :
+            { "LaporanMenuPage", "LaporanPenjualanPage", "LaporanKeuntunganPage", "LaporanBukuBesarZorvo",
+                "LaporanSaldoStokPage", "LaporanMutasiStokPage", "LaporanKonsinyasiPage", "LaporanKonversiPage",
+                "LaporanPekerjaPage", "LaporanSalesmanPage", "LaporanSewaPage", "AkuntansiHubPage", "BukuBesarPage",
+                "NeracaSaldoPage", "LabaRugiPage", "NeracaKeuanganPage", "CoaPage", "JurnalUmumPage" })
+            t << Guarded { QString::fromLatin1(screen), { laporan } };
+        const QList<std::pair<const char *, const char *>> reports {
+            { "LaporanOmzetPage", "laporan.view_omzet" },
+            { "LaporanProdukTerlarisPage", "laporan.view_produk_terlaris" },
+            { "LaporanPembelianPage", "pembelian.read" },
+            { "LaporanBiayaPage", "biaya.read" },
+            { "LaporanHutangPage", "hutang.read" },
+            { "LaporanKonsumenPage", "laporan.view_konsumen" },
+            { "LaporanJamSibukPage", "laporan.view_jam_sibuk" },
+            { "LaporanFrekuensiPage", "laporan.view_frekuensi" },
+            { "LaporanReturBeliPage", "retur.view_beli" },
+            { "LaporanReturJualPage", "retur.view_jual" },
+        };
+        for (const auto &[screen, right] : reports)
+            t << Guarded { QString::fromLatin1(screen), { laporan, QString::fromLatin1(right) } };
+        t << Guarded { QStringLiteral("PembelianPage"), { QStringLiteral("pembelian.create") } }
+          << Guarded { QStringLiteral("RekomendasiKulakanPage"), { QStringLiteral("pembelian.create") } }
+          << Guarded { QStringLiteral("KonversiPage"), { QStringLiteral("stok.konversi") }, true }
+          << Guarded { QStringLiteral("PenyesuaianStokPage"), { QStringLiteral("stok.adjustment") }, true }
+          << Guarded { QStringLiteral("ReturBeliPage"), { QStringLiteral("retur.create_beli") }, true }
+          << Guarded { QStringLiteral("ReturJualPage"), { QStringLiteral("retur.create_jual") }, true }
+          << Guarded { QStringLiteral("RiwayatPenjualanPage"), { QStringLiteral("penjualan.read") } }
+          << Guarded { QStringLiteral("PelangganHubPage"), { QStringLiteral("menu.view_pelanggan") } }
+          << Guarded { QStringLiteral("PoinSettingsPage"), { QStringLiteral("poin.manage_rules") }, true }
+          << Guarded { QStringLiteral("UserListPage"), { QStringLiteral("settings.manage_roles") }, true }
+          << Guarded { QStringLiteral("RolePermissionSettingsPage"), { QStringLiteral("settings.manage_roles") },
+                 true };
+        return t;
+    }();
+    return table;
+}
+
+std::optional<Guarded> guardOf(const QString &screen)
+{
+    for (const Guarded &g : guardedTable()) {
+        if (g.screen == screen)
+            return g;
+    }
+    return std::nullopt;
+}
+
+// The cashier role with no grant at all, or with exactly these.
+void setCashierGrants(const QStringList &rights)
+{
+    QMap<qint64, bool> grants;
+    for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+        grants.insert(p.id, rights.contains(QString(p.module + u'.' + p.action)));
+    PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
+    PermissionService::clearCache();
+    ShellSession::settle();
+}
+
+// The screen a workspace shows, whichever kind it is.
+struct WorkspaceProbe {
+    std::function<QWidget *()> make;
+    std::function<QStringList()> screens;
+    std::function<void(QWidget *, int)> select;
+    std::function<QWidget *(QWidget *)> detail;
+};
+
+WorkspaceProbe fixedWorkspace(std::function<DesktopWorkspace *()> make)
+{
+    return { [make] { return make(); },
+        [make] {
+            std::unique_ptr<DesktopWorkspace> ws(make());
+            QStringList names;
+            for (const WorkspaceItemDef &item : ws->items())
+                names << item.screen;
+            return names;
+        },
+        [](QWidget *ws, int i) { static_cast<DesktopWorkspace *>(ws)->select(i); },
+        [](QWidget *ws) { return static_cast<DesktopWorkspace *>(ws)->detailScreen(); } };
+}
+
+WorkspaceProbe reportsWorkspace()
+{
+    return { [] { return new DesktopReportsWorkspace; },
+        [] {
+            QStringList names;
+            for (const auto &r : DesktopReportsWorkspace::reportDefs())
+                names << r.screen;
+            return names;
+        },
+        [](QWidget *ws, int i) { static_cast<DesktopReportsWorkspace *>(ws)->selectReport(i); },
+        [](QWidget *ws) { return static_cast<DesktopReportsWorkspace *>(ws)->detailScreen(); } };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WorkspaceProbe)
+
+class TstScreenRights : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        ShellSession::closeDialogs();
+        zt::TestCase::cleanup();
+    }
+
+    // A screen registered with rights and forgotten here would go untested.
+    void theTableCoversEveryGuardedScreen()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        QStringList expected;
+        for (const Guarded &g : guardedTable())
+            expected << g.screen;
+        expected.sort();
+        QCOMPARE(ScreenCatalog::guardedScreens(), expected);
+    }
+
+    // Whatever path asks the catalogue (all-menu, report or stock menu, a
+    // route, the dashboard), a cashier without the rights gets the refusal
+    // page; with every one of them, the screen itself.
+    void everyGuardedScreenNeedsAllItsRights_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("checksItself");
+        for (const Guarded &g : guardedTable())
+            QTest::newRow(qPrintable(g.screen)) << g.screen << g.rights << g.checksItself;
+    }
+    void everyGuardedScreenNeedsAllItsRights()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, checksItself);
+        MenuSession s(PermissionService::kCashierRole);
+        QVERIFY(s.signedIn);
+
+        // Each right on its own is not enough while another is missing.
+        for (int missing = 0; missing < rights.size(); ++missing) {
+            QStringList some = rights;
+            some.removeAt(missing);
+            setCashierGrants(some);
+            QVERIFY2(!ScreenCatalog::mayOpen(screen), qPrintable(rights.at(missing)));
+            QVERIFY(!ScreenCatalog::refusalFor(screen).isEmpty());
+            QWidget *before = s.app.currentScreen();
+            s.app.push(ScreenCatalog::create(screen));
+            ShellSession::settle();
+            if (!checksItself) {
+                auto *denied = qobject_cast<AccessDeniedPage *>(s.app.currentScreen());
+                QVERIFY(denied);
+                QCOMPARE(denied->screenName(), screen);
+                QCOMPARE(denied->refusal(), ScreenCatalog::refusalFor(screen));
+                QCOMPARE(s.toast(), denied->refusal());
+                zt::ui::tap(zt::ui::need<QPushButton>(denied, "accessDeniedBack"));
+            } else if (s.app.currentScreen() != before) {
+                // Its own refusal: shown in place, nothing loaded.
+                QCOMPARE(ScreenCatalog::classNameOf(s.app.currentScreen()), screen);
+                s.app.pop();
+            }
+            ShellSession::settle();
+            QCOMPARE(s.app.currentScreen(), before);
+        }
+
+        setCashierGrants(rights);
+        QVERIFY(ScreenCatalog::mayOpen(screen));
+        QWidget *before = s.app.currentScreen();
+        s.app.push(ScreenCatalog::create(screen));
+        ShellSession::settle();
+        QCOMPARE(ScreenCatalog::classNameOf(s.app.currentScreen()), screen);
+        QVERIFY(!s.app.currentScreen()->findChild<AccessDeniedPage *>());
+        s.app.pop();
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), before);
+    }
+
+    // The workspaces ask the same catalogue: a row the user may not open is
+    // marked, and choosing it shows the refusal in the detail pane.
+    void workspacesMarkAndRefuseLikeTheMenus_data()
+    {
+        QTest::addColumn<WorkspaceProbe>("probe");
+        QTest::addColumn<QString>("role");
+        const QList<std::pair<const char *, WorkspaceProbe>> workspaces {
+            { "stock", fixedWorkspace([] { return new DesktopStokWorkspace; }) },
+            { "reports", reportsWorkspace() },
+            { "settings", fixedWorkspace([] { return new DesktopSettingsWorkspace; }) },
+            { "master data", fixedWorkspace([] { return new DesktopMasterDataWorkspace; }) },
+        };
+        for (const auto &[name, probe] : workspaces) {
+            QTest::addRow("%s, cashier without grants", name) << probe << QString(PermissionService::kCashierRole);
+            QTest::addRow("%s, owner", name) << probe << QStringLiteral("owner");
+        }
+    }
+    void workspacesMarkAndRefuseLikeTheMenus()
+    {
+        QFETCH(WorkspaceProbe, probe);
+        QFETCH(QString, role);
+        MenuSession s(role);
+        QVERIFY(s.signedIn);
+        const bool cashier = role == PermissionService::kCashierRole;
+        if (cashier)
+            setCashierGrants({});
+        std::unique_ptr<QWidget> ws(probe.make());
+        ws->resize(1230, 720);
+        ws->show();
+        ShellSession::settle();
+        const QStringList screens = probe.screens();
+        const QList<WorkspaceRow *> rows = ws->findChildren<WorkspaceRow *>();
+        QCOMPARE(rows.size(), screens.size());
+        int refused = 0;
+        int lockedRows = 0;
+        for (int i = 0; i < screens.size(); ++i) {
+            const QString &screen = screens.at(i);
+            const std::optional<Guarded> guard = guardOf(screen);
+            const bool locked = cashier && guard;
+            QCOMPARE(rows.at(i)->isLocked(), locked);
+            lockedRows += locked ? 1 : 0;
+            probe.select(ws.get(), i);
+            ShellSession::settle();
+            QWidget *shown = probe.detail(ws.get());
+            QVERIFY(shown);
+            if (locked && !guard->checksItself) {
+                auto *denied = qobject_cast<AccessDeniedPage *>(shown);
+                QVERIFY2(denied, qPrintable(screen));
+                QCOMPARE(denied->screenName(), screen);
+                // Inside the workspace the list is the way on: no back button.
+                QVERIFY(zt::ui::need<QPushButton>(denied, "accessDeniedBack")->isHidden());
+                if (++refused == 1)
+                    zt::saveScreenshot(ws.get(), QStringLiteral("rights_workspace_") + ws->objectName());
+            } else {
+                QCOMPARE(ScreenCatalog::classNameOf(shown), screen);
+            }
+        }
+        // The cashier meets a marked row in every workspace but master data.
+        QCOMPARE(lockedRows > 0, cashier && ws->objectName() != QLatin1String("DesktopMasterDataWorkspace"));
+    }
+
+    void railMarksADestinationWhoseScreenIsRefused()
+    {
+        ShellSession session;
+        QVERIFY(session.signIn(QStringLiteral("kasir"), PermissionService::kCashierRole, QStringLiteral("Kasir")));
+        setCashierGrants({ QStringLiteral("penjualan.read") });
+        {
+            DesktopMainShell shell { AppConfig {} };
+            shell.resize(1280, 720);
+            shell.show();
+            for (int i = 0; i < 11; ++i) {
+                auto *button = zt::ui::need<QToolButton>(&shell, QStringLiteral("railDestination%1").arg(i));
+                QCOMPARE(button->property("locked").toBool(), i == 6);
+            }
+            zt::ui::tap(zt::ui::need<QToolButton>(&shell, "railDestination6"));
+            auto *denied = qobject_cast<AccessDeniedPage *>(shell.contentScreen());
+            QVERIFY(denied);
+            QCOMPARE(denied->refusal(), QStringLiteral("Anda tidak memiliki izin akses menu Akuntansi."));
+            QCOMPARE(zt::ui::need<QToolButton>(&shell, "railDestination6")->toolTip(),
+                QStringLiteral("Akuntansi PRO (Akses terbatas)"));
+            zt::saveScreenshot(&shell, QStringLiteral("rights_rail_books_refused"));
+        }
+        // Given the right, the same destination opens the books.
+        setCashierGrants({ QStringLiteral("penjualan.read"), QStringLiteral("menu.view_laporan") });
+        DesktopMainShell shell { AppConfig {} };
+        shell.resize(1280, 720);
+        shell.show();
+        QVERIFY(!zt::ui::need<QToolButton>(&shell, "railDestination6")->property("locked").toBool());
+        zt::ui::tap(zt::ui::need<QToolButton>(&shell, "railDestination6"));
+        QCOMPARE(ScreenCatalog::classNameOf(shell.contentScreen()), QStringLiteral("AkuntansiHubPage"));
+    }
+};
+
+ZORVO_TEST(TstScreenRights)
+#include "tst_screen_rights.moc"
