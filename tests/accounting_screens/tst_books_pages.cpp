@@ -91,7 +91,8 @@ private slots:
         QVERIFY(ui::waitUntil([&] { return !hub->isBusy(); }));
         QCOMPARE(s.toast(), QStringLiteral("Sinkronisasi sukses! 2 transaksi baru berhasil dijurnal."));
         QCOMPARE(button->text(), QStringLiteral("Sinkronkan"));
-        QVERIFY(ui::find<QLabel>(hub, "akuntansiReturNoticeText")->text().contains(QStringLiteral("Retur penjualan")));
+        // Returns are in the books: no warning that they are not.
+        QVERIFY(!ui::find<QLabel>(hub, "akuntansiReturNoticeText"));
     }
 
     // A large first posting runs while the hub keeps handling events: the

@@ -141,10 +141,6 @@ AkuntansiHubPage::AkuntansiHubPage(QWidget *parent)
     col->setSpacing(12);
     col->addWidget(notice(QStringLiteral("akuntansiBetaNotice"), QStringLiteral("info"), kBlue,
         QStringLiteral("Fitur Akuntansi masih dalam versi Beta untuk evaluasi pembukuan internal toko."), body));
-    col->addWidget(notice(QStringLiteral("akuntansiReturNotice"), QStringLiteral("warning"), kAmber,
-        QStringLiteral("Retur penjualan dan retur pembelian belum masuk ke jurnal: nilainya tidak tercatat di buku "
-                       "besar maupun laporan keuangan."),
-        body));
 
     auto *sync = new QFrame(body);
     sync->setObjectName(QStringLiteral("akuntansiSyncCard"));

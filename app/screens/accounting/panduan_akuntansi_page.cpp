@@ -181,6 +181,14 @@ PanduanAkuntansiPage::PanduanAkuntansiPage(QWidget *parent)
         "Mencatat biaya (misalnya bayar listrik atau air) memasukkannya ke beban operasional dan mengurangi "
         "saldo kas.",
         c2);
+    bullet(l2,
+        "Retur penjualan mengurangi pendapatan dan kas, dan nilai modal barangnya kembali ke persediaan. Retur "
+        "pembelian mengembalikan uang ke kas dan mengurangi persediaan.",
+        c2);
+    bullet(l2,
+        "Pelunasan bon pelanggan, setoran konsinyasi, tabungan pelanggan, serta denda dan biaya tambahan "
+        "pengembalian sewa juga terjurnal otomatis.",
+        c2);
     callout(l2, kGreen, "sync", "Tombol \"Sinkronkan\" di Kanan Atas",
         "Tekan ikon panah melingkar di pojok kanan atas: sistem memeriksa semua transaksi kasir dan menerbitkan "
         "voucher "
@@ -205,11 +213,12 @@ PanduanAkuntansiPage::PanduanAkuntansiPage(QWidget *parent)
             "luar kasir, seperti pemilik menambah modal pribadi atau mengambil uang untuk keperluan pribadi (prive).",
             "receipt_long", kTeal },
         { "Neraca Saldo (Trial Balance)", "Ibarat: Lembar Uji Keseimbangan",
-            "Semua akun dengan saldo akhirnya. Neraca saldo harus seimbang (debit = kredit); bila seimbang, pembukuan "
-            "100% akurat tanpa catatan yang hilang.",
+            "Semua akun dengan saldo akhirnya. Neraca saldo harus seimbang (debit = kredit); bila seimbang, setiap "
+            "transaksi yang sudah dijurnal tercatat dengan debit dan kredit yang sama besar.",
             "balance", QColor(0x51, 0x2d, 0xa8) },
         { "Laporan Laba Rugi", "Ibarat: Rapor Prestasi Usaha Periode Ini",
-            "Rumus sederhana:\n(Total Penjualan) − (Harga Modal/HPP) = Laba Kotor.\n(Laba Kotor) − (Beban Operasional: "
+            "Rumus sederhana:\n(Total Penjualan − Retur Penjualan) − (Harga Modal/HPP) = Laba Kotor.\n(Laba Kotor) − "
+            "(Beban Operasional: "
             "Gaji, Listrik, Sewa) = Laba Bersih.\nHasil positif berarti toko untung, negatif berarti sedang rugi.",
             "trending_up", kBlue },
         { "Neraca Keuangan", "Ibarat: Foto Rontgen Kesehatan Kekayaan Toko",
@@ -272,7 +281,7 @@ PanduanAkuntansiPage::PanduanAkuntansiPage(QWidget *parent)
             "Toko menerima rokok dan makanan ringan dari sales senilai Rp 2.000.000, dibayar dalam 14 hari.",
             "Dicatat di menu \"Pembelian\" dengan jenis \"Tempo\":\n• Persediaan Barang Rp 2.000.000 (Debit)\n• Hutang "
             "Usaha Rp 2.000.000 (Kredit)\nSaat dilunasi 14 hari kemudian:\n• Hutang Usaha Rp 2.000.000 (Debit)\n• Kas "
-            "Toko Rp 2.000.000 (Kredit)" },
+            "Toko Rp 2.000.000 (Kredit)\nPelunasan ke pemasok dicatat lewat \"Input Jurnal Manual\"." },
         { "KASUS 4", "Bayar Tagihan Listrik & Gaji Karyawan",
             "Toko membayar listrik Rp 350.000 dan gaji kasir Rp 1.500.000 dari laci kas.",
             "Dicatat di menu \"Biaya Operasional\":\n• Akun \"Beban Listrik\" dan \"Beban Gaji\" bertambah\n• Saldo "
@@ -320,9 +329,8 @@ PanduanAkuntansiPage::PanduanAkuntansiPage(QWidget *parent)
             "Buka menu laba rugi setiap tanggal 1 dan perhatikan apakah omzet naik dan beban operasional tetap "
             "terkendali, agar toko tidak terlihat ramai padahal tabungannya kosong." },
         { "3", "Pastikan Status Selalu Seimbang di Neraca Saldo",
-            "Sesekali buka neraca saldo; bila tertulis \"Neraca Saldo Seimbang (Balanced)\", pembukuan akurat dan "
-            "semua "
-            "transaksi sudah tercatat." },
+            "Tekan \"Sinkronkan\" lalu buka neraca saldo; bila tertulis \"Neraca Saldo Seimbang (Balanced)\", "
+            "setiap transaksi toko sudah terjurnal dengan debit dan kredit yang sama besar." },
     };
     for (const auto &tip : tips) {
         auto *r = new QHBoxLayout;
