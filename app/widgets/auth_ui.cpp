@@ -1,5 +1,7 @@
 #include "auth_ui.h"
 
+#include "widgets/button_text.h"
+
 #include "helpers/theme_provider.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
@@ -128,6 +130,13 @@ QFrame *topBar(
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, background);
     pal.setColor(QPalette::WindowText, foreground);
+    // The bar's buttons light up on hover in a shade of the bar itself: the
+    // theme's button colour is near white and would hide their white icons.
+    const auto mix = [&](int c, int f) { return c + (f - c) * 18 / 100; };
+    pal.setColor(QPalette::Button,
+        QColor(mix(background.red(), foreground.red()), mix(background.green(), foreground.green()),
+            mix(background.blue(), foreground.blue())));
+    pal.setColor(QPalette::ButtonText, foreground);
     bar->setPalette(pal);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 0);
@@ -156,7 +165,7 @@ QToolButton *barAction(const QString &icon, const QString &tooltip, const QColor
 
 QPushButton *mainButton(const QString &text, const QColor &background, const QColor &foreground, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(buttonText(text), parent);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
     // Focus shows as a darker fill inside the rounded shape (see setUpButtons).
