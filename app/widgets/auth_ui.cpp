@@ -1,7 +1,5 @@
 #include "auth_ui.h"
 
-#include "widgets/button_text.h"
-
 #include "helpers/theme_provider.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
@@ -165,7 +163,7 @@ QToolButton *barAction(const QString &icon, const QString &tooltip, const QColor
 
 QPushButton *mainButton(const QString &text, const QColor &background, const QColor &foreground, QWidget *parent)
 {
-    auto *button = new QPushButton(buttonText(text), parent);
+    auto *button = new QPushButton(text, parent);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
     // Focus shows as a darker fill inside the rounded shape (see setUpButtons).

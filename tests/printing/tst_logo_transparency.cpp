@@ -55,7 +55,7 @@ private:
         EscPosBuilder b(paper);
         PrinterHelper::storeHeader(b, InfoToko { {}, {}, {}, {}, logo }, true, QString());
         const QStringList lines = decodeEscPos(b.bytes()).lines;
-        const QRegularExpression image(QStringLiteral("^~image (\\d+)x\\d+ dots=(\\d+)$"));
+        const QRegularExpression image(QStringLiteral("~image (\\d+)x\\d+ dots=(\\d+)"));
         for (const QString &line : lines) {
             const QRegularExpressionMatch m = image.match(line);
             if (m.hasMatch()) {
