@@ -15,9 +15,12 @@
 #include "services/app_registry.h"
 #include "widgets/app_fonts.h"
 #include "widgets/icons.h"
+#include "widgets/wheel_guard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSettings>
 #include <QStackedWidget>
@@ -25,6 +28,41 @@
 #include <QVariantAnimation>
 
 namespace {
+
+// Escape leaves a pushed page as its back arrow does: the arrow (by
+// convention the visible button named "…Back") is pressed, so a page that
+// asks before leaving still asks; a page without one is popped. Escape that a
+// page or a field used itself never arrives here.
+class EscapeLeavesPage : public QObject {
+public:
+    explicit EscapeLeavesPage(MyApp *app)
+        : QObject(app)
+        , m_app(app)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_app || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || m_app->depth() <= 1)
+            return false;
+        QWidget *top = m_app->currentScreen();
+        for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
+            if (b->objectName().endsWith(QLatin1String("Back")) && b->isVisible() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        }
+        m_app->pop();
+        return true;
+    }
+
+private:
+    MyApp *m_app;
+};
 
 QColor blend(const QColor &from, const QColor &to, qreal t)
 {
@@ -87,6 +125,8 @@ MyApp::MyApp(const AppConfig &config, QWidget *parent)
     QLocale::setDefault(toolkitLocale);
     setLocale(toolkitLocale);
     AppFonts::applyApplicationFont();
+    WheelGuard::install();
+    installEventFilter(new EscapeLeavesPage(this));
     if (QApplication::windowIcon().isNull()) {
         QIcon appIcon;
         for (int size : { 16, 24, 32, 48, 64, 128, 256 })

@@ -2,8 +2,8 @@
 
 #include "database/db_error.h"
 #include "database/secret_store.h"
+#include "services/maker_services.h"
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,17 +19,6 @@ namespace billpay {
 namespace {
 
 const QString kTokenKey = QStringLiteral("ppob_token");
-const QString kOriginPreference = QStringLiteral("ppob_base_url");
-// Placeholder until the maker's host is known; .invalid never resolves.
-const char *const kBuiltInOrigin = "https://ppob.zorvo.invalid";
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 QString decodeBody(QNetworkReply *reply, const QByteArray &body)
 {
@@ -76,34 +65,14 @@ PpobApiService &PpobApiService::shared()
     return *api;
 }
 
-QUrl PpobApiService::defaultOrigin()
+bool PpobApiService::isSetUp()
 {
-    return QUrl(QString::fromLatin1(kBuiltInOrigin));
-}
-
-bool PpobApiService::isAcceptableOrigin(const QUrl &url)
-{
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return false;
-    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    return MakerServices::isSetUp(MakerServices::Service::BillPay);
 }
 
 QUrl PpobApiService::origin()
 {
-    const QString configured = QSettings().value(kOriginPreference).toString().trimmed();
-    const QUrl url = configured.isEmpty() ? defaultOrigin() : QUrl(configured, QUrl::StrictMode);
-    if (!isAcceptableOrigin(url))
-        return {};
-    QUrl clean;
-    clean.setScheme(url.scheme().toLower());
-    clean.setHost(url.host());
-    clean.setPort(url.port());
-    return clean;
+    return MakerServices::origin(MakerServices::Service::BillPay);
 }
 
 QUrl PpobApiService::pageUrl(const QString &path)
@@ -176,6 +145,14 @@ void PpobApiService::send(const Call &call, QObject *context, DeliveryCallback d
         QTimer::singleShot(0, this, [finish, result, delivery] { finish(result, delivery); });
     };
 
+    QUrl url = origin();
+    if (!url.isValid()) {
+        // A build without the service says so plainly, whatever the call was.
+        finishLater(isSetUp() ? fail(QStringLiteral("alamat layanan PPOB tidak sah"))
+                              : errorMap(MakerServices::notSetUpText(MakerServices::Service::BillPay)),
+            Delivery::NotSent);
+        return;
+    }
     QString token;
     if (call.needsToken) {
         std::optional<QString> stored;
@@ -190,11 +167,6 @@ void PpobApiService::send(const Call &call, QObject *context, DeliveryCallback d
             return;
         }
         token = *stored;
-    }
-    QUrl url = origin();
-    if (!url.isValid()) {
-        finishLater(fail(QStringLiteral("alamat layanan PPOB tidak sah")), Delivery::NotSent);
-        return;
     }
     url.setPath(QStringLiteral("/ZorvoOffline_API/") + call.script);
     url.setQuery(call.query);

@@ -49,13 +49,11 @@ public:
     void setTimeouts(const Timeouts &timeouts) { m_timeouts = timeouts; }
     Timeouts timeouts() const { return m_timeouts; }
 
-    // The service's origin: the build-time default unless the preference
-    // ppob_base_url names another one. Invalid (empty) when the chosen origin
-    // is unacceptable; requests then fail without sending anything.
-    static QUrl defaultOrigin();
+    // The service's origin (MakerServices: the build's address unless the
+    // preference ppob_base_url names another one). Invalid when this build has
+    // none or it is unacceptable; requests then fail without sending anything.
+    static bool isSetUp();
     static QUrl origin();
-    // One origin, no path, query or user; https unless the host is loopback.
-    static bool isAcceptableOrigin(const QUrl &url);
     // A page at the root of the service's host (tos, privacy_policy).
     static QUrl pageUrl(const QString &path);
 

@@ -7,12 +7,12 @@
 #include "database/sqlite_database.h"
 #include "helpers/branch_db_helper.h"
 #include "repositories/base/base_cabang_repository.h"
+#include "services/maker_services.h"
 #include "settings/store_profile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,8 +32,6 @@
 
 namespace {
 
-// Placeholder until the maker's host is set; .invalid never resolves.
-const char *const kBuiltInOrigin = "https://sync.zorvo.invalid";
 const QString kPathPrefix = QStringLiteral("/api/sync/");
 
 QString text(const QVariant &value)
@@ -46,14 +44,6 @@ QString text(const QVariant &value)
             return QString::number(qint64(d));
     }
     return value.toString();
-}
-
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 // A token of the secret store; one an older build kept in the preferences
@@ -172,30 +162,20 @@ CloudBranchSyncService &CloudBranchSyncService::instance()
     return *service;
 }
 
-bool CloudBranchSyncService::isAcceptableOrigin(const QUrl &url)
+bool CloudBranchSyncService::isSetUp()
 {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return false;
-    if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+    return MakerServices::isSetUp(MakerServices::Service::CloudSync);
 }
 
 QUrl CloudBranchSyncService::origin()
 {
-    const QString configured = pref(kBaseUrl).trimmed();
-    const QUrl url
-        = configured.isEmpty() ? QUrl(QString::fromLatin1(kBuiltInOrigin)) : QUrl(configured, QUrl::StrictMode);
-    if (!isAcceptableOrigin(url))
-        return {};
-    QUrl clean;
-    clean.setScheme(url.scheme().toLower());
-    clean.setHost(url.host());
-    clean.setPort(url.port());
-    return clean;
+    return MakerServices::origin(MakerServices::Service::CloudSync);
+}
+
+QString CloudBranchSyncService::originRefusal()
+{
+    return isSetUp() ? QStringLiteral("Alamat layanan Cloud Sync tidak sah")
+                     : MakerServices::notSetUpText(MakerServices::Service::CloudSync);
 }
 
 bool CloudBranchSyncService::isHeadOffice()
@@ -292,7 +272,7 @@ void CloudBranchSyncService::postJson(const QString &path, const QList<QPair<QSt
     const Guarded finish = guarded(context, std::move(decoded));
     QUrl url = origin();
     if (!url.isValid()) {
-        later(this, finish, SyncResult::failed(QStringLiteral("Alamat layanan Cloud Sync tidak sah")));
+        later(this, finish, SyncResult::failed(originRefusal()));
         return;
     }
     url.setPath(kPathPrefix + path);
@@ -325,7 +305,7 @@ void CloudBranchSyncService::getJson(const QString &path, const QString &queryNa
     const Guarded finish = guarded(context, std::move(decoded));
     QUrl url = origin();
     if (!url.isValid()) {
-        later(this, finish, SyncResult::failed(QStringLiteral("Alamat layanan Cloud Sync tidak sah")));
+        later(this, finish, SyncResult::failed(originRefusal()));
         return;
     }
     url.setPath(kPathPrefix + path);
@@ -508,7 +488,7 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
 {
     QUrl url = origin();
     if (!url.isValid()) {
-        done(SyncResult::failed(QStringLiteral("Alamat layanan Cloud Sync tidak sah")));
+        done(SyncResult::failed(originRefusal()));
         return;
     }
     url.setPath(kPathPrefix + QStringLiteral("pull_snapshot.php"));
@@ -797,7 +777,7 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
     }
     QUrl url = origin();
     if (!url.isValid()) {
-        later(this, finish, SyncResult::failed(QStringLiteral("Alamat layanan Cloud Sync tidak sah")));
+        later(this, finish, SyncResult::failed(originRefusal()));
         return;
     }
     url.setPath(kPathPrefix + QStringLiteral("push_snapshot.php"));

@@ -68,13 +68,17 @@ public:
     static inline const QString kBranchHqName = QStringLiteral("cloud_sync_branch_hq_name");
     static inline const QString kBranchLastPush = QStringLiteral("cloud_sync_branch_last_push");
     static inline const QString kBranchAutoPush = QStringLiteral("cloud_sync_branch_auto_push");
-    // The service's origin; the built-in placeholder when unset.
+    // Overrides the build's address of the service (MakerServices).
     static inline const QString kBaseUrl = QStringLiteral("cloud_sync_base_url");
 
-    // The origin in use, or an invalid URL when the configured one is not
-    // https (plain http is allowed only on loopback) or not a bare origin.
+    // Whether this build (or the override) names the service at all.
+    static bool isSetUp();
+    // The origin in use, or an invalid URL when none is set or the configured
+    // one is not https (plain http is allowed only on loopback) or not a bare
+    // origin.
     static QUrl origin();
-    static bool isAcceptableOrigin(const QUrl &url);
+    // Why a call went nowhere: not set up in this build, or an unusable address.
+    static QString originRefusal();
 
     // The two roles: both id and token hold text. The tokens live in the
     // secret store; a token an older build left in the preferences moves

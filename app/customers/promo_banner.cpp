@@ -1,5 +1,7 @@
 #include "promo_banner.h"
 
+#include "services/maker_services.h"
+
 #include "formats/rupiah.h"
 
 #include <cmath>
@@ -64,7 +66,7 @@ QString caption(const QVariantMap &produk, const PromoTemplate &t, const std::op
     QString toko = QStringLiteral("📍 ") + tokoNama.value_or(QStringLiteral("Toko Kami"));
     if (!alamat.isEmpty())
         toko += QStringLiteral(" - ") + alamat;
-    const QStringList lines {
+    QStringList lines {
         e + u' ' + t.bannerText + u' ' + e,
         QString(),
         nama.isNull() ? QStringLiteral("Produk") : nama.toString(),
@@ -83,8 +85,10 @@ QString caption(const QVariantMap &produk, const PromoTemplate &t, const std::op
         QString(),
         QStringLiteral("---"),
         QStringLiteral("Kelola toko lebih mudah dengan Velsaro"),
-        QStringLiteral("Download: ") + kDownloadUrl,
     };
+    // No download line when this build has no download page.
+    if (const QUrl download = MakerServices::link(MakerServices::Contact::Download); !download.isEmpty())
+        lines << QStringLiteral("Download: ") + download.toString();
     return lines.join(u'\n') + u'\n';
 }
 

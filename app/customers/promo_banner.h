@@ -39,12 +39,11 @@ namespace PromoBanner {
 // at most 60 characters) + "_" + epoch milliseconds; no extension.
 QString fileStem(const QString &productName, qint64 epochMs);
 
-// The ready-made text shared with the banner. The store values are nullopt
+// The ready-made text shared with the banner; its last line is
+// "Download: " and the program's download page, left out when the build has
+// none (MakerServices). The store values are nullopt
 // while never set.
 QString caption(const QVariantMap &produk, const PromoTemplate &t, const std::optional<QString> &tokoNama,
     const std::optional<QString> &tokoHp, const std::optional<QString> &tokoAlamat);
-
-// The store listing the caption's last line points to.
-inline const QString kDownloadUrl = QStringLiteral("https://zorvo.id/download");
 
 } // namespace PromoBanner

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 
+#include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -50,25 +51,11 @@ JobOutcome runJob(QKeychain::Job *job, int timeoutMs)
 
 [[noreturn]] void fail(const QString &what, const JobOutcome &o, int timeoutMs)
 {
-    if (!o.finished)
-        throw DbError(what
-            + QStringLiteral("penyimpanan kata sandi yang aman tidak menjawab dalam %1 detik.").arg(timeoutMs / 1000));
-    QString reason;
-    switch (o.error) {
-    case QKeychain::NoBackendAvailable:
-        reason = QStringLiteral("penyimpanan kata sandi yang aman (keychain) tidak tersedia di komputer ini");
-        break;
-    case QKeychain::AccessDenied:
-    case QKeychain::AccessDeniedByUser:
-        reason = QStringLiteral("akses ke penyimpanan kata sandi yang aman ditolak");
-        break;
-    default:
-        reason = QStringLiteral("penyimpanan kata sandi yang aman (keychain) tidak dapat dipakai");
-        break;
-    }
+    // The keychain's own text (a D-Bus or helper-program error) is for the
+    // console; the shop owner reads what happened and what to do.
     if (!o.errorString.isEmpty())
-        reason += QStringLiteral(" (") + o.errorString + u')';
-    throw DbError(what + reason + u'.');
+        qWarning().noquote() << QStringLiteral("SecretStore: ") + o.errorString;
+    throw DbError(KeychainSecretStore::failureText(what, int(o.error), o.finished, timeoutMs));
 }
 
 } // namespace
@@ -122,6 +109,29 @@ void KeychainSecretStore::remove(const QString &key)
     if (o.finished && (o.error == QKeychain::NoError || o.error == QKeychain::EntryNotFound))
         return;
     fail(QStringLiteral("Kata sandi tidak dapat dihapus: "), o, m_timeoutMs);
+}
+
+QString KeychainSecretStore::failureText(const QString &what, int keychainError, bool answered, int timeoutMs)
+{
+    if (!answered)
+        return what
+            + QStringLiteral("penyimpanan kata sandi yang aman tidak menjawab dalam %1 detik. Tutup jendela lain yang "
+                             "meminta kata sandi keychain, lalu coba lagi.")
+                  .arg(timeoutMs / 1000);
+    switch (keychainError) {
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return what
+            + QStringLiteral("akses ke penyimpanan kata sandi yang aman ditolak. Izinkan Zorvo Offline Pro saat "
+                             "keychain meminta, lalu coba lagi.");
+    default:
+        // No backend, no session bus, a helper program that cannot start: to
+        // the user these are all "the keychain cannot be reached".
+        return what
+            + QStringLiteral("penyimpanan kata sandi yang aman (keychain) di komputer ini tidak dapat dihubungi. "
+                             "Masuk ke komputer lewat layar login desktop biasa agar keychain aktif (di Linux: "
+                             "GNOME Keyring atau KWallet), lalu buka lagi halaman ini.");
+    }
 }
 
 std::optional<QString> MemorySecretStore::read(const QString &key)

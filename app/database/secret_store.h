@@ -35,6 +35,11 @@ public:
     void write(const QString &key, const QString &value) override;
     void remove(const QString &key) override;
 
+    // The message of a failed job: `what` ("Kata sandi tidak dapat dibaca: "),
+    // then why in plain words and what to do. `keychainError` is the
+    // QKeychain::Error; `answered` is false when the job timed out.
+    static QString failureText(const QString &what, int keychainError, bool answered, int timeoutMs);
+
 private:
     QString m_service;
     int m_timeoutMs;

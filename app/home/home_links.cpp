@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "home_clock.h"
+#include "services/maker_services.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -21,8 +22,8 @@ std::function<bool(const QUrl &)> &opener()
 
 QUrl HomeLinks::whatsAppChat(const QString &message)
 {
-    QUrl url(QStringLiteral("https://wa.me/") + kSupportNumber);
-    if (!message.isEmpty()) {
+    QUrl url = MakerServices::link(MakerServices::Contact::SupportWhatsApp);
+    if (!url.isEmpty() && !message.isEmpty()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("text"), QString::fromLatin1(QUrl::toPercentEncoding(message)));
         url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
@@ -93,6 +94,11 @@ void ReviewPrefs::openPlayStoreReview()
 
 void ReviewPrefs::openSupportWhatsApp(const QString &message)
 {
-    if (!HomeLinks::open(HomeLinks::whatsAppChat(message)))
+    const QUrl chat = HomeLinks::whatsAppChat(message);
+    if (chat.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("[ReviewHelper] Nomor WhatsApp support belum diatur di versi program ini");
+        return;
+    }
+    if (!HomeLinks::open(chat))
         qDebug().noquote() << QStringLiteral("[ReviewHelper] Gagal membuka WhatsApp: tidak ada aplikasi");
 }

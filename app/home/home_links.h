@@ -9,14 +9,11 @@
 // door they are opened through (the system's URL handler; a stand-in in tests).
 namespace HomeLinks {
 
-inline const QString kSupportNumber = QStringLiteral("6281234567890");
-inline const QString kTikTok = QStringLiteral("https://www.tiktok.com/@zorvo.offline");
-inline const QString kThreads = QStringLiteral("https://www.threads.net/@zorvo.offline");
-inline const QString kYouTube = QStringLiteral("https://www.youtube.com/@zorvo.offline");
-inline const QString kWhatsAppChannel = QStringLiteral("https://whatsapp.com/channel/zorvo.offline");
+// The support number and the channel links come from MakerServices; a link
+// this build has none for is an empty URL, and its button is hidden.
 
 // WhatsApp's click-to-chat link for the support number, with an optional
-// message percent-encoded as `text`.
+// message percent-encoded as `text`; empty when the build has no number.
 QUrl whatsAppChat(const QString &message = {});
 // The store app's own link and the store's web page for the program's id.
 QUrl storeAppLink(const QString &appId);

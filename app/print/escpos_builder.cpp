@@ -136,25 +136,29 @@ EscPosBuilder &EscPosBuilder::cut(CutMode mode)
     return *this;
 }
 
+QImage EscPosBuilder::flattenOnWhite(const QImage &source)
+{
+    QImage flat(source.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < flat.height(); ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        auto *dst = reinterpret_cast<QRgb *>(flat.scanLine(y));
+        for (int x = 0; x < flat.width(); ++x) {
+            // Premultiplied: the colour over white adds the uncovered share.
+            const QRgb p = src[x];
+            const int a = qAlpha(p);
+            dst[x] = qRgb(qRed(p) + 255 - a, qGreen(p) + 255 - a, qBlue(p) + 255 - a);
+        }
+    }
+    return flat;
+}
+
 EscPosBuilder &EscPosBuilder::image(const QImage &source)
 {
     if (source.isNull())
         return *this;
-    // Transparent parts print as paper.
-    QImage flat(source.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QImage argb = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < flat.height(); ++y) {
-            const auto *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-            auto *dst = reinterpret_cast<QRgb *>(flat.scanLine(y));
-            for (int x = 0; x < flat.width(); ++x) {
-                const QRgb p = src[x];
-                const int a = qAlpha(p);
-                dst[x] = qRgb(qRed(p) + 255 - a, qGreen(p) + 255 - a, qBlue(p) + 255 - a);
-            }
-        }
-    }
+    const QImage flat = flattenOnWhite(source);
     const QImage gray = flat.convertToFormat(QImage::Format_Grayscale8);
     const int w = gray.width();
     const int h = gray.height();

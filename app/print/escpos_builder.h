@@ -57,6 +57,10 @@ public:
     // Centred bit image in 24-dot stripes; a pixel prints when its gray
     // level is below 128.
     EscPosBuilder &image(const QImage &image);
+    // The image on white paper: transparent parts become white and
+    // half-transparent ones a blend, before any step that drops the alpha
+    // (grayscale, black and white), which would otherwise read them as black.
+    static QImage flattenOnWhite(const QImage &image);
     // A row of columns whose widths add up to 12; a text longer than its
     // column continues in the same column on the next lines.
     EscPosBuilder &row(const QList<Column> &columns);

@@ -1,5 +1,7 @@
 #include "analytics_service.h"
 
+#include "services/maker_services.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHostAddress>
@@ -21,14 +23,6 @@
 #endif
 
 namespace {
-
-// The deployment sets the address (preference, or -DZORVO_ANALYTICS_URL=...
-// at build time); until then the placeholder keeps reports on this machine.
-#ifndef ZORVO_ANALYTICS_URL
-#define ZORVO_ANALYTICS_URL "https://analitik.zorvo.invalid"
-#endif
-const QString kDefaultBaseUrl = QStringLiteral(ZORVO_ANALYTICS_URL);
-const QString kPlaceholderHost = QStringLiteral("analitik.zorvo.invalid");
 
 std::function<void(const QByteArray &)> &reportSink()
 {
@@ -174,8 +168,7 @@ void AnalyticsService::trackEvent(const QString &name)
 
 QString AnalyticsService::baseUrl()
 {
-    const QString stored = QSettings().value(kBaseUrlKey).toString().trimmed();
-    return stored.isEmpty() ? kDefaultBaseUrl : stored;
+    return MakerServices::configured(MakerServices::Service::UsageReports);
 }
 
 bool AnalyticsService::addressAllowed(const QUrl &url)
@@ -238,11 +231,14 @@ void AnalyticsService::sendPending()
         reportSink()(reportBody(actions));
         return;
     }
-    const QUrl url(baseUrl() + kTrackPath);
-    if (url.host() == kPlaceholderHost) {
-        qDebug().noquote() << QStringLiteral("Analytics HTTP Error: alamat layanan belum diatur");
+    const QString base = baseUrl();
+    if (base.isEmpty()) {
+        // This build has no address for the service: the report stays here.
+        qDebug().noquote() << QStringLiteral("Analytics: ")
+                + MakerServices::notSetUpText(MakerServices::Service::UsageReports);
         return;
     }
+    const QUrl url(base + kTrackPath);
     if (!addressAllowed(url)) {
         qDebug().noquote() << QStringLiteral("Analytics HTTP Error: alamat layanan ditolak (hanya https)");
         return;

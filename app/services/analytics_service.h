@@ -58,11 +58,13 @@ public:
     // records given, not the service's own.
     QByteArray reportBody(const QList<QVariantMap> &actions) const;
     // The service's address: preference `analytics_base_url`, else the
-    // built-in default. Only https, or http to this machine, is used.
+    // build's (MakerServices); empty when neither is set, and then nothing is
+    // sent. Only https, or http to this machine, is used.
     static QString baseUrl();
     static bool addressAllowed(const QUrl &url);
     static constexpr int kDeadlineMs = 15000;
     static inline const QString kBaseUrlKey = QStringLiteral("analytics_base_url");
+    static bool isSetUp() { return !baseUrl().isEmpty(); }
 
     // Tests only: reports go to `sink` in place of the network (empty: the
     // network again). resetForTests() empties it.

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "formats/typed_number.h"
+#include "print/escpos_builder.h"
 
 #include <QDir>
 #include <QSettings>
@@ -134,8 +135,10 @@ QImage StoreProfile::processLogo(const QImage &source)
     if (source.isNull() || source.width() <= 0)
         throw DbError(QStringLiteral("Gambar kosong"));
     const int height = std::max(1, int(std::lround(double(kLogoWidth) * source.height() / source.width())));
-    QImage img = source.convertToFormat(QImage::Format_ARGB32)
-                     .scaled(kLogoWidth, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Onto white first: a transparent background would otherwise read as
+    // black in the luma step and print as a solid block.
+    QImage img = EscPosBuilder::flattenOnWhite(source).scaled(
+        kLogoWidth, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     int keep = img.height();
     while (keep > 0 && nearWhite(img, keep - 1))
         --keep;

@@ -128,6 +128,13 @@ QFrame *topBar(
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, background);
     pal.setColor(QPalette::WindowText, foreground);
+    // The bar's buttons light up on hover in a shade of the bar itself: the
+    // theme's button colour is near white and would hide their white icons.
+    const auto mix = [&](int c, int f) { return c + (f - c) * 18 / 100; };
+    pal.setColor(QPalette::Button,
+        QColor(mix(background.red(), foreground.red()), mix(background.green(), foreground.green()),
+            mix(background.blue(), foreground.blue())));
+    pal.setColor(QPalette::ButtonText, foreground);
     bar->setPalette(pal);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 0, 12, 0);

@@ -1,5 +1,7 @@
 #include "confirm_dialog.h"
 
+#include "widgets/button_text.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -67,5 +69,5 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &message, QWidg
 
 void ConfirmDialog::setContinueText(const QString &text)
 {
-    m_continue->setText(text);
+    m_continue->setText(buttonText(text));
 }

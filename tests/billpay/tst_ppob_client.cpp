@@ -319,6 +319,7 @@ void TstPpobClient::origin_data()
 {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<bool>("accepted");
+    QTest::newRow("not set up in this build") << "" << false;
     QTest::newRow("https host") << "https://ppob.example.co.id" << true;
     QTest::newRow("https with port") << "https://ppob.example.co.id:8443" << true;
     QTest::newRow("http loopback") << "http://127.0.0.1:8080" << true;
@@ -335,9 +336,11 @@ void TstPpobClient::origin()
 {
     QFETCH(QString, configured);
     QFETCH(bool, accepted);
-    QCOMPARE(PpobApiService::origin(), PpobApiService::defaultOrigin());
-    QCOMPARE(PpobApiService::defaultOrigin().scheme(), QStringLiteral("https"));
+    // The build carries no address of its own.
+    QVERIFY(!PpobApiService::isSetUp());
+    QVERIFY(!PpobApiService::origin().isValid());
     QSettings().setValue(QStringLiteral("ppob_base_url"), configured);
+    QCOMPARE(PpobApiService::isSetUp(), !configured.isEmpty());
     QCOMPARE(PpobApiService::origin().isValid(), accepted);
     if (accepted) {
         QCOMPARE(PpobApiService::pageUrl(QStringLiteral("tos")).path(), QStringLiteral("/tos"));
@@ -351,7 +354,13 @@ void TstPpobClient::origin()
     api.login(QStringLiteral("u"), QStringLiteral("p"), &ctx, c.sink());
     QVERIFY(c.wait());
     QCOMPARE(c.result.value(QStringLiteral("status")), QVariant(false));
-    QVERIFY(c.message().startsWith(QStringLiteral("Gagal koneksi ke server: ")));
+    if (configured.isEmpty())
+        QCOMPARE(c.message(),
+            QStringLiteral("Layanan PPOB (pulsa, token listrik, dan tagihan) belum diatur di versi program ini. "
+                           "Hubungi penyedia program Anda untuk alamat layanannya."));
+    else
+        QVERIFY(c.message().startsWith(QStringLiteral("Gagal koneksi ke server: ")));
+    QVERIFY(stub.requests().isEmpty());
 }
 
 void TstPpobClient::productionTimeouts()

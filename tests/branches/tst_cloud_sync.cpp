@@ -599,7 +599,7 @@ void TstCloudSync::origin_data()
 {
     QTest::addColumn<QString>("configured");
     QTest::addColumn<bool>("usable");
-    QTest::newRow("unset: placeholder https") << QString() << true;
+    QTest::newRow("not set up in this build") << QString() << false;
     QTest::newRow("https") << "https://sync.example.id" << true;
     QTest::newRow("loopback http") << "http://127.0.0.1:8080" << true;
     QTest::newRow("localhost http") << "http://localhost:9" << true;
@@ -619,7 +619,11 @@ void TstCloudSync::origin()
         return;
     const SyncResult r = bt::await([](Done d) { service().pairBranchWithInput(QStringLiteral("AB12CD"), nullptr, d); });
     QVERIFY(!r.ok);
-    QCOMPARE(r.error, QStringLiteral("Alamat layanan Cloud Sync tidak sah"));
+    QCOMPARE(r.error,
+        configured.isEmpty() ? QStringLiteral("Layanan Cloud Sync cabang belum diatur di versi program ini. Hubungi "
+                                              "penyedia program Anda untuk alamat layanannya.")
+                             : QStringLiteral("Alamat layanan Cloud Sync tidak sah"));
+    QCOMPARE(CloudBranchSyncService::isSetUp(), !configured.isEmpty());
     QVERIFY(m_stub->requests().isEmpty());
 }
 

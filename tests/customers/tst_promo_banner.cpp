@@ -2,6 +2,7 @@
 #include "../export/export_fakes.h"
 #include "customers_fixture.h"
 #include "screenshot_ui.h"
+#include "services/maker_services.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListView>
+#include <QSettings>
 #include <QTest>
 
 using namespace customers_test;
@@ -110,7 +112,11 @@ private slots:
             = PromoBanner::caption(produk(20000.0, 15000.0), templateOf(QStringLiteral("flash_sale")),
                 QStringLiteral("Toko Ani"), QStringLiteral("0812"), QStringLiteral("Jl. Mawar 1"))
                   .split(u'\n');
-        QCOMPARE(discounted.size(), 17); // sixteen lines and the closing break
+        // Fifteen lines and the closing break: without a download page in this
+        // build the "Download:" line is left out rather than made up.
+        QCOMPARE(discounted.size(), 16);
+        QCOMPARE(discounted[14], QStringLiteral("Kelola toko lebih mudah dengan Velsaro"));
+        QVERIFY(!discounted.join(u'\n').contains(QStringLiteral("Download")));
         QCOMPARE(discounted[0], QStringLiteral("🔥 FLASH SALE 🔥"));
         QCOMPARE(discounted[3], QStringLiteral("💰 Harga Normal: Rp 20.000"));
         QCOMPARE(discounted[4], QStringLiteral("✨ Harga Promo: Rp 15.000"));
@@ -128,6 +134,16 @@ private slots:
         QCOMPARE(plain[8], QString());
         QCOMPARE(plain[9], QStringLiteral("📍 Toko Kami"));
         QCOMPARE(plain[11], QStringLiteral("⏰ Stok Terbatas!"));
+
+        // A shop given the address gets the sixteenth line.
+        QSettings().setValue(
+            MakerServices::preferenceKey(MakerServices::Contact::Download), QStringLiteral("https://contoh.id/unduh"));
+        const QStringList withLink = PromoBanner::caption(produk(QVariant(), 15000.0),
+            templateOf(QStringLiteral("regular_promo")), std::nullopt, std::nullopt, std::nullopt)
+                                         .split(u'\n');
+        QCOMPARE(withLink.size(), 17);
+        QCOMPARE(withLink[15], QStringLiteral("Download: https://contoh.id/unduh"));
+        QCOMPARE(withLink[16], QString());
     }
 
     void bannerIsASquareOfThreeThousandPixels()

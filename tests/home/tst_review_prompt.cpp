@@ -1,6 +1,7 @@
 #include "home_fixture.h"
 #include "screens/home/review_dialog.h"
 #include "screenshot_ui.h"
+#include "services/maker_services.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -62,6 +63,8 @@ private slots:
         QFETCH(bool, submitted);
         Session s;
         zt_home::consentAnswered();
+        Session::setPref(
+            MakerServices::preferenceKey(MakerServices::Contact::SupportWhatsApp), QStringLiteral("+62 812-0000-1111"));
         HomePage *page = s.open();
         zt::ui::click(zt::ui::need(page, "homeRatingCard"));
         QDialog *d = Session::dialog("reviewDialog");
@@ -135,18 +138,45 @@ private slots:
 
     void socialLinksOpenTheirPagesAndWhatsAppAsksWhich()
     {
+        using MakerServices::Contact;
         Session s;
         zt_home::consentAnswered();
+        Session::setPref(MakerServices::preferenceKey(Contact::SupportWhatsApp), QStringLiteral("6281200001111"));
+        Session::setPref(MakerServices::preferenceKey(Contact::TikTok), QStringLiteral("https://contoh.id/tiktok"));
+        Session::setPref(MakerServices::preferenceKey(Contact::YouTube), QStringLiteral("https://contoh.id/yt"));
         HomePage *page = s.open();
+        // Threads has no address here: its card is not there to press.
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("homeSocialThreads")));
         zt::ui::click(zt::ui::need(page, "homeSocialTikTok"));
         zt::ui::click(zt::ui::need(page, "homeSocialYouTube"));
-        QCOMPARE(s.opened, (QList<QUrl> { QUrl(HomeLinks::kTikTok), QUrl(HomeLinks::kYouTube) }));
+        QCOMPARE(s.opened,
+            (QList<QUrl> {
+                QUrl(QStringLiteral("https://contoh.id/tiktok")), QUrl(QStringLiteral("https://contoh.id/yt")) }));
         zt::ui::click(zt::ui::need(page, "homeSocialWhatsApp"));
         QDialog *sheet = Session::dialog("homeWhatsAppSheet");
         QVERIFY(sheet);
+        QVERIFY(!sheet->findChild<QWidget *>(QStringLiteral("homeWhatsAppChannel")));
         zt::ui::click(zt::ui::need(sheet, "homeWhatsAppChat"));
-        QCOMPARE(s.opened.last(), HomeLinks::whatsAppChat());
+        QCOMPARE(s.opened.last(), QUrl(QStringLiteral("https://wa.me/6281200001111")));
         QVERIFY(!sheet->isVisible());
+    }
+
+    // A build without the maker's contacts shows no link that would lead a
+    // shop's messages to a stranger: no social section, no WhatsApp button
+    // for a low rating.
+    void withoutContactsNothingLeadsAnywhere()
+    {
+        Session s;
+        zt_home::consentAnswered();
+        HomePage *page = s.open();
+        QVERIFY(zt::ui::need(page, "homeSocial")->isHidden());
+        zt::ui::click(zt::ui::need(page, "homeRatingCard"));
+        QDialog *d = Session::dialog("reviewDialog");
+        QVERIFY(d);
+        zt::ui::click(zt::ui::need(d, "reviewStar2"));
+        QVERIFY(zt::ui::need(d, "reviewAction")->isHidden());
+        QVERIFY(zt::ui::need(d, "reviewLater")->isVisible());
+        QVERIFY(s.opened.isEmpty());
     }
 };
 

@@ -19,7 +19,41 @@ private:
         QVERIFY2(prefs.allKeys().isEmpty(), qPrintable(prefs.allKeys().join(u',')));
     }
 
+    // What the shop owner reads: no helper program's or bus's own error text,
+    // and what to do next.
+    static void verifyPlainWords(const QString &message)
+    {
+        for (const char *raw : { "dbus", "D-Bus", "Failed to execute", "child process", "org.freedesktop" })
+            QVERIFY2(!message.contains(QLatin1String(raw), Qt::CaseInsensitive), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral(", lalu ")), qPrintable(message));
+    }
+
 private slots:
+    // Every way a keychain job can fail reads as plain words with advice.
+    void failureTextsAreForShopOwners_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no answer") << 0 << false << "tidak menjawab dalam 15 detik";
+        // QKeychain::Error: NoBackendAvailable, AccessDenied, OtherError.
+        QTest::newRow("no backend") << 5 << true << "tidak dapat dihubungi";
+        QTest::newRow("access denied") << 4 << true << "ditolak";
+        QTest::newRow("no session bus") << 7 << true << "tidak dapat dihubungi";
+    }
+
+    void failureTextsAreForShopOwners()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, answered);
+        QFETCH(QString, reason);
+        const QString text = KeychainSecretStore::failureText(
+            QStringLiteral("Kata sandi tidak dapat dibaca: "), error, answered, 15000);
+        QVERIFY2(text.startsWith(QStringLiteral("Kata sandi tidak dapat dibaca: ")), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        verifyPlainWords(text);
+    }
+
     void memoryStoreKeepsAndForgets()
     {
         MemorySecretStore store;
@@ -60,6 +94,7 @@ private slots:
             } catch (const DbError &e) {
                 QVERIFY2(
                     e.message().startsWith(QStringLiteral("Kata sandi tidak dapat dibaca: ")), qPrintable(e.message()));
+                verifyPlainWords(e.message());
                 qDebug().noquote() << e.message();
             }
         }

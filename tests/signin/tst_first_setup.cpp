@@ -2,6 +2,7 @@
 #include "screens/auth/pin_setup_page.h"
 #include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
+#include "services/maker_services.h"
 #include "signin_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -52,6 +53,8 @@ public:
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(MakerServices::Contact)
 
 class TstFirstSetup : public zt::TestCase {
     Q_OBJECT
@@ -253,28 +256,31 @@ private slots:
 
     void socialLinksOpenTheChannel_data()
     {
+        using MakerServices::Contact;
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<Contact>("contact");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("youtube") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << "https://contoh.id/yt"
+        QTest::newRow("youtube") << "socialYoutube" << Contact::YouTube << "https://contoh.id/yt"
                                  << "Membuka YouTube...";
-        QTest::newRow("tiktok") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "https://contoh.id/tt"
+        QTest::newRow("tiktok") << "socialTiktok" << Contact::TikTok << "https://contoh.id/tt"
                                 << "Membuka TikTok...";
-        QTest::newRow("whatsapp") << "socialWhatsapp" << PinSetupPage::kWhatsappUrlKey << "https://contoh.id/wa"
+        QTest::newRow("whatsapp") << "socialWhatsapp" << Contact::WhatsAppChannel << "https://contoh.id/wa"
                                   << "Membuka WhatsApp...";
-        QTest::newRow("threads") << "socialThreads" << PinSetupPage::kThreadsUrlKey << "https://contoh.id/th"
+        QTest::newRow("threads") << "socialThreads" << Contact::Threads << "https://contoh.id/th"
                                  << "Membuka Threads...";
-        QTest::newRow("no address") << "socialYoutube" << PinSetupPage::kYoutubeUrlKey << ""
+        // Without an address (none is built in) or with one that is no web
+        // page, the button is not there to press.
+        QTest::newRow("no address") << "socialYoutube" << Contact::YouTube << ""
                                     << "";
-        QTest::newRow("cannot open") << "socialTiktok" << PinSetupPage::kTiktokUrlKey << "mailto:x@contoh.id"
-                                     << "";
+        QTest::newRow("not a web page") << "socialTiktok" << Contact::TikTok << "mailto:x@contoh.id"
+                                        << "";
     }
 
     void socialLinksOpenTheChannel()
     {
         QFETCH(QString, button);
-        QFETCH(QString, key);
+        QFETCH(MakerServices::Contact, contact);
         QFETCH(QString, url);
         QFETCH(QString, toast);
         PluginRegistry plugins;
@@ -284,21 +290,23 @@ private slots:
         PlatformPlugins::install(&plugins);
         const auto uninstall = qScopeGuard([] { PlatformPlugins::install(nullptr); });
         if (!url.isEmpty())
-            QSettings().setValue(key, url);
+            QSettings().setValue(MakerServices::preferenceKey(contact), url);
         MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
         QPushButton *link = page->findChild<QPushButton *>(button);
         QVERIFY(link);
+        if (toast.isEmpty()) {
+            QVERIFY(link->isHidden());
+            // No channel at all: the invitation to follow goes too.
+            QVERIFY(link->parentWidget()->isHidden());
+            return;
+        }
+        QVERIFY(!link->isHidden());
         link->click();
         AwesomeToast *shown = AwesomeHelper::currentToast(AwesomeHelper::toastHost(page));
-        if (toast.isEmpty()) {
-            QVERIFY(!shown);
-            QVERIFY(fake->launched.isEmpty());
-        } else {
-            QVERIFY(shown);
-            QCOMPARE(shown->message(), toast);
-            QCOMPARE(fake->launched, QList<QUrl> { QUrl(url) });
-        }
+        QVERIFY(shown);
+        QCOMPARE(shown->message(), toast);
+        QCOMPARE(fake->launched, QList<QUrl> { QUrl(url) });
     }
 
     void termsLinkOpensTermsPage()

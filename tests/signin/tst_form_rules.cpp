@@ -2,12 +2,14 @@
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
 #include "screenshot_ui.h"
+#include "services/maker_services.h"
 #include "signin_fixture.h"
 #include "test_registry.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <functional>
@@ -21,6 +23,16 @@ using PageFactory = std::function<QWidget *()>;
 PageFactory setupPage()
 {
     return [] { return new PinSetupPage; };
+}
+// The set-up page of a shop that was given the maker's YouTube page (without
+// it the channel button is not shown).
+PageFactory setupPageWithChannel()
+{
+    return [] {
+        QSettings().setValue(
+            MakerServices::preferenceKey(MakerServices::Contact::YouTube), QStringLiteral("https://contoh.id/yt"));
+        return new PinSetupPage;
+    };
 }
 PageFactory forgetPage()
 {
@@ -180,7 +192,7 @@ private slots:
         QTest::newRow("db link Enter") << loginPage() << "dbSettingsButton" << int(Qt::Key_Return);
         QTest::newRow("check user Enter") << forgetPage() << "checkUserButton" << int(Qt::Key_Return);
         QTest::newRow("terms link Enter") << setupPage() << "termsLink" << int(Qt::Key_Return);
-        QTest::newRow("social Space") << setupPage() << "socialYoutube" << int(Qt::Key_Space);
+        QTest::newRow("social Space") << setupPageWithChannel() << "socialYoutube" << int(Qt::Key_Space);
     }
 
     void enterAndSpacePressAFocusedButton()

@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -244,21 +243,31 @@ QWidget *PinSetupPage::buildFooter(QWidget *parent)
     column->addWidget(auth_ui::line(QStringLiteral("Ikuti kami untuk update terbaru!"), footer));
     auto *row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(socialCircle(QStringLiteral("socialYoutube"), QColor(0xFF, 0x00, 0x00), QStringLiteral("play_arrow"),
-        QStringLiteral("YouTube"), kYoutubeUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialTiktok"), QColor(0x00, 0x00, 0x00), QStringLiteral("music_note"),
-        QStringLiteral("TikTok"), kTiktokUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialWhatsapp"), QColor(0x25, 0xD3, 0x66), QStringLiteral("chat"),
-        QStringLiteral("WhatsApp"), kWhatsappUrlKey, footer));
-    row->addWidget(socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33),
-        QStringLiteral("alternate_email"), QStringLiteral("Threads"), kThreadsUrlKey, footer));
+    using MakerServices::Contact;
+    const std::initializer_list<QPushButton *> links {
+        socialCircle(QStringLiteral("socialYoutube"), QColor(0xFF, 0x00, 0x00), QStringLiteral("play_arrow"),
+            QStringLiteral("YouTube"), Contact::YouTube, footer),
+        socialCircle(QStringLiteral("socialTiktok"), QColor(0x00, 0x00, 0x00), QStringLiteral("music_note"),
+            QStringLiteral("TikTok"), Contact::TikTok, footer),
+        socialCircle(QStringLiteral("socialWhatsapp"), QColor(0x25, 0xD3, 0x66), QStringLiteral("chat"),
+            QStringLiteral("WhatsApp"), Contact::WhatsAppChannel, footer),
+        socialCircle(QStringLiteral("socialThreads"), QColor(0x33, 0x33, 0x33), QStringLiteral("alternate_email"),
+            QStringLiteral("Threads"), Contact::Threads, footer),
+    };
+    bool any = false;
+    for (QPushButton *link : links) {
+        row->addWidget(link);
+        any = any || !link->isHidden();
+    }
+    // No channel set in this build: no invitation to follow one.
+    footer->setVisible(any);
     row->addStretch();
     column->addLayout(row);
     return footer;
 }
 
 QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor &color, const QString &glyph,
-    const QString &tooltip, const QString &urlKey, QWidget *parent)
+    const QString &tooltip, MakerServices::Contact contact, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(objectName);
@@ -269,8 +278,10 @@ QPushButton *PinSetupPage::socialCircle(const QString &objectName, const QColor 
     button->setIconSize(QSize(22, 22));
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; border: none; border-radius: 22px; }").arg(color.name()));
-    connect(button, &QPushButton::clicked, this, [this, tooltip, urlKey] {
-        const QUrl url(QSettings().value(urlKey).toString());
+    // A channel without an address in this build (or the preference) is hidden.
+    button->setHidden(!MakerServices::hasLink(contact));
+    connect(button, &QPushButton::clicked, this, [this, tooltip, contact] {
+        const QUrl url = MakerServices::link(contact);
         auto *launcher = PlatformPlugins::get<UrlLauncherPlugin>();
         if (url.isEmpty() || !url.isValid() || !launcher || !launcher->canLaunch(url))
             return;

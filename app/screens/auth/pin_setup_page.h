@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/maker_services.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -40,13 +42,6 @@ public:
 
     bool isBusy() const { return m_busy; }
 
-    // The preference keys of the maker's channels; an empty address is a
-    // link that cannot be opened.
-    static inline const QString kYoutubeUrlKey = QStringLiteral("social_youtube_url");
-    static inline const QString kTiktokUrlKey = QStringLiteral("social_tiktok_url");
-    static inline const QString kWhatsappUrlKey = QStringLiteral("social_whatsapp_url");
-    static inline const QString kThreadsUrlKey = QStringLiteral("social_threads_url");
-
 signals:
     // The new administrator is signed in; the page gives way to the shell.
     void adminCreated(qint64 userId);
@@ -55,7 +50,7 @@ private:
     QWidget *buildForm(QWidget *parent);
     QWidget *buildFooter(QWidget *parent);
     QPushButton *socialCircle(const QString &objectName, const QColor &color, const QString &glyph,
-        const QString &tooltip, const QString &urlKey, QWidget *parent);
+        const QString &tooltip, MakerServices::Contact contact, QWidget *parent);
     bool validateForm();
     // Enter in the last field: the main button's step, or the consent
     // reminder while the button waits for the consent.

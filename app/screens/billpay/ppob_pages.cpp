@@ -14,6 +14,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
+#include "widgets/service_notice.h"
 #include "widgets/snack_bar.h"
 
 #include <QDesktopServices>
@@ -288,6 +289,18 @@ void PpobMenuPage::showSignedIn(bool signedIn)
 
 void PpobMenuPage::checkLoginStatus()
 {
+    if (!PpobApiService::isSetUp()) {
+        // Nothing to sign in to in this build: say so, and call nothing.
+        auto *notice = new QWidget(m_body);
+        notice->setObjectName(QStringLiteral("ppobMenuNotSetUpPage"));
+        auto *v = new QVBoxLayout(notice);
+        v->setContentsMargins(24, 24, 24, 24);
+        v->addWidget(serviceNotSetUpCard(MakerServices::Service::BillPay, QStringLiteral("ppobMenuNotSetUp"), notice));
+        v->addStretch(1);
+        m_body->addWidget(notice);
+        m_body->setCurrentWidget(notice);
+        return;
+    }
     setBusy(true);
     m_api->verifyToken(this, [this](const QVariantMap &result) {
         const bool ok = PpobApiService::isSuccess(result);

@@ -12,6 +12,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
+#include "widgets/service_notice.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -189,6 +190,18 @@ KirimDataPusatPage::KirimDataPusatPage(QWidget *parent)
         m_autoPush = on;
     }));
     auth_ui::setUpButtons(this);
+    if (!CloudBranchSyncService::isSetUp()) {
+        // Nothing to pair with in this build: say so before any call.
+        m_stack->hide();
+        auto *notice = new QWidget(this);
+        auto *v = new QVBoxLayout(notice);
+        v->setContentsMargins(16, 16, 16, 16);
+        v->addWidget(
+            serviceNotSetUpCard(MakerServices::Service::CloudSync, QStringLiteral("kirimDataNotSetUp"), notice));
+        v->addStretch(1);
+        column->addWidget(notice, 1);
+        return;
+    }
     ScreenGuard::run(
         this, [this] { loadStatus(); }, QStringLiteral("Gagal memuat status: "));
 }

@@ -18,6 +18,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
+#include "widgets/service_notice.h"
 
 #include <QDateEdit>
 #include <QDebug>
@@ -98,6 +99,14 @@ PantauCabangPage::PantauCabangPage(QWidget *parent)
     bar->layout()->addWidget(m_pullAll);
     bar->layout()->addWidget(infoButton);
     column->addWidget(bar);
+    if (!CloudBranchSyncService::isSetUp()) {
+        // Branches imported by hand still work; cloud pulls cannot.
+        auto *noticeRow = new QVBoxLayout;
+        noticeRow->setContentsMargins(16, 12, 16, 0);
+        noticeRow->addWidget(
+            serviceNotSetUpCard(MakerServices::Service::CloudSync, QStringLiteral("pantauCloudNotSetUp"), this));
+        column->addLayout(noticeRow);
+    }
 
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("pantauStack"));
@@ -153,8 +162,9 @@ void PantauCabangPage::setLoading(bool on)
 void PantauCabangPage::setPulling(bool on)
 {
     m_pulling = on;
-    m_pullAll->setVisible(anyCloud() && !on);
-    m_pullSpinner->setVisible(anyCloud() && on);
+    const bool cloud = anyCloud() && CloudBranchSyncService::isSetUp();
+    m_pullAll->setVisible(cloud && !on);
+    m_pullSpinner->setVisible(cloud && on);
     for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("pantauCardTarik")))
         b->setEnabled(!on);
 }
@@ -180,7 +190,7 @@ void PantauCabangPage::loadCabangList()
 
 void PantauCabangPage::refreshCloudStatuses()
 {
-    if (!anyCloud())
+    if (!anyCloud() || !CloudBranchSyncService::isSetUp())
         return;
     CloudBranchSyncService::instance().fetchBranchStatuses(this, ScreenGuard::slot(this, [this](const SyncResult &r) {
         // A failure keeps what was known; nothing is reported.

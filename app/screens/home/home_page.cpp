@@ -18,6 +18,7 @@
 #include "services/analytics_service.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
+#include "services/maker_services.h"
 #include "settings/app_settings.h"
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
@@ -429,6 +430,13 @@ QWidget *HomePage::buildAnalyticsCard()
         QStringLiteral("homeAnalyticsText"), QStringLiteral("color: #757575;"));
     text->setWordWrap(true);
     texts->addWidget(text);
+    if (!AnalyticsService::isSetUp()) {
+        // The consent is still kept, but nothing can be sent from this build.
+        auto *note = label(MakerServices::notSetUpText(MakerServices::Service::UsageReports),
+            QStringLiteral("homeAnalyticsNotSetUp"), QStringLiteral("color: #e65100;"));
+        note->setWordWrap(true);
+        texts->addWidget(note);
+    }
     row->addLayout(texts, 1);
     m_analyticsSwitch = new QCheckBox;
     m_analyticsSwitch->setObjectName(QStringLiteral("homeAnalyticsSwitch"));
@@ -523,14 +531,23 @@ QWidget *HomePage::buildSocialMediaSection()
         connect(c, &ClickCard::clicked, this, ScreenGuard::slot(this, action));
         row->addWidget(c, 1);
     };
-    socialCard(QStringLiteral("homeSocialWhatsApp"), QStringLiteral("WhatsApp"), QStringLiteral("chat"),
-        QColor(0x25, 0xd3, 0x66), [this] { showWhatsAppDialog(); });
-    socialCard(QStringLiteral("homeSocialTikTok"), QStringLiteral("TikTok"), QStringLiteral("music_note"),
-        QColor(0x10, 0x10, 0x10), [] { HomeLinks::open(QUrl(HomeLinks::kTikTok)); });
-    socialCard(QStringLiteral("homeSocialThreads"), QStringLiteral("Threads"), QStringLiteral("alternate_email"),
-        QColor(0x42, 0x42, 0x42), [] { HomeLinks::open(QUrl(HomeLinks::kThreads)); });
-    socialCard(QStringLiteral("homeSocialYouTube"), QStringLiteral("YouTube"), QStringLiteral("smart_display"),
-        QColor(0xff, 0x00, 0x00), [] { HomeLinks::open(QUrl(HomeLinks::kYouTube)); });
+    using MakerServices::Contact;
+    const auto openLink = [](Contact c) { return [c] { HomeLinks::open(MakerServices::link(c)); }; };
+    // A channel this build has no address for gets no card; without any, no section.
+    if (MakerServices::hasLink(Contact::SupportWhatsApp) || MakerServices::hasLink(Contact::WhatsAppChannel))
+        socialCard(QStringLiteral("homeSocialWhatsApp"), QStringLiteral("WhatsApp"), QStringLiteral("chat"),
+            QColor(0x25, 0xd3, 0x66), [this] { showWhatsAppDialog(); });
+    if (MakerServices::hasLink(Contact::TikTok))
+        socialCard(QStringLiteral("homeSocialTikTok"), QStringLiteral("TikTok"), QStringLiteral("music_note"),
+            QColor(0x10, 0x10, 0x10), openLink(Contact::TikTok));
+    if (MakerServices::hasLink(Contact::Threads))
+        socialCard(QStringLiteral("homeSocialThreads"), QStringLiteral("Threads"), QStringLiteral("alternate_email"),
+            QColor(0x42, 0x42, 0x42), openLink(Contact::Threads));
+    if (MakerServices::hasLink(Contact::YouTube))
+        socialCard(QStringLiteral("homeSocialYouTube"), QStringLiteral("YouTube"), QStringLiteral("smart_display"),
+            QColor(0xff, 0x00, 0x00), openLink(Contact::YouTube));
+    if (row->count() == 0)
+        section->hide();
     v->addLayout(row);
     return section;
 }
@@ -1009,10 +1026,12 @@ void HomePage::showWhatsAppDialog()
         });
         v->addWidget(c);
     };
-    entry(QStringLiteral("homeWhatsAppChat"), QStringLiteral("WhatsApp Chat"),
-        QStringLiteral("Chat langsung dengan tim support"), HomeLinks::whatsAppChat());
-    entry(QStringLiteral("homeWhatsAppChannel"), QStringLiteral("WhatsApp Channel"),
-        QStringLiteral("Info update aplikasi terbaru"), QUrl(HomeLinks::kWhatsAppChannel));
+    if (const QUrl chat = HomeLinks::whatsAppChat(); !chat.isEmpty())
+        entry(QStringLiteral("homeWhatsAppChat"), QStringLiteral("WhatsApp Chat"),
+            QStringLiteral("Chat langsung dengan tim support"), chat);
+    if (const QUrl channel = MakerServices::link(MakerServices::Contact::WhatsAppChannel); !channel.isEmpty())
+        entry(QStringLiteral("homeWhatsAppChannel"), QStringLiteral("WhatsApp Channel"),
+            QStringLiteral("Info update aplikasi terbaru"), channel);
     d->open();
 }
 

@@ -1,6 +1,7 @@
 #include "review_dialog.h"
 
 #include "home/home_links.h"
+#include "widgets/button_text.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -95,13 +96,15 @@ void ReviewDialog::setRating(int rating)
     m_label->setText(
         happy ? QStringLiteral("⭐⭐⭐⭐⭐ Luar Biasa & Membantu") : QStringLiteral("Kurang Puas / Ada Kendala"));
     m_label->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg((happy ? kDarkAmber : kRed).name()));
-    m_action->setText(
-        happy ? QStringLiteral("Tulis Ulasan & Beri 5 Bintang") : QStringLiteral("Ceritakan Kendala via WhatsApp"));
+    m_action->setText(buttonText(
+        happy ? QStringLiteral("Tulis Ulasan & Beri 5 Bintang") : QStringLiteral("Ceritakan Kendala via WhatsApp")));
     m_action->setIcon(Icons::icon(happy ? QStringLiteral("rate_review") : QStringLiteral("chat"), Qt::white));
     m_action->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
                        "font-weight: bold; padding: 8px; }")
             .arg((happy ? kAmber : kGreen).name()));
+    // Without a support number in this build there is no one to tell.
+    m_action->setVisible(happy || !HomeLinks::whatsAppChat().isEmpty());
 }
 
 void ReviewDialog::act()

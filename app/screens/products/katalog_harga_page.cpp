@@ -8,6 +8,7 @@
 #include "repositories/base/base_kategori_repository.h"
 #include "repositories/base/base_produk_repository.h"
 #include "services/app_registry.h"
+#include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
@@ -156,6 +157,15 @@ QString trimmedPref(const QSettings &s, const char *key)
 
 } // namespace
 
+void KatalogHargaPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (auto *back = findChild<QWidget *>(QStringLiteral("katalogBack"))) {
+        const AppNavigator *nav = AppNavigator::of(this);
+        back->setVisible(nav && nav->currentScreen() == this);
+    }
+}
+
 KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk, BaseKategoriRepository *kategori)
     : QWidget(parent)
     , m_produkRepo(produk)
@@ -166,7 +176,24 @@ KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk
     // App bar.
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("katalogAppBar"));
-    bar->setStyleSheet(QStringLiteral("#katalogAppBar { background: #2196F3; } QLabel { color: white; }"));
+    // Its buttons light up in a shade of the bar on hover, never white under
+    // their white icons.
+    bar->setStyleSheet(QStringLiteral("#katalogAppBar { background: #2196F3; } QLabel { color: white; }"
+                                      "QToolButton { border: none; border-radius: 18px; padding: 4px; }"
+                                      "QToolButton:hover { background: rgba(255, 255, 255, 46); }"
+                                      "QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
+    // Opened as a page of its own it needs a way back; inside the master-data
+    // workspace it hides (see showEvent).
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("katalogBack"));
+    back->setToolTip(QStringLiteral("Kembali"));
+    back->setIcon(Icons::icon(QStringLiteral("arrow_back"), Qt::white));
+    back->setIconSize(QSize(24, 24));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
+            nav->pop();
+    });
     auto *barTitle = new QLabel(QStringLiteral("Generator Katalog Harga WA"), bar);
     QFont bf = barTitle->font();
     bf.setBold(true);
@@ -182,7 +209,8 @@ KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk
     pdf->setIcon(Icons::icon(QStringLiteral("picture_as_pdf"), Qt::white));
     pdf->setAutoRaise(true);
     auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 10, 12, 10);
+    barRow->setContentsMargins(8, 10, 12, 10);
+    barRow->addWidget(back);
     barRow->addWidget(barTitle, 1);
     barRow->addWidget(m_panelToggle);
     barRow->addWidget(pdf);

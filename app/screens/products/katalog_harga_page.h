@@ -51,6 +51,9 @@ public:
     KatalogPreviewSheet *showPreviewSheet();
     void exportPdf();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void loadInitialData();
     void buildCategoryChips();

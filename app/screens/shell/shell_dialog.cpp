@@ -1,5 +1,7 @@
 #include "shell_dialog.h"
 
+#include "widgets/button_text.h"
+
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -52,7 +54,7 @@ void ShellDialog::setIcon(const QString &name, const QColor &color)
 
 void ShellDialog::addButton(const QString &text, const QString &objectName, std::function<void()> action, bool danger)
 {
-    auto *button = new QPushButton(text, this);
+    auto *button = new QPushButton(buttonText(text), this);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
     if (danger)
