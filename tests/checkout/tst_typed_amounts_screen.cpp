@@ -38,7 +38,7 @@ struct PopupOnTill {
         zt::ui::type(popup, "popupDiskon", text);
     }
     QString label(const char *name) const { return zt::ui::need<QLabel>(popup, name)->text(); }
-    bool errorShown() const { return zt::ui::need<QLabel>(popup, "popupDiskonError")->isVisible(); }
+    bool errorShown() const { return zt::ui::need<QLabel>(popup, "popupDiskonError")->isVisibleTo(popup); }
     std::unique_ptr<PenjualanLandscapePage> page;
     QPointer<TambahProdukPopup> popup;
 };
@@ -66,7 +66,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(double, diskon);
         const QString engine = QStringLiteral("sqlite");
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         PopupOnTill p(t);
         QVERIFY(p.popup);
         zt::ui::click(p.popup, "popupTabPersen");
@@ -104,7 +105,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         const QString engine = QStringLiteral("sqlite");
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         PopupOnTill p(t);
         QVERIFY(p.popup);
         if (percent)
@@ -134,7 +136,8 @@ private slots:
     {
         QFETCH(QString, typed);
         const QString engine = QStringLiteral("sqlite");
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         PopupOnTill p(t);
         QVERIFY(p.popup);
         zt::ui::need<QLineEdit>(p.popup, "popupDiskon")->setText(typed);
@@ -155,7 +158,8 @@ private slots:
     void oldDebtWithAFractionPaidInFull()
     {
         QFETCH(QString, engine);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         t.addCustomer(QStringLiteral("Budi"), QStringLiteral("081234"));
         t.db->insert(QStringLiteral("penjualan"),
             { { QStringLiteral("no_faktur"), QStringLiteral("LAMA/1") },
@@ -178,7 +182,7 @@ private slots:
         QVERIFY(sheet);
         zt::ui::click(sheet, "bayarHutangCheck");
         QCOMPARE(zt::ui::need<QLineEdit>(sheet, "cicilanField")->text(), QStringLiteral("1.501"));
-        zt::ui::need<QLineEdit>(sheet, "bayarField")->setText(QStringLiteral("11.501"));
+        zt::ui::type(sheet, "bayarField", QStringLiteral("11501"));
         zt::ui::click(sheet, "simpanButton");
         zt::ui::settle();
         QCOMPARE(t.count(QStringLiteral("penjualan")), 2);
