@@ -5,6 +5,7 @@
 #include "ui_driver_ui.h"
 
 #include "formats/rupiah.h"
+#include "repositories/base/base_konsumen_repository.h"
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
