@@ -5,6 +5,7 @@
 #include "ui_driver_ui.h"
 
 #include "formats/rupiah.h"
+#include "repositories/base/base_konsumen_repository.h"
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
@@ -38,7 +39,7 @@ struct PopupOnTill {
         zt::ui::type(popup, "popupDiskon", text);
     }
     QString label(const char *name) const { return zt::ui::need<QLabel>(popup, name)->text(); }
-    bool errorShown() const { return zt::ui::need<QLabel>(popup, "popupDiskonError")->isVisible(); }
+    bool errorShown() const { return zt::ui::need<QLabel>(popup, "popupDiskonError")->isVisibleTo(popup); }
     std::unique_ptr<PenjualanLandscapePage> page;
     QPointer<TambahProdukPopup> popup;
 };
@@ -66,7 +67,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(double, diskon);
         const QString engine = QStringLiteral("sqlite");
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         PopupOnTill p(t);
         QVERIFY(p.popup);
         zt::ui::click(p.popup, "popupTabPersen");
@@ -104,7 +106,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         const QString engine = QStringLiteral("sqlite");
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         PopupOnTill p(t);
         QVERIFY(p.popup);
         if (percent)
@@ -134,7 +137,8 @@ private slots:
     {
         QFETCH(QString, typed);
         const QString engine = QStringLiteral("sqlite");
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         PopupOnTill p(t);
         QVERIFY(p.popup);
         zt::ui::need<QLineEdit>(p.popup, "popupDiskon")->setText(typed);
@@ -155,7 +159,8 @@ private slots:
     void oldDebtWithAFractionPaidInFull()
     {
         QFETCH(QString, engine);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
         t.addCustomer(QStringLiteral("Budi"), QStringLiteral("081234"));
         t.db->insert(QStringLiteral("penjualan"),
             { { QStringLiteral("no_faktur"), QStringLiteral("LAMA/1") },
@@ -178,7 +183,7 @@ private slots:
         QVERIFY(sheet);
         zt::ui::click(sheet, "bayarHutangCheck");
         QCOMPARE(zt::ui::need<QLineEdit>(sheet, "cicilanField")->text(), QStringLiteral("1.501"));
-        zt::ui::need<QLineEdit>(sheet, "bayarField")->setText(QStringLiteral("11.501"));
+        zt::ui::type(sheet, "bayarField", QStringLiteral("11501"));
         zt::ui::click(sheet, "simpanButton");
         zt::ui::settle();
         QCOMPARE(t.count(QStringLiteral("penjualan")), 2);

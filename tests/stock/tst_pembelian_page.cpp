@@ -267,12 +267,14 @@ private slots:
         const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
         QCOMPARE(!cart.isEmpty(), added);
         QCOMPARE(zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")) != nullptr, !added);
-        auto *error = zt::ui::need<QLabel>(dialog, "pembelianHargaError");
-        QCOMPARE(error->isVisibleTo(dialog), !hargaError.isEmpty());
         if (added) {
             QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), storedQty);
             QCOMPARE(cart.first().value(QStringLiteral("harga_modal")).toDouble(), storedHarga);
-        } else if (hargaError.isEmpty()) {
+            return;
+        }
+        auto *error = zt::ui::need<QLabel>(dialog, "pembelianHargaError");
+        QCOMPARE(error->isVisibleTo(dialog), !hargaError.isEmpty());
+        if (hargaError.isEmpty()) {
             QCOMPARE(toastOn(dialog), QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
         } else {
             QCOMPARE(error->text(), hargaError);
