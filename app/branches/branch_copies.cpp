@@ -170,6 +170,7 @@ QString importLocalFile(qint64 id, const QString &source)
         name = QStringLiteral("cabang_%1_%2.db").arg(id).arg(ms++);
         target = BranchDbHelper::copyPath(name);
     } while (QFileInfo::exists(target));
+    QDir().mkpath(QFileInfo(target).path());
     QFile chosen(source);
     if (!chosen.copy(target)) {
         QFile::remove(target);

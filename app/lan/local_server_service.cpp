@@ -217,16 +217,21 @@ public:
     // peer still sends is dropped unread.
     void answer(const LocalServerService::Reply &r)
     {
+        // Refused before its body was read: the peer may still be sending,
+        // and closing now would reset the connection before it reads the
+        // answer. Its bytes are dropped until it goes or the time is up.
+        const bool whole = m_stage == Stage::Body;
         m_stage = Stage::Answered;
         m_idle.stop();
         m_deadline.stop();
         const QByteArray raw = rawAnswer(r.status, r.contentType, r.body);
         QPointer<QTcpSocket> target(m_socket);
-        auto send = [target, raw] {
+        auto send = [target, raw, whole] {
             if (!target)
                 return;
             target->write(raw);
-            target->disconnectFromHost();
+            if (whole)
+                target->disconnectFromHost();
             QTimer::singleShot(kLingerMs, target, [target] {
                 if (target)
                     target->abort();

@@ -12,11 +12,10 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 #include "widgets/app_navigator.h"
-#include "widgets/awesome_helper.h"
-#include "widgets/awesome_toast.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -51,12 +50,6 @@ const QString kSales = QStringLiteral(
 const QString kEndlessView = QStringLiteral(
     "CREATE VIEW penjualan AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
     "SELECT x AS id, '2025-03-10T10:00:00' AS tanggal, 1.0 AS total, 'completed' AS status FROM r;;");
-
-QString toastOn(QWidget *w)
-{
-    AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
-    return t ? t->message() : QString();
-}
 
 } // namespace
 
@@ -188,18 +181,20 @@ private slots:
         zt_shell::MenuSession s;
         BranchCopies::setReadTimeoutMsForTests(400);
         const QString name = QStringLiteral("cabang_1_1700000000000.db");
-        QVERIFY(QFile::copy(copyWith(home().path(), kTables + kEndlessView), docsPath(name)));
+        // Sales of this month without end: the page's own period reads them.
+        QString endless = kEndlessView;
+        endless.replace(QStringLiteral("2025-03-10"), QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(QFile::copy(copyWith(home().path(), kTables + endless), docsPath(name)));
         BaseCabangRepository &repo = AppRegistry::current()->get<BaseCabangRepository>();
         const qint64 id = repo.insertCabang({ { QStringLiteral("nama_cabang"), QStringLiteral("Cabang Rusak") },
             { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") },
             { QStringLiteral("db_filepath"), name },
             { QStringLiteral("terakhir_import"), QStringLiteral("05 Mar 2025, 14:30") } });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Gagal meload data cabang: Database cabang terlalu lama")));
         auto *page = new DetailCabangPage(*repo.getCabangById(id));
         QSignalSpy loaded(page, &DetailCabangPage::figuresLoaded);
         AppNavigator::of(s.page())->push(page);
-        QVERIFY(loaded.wait(10000));
-        QVERIFY2(toastOn(page).startsWith(QStringLiteral("Gagal meload data cabang: Database cabang terlalu lama")),
-            qPrintable(toastOn(page)));
+        QVERIFY(loaded.count() > 0 || loaded.wait(10000));
         QCOMPARE(page->figures().value(QStringLiteral("total_transaksi")).toLongLong(), 0);
         QVERIFY(!BranchDbHelper::isOpen());
     }

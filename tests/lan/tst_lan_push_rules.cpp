@@ -7,7 +7,6 @@
 #include "test_case.h"
 #include "test_registry.h"
 
-#include <QSettings>
 #include <QTest>
 
 using lan_test::HttpAnswer;
@@ -135,7 +134,6 @@ private slots:
         const qint64 other = holdBill(shops, QStringLiteral("BILL/002"), 102);
         SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
         QCOMPARE(client.pushTransactions(), 2);
-        qWarning() << "after first" << QSettings().value(QStringLiteral("lan_sync_open_bills")) << QSettings().fileName() << QSettings().allKeys();
         Database &m = shops.master();
         const QString openOnMaster = QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'pending'");
         QCOMPARE(shops.count(m, openOnMaster), 2);
@@ -152,8 +150,6 @@ private slots:
             // Nothing new to send, but the master hears of the closed bill.
             QCOMPARE(client.pushTransactions(), 0);
         }
-        qWarning() << "client pending" << shops.client().query(QStringLiteral("SELECT id, no_faktur, status FROM penjualan"));
-        qWarning() << "held id" << held << QSettings().value(QStringLiteral("lan_sync_open_bills"));
         const Rows open = m.query(QStringLiteral("SELECT no_faktur FROM penjualan WHERE status = 'pending'"));
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.first().value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C-01-BILL/002"));
@@ -173,3 +169,4 @@ private slots:
 
 ZORVO_TEST(TstLanPushRules)
 #include "tst_lan_push_rules.moc"
+
