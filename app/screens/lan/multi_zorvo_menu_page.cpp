@@ -378,6 +378,7 @@ void MultiZorvoMenuPage::refresh()
     m_toggle->setText(active ? QStringLiteral("Matikan Server") : QStringLiteral("Nyalakan Server Master"));
     m_toggle->setIcon(Icons::icon(active ? QStringLiteral("stop") : QStringLiteral("play_arrow"), Qt::white));
     m_toggle->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
-                                           "padding:10px;font-weight:bold;}")
+                                           "padding:10px;font-weight:bold;}"
+                                           "QPushButton:disabled{background:#bdbdbd;color:#f5f5f5;}")
                                 .arg((active ? kRed : kGreen).name()));
 }
