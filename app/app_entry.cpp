@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "database/db_helper.h"
+#include "helpers/branch_db_helper.h"
 #include "my_app.h"
 #include "platform/platform_plugins.h"
 #include "services/analytics_service.h"
@@ -125,7 +126,9 @@ void AppEntry::shutdown()
     runningApp() = nullptr;
     // The host's plug-ins go with its window.
     PlatformPlugins::install(nullptr);
-    // The local handle must close while Qt's SQL layer still exists; left to
-    // the static destructors at exit it would outlive it.
+    // The local handle and the open branch copy must close while Qt's SQL
+    // layer still exists; left to the static destructors at exit they would
+    // outlive it.
+    BranchDbHelper::closeDb();
     DBHelper::close();
 }

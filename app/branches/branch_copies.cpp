@@ -2,11 +2,19 @@
 
 #include "database/db_error.h"
 #include "database/sqlite_database.h"
+#include "formats/iso_date.h"
 #include "helpers/branch_db_helper.h"
 
+#include <QAtomicInt>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlDriver>
+#include <QThread>
+#include <memory>
+#include <sqlite3.h>
 
 namespace BranchCopies {
 
@@ -19,18 +27,16 @@ Period currentMonth(const QDate &today)
 
 QPair<QString, QString> bounds(const Period &period)
 {
-    QString end = period.end.date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (end.size() == 10)
-        end += QStringLiteral("T23:59:59");
-    return { period.start.date().toString(QStringLiteral("yyyy-MM-dd")), end };
+    return { IsoDate::dateText(period.start.date()), IsoDate::dateText(period.end.date().addDays(1)) };
 }
 
-Sales completedSales(const Period &period)
+namespace {
+
+Sales salesOf(Database &db, const Period &period)
 {
     const auto [from, to] = bounds(period);
-    SqliteDatabase &db = BranchDbHelper::database();
     const Rows rows = db.query(QStringLiteral("SELECT SUM(total) as total_omzet, COUNT(id) as total_trx FROM penjualan "
-                                              "WHERE status = 'completed' AND tanggal BETWEEN ? AND ?"),
+                                              "WHERE status = 'completed' AND tanggal >= ? AND tanggal < ?"),
         { from, to });
     Sales s;
     if (!rows.isEmpty()) {
@@ -38,6 +44,13 @@ Sales completedSales(const Period &period)
         s.trx = rows.first().value(QStringLiteral("total_trx")).toLongLong();
     }
     return s;
+}
+
+} // namespace
+
+Sales completedSales(const Period &period)
+{
+    return salesOf(BranchDbHelper::database(), period);
 }
 
 QString rupiah2(double amount)
@@ -83,10 +96,73 @@ void checkDatabaseFile(const QString &path)
             throw;
         throw DbError(invalid);
     }
+    checkPlainTables(path);
+}
+
+void checkPlainTables(const QString &path)
+{
+    QStringList found;
+    try {
+        std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
+        const Rows rows = db->query(QStringLiteral(
+            "SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger') "
+            "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%') ORDER BY name LIMIT 6"));
+        for (const Row &r : rows)
+            found.append(r.value(QStringLiteral("type")).toString() + u' ' + r.value(QStringLiteral("name")).toString().left(40));
+    } catch (const DbError &) {
+        throw DbError(QStringLiteral("File yang dipilih bukan database SQLite yang valid."));
+    }
+    if (!found.isEmpty())
+        throw DbError(QStringLiteral("File database cabang ditolak: berisi view, trigger atau tabel virtual (%1). "
+                                     "Hanya salinan database Zorvo dengan tabel biasa yang diterima.")
+                          .arg(found.join(QStringLiteral(", "))));
+}
+
+qint64 declaredSize(const QByteArray &head, qint64 unknown)
+{
+    if (head.size() < 16 || !head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return -1;
+    if (head.size() < 100)
+        return unknown;
+    auto be = [&head](int at, int bytes) {
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(head.at(at + i));
+        return v;
+    };
+    quint64 pageSize = be(16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return -1;
+    const quint64 pages = be(28, 4);
+    // The count holds only when the file was last written by a version
+    // that keeps it (its change counter matches "version valid for").
+    if (pages == 0 || be(24, 4) != be(92, 4))
+        return unknown;
+    return qint64(std::min<quint64>(pageSize * pages, quint64(unknown)));
 }
 
 QString importLocalFile(qint64 id, const QString &source)
 {
+    const QString shown = QDir::toNativeSeparators(source);
+    if (source.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Tidak ada file yang dipilih."));
+    // Only a full path as the dialog gives it; "..", a relative name and the
+    // like would reach files the user never chose.
+    const QStringList parts = QDir::fromNativeSeparators(source).split(u'/');
+    if (QDir::isRelativePath(source) || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral(".")))
+        throw DbError(QStringLiteral("File \"%1\" tidak dapat diimpor: alamat file harus lengkap, tanpa \".\" atau \"..\".")
+                          .arg(shown));
+    const QFileInfo info(source);
+    if (!info.exists())
+        throw DbError(QStringLiteral("File \"%1\" tidak ditemukan.").arg(shown));
+    if (info.isDir())
+        throw DbError(QStringLiteral("\"%1\" adalah folder, bukan file database cabang (.db).").arg(shown));
+    if (!info.isFile())
+        throw DbError(QStringLiteral("\"%1\" bukan file biasa.").arg(shown));
+    if (!info.isReadable())
+        throw DbError(QStringLiteral("File \"%1\" tidak dapat dibaca.").arg(shown));
     qint64 ms = QDateTime::currentMSecsSinceEpoch();
     QString name;
     QString target;
@@ -94,8 +170,13 @@ QString importLocalFile(qint64 id, const QString &source)
         name = QStringLiteral("cabang_%1_%2.db").arg(id).arg(ms++);
         target = BranchDbHelper::copyPath(name);
     } while (QFileInfo::exists(target));
-    if (!QFile::copy(source, target))
-        throw DbError(QStringLiteral("File tidak dapat disalin ke folder Dokumen."));
+    QDir().mkpath(QFileInfo(target).path());
+    QFile chosen(source);
+    if (!chosen.copy(target)) {
+        QFile::remove(target);
+        throw DbError(QStringLiteral("File \"%1\" tidak dapat disalin ke folder Dokumen: %2")
+                          .arg(shown, chosen.errorString()));
+    }
     try {
         checkDatabaseFile(target);
     } catch (...) {
@@ -103,6 +184,101 @@ QString importLocalFile(qint64 id, const QString &source)
         throw;
     }
     return name;
+}
+
+namespace {
+
+QAtomicInt &timeoutMs()
+{
+    static QAtomicInt ms(15000);
+    return ms;
+}
+
+struct Deadline {
+    QElapsedTimer clock;
+    qint64 limitMs = 0;
+};
+
+int pastDeadline(void *data)
+{
+    const auto *d = static_cast<const Deadline *>(data);
+    return d->clock.elapsed() > d->limitMs ? 1 : 0;
+}
+
+} // namespace
+
+int readTimeoutMs()
+{
+    return timeoutMs().loadRelaxed();
+}
+
+void setReadTimeoutMsForTests(int ms)
+{
+    timeoutMs().storeRelaxed(ms);
+}
+
+Figures readFigures(const QString &name, const Period &period, bool counts)
+{
+    Figures f;
+    Deadline deadline;
+    deadline.limitMs = readTimeoutMs();
+    try {
+        std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(BranchDbHelper::copyPath(name));
+        const QVariant handle = db->connection().driver()->handle();
+        sqlite3 *raw = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+        if (raw)
+            sqlite3_progress_handler(raw, 1000, &pastDeadline, &deadline);
+        auto run = [&](auto &&read) {
+            deadline.clock.start();
+            try {
+                read();
+            } catch (const DbError &) {
+                if (deadline.clock.elapsed() > deadline.limitMs)
+                    throw DbError(QStringLiteral("Database cabang terlalu lama dibaca (lebih dari %1 detik); "
+                                                 "salinan ini mungkin rusak. Import ulang data cabang.")
+                                      .arg(deadline.limitMs / 1000.0, 0, 'f', deadline.limitMs % 1000 ? 1 : 0));
+                throw;
+            }
+        };
+        run([&] { f.sales = salesOf(*db, period); });
+        if (counts) {
+            // A copy of an older version without the table counts none.
+            auto count = [&](const QString &table) -> qint64 {
+                qint64 n = 0;
+                run([&] {
+                    try {
+                        n = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+                    } catch (const DbError &) {
+                        if (deadline.clock.elapsed() > deadline.limitMs)
+                            throw;
+                        n = 0;
+                    }
+                });
+                return n;
+            };
+            f.produk = count(QStringLiteral("produk"));
+            f.konsumen = count(QStringLiteral("konsumen"));
+        }
+        if (raw)
+            sqlite3_progress_handler(raw, 0, nullptr, nullptr);
+        f.ok = true;
+    } catch (const std::exception &e) {
+        f.error = errorText(e);
+    }
+    return f;
+}
+
+void readFiguresAsync(QObject *receiver, const QStringList &names, const Period &period, bool counts,
+    std::function<void(const QList<Figures> &)> done)
+{
+    auto results = std::make_shared<QList<Figures>>();
+    QThread *worker = QThread::create([results, names, period, counts] {
+        for (const QString &name : names)
+            results->append(readFigures(name, period, counts));
+    });
+    QObject::connect(worker, &QThread::finished, receiver, [results, done = std::move(done)] { done(*results); });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 } // namespace BranchCopies

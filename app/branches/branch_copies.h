@@ -3,7 +3,10 @@
 #include "database/database.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // What the head office reads from its branches' database copies, and the
 // manual import of a copy from a file the user picked.
@@ -15,8 +18,9 @@ struct Period {
 };
 // The first day of the current month at 00:00:00 to its last day at 23:59:59.
 Period currentMonth(const QDate &today = QDate::currentDate());
-// The two text bounds of a period over ISO-8601 sale times: the start day as
-// "yyyy-MM-dd" and the end day followed by "T23:59:59", both included.
+// The half-open text bounds of a period over ISO-8601 sale times, as the
+// reports use them: the start day and the day after the end day, both as
+// "yyyy-MM-dd" (start included, end excluded).
 QPair<QString, QString> bounds(const Period &period);
 
 struct Sales {
@@ -38,11 +42,41 @@ bool hasCopy(const Row &cabang);
 bool isCloud(const Row &cabang);
 
 // Copies `source` into the documents folder as a new copy of branch `id`
-// (cabang_<id>_<ms>.db) and returns its bare name. The copy is kept only when
-// SQLite opens it read-only and PRAGMA quick_check says "ok"; otherwise it is
+// (cabang_<id>_<ms>.db) and returns its bare name. A missing file, a folder
+// or a path that is not a plain full path is refused with a text naming it.
+// The copy is kept only when checkDatabaseFile passes; otherwise it is
 // removed and DbError tells why. The chosen file is never changed.
 QString importLocalFile(qint64 id, const QString &source);
-// Throws DbError unless the file is a sound SQLite database.
+// Throws DbError unless the file is a sound SQLite database whose tables are
+// plain tables: a view or trigger in a copy could run endlessly or write
+// when read.
 void checkDatabaseFile(const QString &path);
+// The part of that check which a downloaded copy needs after its own checks.
+void checkPlainTables(const QString &path);
+
+// The size the database in `head` (its first 100 bytes) says it has, for
+// inflating a received copy no further; -1 when the bytes are no SQLite
+// database, `unknown` when the header does not say.
+qint64 declaredSize(const QByteArray &head, qint64 unknown);
+
+// The figures the branch pages show of one copy.
+struct Figures {
+    bool ok = false;
+    QString error; // why the copy could not be read
+    Sales sales;
+    qint64 produk = 0;
+    qint64 konsumen = 0;
+};
+// Reads a copy through a read-only connection of its own; a statement that
+// runs past the time limit is stopped and reported. Never throws; safe on
+// any thread.
+Figures readFigures(const QString &name, const Period &period, bool counts);
+// readFigures for each name on a worker thread; `done` gets the results in
+// the same order on the receiver's thread (never when it is gone).
+void readFiguresAsync(QObject *receiver, const QStringList &names, const Period &period, bool counts,
+    std::function<void(const QList<Figures> &)> done);
+// Longest a statement on a copy may run (tests shorten it).
+int readTimeoutMs();
+void setReadTimeoutMsForTests(int ms);
 
 } // namespace BranchCopies

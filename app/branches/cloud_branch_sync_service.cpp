@@ -1,5 +1,6 @@
 #include "cloud_branch_sync_service.h"
 
+#include "branches/branch_copies.h"
 #include "branches/gzip_codec.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -145,6 +147,8 @@ QString fileSafe(const QString &id)
 }
 
 const QString kNotSqlite = QStringLiteral("File snapshot yang diunduh bukan database SQLite valid");
+// Free space left on the disk after a copy is written.
+constexpr qint64 kFreeSpaceReserve = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -574,14 +578,45 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
             received->flush();
             received->seek(0);
             if (GzipCodec::looksGzip(received->peek(2))) {
+                // First inflated without writing: only a database of the size
+                // its own header states, and that fits the disk, is written.
+                const GzipCodec::Measured measured = GzipCodec::measure(
+                    *received, cap, 100, [cap](const QByteArray &head) { return BranchCopies::declaredSize(head, cap); });
+                if (measured.result == GzipCodec::InflateResult::TooLarge) {
+                    received->close();
+                    received->remove();
+                    done(SyncResult::refused(BranchCopies::declaredSize(measured.head, cap) >= cap
+                            ? tooBig
+                            : QStringLiteral("Isi snapshot cabang lebih besar dari ukuran database di dalamnya; "
+                                             "snapshot ditolak.")));
+                    return;
+                }
+                if (measured.result != GzipCodec::InflateResult::Ok) {
+                    received->close();
+                    received->remove();
+                    done(SyncResult::refused(kNotSqlite));
+                    return;
+                }
+                const QString folder = QFileInfo(received->fileName()).absolutePath();
+                const qint64 free = QStorageInfo(folder).bytesAvailable();
+                if (free >= 0 && measured.size + kFreeSpaceReserve > free) {
+                    received->close();
+                    received->remove();
+                    done(SyncResult::refused(
+                        QStringLiteral("Ruang penyimpanan tidak cukup untuk salinan cabang (perlu %1 MB, tersedia %2 MB).")
+                            .arg((measured.size + kFreeSpaceReserve) / (1024 * 1024))
+                            .arg(free / (1024 * 1024))));
+                    return;
+                }
+                received->seek(0);
                 auto inflated = std::make_shared<QTemporaryFile>(
-                    QFileInfo(received->fileName()).dir().filePath(QStringLiteral(".unduhan_cabang_XXXXXX.part")));
+                    QDir(folder).filePath(QStringLiteral(".unduhan_cabang_XXXXXX.part")));
                 if (!inflated->open()) {
                     done(SyncResult::failed(
                         QStringLiteral("File sementara tidak dapat dibuat: ") + inflated->errorString()));
                     return;
                 }
-                const GzipCodec::InflateResult result = GzipCodec::inflate(*received, *inflated, cap);
+                const GzipCodec::InflateResult result = GzipCodec::inflate(*received, *inflated, measured.size);
                 received->close();
                 received->remove();
                 if (result == GzipCodec::InflateResult::TooLarge) {
@@ -610,6 +645,12 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
             const SyncResult checked = checkQuick(database->fileName());
             if (!checked.ok) {
                 done(checked);
+                return;
+            }
+            try {
+                BranchCopies::checkPlainTables(database->fileName());
+            } catch (const DbError &e) {
+                done(SyncResult::refused(e.message()));
                 return;
             }
 

@@ -98,4 +98,73 @@ InflateResult inflate(QIODevice &in, QIODevice &out, qint64 maxOutput)
     return result;
 }
 
+namespace {
+
+// Counts what it is given and keeps only its first bytes.
+class MeasuringSink : public QIODevice {
+public:
+    MeasuringSink(qint64 limit, qsizetype headBytes, const std::function<qint64(const QByteArray &)> &limitOf)
+        : m_limit(limit)
+        , m_headBytes(headBytes)
+        , m_limitOf(limitOf)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    qint64 size() const override { return m_size; }
+    QByteArray head() const { return m_head; }
+    bool refused() const { return m_refused; }
+    bool overLimit() const { return m_overLimit; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_head.size() < m_headBytes) {
+            m_head.append(data, qsizetype(std::min<qint64>(length, m_headBytes - m_head.size())));
+            if (m_head.size() >= m_headBytes && m_limitOf) {
+                const qint64 limit = m_limitOf(m_head);
+                if (limit < 0) {
+                    m_refused = true;
+                    return -1;
+                }
+                m_limit = std::min(m_limit, limit);
+            }
+        }
+        if (m_size + length > m_limit) {
+            m_overLimit = true;
+            return -1;
+        }
+        m_size += length;
+        return length;
+    }
+
+private:
+    qint64 m_limit;
+    qsizetype m_headBytes;
+    std::function<qint64(const QByteArray &)> m_limitOf;
+    QByteArray m_head;
+    qint64 m_size = 0;
+    bool m_refused = false;
+    bool m_overLimit = false;
+};
+
+} // namespace
+
+Measured measure(
+    QIODevice &in, qint64 maxOutput, qsizetype headBytes, const std::function<qint64(const QByteArray &)> &limitOf)
+{
+    MeasuringSink sink(maxOutput, headBytes, limitOf);
+    Measured m;
+    m.result = inflate(in, sink, maxOutput);
+    if (m.result == InflateResult::WriteFailed)
+        m.result = sink.refused() ? InflateResult::Corrupt : InflateResult::TooLarge;
+    // Output shorter than the head: its limit was never asked.
+    if (m.result == InflateResult::Ok && sink.head().size() < headBytes && limitOf && limitOf(sink.head()) < 0)
+        m.result = InflateResult::Corrupt;
+    m.size = sink.size();
+    m.head = sink.head();
+    return m;
+}
+
 } // namespace GzipCodec

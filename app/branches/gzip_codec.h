@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 
 class QIODevice;
 
@@ -25,5 +26,17 @@ enum class InflateResult {
 // Inflates every gzip member read from `in` into `out`, refusing output beyond
 // `maxOutput` bytes (a small file may unpack to gigabytes).
 InflateResult inflate(QIODevice &in, QIODevice &out, qint64 maxOutput);
+
+// Inflates without writing anything, to learn the output's size before any
+// byte of it goes to disk. Once the first `headBytes` bytes are known,
+// `limitOf(head)` may lower the limit; a negative answer stops at once with
+// Corrupt (the output is not what it should be).
+struct Measured {
+    InflateResult result = InflateResult::Corrupt;
+    qint64 size = 0;
+    QByteArray head;
+};
+Measured measure(
+    QIODevice &in, qint64 maxOutput, qsizetype headBytes, const std::function<qint64(const QByteArray &)> &limitOf);
 
 } // namespace GzipCodec

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/db_error.h"
 #include "database/schema.h"
+#include "services/app_registry.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -14,6 +15,12 @@
 #include <cmath>
 
 namespace lan {
+
+bool sharesOneDatabase()
+{
+    const AppRegistry *registry = AppRegistry::current();
+    return registry ? registry->isMysql() : AppRegistry::storedEngine() == QLatin1String("mysql");
+}
 
 const QList<MasterTable> &masterTables()
 {

@@ -32,6 +32,13 @@ inline const QString kTokenHeader = QStringLiteral("X-Sync-Token");
 inline const QString kWrongPin = QStringLiteral(
     "PIN / Token Keamanan Server Master tidak cocok. Silakan scan ulang QR Code pada perangkat Master.");
 
+// With the server engine every PC of the shop works on one database: there
+// is nothing to sync over the LAN, and the master does not start.
+inline const QString kSharedDatabaseText = QStringLiteral(
+    "Database MySQL sedang dipakai: semua PC sudah memakai satu database yang sama, sehingga sinkronisasi LAN "
+    "(Master/Client) tidak diperlukan dan Server Master tidak dijalankan.");
+bool sharesOneDatabase();
+
 // The six master tables in pull order, and whether each is filtered on `is_active`.
 struct MasterTable {
     QString name;

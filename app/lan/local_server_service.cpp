@@ -21,6 +21,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 const QString kLoadFailed = QStringLiteral("Gagal memuat master data.");
@@ -51,10 +56,24 @@ QByteArray header(const QHttpServerRequest &request, const QString &name)
 QByteArray reasonOf(int status)
 {
     switch (status) {
+    case 200:
+        return QByteArrayLiteral("OK");
+    case 400:
+        return QByteArrayLiteral("Bad Request");
     case 403:
         return QByteArrayLiteral("Forbidden");
+    case 404:
+        return QByteArrayLiteral("Not Found");
+    case 411:
+        return QByteArrayLiteral("Length Required");
     case 413:
         return QByteArrayLiteral("Payload Too Large");
+    case 415:
+        return QByteArrayLiteral("Unsupported Media Type");
+    case 500:
+        return QByteArrayLiteral("Internal Server Error");
+    case 503:
+        return QByteArrayLiteral("Service Unavailable");
     default:
         return QByteArrayLiteral("Error");
     }
@@ -86,10 +105,10 @@ qint64 monotonicMs()
 
 // Thrown for a request that is larger than the master takes.
 struct TooLarge { };
-
-const char *const kCheckHead = "lanCheckHead";
-const char *const kDraining = "lanDraining";
-constexpr qsizetype kMaxHead = 64 * 1024;
+// Thrown for a push the master refuses as it stands (400 with the text).
+struct BadPush {
+    QString message;
+};
 
 QByteArray rawAnswer(int status, const QByteArray &contentType, const QByteArray &body)
 {
@@ -98,78 +117,240 @@ QByteArray rawAnswer(int status, const QByteArray &contentType, const QByteArray
         + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + body;
 }
 
-// Runs before the HTTP layer reads a connection's bytes: a request whose head
-// announces more than the master takes is answered 413 at once and its bytes
-// are dropped unread, so no body is held in memory past the cap.
-void guardRequestSize(QTcpSocket *socket)
+constexpr qsizetype kMaxHead = 64 * 1024;
+const char *const kConnectionProperty = "lanConnection";
+// How long an answered connection may take to read its answer.
+constexpr int kLingerMs = 3000;
+
+// The head of a request from its raw bytes; false when it is no HTTP/1.x head.
+bool parseHead(const QByteArray &raw, LocalServerService::Head &head)
 {
-    if (socket->property(kDraining).toBool()) {
-        socket->readAll();
-        return;
+    const QList<QByteArray> lines = raw.split('\n');
+    const QList<QByteArray> request = lines.value(0).trimmed().split(' ');
+    if (request.size() != 3 || !request.at(2).startsWith("HTTP/1."))
+        return false;
+    head.method = request.at(0);
+    head.path = request.at(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        head.headers.append({ line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed() });
     }
-    if (!socket->property(kCheckHead).toBool())
-        return;
-    const QByteArray head = socket->peek(kMaxHead + 4);
-    const qsizetype end = head.indexOf("\r\n\r\n");
-    bool refuse = false;
-    if (end < 0) {
-        refuse = head.size() > kMaxHead;
-        if (!refuse)
-            return;
-    } else {
-        const QList<QByteArray> lines = head.left(end).split('\n');
-        for (const QByteArray &line : lines) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            const QByteArray name = line.left(colon).trimmed().toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "transfer-encoding") {
-                refuse = true;
-            } else if (name == "content-length") {
-                bool ok = false;
-                const qint64 length = value.toLongLong(&ok);
-                refuse = refuse || !ok || length < 0 || length > lan::kMaxPushBody;
-            }
-        }
-        socket->setProperty(kCheckHead, false);
-    }
-    if (!refuse)
-        return;
-    socket->setProperty(kDraining, true);
-    socket->readAll();
-    socket->write(rawAnswer(
-        413, kJson, lan::statusBody(QStringLiteral("error"), QStringLiteral("Data sinkronisasi terlalu besar."))));
-    // The sender gets time to read the answer before the connection goes.
-    QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(3000, socket, [target] {
-        if (target)
-            target->abort();
-    });
+    return true;
 }
 
-// Hands each connection to the HTTP layer with the size guard in front.
+// Takes each connection within the caps and hands it to its LanConnection;
+// the HTTP layer gets it only once its head has passed.
 class Listener : public QTcpServer {
 public:
-    using QTcpServer::QTcpServer;
+    Listener(LocalServerService &owner, QObject *parent)
+        : QTcpServer(parent)
+        , m_owner(owner)
+    {
+    }
+
+    int open() const { return m_open; }
+    // The HTTP layer takes the connection from here on.
+    void handOver(QTcpSocket *socket)
+    {
+        addPendingConnection(socket);
+        emit newConnection();
+    }
 
 protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        socket->setProperty(kCheckHead, true);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] { guardRequestSize(socket); });
-        addPendingConnection(socket);
-    }
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    LocalServerService &m_owner;
+    int m_open = 0;
+    QHash<QString, int> m_perAddress;
 };
 
 } // namespace
 
-// The HTTP side: each request goes to the service, which answers it whole.
+QByteArray LocalServerService::Head::header(const QByteArray &lowerName) const
+{
+    for (const auto &h : headers) {
+        if (h.first == lowerName)
+            return h.second;
+    }
+    return {};
+}
+
+// One connection from accept to close. The head is read (peeked) here first
+// and screened; only a head that passed goes on to the HTTP layer, which then
+// reads the body. Every stage has its time limit, and the connection closes
+// after its one answer.
+class LanConnection : public QObject {
+public:
+    enum class Stage { Head, Body, Answered };
+
+    LanConnection(LocalServerService &owner, QTcpSocket *socket, const QString &address)
+        : QObject(socket)
+        , m_owner(owner)
+        , m_socket(socket)
+        , m_address(address)
+    {
+        const LocalServerService::Limits &limits = owner.limits();
+        m_deadline.setSingleShot(true);
+        m_idle.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, [this] { m_socket->abort(); });
+        connect(&m_idle, &QTimer::timeout, this, [this] { m_socket->abort(); });
+        m_deadline.start(limits.headTimeoutMs);
+        connect(socket, &QTcpSocket::readyRead, this, [this] { onBytes(); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->setProperty(kConnectionProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    }
+
+    ~LanConnection() override { m_owner.m_heldBytes -= m_reserved; }
+
+    static LanConnection *of(QTcpSocket *socket)
+    {
+        return static_cast<LanConnection *>(socket->property(kConnectionProperty).value<QObject *>());
+    }
+    Stage stage() const { return m_stage; }
+    QString address() const { return m_address; }
+
+    // Sends the one answer (now or after `delayMs`) and closes; whatever the
+    // peer still sends is dropped unread.
+    void answer(const LocalServerService::Reply &r)
+    {
+        // Refused before its body was read: the peer may still be sending,
+        // and closing now would reset the connection before it reads the
+        // answer. Its bytes are dropped until it goes or the time is up.
+        const bool whole = m_stage == Stage::Body;
+        m_stage = Stage::Answered;
+        m_idle.stop();
+        m_deadline.stop();
+        const QByteArray raw = rawAnswer(r.status, r.contentType, r.body);
+        QPointer<QTcpSocket> target(m_socket);
+        auto send = [target, raw, whole] {
+            if (!target)
+                return;
+            target->write(raw);
+            if (whole)
+                target->disconnectFromHost();
+            QTimer::singleShot(kLingerMs, target, [target] {
+                if (target)
+                    target->abort();
+            });
+        };
+        if (r.delayMs > 0)
+            QTimer::singleShot(r.delayMs, m_socket, send);
+        else
+            send();
+    }
+
+private:
+    void onBytes()
+    {
+        if (m_stage == Stage::Answered) {
+            m_socket->readAll();
+            return;
+        }
+        if (m_stage == Stage::Body) {
+            m_idle.start(m_owner.limits().idleTimeoutMs);
+            return;
+        }
+        const QByteArray head = m_socket->peek(kMaxHead + 4);
+        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (head.size() > kMaxHead)
+                answer(tooLarge(QStringLiteral("Header permintaan terlalu besar.")));
+            return;
+        }
+        LocalServerService::Head parsed;
+        parsed.peer = m_socket->peerAddress();
+        if (!parseHead(head.left(end), parsed)) {
+            answer({ 400, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Bad Request"), 0 });
+            return;
+        }
+        if (const std::optional<LocalServerService::Reply> refused = m_owner.screen(parsed)) {
+            answer(*refused);
+            return;
+        }
+        // The body may come: its announced size is held against the budget
+        // until the connection goes.
+        m_reserved = parsed.header("content-length").toLongLong();
+        m_owner.m_heldBytes += m_reserved;
+        m_stage = Stage::Body;
+        const LocalServerService::Limits &limits = m_owner.limits();
+        m_deadline.start(limits.requestTimeoutMs);
+        m_idle.start(limits.idleTimeoutMs);
+        static_cast<Listener *>(m_socket->parent())->handOver(m_socket);
+        // The HTTP layer reads what is already here once it is listening.
+        QPointer<QTcpSocket> target(m_socket);
+        QMetaObject::invokeMethod(
+            m_socket,
+            [target] {
+                if (target && target->bytesAvailable() > 0)
+                    emit target->readyRead();
+            },
+            Qt::QueuedConnection);
+    }
+
+    static LocalServerService::Reply tooLarge(const QString &message)
+    {
+        return { 413, kJson, lan::statusBody(QStringLiteral("error"), message), 0 };
+    }
+
+    LocalServerService &m_owner;
+    QTcpSocket *m_socket;
+    QString m_address;
+    Stage m_stage = Stage::Head;
+    QTimer m_deadline;
+    QTimer m_idle;
+    qint64 m_reserved = 0;
+};
+
+namespace {
+
+QString addressKey(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+void Listener::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    const QString address = addressKey(socket->peerAddress());
+    if (m_open >= m_owner.connectionCap() || m_perAddress.value(address) >= m_owner.limits().maxPerAddress) {
+        // Busy: a short answer, and the descriptor is free again at once.
+        socket->write(rawAnswer(503, kJson,
+            lan::statusBody(QStringLiteral("error"),
+                QStringLiteral("Server Master sedang sibuk. Coba lagi sebentar lagi."))));
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QPointer<QTcpSocket> target(socket);
+        QTimer::singleShot(1000, this, [target] {
+            if (target) {
+                target->abort();
+                target->deleteLater();
+            }
+        });
+        return;
+    }
+    ++m_open;
+    ++m_perAddress[address];
+    connect(socket, &QObject::destroyed, this, [this, address] {
+        --m_open;
+        if (--m_perAddress[address] <= 0)
+            m_perAddress.remove(address);
+    });
+    new LanConnection(m_owner, socket, address);
+}
+
+} // namespace
+
+// The HTTP side: each screened request goes to the service, which answers it whole.
 class LocalServerService::Server : public QAbstractHttpServer {
 public:
     explicit Server(LocalServerService &owner)
@@ -180,32 +361,18 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        // A connection waiting for a throttled answer gets nothing more.
-        if (socket->property("lanDelayed").toBool() || socket->property(kDraining).toBool())
+        LanConnection *connection = LanConnection::of(socket);
+        // One answer per connection; anything after it is not read.
+        if (!connection || connection->stage() != LanConnection::Stage::Body)
             return true;
-        socket->setProperty(kCheckHead, true);
-        const Reply r = m_owner.handle(request);
-        if (r.delayMs > 0) {
-            socket->setProperty("lanDelayed", true);
-            const QByteArray raw = rawAnswer(r.status, r.contentType, r.body);
-            QPointer<QTcpSocket> target(socket);
-            QTimer::singleShot(r.delayMs, this, [target, raw] {
-                if (!target)
-                    return;
-                target->write(raw);
-                target->disconnectFromHost();
-            });
-            return true;
-        }
-        makeResponder(request, socket).write(r.body, r.contentType, QHttpServerResponder::StatusCode(r.status));
+        connection->answer(m_owner.handle(request));
         return true;
     }
 
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *socket) override
     {
-        makeResponder(request, socket)
-            .write(QByteArrayLiteral("Route not found"), QByteArrayLiteral("text/plain"),
-                QHttpServerResponder::StatusCode::NotFound);
+        if (LanConnection *connection = LanConnection::of(socket))
+            connection->answer({ 404, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Route not found"), 0 });
     }
 
 private:
@@ -236,8 +403,11 @@ void LocalServerService::startServer()
 {
     if (m_server)
         return;
+    // With the server engine every PC already works on one database.
+    if (lan::sharesOneDatabase())
+        throw DbError(lan::kSharedDatabaseText);
     auto server = std::make_unique<Server>(*this);
-    auto *tcp = new Listener(server.get());
+    auto *tcp = new Listener(*this, server.get());
     if (!tcp->listen(QHostAddress::AnyIPv4, m_port)) {
         const QString reason = tcp->errorString();
         throw DbError(
@@ -246,6 +416,8 @@ void LocalServerService::startServer()
     server->bind(tcp);
     m_pin = lan::makeSessionPin();
     m_wrongTokens = 0;
+    m_renewalSuggested = false;
+    m_heldBytes = 0;
     m_failures.clear();
     m_server = std::move(server);
     emit runningChanged(true);
@@ -266,7 +438,51 @@ void LocalServerService::stopServer()
     m_pin.clear();
     m_failures.clear();
     m_wrongTokens = 0;
+    const bool asked = m_renewalSuggested;
+    m_renewalSuggested = false;
+    if (asked)
+        emit renewalSuggestedChanged(false);
     emit runningChanged(false);
+}
+
+void LocalServerService::renewPin()
+{
+    if (!m_server)
+        return;
+    m_pin = lan::makeSessionPin();
+    m_wrongTokens = 0;
+    const bool asked = m_renewalSuggested;
+    m_renewalSuggested = false;
+    if (asked)
+        emit renewalSuggestedChanged(false);
+    emit pinRenewed(m_pin);
+}
+
+int LocalServerService::connectionCap() const
+{
+    int cap = std::max(1, m_limits.maxConnections);
+#ifdef Q_OS_UNIX
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const qint64 total = qint64(limit.rlim_cur);
+        const qint64 keep = std::max<qint64>(m_limits.reservedDescriptors, total / 4);
+        cap = int(std::clamp<qint64>(total - keep, 1, cap));
+    }
+#endif
+    return cap;
+}
+
+int LocalServerService::openConnections() const
+{
+    if (!m_server)
+        return 0;
+    int open = 0;
+    const auto servers = m_server->servers();
+    for (QTcpServer *tcp : servers) {
+        if (auto *listener = dynamic_cast<Listener *>(tcp))
+            open += listener->open();
+    }
+    return open;
 }
 
 bool LocalServerService::isRunning() const
@@ -332,11 +548,12 @@ void LocalServerService::noteWrongToken(const QString &address)
     // Bounded memory against many sending addresses.
     if (m_failures.size() > 4096)
         m_failures.clear();
-    if (++m_wrongTokens >= kNewPinAfter) {
-        m_pin = lan::makeSessionPin();
-        m_wrongTokens = 0;
-        qWarning().noquote() << QStringLiteral("LAN sync: terlalu banyak PIN salah, PIN sesi diganti");
-        emit pinRenewed(m_pin);
+    // Renewing on its own would cut off every paired till because of
+    // strangers' guesses: the administrator decides on the master.
+    if (++m_wrongTokens >= kAskRenewalAfter && !m_renewalSuggested) {
+        m_renewalSuggested = true;
+        qWarning().noquote() << QStringLiteral("LAN sync: terlalu banyak PIN salah, admin diminta mengganti PIN sesi");
+        emit renewalSuggestedChanged(true);
     }
 }
 
@@ -362,6 +579,51 @@ int LocalServerService::throttleDelay(const QString &address)
     return std::min(over * m_throttleStepMs, 10 * m_throttleStepMs);
 }
 
+std::optional<LocalServerService::Reply> LocalServerService::screen(const Head &head)
+{
+    const QByteArray path = head.path.left(head.path.indexOf('?') < 0 ? head.path.size() : head.path.indexOf('?'));
+    const bool isMasterData = head.method == "GET" && path == "/api/sync/master-data";
+    const bool isTransactions = head.method == "POST" && path == "/api/sync/transactions";
+    if (!isMasterData && !isTransactions)
+        return Reply { 404, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Route not found"), 0 };
+
+    if (!lan::isAllowedPeer(head.peer))
+        return error(403, QStringLiteral("Server Master hanya melayani perangkat di jaringan lokal."));
+    const QString address = head.peer.toString();
+    if (const int delay = throttleDelay(address); delay > 0) {
+        Reply r = error(403, lan::kWrongPin);
+        r.delayMs = delay;
+        return r;
+    }
+    // The token first: without it no byte of a body is read.
+    if (!lan::tokenMatches(m_pin, QString::fromUtf8(head.header("x-sync-token")))) {
+        noteWrongToken(address);
+        return error(403, lan::kWrongPin);
+    }
+    if (!head.header("transfer-encoding").isEmpty())
+        return error(411,
+            QStringLiteral("Pengiriman data bertahap (chunked) tidak didukung. Kirim data dengan Content-Length."));
+    const QByteArray lengthText = head.header("content-length");
+    qint64 length = 0;
+    if (!lengthText.isEmpty()) {
+        bool ok = false;
+        length = lengthText.toLongLong(&ok);
+        if (!ok || length < 0)
+            return error(400, QStringLiteral("Content-Length tidak valid."));
+    }
+    if (isMasterData && length > 0)
+        return error(400, QStringLiteral("Permintaan master data tidak boleh membawa isi."));
+    if (isTransactions) {
+        if (!QString::fromLatin1(head.header("content-type")).toLower().contains(QLatin1String("application/json")))
+            return error(415, QStringLiteral("Content-Type wajib application/json"));
+        if (length > lan::kMaxPushBody)
+            return error(413, QStringLiteral("Data sinkronisasi terlalu besar."));
+        if (m_heldBytes + length > m_limits.maxHeldBytes)
+            return error(503, QStringLiteral("Server Master sedang menerima data lain. Coba lagi sebentar lagi."));
+    }
+    return std::nullopt;
+}
+
 LocalServerService::Reply LocalServerService::handle(const QHttpServerRequest &request)
 {
     const QString path = request.url().path();
@@ -371,20 +633,9 @@ LocalServerService::Reply LocalServerService::handle(const QHttpServerRequest &r
         = request.method() == QHttpServerRequest::Method::Post && path == QLatin1String("/api/sync/transactions");
     if (!isMasterData && !isTransactions)
         return { 404, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Route not found"), 0 };
-
-    const QHostAddress peer = request.remoteAddress();
-    if (!lan::isAllowedPeer(peer))
-        return error(403, QStringLiteral("Server Master hanya melayani perangkat di jaringan lokal."));
-    const QString address = peer.toString();
-    if (const int delay = throttleDelay(address); delay > 0) {
-        Reply r = error(403, lan::kWrongPin);
-        r.delayMs = delay;
-        return r;
-    }
-    if (!lan::tokenMatches(m_pin, QString::fromUtf8(header(request, lan::kTokenHeader)))) {
-        noteWrongToken(address);
+    // A PIN renewed while the body came counts as well.
+    if (!lan::tokenMatches(m_pin, QString::fromUtf8(header(request, lan::kTokenHeader))))
         return error(403, lan::kWrongPin);
-    }
     return isMasterData ? masterData() : transactions(request);
 }
 
@@ -451,7 +702,12 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     h.insert(QStringLiteral("kup_source"), code);
     h.insert(QStringLiteral("is_synced"), 1);
     h.insert(QStringLiteral("no_faktur"), lan::prefixedFaktur(code, h.value(QStringLiteral("no_faktur"))));
+    // Only what a till writes: any other word would be counted or sold wrongly.
     const QVariant status = h.value(QStringLiteral("status"));
+    if (!status.isNull() && status.toString() != QLatin1String("completed")
+        && status.toString() != QLatin1String("pending"))
+        throw BadPush { QStringLiteral("Status transaksi %1 tidak dikenal: \"%2\"")
+                            .arg(h.value(QStringLiteral("no_faktur")).toString(), status.toString().left(40)) };
     out.completed = status.isNull() || status.toString() == QLatin1String("completed");
 
     for (const QJsonValue &lineValue : details) {
@@ -510,6 +766,79 @@ bool alreadyStored(Database &db, const Row &h)
 
 } // namespace
 
+namespace {
+
+// Product ids named by lines that take stock, which the master must know.
+void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
+{
+    QSet<qint64> wanted;
+    for (const Entry &entry : entries) {
+        for (const Row &line : entry.sale.lines) {
+            const QVariant digital = line.value(QStringLiteral("is_digital"));
+            if (!digital.isNull() && digital.toLongLong() != 0)
+                continue;
+            const QVariant id = line.value(QStringLiteral("id_produk"));
+            // Digital vouchers carry negated ids; a line without an id fails on storing.
+            if (!id.isNull() && id.toLongLong() > 0)
+                wanted.insert(id.toLongLong());
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+    QSet<qint64> known;
+    const RowTable rows = db.queryTable(QStringLiteral("SELECT id FROM produk"));
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        known.insert(rows.cell(r, 0).toLongLong());
+    QList<qint64> missing;
+    for (const qint64 id : std::as_const(wanted)) {
+        if (!known.contains(id))
+            missing.append(id);
+    }
+    if (missing.isEmpty())
+        return;
+    std::sort(missing.begin(), missing.end());
+    QStringList ids;
+    for (qsizetype i = 0; i < std::min<qsizetype>(missing.size(), 10); ++i)
+        ids.append(QString::number(missing.at(i)));
+    if (missing.size() > 10)
+        ids.append(QStringLiteral("…"));
+    throw BadPush { QStringLiteral("Produk dengan ID %1 tidak ada di Master. Tarik Data Master di perangkat Client, "
+                                   "lalu setor ulang.")
+                        .arg(ids.join(QStringLiteral(", "))) };
+}
+
+// Held bills of this client that it no longer holds (finished or cancelled
+// there) leave the master too, so they cannot be sold there a second time.
+// `open` lists the client's held bills by their number as it sends them.
+int closeReleasedBills(Database &db, const QString &code, const QJsonArray &open)
+{
+    QSet<QString> stillOpen;
+    for (const QJsonValue &v : open) {
+        if (!v.isString())
+            throw BadPush { QStringLiteral("Daftar bill terbuka tidak valid.") };
+        stillOpen.insert(lan::prefixedFaktur(code, v.toString()));
+    }
+    const RowTable held = db.queryTable(
+        QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE kup_source = ? AND status = 'pending'"), { code });
+    int closed = 0;
+    for (qsizetype r = 0; r < held.rowCount(); ++r) {
+        if (stillOpen.contains(held.cell(r, 1).toString()))
+            continue;
+        const QVariant id = held.cell(r, 0);
+        // A received held bill took no stock on the master; only its serials come back.
+        db.exec(QStringLiteral("UPDATE produk_imei SET status = 'available', sold_at = NULL, id_penjualan = NULL "
+                               "WHERE id_penjualan = ? AND status = 'sold'"),
+            { id });
+        db.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
+        db.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });
+        db.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ? AND status = 'pending'"), { id });
+        ++closed;
+    }
+    return closed;
+}
+
+} // namespace
+
 LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequest &request)
 {
     const QByteArray contentType = header(request, QStringLiteral("Content-Type")).toLower();
@@ -522,8 +851,13 @@ LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequ
 
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return error(500, kPushFailed);
+    if (parseError.error != QJsonParseError::NoError)
+        return error(400,
+            QStringLiteral("Data sinkronisasi bukan JSON yang valid (%1 pada posisi %2).")
+                .arg(parseError.errorString())
+                .arg(parseError.offset));
+    if (!doc.isObject())
+        return error(400, QStringLiteral("Data sinkronisasi harus berupa objek JSON."));
     const QJsonObject root = doc.object();
     const QJsonValue list = root.value(QStringLiteral("transactions"));
     if (!list.isUndefined() && !list.isNull() && !list.isArray())
@@ -531,43 +865,63 @@ LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequ
     const QJsonArray entries = list.toArray();
     if (entries.size() > lan::kMaxEntries)
         return error(413, tooLarge);
+    const QJsonValue openBills = root.value(QStringLiteral("open_bills"));
+    if (!openBills.isUndefined() && !openBills.isNull() && !openBills.isArray())
+        return error(400, QStringLiteral("Daftar bill terbuka tidak valid."));
     const QString code = lan::cleanClientKup(root.value(QStringLiteral("client_kup")));
 
     try {
         Database &db = DBHelper::database();
         SqliteTransaksiRepository sales(localDatabaseSource());
         lan::RowChecker checker(db);
+        std::vector<Entry> read;
+        read.reserve(size_t(entries.size()));
+        for (const QJsonValue &value : entries) {
+            if (value.isObject())
+                read.push_back(readEntry(checker, value.toObject(), code));
+        }
+        checkProductsKnown(db, read);
         int stored = 0;
+        int closed = 0;
         {
             // All of one push or none of it: a retry after a failure starts clean.
             Transaction unit(db);
-            for (const QJsonValue &value : entries) {
-                if (!value.isObject())
-                    continue;
-                Entry entry = readEntry(checker, value.toObject(), code);
+            for (Entry &entry : read) {
                 if (alreadyStored(db, entry.sale.header))
                     continue;
                 if (entry.completed) {
-                    // Stock leaves the master's shelves as it does for the till's own sales.
-                    sales.simpanPenjualanLengkap(entry.sale);
+                    // Stock leaves the master's shelves as it does for the till's own sales,
+                    // on the day of the sale.
+                    const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
+                    const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
+                    if (!tanggal.isNull() && !tanggal.toString().isEmpty()) {
+                        db.exec(QStringLiteral("UPDATE inventory SET timestamp = ? WHERE id_transaksi = ? "
+                                               "AND no_faktur = ? AND referensi = 'Penjualan' AND jenis = 'OUT'"),
+                            { tanggal.toString(), saved.id, saved.noFaktur });
+                    }
                 } else {
                     const qint64 id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
                     sales.simpanSplitPayment(id, entry.sale.splitPayments);
                 }
                 ++stored;
             }
+            if (openBills.isArray())
+                closed = closeReleasedBills(db, code, openBills.toArray());
             unit.commit();
         }
         checker.logDropped(QStringLiteral("transaksi dari ") + code);
-        qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima)")
+        qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima, %4 bill ditutup)")
                                  .arg(stored)
                                  .arg(code)
-                                 .arg(entries.size());
+                                 .arg(entries.size())
+                                 .arg(closed);
         return json(200,
             lan::statusBody(QStringLiteral("success"),
                 QString::number(entries.size()) + QStringLiteral(" transaksi berhasil disinkronisasi")));
     } catch (const TooLarge &) {
         return error(413, tooLarge);
+    } catch (const BadPush &bad) {
+        return error(400, bad.message);
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + code + QStringLiteral(" gagal: ")
                 + errorText(e);

@@ -3,6 +3,8 @@
 #include "database/database_source.h"
 
 #include <QHash>
+#include <QHostAddress>
+#include <QPair>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QHostAddress;
 class QHttpServerRequest;
 class QTcpSocket;
 
@@ -37,6 +38,12 @@ public:
     std::optional<QString> getLocalIpAddress() const;
     // Wrong tokens since the last PIN of this run.
     int wrongTokenCount() const { return m_wrongTokens; }
+    // True once so many wrong tokens came that the administrator is asked
+    // whether to make a new PIN; paired tills keep working until then.
+    bool renewalSuggested() const { return m_renewalSuggested; }
+    // A new session PIN on the running server (the administrator's answer);
+    // every client must pair again. Nothing while stopped.
+    void renewPin();
 
     // The port of the next start (tests use a free one; default 8080).
     void setPort(quint16 port) { m_port = port; }
@@ -47,24 +54,57 @@ public:
     // Tests: the base of the growing delay of throttled answers.
     void setThrottleStepMsForTests(int ms) { m_throttleStepMs = ms; }
 
+    // What the server lets its peers hold: time, connections, memory.
+    struct Limits {
+        int headTimeoutMs = 10 * 1000; // the request's head must be in by then
+        int idleTimeoutMs = 30 * 1000; // longest silence while a body comes
+        int requestTimeoutMs = 120 * 1000; // the whole request, body included
+        int maxConnections = 128;
+        int maxPerAddress = 16;
+        // Announced bodies of all requests being received, together.
+        qint64 maxHeldBytes = 2 * qint64(32) * 1024 * 1024;
+        // Descriptors left to the till's own files and printers.
+        int reservedDescriptors = 256;
+    };
+    void setLimitsForTests(const Limits &limits) { m_limits = limits; }
+    const Limits &limits() const { return m_limits; }
+    // Open connections the server takes now: the limit, lowered so that the
+    // process keeps a share of its descriptors.
+    int connectionCap() const;
+    int openConnections() const;
+
     // Wrong tokens from one address within this window make it wait.
     static constexpr int kThrottleAfter = 5;
     static constexpr qint64 kThrottleWindowMs = 60 * 1000;
-    // Wrong tokens in one run after which a new PIN is made.
-    static constexpr int kNewPinAfter = 50;
+    // Wrong tokens in one run after which the administrator is asked.
+    static constexpr int kAskRenewalAfter = 50;
 
-    // The reply to one request; `delayMs` > 0 sends it later and closes.
+    // The reply to one request; `delayMs` > 0 sends it later.
     struct Reply {
         int status = 200;
         QByteArray contentType;
         QByteArray body;
         int delayMs = 0;
     };
+    // A request's head as it arrived, before any byte of its body is read.
+    struct Head {
+        QByteArray method;
+        QByteArray path;
+        QList<QPair<QByteArray, QByteArray>> headers; // names in lower case
+        QHostAddress peer;
+        QByteArray header(const QByteArray &lowerName) const;
+    };
+    // The answer to a head that the server does not take further (route,
+    // token, size, chunked, busy); none when its body may be read.
+    std::optional<Reply> screen(const Head &head);
+    // The answer to a request whose head passed screen().
     Reply handle(const QHttpServerRequest &request);
 
 signals:
     void runningChanged(bool running);
-    // A new PIN after too many wrong tokens: clients must pair again.
+    // Many wrong tokens: the page asks the administrator about a new PIN.
+    void renewalSuggestedChanged(bool suggested);
+    // A new PIN: clients must pair again.
     void pinRenewed(const QString &pin);
 
 private:
@@ -72,17 +112,21 @@ private:
 
     Reply masterData();
     Reply transactions(const QHttpServerRequest &request);
-    // Counts a wrong token; true when the address is now made to wait.
+    // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);
     // Milliseconds the address waits before its answer; 0 when it is not throttled.
     int throttleDelay(const QString &address);
 
+    friend class LanConnection;
     class Server;
     std::unique_ptr<Server> m_server;
     QString m_pin;
     quint16 m_port = 8080;
     int m_wrongTokens = 0;
+    bool m_renewalSuggested = false;
     int m_throttleStepMs = 1000;
+    Limits m_limits;
+    qint64 m_heldBytes = 0;
     QHash<QString, QList<qint64>> m_failures; // address → times of wrong tokens
     std::function<std::optional<QString>()> m_addressProvider;
 };

@@ -16,9 +16,15 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
+
+// The held bills named to the master by the last push.
+const QString kAnnouncedOpenBillsKey = QStringLiteral("lan_sync_open_bills");
 
 // The master's `message` when its body is a JSON object that has one.
 QString messageOf(const QByteArray &body, const QString &fallback)
@@ -196,8 +202,24 @@ int SyncClientService::pushTransactions()
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
     const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
-    if (sales.isEmpty())
+    // Every push names the bills this device still holds, so the master
+    // drops the ones finished or cancelled here. A bill closed since the
+    // last push is news even without a sale to send.
+    QStringList openBills;
+    const RowTable held
+        = db.queryTable(QStringLiteral("SELECT no_faktur FROM penjualan WHERE status = 'pending' ORDER BY id"));
+    for (qsizetype r = 0; r < held.rowCount(); ++r)
+        openBills.append(held.cell(r, 0).toString());
+    const QStringList announced = QSettings().value(kAnnouncedOpenBillsKey).toStringList();
+    const bool released = std::any_of(
+        announced.cbegin(), announced.cend(), [&](const QString &n) { return !openBills.contains(n); });
+    if (sales.isEmpty()) {
+        if (released) {
+            sendPart(kup, {}, openBills);
+            QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
+        }
         return 0;
+    }
     const int idColumn = sales.columnIndex(QStringLiteral("id"));
     // Sent in parts of a size any master takes: a device that has not pushed
     // for months still gets its sales across, and each part that the master
@@ -223,7 +245,7 @@ int SyncClientService::pushTransactions()
             entries.append(entry);
         }
         try {
-            sendPart(kup, entries);
+            sendPart(kup, entries, openBills);
         } catch (const DbError &e) {
             if (sent == 0)
                 throw;
@@ -236,14 +258,16 @@ int SyncClientService::pushTransactions()
         });
         sent += int(ids.size());
     }
+    QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
     return sent;
 }
 
-void SyncClientService::sendPart(const QString &kup, const QJsonArray &entries)
+void SyncClientService::sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills)
 {
     QJsonObject root;
     root.insert(QStringLiteral("client_kup"), kup);
     root.insert(QStringLiteral("transactions"), entries);
+    root.insert(QStringLiteral("open_bills"), QJsonArray::fromStringList(openBills));
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);

@@ -48,7 +48,7 @@ private:
     QUrl url(const QString &path) const;
     Answer send(const QString &path, const QByteArray *postBody, int timeoutMs, qsizetype maxReply);
     // One push request; throws unless the master answers success.
-    void sendPart(const QString &kup, const QJsonArray &entries);
+    void sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills);
 
     QString m_address;
     QString m_token;

@@ -192,6 +192,7 @@ void TstBranchScreens::monitoringOverThreeCopies()
 
     // A period outside the sales leaves every branch at 0, the totals too.
     page->applyPeriod(QDate(2024, 12, 15), QDate(2025, 1, 10));
+    QVERIFY(zt::ui::waitUntil([&] { return !page->isLoading(); }));
     QCOMPARE(zt::ui::need<QPushButton>(page, "pantauPeriodChip")->text(), QStringLiteral("15 Dec - 10 Jan 2025"));
     QCOMPARE(zt::ui::need<ElidedLabel>(page, "pantauOmzet")->fullText(), QStringLiteral("Rp 0,00"));
     QCOMPARE(texts(page, QStringLiteral("pantauCardStrip")).first(), QStringLiteral("Omzet: Rp 0  •  0 Transaksi"));
@@ -526,6 +527,7 @@ void TstBranchScreens::detailImportAndFigures()
             { QStringLiteral("cloud_branch_id"), QStringLiteral("B-1") } });
     const QString first = addCopy(a, 3, 1000.25, home().path());
     auto *page = pushPage<DetailCabangPage>(s, new DetailCabangPage(*repo().getCabangById(a)));
+    QVERIFY(zt::ui::waitUntil([&] { return !page->isLoadingFigures(); }));
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangTransaksiValue")->text(), QStringLiteral("3"));
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangOmzetValue")->text(), QStringLiteral("Rp 3.000,75"));
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangProdukValue")->text(), QStringLiteral("2"));
@@ -545,6 +547,7 @@ void TstBranchScreens::detailImportAndFigures()
     const QString second = page->cabangData().value(QStringLiteral("db_filepath")).toString();
     QVERIFY(BranchDbHelper::isCopyFileName(second));
     QCOMPARE(repo().getCabangById(a)->value(QStringLiteral("db_filepath")).toString(), second);
+    QVERIFY(zt::ui::waitUntil([&] { return !page->isLoadingFigures(); }));
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangTransaksiValue")->text(), QStringLiteral("5"));
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangProdukValue")->text(), QStringLiteral("7"));
     // Both copies stay; the chosen file too.

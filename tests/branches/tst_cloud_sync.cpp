@@ -426,9 +426,35 @@ void TstCloudSync::refusedDownloads_data()
     QTest::newRow("header then garbage") << header15 + QByteArray(4096, '\x7f') << notDb;
     QByteArray gz = bt::gzip(db);
     QTest::newRow("truncated gzip") << gz.left(gz.size() - 12) << notDb;
-    // 256 MB of zeros in a few hundred kilobytes; the cap here is 64 MB.
-    QByteArray bomb = bt::gzip(QByteArray(256 * 1024 * 1024, '\0'));
-    QTest::newRow("gzip bomb") << bomb << "Exception: Ukuran snapshot cabang melebihi batas (64 MB)";
+    // 256 MB of zeros in a few hundred kilobytes: no database header, so
+    // refused after its first bytes, before anything is written.
+    QTest::newRow("gzip bomb") << bt::gzip(QByteArray(256 * 1024 * 1024, '\0')) << notDb;
+    // The same behind a real database: inflated no further than the size its
+    // header states (the cap here is 64 MB).
+    QTest::newRow("gzip bomb behind a database")
+        << bt::gzip(db + QByteArray(256 * 1024 * 1024, '\0'))
+        << "Exception: Isi snapshot cabang lebih besar dari ukuran database di dalamnya; snapshot ditolak.";
+    // A view where the sales table belongs.
+    QByteArray withView;
+    {
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("view_copy.db"));
+        QFile::remove(path);
+        {
+            std::unique_ptr<SqliteDatabase> v = SqliteDatabase::open(path);
+            v->exec(QStringLiteral("CREATE TABLE produk (id INTEGER PRIMARY KEY)"));
+            v->exec(QStringLiteral("CREATE VIEW penjualan AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL "
+                                   "SELECT x + 1 FROM r) SELECT x AS id FROM r"));
+        }
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        withView = f.readAll();
+        f.close();
+        QFile::remove(path);
+    }
+    QTest::newRow("view for penjualan") << bt::gzip(withView)
+                                        << "Exception: File database cabang ditolak: berisi view, trigger atau tabel "
+                                           "virtual (view penjualan). Hanya salinan database Zorvo dengan tabel biasa "
+                                           "yang diterima.";
 }
 
 void TstCloudSync::refusedDownloads()

@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(ui::need<QPushButton>(page, "serverToggleButton")->text(), QStringLiteral("Nyalakan Server Master"));
     }
 
-    void tooManyWrongPinsRenewThePairing()
+    void tooManyWrongPinsAskTheAdministrator()
     {
         Desk desk(home().path());
         auto *page = desk.show(new MultiZorvoMenuPage);
@@ -228,16 +228,39 @@ private slots:
         server.setPort(0);
         ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
         const QString old = server.sessionPin();
-        for (int a = 0; a < LocalServerService::kNewPinAfter; ++a) {
+        QVERIFY(!ui::need<QWidget>(page, "pinRenewalBox")->isVisible());
+        for (int a = 0; a < LocalServerService::kAskRenewalAfter; ++a) {
             const QHostAddress from(QStringLiteral("127.0.0.%1").arg(100 + a / 5));
             lan_test::rawRequest(
                 server.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", "ZZZZZZ" } }, {}, from);
         }
         ui::settle();
+        // Asked, not renewed: the pairing stays as it was.
+        QCOMPARE(server.sessionPin(), old);
+        QVERIFY(ui::need<QWidget>(page, "pinRenewalBox")->isVisible());
+        QCOMPARE(ui::need<QLabel>(page, "pairingQr")->toolTip(), QStringLiteral("192.168.1.10|") + old);
+        zt::saveScreenshot(page, QStringLiteral("lan_master_pin_renewal_asked"));
+
+        // The administrator renews: a new PIN in the QR code, the question gone.
+        ui::tap(ui::need<QPushButton>(page, "renewPinButton"));
+        ui::settle();
         QVERIFY(server.sessionPin() != old);
-        QVERIFY(ui::need<QLabel>(page, "pinRenewedWarning")->isVisible());
+        QVERIFY(!ui::need<QWidget>(page, "pinRenewalBox")->isVisible());
         QCOMPARE(ui::need<QLabel>(page, "pairingQr")->toolTip(), QStringLiteral("192.168.1.10|") + server.sessionPin());
-        zt::saveScreenshot(page, QStringLiteral("lan_master_pin_renewed"));
+    }
+
+    void theServerEngineNeedsNoLanSync()
+    {
+        Desk desk(home().path());
+        // The server engine chosen, before its registry is built.
+        desk.registry.reset();
+        QSettings().setValue(QStringLiteral("desktop_db_engine"), QStringLiteral("mysql"));
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        QVERIFY(ui::need<QLabel>(page, "sharedDatabaseNotice")->isVisible());
+        QCOMPARE(ui::need<QLabel>(page, "sharedDatabaseNotice")->text(), lan::kSharedDatabaseText);
+        QVERIFY(!ui::need<QPushButton>(page, "serverToggleButton")->isEnabled());
+        QVERIFY(!LocalServerService::instance().isRunning());
+        zt::saveScreenshot(page, QStringLiteral("lan_master_shared_database"));
     }
 
     void saveSettingsChecksTheCode_data()

@@ -72,8 +72,10 @@ private slots:
         QTest::newRow("capitals and charset")
             << QByteArray("POST") << tx << kOkPin << QByteArray("Application/JSON; charset=utf-8") << QByteArray("{}")
             << 200 << QStringLiteral("{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\"}");
-        QTest::newRow("not json") << QByteArray("POST") << tx << kOkPin << json << QByteArray("{oops") << 500 << failed;
-        QTest::newRow("array body") << QByteArray("POST") << tx << kOkPin << json << QByteArray("[]") << 500 << failed;
+        QTest::newRow("not json") << QByteArray("POST") << tx << kOkPin << json << QByteArray("{oops") << 400
+                                  << QStringLiteral("Data sinkronisasi bukan JSON yang valid");
+        QTest::newRow("array body") << QByteArray("POST") << tx << kOkPin << json << QByteArray("[]") << 400
+                                    << QStringLiteral("Data sinkronisasi harus berupa objek JSON.");
         QTest::newRow("transactions not an array")
             << QByteArray("POST") << tx << kOkPin << json << QByteArray("{\"transactions\":{}}") << 500 << failed;
         QTest::newRow("header not an object")
@@ -265,7 +267,8 @@ private slots:
             = "POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: " + shops.pin().toUtf8()
             + "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n";
         answer = lan_test::rawBytes(shops.port(), chunked);
-        QCOMPARE(answer.status, 413);
+        QCOMPARE(answer.status, 411);
+        QVERIFY(answer.body.contains("tidak didukung"));
 
         // The master still serves the next request.
         QCOMPARE(lan_test::push(shops.port(), shops.pin(), "{}").status, 200);
@@ -297,10 +300,11 @@ private slots:
         QCOMPARE(other.status, 200);
     }
 
-    void fiftyWrongTokensMakeANewPin()
+    void fiftyWrongTokensAskForANewPin()
     {
         Shops shops(home().path());
         const QString old = shops.pin();
+        QSignalSpy asked(&LocalServerService::instance(), &LocalServerService::renewalSuggestedChanged);
         QSignalSpy renewed(&LocalServerService::instance(), &LocalServerService::pinRenewed);
         // Five wrong tokens from each of ten addresses: none is throttled.
         for (int a = 1; a <= 10; ++a) {
@@ -311,18 +315,14 @@ private slots:
                              .status,
                     403);
         }
-        QCOMPARE(renewed.count(), 1);
-        const QString fresh = shops.pin();
-        QVERIFY(fresh != old);
-        QCOMPARE(renewed.at(0).at(0).toString(), fresh);
-        QCOMPARE(LocalServerService::instance().wrongTokenCount(), 0);
+        // The administrator is asked; the PIN and the paired tills stay.
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(renewed.count(), 0);
+        QCOMPARE(shops.pin(), old);
+        QCOMPARE(LocalServerService::instance().wrongTokenCount(), LocalServerService::kAskRenewalAfter);
         const QHostAddress from(QStringLiteral("127.0.0.40"));
         QCOMPARE(lan_test::rawRequest(
                      shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", old.toUtf8() } }, {}, from)
-                     .status,
-            403);
-        QCOMPARE(lan_test::rawRequest(
-                     shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", fresh.toUtf8() } }, {}, from)
                      .status,
             200);
     }

@@ -118,21 +118,29 @@ void DetailCabangPage::loadDashboardData()
 {
     if (!BranchCopies::hasCopy(m_cabang))
         return;
-    try {
-        BranchDbHelper::initDb(str(m_cabang, "db_filepath"));
-        const BranchCopies::Sales s = BranchCopies::completedSales(m_period);
-        const qsizetype produk = BranchDbHelper::getProduk().size();
-        const qsizetype konsumen = BranchDbHelper::getKonsumen().size();
-        BranchDbHelper::closeDb();
-        m_figures = { { QStringLiteral("total_transaksi"), s.trx }, { QStringLiteral("total_omzet"), s.omzet },
-            { QStringLiteral("jumlah_produk"), qint64(produk) },
-            { QStringLiteral("jumlah_pelanggan"), qint64(konsumen) } };
-    } catch (const std::exception &e) {
-        // The figures keep their values; the copy is not left open.
-        BranchDbHelper::closeDb();
-        qDebug().noquote() << QStringLiteral("Gagal meload data cabang: ") + errorText(e);
-    }
-    rebuild();
+    // Read on a worker with a time limit through a connection of its own: a
+    // bad copy gives a message, and the shared copy of the reports stays open.
+    const int generation = ++m_figuresGeneration;
+    m_loadingFigures = true;
+    BranchCopies::readFiguresAsync(this, { str(m_cabang, "db_filepath") }, m_period, true,
+        ScreenGuard::slot(this, [this, generation](const QList<BranchCopies::Figures> &all) {
+            if (generation != m_figuresGeneration)
+                return;
+            m_loadingFigures = false;
+            const BranchCopies::Figures f = all.value(0);
+            if (!f.ok) {
+                // The figures keep their values.
+                qDebug().noquote() << QStringLiteral("Gagal meload data cabang: ") + f.error;
+                AwesomeHelper::error(this, QStringLiteral("Gagal meload data cabang: ") + f.error);
+                emit figuresLoaded();
+                return;
+            }
+            m_figures = { { QStringLiteral("total_transaksi"), f.sales.trx },
+                { QStringLiteral("total_omzet"), f.sales.omzet }, { QStringLiteral("jumlah_produk"), f.produk },
+                { QStringLiteral("jumlah_pelanggan"), f.konsumen } };
+            rebuild();
+            emit figuresLoaded();
+        }));
 }
 
 void DetailCabangPage::rebuild()

@@ -26,6 +26,8 @@ public:
     const QVariantMap &figures() const { return m_figures; }
     BranchCopies::Period period() const { return m_period; }
     bool isBusy() const { return m_busy; }
+    // True while the copy's figures are being read.
+    bool isLoadingFigures() const { return m_loadingFigures; }
 
     void loadDashboardData();
     void importFromLocal();
@@ -37,6 +39,10 @@ public:
     QDialog *showImportOptions();
     void openReports();
 
+signals:
+    // The copy's figures were read (or failed to be).
+    void figuresLoaded();
+
 private:
     void setBusy(bool on);
     void rebuild();
@@ -47,6 +53,8 @@ private:
     BranchCopies::Period m_period;
     QVariantMap m_figures;
     bool m_busy = false;
+    bool m_loadingFigures = false;
+    int m_figuresGeneration = 0;
     QStackedWidget *m_stack = nullptr;
     QVBoxLayout *m_content = nullptr;
 };

@@ -181,7 +181,9 @@ void PantauCabangPage::loadCabangList()
     try {
         m_branches = cabangRepo()->getAllCabang();
         refreshCloudStatuses();
+        // The spinner stays until the copies are read.
         calculateDashboard();
+        return;
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal memuat daftar cabang: ") + errorText(e));
     }
@@ -204,30 +206,51 @@ void PantauCabangPage::refreshCloudStatuses()
 
 void PantauCabangPage::calculateDashboard()
 {
-    double omzet = 0;
-    qint64 trx = 0;
-    QHash<qint64, BranchCopies::Sales> figures;
+    // The copies are read on a worker with a time limit: a copy that cannot
+    // be read gives a message instead of holding the window.
+    QStringList names;
+    QList<Row> rows;
     for (const Row &row : std::as_const(m_branches)) {
         if (!BranchCopies::hasCopy(row))
             continue;
-        try {
-            BranchDbHelper::initDb(str(row, "db_filepath"));
-            const BranchCopies::Sales s = BranchCopies::completedSales(m_period);
-            omzet += s.omzet;
-            trx += s.trx;
-            bool ok = false;
-            const qint64 id = row.value(QStringLiteral("id")).toLongLong(&ok);
-            if (ok)
-                figures.insert(id, s);
-        } catch (const std::exception &e) {
-            qDebug().noquote() << QStringLiteral("Error calc branch ") + str(row, "nama_cabang") + QStringLiteral(": ")
-                    + errorText(e);
-        }
+        names.append(str(row, "db_filepath"));
+        rows.append(row);
     }
-    BranchDbHelper::closeDb();
-    m_omzet = omzet;
-    m_trx = trx;
-    m_figures = figures;
+    const int generation = ++m_figuresGeneration;
+    m_calculating = true;
+    BranchCopies::readFiguresAsync(this, names, m_period, false,
+        ScreenGuard::slot(this, [this, rows, generation](const QList<BranchCopies::Figures> &all) {
+            if (generation != m_figuresGeneration)
+                return;
+            double omzet = 0;
+            qint64 trx = 0;
+            QHash<qint64, BranchCopies::Sales> figures;
+            QStringList failed;
+            for (qsizetype i = 0; i < all.size() && i < rows.size(); ++i) {
+                const BranchCopies::Figures &f = all.at(i);
+                if (!f.ok) {
+                    qDebug().noquote() << QStringLiteral("Error calc branch ") + str(rows.at(i), "nama_cabang")
+                            + QStringLiteral(": ") + f.error;
+                    failed.append(str(rows.at(i), "nama_cabang") + QStringLiteral(" (") + f.error + u')');
+                    continue;
+                }
+                omzet += f.sales.omzet;
+                trx += f.sales.trx;
+                bool ok = false;
+                const qint64 id = rows.at(i).value(QStringLiteral("id")).toLongLong(&ok);
+                if (ok)
+                    figures.insert(id, f.sales);
+            }
+            m_omzet = omzet;
+            m_trx = trx;
+            m_figures = figures;
+            m_calculating = false;
+            setLoading(false);
+            if (!failed.isEmpty())
+                AwesomeHelper::error(this,
+                    QStringLiteral("Data cabang tidak dapat dibaca: ") + failed.join(QStringLiteral("; ")));
+            emit figuresLoaded();
+        }));
 }
 
 void PantauCabangPage::applyPeriod(const QDate &first, const QDate &last)
@@ -235,7 +258,6 @@ void PantauCabangPage::applyPeriod(const QDate &first, const QDate &last)
     m_period = { QDateTime(first, QTime(0, 0, 0)), QDateTime(last, QTime(23, 59, 59)) };
     setLoading(true);
     calculateDashboard();
-    setLoading(false);
 }
 
 QDialog *PantauCabangPage::selectDateRange()

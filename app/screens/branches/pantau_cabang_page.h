@@ -28,6 +28,8 @@ public:
     BranchCopies::Period period() const { return m_period; }
     bool isPulling() const { return m_pulling; }
     bool isLoading() const { return m_loading; }
+    // True while the branch copies' figures are being read.
+    bool isCalculating() const { return m_calculating; }
 
     void loadCabangList();
     void refreshCloudStatuses();
@@ -45,6 +47,10 @@ public:
     // The help dialog's text.
     static QString infoText();
 
+signals:
+    // The figures of the copies were read (or failed to be).
+    void figuresLoaded();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -61,6 +67,8 @@ private:
 
     bool m_loading = true;
     bool m_pulling = false;
+    bool m_calculating = false;
+    int m_figuresGeneration = 0;
     Rows m_branches;
     BranchCopies::Period m_period;
     double m_omzet = 0;

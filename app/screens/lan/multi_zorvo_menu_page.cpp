@@ -1,5 +1,6 @@
 #include "multi_zorvo_menu_page.h"
 
+#include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan/pairing_qr.h"
 #include "multi_zorvo_disclaimer_dialog.h"
@@ -73,7 +74,14 @@ MultiZorvoMenuPage::MultiZorvoMenuPage(QWidget *parent, bool withDisclaimer)
     ScreenGuard::run(
         this, [this] { loadSettings(); }, QStringLiteral("Gagal memuat pengaturan: "));
     LocalServerService &server = LocalServerService::instance();
-    connect(&server, &LocalServerService::pinRenewed, this, ScreenGuard::slot(this, [this] { onPinRenewed(); }));
+    connect(&server, &LocalServerService::pinRenewed, this, ScreenGuard::slot(this, [this] { refresh(); }));
+    connect(&server, &LocalServerService::renewalSuggestedChanged, this,
+        ScreenGuard::slot(this, [this](bool asked) {
+            refresh();
+            if (asked)
+                AwesomeHelper::warning(this, QStringLiteral("Banyak PIN salah dari jaringan. Periksa lalu putuskan "
+                                                            "apakah PIN sesi perlu diganti."));
+        }));
     connect(&server, &LocalServerService::runningChanged, this, ScreenGuard::slot(this, [this](bool running) {
         if (!running)
             m_localAddress.reset();
@@ -173,14 +181,31 @@ void MultiZorvoMenuPage::build()
     box->addWidget(m_ipLine);
     box->addWidget(m_pinLine);
     masterCard->addWidget(m_pairingBox);
-    m_pinWarning = new QLabel(QStringLiteral("⚠️ Terlalu banyak PIN salah dari jaringan: PIN sesi diganti. Scan "
-                                             "ulang QR Code ini di setiap perangkat Client."),
-        m_masterSection);
-    m_pinWarning->setObjectName(QStringLiteral("pinRenewedWarning"));
-    m_pinWarning->setWordWrap(true);
-    m_pinWarning->setStyleSheet(QStringLiteral("color:#e65100;font-weight:bold;"));
-    m_pinWarning->hide();
-    masterCard->addWidget(m_pinWarning);
+    // Many wrong PINs: the administrator decides whether to renew; the
+    // paired tills keep working meanwhile.
+    m_renewalBox = new QFrame(m_masterSection);
+    m_renewalBox->setObjectName(QStringLiteral("pinRenewalBox"));
+    m_renewalBox->setStyleSheet(
+        QStringLiteral("QFrame#pinRenewalBox{background:#fff3e0;border:1px solid #ffcc80;border-radius:8px;}"));
+    auto *renewal = new QVBoxLayout(m_renewalBox);
+    auto *renewalText = new QLabel(QStringLiteral("⚠️ Banyak PIN salah dari jaringan. Ganti PIN sesi bila ada perangkat "
+                                                  "asing yang mencoba masuk; setelah diganti, setiap perangkat Client "
+                                                  "harus scan ulang QR Code."),
+        m_renewalBox);
+    renewalText->setObjectName(QStringLiteral("pinRenewalText"));
+    renewalText->setWordWrap(true);
+    renewalText->setStyleSheet(QStringLiteral("color:#e65100;font-weight:bold;"));
+    renewal->addWidget(renewalText);
+    m_renewPin = settings_ui::filledButton(
+        QStringLiteral("renewPinButton"), QStringLiteral("Ganti PIN Sesi"), QColor(0xE6, 0x51, 0x00), m_renewalBox);
+    renewal->addWidget(m_renewPin);
+    m_renewalBox->hide();
+    masterCard->addWidget(m_renewalBox);
+    m_sharedNotice = new QLabel(lan::kSharedDatabaseText, m_masterSection);
+    m_sharedNotice->setObjectName(QStringLiteral("sharedDatabaseNotice"));
+    m_sharedNotice->setWordWrap(true);
+    m_sharedNotice->setStyleSheet(QStringLiteral("color:#1565c0;font-weight:bold;"));
+    masterCard->addWidget(m_sharedNotice);
     m_toggle = settings_ui::filledButton(QStringLiteral("serverToggleButton"), QString(), kGreen, m_masterSection);
     masterCard->addWidget(m_toggle);
     column->addWidget(m_masterSection);
@@ -224,6 +249,10 @@ void MultiZorvoMenuPage::build()
     }));
     connect(save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { saveSettings(); }));
     connect(m_toggle, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { toggleServer(); }));
+    connect(m_renewPin, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
+        LocalServerService::instance().renewPin();
+        AwesomeHelper::success(this, QStringLiteral("PIN sesi diganti. Scan ulang QR Code di setiap perangkat Client."));
+    }));
     connect(openClient, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
         if (AppNavigator *nav = AppNavigator::of(this))
             nav->push(ScreenCatalog::create(QStringLiteral("MultiZorvoSyncClientPage")));
@@ -288,6 +317,10 @@ void MultiZorvoMenuPage::toggleServer()
 {
     LocalServerService &server = LocalServerService::instance();
     if (!server.isRunning()) {
+        if (lan::sharesOneDatabase()) {
+            AwesomeHelper::info(this, lan::kSharedDatabaseText);
+            return;
+        }
         const std::optional<QString> ip = server.getLocalIpAddress();
         if (!ip) {
             AwesomeHelper::error(this, QStringLiteral("Gagal mendapatkan IP Lokal. Pastikan WiFi terhubung."));
@@ -300,23 +333,14 @@ void MultiZorvoMenuPage::toggleServer()
             return;
         }
         m_localAddress = ip;
-        m_pinWarning->hide();
         refresh();
         AwesomeHelper::success(this, QStringLiteral("Server Master berjalan di IP: ") + *ip);
         return;
     }
     server.stopServer();
     m_localAddress.reset();
-    m_pinWarning->hide();
     refresh();
     AwesomeHelper::info(this, QStringLiteral("Server Sync Master dimatikan"));
-}
-
-void MultiZorvoMenuPage::onPinRenewed()
-{
-    m_pinWarning->show();
-    refresh();
-    AwesomeHelper::warning(this, QStringLiteral("Terlalu banyak PIN salah: PIN sesi diganti. Scan ulang QR Code."));
 }
 
 void MultiZorvoMenuPage::refresh()
@@ -327,6 +351,10 @@ void MultiZorvoMenuPage::refresh()
 
     const bool active = m_localAddress.has_value();
     LocalServerService &server = LocalServerService::instance();
+    const bool shared = lan::sharesOneDatabase();
+    m_sharedNotice->setVisible(shared);
+    m_toggle->setEnabled(!shared || server.isRunning());
+    m_renewalBox->setVisible(active && server.renewalSuggested());
     m_serverIcon->setPixmap(Icons::pixmap(QStringLiteral("lan"), active ? kGreen : QColor(0x9E, 0x9E, 0x9E), 72));
     m_serverStatus->setText(active
             ? QStringLiteral("Server Sync Aktif\nBuka Scanner di Client dan scan QR Code ini.")
@@ -350,6 +378,7 @@ void MultiZorvoMenuPage::refresh()
     m_toggle->setText(active ? QStringLiteral("Matikan Server") : QStringLiteral("Nyalakan Server Master"));
     m_toggle->setIcon(Icons::icon(active ? QStringLiteral("stop") : QStringLiteral("play_arrow"), Qt::white));
     m_toggle->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
-                                           "padding:10px;font-weight:bold;}")
+                                           "padding:10px;font-weight:bold;}"
+                                           "QPushButton:disabled{background:#bdbdbd;color:#f5f5f5;}")
                                 .arg((active ? kRed : kGreen).name()));
 }

@@ -28,7 +28,6 @@ private:
     void loadSettings();
     void saveSettings();
     void toggleServer();
-    void onPinRenewed();
     void refresh();
 
     bool m_allowed = false;
@@ -48,6 +47,8 @@ private:
     QWidget *m_pairingBox = nullptr;
     QLabel *m_ipLine = nullptr;
     QLabel *m_pinLine = nullptr;
-    QLabel *m_pinWarning = nullptr;
+    QWidget *m_renewalBox = nullptr;
+    QPushButton *m_renewPin = nullptr;
+    QLabel *m_sharedNotice = nullptr;
     QPushButton *m_toggle = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "multi_zorvo_sync_client_page.h"
 
 #include "database/db_error.h"
+#include "lan/lan_protocol.h"
 #include "lan/sync_client_service.h"
 #include "screens/settings/settings_ui.h"
 #include "services/auth_service.h"
@@ -69,6 +70,14 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(12);
 
+    // With the server engine there is nothing to carry between PCs.
+    const bool shared = lan::sharesOneDatabase();
+    if (shared) {
+        auto *notice = small(lan::kSharedDatabaseText, QStringLiteral("#1565c0"), content);
+        notice->setObjectName(QStringLiteral("sharedDatabaseNotice"));
+        column->addWidget(notice);
+    }
+
     QVBoxLayout *connection = settings_ui::card(
         QStringLiteral("masterConnectionCard"), QStringLiteral("Koneksi ke Master"), column, content);
     connection->addWidget(
@@ -134,6 +143,8 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     actions->addWidget(push);
     actions->addWidget(small(QStringLiteral("Mengirim semua penjualan lokal yang belum disinkronisasi ke Master."),
         QStringLiteral("#757575"), content));
+    pull->setEnabled(!shared);
+    push->setEnabled(!shared);
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);

@@ -1,0 +1,172 @@
+#include "formats/iso_date.h"
+#include "lan/local_server_service.h"
+#include "lan/sync_client_service.h"
+#include "lan_fixture.h"
+#include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "settings/device_settings_service.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QTest>
+
+using lan_test::HttpAnswer;
+using lan_test::Shops;
+
+namespace {
+
+QByteArray entry(const QByteArray &faktur, const QByteArray &status, const QByteArray &details,
+    const QByteArray &tanggal = "2026-12-15T10:00:00.000")
+{
+    return "{\"header\":{\"no_faktur\":\"" + faktur + "\",\"tanggal\":\"" + tanggal
+        + "\",\"total\":10000,\"bayar\":10000,\"status\":\"" + status + "\"},\"details\":" + details + "}";
+}
+
+QByteArray line(qint64 product, double qty)
+{
+    return "{\"id_produk\":" + QByteArray::number(product) + ",\"nama_produk\":\"P\",\"harga\":5000,\"jumlah\":"
+        + QByteArray::number(qty) + ",\"subtotal\":" + QByteArray::number(qty * 5000) + "}";
+}
+
+QByteArray body(const QList<QByteArray> &entries)
+{
+    QByteArray joined;
+    for (const QByteArray &e : entries)
+        joined += (joined.isEmpty() ? "" : ",") + e;
+    return "{\"client_kup\":\"C-01\",\"transactions\":[" + joined + "]}";
+}
+
+// A held bill of the client for `product`, stored as the till stores one.
+qint64 holdBill(Shops &shops, const QString &noFaktur, qint64 product)
+{
+    SqliteTransaksiRepository sales(shops.clientSource(), [] { return DeviceSettingsService::instance().getKup(); });
+    SaleToSave bill;
+    bill.header = { { QStringLiteral("no_faktur"), noFaktur },
+        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime(QDate(2026, 12, 15), QTime(9, 0))) },
+        { QStringLiteral("total"), 5000.0 }, { QStringLiteral("bayar"), 0.0 }, { QStringLiteral("kembalian"), 0.0 },
+        { QStringLiteral("nama"), QStringLiteral("Meja 3") }, { QStringLiteral("is_hutang"), 0 },
+        { QStringLiteral("status"), QStringLiteral("pending") } };
+    bill.lines = { { { QStringLiteral("id_produk"), product }, { QStringLiteral("nama_produk"), QStringLiteral("P") },
+        { QStringLiteral("harga"), 5000.0 }, { QStringLiteral("jumlah"), 1.0 },
+        { QStringLiteral("subtotal"), 5000.0 } } };
+    return sales.simpanOpenBillLengkap(bill).id;
+}
+
+} // namespace
+
+// What the master takes from a push, and what it refuses whole.
+class TstLanPushRules : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void onlyTheStatusesATillWritesAreTaken_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<int>("code");
+        QTest::newRow("completed") << QByteArray("completed") << 200;
+        QTest::newRow("pending") << QByteArray("pending") << 200;
+        QTest::newRow("cancelled") << QByteArray("cancelled") << 400;
+        QTest::newRow("capitals") << QByteArray("Completed") << 400;
+        QTest::newRow("empty") << QByteArray("") << 400;
+    }
+    void onlyTheStatusesATillWritesAreTaken()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(int, code);
+        Shops shops(home().path());
+        shops.seedMaster();
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
+            body({ entry("INV/1", "completed", "[" + line(102, 1) + "]"), entry("INV/2", status, "[]") }));
+        QCOMPARE(answer.status, code);
+        const qint64 stored = shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan"));
+        if (code == 200) {
+            QCOMPARE(stored, 2);
+        } else {
+            // Nothing of the push is kept, the good entry neither.
+            QCOMPARE(stored, 0);
+            QVERIFY2(answer.body.contains("tidak dikenal") && answer.body.contains("C-01-INV/2"),
+                answer.body.constData());
+        }
+    }
+
+    void aPushNamingAnUnknownProductIsRefusedWhole()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
+            body({ entry("INV/1", "completed", "[" + line(101, 2) + "]"),
+                entry("INV/2", "completed", "[" + line(102, 1) + "," + line(999, 1) + "]") }));
+        QCOMPARE(answer.status, 400);
+        QVERIFY2(answer.body.contains("ID 999 tidak ada di Master"), answer.body.constData());
+        Database &m = shops.master();
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 0);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM inventory")), 0);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 20.0);
+    }
+
+    void stockOutsAreDatedAtTheSale()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
+            body({ entry("INV/1", "completed", "[" + line(101, 2) + "]", "2026-12-10T09:15:00.000") }));
+        QCOMPARE(answer.status, 200);
+        Database &m = shops.master();
+        const Rows moves = m.query(QStringLiteral("SELECT jenis, qty, timestamp FROM inventory WHERE id_produk = 101"));
+        QCOMPARE(moves.size(), 1);
+        QCOMPARE(moves.first().value(QStringLiteral("jenis")).toString(), QStringLiteral("OUT"));
+        QCOMPARE(moves.first().value(QStringLiteral("qty")).toDouble(), 2.0);
+        QCOMPARE(moves.first().value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-12-10T09:15:00.000"));
+    }
+
+    void aHeldBillClosedOnTheClientLeavesNoOpenBillOnTheMaster_data()
+    {
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("finished on the client") << true;
+        QTest::newRow("cancelled on the client") << false;
+    }
+    void aHeldBillClosedOnTheClientLeavesNoOpenBillOnTheMaster()
+    {
+        QFETCH(bool, finished);
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 held = holdBill(shops, QStringLiteral("BILL/001"), 102);
+        const qint64 other = holdBill(shops, QStringLiteral("BILL/002"), 102);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 2);
+        Database &m = shops.master();
+        const QString openOnMaster = QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'pending'");
+        QCOMPARE(shops.count(m, openOnMaster), 2);
+
+        SqliteTransaksiRepository sales(shops.clientSource(), [] { return QStringLiteral("C-01"); });
+        if (finished) {
+            const qint64 id = shops.clientSale(QStringLiteral("INV/009"), 102, 1, 5000);
+            // The till replaces the held bill by the finished sale.
+            sales.batalOpenBill(held);
+            QVERIFY(id > 0);
+            QCOMPARE(client.pushTransactions(), 1);
+        } else {
+            sales.batalOpenBill(held);
+            // Nothing new to send, but the master hears of the closed bill.
+            QCOMPARE(client.pushTransactions(), 0);
+        }
+        const Rows open = m.query(QStringLiteral("SELECT no_faktur FROM penjualan WHERE status = 'pending'"));
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first().value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C-01-BILL/002"));
+        QCOMPARE(shops.count(m,
+                     QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_penjualan NOT IN "
+                                    "(SELECT id FROM penjualan)")),
+            0);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'completed'")),
+            finished ? 1 : 0);
+        QVERIFY(other > 0);
+
+        // With nothing closed since, a push with nothing unsent stays at home.
+        SyncClientService offline(QStringLiteral("127.0.0.1"), QStringLiteral("ZZZZZZ"), shops.clientSource(), 1);
+        QCOMPARE(offline.pushTransactions(), 0);
+    }
+};
+
+ZORVO_TEST(TstLanPushRules)
+#include "tst_lan_push_rules.moc"
+
