@@ -214,7 +214,8 @@ private slots:
         }
         const QRect lastRect(chips.last()->mapTo(viewport, QPoint(0, 0)), chips.last()->size());
         QVERIFY(lastRect.right() < viewport->width());
-        QVERIFY(area->horizontalScrollBar()->geometry().top() >= viewport->geometry().bottom());
+        // The bar lives in a container of the area: compare in the area's coordinates.
+        QVERIFY(area->horizontalScrollBar()->mapTo(area, QPoint(0, 0)).y() > viewport->geometry().bottom());
         zt::saveScreenshot(page, QStringLiteral("sales_many_categories"));
     }
 
