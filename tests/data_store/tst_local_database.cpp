@@ -230,7 +230,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("version");
-        QTest::newRow("newer version") << QByteArray() << 44;
+        QTest::newRow("newer version") << QByteArray() << schema::kVersion + 1;
         QByteArray noise(8192, '\0');
         QRandomGenerator gen(42);
         for (char &c : noise)

@@ -142,7 +142,8 @@ private slots:
         auto *table = zt::ui::need<QTableView>(preview, "importPreviewTable");
         QCOMPARE(table->model()->rowCount(), 50);
         QCOMPARE(table->model()->columnCount(), 5);
-        QCOMPARE(table->model()->index(0, 4).data().toString(), QString()); // the row lacks the cell
+        // The row lacks the cell: shown as the 0 it will be stored as.
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("0"));
         // Prices as they will be stored, not as the sheet wrote them.
         QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("1500"));
         QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nama Produk"));

@@ -29,8 +29,8 @@ private slots:
         QTest::newRow("letters") << QStringLiteral("lima ribu") << false << QVariant() << format;
         QTest::newRow("negative refused") << QStringLiteral("-5") << false << QVariant() << negative;
         QTest::newRow("negative Rp refused") << QStringLiteral("-Rp 1.500") << false << QVariant() << negative;
-        QTest::newRow("negative where allowed") << QStringLiteral("-Rp 1.500") << true << QVariant(-1500.0)
-                                                << QString();
+        QTest::newRow("negative where allowed")
+            << QStringLiteral("-Rp 1.500") << true << QVariant(-1500.0) << QString();
         QTest::newRow("above the cap") << QStringLiteral("9.999.999.999.999") << false << QVariant()
                                        << QStringLiteral("Nominal terlalu besar");
     }
@@ -40,8 +40,8 @@ private slots:
         QFETCH(bool, negativeAllowed);
         QFETCH(QVariant, value);
         QFETCH(QString, error);
-        const TypedNumber::Reading r = TypedNumber::rupiah(
-            text, negativeAllowed ? TypedNumber::Sign::Any : TypedNumber::Sign::NonNegative);
+        const TypedNumber::Reading r
+            = TypedNumber::rupiah(text, negativeAllowed ? TypedNumber::Sign::Any : TypedNumber::Sign::NonNegative);
         QCOMPARE(r.ok(), value.isValid());
         if (value.isValid())
             QCOMPARE(*r.value, value.toDouble());
@@ -61,7 +61,8 @@ private slots:
         QTest::newRow("all") << QStringLiteral("100") << QVariant(100.0) << QString();
         QTest::newRow("empty") << QString() << QVariant(0.0) << QString();
         QTest::newRow("above 100") << QStringLiteral("100.5") << QVariant() << QStringLiteral("Persen maksimal 100%");
-        QTest::newRow("a thousand") << QStringLiteral("1.000") << QVariant() << QStringLiteral("Persen maksimal 100%");
+        // A percent's separator is always its decimal sign: no percent has a thousands group.
+        QTest::newRow("three decimals") << QStringLiteral("1.000") << QVariant(1.0) << QString();
         QTest::newRow("negative") << QStringLiteral("-5") << QVariant() << QStringLiteral("Persen tidak boleh negatif");
         QTest::newRow("two decimal signs") << QStringLiteral("1.2,5") << QVariant() << range;
         QTest::newRow("letters") << QStringLiteral("sepuluh") << QVariant() << range;
