@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 using namespace zt_history;
+namespace ui = zt::ui;
 
 // The sale detail's reprint and shares, as a cashier uses them.
 class TstSaleReprint : public zt::TestCase {
