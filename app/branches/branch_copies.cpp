@@ -104,11 +104,12 @@ void checkPlainTables(const QString &path)
     QStringList found;
     try {
         std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
-        const Rows rows = db->query(QStringLiteral(
-            "SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger') "
-            "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%') ORDER BY name LIMIT 6"));
+        const Rows rows
+            = db->query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('view', 'trigger') "
+                                       "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL%') ORDER BY name LIMIT 6"));
         for (const Row &r : rows)
-            found.append(r.value(QStringLiteral("type")).toString() + u' ' + r.value(QStringLiteral("name")).toString().left(40));
+            found.append(r.value(QStringLiteral("type")).toString() + u' '
+                + r.value(QStringLiteral("name")).toString().left(40));
     } catch (const DbError &) {
         throw DbError(QStringLiteral("File yang dipilih bukan database SQLite yang valid."));
     }
@@ -152,8 +153,9 @@ QString importLocalFile(qint64 id, const QString &source)
     // like would reach files the user never chose.
     const QStringList parts = QDir::fromNativeSeparators(source).split(u'/');
     if (QDir::isRelativePath(source) || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral(".")))
-        throw DbError(QStringLiteral("File \"%1\" tidak dapat diimpor: alamat file harus lengkap, tanpa \".\" atau \"..\".")
-                          .arg(shown));
+        throw DbError(
+            QStringLiteral("File \"%1\" tidak dapat diimpor: alamat file harus lengkap, tanpa \".\" atau \"..\".")
+                .arg(shown));
     const QFileInfo info(source);
     if (!info.exists())
         throw DbError(QStringLiteral("File \"%1\" tidak ditemukan.").arg(shown));
@@ -174,8 +176,8 @@ QString importLocalFile(qint64 id, const QString &source)
     QFile chosen(source);
     if (!chosen.copy(target)) {
         QFile::remove(target);
-        throw DbError(QStringLiteral("File \"%1\" tidak dapat disalin ke folder Dokumen: %2")
-                          .arg(shown, chosen.errorString()));
+        throw DbError(
+            QStringLiteral("File \"%1\" tidak dapat disalin ke folder Dokumen: %2").arg(shown, chosen.errorString()));
     }
     try {
         checkDatabaseFile(target);

@@ -580,8 +580,8 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
             if (GzipCodec::looksGzip(received->peek(2))) {
                 // First inflated without writing: only a database of the size
                 // its own header states, and that fits the disk, is written.
-                const GzipCodec::Measured measured = GzipCodec::measure(
-                    *received, cap, 100, [cap](const QByteArray &head) { return BranchCopies::declaredSize(head, cap); });
+                const GzipCodec::Measured measured = GzipCodec::measure(*received, cap, 100,
+                    [cap](const QByteArray &head) { return BranchCopies::declaredSize(head, cap); });
                 if (measured.result == GzipCodec::InflateResult::TooLarge) {
                     received->close();
                     received->remove();
@@ -602,10 +602,10 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
                 if (free >= 0 && measured.size + kFreeSpaceReserve > free) {
                     received->close();
                     received->remove();
-                    done(SyncResult::refused(
-                        QStringLiteral("Ruang penyimpanan tidak cukup untuk salinan cabang (perlu %1 MB, tersedia %2 MB).")
-                            .arg((measured.size + kFreeSpaceReserve) / (1024 * 1024))
-                            .arg(free / (1024 * 1024))));
+                    done(SyncResult::refused(QStringLiteral(
+                        "Ruang penyimpanan tidak cukup untuk salinan cabang (perlu %1 MB, tersedia %2 MB).")
+                                                 .arg((measured.size + kFreeSpaceReserve) / (1024 * 1024))
+                                                 .arg(free / (1024 * 1024))));
                     return;
                 }
                 received->seek(0);

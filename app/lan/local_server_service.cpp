@@ -325,8 +325,8 @@ void Listener::incomingConnection(qintptr descriptor)
     if (m_open >= m_owner.connectionCap() || m_perAddress.value(address) >= m_owner.limits().maxPerAddress) {
         // Busy: a short answer, and the descriptor is free again at once.
         socket->write(rawAnswer(503, kJson,
-            lan::statusBody(QStringLiteral("error"),
-                QStringLiteral("Server Master sedang sibuk. Coba lagi sebentar lagi."))));
+            lan::statusBody(
+                QStringLiteral("error"), QStringLiteral("Server Master sedang sibuk. Coba lagi sebentar lagi."))));
         socket->disconnectFromHost();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QPointer<QTcpSocket> target(socket);

@@ -4,9 +4,9 @@
 
 #include <QHash>
 #include <QHostAddress>
-#include <QPair>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <functional>

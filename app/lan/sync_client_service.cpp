@@ -211,8 +211,8 @@ int SyncClientService::pushTransactions()
     for (qsizetype r = 0; r < held.rowCount(); ++r)
         openBills.append(held.cell(r, 0).toString());
     const QStringList announced = QSettings().value(kAnnouncedOpenBillsKey).toStringList();
-    const bool released = std::any_of(
-        announced.cbegin(), announced.cend(), [&](const QString &n) { return !openBills.contains(n); });
+    const bool released
+        = std::any_of(announced.cbegin(), announced.cend(), [&](const QString &n) { return !openBills.contains(n); });
     if (sales.isEmpty()) {
         if (released) {
             sendPart(kup, {}, openBills);

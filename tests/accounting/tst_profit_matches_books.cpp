@@ -41,8 +41,8 @@ void line(Database &db, qint64 sale, qint64 produk, const char *nama, double jum
     db.insert(S("penjualan_detail"),
         { { S("id_penjualan"), sale }, { S("id_produk"), produk }, { S("nama_produk"), S(nama) },
             { S("jumlah"), jumlah }, { S("harga"), harga }, { S("diskon"), diskon },
-            { S("subtotal"), harga * jumlah - diskon }, { S("harga_modal"), modal },
-            { S("is_konsinyasi"), konsinyasi }, { S("status_setor_konsinyasi"), 0 } });
+            { S("subtotal"), harga * jumlah - diskon }, { S("harga_modal"), modal }, { S("is_konsinyasi"), konsinyasi },
+            { S("status_setor_konsinyasi"), 0 } });
 }
 
 } // namespace
@@ -84,8 +84,8 @@ private slots:
         for (qsizetype r = 0; r < rows.rowCount(); ++r)
             lines << rows.value(r, S("nama_produk")).toString() + u' '
                     + QString::number(ReportData::real(rows.value(r, S("profit"))), 'f', 0);
-        QCOMPARE(lines,
-            (QStringList { S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 50000") }));
+        QCOMPARE(
+            lines, (QStringList { S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 50000") }));
 
         auto repo = akuntansiFor(*db);
         AccountingService books(*repo, sourceOf(*db));

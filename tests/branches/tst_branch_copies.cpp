@@ -41,15 +41,14 @@ QString copyWith(const QString &dir, const QString &sql)
     return path;
 }
 
-const QString kTables = QStringLiteral(
-    "CREATE TABLE produk (id INTEGER PRIMARY KEY, nama TEXT);;"
-    "CREATE TABLE konsumen (id INTEGER PRIMARY KEY, nama TEXT);;");
-const QString kSales = QStringLiteral(
-    "CREATE TABLE penjualan (id INTEGER PRIMARY KEY, tanggal TEXT, total REAL, status TEXT);;");
+const QString kTables = QStringLiteral("CREATE TABLE produk (id INTEGER PRIMARY KEY, nama TEXT);;"
+                                       "CREATE TABLE konsumen (id INTEGER PRIMARY KEY, nama TEXT);;");
+const QString kSales
+    = QStringLiteral("CREATE TABLE penjualan (id INTEGER PRIMARY KEY, tanggal TEXT, total REAL, status TEXT);;");
 // A view that never ends where the sales table should be.
-const QString kEndlessView = QStringLiteral(
-    "CREATE VIEW penjualan AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
-    "SELECT x AS id, '2025-03-10T10:00:00' AS tanggal, 1.0 AS total, 'completed' AS status FROM r;;");
+const QString kEndlessView
+    = QStringLiteral("CREATE VIEW penjualan AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
+                     "SELECT x AS id, '2025-03-10T10:00:00' AS tanggal, 1.0 AS total, 'completed' AS status FROM r;;");
 
 } // namespace
 
@@ -122,23 +121,25 @@ private slots:
         }
         QVERIFY2(error.contains(QDir::toNativeSeparators(chosen)), qPrintable(error));
         QVERIFY2(error.contains(fault), qPrintable(error));
-        QVERIFY(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).entryList(QDir::Files).isEmpty());
+        QVERIFY(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).entryList(QDir::Files).isEmpty());
     }
 
     void theDayEndsAtMidnight()
     {
         const QString name = QStringLiteral("cabang_1_1700000000000.db");
-        QFile::copy(copyWith(home().path(),
-                        kTables + kSales
-                            + QStringLiteral(
-                                "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-03-01T00:00:00.000', 1, "
-                                "'completed');;"
-                                "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-03-31T23:59:59.500', 10, "
-                                "'completed');;"
-                                "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-04-01T00:00:00.000', 100, "
-                                "'completed');;"
-                                "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-02-28T23:59:59.999', 1000, "
-                                "'completed');;")),
+        QFile::copy(
+            copyWith(home().path(),
+                kTables + kSales
+                    + QStringLiteral(
+                        "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-03-01T00:00:00.000', 1, "
+                        "'completed');;"
+                        "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-03-31T23:59:59.500', 10, "
+                        "'completed');;"
+                        "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-04-01T00:00:00.000', 100, "
+                        "'completed');;"
+                        "INSERT INTO penjualan (tanggal, total, status) VALUES ('2025-02-28T23:59:59.999', 1000, "
+                        "'completed');;")),
             docsPath(name));
         const BranchCopies::Period march = BranchCopies::currentMonth(QDate(2025, 3, 15));
         const BranchCopies::Figures f = BranchCopies::readFigures(name, march, true);
@@ -190,7 +191,8 @@ private slots:
             { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") },
             { QStringLiteral("db_filepath"), name },
             { QStringLiteral("terakhir_import"), QStringLiteral("05 Mar 2025, 14:30") } });
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Gagal meload data cabang: Database cabang terlalu lama")));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QStringLiteral("^Gagal meload data cabang: Database cabang terlalu lama")));
         auto *page = new DetailCabangPage(*repo.getCabangById(id));
         QSignalSpy loaded(page, &DetailCabangPage::figuresLoaded);
         AppNavigator::of(s.page())->push(page);

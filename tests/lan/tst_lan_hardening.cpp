@@ -70,8 +70,7 @@ QByteArray pushHead(const QByteArray &token, qint64 length)
 
 HttpAnswer pull(quint16 port, const QString &pin, const QHostAddress &from = QHostAddress::LocalHost)
 {
-    return lan_test::rawRequest(
-        port, "GET", "/api/sync/master-data", { { "X-Sync-Token", pin.toUtf8() } }, {}, from);
+    return lan_test::rawRequest(port, "GET", "/api/sync/master-data", { { "X-Sync-Token", pin.toUtf8() } }, {}, from);
 }
 
 } // namespace
@@ -239,10 +238,10 @@ private slots:
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
-        QTest::newRow("chunked")
-            << QByteArray("POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: <pin>\r\n"
-                          "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n")
-            << 411 << QStringLiteral("chunked) tidak didukung");
+        QTest::newRow("chunked") << QByteArray(
+            "POST /api/sync/transactions HTTP/1.1\r\nHost: x\r\nX-Sync-Token: <pin>\r\n"
+            "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n")
+                                 << 411 << QStringLiteral("chunked) tidak didukung");
         QTest::newRow("broken json") << QByteArray("{\"transactions\":[") << 400
                                      << QStringLiteral("bukan JSON yang valid");
         QTest::newRow("json array") << QByteArray("[]") << 400 << QStringLiteral("harus berupa objek JSON");

@@ -83,8 +83,8 @@ private slots:
         } else {
             // Nothing of the push is kept, the good entry neither.
             QCOMPARE(stored, 0);
-            QVERIFY2(answer.body.contains("tidak dikenal") && answer.body.contains("C-01-INV/2"),
-                answer.body.constData());
+            QVERIFY2(
+                answer.body.contains("tidak dikenal") && answer.body.contains("C-01-INV/2"), answer.body.constData());
         }
     }
 
@@ -115,7 +115,8 @@ private slots:
         QCOMPARE(moves.size(), 1);
         QCOMPARE(moves.first().value(QStringLiteral("jenis")).toString(), QStringLiteral("OUT"));
         QCOMPARE(moves.first().value(QStringLiteral("qty")).toDouble(), 2.0);
-        QCOMPARE(moves.first().value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-12-10T09:15:00.000"));
+        QCOMPARE(
+            moves.first().value(QStringLiteral("timestamp")).toString(), QStringLiteral("2026-12-10T09:15:00.000"));
     }
 
     void aHeldBillClosedOnTheClientLeavesNoOpenBillOnTheMaster_data()
@@ -169,4 +170,3 @@ private slots:
 
 ZORVO_TEST(TstLanPushRules)
 #include "tst_lan_push_rules.moc"
-

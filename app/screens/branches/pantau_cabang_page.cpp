@@ -247,8 +247,8 @@ void PantauCabangPage::calculateDashboard()
             m_calculating = false;
             setLoading(false);
             if (!failed.isEmpty())
-                AwesomeHelper::error(this,
-                    QStringLiteral("Data cabang tidak dapat dibaca: ") + failed.join(QStringLiteral("; ")));
+                AwesomeHelper::error(
+                    this, QStringLiteral("Data cabang tidak dapat dibaca: ") + failed.join(QStringLiteral("; ")));
             emit figuresLoaded();
         }));
 }

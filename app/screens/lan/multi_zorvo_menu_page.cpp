@@ -75,13 +75,13 @@ MultiZorvoMenuPage::MultiZorvoMenuPage(QWidget *parent, bool withDisclaimer)
         this, [this] { loadSettings(); }, QStringLiteral("Gagal memuat pengaturan: "));
     LocalServerService &server = LocalServerService::instance();
     connect(&server, &LocalServerService::pinRenewed, this, ScreenGuard::slot(this, [this] { refresh(); }));
-    connect(&server, &LocalServerService::renewalSuggestedChanged, this,
-        ScreenGuard::slot(this, [this](bool asked) {
-            refresh();
-            if (asked)
-                AwesomeHelper::warning(this, QStringLiteral("Banyak PIN salah dari jaringan. Periksa lalu putuskan "
-                                                            "apakah PIN sesi perlu diganti."));
-        }));
+    connect(&server, &LocalServerService::renewalSuggestedChanged, this, ScreenGuard::slot(this, [this](bool asked) {
+        refresh();
+        if (asked)
+            AwesomeHelper::warning(this,
+                QStringLiteral("Banyak PIN salah dari jaringan. Periksa lalu putuskan "
+                               "apakah PIN sesi perlu diganti."));
+    }));
     connect(&server, &LocalServerService::runningChanged, this, ScreenGuard::slot(this, [this](bool running) {
         if (!running)
             m_localAddress.reset();
@@ -188,10 +188,11 @@ void MultiZorvoMenuPage::build()
     m_renewalBox->setStyleSheet(
         QStringLiteral("QFrame#pinRenewalBox{background:#fff3e0;border:1px solid #ffcc80;border-radius:8px;}"));
     auto *renewal = new QVBoxLayout(m_renewalBox);
-    auto *renewalText = new QLabel(QStringLiteral("⚠️ Banyak PIN salah dari jaringan. Ganti PIN sesi bila ada perangkat "
-                                                  "asing yang mencoba masuk; setelah diganti, setiap perangkat Client "
-                                                  "harus scan ulang QR Code."),
-        m_renewalBox);
+    auto *renewalText
+        = new QLabel(QStringLiteral("⚠️ Banyak PIN salah dari jaringan. Ganti PIN sesi bila ada perangkat "
+                                    "asing yang mencoba masuk; setelah diganti, setiap perangkat Client "
+                                    "harus scan ulang QR Code."),
+            m_renewalBox);
     renewalText->setObjectName(QStringLiteral("pinRenewalText"));
     renewalText->setWordWrap(true);
     renewalText->setStyleSheet(QStringLiteral("color:#e65100;font-weight:bold;"));
@@ -251,7 +252,8 @@ void MultiZorvoMenuPage::build()
     connect(m_toggle, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { toggleServer(); }));
     connect(m_renewPin, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
         LocalServerService::instance().renewPin();
-        AwesomeHelper::success(this, QStringLiteral("PIN sesi diganti. Scan ulang QR Code di setiap perangkat Client."));
+        AwesomeHelper::success(
+            this, QStringLiteral("PIN sesi diganti. Scan ulang QR Code di setiap perangkat Client."));
     }));
     connect(openClient, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
         if (AppNavigator *nav = AppNavigator::of(this))
