@@ -1,5 +1,6 @@
 #include "child_output.h"
 #include "database/db_helper.h"
+#include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "settings/backup_restore.h"
 #include "test_case.h"
@@ -146,7 +147,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("nama,harga\nKopi,5000\n");
         } else if (kind == QLatin1String("newer")) {
-            path = makeBackup(QStringLiteral("chosen.db"), QStringLiteral("Marker Baru"), 44);
+            path = makeBackup(QStringLiteral("chosen.db"), QStringLiteral("Marker Baru"), schema::kVersion + 1);
         } else {
             path = makeBackup(QStringLiteral("chosen.db"), QStringLiteral("Marker Baru"));
             QFile f(path);

@@ -15,10 +15,10 @@
 
 namespace {
 
-// The application's sources, found from this file's place in the tree.
+// The application's sources, from the tree ctest names.
 QString appSourceDir()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../app"));
+    return QDir(qEnvironmentVariable("ZORVO_SOURCE_DIR")).absoluteFilePath(QStringLiteral("app"));
 }
 
 // Every class name written literally in a call that asks the screen
