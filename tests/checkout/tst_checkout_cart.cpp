@@ -191,8 +191,9 @@ private slots:
             << 100000.0 << QString() << true << pc << 10.0 << QStringLiteral("11") << 10000.0 << 110000.0 << 122100.0;
         QTest::newRow("discount with dots") << 100000.0 << QStringLiteral("10.000") << false << pc << 0.0
                                             << QStringLiteral("0") << 0.0 << 90000.0 << 90000.0;
+        // "," is the rupiah's decimal sign and its fraction is dropped: Rp 10.
         QTest::newRow("discount with commas") << 100000.0 << QStringLiteral("10,000") << false << pc << 0.0
-                                              << QStringLiteral("0") << 0.0 << 90000.0 << 90000.0;
+                                              << QStringLiteral("0") << 0.0 << 99990.0 << 99990.0;
         QTest::newRow("discount in letters") << 100000.0 << QStringLiteral("sepuluh") << false << pc << 0.0
                                              << QStringLiteral("0") << 0.0 << 100000.0 << 100000.0;
         QTest::newRow("discount above the lines, fixed service and tax")
