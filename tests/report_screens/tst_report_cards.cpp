@@ -518,7 +518,7 @@ private slots:
         for (const QString &line :
             { QStringLiteral("Laporan Produk Terlaris"), QStringLiteral("Periode: %1 s.d %1").arg(d),
                 QStringLiteral("Nama Produk Kategori Qty Terjual Total Omzet"),
-                QStringLiteral("Kopi Bubuk - 3.0 Rp 12999"), QStringLiteral("Dicetak pada: ") })
+                QStringLiteral("Kopi Bubuk Non Kategori 3.0 Rp 12999"), QStringLiteral("Dicetak pada: ") })
             QVERIFY2(text.contains(squeezed(line)), qPrintable(line + QStringLiteral(" missing in ") + text));
         QVERIFY(!text.contains(QStringLiteral("Ringkasan")));
         QVERIFY(!text.contains(QStringLiteral("LAPORANPRODUKTERLARIS")));
