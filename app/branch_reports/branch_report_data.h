@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/row_table.h"
+#include "database/sqlite_database.h"
 #include "reports/report_data.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 // The six reports a head office reads from a branch's downloaded copy: their
@@ -44,6 +46,9 @@ QString rupiah(double value);
 // tables a report reads. Throws DbError with a message for the page: no copy
 // imported, a copy that cannot be opened or read, a table missing.
 Database &openCopy(const QVariantMap &cabang, const QStringList &tables);
+// The same on a read-only connection of the calling thread's own, for a read
+// off the window's thread.
+std::unique_ptr<SqliteDatabase> openOwnCopy(const QVariantMap &cabang, const QStringList &tables);
 void requireTables(Database &db, const QStringList &tables);
 inline const QString kNoCopyText = QStringLiteral("Data cabang belum diimpor.");
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QThread>
 #include <memory>
@@ -201,6 +202,12 @@ struct Deadline {
     qint64 limitMs = 0;
 };
 
+// A read stopped at its time limit, told apart from a read that failed.
+class TooSlow : public DbError {
+public:
+    using DbError::DbError;
+};
+
 int pastDeadline(void *data)
 {
     const auto *d = static_cast<const Deadline *>(data);
@@ -219,50 +226,66 @@ void setReadTimeoutMsForTests(int ms)
     timeoutMs().storeRelaxed(ms);
 }
 
+void readWithTimeLimit(SqliteDatabase &db, const std::function<void()> &read)
+{
+    Deadline deadline;
+    deadline.limitMs = readTimeoutMs();
+    const QVariant handle = db.connection().driver()->handle();
+    sqlite3 *raw = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (raw)
+        sqlite3_progress_handler(raw, 1000, &pastDeadline, &deadline);
+    deadline.clock.start();
+    auto stop = qScopeGuard([raw] {
+        if (raw)
+            sqlite3_progress_handler(raw, 0, nullptr, nullptr);
+    });
+    try {
+        read();
+    } catch (const DbError &) {
+        if (deadline.clock.elapsed() > deadline.limitMs)
+            throw TooSlow(QStringLiteral("Database cabang terlalu lama dibaca (lebih dari %1 detik); "
+                                         "salinan ini mungkin rusak. Import ulang data cabang.")
+                              .arg(deadline.limitMs / 1000.0, 0, 'f', deadline.limitMs % 1000 ? 1 : 0));
+        throw;
+    }
+}
+
+void runOffThread(QObject *receiver, std::function<std::function<void()>()> work)
+{
+    auto result = std::make_shared<std::function<void()>>();
+    QThread *worker = QThread::create([result, work = std::move(work)] { *result = work(); });
+    QObject::connect(worker, &QThread::finished, receiver, [result] {
+        if (*result)
+            (*result)();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
 Figures readFigures(const QString &name, const Period &period, bool counts)
 {
     Figures f;
-    Deadline deadline;
-    deadline.limitMs = readTimeoutMs();
     try {
         std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(BranchDbHelper::copyPath(name));
-        const QVariant handle = db->connection().driver()->handle();
-        sqlite3 *raw = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-        if (raw)
-            sqlite3_progress_handler(raw, 1000, &pastDeadline, &deadline);
-        auto run = [&](auto &&read) {
-            deadline.clock.start();
-            try {
-                read();
-            } catch (const DbError &) {
-                if (deadline.clock.elapsed() > deadline.limitMs)
-                    throw DbError(QStringLiteral("Database cabang terlalu lama dibaca (lebih dari %1 detik); "
-                                                 "salinan ini mungkin rusak. Import ulang data cabang.")
-                                      .arg(deadline.limitMs / 1000.0, 0, 'f', deadline.limitMs % 1000 ? 1 : 0));
-                throw;
-            }
-        };
-        run([&] { f.sales = salesOf(*db, period); });
+        // Each statement gets the whole time limit.
+        readWithTimeLimit(*db, [&] { f.sales = salesOf(*db, period); });
         if (counts) {
             // A copy of an older version without the table counts none.
             auto count = [&](const QString &table) -> qint64 {
                 qint64 n = 0;
-                run([&] {
-                    try {
-                        n = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-                    } catch (const DbError &) {
-                        if (deadline.clock.elapsed() > deadline.limitMs)
-                            throw;
-                        n = 0;
-                    }
-                });
+                try {
+                    readWithTimeLimit(
+                        *db, [&] { n = db->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong(); });
+                } catch (const TooSlow &) {
+                    throw;
+                } catch (const DbError &) {
+                    n = 0;
+                }
                 return n;
             };
             f.produk = count(QStringLiteral("produk"));
             f.konsumen = count(QStringLiteral("konsumen"));
         }
-        if (raw)
-            sqlite3_progress_handler(raw, 0, nullptr, nullptr);
         f.ok = true;
     } catch (const std::exception &e) {
         f.error = errorText(e);
@@ -273,14 +296,12 @@ Figures readFigures(const QString &name, const Period &period, bool counts)
 void readFiguresAsync(QObject *receiver, const QStringList &names, const Period &period, bool counts,
     std::function<void(const QList<Figures> &)> done)
 {
-    auto results = std::make_shared<QList<Figures>>();
-    QThread *worker = QThread::create([results, names, period, counts] {
+    runOffThread(receiver, [names, period, counts, done = std::move(done)]() -> std::function<void()> {
+        QList<Figures> results;
         for (const QString &name : names)
-            results->append(readFigures(name, period, counts));
+            results.append(readFigures(name, period, counts));
+        return [results, done] { done(results); };
     });
-    QObject::connect(worker, &QThread::finished, receiver, [results, done = std::move(done)] { done(*results); });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }
 
 } // namespace BranchCopies

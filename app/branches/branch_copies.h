@@ -2,6 +2,8 @@
 
 #include "database/database.h"
 
+class SqliteDatabase;
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -75,8 +77,15 @@ Figures readFigures(const QString &name, const Period &period, bool counts);
 // the same order on the receiver's thread (never when it is gone).
 void readFiguresAsync(QObject *receiver, const QStringList &names, const Period &period, bool counts,
     std::function<void(const QList<Figures> &)> done);
-// Longest a statement on a copy may run (tests shorten it).
+// Longest a read of a copy may run (tests shorten it).
 int readTimeoutMs();
 void setReadTimeoutMsForTests(int ms);
+// Runs `read` over `db`, a copy's connection of the calling thread; a
+// statement still running past readTimeoutMs() from the start is stopped and
+// DbError says the copy took too long.
+void readWithTimeLimit(SqliteDatabase &db, const std::function<void()> &read);
+// Runs `work` on a worker thread and what it returns on the receiver's thread
+// (never when the receiver is gone), so a slow copy never freezes the window.
+void runOffThread(QObject *receiver, std::function<std::function<void()>()> work);
 
 } // namespace BranchCopies

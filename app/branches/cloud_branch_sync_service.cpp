@@ -147,8 +147,6 @@ QString fileSafe(const QString &id)
 }
 
 const QString kNotSqlite = QStringLiteral("File snapshot yang diunduh bukan database SQLite valid");
-// Free space left on the disk after a copy is written.
-constexpr qint64 kFreeSpaceReserve = 64 * 1024 * 1024;
 
 } // namespace
 
@@ -536,7 +534,8 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
         }
     });
     watch(reply, m_limits.pullMs,
-        [received, overflow, writeFailed, cap, repo, cabang, done](QNetworkReply *r, const QString &clientError) {
+        [received, overflow, writeFailed, cap, reserve = m_limits.freeSpaceReserve, repo, cabang, done](
+            QNetworkReply *r, const QString &clientError) {
             const QByteArray rest = r->readAll();
             if (!*overflow && !*writeFailed && !rest.isEmpty()) {
                 if (received->size() + rest.size() > cap)
@@ -599,12 +598,12 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
                 }
                 const QString folder = QFileInfo(received->fileName()).absolutePath();
                 const qint64 free = QStorageInfo(folder).bytesAvailable();
-                if (free >= 0 && measured.size + kFreeSpaceReserve > free) {
+                if (free >= 0 && measured.size + reserve > free) {
                     received->close();
                     received->remove();
                     done(SyncResult::refused(QStringLiteral(
                         "Ruang penyimpanan tidak cukup untuk salinan cabang (perlu %1 MB, tersedia %2 MB).")
-                                                 .arg((measured.size + kFreeSpaceReserve) / (1024 * 1024))
+                                                 .arg((measured.size + reserve) / (1024 * 1024))
                                                  .arg(free / (1024 * 1024))));
                     return;
                 }

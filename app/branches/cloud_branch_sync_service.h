@@ -47,6 +47,9 @@ public:
         int pushMs = 90000; // sending the upload and the start of its reply
         // A snapshot bigger than this, as received or once inflated, is refused.
         qint64 maxSnapshotBytes = qint64(2) * 1024 * 1024 * 1024;
+        // Room left on the disk after an inflated snapshot, for the shop's
+        // own database; a snapshot that would leave less is refused.
+        qint64 freeSpaceReserve = qint64(64) * 1024 * 1024;
     };
 
     explicit CloudBranchSyncService(QObject *parent = nullptr);

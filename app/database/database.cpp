@@ -220,8 +220,19 @@ Rows Database::readRows(QSqlQuery &q)
         }
         rows.append(std::move(row));
     }
-    q.finish();
+    finishRead(q);
     return rows;
+}
+
+void Database::finishRead(QSqlQuery &q)
+{
+    // A row that failed to come (a read interrupted or a damaged page) ends
+    // next() as the last row does: it must not pass as the end of the rows.
+    const QSqlError error = q.lastError();
+    const QString sql = q.lastQuery();
+    q.finish();
+    if (error.isValid())
+        throwFailure(error, sql, false);
 }
 
 Database::ExecResult Database::exec(const QString &sql, const QVariantList &args)
@@ -270,7 +281,7 @@ RowTable Database::queryTable(const QString &sql, const QVariantList &args)
             table.putValue(c, q.value(source[size_t(c)]));
         table.endRow();
     }
-    q.finish();
+    finishRead(q);
     return table;
 }
 
@@ -296,7 +307,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &args)
     QVariant v;
     if (q.isSelect() && q.next())
         v = q.value(0);
-    q.finish();
+    finishRead(q);
     return v.isNull() ? QVariant() : v;
 }
 

@@ -126,7 +126,9 @@ private:
     // the next statement outside a transaction.
     void reviveConnection();
     [[noreturn]] void throwFailure(const QSqlError &error, const QString &sql, bool mayHaveWritten);
-    static Rows readRows(QSqlQuery &q);
+    // Ends a read of rows; throws when the rows stopped on an error.
+    void finishRead(QSqlQuery &q);
+    Rows readRows(QSqlQuery &q);
 
     QString m_connectionName;
     const SqlDialect &m_dialect;

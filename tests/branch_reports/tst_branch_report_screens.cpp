@@ -5,6 +5,8 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "branches/branch_copies.h"
+#include "database/sqlite_database.h"
 #include "helpers/branch_db_helper.h"
 #include "screens/branch_reports/branch_report_pages.h"
 #include "screens/branch_reports/laporan_cabang_menu_page.h"
@@ -13,12 +15,14 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,12 +68,27 @@ class TstBranchReportScreens : public zt::TestCase {
             return nullptr;
         s.app.push(page);
         ShellSession::settle();
+        loaded(page);
         if (start.isValid()) {
             page->setPeriod(start, end);
             zt::ui::click(page, "reportLoad");
-            ShellSession::settle();
+            loaded(page);
         }
         return page;
+    }
+
+    // Copies are read off the window's thread: waits for the rows.
+    static void loaded(BranchReportPage *page)
+    {
+        ShellSession::settle(); // the first load starts once the page is drawn
+        QVERIFY2(zt::ui::waitUntil([page] { return !page->isBusy(); }, 20000), "the report did not finish loading");
+        ShellSession::settle();
+    }
+
+    static QDialog *imeiDialog()
+    {
+        zt::ui::waitUntil([] { return zt::ui::topLevel<QDialog>(QStringLiteral("stokImeiDialog")) != nullptr; });
+        return zt::ui::topLevel<QDialog>(QStringLiteral("stokImeiDialog"));
     }
 
 private slots:
@@ -282,6 +301,7 @@ private slots:
         kasbon->setPeriod(QDate(2025, 2, 1), march(31));
         QCOMPARE(kasbon->model()->rowCount(), 2);
         zt::ui::click(kasbon, "reportLoad");
+        loaded(kasbon);
         QCOMPARE(kasbon->model()->rowCount(), 3);
         s.app.pop();
 
@@ -289,6 +309,7 @@ private slots:
         zt::ui::click(mutasi, "reportJenis_IN");
         QCOMPARE(mutasi->model()->rowCount(), 5);
         zt::ui::click(mutasi, "reportLoad");
+        loaded(mutasi);
         QCOMPARE(column(mutasi->model(), 1), QStringList { QStringLiteral("-") });
         QCOMPARE(mutasi->document().ringkasan.last(), QStringLiteral("Total OUT       : 0"));
         s.app.pop();
@@ -304,6 +325,7 @@ private slots:
         QCOMPARE(omzet->model()->rowCount(), 2);
         kasButton->menu()->findChild<QAction *>(QStringLiteral("reportKas_Kas"))->setChecked(false);
         zt::ui::click(omzet, "reportLoad");
+        loaded(omzet);
         QCOMPARE(column(omzet->model(), 2), QStringList { QStringLiteral("Rp 1.250.000,00") });
         QCOMPARE(visibleText(omzet, "reportSummary"),
             QStringLiteral("Total Transaksi : 1\nTotal Omzet       : Rp 1.250.000,00"));
@@ -322,7 +344,49 @@ private slots:
         kategori->setCurrentIndex(1);
         QCOMPARE(best->model()->rowCount(), 3);
         zt::ui::click(best, "reportLoad");
+        loaded(best);
         QCOMPARE(column(best->model(), 0), QStringList { QStringLiteral("HP Android") });
+    }
+
+    // A copy too slow to read (here: many sales and a short time limit)
+    // leaves the window working while it is read, then says why; the next
+    // load of a sound copy shows its rows again.
+    void slowCopyNeverFreezesTheWindow()
+    {
+        const QString docs = home().documentsPath();
+        SqliteDatabase::open(QDir(docs).filePath(m_row.value(QStringLiteral("db_filepath")).toString()))
+            ->exec(QStringLiteral("WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 300000) "
+                                  "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, status) "
+                                  "SELECT 'SLOW-' || x, '2025-03-02T10:00:00', 1000, 1000, 'completed' FROM r"));
+        MenuSession s(QStringLiteral("owner"));
+        auto *page = qobject_cast<BranchReportPage *>(
+            ScreenCatalog::createWithArgument(QStringLiteral("LaporanOmzetCabangPage"), m_row));
+        QVERIFY(page);
+        s.app.push(page);
+        loaded(page);
+        page->setPeriod(march(1), march(5));
+
+        BranchCopies::setReadTimeoutMsForTests(20);
+        auto restore = qScopeGuard([] { BranchCopies::setReadTimeoutMsForTests(15000); });
+        zt::ui::click(page, "reportLoad");
+        // The click returns while the copy is still being read.
+        QVERIFY(page->isBusy());
+        QVERIFY(!zt::ui::need<QPushButton>(page, "reportLoad")->isEnabled());
+        loaded(page);
+        QVERIFY(page->hasError());
+        const QString state = visibleText(page, "reportState");
+        QVERIFY2(state.startsWith(QStringLiteral("Gagal memuat laporan: Data cabang tidak dapat dibaca: "
+                                                 "Database cabang terlalu lama dibaca")),
+            qPrintable(state));
+        QCOMPARE(page->model()->rowCount(), 0);
+        zt::saveScreenshot(page->window(), QStringLiteral("branch_slow_copy"));
+
+        restore.dismiss();
+        BranchCopies::setReadTimeoutMsForTests(15000);
+        zt::ui::click(page, "reportLoad");
+        loaded(page);
+        QVERIFY(!page->hasError());
+        QCOMPARE(column(page->model(), 0).size(), 3);
     }
 
     // The serial numbers in stock of one product, newest first.
@@ -339,7 +403,7 @@ private slots:
         view->setCurrentIndex(page->model()->index(3, 0));
         QVERIFY(button->isEnabled());
         zt::ui::click(button);
-        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("stokImeiDialog"));
+        auto *dialog = imeiDialog();
         QVERIFY(dialog);
         QCOMPARE(zt::ui::need<QLabel>(dialog, "stokImeiTitle")->text(), QStringLiteral("Daftar IMEI: HP Android"));
         auto *table = zt::ui::need<QTableView>(dialog, "stokImeiTable");
@@ -351,7 +415,7 @@ private slots:
         ShellSession::settle();
 
         page->showImeiList(1); // Charger: all sold
-        dialog = zt::ui::topLevel<QDialog>(QStringLiteral("stokImeiDialog"));
+        dialog = imeiDialog();
         QVERIFY(dialog);
         QVERIFY(zt::ui::need(dialog, "stokImeiEmpty")->isVisible());
         QCOMPARE(

@@ -177,6 +177,37 @@ private slots:
         QVERIFY2(got.first().error.contains(QStringLiteral("terlalu lama dibaca")), qPrintable(got.first().error));
     }
 
+    // A read stopped between its rows is an error, never a shorter list:
+    // rows that stop coming must not pass for all the rows there are.
+    void aReadStoppedMidwayIsAnErrorNotFewerRows_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::newRow("rows") << false;
+        QTest::newRow("row table") << true;
+    }
+    void aReadStoppedMidwayIsAnErrorNotFewerRows()
+    {
+        QFETCH(bool, table);
+        const QString path = copyWith(home().path(),
+            kSales
+                + QStringLiteral("WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 300000) "
+                                 "INSERT INTO penjualan (tanggal, total, status) "
+                                 "SELECT '2025-03-10T10:00:00', x, 'completed' FROM r;;"));
+        std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
+        BranchCopies::setReadTimeoutMsForTests(20);
+        qsizetype got = -1;
+        try {
+            BranchCopies::readWithTimeLimit(*db, [&] {
+                const QString sql = QStringLiteral("SELECT id, tanggal, total, status FROM penjualan");
+                got = table ? db->queryTable(sql).rowCount() : db->query(sql).size();
+            });
+            QFAIL(qPrintable(QStringLiteral("the read gave %1 rows without an error").arg(got)));
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("terlalu lama dibaca")), qPrintable(e.message()));
+        }
+        QCOMPARE(got, -1);
+    }
+
     void theDetailPageReportsAnUnreadableCopy()
     {
         zt_shell::MenuSession s;

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTest>
 
@@ -75,6 +76,7 @@ private slots:
     void pullWritesCopy();
     void refusedDownloads_data();
     void refusedDownloads();
+    void noRoomForTheInflatedCopy();
     void pullWritesTheRowOnEitherEngine_data();
     void pullWritesTheRowOnEitherEngine();
     void rowPathNeverReachesTheDisk();
@@ -85,6 +87,10 @@ private slots:
     void clientFailuresPassThrough();
 
 private:
+    // Pulls `body` for a branch with a copy; the pull is refused with `error`
+    // and leaves the old copy, its row and the folders as they were.
+    void expectRefusedPull(const QByteArray &body, const QString &error);
+
     std::unique_ptr<SyncStub> m_stub;
     std::shared_ptr<SqliteCabangRepository> m_repo;
     QByteArray m_oldTmp;
@@ -461,6 +467,27 @@ void TstCloudSync::refusedDownloads()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, error);
+    expectRefusedPull(body, error);
+}
+
+// A snapshot whose inflated copy would leave the disk without room for the
+// shop's own database is refused before a byte of it is written.
+void TstCloudSync::noRoomForTheInflatedCopy()
+{
+    QByteArray db = bt::branchDatabase(QDir::tempPath(), 400, 1000);
+    CloudBranchSyncService::Limits limits = service().limits();
+    // As if the disk held just the reserve: any copy leaves too little.
+    limits.freeSpaceReserve = QStorageInfo(QDir::tempPath()).bytesAvailable();
+    QVERIFY(limits.freeSpaceReserve > 0);
+    service().setLimits(limits);
+    const QString needed = QString::number((db.size() + limits.freeSpaceReserve) / (1024 * 1024));
+    expectRefusedPull(bt::gzip(db),
+        QStringLiteral("Exception: Ruang penyimpanan tidak cukup untuk salinan cabang (perlu %1 MB, tersedia ")
+            .arg(needed));
+}
+
+void TstCloudSync::expectRefusedPull(const QByteArray &body, const QString &error)
+{
     bt::registerHeadOffice();
     m_stub->script(QStringLiteral("pull_snapshot.php"), { 200, "application/octet-stream", body, {} });
     const QString oldName = QStringLiteral("cabang_1_500.db");
@@ -478,7 +505,10 @@ void TstCloudSync::refusedDownloads()
     const SyncResult r
         = bt::await([this, row](Done d) { service().pullBranchSnapshot(m_repo, row, nullptr, d); }, 30000);
     QVERIFY(!r.ok);
-    QCOMPARE(r.error, error);
+    if (error.endsWith(u' ')) // the free space changes while the test runs
+        QVERIFY2(r.error.startsWith(error), qPrintable(r.error));
+    else
+        QCOMPARE(r.error, error);
     QCOMPARE(bt::documents(), QStringList { oldName });
     QCOMPARE(readFile(docsPath(oldName)), oldBytes);
     QCOMPARE(m_repo->getCabangById(id)->value(QStringLiteral("db_filepath")).toString(), oldName);

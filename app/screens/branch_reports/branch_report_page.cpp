@@ -1,6 +1,7 @@
 #include "branch_report_page.h"
 
 #include "branch_reports/branch_report_data.h"
+#include "branches/branch_copies.h"
 #include "database/db_error.h"
 #include "widgets/screen_guard.h"
 
@@ -18,28 +19,54 @@ BranchReportPage::BranchReportPage(const QString &title, const QString &objectNa
         excel->setText(QStringLiteral("Excel / CSV"));
 }
 
-Database &BranchReportPage::copy() const
+void BranchReportPage::readCopy(const QStringList &tables, Reader read, std::function<void(const QString &)> failed)
 {
-    return BranchReportData::openCopy(m_cabang, m_tables);
+    auto work = [cabang = m_cabang, tables, read = std::move(read), failed = std::move(failed),
+                    prefix = m_logPrefix]() -> Apply {
+        std::unique_ptr<SqliteDatabase> db;
+        try {
+            db = BranchReportData::openOwnCopy(cabang, tables);
+        } catch (...) {
+            const QString why = errorText(std::current_exception());
+            qWarning().noquote() << prefix + why;
+            return [failed, why] { failed(why); };
+        }
+        try {
+            Apply apply;
+            BranchCopies::readWithTimeLimit(*db, [&] { apply = read(*db); });
+            return apply;
+        } catch (...) {
+            // The tables are there, so a failing read is a copy of another
+            // version (a column missing), a damaged file or one too slow.
+            const QString why = errorText(std::current_exception());
+            qWarning().noquote() << prefix + why;
+            return [failed, why] { failed(QStringLiteral("Data cabang tidak dapat dibaca: ") + why); };
+        }
+    };
+    BranchCopies::runOffThread(this, [this, work = std::move(work)]() -> Apply {
+        return [this, apply = work()] { ScreenGuard::run(this, apply); };
+    });
 }
 
-void BranchReportPage::loadRows()
+void BranchReportPage::startLoad()
 {
-    Database &db = [this]() -> Database & {
-        try {
-            return copy();
-        } catch (...) {
-            qWarning().noquote() << m_logPrefix + errorText(std::current_exception());
-            throw;
-        }
-    }();
-    try {
-        loadBranch(db);
-    } catch (...) {
-        // The tables are there, so a failing read is a copy of another
-        // version (a column missing) or a damaged file.
-        const QString why = errorText(std::current_exception());
-        qWarning().noquote() << m_logPrefix + why;
-        throw DbError(QStringLiteral("Data cabang tidak dapat dibaca: ") + why);
-    }
+    // Only the newest load reaches the page; an older one still running is
+    // let finish unseen.
+    const quint64 generation = ++m_generation;
+    Reader read = reader();
+    readCopy(
+        m_tables,
+        [this, generation, read = std::move(read)](Database &db) -> Apply {
+            Apply apply = read(db);
+            return [this, generation, apply = std::move(apply)] {
+                if (generation != m_generation)
+                    return;
+                apply();
+                finishLoad(std::nullopt);
+            };
+        },
+        [this, generation](const QString &why) {
+            if (generation == m_generation)
+                finishLoad(why);
+        });
 }

@@ -1,6 +1,7 @@
 #include "branch_report_pages.h"
 
 #include "database/database.h"
+#include "database/db_error.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -132,13 +133,16 @@ LaporanKasbonCabangPage::LaporanKasbonCabangPage(const QVariantMap &cabang, QWid
     loadWhenShown();
 }
 
-void LaporanKasbonCabangPage::loadBranch(Database &db)
+BranchReportPage::Reader LaporanKasbonCabangPage::reader()
 {
-    Kasbon k = loadKasbon(db, startDate(), endDate());
-    m_data = std::move(k);
-    model()->setRows(m_data.rekap);
-    m_detail->setRows(m_data.detail);
-    m_detailView->resizeColumnsToContents();
+    return [this, start = startDate(), end = endDate()](Database &db) -> Apply {
+        return [this, k = loadKasbon(db, start, end)]() mutable {
+            m_data = std::move(k);
+            model()->setRows(m_data.rekap);
+            m_detail->setRows(m_data.detail);
+            m_detailView->resizeColumnsToContents();
+        };
+    };
 }
 
 QStringList LaporanKasbonCabangPage::summary() const
@@ -200,9 +204,15 @@ LaporanKeuntunganCabangPage::LaporanKeuntunganCabangPage(const QVariantMap &caba
     loadWhenShown();
 }
 
-void LaporanKeuntunganCabangPage::loadBranch(Database &db)
+BranchReportPage::Reader LaporanKeuntunganCabangPage::reader()
 {
-    Keuntungan k = loadKeuntungan(db, startDate(), endDate());
+    return [this, start = startDate(), end = endDate()](Database &db) -> Apply {
+        return [this, k = loadKeuntungan(db, start, end)]() mutable { show(std::move(k)); };
+    };
+}
+
+void LaporanKeuntunganCabangPage::show(Keuntungan k)
+{
     m_data = std::move(k);
     model()->setRows(m_data.lines);
     // Lines of one invoice together, invoices in the order they first appear.
@@ -281,9 +291,11 @@ LaporanMutasiStokCabangPage::LaporanMutasiStokCabangPage(const QVariantMap &caba
     loadWhenShown();
 }
 
-void LaporanMutasiStokCabangPage::loadBranch(Database &db)
+BranchReportPage::Reader LaporanMutasiStokCabangPage::reader()
 {
-    model()->setRows(loadMutasi(db, startDate(), endDate(), m_jenis));
+    return [this, start = startDate(), end = endDate(), jenis = m_jenis](Database &db) -> Apply {
+        return [this, rows = loadMutasi(db, start, end, jenis)] { model()->setRows(rows); };
+    };
 }
 
 ReportDocument LaporanMutasiStokCabangPage::document() const
@@ -324,20 +336,13 @@ LaporanOmzetCabangPage::LaporanOmzetCabangPage(const QVariantMap &cabang, QWidge
     m_kasButton->setMenu(new QMenu(m_kasButton));
     m_kasButton->menu()->setObjectName(QStringLiteral("reportKasMenu"));
     filterArea()->addWidget(m_kasButton);
-    loadKas();
     showKas();
     loadWhenShown();
 }
 
-void LaporanOmzetCabangPage::loadKas()
+void LaporanOmzetCabangPage::addKas(const QStringList &names)
 {
-    try {
-        m_allKas = loadKasNames(copy());
-    } catch (const std::exception &e) {
-        // The load below says what is wrong with the copy.
-        qWarning().noquote() << QStringLiteral("Init DB Error: ") + QString::fromUtf8(e.what());
-        return;
-    }
+    m_allKas = names;
     for (const QString &nama : m_allKas) {
         QAction *a = m_kasButton->menu()->addAction(nama);
         a->setObjectName(QStringLiteral("reportKas_") + nama);
@@ -359,11 +364,28 @@ void LaporanOmzetCabangPage::showKas()
     m_kasButton->setText(m_kas.isEmpty() ? QStringLiteral("Semua Kas") : m_kas.join(QStringLiteral(", ")));
 }
 
-void LaporanOmzetCabangPage::loadBranch(Database &db)
+BranchReportPage::Reader LaporanOmzetCabangPage::reader()
 {
-    Omzet o = loadOmzet(db, startDate(), endDate(), m_kas);
-    m_data = std::move(o);
-    model()->setRows(m_data.days);
+    // The cash types for the filter come with the first load.
+    const bool kasRead = !m_allKas.isEmpty();
+    return [this, start = startDate(), end = endDate(), kas = m_kas, kasRead](Database &db) -> Apply {
+        QStringList names;
+        if (!kasRead) {
+            try {
+                requireTables(db, { QStringLiteral("jenis_kas") });
+                names = loadKasNames(db);
+            } catch (const DbError &e) {
+                // "Semua Kas" only then; the report's rows still load.
+                qWarning().noquote() << QStringLiteral("Init DB Error: ") + e.message();
+            }
+        }
+        return [this, o = loadOmzet(db, start, end, kas), names, kasRead]() mutable {
+            if (!kasRead && m_allKas.isEmpty())
+                addKas(names);
+            m_data = std::move(o);
+            model()->setRows(m_data.days);
+        };
+    };
 }
 
 QStringList LaporanOmzetCabangPage::summary() const
@@ -401,28 +423,39 @@ LaporanProdukTerlarisCabangPage::LaporanProdukTerlarisCabangPage(const QVariantM
     m_kategori->setObjectName(QStringLiteral("reportKategori"));
     m_kategori->addItem(QStringLiteral("Semua Kategori"));
     filterArea()->addWidget(m_kategori);
-    loadKategori();
     loadWhenShown();
 }
 
-void LaporanProdukTerlarisCabangPage::loadKategori()
+void LaporanProdukTerlarisCabangPage::addKategori(const RowTable &rows)
 {
-    try {
-        Database &db = BranchReportData::openCopy(cabang(), { QStringLiteral("kategori_produk") });
-        const RowTable rows = BranchReportData::loadKategori(db);
-        for (qsizetype r = 0; r < rows.rowCount(); ++r)
-            m_kategori->addItem(rows.value(r, QStringLiteral("nama")).toString(), rows.value(r, QStringLiteral("id")));
-    } catch (const std::exception &e) {
-        // Only "Semua Kategori" then; the report's load says what is wrong.
-        qWarning().noquote() << QStringLiteral("Gagal meload kategori cabang: ") + QString::fromUtf8(e.what());
-    }
+    m_kategoriRead = true;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        m_kategori->addItem(rows.value(r, QStringLiteral("nama")).toString(), rows.value(r, QStringLiteral("id")));
 }
 
-void LaporanProdukTerlarisCabangPage::loadBranch(Database &db)
+BranchReportPage::Reader LaporanProdukTerlarisCabangPage::reader()
 {
     const QVariant id = m_kategori->currentData();
-    model()->setRows(
-        loadTerlaris(db, startDate(), endDate(), id.isValid() ? std::optional<qint64>(safeInt(id)) : std::nullopt));
+    const std::optional<qint64> kategori = id.isValid() ? std::optional<qint64>(safeInt(id)) : std::nullopt;
+    // The categories for the filter come with the first load.
+    const bool kategoriRead = m_kategoriRead;
+    return [this, start = startDate(), end = endDate(), kategori, kategoriRead](Database &db) -> Apply {
+        RowTable kategoriRows;
+        if (!kategoriRead) {
+            try {
+                requireTables(db, { QStringLiteral("kategori_produk") });
+                kategoriRows = loadKategori(db);
+            } catch (const DbError &e) {
+                // Only "Semua Kategori" then; the report's rows still load.
+                qWarning().noquote() << QStringLiteral("Gagal meload kategori cabang: ") + e.message();
+            }
+        }
+        return [this, rows = loadTerlaris(db, start, end, kategori), kategoriRows, kategoriRead] {
+            if (!kategoriRead && !m_kategoriRead)
+                addKategori(kategoriRows);
+            model()->setRows(rows);
+        };
+    };
 }
 
 ReportDocument LaporanProdukTerlarisCabangPage::document() const
@@ -473,10 +506,14 @@ LaporanStokCabangPage::LaporanStokCabangPage(const QVariantMap &cabang, QWidget 
     loadWhenShown();
 }
 
-void LaporanStokCabangPage::loadBranch(Database &db)
+BranchReportPage::Reader LaporanStokCabangPage::reader()
 {
-    model()->setRows(loadStok(db));
-    updateImeiButton();
+    return [this](Database &db) -> Apply {
+        return [this, rows = loadStok(db)] {
+            model()->setRows(rows);
+            updateImeiButton();
+        };
+    };
 }
 
 void LaporanStokCabangPage::updateImeiButton()
@@ -506,8 +543,24 @@ void LaporanStokCabangPage::showImeiList(int shownRow)
     if (safeInt(rows.value(r, QStringLiteral("use_serial_number"))) != 1)
         return;
     const QString nama = cellText(rows, r, QStringLiteral("nama"));
-    const RowTable imei = loadImei(copy(), safeInt(rows.value(r, QStringLiteral("id"))));
+    const qint64 id = safeInt(rows.value(r, QStringLiteral("id")));
+    m_imei->setEnabled(false);
+    readCopy(
+        { QStringLiteral("produk_imei") },
+        [this, nama, id](Database &db) -> Apply {
+            return [this, nama, imei = loadImei(db, id)] {
+                updateImeiButton();
+                showImei(nama, imei);
+            };
+        },
+        [this](const QString &why) {
+            updateImeiButton();
+            ScreenGuard::report(this, std::make_exception_ptr(DbError(why)));
+        });
+}
 
+void LaporanStokCabangPage::showImei(const QString &nama, const RowTable &imei)
+{
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("stokImeiDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

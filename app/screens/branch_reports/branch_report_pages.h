@@ -20,7 +20,7 @@ public:
     ReportRowsModel *detailModel() const { return m_detail; }
 
 protected:
-    void loadBranch(Database &db) override;
+    Reader reader() override;
     QStringList summary() const override;
 
 private:
@@ -39,10 +39,11 @@ public:
     ReportRowsModel *fakturModel() const { return m_faktur; }
 
 protected:
-    void loadBranch(Database &db) override;
+    Reader reader() override;
     QStringList summary() const override;
 
 private:
+    void show(BranchReportData::Keuntungan k);
     BranchReportData::Keuntungan m_data;
     ReportRowsModel *m_faktur = nullptr;
     QTableView *m_fakturView = nullptr;
@@ -57,7 +58,7 @@ public:
     QString jenis() const { return m_jenis; }
 
 protected:
-    void loadBranch(Database &db) override;
+    Reader reader() override;
     QStringList summary() const override { return {}; }
 
 private:
@@ -75,11 +76,11 @@ public:
     void setKasChosen(const QString &nama, bool chosen);
 
 protected:
-    void loadBranch(Database &db) override;
+    Reader reader() override;
     QStringList summary() const override;
 
 private:
-    void loadKas();
+    void addKas(const QStringList &names);
     void showKas();
     BranchReportData::Omzet m_data;
     QStringList m_allKas;
@@ -95,12 +96,13 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void loadBranch(Database &db) override;
+    Reader reader() override;
     QStringList summary() const override { return {}; }
 
 private:
-    void loadKategori();
+    void addKategori(const RowTable &rows);
     QComboBox *m_kategori = nullptr;
+    bool m_kategoriRead = false;
 };
 
 // The stock balance of the stock-tracked products, with serial numbers.
@@ -113,11 +115,12 @@ public:
     void showImeiList(int shownRow);
 
 protected:
-    void loadBranch(Database &db) override;
+    Reader reader() override;
     QStringList summary() const override;
 
 private:
     void updateImeiButton();
+    void showImei(const QString &nama, const RowTable &imei);
     QTableView *m_view = nullptr;
     QPushButton *m_imei = nullptr;
 };

@@ -242,16 +242,29 @@ void ReportPage::reload()
     if (m_load)
         m_load->setEnabled(false);
     refreshState();
+    startLoad();
+}
+
+void ReportPage::startLoad()
+{
     try {
         loadRows();
     } catch (...) {
-        const QString why = errorText(std::current_exception());
-        qWarning().noquote() << objectName() << "Gagal memuat laporan:" << why;
+        finishLoad(errorText(std::current_exception()));
+        return;
+    }
+    finishLoad(std::nullopt);
+}
+
+void ReportPage::finishLoad(const std::optional<QString> &error)
+{
+    if (error) {
+        qWarning().noquote() << objectName() << "Gagal memuat laporan:" << *error;
         // Rows of an earlier period must not read as this period's figures.
         if (m_model)
             m_model->clear();
         m_error = true;
-        m_state->setText(QStringLiteral("Gagal memuat laporan: ") + why);
+        m_state->setText(QStringLiteral("Gagal memuat laporan: ") + *error);
     }
     m_busy = false;
     if (m_load)

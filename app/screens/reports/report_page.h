@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include <optional>
 
 class QDateEdit;
 class QHBoxLayout;
@@ -63,6 +64,11 @@ protected:
     // The load step of reload(): the shop's own report repository by default;
     // a page over another database reads its rows here instead.
     virtual void loadRows();
+    // How reload() runs its load: loadRows() at once by default. A page that
+    // reads off the window's thread starts that here and calls finishLoad()
+    // once its rows are in, or with the reason they are not.
+    virtual void startLoad();
+    void finishLoad(const std::optional<QString> &error);
     // The lines of the summary card; none hides it.
     virtual QStringList summary() const { return document().ringkasan; }
 
