@@ -245,7 +245,7 @@ void readWithTimeLimit(SqliteDatabase &db, const std::function<void()> &read)
         if (deadline.clock.elapsed() > deadline.limitMs)
             throw TooSlow(QStringLiteral("Database cabang terlalu lama dibaca (lebih dari %1 detik); "
                                          "salinan ini mungkin rusak. Import ulang data cabang.")
-                              .arg(deadline.limitMs / 1000.0, 0, 'f', deadline.limitMs % 1000 ? 1 : 0));
+                              .arg(QString::number(deadline.limitMs / 1000.0)));
         throw;
     }
 }

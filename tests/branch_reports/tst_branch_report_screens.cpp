@@ -197,6 +197,8 @@ private slots:
             QCOMPARE(visibleText(page, "reportSummary"), summary);
         QVERIFY(zt::ui::need(page, "reportExportPdf")->isVisible());
         QCOMPARE(zt::ui::need<QPushButton>(page, "reportExportExcel")->text(), QStringLiteral("Excel / CSV"));
+        if (start.isValid()) // the summary card's title is not the load button's text
+            QCOMPARE(zt::ui::need<QPushButton>(page, "reportLoad")->text(), QStringLiteral("Tampilkan Laporan"));
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         if (!tag.contains(u' ')) // one picture a report
             zt::saveScreenshot(page->window(), QStringLiteral("branch_") + tag);

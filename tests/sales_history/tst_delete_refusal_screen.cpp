@@ -62,6 +62,8 @@ private slots:
         QCOMPARE(ui::need<QLabel>(dialog, "detailDeleteWarning")->text(), warning);
         auto *hapus = ui::need<QPushButton>(dialog, "detailDeleteConfirm");
         QCOMPARE(hapus->isEnabled(), held.isEmpty());
+        // Only a sale that may go is asked about.
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("detailDeleteQuestion")) != nullptr, held.isEmpty());
         if (!held.isEmpty()) {
             zt::saveScreenshot(dialog, QStringLiteral("hapus_faktur_ditolak_") + held);
             ui::tap(hapus);

@@ -418,6 +418,7 @@ private slots:
             QStringLiteral("Nominal melebihi sisa hutang."));
         ui::type(cicil, "hutangDialogAmount", QStringLiteral("15000"));
         auto *confirm = ui::need<QPushButton>(cicil, "hutangDialogConfirm");
+        QCOMPARE(confirm->text(), QStringLiteral("Bayar && Cetak")); // drawn as "Bayar & Cetak"
         QTest::mouseClick(confirm, Qt::LeftButton);
         QTest::mouseDClick(confirm, Qt::LeftButton);
         emit confirm->clicked();

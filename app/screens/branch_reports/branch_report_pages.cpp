@@ -91,7 +91,13 @@ QPushButton *barButton(const QString &icon, const QString &tip, const QString &n
 ReportPage::Options dated(
     const QDate &first, const QDate &last, const QString &empty, const QString &summary = QStringLiteral("Ringkasan"))
 {
-    return ReportPage::Options { ReportPage::Period::Range, first, last, true, empty, summary };
+    ReportPage::Options o;
+    o.period = ReportPage::Period::Range;
+    o.firstDate = first;
+    o.lastDate = last;
+    o.emptyText = empty;
+    o.summaryTitle = summary;
+    return o;
 }
 
 const QString kPenjualan = QStringLiteral("penjualan");

@@ -1,5 +1,6 @@
 #include "branches_ui.h"
 
+#include "widgets/button_text.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -52,7 +53,7 @@ namespace {
 QPushButton *button(const QString &objectName, const QString &text, QWidget *parent, const QString &iconName,
     const QColor &iconColor, const QString &style)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new QPushButton(buttonText(text), parent);
     b->setObjectName(objectName);
     b->setMinimumHeight(42);
     b->setCursor(Qt::PointingHandCursor);

@@ -6,6 +6,7 @@
 #include "print/printer_helper.h"
 #include "print/printer_setup.h"
 #include "printing_ui.h"
+#include "widgets/button_text.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -71,8 +72,7 @@ QLabel *text(const QString &t, QWidget *parent, const QString &style = {})
 QPushButton *button(
     const QString &objectName, const QString &label, const QColor &bg, QWidget *parent, const QString &icon = {})
 {
-    // "&" would mark a shortcut letter on a button.
-    auto *b = new QPushButton(QString(label).replace(u'&', QStringLiteral("&&")), parent);
+    auto *b = new QPushButton(buttonText(label), parent);
     b->setObjectName(objectName);
     b->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty())

@@ -6,6 +6,7 @@
 #include "sales_history/sale_texts.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
+#include "widgets/button_text.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
@@ -290,8 +291,7 @@ void addHeader(QBoxLayout *column, const QString &icon, const QColor &color, con
 
 QPushButton *confirmButton(const QString &objectName, const QString &text, const QColor &color, QWidget *parent)
 {
-    // "&" is shown as itself, not taken for a shortcut mark.
-    auto *button = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent);
+    auto *button = new QPushButton(buttonText(text), parent);
     button->setObjectName(objectName);
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
@@ -308,7 +308,7 @@ void setBusy(QPushButton *button, bool busy, const QString &text)
     button->setEnabled(!busy);
     button->setIcon(busy ? Icons::icon(QStringLiteral("hourglass_top"), Qt::white, 20)
                          : Icons::icon(QStringLiteral("check_circle"), Qt::white, 20));
-    button->setText(QString(text).replace(u'&', QStringLiteral("&&")));
+    button->setText(buttonText(text));
 }
 
 void shortToast(QWidget *context, const QString &text)

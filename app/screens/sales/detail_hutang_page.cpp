@@ -9,6 +9,7 @@
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/button_text.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -57,7 +58,7 @@ QLabel *label(const QString &objectName, const QString &text, QWidget *parent, b
 
 QPushButton *filled(const QString &objectName, const QString &text, const QColor &color, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new QPushButton(buttonText(text), parent);
     b->setObjectName(objectName);
     b->setMinimumHeight(42);
     b->setCursor(Qt::PointingHandCursor);

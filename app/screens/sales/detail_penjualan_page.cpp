@@ -726,8 +726,10 @@ void DetailPenjualanPage::confirmDelete()
     head->addWidget(icon);
     head->addWidget(label(QStringLiteral("detailDeleteTitle"), QStringLiteral("Hapus Faktur?"), dialog, true), 1);
     col->addLayout(head);
-    col->addWidget(label(QStringLiteral("detailDeleteQuestion"),
-        QStringLiteral("Anda yakin ingin menghapus faktur ini?"), dialog, true));
+    // A sale that may not go is not asked about: the reason below says why.
+    if (refused.isEmpty())
+        col->addWidget(label(QStringLiteral("detailDeleteQuestion"),
+            QStringLiteral("Anda yakin ingin menghapus faktur ini?"), dialog, true));
     auto *box = new QFrame(dialog);
     box->setObjectName(QStringLiteral("detailDeleteBox"));
     box->setStyleSheet(QStringLiteral("QFrame#detailDeleteBox{background:#fdecea;border-radius:8px;}"));
@@ -764,7 +766,8 @@ void DetailPenjualanPage::confirmDelete()
     auto *yes = new QPushButton(QStringLiteral("Hapus"), dialog);
     yes->setObjectName(QStringLiteral("detailDeleteConfirm"));
     yes->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;"
-                                      "padding:6px 18px;font-weight:bold;}")
+                                      "padding:6px 18px;font-weight:bold;}"
+                                      "QPushButton:disabled{background:#bdbdbd;}")
                            .arg(kError.name()));
     buttons->addWidget(cancel);
     buttons->addWidget(yes);
