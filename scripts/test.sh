@@ -14,6 +14,7 @@ if [ "${ZORVO_SANITIZE_RUN:-}" = 1 ]; then
   BUILD_DIR="${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
   export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}"
   configure_and_build -DZORVO_SANITIZE="address;undefined"
 else
   configure_and_build
