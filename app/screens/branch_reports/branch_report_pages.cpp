@@ -100,6 +100,20 @@ ReportPage::Options dated(
     return o;
 }
 
+// The choices of a filter, read from the copy with the first load; none when
+// the copy lacks their table or cannot give them.
+template<typename Read> auto filterChoices(Database &db, const QString &table, const QString &logPrefix, Read read)
+{
+    using Choices = decltype(read(db));
+    try {
+        requireTables(db, { table });
+        return read(db);
+    } catch (const DbError &e) {
+        qWarning().noquote() << logPrefix + e.message();
+        return Choices();
+    }
+}
+
 const QString kPenjualan = QStringLiteral("penjualan");
 const QString kDetail = QStringLiteral("penjualan_detail");
 const QString kProduk = QStringLiteral("produk");
@@ -375,16 +389,10 @@ BranchReportPage::Reader LaporanOmzetCabangPage::reader()
     // The cash types for the filter come with the first load.
     const bool kasRead = !m_allKas.isEmpty();
     return [this, start = startDate(), end = endDate(), kas = m_kas, kasRead](Database &db) -> Apply {
-        QStringList names;
-        if (!kasRead) {
-            try {
-                requireTables(db, { QStringLiteral("jenis_kas") });
-                names = loadKasNames(db);
-            } catch (const DbError &e) {
-                // "Semua Kas" only then; the report's rows still load.
-                qWarning().noquote() << QStringLiteral("Init DB Error: ") + e.message();
-            }
-        }
+        // "Semua Kas" only when they cannot be read; the report's rows still load.
+        const QStringList names = kasRead
+            ? QStringList()
+            : filterChoices(db, QStringLiteral("jenis_kas"), QStringLiteral("Init DB Error: "), loadKasNames);
         return [this, o = loadOmzet(db, start, end, kas), names, kasRead]() mutable {
             if (!kasRead && m_allKas.isEmpty())
                 addKas(names);
@@ -446,16 +454,10 @@ BranchReportPage::Reader LaporanProdukTerlarisCabangPage::reader()
     // The categories for the filter come with the first load.
     const bool kategoriRead = m_kategoriRead;
     return [this, start = startDate(), end = endDate(), kategori, kategoriRead](Database &db) -> Apply {
-        RowTable kategoriRows;
-        if (!kategoriRead) {
-            try {
-                requireTables(db, { QStringLiteral("kategori_produk") });
-                kategoriRows = loadKategori(db);
-            } catch (const DbError &e) {
-                // Only "Semua Kategori" then; the report's rows still load.
-                qWarning().noquote() << QStringLiteral("Gagal meload kategori cabang: ") + e.message();
-            }
-        }
+        // Only "Semua Kategori" when they cannot be read; the report's rows still load.
+        const RowTable kategoriRows = kategoriRead ? RowTable()
+                                                   : filterChoices(db, QStringLiteral("kategori_produk"),
+                                                       QStringLiteral("Gagal meload kategori cabang: "), loadKategori);
         return [this, rows = loadTerlaris(db, start, end, kategori), kategoriRows, kategoriRead] {
             if (!kategoriRead && !m_kategoriRead)
                 addKategori(kategoriRows);
