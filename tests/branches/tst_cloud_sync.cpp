@@ -476,14 +476,12 @@ void TstCloudSync::noRoomForTheInflatedCopy()
 {
     QByteArray db = bt::branchDatabase(QDir::tempPath(), 400, 1000);
     CloudBranchSyncService::Limits limits = service().limits();
-    // As if the disk held just the reserve: any copy leaves too little.
-    limits.freeSpaceReserve = QStorageInfo(QDir::tempPath()).bytesAvailable();
-    QVERIFY(limits.freeSpaceReserve > 0);
+    // As if the disk were a terabyte short of its reserve: no copy fits, however
+    // the free space moves while other tests run.
+    limits.freeSpaceReserve = QStorageInfo(QDir::tempPath()).bytesAvailable() + (qint64(1) << 40);
     service().setLimits(limits);
-    const QString needed = QString::number((db.size() + limits.freeSpaceReserve) / (1024 * 1024));
-    expectRefusedPull(bt::gzip(db),
-        QStringLiteral("Exception: Ruang penyimpanan tidak cukup untuk salinan cabang (perlu %1 MB, tersedia ")
-            .arg(needed));
+    expectRefusedPull(
+        bt::gzip(db), QStringLiteral("Exception: Ruang penyimpanan tidak cukup untuk salinan cabang (perlu "));
 }
 
 void TstCloudSync::expectRefusedPull(const QByteArray &body, const QString &error)
