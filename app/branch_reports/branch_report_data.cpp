@@ -157,37 +157,20 @@ void requireTables(Database &db, const QStringList &tables)
                           .arg(missing.join(QStringLiteral(", "))));
 }
 
-namespace {
-
-// Opens the copy named by the row with `open`, the failure in the page's words.
-template<typename Open> auto openNamed(const QVariantMap &cabang, Open open)
+std::unique_ptr<SqliteDatabase> openOwnCopy(const QVariantMap &cabang, const QStringList &tables)
 {
     const QString file = cabang.value(QStringLiteral("db_filepath")).toString().trimmed();
     if (file.isEmpty())
         throw DbError(kNoCopyText);
+    std::unique_ptr<SqliteDatabase> db;
     try {
-        return open(file);
+        db = SqliteDatabase::openReadOnly(BranchDbHelper::copyPath(file));
     } catch (const std::exception &e) {
         const QString why = QString::fromUtf8(e.what());
         if (why.contains(QLatin1String("not a database")))
             throw DbError(QStringLiteral("Data cabang tidak dapat dibaca: ") + why);
         throw DbError(QStringLiteral("Data cabang tidak dapat dibuka: ") + why);
     }
-}
-
-} // namespace
-
-Database &openCopy(const QVariantMap &cabang, const QStringList &tables)
-{
-    Database &db = *openNamed(cabang, [](const QString &file) -> Database * { return &BranchDbHelper::initDb(file); });
-    requireTables(db, tables);
-    return db;
-}
-
-std::unique_ptr<SqliteDatabase> openOwnCopy(const QVariantMap &cabang, const QStringList &tables)
-{
-    std::unique_ptr<SqliteDatabase> db = openNamed(
-        cabang, [](const QString &file) { return SqliteDatabase::openReadOnly(BranchDbHelper::copyPath(file)); });
     requireTables(*db, tables);
     return db;
 }

@@ -42,12 +42,10 @@ QString rupiahTight(double value);
 // "Rp 1.250.000" (the shared rupiah format).
 QString rupiah(double value);
 
-// Opens the copy named by the row's db_filepath and checks that it holds the
-// tables a report reads. Throws DbError with a message for the page: no copy
-// imported, a copy that cannot be opened or read, a table missing.
-Database &openCopy(const QVariantMap &cabang, const QStringList &tables);
-// The same on a read-only connection of the calling thread's own, for a read
-// off the window's thread.
+// Opens the copy named by the row's db_filepath read-only, on a connection of
+// the calling thread's own, and checks that it holds the tables a report
+// reads. Throws DbError with a message for the page: no copy imported, a copy
+// that cannot be opened or read, a table missing.
 std::unique_ptr<SqliteDatabase> openOwnCopy(const QVariantMap &cabang, const QStringList &tables);
 void requireTables(Database &db, const QStringList &tables);
 inline const QString kNoCopyText = QStringLiteral("Data cabang belum diimpor.");

@@ -36,7 +36,13 @@ class TstBranchReportData : public zt::TestCase {
 
     QVariantMap m_row;
 
-    Database &copyDb(const QStringList &tables = { QStringLiteral("penjualan") }) { return openCopy(m_row, tables); }
+    std::unique_ptr<SqliteDatabase> m_copy;
+
+    Database &copyDb(const QStringList &tables = { QStringLiteral("penjualan") })
+    {
+        m_copy = openOwnCopy(m_row, tables);
+        return *m_copy;
+    }
 
 private slots:
     void init()
@@ -47,6 +53,7 @@ private slots:
     }
     void cleanup()
     {
+        m_copy.reset();
         BranchDbHelper::closeDb();
         zt::TestCase::cleanup();
     }
@@ -144,7 +151,7 @@ private slots:
         else
             row.insert(QStringLiteral("db_filepath"), zt_branch::writeCopyWithout(docs, QStringLiteral("penjualan")));
         try {
-            openCopy(row, { QStringLiteral("penjualan"), QStringLiteral("produk") });
+            openOwnCopy(row, { QStringLiteral("penjualan"), QStringLiteral("produk") });
             QFAIL("opened");
         } catch (const DbError &e) {
             QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
