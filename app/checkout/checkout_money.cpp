@@ -23,6 +23,11 @@ double bacaField(const QString &text)
     return TypedNumber::rupiah(text, TypedNumber::Sign::Any).valueOr(0);
 }
 
+TypedNumber::Reading bacaDiskon(const QString &text)
+{
+    return TypedNumber::rupiah(text);
+}
+
 QString tulisField(double value)
 {
     return Rupiah::number(value);
@@ -33,7 +38,7 @@ Totals hitung(const Rows &cart, const QString &diskonFakturText, const Settings 
     Totals t;
     for (const Row &line : cart)
         t.lineSum += rowval::numberOr(line.value(QStringLiteral("subtotal")), 0);
-    t.diskonFaktur = bacaField(diskonFakturText);
+    t.diskonFaktur = bacaDiskon(diskonFakturText).valueOr(0);
     t.net = std::max(0.0, t.lineSum - t.diskonFaktur);
     if (s.serviceChargeAktif) {
         t.biayaLayanan = s.serviceChargeMode == QLatin1String("percent") ? s.serviceChargeValue / 100.0 * t.net

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "formats/typed_number.h"
 
 #include <QString>
 
@@ -14,6 +15,9 @@ double bulat(double value);
 // An amount field by the rupiah rule of every amount field ("15.000",
 // "Rp 15.000", "15000"), 0 when it does not read.
 double bacaField(const QString &text);
+// The invoice discount field: a rupiah amount, never negative; a refused text
+// carries its field message and takes nothing off.
+TypedNumber::Reading bacaDiskon(const QString &text);
 // An amount written into a field by the program: whole rupiah, "." groups.
 QString tulisField(double value);
 

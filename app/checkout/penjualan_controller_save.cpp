@@ -327,6 +327,11 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
         emit notice(Notice::Warning, QStringLiteral("Keranjang masih kosong"));
         return false;
     }
+    // An unreadable or negative invoice discount is never saved as no discount.
+    if (const TypedNumber::Reading d = CheckoutMoney::bacaDiskon(m_diskonFaktur); !d.ok()) {
+        emit notice(Notice::Error, QStringLiteral("Diskon Faktur: ") + d.error);
+        return false;
+    }
 
     qDebug().noquote() << QStringLiteral("[PenjualanController] simpanTransaksi() mulai...");
     const QDateTime now = QDateTime::currentDateTime();

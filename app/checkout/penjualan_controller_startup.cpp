@@ -10,6 +10,7 @@
 #include "repositories/base/base_transaksi_repository.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "settings/store_profile.h"
 
 #include <QDebug>
 
@@ -60,7 +61,7 @@ void PenjualanController::initIfNeeded()
     });
 
     // The preferences first: the product cache and the prices depend on them.
-    m_money.pajakPersen = CheckoutPrefs::number(QStringLiteral("toko_pajak"), 0);
+    m_money.pajakPersen = StoreProfile::storedTaxPercent();
     qDebug().noquote() << QStringLiteral("[PenjualanController] Pajak default dari Info Toko: ")
             + QString::number(m_money.pajakPersen) + QStringLiteral("%");
     const QString printer = CheckoutPrefs::text(QStringLiteral("printer_address"));

@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/money.h"
 #include "services/app_registry.h"
 
@@ -103,12 +104,7 @@ QList<int> cariTabungan(const RowTable &rows, const QString &query, bool onlyWit
 
 double parseNominal(const QString &text)
 {
-    QString digits;
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    }
-    return digits.isEmpty() ? 0.0 : digits.toDouble();
+    return TypedNumber::rupiah(text).valueOr(0);
 }
 
 qint64 semuaSaldo(double balance)

@@ -46,7 +46,8 @@ QList<int> cariTabungan(const RowTable &rows, const QString &query, bool onlyWit
 // A balance column read tolerantly: NULL or no number is 0.
 double saldoOf(const RowTable &rows, int row);
 
-// The typed amount: every character but 0-9 dropped; nothing left is 0.
+// The typed amount by the rupiah rule of every amount field; 0 when it does
+// not read.
 double parseNominal(const QString &text);
 
 // What "Semua Saldo" may offer: the balance rounded down to whole rupiah,

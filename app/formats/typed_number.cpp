@@ -89,16 +89,9 @@ Reading rupiah(QStringView text, Sign sign)
     return { double(negative ? -*value : *value), QString() };
 }
 
-Reading percent(QStringView text, double max)
+// Digits with at most one decimal sign, "." or ",": nothing otherwise.
+static std::optional<double> decimal(QStringView t)
 {
-    QStringView t = text.trimmed();
-    if (t.endsWith(QLatin1Char('%')))
-        t = t.chopped(1).trimmed();
-    if (t.isEmpty())
-        return { 0.0, QString() };
-    const QString range = QStringLiteral("Masukkan persen 0 - ") + percentText(max);
-    if (t.startsWith(QLatin1Char('-')))
-        return { std::nullopt, QStringLiteral("Persen tidak boleh negatif") };
     qsizetype separators = 0;
     qsizetype digits = 0;
     QString normal;
@@ -110,18 +103,46 @@ Reading percent(QStringView text, double max)
             ++separators;
             normal += QLatin1Char('.');
         } else {
-            return { std::nullopt, range };
+            return std::nullopt;
         }
     }
     if (digits == 0 || separators > 1)
-        return { std::nullopt, range };
+        return std::nullopt;
     bool ok = false;
     const double v = normal.toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return { std::nullopt, range };
-    if (v > max)
+        return std::nullopt;
+    return v;
+}
+
+Reading percent(QStringView text, double max)
+{
+    QStringView t = text.trimmed();
+    if (t.endsWith(QLatin1Char('%')))
+        t = t.chopped(1).trimmed();
+    if (t.isEmpty())
+        return { 0.0, QString() };
+    if (t.startsWith(QLatin1Char('-')))
+        return { std::nullopt, QStringLiteral("Persen tidak boleh negatif") };
+    const std::optional<double> v = decimal(t);
+    if (!v)
+        return { std::nullopt, QStringLiteral("Masukkan persen 0 - ") + percentText(max) };
+    if (*v > max)
         return { std::nullopt, QStringLiteral("Persen maksimal ") + percentText(max) + u'%' };
-    return { v, QString() };
+    return { *v, QString() };
+}
+
+Reading quantity(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return { 0.0, QString() };
+    if (t.startsWith(QLatin1Char('-')))
+        return { std::nullopt, QStringLiteral("Jumlah tidak boleh negatif") };
+    const std::optional<double> v = decimal(t);
+    if (!v || *v > 1e12)
+        return { std::nullopt, QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5") };
+    return { *v, QString() };
 }
 
 SheetNumber sheetNumber(QStringView text)

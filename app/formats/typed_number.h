@@ -32,6 +32,12 @@ Reading rupiah(QStringView text, Sign sign = Sign::NonNegative);
 // values and values above `max` (100 unless told) are refused.
 Reading percent(QStringView text, double max = 100);
 
+// A quantity field (pieces, kilograms, litres): "1,5" and "1.5" are 1.5; one
+// decimal sign, "." or ",", and no thousands grouping ("1.500" is 1.5, as the
+// till's quantity box has always read it). An empty field is 0. Negative
+// values, letters and other signs are refused.
+Reading quantity(QStringView text);
+
 // A percentage as a field shows and stores it: "12.5", "10", "0".
 QString percentText(double value);
 

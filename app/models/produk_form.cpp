@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,14 +65,9 @@ qint64 parseHarga(const QString &text)
     static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.\\d{1,2}$"));
     if (decimal.match(t).hasMatch())
         return roundHalfAway(t.toDouble());
-    QString kept;
-    for (QChar c : t) {
-        if ((c >= u'0' && c <= u'9') || c == u'-')
-            kept.append(c);
-    }
-    bool ok = false;
-    const qint64 v = kept.toLongLong(&ok);
-    return ok ? v : 0;
+    // Otherwise the rupiah rule of every amount field: "150.000,00" is
+    // 150.000, never 15.000.000.
+    return qint64(TypedNumber::rupiah(t, TypedNumber::Sign::Any).valueOr(0));
 }
 
 std::optional<qint64> parseMinQty(const QString &text)
@@ -88,13 +84,9 @@ std::optional<qint64> parseMinQty(const QString &text)
 
 double parseQtyDouble(const QString &text, double fallback)
 {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return fallback;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
+    return TypedNumber::quantity(text).valueOr(fallback);
 }
 
 QString formatRibuan(const QVariant &value)

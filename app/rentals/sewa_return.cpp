@@ -5,6 +5,7 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_transaksi_repository.h"
 
 #include <QDebug>
@@ -83,11 +84,7 @@ double suggestedFee(const Rows &lines, const Lateness &l)
 
 double readAmount(const QString &text)
 {
-    QString digits = text.trimmed();
-    digits.remove(u'.').remove(u',');
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return TypedNumber::rupiah(text).valueOr(0);
 }
 
 Plan plan(const Row &contract, const QDateTime &openedAt)

@@ -33,7 +33,8 @@ qint64 unitsLate(const Lateness &l, const QString &satuanDurasi);
 // Rate × quantity × units late over the rental lines; 0 when not late.
 double suggestedFee(const Rows &lines, const Lateness &l);
 
-// A typed amount: every "." and "," removed; empty or unreadable is 0.
+// A typed amount by the rupiah rule of every amount field ("," starts the
+// dropped fraction); empty, negative or unreadable is 0.
 double readAmount(const QString &text);
 
 // The sheet's state fixed when it opens.

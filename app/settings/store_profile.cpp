@@ -72,6 +72,13 @@ double StoreProfile::taxPercent() const
     return TypedNumber::percent(*pajak).valueOr(0);
 }
 
+double StoreProfile::storedTaxPercent()
+{
+    StoreProfile p;
+    p.pajak = text(QSettings(), kPajak);
+    return p.taxPercent();
+}
+
 QString StoreProfile::phone() const
 {
     if (hp)

@@ -43,6 +43,9 @@ struct StoreProfile {
 
     // The default tax percentage: 0 while absent or not a number.
     double taxPercent() const;
+    // The same, read straight from the preferences (the till's start), so the
+    // till and the store screen read one stored text alike.
+    static double storedTaxPercent();
     // `toko_hp`, or the older `toko_telp` while `toko_hp` was never written.
     QString phone() const;
     // `toko_logo`, or empty text.

@@ -109,11 +109,9 @@ double KonsinyasiStokModel::harga(int row) const
                                       : it->harga;
 }
 
-double KonsinyasiStokModel::readQty(const QString &text)
+TypedNumber::Reading KonsinyasiStokModel::readQty(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) && v > 0 ? v : 0;
+    return TypedNumber::quantity(text);
 }
 
 int KonsinyasiStokModel::rowCount(const QModelIndex &parent) const
@@ -166,21 +164,26 @@ bool KonsinyasiStokModel::setData(const QModelIndex &index, const QVariant &valu
 {
     if (!index.isValid() || role != Qt::EditRole || index.row() >= m_rows.size())
         return false;
+    const bool qtyCell = index.column() == Qty;
+    if (!qtyCell && !(index.column() == HargaSetor && m_kind == Kind::Terima))
+        return false;
+    // Typed text is read by the rule of its kind; a refused text changes nothing.
+    TypedNumber::Reading read;
+    if (value.userType() != QMetaType::QString)
+        read.value = std::isfinite(value.toDouble()) ? std::max(0.0, value.toDouble()) : 0.0;
+    else
+        read = qtyCell ? readQty(value.toString()) : TypedNumber::rupiah(value.toString());
+    if (!read.ok()) {
+        emit refused(read.error);
+        return false;
+    }
     Entry &e = entryAt(index.row());
-    if (index.column() == Qty) {
-        e.qty = value.userType() == QMetaType::QString ? readQty(value.toString()) : std::max(0.0, value.toDouble());
+    if (qtyCell) {
+        e.qty = *read.value;
         if (m_kind == Kind::Retur)
             e.qty = std::min(e.qty, e.max);
-    } else if (index.column() == HargaSetor && m_kind == Kind::Terima) {
-        // Every character but the digits is dropped.
-        QString digits;
-        for (const QChar c : value.toString()) {
-            if (c >= u'0' && c <= u'9')
-                digits += c;
-        }
-        e.harga = digits.isEmpty() ? 0 : digits.toDouble();
     } else {
-        return false;
+        e.harga = *read.value;
     }
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
     return true;

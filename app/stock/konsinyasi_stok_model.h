@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/row_table.h"
+#include "formats/typed_number.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -33,9 +34,10 @@ public:
     double qty(int row) const;
     double harga(int row) const;
     qint64 idProduk(int row) const;
-    // The quantity typed in its dialog: a decimal number with "." as the
-    // point; anything else, or below 0, is 0.
-    static double readQty(const QString &text);
+    // The quantity typed in its dialog, by the quantity rule of every
+    // quantity field ("1,5" and "1.5" alike); a negative or unreadable text
+    // is refused with its message.
+    static TypedNumber::Reading readQty(const QString &text);
 
     // Why nothing can be received yet, or empty text.
     QString validationError() const;
@@ -50,6 +52,10 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // A typed quantity or deposit price was not taken: the field message.
+    void refused(const QString &message);
 
 private:
     struct Entry {

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "stock/pembelian_controller.h"
 
 #include <QLocale>
@@ -209,13 +210,10 @@ void RekomendasiKulakan::minus(qint64 id)
 
 double RekomendasiKulakan::parseQty(const QString &text, double current)
 {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const TypedNumber::Reading r = TypedNumber::quantity(text);
+    if (!r.ok() || text.trimmed().isEmpty())
         return current;
-    return v > 0 ? v : 1;
+    return *r.value > 0 ? *r.value : 1;
 }
 
 void RekomendasiKulakan::applyQtyText(qint64 id, const QString &text)

@@ -1,8 +1,81 @@
 #include "currency_input_formatter.h"
 
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+bool asciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The characters put in by an edit: what differs between the two texts after
+// their common start and end.
+qsizetype insertedLength(const QString &oldText, const QString &newText)
+{
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(oldText.size(), newText.size());
+    while (head < shorter && oldText.at(head) == newText.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && oldText.at(oldText.size() - 1 - tail) == newText.at(newText.size() - 1 - tail))
+        ++tail;
+    return newText.size() - head - tail;
+}
+
+// A key typed (or deleted): the whole part is grouped anew, whatever dots it
+// holds; a "," and the digits after it stay as typed.
+std::optional<QString> typed(QString text, CurrencyInputFormatter::Input input)
+{
+    using Input = CurrencyInputFormatter::Input;
+    QString sign;
+    if (input == Input::DigitsOnly) {
+        if (text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('+')))
+            return std::nullopt;
+        text.removeIf([](QChar c) { return !asciiDigit(c) && c != QLatin1Char('.') && c != QLatin1Char(','); });
+    } else if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) {
+        sign = text.left(1);
+        text.remove(0, 1);
+    }
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    QString whole = comma < 0 ? text : text.left(comma);
+    const QString fraction = comma < 0 ? QString() : text.mid(comma + 1);
+    whole.remove(QLatin1Char('.'));
+    for (const QString &part : { whole, fraction }) {
+        for (QChar c : part) {
+            if (!asciiDigit(c))
+                return std::nullopt;
+        }
+    }
+    if (whole.isEmpty() && comma < 0)
+        return sign.isEmpty() ? std::optional<QString>(QString()) : std::nullopt;
+    const std::optional<qint64> value = whole.isEmpty() ? qint64(0) : Rupiah::parseWhole(whole);
+    if (!value)
+        return std::nullopt;
+    QString out = sign + Rupiah::group(*value);
+    if (comma >= 0)
+        out += QLatin1Char(',') + fraction;
+    return out;
+}
+
+// A text pasted (or set): read by the rupiah rule and shown as its amount.
+std::optional<QString> pasted(const QString &text, CurrencyInputFormatter::Input input)
+{
+    if (text.trimmed().isEmpty())
+        return QString();
+    const TypedNumber::Reading r = TypedNumber::rupiah(
+        text, input == CurrencyInputFormatter::Input::Signed ? TypedNumber::Sign::Any : TypedNumber::Sign::NonNegative);
+    if (!r.ok())
+        return std::nullopt;
+    return Rupiah::group(qint64(*r.value));
+}
+
+} // namespace
 
 CurrencyInputFormatter::CurrencyInputFormatter(Input input, QObject *parent)
     : QValidator(parent)
@@ -13,36 +86,22 @@ CurrencyInputFormatter::CurrencyInputFormatter(Input input, QObject *parent)
 CurrencyInputFormatter *CurrencyInputFormatter::attach(QLineEdit *field, Input input)
 {
     auto *formatter = new CurrencyInputFormatter(input, field);
+    formatter->m_last = field->text();
     field->setValidator(formatter);
     return formatter;
 }
 
-std::optional<QString> CurrencyInputFormatter::formatText(const QString &newText, Input input)
+std::optional<QString> CurrencyInputFormatter::formatText(const QString &oldText, const QString &newText, Input input)
 {
-    QString text = newText;
-    if (input == Input::DigitsOnly) {
-        // Keep the separators so a pasted "12.345,00" still loses its fraction
-        // rather than turning into 1.234.500.
-        text.removeIf([](QChar c) {
-            return (c < QLatin1Char('0') || c > QLatin1Char('9')) && c != QLatin1Char('.') && c != QLatin1Char(',');
-        });
-    }
-
-    QString bare = text;
-    bare.remove(QLatin1Char('.')).remove(QLatin1Char(','));
-    if (bare.trimmed().isEmpty())
-        return QString();
-
-    const std::optional<qint64> value = Rupiah::parseWhole(text);
-    if (!value)
-        return std::nullopt;
-    return Rupiah::group(*value);
+    if (insertedLength(oldText, newText) > 1)
+        return pasted(newText, input);
+    return typed(newText, input);
 }
 
 CurrencyInputFormatter::FieldValue CurrencyInputFormatter::formatEditUpdate(
     const FieldValue &oldValue, const FieldValue &newValue) const
 {
-    const std::optional<QString> text = formatText(newValue.text, m_input);
+    const std::optional<QString> text = formatText(oldValue.text, newValue.text, m_input);
     if (!text)
         return oldValue;
     return { *text, int(text->size()) };
@@ -50,10 +109,11 @@ CurrencyInputFormatter::FieldValue CurrencyInputFormatter::formatEditUpdate(
 
 QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) const
 {
-    const std::optional<QString> text = formatText(input, m_input);
+    const std::optional<QString> text = formatText(m_last, input, m_input);
     if (!text)
         return Invalid;
     input = *text;
     pos = int(input.size());
+    m_last = input;
     return Acceptable;
 }

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(!codes(page).contains(QStringLiteral("6-1011")));
     }
 
-    // Only digits grouped by "." make an amount.
+    // The rupiah rule of every amount field.
     void nominalRule_data()
     {
         QTest::addColumn<QString>("text");
@@ -160,12 +160,14 @@ private slots:
         QTest::newRow("grouped") << QStringLiteral("1.500.000") << qint64(1500000);
         QTest::newRow("plain") << QStringLiteral("50000") << qint64(50000);
         QTest::newRow("zero") << QStringLiteral("0") << qint64(0);
-        QTest::newRow("comma") << QStringLiteral("1,5") << qint64(-1);
+        QTest::newRow("comma starts the fraction") << QStringLiteral("1,5") << qint64(1);
+        QTest::newRow("fraction dropped") << QStringLiteral("1.500,00") << qint64(1500);
+        QTest::newRow("empty") << QString() << qint64(-1);
         QTest::newRow("minus") << QStringLiteral("-5000") << qint64(-1);
         QTest::newRow("letters") << QStringLiteral("5rb") << qint64(-1);
         QTest::newRow("bad grouping") << QStringLiteral("1.50.000") << qint64(-1);
-        QTest::newRow("just below 10^15") << QStringLiteral("999.999.999.999.999") << qint64(999999999999999);
-        QTest::newRow("10^15") << QStringLiteral("1.000.000.000.000.000") << qint64(-1);
+        QTest::newRow("the largest amount") << QStringLiteral("1.000.000.000.000") << qint64(1000000000000);
+        QTest::newRow("beyond it") << QStringLiteral("1.000.000.000.001") << qint64(-1);
     }
     void nominalRule()
     {

@@ -70,6 +70,8 @@ private slots:
     void meterCheckBeforeAdding();
     void lineAndRememberedPrice_data();
     void lineAndRememberedPrice();
+    void unreadablePriceIsRefused_data();
+    void unreadablePriceIsRefused();
     void waitingDialogStates();
     void waitingDialogGoneStopsPolling();
     void signInWithOtp();
@@ -146,12 +148,16 @@ void TstBillpayScreens::lineAndRememberedPrice_data()
                                               << "12.000" << 12000.0 << "";
     QVariantMap fraction = pulsa;
     fraction.insert(QStringLiteral("harga_jual"), 12500.5);
+    // A rupiah field drops the fraction.
     QTest::newRow("price with a fraction") << fraction << "0812"
                                            << "12500,5"
-                                           << "" << 12500.5 << "";
-    QTest::newRow("unreadable price falls back") << pulsa << "0812"
-                                                 << "10250"
-                                                 << ",,," << 10250.0 << "";
+                                           << "" << 12500.0 << "";
+    QTest::newRow("typed with a fraction") << pulsa << "0812"
+                                           << "10250"
+                                           << "12.500,00" << 12500.0 << "";
+    QTest::newRow("typed ungrouped") << pulsa << "0812"
+                                     << "10250"
+                                     << "12500" << 12500.0 << "";
     QTest::newRow("meter without check") << plnProduct("0") << "5612"
                                          << "20250"
                                          << "" << 20250.0 << "";
@@ -209,6 +215,38 @@ void TstBillpayScreens::lineAndRememberedPrice()
     QCOMPARE(
         QSettings().value(PpobProductDialog::priceKey(product.value(QStringLiteral("vo_id")))).toDouble(), storedPrice);
     QCOMPARE(toastText(&host.window), QStringLiteral("Produk ditambahkan ke keranjang"));
+}
+
+void TstBillpayScreens::unreadablePriceIsRefused_data()
+{
+    QTest::addColumn<QString>("typedPrice");
+    QTest::newRow("decimal point") << "12500.0";
+    QTest::newRow("separators only") << ",,,";
+}
+
+// A selling price that does not read by the rupiah rule is refused, never
+// read 10 times off nor replaced by the product's price without a word.
+void TstBillpayScreens::unreadablePriceIsRefused()
+{
+    QFETCH(QString, typedPrice);
+    const QVariantMap pulsa { { QStringLiteral("vo_id"), 5 }, { QStringLiteral("op_produk"), QStringLiteral("pulsa") },
+        { QStringLiteral("nama"), QStringLiteral("Pulsa 10rb") }, { QStringLiteral("harga_jual"), 10250.0 },
+        { QStringLiteral("harga_modal"), 10250.0 } };
+    Host host;
+    PpobApiService api;
+    auto *dialog = new PpobProductDialog(pulsa, &api, &host.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    int lines = 0;
+    connect(dialog, &PpobProductDialog::lineReady, [&lines] { ++lines; });
+    dialog->show();
+    ui::type(dialog, "ppobTarget", QStringLiteral("0812"));
+    ui::need<QLineEdit>(dialog, "ppobHargaJual")->clear();
+    ui::type(dialog, "ppobHargaJual", typedPrice);
+    ui::click(dialog, "ppobProductConfirm");
+    QCOMPARE(lines, 0);
+    QCOMPARE(toastText(dialog), QStringLiteral("Harga Jual: Masukkan nominal rupiah, misalnya 15.000"));
+    QVERIFY(!QSettings().contains(PpobProductDialog::priceKey(pulsa.value(QStringLiteral("vo_id")))));
+    dialog->reject();
 }
 
 void TstBillpayScreens::waitingDialogStates()
@@ -468,7 +506,10 @@ void TstBillpayScreens::topUpBounds_data()
     QTest::newRow("100.000.001") << "100000001"
                                  << "Maksimal deposit adalah Rp 100.000.000";
     QTest::newRow("beyond 64 bits") << "99999999999999999999"
-                                    << "Minimal deposit adalah Rp 100.000";
+                                    << "Maksimal deposit adalah Rp 100.000.000";
+    // The comma starts a fraction, never more digits of the amount.
+    QTest::newRow("150.000,00") << "150.000,00"
+                                << "";
 }
 
 void TstBillpayScreens::topUpBounds()
@@ -497,7 +538,9 @@ void TstBillpayScreens::topUpBounds()
     }
     QVERIFY(ui::waitUntil([&created] { return !created.isEmpty(); }));
     QCOMPARE(f.stub.requestsFor(QStringLiteral("create")).first().body,
-        QStringLiteral(R"({"amount":%1,"payment_key":"BCA_VA"})").arg(typed).toUtf8());
+        QStringLiteral(R"({"amount":%1,"payment_key":"BCA_VA"})")
+            .arg(QString(typed).remove(u'.').section(u',', 0, 0))
+            .toUtf8());
     QCOMPARE(created.first().value(QStringLiteral("payment_name")).toString(), QStringLiteral("BCA Virtual Account"));
     QCOMPARE(created.first().value(QStringLiteral("nomor_rekening")).toString(), QStringLiteral("8808123"));
     QCOMPARE(created.first().value(QStringLiteral("de_id")).toInt(), 7);
@@ -514,7 +557,7 @@ void TstBillpayScreens::topUpChipsAndGrouping()
     QVERIFY(ui::waitUntil([&page] { return snackText(&page) == QLatin1String("Gagal mengambil metode pembayaran"); }));
     QVERIFY(ui::need<QLabel>(&page, "ppobMethodsEmpty")->isVisible());
     ui::type(&page, "ppobDepositAmount", QStringLiteral("50000,"));
-    QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("50.000"));
+    QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("50.000,"));
     ui::click(&page, "ppobChip100000");
     QCOMPARE(ui::need<QLineEdit>(&page, "ppobDepositAmount")->text(), QStringLiteral("150.000"));
     ui::click(&page, "ppobChip5000000");

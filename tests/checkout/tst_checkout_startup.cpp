@@ -41,6 +41,9 @@ private slots:
                                      << QStringLiteral("pajak") << QVariant(11.0);
         QTest::newRow("tax not a number") << QStringLiteral("toko_pajak") << QVariant(QStringLiteral("sebelas"))
                                           << QStringLiteral("pajak") << QVariant(0.0);
+        // Read as the store screen reads it: "12,5" is 12,5 %, not 0.
+        QTest::newRow("tax with a decimal comma") << QStringLiteral("toko_pajak") << QVariant(QStringLiteral("12,5"))
+                                                  << QStringLiteral("pajak") << QVariant(12.5);
         QTest::newRow("tax stored as a number")
             << QStringLiteral("toko_pajak") << QVariant(10) << QStringLiteral("pajak") << QVariant(10.0);
         QTest::newRow("shift flag as text")

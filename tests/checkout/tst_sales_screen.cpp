@@ -194,6 +194,56 @@ private slots:
         QTest::newRow("discount above the lines")
             << QList<double> { 20000 } << QStringLiteral("30.000") << QStringLiteral("0")
             << QStringLiteral("Kembalian:") << QStringLiteral("Rp 0") << QStringLiteral("Rp 0");
+        // The comma starts a fraction: never 5.000.000.
+        QTest::newRow("paid with a fraction")
+            << QList<double> { 4500 } << QString() << QStringLiteral("50.000,00") << QStringLiteral("Kembalian:")
+            << QStringLiteral("Rp 45.500") << QStringLiteral("Rp 4.500");
+        QTest::newRow("discount with a fraction")
+            << QList<double> { 4500 } << QStringLiteral("1.000,50") << QStringLiteral("3500")
+            << QStringLiteral("Kembalian:") << QStringLiteral("Rp 0") << QStringLiteral("Rp 3.500");
+    }
+
+    // A negative or unreadable invoice discount is refused under the field at
+    // once; the total is left as it was and "Simpan" saves nothing.
+    void unreadableInvoiceDiscountIsRefused_data()
+    {
+        QTest::addColumn<QString>("diskon");
+        QTest::addColumn<QString>("message");
+        const QString shape = QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        QTest::newRow("negative") << QStringLiteral("-1.000") << QStringLiteral("Nominal tidak boleh negatif");
+        QTest::newRow("letters") << QStringLiteral("abc") << shape;
+        QTest::newRow("decimal point") << QStringLiteral("1.5") << shape;
+        QTest::newRow("dash after the comma") << QStringLiteral("Rp 5.000,-") << shape;
+    }
+    void unreadableInvoiceDiscountIsRefused()
+    {
+        QFETCH(QString, diskon);
+        QFETCH(QString, message);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.c->tambahAtauEditProduk(t.product(t.addProduct(QStringLiteral("Teh Botol"), 10, 4500)));
+        Screen s(t);
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        zt::ui::type(sheet, "diskonFakturField", diskon);
+        auto *error = zt::ui::need<QLabel>(sheet, "diskonFakturError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), message);
+        QCOMPARE(text(sheet, "sheetTotal"), QStringLiteral("Rp 4.500"));
+        zt::ui::type(sheet, "bayarField", QStringLiteral("5000"));
+        zt::saveScreenshot(sheet, QStringLiteral("payment_discount_refused"));
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(t.db->scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toInt(), 0);
+        // Mended, it saves with the discount it shows.
+        zt::ui::type(sheet, "diskonFakturField", QStringLiteral("500"));
+        QVERIFY(!error->isVisible());
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        QCOMPARE(t.db->scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toInt(), 1);
+        QCOMPARE(t.db->scalar(QStringLiteral("SELECT diskon_nominal FROM penjualan")).toDouble(), 500.0);
     }
     void paymentSheetFigures()
     {

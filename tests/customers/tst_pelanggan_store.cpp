@@ -244,7 +244,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("nominal");
         QTest::newRow("grouped") << QStringLiteral("10.000") << 10000.0;
-        QTest::newRow("every non-digit dropped") << QStringLiteral("1.500,75") << 150075.0;
+        // The rupiah rule: the fraction after "," is dropped, never joined.
+        QTest::newRow("fraction dropped") << QStringLiteral("1.500,75") << 1500.0;
+        QTest::newRow("with Rp") << QStringLiteral("Rp 25.000") << 25000.0;
+        QTest::newRow("negative") << QStringLiteral("-3") << 0.0;
         QTest::newRow("empty") << QString() << 0.0;
         QTest::newRow("no digits") << QStringLiteral("Rp ,.") << 0.0;
     }

@@ -154,6 +154,10 @@ private slots:
             << QStringLiteral("MIN_QTY") << QStringLiteral("abc") << QStringLiteral("Min. qty harus > 0");
         QTest::newRow("subtotal 0") << QStringLiteral("MIN_NET") << QStringLiteral("0")
                                     << QStringLiteral("Min. total belanja harus > 0");
+        // "." groups thousands: "1000.00" is no amount, never 100.000.
+        QTest::newRow("subtotal with a decimal point")
+            << QStringLiteral("MIN_NET") << QStringLiteral("1000.00")
+            << QStringLiteral("Min. total belanja: Masukkan nominal rupiah, misalnya 15.000");
     }
     void formRefusesWhatCannotTrigger()
     {

@@ -1,6 +1,7 @@
 #include "screenshot_ui.h"
 #include "test_registry.h"
 
+#include "formats/typed_number.h"
 #include "widgets/currency_input_formatter.h"
 
 #include <QApplication>
@@ -33,10 +34,24 @@ private slots:
                                   << QStringLiteral("1.234.567") << false;
         QTest::newRow("paste with decimal fraction")
             << Input::Signed << QString() << QStringLiteral("12.345,00") << QStringLiteral("12.345") << false;
-        QTest::newRow("typed comma ignored")
-            << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500,") << QStringLiteral("1.500") << false;
-        QTest::newRow("digits after comma dropped") << Input::Signed << QStringLiteral("1.500")
-                                                    << QStringLiteral("1.500,5") << QStringLiteral("1.500") << false;
+        // A typed comma stays, so the digits after it are never taken into
+        // the whole number.
+        QTest::newRow("typed comma stays") << Input::Signed << QStringLiteral("1.500") << QStringLiteral("1.500,")
+                                           << QStringLiteral("1.500,") << false;
+        QTest::newRow("digit after the comma stays in the fraction")
+            << Input::Signed << QStringLiteral("1.500,") << QStringLiteral("1.500,5") << QStringLiteral("1.500,5")
+            << false;
+        QTest::newRow("digit before the comma regroups")
+            << Input::DigitsOnly << QStringLiteral("5.000,00") << QStringLiteral("50.000,00")
+            << QStringLiteral("50.000,00") << false;
+        QTest::newRow("comma first") << Input::DigitsOnly << QString() << QStringLiteral(",") << QStringLiteral("0,")
+                                     << false;
+        QTest::newRow("second comma leaves old") << Input::DigitsOnly << QStringLiteral("1.500,5")
+                                                 << QStringLiteral("1.500,5,") << QStringLiteral("1.500,5") << true;
+        QTest::newRow("pasted point is no decimal sign")
+            << Input::DigitsOnly << QString() << QStringLiteral("10000.50") << QString() << true;
+        QTest::newRow("pasted fraction dropped")
+            << Input::DigitsOnly << QString() << QStringLiteral("2.500,50") << QStringLiteral("2.500") << false;
         QTest::newRow("last digit deleted") << Input::Signed << QStringLiteral("5") << QString() << QString() << false;
         QTest::newRow("only a separator left")
             << Input::Signed << QStringLiteral("5") << QStringLiteral(".") << QString() << false;
@@ -55,8 +70,11 @@ private slots:
         QTest::newRow("beyond 64 bits leaves old")
             << Input::Signed << QStringLiteral("922.337.203.685.477.580") << QStringLiteral("922.337.203.685.477.5809")
             << QStringLiteral("922.337.203.685.477.580") << true;
-        QTest::newRow("digits only drops minus") << Input::DigitsOnly << QStringLiteral("1.500")
-                                                 << QStringLiteral("-1.500") << QStringLiteral("1.500") << false;
+        QTest::newRow("digits only refuses a typed minus")
+            << Input::DigitsOnly << QStringLiteral("1.500") << QStringLiteral("-1.500") << QStringLiteral("1.500")
+            << true;
+        QTest::newRow("digits only refuses a pasted negative")
+            << Input::DigitsOnly << QString() << QStringLiteral("-3") << QString() << true;
         QTest::newRow("digits only drops letters from a paste")
             << Input::DigitsOnly << QString() << QStringLiteral("Rp 25.000") << QStringLiteral("25.000") << false;
         QTest::newRow("digits only keeps the decimal rule")
@@ -133,6 +151,12 @@ private slots:
         QTest::newRow("text refused") << Input::Signed << QStringLiteral("dua ribu") << QStringLiteral("7");
         QTest::newRow("digits-only field")
             << Input::DigitsOnly << QStringLiteral("Rp 12.345,00") << QStringLiteral("12.345");
+        // Read by the rupiah rule: refused pastes leave the field as it was.
+        QTest::newRow("point as decimal sign")
+            << Input::DigitsOnly << QStringLiteral("10000.50") << QStringLiteral("7");
+        QTest::newRow("negative") << Input::DigitsOnly << QStringLiteral("-3") << QStringLiteral("7");
+        QTest::newRow("ungrouped with fraction")
+            << Input::DigitsOnly << QStringLiteral("150000,00") << QStringLiteral("150.000");
     }
     void pasteKeepsWholeRupiah()
     {
@@ -153,6 +177,35 @@ private slots:
         QTest::keySequence(&field, QKeySequence::Paste);
         QCOMPARE(field.text(), shown);
         QCOMPARE(field.cursorPosition(), int(shown.size()));
+    }
+
+    // Typed key by key as a cashier types "Bayar": the comma and what follows
+    // stay as typed, and the amount is the whole part alone.
+    void typedFractionIsNeverAppended_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("50.000,00") << QStringLiteral("50.000,00") << QStringLiteral("50.000,00") << 50000.0;
+        QTest::newRow("150.000,00") << QStringLiteral("150.000,00") << QStringLiteral("150.000,00") << 150000.0;
+        QTest::newRow("2.500,50") << QStringLiteral("2.500,50") << QStringLiteral("2.500,50") << 2500.0;
+        QTest::newRow("ungrouped") << QStringLiteral("2500,5") << QStringLiteral("2.500,5") << 2500.0;
+        QTest::newRow("minus refused") << QStringLiteral("-3") << QStringLiteral("3") << 3.0;
+    }
+    void typedFractionIsNeverAppended()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(double, amount);
+        QLineEdit field;
+        CurrencyInputFormatter::attach(&field, Input::DigitsOnly);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QTest::keyClicks(&field, keys);
+        QCOMPARE(field.text(), shown);
+        const TypedNumber::Reading read = TypedNumber::rupiah(field.text());
+        QVERIFY(read.ok());
+        QCOMPARE(*read.value, amount);
     }
 
     void textEditedCarriesTheFormattedText()

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-// The reading rules of typed amount and percent fields.
+// The reading rules of typed amount, percent and quantity fields.
 class TstTypedNumber : public QObject {
     Q_OBJECT
 
@@ -48,31 +48,51 @@ private slots:
         QCOMPARE(r.error, error);
     }
 
-    void percent_data()
+    // Percent and quantity fields share one decimal reading: either sign,
+    // no thousands grouping.
+    void percentAndQuantity_data()
     {
+        QTest::addColumn<bool>("quantity"); // false: a percent field
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("value"); // invalid: refused
         QTest::addColumn<QString>("error");
         const QString range = QStringLiteral("Masukkan persen 0 - 100");
-        QTest::newRow("decimal point") << QStringLiteral("12.5") << QVariant(12.5) << QString();
-        QTest::newRow("decimal comma") << QStringLiteral("12,5") << QVariant(12.5) << QString();
-        QTest::newRow("percent sign") << QStringLiteral(" 12,5 % ") << QVariant(12.5) << QString();
-        QTest::newRow("whole") << QStringLiteral("10") << QVariant(10.0) << QString();
-        QTest::newRow("all") << QStringLiteral("100") << QVariant(100.0) << QString();
-        QTest::newRow("empty") << QString() << QVariant(0.0) << QString();
-        QTest::newRow("above 100") << QStringLiteral("100.5") << QVariant() << QStringLiteral("Persen maksimal 100%");
+        QTest::newRow("decimal point") << false << QStringLiteral("12.5") << QVariant(12.5) << QString();
+        QTest::newRow("decimal comma") << false << QStringLiteral("12,5") << QVariant(12.5) << QString();
+        QTest::newRow("percent sign") << false << QStringLiteral(" 12,5 % ") << QVariant(12.5) << QString();
+        QTest::newRow("whole") << false << QStringLiteral("10") << QVariant(10.0) << QString();
+        QTest::newRow("all") << false << QStringLiteral("100") << QVariant(100.0) << QString();
+        QTest::newRow("empty") << false << QString() << QVariant(0.0) << QString();
+        QTest::newRow("above 100") << false << QStringLiteral("100.5") << QVariant()
+                                   << QStringLiteral("Persen maksimal 100%");
         // A percent's separator is always its decimal sign: no percent has a thousands group.
-        QTest::newRow("three decimals") << QStringLiteral("1.000") << QVariant(1.0) << QString();
-        QTest::newRow("negative") << QStringLiteral("-5") << QVariant() << QStringLiteral("Persen tidak boleh negatif");
-        QTest::newRow("two decimal signs") << QStringLiteral("1.2,5") << QVariant() << range;
-        QTest::newRow("letters") << QStringLiteral("sepuluh") << QVariant() << range;
+        QTest::newRow("three decimals") << false << QStringLiteral("1.000") << QVariant(1.0) << QString();
+        QTest::newRow("negative") << false << QStringLiteral("-5") << QVariant()
+                                  << QStringLiteral("Persen tidak boleh negatif");
+        QTest::newRow("two decimal signs") << false << QStringLiteral("1.2,5") << QVariant() << range;
+        QTest::newRow("letters") << false << QStringLiteral("sepuluh") << QVariant() << range;
+        const QString shape = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
+        QTest::newRow("quantity: comma") << true << QStringLiteral("1,5") << QVariant(1.5) << QString();
+        QTest::newRow("quantity: point") << true << QStringLiteral("1.5") << QVariant(1.5) << QString();
+        QTest::newRow("quantity: quarter") << true << QStringLiteral("0,25") << QVariant(0.25) << QString();
+        QTest::newRow("quantity: rice by the kilo") << true << QStringLiteral(" 12,5 ") << QVariant(12.5) << QString();
+        QTest::newRow("quantity: three decimals, no grouping")
+            << true << QStringLiteral("1.500") << QVariant(1.5) << QString();
+        QTest::newRow("quantity: whole") << true << QStringLiteral("3") << QVariant(3.0) << QString();
+        QTest::newRow("quantity: empty") << true << QString() << QVariant(0.0) << QString();
+        QTest::newRow("quantity: negative")
+            << true << QStringLiteral("-3") << QVariant() << QStringLiteral("Jumlah tidak boleh negatif");
+        QTest::newRow("quantity: letters") << true << QStringLiteral("abc") << QVariant() << shape;
+        QTest::newRow("quantity: two signs") << true << QStringLiteral("1.2,5") << QVariant() << shape;
+        QTest::newRow("quantity: infinite") << true << QStringLiteral("inf") << QVariant() << shape;
     }
-    void percent()
+    void percentAndQuantity()
     {
+        QFETCH(bool, quantity);
         QFETCH(QString, text);
         QFETCH(QVariant, value);
         QFETCH(QString, error);
-        const TypedNumber::Reading r = TypedNumber::percent(text);
+        const TypedNumber::Reading r = quantity ? TypedNumber::quantity(text) : TypedNumber::percent(text);
         QCOMPARE(r.ok(), value.isValid());
         if (value.isValid())
             QCOMPARE(*r.value, value.toDouble());

@@ -52,6 +52,8 @@ private slots:
         QTest::newRow("lone minus") << QStringLiteral("-") << qint64(0);
         QTest::newRow("minus inside") << QStringLiteral("1-2") << qint64(0);
         QTest::newRow("millions") << QStringLiteral("1.250.000") << qint64(1250000);
+        QTest::newRow("fraction after a comma") << QStringLiteral("150.000,00") << qint64(150000);
+        QTest::newRow("grouped with a fraction") << QStringLiteral("2.500,50") << qint64(2500);
     }
     void moneyParse()
     {

@@ -134,7 +134,10 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("thousands dot") << "15.000" << 15000.0;
-        QTest::newRow("comma too") << "1,500" << 1500.0;
+        // "," starts the fraction, which is dropped, never joined to the amount.
+        QTest::newRow("comma starts the fraction") << "1,500" << 1.0;
+        QTest::newRow("fraction dropped") << "150.000,00" << 150000.0;
+        QTest::newRow("negative") << "-3" << 0.0;
         QTest::newRow("unreadable") << "abc" << 0.0;
     }
     void readAmount()

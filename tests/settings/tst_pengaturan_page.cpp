@@ -189,6 +189,31 @@ private slots:
         QVERIFY(!QSettings().contains(AppSettings::kServiceChargeValue));
     }
 
+    // Rp 5.000 saved, then the kind switched to percent: the value is asked
+    // for again rather than stored as 5 %.
+    void switchingTheServiceChargeKindAsksForTheValueAgain()
+    {
+        QSettings().setValue(AppSettings::kServiceChargeActive, true);
+        QSettings().setValue(AppSettings::kServiceChargeMode, QStringLiteral("nominal"));
+        QSettings().setValue(AppSettings::kServiceChargeValue, 5000.0);
+        Session s;
+        auto *page = openPage(s);
+        auto *value = zt::ui::need<QLineEdit>(page, "serviceChargeValue");
+        QCOMPARE(value->text(), QStringLiteral("5.000"));
+        zt::ui::need<QComboBox>(page, "serviceChargeMode")->setCurrentIndex(0);
+        QCOMPARE(value->text(), QString());
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "simpanPengaturan"));
+        auto *error = zt::ui::need<QLabel>(page, "serviceChargeValueError");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Wajib diisi"));
+        QCOMPARE(QSettings().value(AppSettings::kServiceChargeMode).toString(), QStringLiteral("nominal"));
+        QCOMPARE(QSettings().value(AppSettings::kServiceChargeValue).toDouble(), 5000.0);
+        zt::ui::type(page, "serviceChargeValue", QStringLiteral("10"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "simpanPengaturan"));
+        QCOMPARE(QSettings().value(AppSettings::kServiceChargeMode).toString(), QStringLiteral("percent"));
+        QCOMPARE(QSettings().value(AppSettings::kServiceChargeValue).toDouble(), 10.0);
+    }
+
     void hiddenFieldsAreSavedAsTheyStand()
     {
         Session s;

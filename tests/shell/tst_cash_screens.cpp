@@ -253,6 +253,11 @@ private slots:
         QCOMPARE(nominal->text(), QString());
         zt::ui::type(nominal, QStringLiteral("1500000"));
         QCOMPARE(nominal->text(), QStringLiteral("1.500.000"));
+        // A typed fraction stays after its comma and is never added to the amount.
+        zt::ui::type(nominal, QStringLiteral("2.500,50"));
+        QCOMPARE(nominal->text(), QStringLiteral("2.500,50"));
+        zt::ui::click(page, "biayaQuick_10000");
+        QCOMPARE(nominal->text(), QStringLiteral("12.500"));
         zt::ui::click(page, "biayaBack");
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), menu);
@@ -268,10 +273,11 @@ private slots:
             << QStringLiteral("   ") << QStringLiteral("5000") << QStringLiteral("Isi semua field yang wajib.");
         QTest::newRow("zero empties the field")
             << QStringLiteral("Listrik") << QStringLiteral("0") << QStringLiteral("Isi semua field yang wajib.");
+        // Each refusal names its real fault, by the rupiah rule.
         QTest::newRow("letters") << QStringLiteral("Listrik") << QStringLiteral("abc")
-                                 << QStringLiteral("Nominal tidak boleh 0.");
+                                 << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
         QTest::newRow("negative") << QStringLiteral("Listrik") << QStringLiteral("-5")
-                                  << QStringLiteral("Nominal tidak boleh 0.");
+                                  << QStringLiteral("Nominal tidak boleh negatif");
     }
     void savingChecksThenStoresTheDaysExpense()
     {
@@ -288,6 +294,32 @@ private slots:
         QCOMPARE(toastOver(page), warning);
         QVERIFY(AppRegistry::current()->get<BaseBiayaRepository>().getBiaya(QString()).isEmpty());
         QVERIFY(zt::ui::need<QPushButton>(page, "biayaSimpan")->isEnabled());
+    }
+
+    // What a shop owner types, read as every rupiah field reads it.
+    void typedAmountIsReadByTheRupiahRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("fraction after a comma") << QStringLiteral("2.500,50") << qint64(2500);
+        QTest::newRow("with Rp") << QStringLiteral("Rp 10.000") << qint64(10000);
+        QTest::newRow("ungrouped with fraction") << QStringLiteral("150000,00") << qint64(150000);
+    }
+    void typedAmountIsReadByTheRupiahRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, stored);
+        MenuSession s(QStringLiteral("admin"));
+        auto *page = pushScreen<BiayaPage>(s, QStringLiteral("BiayaPage"));
+        QVERIFY(page);
+        zt::ui::type(page, "biayaKategori", QStringLiteral("Listrik"));
+        zt::ui::type(page, "biayaNominal", typed);
+        zt::ui::click(page, "biayaSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOver(page), QStringLiteral("Biaya berhasil disimpan."));
+        const Rows rows = AppRegistry::current()->get<BaseBiayaRepository>().getBiaya(QString());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("nominal")).toLongLong(), stored);
     }
 
     void savedExpenseIsListedAndDeletedAfterConfirming()

@@ -100,21 +100,57 @@ private slots:
         QCOMPARE(m.qty(0), 0.0);
     }
 
-    void quantityTextReadsAsADecimal_data()
+    // Typed cells are read by the rule of their kind: a quantity with either
+    // decimal sign, a deposit price by the rupiah rule; a refused cell keeps
+    // its value and says why.
+    void typedCellsReadByTheirRule_data()
     {
+        QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("qty");
-        QTest::newRow("decimal point") << QStringLiteral("2.5") << 2.5;
-        QTest::newRow("letters") << QStringLiteral("abc") << 0.0;
-        QTest::newRow("negative") << QStringLiteral("-3") << 0.0;
-        QTest::newRow("comma") << QStringLiteral("2,5") << 0.0;
-        QTest::newRow("infinite") << QStringLiteral("inf") << 0.0;
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        QTest::addColumn<QString>("message");
+        const int qty = KonsinyasiStokModel::Qty;
+        const int harga = KonsinyasiStokModel::HargaSetor;
+        QTest::newRow("qty decimal point") << qty << QStringLiteral("2.5") << QVariant(2.5) << QString();
+        QTest::newRow("qty decimal comma") << qty << QStringLiteral("1,5") << QVariant(1.5) << QString();
+        QTest::newRow("qty quarter") << qty << QStringLiteral("0,25") << QVariant(0.25) << QString();
+        QTest::newRow("qty letters") << qty << QStringLiteral("abc") << QVariant()
+                                     << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
+        QTest::newRow("qty negative") << qty << QStringLiteral("-3") << QVariant()
+                                      << QStringLiteral("Jumlah tidak boleh negatif");
+        QTest::newRow("qty infinite") << qty << QStringLiteral("inf") << QVariant()
+                                      << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
+        QTest::newRow("price with fraction")
+            << harga << QStringLiteral("150.000,00") << QVariant(150000.0) << QString();
+        QTest::newRow("price with Rp") << harga << QStringLiteral("Rp 12.500") << QVariant(12500.0) << QString();
+        QTest::newRow("price negative") << harga << QStringLiteral("-3") << QVariant()
+                                        << QStringLiteral("Nominal tidak boleh negatif");
+        QTest::newRow("price not grouped by three") << harga << QStringLiteral("10000.50") << QVariant()
+                                                    << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
     }
-    void quantityTextReadsAsADecimal()
+    void typedCellsReadByTheirRule()
     {
+        QFETCH(int, column);
         QFETCH(QString, text);
-        QFETCH(double, qty);
-        QCOMPARE(KonsinyasiStokModel::readQty(text), qty);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
+        auto repos = reposFor(QStringLiteral("sqlite"), *db);
+        const qint64 bu = stock_test::addPemasok(*db, QStringLiteral("Bu Sari"), QStringLiteral("0811"));
+        ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Beras") }, { QStringLiteral("is_konsinyasi"), 1 },
+                { QStringLiteral("id_pemasok"), bu }, { QStringLiteral("harga_modal"), 1000.0 } });
+        KonsinyasiStokModel m;
+        m.setProducts(repos.pembelian->loadProdukWithStock());
+        m.setSupplier(bu);
+        QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::Qty), QStringLiteral("4")));
+        QStringList refusals;
+        connect(&m, &KonsinyasiStokModel::refused, this, [&](const QString &t) { refusals << t; });
+
+        QCOMPARE(m.setData(m.index(0, column), text), stored.isValid());
+        const double value = column == KonsinyasiStokModel::Qty ? m.qty(0) : m.harga(0);
+        QCOMPARE(value, stored.isValid() ? stored.toDouble() : (column == KonsinyasiStokModel::Qty ? 4.0 : 1000.0));
+        QCOMPARE(refusals, message.isEmpty() ? QStringList() : QStringList { message });
     }
 };
 

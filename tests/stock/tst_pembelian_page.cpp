@@ -220,8 +220,9 @@ private slots:
         QVERIFY(!zt::ui::need<QFrame>(page, "pembelianCartBar")->isVisible());
     }
 
-    // The quantity is a plain number; the cost is a rupiah field, read as
-    // every rupiah field is, its refusal shown under it.
+    // The quantity is read by the quantity rule (a fraction with either
+    // decimal sign), the cost as every rupiah field is; each refusal is shown
+    // under its own field.
     void productDialogChecksTheNumbers_data()
     {
         QTest::addColumn<QString>("qty");
@@ -231,8 +232,16 @@ private slots:
         QTest::addColumn<double>("storedHarga");
         QTest::addColumn<QString>("hargaError");
         const QString toast;
-        QTest::newRow("comma is no decimal point")
-            << QStringLiteral("2,5") << QStringLiteral("1000") << false << 0.0 << 0.0 << toast;
+        QTest::newRow("decimal comma") << QStringLiteral("2,5") << QStringLiteral("1000") << true << 2.5 << 1000.0
+                                       << QString();
+        QTest::newRow("a quarter") << QStringLiteral("0,25") << QStringLiteral("1000") << true << 0.25 << 1000.0
+                                   << QString();
+        QTest::newRow("rice by the kilo")
+            << QStringLiteral("12,5") << QStringLiteral("1000") << true << 12.5 << 1000.0 << QString();
+        QTest::newRow("quantity in words") << QStringLiteral("dua") << QStringLiteral("1000") << false << 0.0 << 0.0
+                                           << QStringLiteral("qty:Masukkan jumlah, misalnya 1 atau 1,5");
+        QTest::newRow("negative quantity") << QStringLiteral("-2") << QStringLiteral("1000") << false << 0.0 << 0.0
+                                           << QStringLiteral("qty:Jumlah tidak boleh negatif");
         QTest::newRow("zero quantity") << QStringLiteral("0") << QStringLiteral("1000") << false << 0.0 << 0.0 << toast;
         QTest::newRow("negative cost") << QStringLiteral("1") << QStringLiteral("-5") << false << 0.0 << 0.0
                                        << QStringLiteral("Nominal tidak boleh negatif");
@@ -270,6 +279,15 @@ private slots:
         if (added) {
             QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), storedQty);
             QCOMPARE(cart.first().value(QStringLiteral("harga_modal")).toDouble(), storedHarga);
+            return;
+        }
+        // "qty:" names a refusal under the quantity field.
+        const bool onQty = hargaError.startsWith(QLatin1String("qty:"));
+        auto *qtyError = zt::ui::need<QLabel>(dialog, "pembelianQtyError");
+        QCOMPARE(qtyError->isVisibleTo(dialog), onQty);
+        if (onQty) {
+            QCOMPARE(qtyError->text(), hargaError.mid(4));
+            QCOMPARE(toastOn(dialog), QString());
             return;
         }
         auto *error = zt::ui::need<QLabel>(dialog, "pembelianHargaError");

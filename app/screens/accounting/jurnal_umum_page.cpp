@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "statement_table_model.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
@@ -287,20 +288,13 @@ JurnalManualDialog *JurnalUmumPage::openManualDialog()
 
 std::optional<qint64> JurnalManualDialog::parseNominal(const QString &text)
 {
-    static const QRegularExpression grouped(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
-    const QString t = text.trimmed();
-    if (!grouped.match(t).hasMatch())
+    // The rupiah rule of every amount field: "." groups thousands, "," starts
+    // the dropped fraction; a negative, "Rp" aside any other sign, or more
+    // than Rp 1.000.000.000.000 is refused.
+    const TypedNumber::Reading r = TypedNumber::rupiah(text);
+    if (!r.ok() || text.trimmed().isEmpty())
         return std::nullopt;
-    QString digits = t;
-    digits.remove(u'.');
-    // Fifteen digits or more is beyond any shop's amount and beyond exact reals.
-    if (digits.size() > 15)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 v = digits.toLongLong(&ok);
-    if (!ok || v >= 1000000000000000LL)
-        return std::nullopt;
-    return v;
+    return qint64(*r.value);
 }
 
 JurnalManualDialog::JurnalManualDialog(std::function<void()> onSaved, QWidget *parent)

@@ -2,9 +2,11 @@
 
 #include "billpay/ppob_api_service.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/circular_progress.h"
+#include "widgets/currency_input_formatter.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -25,15 +26,8 @@ using billpay::PpobApiService;
 
 std::optional<qint64> PpobDepositPage::readAmount(const QString &text)
 {
-    QString digits = text;
-    digits.remove(QLatin1Char('.'));
-    digits.remove(QLatin1Char(','));
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!whole.match(digits).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 v = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
+    const TypedNumber::Reading r = TypedNumber::rupiah(text);
+    return r.ok() ? std::optional<qint64>(qint64(*r.value)) : std::nullopt;
 }
 
 PpobDepositPage::PpobDepositPage(QWidget *parent, PpobApiService *api)
@@ -102,18 +96,7 @@ PpobDepositPage::PpobDepositPage(QWidget *parent, PpobApiService *api)
     }
     cc->addLayout(chips);
     bc->addWidget(card);
-    connect(m_amount, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text.isEmpty())
-            return;
-        const std::optional<qint64> v = readAmount(text);
-        if (!v)
-            return;
-        const QString grouped = Rupiah::group(*v);
-        if (grouped != text) {
-            m_amount->setText(grouped);
-            m_amount->setCursorPosition(int(grouped.size()));
-        }
-    });
+    CurrencyInputFormatter::attach(m_amount, CurrencyInputFormatter::Input::DigitsOnly);
 
     auto *heading = new QLabel(QStringLiteral("Pilih Metode Pembayaran"), body);
     heading->setStyleSheet(QStringLiteral("font-weight:700;font-size:12pt;"));
@@ -209,14 +192,12 @@ void PpobDepositPage::drawMethods()
 void PpobDepositPage::handleDeposit(const QVariantMap &method)
 {
     const QString key = method.value(QStringLiteral("key")).toString();
-    QString digits = m_amount->text();
-    digits.remove(QLatin1Char('.'));
-    digits.remove(QLatin1Char(','));
-    if (digits.isEmpty()) {
+    if (m_amount->text().trimmed().isEmpty()) {
         SnackBar::show(this, QStringLiteral("Masukkan nominal deposit"));
         return;
     }
-    const qint64 amount = readAmount(digits).value_or(0);
+    const std::optional<qint64> read = readAmount(m_amount->text());
+    const qint64 amount = read.value_or(kMaximum + 1); // the field takes digits only: unread means too large
     if (amount < kMinimum) {
         SnackBar::show(this, QStringLiteral("Minimal deposit adalah Rp 100.000"));
         return;

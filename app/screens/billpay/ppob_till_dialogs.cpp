@@ -2,6 +2,7 @@
 
 #include "billpay/ppob_api_service.h"
 #include "billpay/ppob_status_poller.h"
+#include "formats/typed_number.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
@@ -78,17 +79,11 @@ QPushButton *button(const QString &text, const QString &name, const QColor &colo
     return b;
 }
 
-// "12500.0" -> 12500 and "12.500" -> 12500; "12.500,5" -> 12500.5.
-std::optional<double> readPrice(QString text)
+// The selling price by the rupiah rule: "12.500" and "12500" are 12500,
+// "12.500,5" is 12500 (the fraction is dropped), "12500.0" is refused.
+TypedNumber::Reading readPrice(const QString &text)
 {
-    text = text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    text.remove(QLatin1Char('.'));
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    return ok && v >= 0 ? std::optional<double>(v) : std::nullopt;
+    return TypedNumber::rupiah(text);
 }
 
 } // namespace
@@ -331,11 +326,19 @@ void PpobProductDialog::confirm()
         AwesomeHelper::warning(this, QStringLiteral("Harap Cek ID Pelanggan PLN terlebih dahulu (klik icon cari)"));
         return;
     }
-    if (m_nominal && m_nominal->text().trimmed().toLongLong() <= 0) {
+    if (m_nominal && TypedNumber::rupiah(m_nominal->text()).valueOr(0) <= 0) {
         AwesomeHelper::warning(this, QStringLiteral("Nominal wajib diisi!"));
         return;
     }
-    const double price = readPrice(m_price->text()).value_or(m_product.value(QStringLiteral("harga_jual")).toDouble());
+    // An empty field keeps the product's price; a price that does not read
+    // is refused rather than replaced.
+    const TypedNumber::Reading typedPrice = readPrice(m_price->text());
+    if (!typedPrice.ok()) {
+        AwesomeHelper::warning(this, QStringLiteral("Harga Jual: ") + typedPrice.error);
+        return;
+    }
+    const bool productPrice = m_price->text().trimmed().isEmpty();
+    const double price = productPrice ? m_product.value(QStringLiteral("harga_jual")).toDouble() : *typedPrice.value;
     QSettings().setValue(priceKey(m_product.value(QStringLiteral("vo_id"))), price);
 
     QVariantMap line = m_product;

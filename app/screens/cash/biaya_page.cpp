@@ -3,6 +3,7 @@
 #include "cash/biaya_table_model.h"
 #include "cash_ui.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_biaya_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "services/app_registry.h"
@@ -10,6 +11,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -42,17 +44,10 @@ BaseTransaksiRepository &transaksi()
     return AppRegistry::current()->get<BaseTransaksiRepository>();
 }
 
-QString withoutDots(QString text)
+// The typed amount, by the rupiah rule of every amount field.
+TypedNumber::Reading readNominal(const QString &text)
 {
-    return text.remove(u'.');
-}
-
-// The typed amount, 0 when it is not a whole number.
-qint64 readNominal(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = withoutDots(text).toLongLong(&ok);
-    return ok ? v : 0;
+    return TypedNumber::rupiah(text);
 }
 
 const QString kWajib = QStringLiteral("Wajib diisi");
@@ -263,24 +258,21 @@ BiayaPage::BiayaPage(QWidget *parent)
     auth_ui::setUpButtons(this);
 }
 
-std::optional<QString> BiayaPage::formatNominal(const QString &text)
+std::optional<QString> BiayaPage::formatNominal(const QString &before, const QString &text)
 {
-    QString digits = withoutDots(text);
-    while (digits.startsWith(u'0'))
-        digits.remove(0, 1);
-    if (digits.isEmpty())
+    // A sign stays so that saving can say the amount is negative.
+    const std::optional<QString> grouped
+        = CurrencyInputFormatter::formatText(before, text, CurrencyInputFormatter::Input::Signed);
+    if (grouped && (*grouped == QLatin1String("0") || *grouped == QLatin1String("-0")))
         return QString();
-    bool ok = false;
-    const qint64 v = digits.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return Rupiah::group(v);
+    return grouped;
 }
 
 void BiayaPage::autoFormatNominal()
 {
     QLineEdit *edit = m_nominal->edit();
-    const std::optional<QString> formatted = formatNominal(edit->text());
+    const std::optional<QString> formatted = formatNominal(m_nominalShown, edit->text());
+    m_nominalShown = formatted.value_or(edit->text());
     if (!formatted || *formatted == edit->text())
         return;
     edit->setText(*formatted);
@@ -290,7 +282,7 @@ void BiayaPage::autoFormatNominal()
 void BiayaPage::addQuickAmount(qint64 value)
 {
     QLineEdit *edit = m_nominal->edit();
-    edit->setText(Rupiah::group(readNominal(edit->text()) + value));
+    edit->setText(Rupiah::group(qint64(readNominal(edit->text()).valueOr(0)) + value));
     edit->setCursorPosition(int(edit->text().size()));
     edit->setFocus();
 }
@@ -306,7 +298,12 @@ void BiayaPage::save()
         AwesomeHelper::warning(this, QStringLiteral("Isi semua field yang wajib."));
         return;
     }
-    const qint64 nominal = readNominal(m_nominal->text());
+    const TypedNumber::Reading read = readNominal(m_nominal->text());
+    if (!read.ok()) {
+        AwesomeHelper::warning(this, read.error);
+        return;
+    }
+    const qint64 nominal = qint64(*read.value);
     if (nominal <= 0) {
         AwesomeHelper::warning(this, QStringLiteral("Nominal tidak boleh 0."));
         return;

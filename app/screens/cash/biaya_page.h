@@ -28,9 +28,10 @@ public:
     // Where row `row`'s delete button is drawn, in the list's viewport.
     QRect deleteButtonRect(int row) const;
 
-    // The amount field's text after an edit: "." groups, no leading zeros,
-    // empty for a lone 0; nothing when the text is not a whole number.
-    static std::optional<QString> formatNominal(const QString &text);
+    // The amount field's text after an edit from `before` to `text`, grouped
+    // as every live rupiah field is; empty for a lone 0; nothing when the
+    // text is left as typed.
+    static std::optional<QString> formatNominal(const QString &before, const QString &text);
 
 private:
     void autoFormatNominal();
@@ -46,6 +47,7 @@ private:
     auth_ui::FormField *m_kategori = nullptr;
     auth_ui::FormField *m_deskripsi = nullptr;
     auth_ui::FormField *m_nominal = nullptr;
+    QString m_nominalShown; // the amount field's text after its last edit
     QPushButton *m_save = nullptr;
     QLabel *m_empty = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "services/app_registry.h"
@@ -122,7 +123,7 @@ void BukaKasDialog::submit()
         for (int i = 0; i < m_fields.size(); ++i) {
             KasSesiPembayaran p;
             p.jenisKas = m_jenisKas.at(i);
-            p.saldoAwal = double(Rupiah::parse(m_fields.at(i)->text()));
+            p.saldoAwal = TypedNumber::rupiah(m_fields.at(i)->text()).valueOr(0);
             figures << p;
         }
         shifts.openSession(session, figures);

@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
@@ -82,7 +83,7 @@ double TutupKasPage::expected(int index) const
 
 double TutupKasPage::counted(int index) const
 {
-    return double(Rupiah::parse(m_counted.at(index)->text()));
+    return TypedNumber::rupiah(m_counted.at(index)->text()).valueOr(0);
 }
 
 void TutupKasPage::buildPage()

@@ -9,6 +9,7 @@
 #include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -354,9 +355,13 @@ void PaymentSheet::build()
     m_diskon->setReadOnly(!m_c.canEditDiscount());
     connect(m_diskon, &QLineEdit::textEdited, this, ScreenGuard::slot(this, [this](const QString &t) {
         m_c.setDiskonFakturText(t);
+        NumberFields::show(m_diskonError, CheckoutMoney::bacaDiskon(t));
         recalculate();
     }));
     v->addWidget(m_diskon);
+    m_diskonError = NumberFields::errorLabel(QStringLiteral("diskonFakturError"), m_body);
+    v->addWidget(m_diskonError);
+    NumberFields::show(m_diskonError, CheckoutMoney::bacaDiskon(m_diskon->text()));
     auto *rows = new QGridLayout;
     m_pajakLabel = label(QString(), m_body, "pajakLabel");
     m_pajak = label(QString(), m_body, "pajakValue");
@@ -736,12 +741,9 @@ void PaymentSheet::takePhoto(bool identitas)
 
 void PaymentSheet::addSplitPayment()
 {
-    QString text = m_splitNominal->text();
-    text.remove(u'.').remove(u',');
-    text = text.trimmed();
-    if (text.isEmpty())
+    if (m_splitNominal->text().trimmed().isEmpty())
         return;
-    const double amount = text.toDouble();
+    const double amount = TypedNumber::rupiah(m_splitNominal->text()).valueOr(0);
     if (amount <= 0) {
         AwesomeHelper::warning(this, QStringLiteral("Nominal tidak valid"));
         return;
@@ -782,6 +784,10 @@ void PaymentSheet::addSplitPayment()
 
 bool PaymentSheet::validateBeforeSubmit()
 {
+    if (!NumberFields::show(m_diskonError, CheckoutMoney::bacaDiskon(m_c.diskonFakturText()))) {
+        m_diskon->setFocus();
+        return false;
+    }
     const PenjualanController::Pembayaran p = m_c.hitungPembayaran();
     if (m_c.isSplitPayment() && p.kembalian < 0) {
         AwesomeHelper::error(this, QStringLiteral("Pembayaran split masih kurang!"));

@@ -79,6 +79,7 @@ private:
     QLineEdit *m_cicilan = nullptr;
     QCheckBox *m_split = nullptr;
     QLineEdit *m_diskon = nullptr;
+    QLabel *m_diskonError = nullptr;
     QLabel *m_pajakLabel = nullptr, *m_pajak = nullptr, *m_layananLabel = nullptr, *m_layanan = nullptr;
     QFrame *m_splitBox = nullptr;
     QVBoxLayout *m_splitEntries = nullptr;

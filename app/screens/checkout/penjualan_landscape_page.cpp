@@ -712,7 +712,7 @@ void PenjualanLandscapePage::refreshCart()
     }
     m_cartStack->setCurrentIndex(cart.isEmpty() ? 1 : 0);
 
-    const double diskon = CheckoutMoney::bacaField(m_c.diskonFakturText());
+    const double diskon = CheckoutMoney::bacaDiskon(m_c.diskonFakturText()).valueOr(0);
     m_subtotal->setText(Rupiah::format(m_c.dasarPajak() - m_c.biayaLayanan() + diskon));
     const bool service = m_c.serviceChargeAktif() && m_c.biayaLayanan() > 0;
     m_serviceLabel->setVisible(service);

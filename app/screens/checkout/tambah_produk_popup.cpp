@@ -375,11 +375,8 @@ bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
 
 double TambahProdukPopup::parseJumlah() const
 {
-    QString t = m_jumlah->text().trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v > 0 ? v : 1;
+    const TypedNumber::Reading r = TypedNumber::quantity(m_jumlah->text());
+    return r.ok() && *r.value > 0 ? *r.value : 1;
 }
 
 int TambahProdukPopup::parseDurasi() const
@@ -442,7 +439,7 @@ void TambahProdukPopup::updateHargaOtomatis(double qty)
     if (m_c.hargaTingkatMode() != QLatin1String("qty"))
         return;
     const double baru = m_c.tentukanHargaProduk(m_produk, qty);
-    if (baru != double(Rupiah::parse(m_harga->text())))
+    if (baru != TypedNumber::rupiah(m_harga->text()).valueOr(0))
         SnackBar::show(this, QStringLiteral("Harga berubah: Rp ") + Rupiah::number(baru));
     m_harga->setText(CheckoutMoney::tulisField(baru));
 }

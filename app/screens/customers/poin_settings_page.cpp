@@ -1,6 +1,7 @@
 #include "poin_settings_page.h"
 
 #include "database/db_error.h"
+#include "formats/typed_number.h"
 #include "helpers/points_rule_engine.h"
 #include "repositories/base/base_poin_repository.h"
 #include "screens/cash/cash_ui.h"
@@ -69,7 +70,14 @@ QString configNumber(const QJsonValue &v, const QString &missing)
     return d == std::floor(d) && std::abs(d) < 1e15 ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
 }
 
-// Integer fields: text that is no integer gives `fallback`.
+// Rupiah fields (the minimum purchase, the step): by the rupiah rule of
+// every amount field, 0 when it does not read.
+qint64 rupiahOf(const QString &text)
+{
+    return qint64(TypedNumber::rupiah(text).valueOr(0));
+}
+
+// Integer fields (hours of the day): text that is no integer gives `fallback`.
 qint64 integerOf(const QString &text, qint64 fallback)
 {
     bool ok = false;
@@ -77,11 +85,11 @@ qint64 integerOf(const QString &text, qint64 fallback)
     return ok ? v : fallback;
 }
 
+// Points and multipliers: a decimal with either sign ("1,5" and "1.5"), 0
+// when it does not read.
 double realOf(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return TypedNumber::quantity(text).valueOr(0);
 }
 
 QLineEdit *field(QDialog *dialog, QVBoxLayout *column, const QString &objectName, const QString &label,
@@ -378,14 +386,14 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
         }
         read = [min, points, base, cumulative] {
             Result r;
-            const qint64 m = integerOf(min->text(), 0);
+            const qint64 m = rupiahOf(min->text());
             r.reward = realOf(points->text());
             if (m <= 0 || r.reward <= 0) {
                 r.refusal = QStringLiteral("Nilai harus lebih dari 0");
                 return r;
             }
             if (cumulative) {
-                const double b = realOf(base->text());
+                const double b = double(rupiahOf(base->text()));
                 if (b <= 0) {
                     r.refusal = QStringLiteral("Kelipatan harus lebih dari 0");
                     return r;
@@ -426,7 +434,7 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
                 r.refusal = QStringLiteral("Bonus poin harus lebih dari 0");
                 return r;
             }
-            const qint64 m = integerOf(min->text(), 0);
+            const qint64 m = rupiahOf(min->text());
             r.config.insert(key("days"), order->order());
             r.config.insert(key("min_amount"), m);
             r.minAmount = double(m);

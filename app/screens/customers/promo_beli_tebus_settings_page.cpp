@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "repositories/base/base_produk_repository.h"
 #include "repositories/base/base_promo_beli_tebus_repository.h"
@@ -49,15 +50,16 @@ QString realText(double v)
     return v == std::floor(v) && std::abs(v) < 1e15 ? QString::number(v, 'f', 1) : QString::number(v, 'g', 15);
 }
 
-double decimalOf(QString text, bool commaIsPoint)
+// A quantity or a rupiah field by the shared rule of its kind; a text that
+// does not read is 0, which the form refuses.
+double quantityOf(const QString &text)
 {
-    if (commaIsPoint)
-        text.replace(u',', u'.');
-    else
-        text.remove(u'.');
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return TypedNumber::quantity(text).valueOr(0);
+}
+
+double rupiahOf(const QString &text)
+{
+    return TypedNumber::rupiah(text).valueOr(0);
 }
 
 } // namespace
@@ -440,8 +442,9 @@ QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal) const
     const QString nama = m_nama->text().trimmed();
     const QString mode = m_mode->currentData().toString();
     const bool byQty = mode == QLatin1String("MIN_QTY");
-    const double qty = decimalOf(m_qty->text(), true);
-    const double net = decimalOf(m_net->text(), false);
+    const double qty = quantityOf(m_qty->text());
+    const TypedNumber::Reading netRead = TypedNumber::rupiah(m_net->text());
+    const double net = netRead.valueOr(0);
     QString why;
     if (nama.isEmpty())
         why = QStringLiteral("Nama promo wajib diisi");
@@ -451,6 +454,8 @@ QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal) const
         why = QStringLiteral("Pilih produk trigger");
     else if (byQty && qty <= 0)
         why = QStringLiteral("Min. qty harus > 0");
+    else if (!byQty && !netRead.ok())
+        why = QStringLiteral("Min. total belanja: ") + netRead.error;
     else if (!byQty && net <= 0)
         why = QStringLiteral("Min. total belanja harus > 0");
     if (refusal)
@@ -471,7 +476,7 @@ QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal) const
         { key("trigger_net"), net },
         { key("id_produk_reward"), m_reward.value(key("id")) },
         { key("reward_type"), m_rewardType->currentData().toString() },
-        { key("harga_tebus"), tebus ? decimalOf(m_harga->text(), false) : 0.0 },
+        { key("harga_tebus"), tebus ? rupiahOf(m_harga->text()) : 0.0 },
         { key("hak_mode"), m_hak->currentData().toString() },
         { key("qty_reward_per_hak"), 1.0 },
         { key("is_active"), kept("is_active", 1) },

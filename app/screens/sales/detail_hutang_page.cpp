@@ -2,6 +2,7 @@
 
 #include "billing_card_sheet.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "sales_history/sale_outputs.h"
 #include "sales_history/sale_texts.h"
@@ -269,7 +270,7 @@ QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString
         ScreenGuard::slot(this, [this, dialog, amount, kas, confirm, limit, overLimit, pay] {
             if (!confirm->isEnabled())
                 return;
-            const qint64 value = Rupiah::parse(QString(amount->text()).remove(u'.'));
+            const qint64 value = qint64(TypedNumber::rupiah(amount->text()).valueOr(0));
             if (value <= 0) {
                 AwesomeHelper::warning(dialog, QStringLiteral("Nominal tidak boleh 0."));
                 return;

@@ -395,6 +395,9 @@ QWidget *PengaturanAplikasiPage::buildForm()
     });
     connect(m_serviceMode, &QComboBox::currentIndexChanged, this, [this] {
         m_values.serviceChargeMode = m_serviceMode->currentData().toString();
+        // 5.000 rupiah is not 5 %: a new kind asks for its value again.
+        if (!m_loading)
+            m_serviceValue->clear();
         updateVisibility();
     });
     connect(m_salesman, &QCheckBox::toggled, this, [this](bool on) { m_values.fiturSalesman = on; });

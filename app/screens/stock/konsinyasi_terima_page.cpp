@@ -130,6 +130,8 @@ KonsinyasiTerimaPage::KonsinyasiTerimaPage(KonsinyasiStokModel::Kind kind, QWidg
     connect(m_supplier, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { showPemasokSearchDialog(); }));
     connect(m_save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpanPenerimaan(); }));
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
+    connect(m_model, &KonsinyasiStokModel::refused, this,
+        ScreenGuard::slot(this, [this](const QString &message) { AwesomeHelper::warning(this, message); }));
     ScreenGuard::run(
         this, [this] { loadData(); }, QStringLiteral("Gagal memuat data: "));
     refresh();

@@ -42,15 +42,6 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-// Amounts typed in the product dialog: a plain decimal number, "." as the
-// decimal point, no grouping; anything else counts as 0.
-double plainNumber(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
 QString unitOf(const QVariantMap &produk)
 {
     QString satuan = produk.value(key("satuan_nama")).toString();
@@ -465,6 +456,8 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
 
     QLineEdit *qty
         = dialogField(QStringLiteral("pembelianQty"), QStringLiteral("Qty (Jumlah)"), dialog, column, unitOf(produk));
+    QLabel *qtyError = NumberFields::errorLabel(QStringLiteral("pembelianQtyError"), dialog);
+    column->addWidget(qtyError);
     QLineEdit *harga
         = dialogField(QStringLiteral("pembelianHarga"), QStringLiteral("Harga Beli (Satuan)"), dialog, column);
     rupiahPrefix(harga);
@@ -502,14 +495,17 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
     column->addWidget(submit);
     QPointer<QDialog> guard(dialog);
     connect(submit, &QPushButton::clicked, dialog,
-        ScreenGuard::slot(this, [this, guard, produk, qty, harga, diskon, note, hargaError, diskonError] {
-            const double q = plainNumber(qty->text());
-            // Rupiah fields: "15.000", "Rp 15.000" and "15000" are all 15.000.
+        ScreenGuard::slot(this, [this, guard, produk, qty, harga, diskon, note, qtyError, hargaError, diskonError] {
+            // A quantity may have a fraction (12,5 kg); rupiah fields: "15.000",
+            // "Rp 15.000" and "15000" are all 15.000.
+            const TypedNumber::Reading qtyRead = TypedNumber::quantity(qty->text());
             const TypedNumber::Reading hargaRead = TypedNumber::rupiah(harga->text());
             const TypedNumber::Reading diskonRead = TypedNumber::rupiah(diskon->text());
+            const bool qtyOk = NumberFields::show(qtyError, qtyRead);
             const bool hargaOk = NumberFields::show(hargaError, hargaRead);
-            if (!NumberFields::show(diskonError, diskonRead) || !hargaOk)
+            if (!NumberFields::show(diskonError, diskonRead) || !hargaOk || !qtyOk)
                 return;
+            const double q = *qtyRead.value;
             const double h = *hargaRead.value;
             const double d = *diskonRead.value;
             const QString c = note->toPlainText().trimmed();

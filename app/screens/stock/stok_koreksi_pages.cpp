@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_produk_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "services/app_registry.h"
@@ -100,13 +101,12 @@ DatabaseSource engineSource()
     return AppRegistry::current()->isMysql() ? mysqlDatabaseSource() : localDatabaseSource();
 }
 
+// A quantity by the rule of every quantity field; an empty field is no number.
 double readNumber(const QLineEdit *field, bool *ok)
 {
-    QString t = field->text().trimmed();
-    t.replace(u',', u'.');
-    const double v = t.toDouble(ok);
-    *ok = *ok && std::isfinite(v);
-    return v;
+    const TypedNumber::Reading r = TypedNumber::quantity(field->text());
+    *ok = r.ok() && !field->text().trimmed().isEmpty();
+    return r.valueOr(0);
 }
 
 QVBoxLayout *frame(QWidget *page, const QString &title, const QString &back)
