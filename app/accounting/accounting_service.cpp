@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "repositories/base/cash_type.h"
 #include "repositories/dao/report_sql.h"
 
 #include <QDate>
@@ -350,9 +351,7 @@ AccountingService::AccountingService(BaseAkuntansiRepository &repository, Databa
 
 QString AccountingService::cashAccountCode(const QString &jenisKas)
 {
-    const QString x = jenisKas.toLower();
-    return x.contains(QLatin1String("tunai")) || x == QLatin1String("kas") ? QStringLiteral("1-1001")
-                                                                           : QStringLiteral("1-1002");
+    return CashType::isDrawer(jenisKas) ? QStringLiteral("1-1001") : QStringLiteral("1-1002");
 }
 
 QString AccountingService::expenseAccountCode(const QString &kategori)
