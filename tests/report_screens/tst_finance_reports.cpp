@@ -600,10 +600,12 @@ private slots:
         const Shop shop = addProducts(db());
         const qint64 sale = addSale(db(), saleOf(QStringLiteral("R1"), kDay2, 9, 0, 38000, 38000),
             { lineOf(shop.kopi, QStringLiteral("Kopi"), 2, 20000, 40000, 10000) });
-        db().exec(QStringLiteral("UPDATE penjualan SET subtotal = 40000, diskon_nominal = 2000 WHERE id = ?"), { sale });
+        db().exec(
+            QStringLiteral("UPDATE penjualan SET subtotal = 40000, diskon_nominal = 2000 WHERE id = ?"), { sale });
         // One cup back: 20.000 less its share of the discount.
         const qint64 retur = db().insert(QStringLiteral("retur"),
-            { { QStringLiteral("jenis"), QStringLiteral("JUAL") }, { QStringLiteral("no_retur"), QStringLiteral("RJ/1") },
+            { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                { QStringLiteral("no_retur"), QStringLiteral("RJ/1") },
                 { QStringLiteral("no_faktur_asal"), QStringLiteral("R1") },
                 { QStringLiteral("tanggal"), IsoDate::toText(QDateTime(kDay2, QTime(15, 0))) },
                 { QStringLiteral("total_nominal"), 19000.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
@@ -618,8 +620,8 @@ private slots:
                 QStringLiteral("Retur Penjualan") }));
         QCOMPARE(column(page->model(), 2), (QStringList { QString(), QStringLiteral("2"), QString(), QString() }));
         QCOMPARE(column(page->model(), 3),
-            (QStringList { QStringLiteral("Rp 40.000"), QString(), QStringLiteral("-Rp 2.000"),
-                QStringLiteral("-Rp 19.000") }));
+            (QStringList {
+                QStringLiteral("Rp 40.000"), QString(), QStringLiteral("-Rp 2.000"), QStringLiteral("-Rp 19.000") }));
         QCOMPARE(column(page->model(), 4),
             (QStringList { QStringLiteral("Rp 20.000"), QStringLiteral("Rp 20.000"), QStringLiteral("-Rp 2.000"),
                 QStringLiteral("-Rp 9.000") }));
