@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "repositories/base/cash_type.h"
 #include "repositories/dao/report_sql.h"
 
 #include <QDate>
@@ -350,9 +351,7 @@ AccountingService::AccountingService(BaseAkuntansiRepository &repository, Databa
 
 QString AccountingService::cashAccountCode(const QString &jenisKas)
 {
-    const QString x = jenisKas.toLower();
-    return x.contains(QLatin1String("tunai")) || x == QLatin1String("kas") ? QStringLiteral("1-1001")
-                                                                           : QStringLiteral("1-1002");
+    return CashType::isDrawer(jenisKas) ? QStringLiteral("1-1001") : QStringLiteral("1-1002");
 }
 
 QString AccountingService::expenseAccountCode(const QString &kategori)
@@ -599,30 +598,9 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     {
         const std::vector<qint64> ids = unposted(db, kReturTipe, QStringLiteral("SELECT id FROM retur"));
         inLists(ids, [&](const QString &list) {
-            // Each line at the cost it left the shelf with: that of its
-            // product on the original sale, or, when that sale has no such
-            // line any more, the product's cost today.
             QHash<qint64, double> cost;
-            for (const Row &l : db.query(QStringLiteral(
-                     "SELECT rd.id_retur, rd.qty, s.jumlah AS qty_jual, s.modal AS modal_jual, "
-                     "(SELECT pr.harga_modal FROM produk pr WHERE pr.id = rd.id_produk) AS modal_produk "
-                     "FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
-                     "LEFT JOIN (SELECT p.no_faktur, d.id_produk, SUM(d.jumlah) AS jumlah, "
-                     "SUM(d.jumlah * d.harga_modal) AS modal FROM penjualan_detail d "
-                     "JOIN penjualan p ON p.id = d.id_penjualan "
-                     "WHERE p.no_faktur IN (SELECT no_faktur_asal FROM retur WHERE id IN (%1) AND jenis = 'JUAL') "
-                     "AND (d.is_sewa = 0 OR d.is_sewa IS NULL) GROUP BY p.no_faktur, d.id_produk) s "
-                     "ON s.no_faktur = r.no_faktur_asal AND s.id_produk = rd.id_produk "
-                     "WHERE rd.id_retur IN (%1) AND r.jenis = 'JUAL'")
-                                             .arg(list))) {
-                const double qty = number(l.value(key("qty")));
-                const double sold = number(l.value(key("qty_jual")));
-                const double unit = sold > 0            ? number(l.value(key("modal_jual"))) / sold
-                    : l.value(key("qty_jual")).isNull() ? number(l.value(key("modal_produk")))
-                                                        : 0.0;
-                if (qty > 0 && unit > 0)
-                    cost[integer(l.value(key("id_retur")))] += qty * unit;
-            }
+            for (const Row &l : db.query(ReportSql::returnCost(QStringLiteral("r.id IN (%1)").arg(list))))
+                cost[integer(l.value(key("id_retur")))] = number(l.value(key("modal")));
             const Rows rows = db.query(
                 QStringLiteral("SELECT r.id, r.jenis, r.no_retur, r.no_faktur_asal, r.tanggal, r.total_nominal, "
                                "r.jenis_kas, (SELECT b.jenis_transaksi FROM pembelian b WHERE r.jenis = 'BELI' AND "

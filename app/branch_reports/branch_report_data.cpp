@@ -232,7 +232,9 @@ ReportDocument kasbonDocument(const Kasbon &k, const QVariantMap &cabang, const 
 Keuntungan loadKeuntungan(Database &db, const QDate &start, const QDate &end)
 {
     Keuntungan k;
-    k.lines = daoOn(db).getProfitReport(ReportData::day(start), ReportData::day(end));
+    ReportDao dao = daoOn(db);
+    k.lines = dao.getProfitReport(ReportData::day(start), ReportData::day(end));
+    k.deductions = ReportData::profitDeductions(dao.getProfitDeductions(ReportData::day(start), ReportData::day(end)));
     QHash<QString, qsizetype> byFaktur;
     for (qsizetype r = 0; r < k.lines.rowCount(); ++r) {
         const QString no = textOf(k.lines, r, QStringLiteral("no_faktur"));
@@ -253,6 +255,10 @@ Keuntungan loadKeuntungan(Database &db, const QDate &start, const QDate &end)
         f.profit += profit;
         k.omset += sales;
         k.profit += profit;
+    }
+    for (const ReportData::DeductionLine &l : ReportData::deductionLines(k.deductions)) {
+        k.omset += l.omset;
+        k.profit += l.profit;
     }
     return k;
 }
@@ -289,6 +295,10 @@ ReportDocument keuntunganDocument(const Keuntungan &k, const QVariantMap &cabang
             d.pdfRows << QStringList { QStringLiteral("   ") + produk, ReportData::qty(qty), rupiah(sales),
                 rupiah(profit), percent(margin(profit, sales)) };
         }
+    }
+    for (const ReportData::DeductionLine &l : ReportData::deductionLines(k.deductions)) {
+        d.sheet << QVariantList { l.label, QString(), QString(), QString(), l.omset, l.profit };
+        d.pdfRows << QStringList { l.label, QString(), rupiah(l.omset), rupiah(l.profit), QString() };
     }
     d.sheet << QVariantList { QStringLiteral("TOTAL"), QString(), QString(), QString(), k.omset, k.profit };
     d.pdfTitle = QStringLiteral("LAPORAN KEUNTUNGAN CABANG");

@@ -4,6 +4,7 @@
 #include "database/row_table.h"
 #include "database/sqlite_database.h"
 #include "reports/report_data.h"
+#include "reports/report_data_finance.h"
 
 #include <QDate>
 #include <QList>
@@ -78,6 +79,9 @@ struct Keuntungan {
     // nama_produk, qty, harga_jual, subtotal_jual, harga_modal_satuan, profit.
     RowTable lines;
     QList<Faktur> faktur; // in order of their first line
+    // What the period takes off below its lines, as the shop's report does.
+    ReportData::ProfitDeductions deductions;
+    // The period's figures: the lines' sums less the deductions.
     double omset = 0;
     double profit = 0;
 };

@@ -273,10 +273,37 @@ ReportDocument jamSibukDocument(const RowTable &rows, const QDate &start, const 
 
 // ---- Profit ----
 
-FakturReport groupProfit(const RowTable &rows)
+ProfitDeductions profitDeductions(const RowTable &row)
 {
-    return groupRows(
+    ProfitDeductions d;
+    if (row.rowCount() > 0) {
+        d.diskonFaktur = num(row, 0, QStringLiteral("diskon_faktur"));
+        d.returOmset = num(row, 0, QStringLiteral("retur_omset"));
+        d.returModal = num(row, 0, QStringLiteral("retur_modal"));
+    }
+    return d;
+}
+
+QList<DeductionLine> deductionLines(const ProfitDeductions &d)
+{
+    QList<DeductionLine> lines;
+    if (d.diskonFaktur != 0)
+        lines.append({ QStringLiteral("Diskon Faktur"), -d.diskonFaktur, -d.diskonFaktur });
+    if (d.returOmset != 0 || d.returModal != 0)
+        lines.append({ QStringLiteral("Retur Penjualan"), -d.returOmset, -d.returMargin() });
+    return lines;
+}
+
+FakturReport groupProfit(const RowTable &rows, const ProfitDeductions &deductions)
+{
+    FakturReport report = groupRows(
         rows, QStringLiteral("tanggal"), QStringLiteral("subtotal_jual"), QStringLiteral("profit"), nullptr);
+    report.deductions = deductions;
+    for (const DeductionLine &l : deductionLines(deductions)) {
+        report.total += l.omset;
+        report.profit += l.profit;
+    }
+    return report;
 }
 
 RowTable profitScreenRows(const RowTable &rows, const FakturReport &report)
@@ -293,14 +320,26 @@ RowTable profitScreenRows(const RowTable &rows, const FakturReport &report)
                 num(rows, r, QStringLiteral("qty")), QVariant(), profit, marginText(margin(profit, omset)) });
         }
     }
+    for (const DeductionLine &l : deductionLines(report.deductions))
+        out.appendRow({ QStringLiteral("potongan"), l.label, QVariant(), QVariant(), l.omset, l.profit, QVariant() });
     return out;
+}
+
+QStringList profitSummary(double total, double profit, const ProfitDeductions &d)
+{
+    QStringList lines { QStringLiteral("Total Omset: ") + money(total) };
+    for (const DeductionLine &l : deductionLines(d))
+        lines << (l.label == QLatin1String("Retur Penjualan") ? QStringLiteral("Margin Retur Penjualan: ")
+                                                              : l.label + QStringLiteral(": "))
+                + money(l.profit);
+    lines << QStringLiteral("Total Keuntungan: ") + money(profit)
+          << QStringLiteral("Margin Rata-rata: ") + marginText(margin(profit, total));
+    return lines;
 }
 
 QStringList profitSummary(const FakturReport &report)
 {
-    return { QStringLiteral("Total Omset: ") + money(report.total),
-        QStringLiteral("Total Keuntungan: ") + money(report.profit),
-        QStringLiteral("Margin Rata-rata: ") + marginText(report.averageMargin()) };
+    return profitSummary(report.total, report.profit, report.deductions);
 }
 
 ReportDocument profitDocument(const RowTable &rows, const FakturReport &report, const QDate &start, const QDate &end)
@@ -324,6 +363,10 @@ ReportDocument profitDocument(const RowTable &rows, const FakturReport &report, 
             d.sheet << QVariantList { head, nama, q, omset, profit, m };
             d.pdfRows << QStringList { QStringLiteral("   ") + nama, qty(q), money(omset), money(profit), m };
         }
+    }
+    for (const DeductionLine &l : deductionLines(report.deductions)) {
+        d.sheet << QVariantList { l.label, QString(), QString(), l.omset, l.profit, QString() };
+        d.pdfRows << QStringList { l.label, QString(), money(l.omset), money(l.profit), QString() };
     }
     d.sheet << QVariantList {} << QVariantList { QStringLiteral("TOTAL OMSET"), report.total }
             << QVariantList { QStringLiteral("TOTAL PROFIT"), report.profit }

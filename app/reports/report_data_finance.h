@@ -58,18 +58,44 @@ struct FakturGroup {
     double settled = 0;
     double pending = 0;
 };
+// What the period's profit takes off below its sale lines, as the books do:
+// the invoice discounts, and the sales returns' refunds with the cost of the
+// goods they brought back (the lost margin is the difference).
+struct ProfitDeductions {
+    double diskonFaktur = 0;
+    double returOmset = 0;
+    double returModal = 0;
+    double returMargin() const { return returOmset - returModal; }
+    bool any() const { return diskonFaktur != 0 || returOmset != 0 || returModal != 0; }
+};
+// The one row of BaseLaporanRepository::getProfitDeductions.
+ProfitDeductions profitDeductions(const RowTable &row);
+// The deductions as lines of their own (label, omset, profit), each only
+// when it takes something off: "Diskon Faktur", "Retur Penjualan".
+struct DeductionLine {
+    QString label;
+    double omset = 0;
+    double profit = 0;
+};
+QList<DeductionLine> deductionLines(const ProfitDeductions &d);
+// "Total Omset", the deductions' profit lines, "Total Keuntungan" and
+// "Margin Rata-rata" of a period's figures (after the deductions).
+QStringList profitSummary(double total, double profit, const ProfitDeductions &d);
+
 struct FakturReport {
     QList<FakturGroup> groups;
+    // The period's figures: the groups' sums less the deductions.
     double total = 0;
     double profit = 0;
     double settled = 0;
     double pending = 0;
+    ProfitDeductions deductions;
     double averageMargin() const { return margin(profit, total); }
 };
 
 // Profit rows (no_faktur, tanggal, nama_pelanggan, nama_produk, qty,
 // subtotal_jual, profit): one per sale line.
-FakturReport groupProfit(const RowTable &rows);
+FakturReport groupProfit(const RowTable &rows, const ProfitDeductions &deductions = {});
 // The grouped rows as the screen lists them: a row per invoice (kind
 // "faktur") followed by its lines (kind "item").
 RowTable profitScreenRows(const RowTable &rows, const FakturReport &report);

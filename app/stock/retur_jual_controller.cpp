@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/base/base_retur_repository.h"
+#include "repositories/base/money.h"
 #include "services/permission_service.h"
 
 #include <QDebug>
@@ -142,6 +143,7 @@ Rows ReturJualController::items(double *total) const
 {
     Rows out;
     double sum = 0;
+    const double share = m_penjualan ? SaleRefund::paidShare(*m_penjualan, m_detail) : 1.0;
     for (const int index : m_order) {
         const double qty = returQty(index);
         if (!(qty > 0))
@@ -150,9 +152,8 @@ Rows ReturJualController::items(double *total) const
         if (!line)
             continue;
         const QVariant id = line->value(QStringLiteral("id_produk"));
-        const double jumlah = rowval::textform::real(line->value(QStringLiteral("jumlah")));
-        const double harga = jumlah != 0 ? rowval::textform::real(line->value(QStringLiteral("subtotal"))) / jumlah : 0;
-        const double subtotal = qty * harga;
+        const double harga = SaleRefund::unit(*line, share);
+        const double subtotal = Money::whole(qty * harga);
         sum += subtotal;
         out << Row { { QStringLiteral("id_produk"), id },
             { QStringLiteral("nama_produk"), line->value(QStringLiteral("nama_produk")) },

@@ -6,7 +6,9 @@
 #include "reports/report_data.h"
 #include "reports/report_data_finance.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
+#include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
+#include "repositories/sqlite/sqlite_retur_repository.h"
 
 #include <QTest>
 
@@ -28,11 +30,14 @@ qint64 product(Database &db, const char *nama, double modal, bool tracked)
             { S("use_stock"), tracked ? 1 : 0 } });
 }
 
-qint64 sale(Database &db, const char *faktur, const char *tanggal, double total, const char *status = "completed")
+qint64 sale(Database &db, const char *faktur, const char *tanggal, double lines, const char *status = "completed",
+    double diskon = 0)
 {
+    const double total = lines - diskon;
     return db.insert(S("penjualan"),
-        { { S("no_faktur"), S(faktur) }, { S("tanggal"), S(tanggal) }, { S("total"), total }, { S("subtotal"), total },
-            { S("bayar"), total }, { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 }, { S("status"), S(status) } });
+        { { S("no_faktur"), S(faktur) }, { S("tanggal"), S(tanggal) }, { S("total"), total }, { S("subtotal"), lines },
+            { S("diskon_nominal"), diskon }, { S("bayar"), total }, { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 },
+            { S("status"), S(status) } });
 }
 
 void line(Database &db, qint64 sale, qint64 produk, const char *nama, double jumlah, double harga, double diskon,
@@ -53,7 +58,8 @@ class TstProfitMatchesBooks : public zt::TestCase {
 private slots:
     // The profit report and the books' gross profit read the same shop the
     // same way: each line earns its subtotal after the line discount less
-    // its stored cost, whether its product tracks stock or not.
+    // its stored cost, whether its product tracks stock or not; the invoice
+    // discounts and the margin the sales returns took back come off below.
     void profitReportEqualsGrossProfit_data()
     {
         zt::addEngineColumn();
@@ -65,9 +71,10 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         const qint64 kopi = product(*db, "Kopi", 20000, true);
         const qint64 jasa = product(*db, "Jasa Servis", 5000, false);
-        const qint64 s1 = sale(*db, "P1", "2026-03-05T09:00:00.000", 105000);
+        // 3.000 off the invoice: the customer paid 97 % of each line.
+        const qint64 s1 = sale(*db, "P1", "2026-03-05T09:00:00.000", 100000, "completed", 3000);
         line(*db, s1, kopi, "Kopi", 2, 30000, 10000, 20000); // discounted: 50.000 - 40.000
-        line(*db, s1, jasa, "Jasa Servis", 1, 55000, 0, 5000); // untracked, still costs 5.000
+        line(*db, s1, jasa, "Jasa Servis", 1, 50000, 0, 5000); // untracked, still costs 5.000
         const qint64 titip = product(*db, "Kue Titip", 15000, true);
         const qint64 s2 = sale(*db, "P2", "2026-03-06T21:49:23.349", 30000);
         line(*db, s2, kopi, "Kopi", 1, 10000, 0, 20000); // below cost
@@ -75,17 +82,42 @@ private slots:
         const qint64 gone = sale(*db, "P3", "2026-03-06T22:00:00.000", 99000, "cancelled");
         line(*db, gone, kopi, "Kopi", 3, 33000, 0, 20000);
 
-        const RowTable rows = laporanFor(*db)->getProfitReport(S("2026-03-01"), S("2026-03-31"));
+        // One Kopi of P1 comes back: 25.000 less its share of the discount,
+        // as the return page refunds it; it had cost 20.000.
+        const auto returns = engine == QLatin1String("mysql")
+            ? std::unique_ptr<BaseReturRepository>(std::make_unique<MysqlReturRepository>(sourceOf(*db)))
+            : std::make_unique<SqliteReturRepository>(sourceOf(*db));
+        returns->insertReturTransaction(
+            { { { S("id_produk"), kopi }, { S("nama_produk"), S("Kopi") }, { S("qty"), 1.0 },
+                { S("harga_satuan"), 24250.0 }, { S("subtotal"), 24250.0 } } },
+            { { S("jenis"), S("JUAL") }, { S("no_retur"), S("RJ/1") }, { S("no_faktur_asal"), S("P1") },
+                { S("tanggal"), S("2026-03-07T10:00:00.000") }, { S("total_nominal"), 24250.0 },
+                { S("jenis_kas"), S("Kas") } });
+
+        auto laporan = laporanFor(*db);
+        const RowTable rows = laporan->getProfitReport(S("2026-03-01"), S("2026-03-31"));
         QCOMPARE(rows.rowCount(), 4);
-        const ReportData::FakturReport report = ReportData::groupProfit(rows);
-        QCOMPARE(report.total, 135000.0);
-        QCOMPARE(report.profit, 55000.0);
+        const ReportData::FakturReport report = ReportData::groupProfit(
+            rows, ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-03-01"), S("2026-03-31"))));
+        // The sale lines as they were sold: 130.000 earning 50.000.
+        double lineSum = 0;
+        for (const ReportData::FakturGroup &g : report.groups)
+            lineSum += g.profit;
+        QCOMPARE(lineSum, 50000.0);
+        QCOMPARE(report.total, 130000.0 - 3000 - 24250);
+        QCOMPARE(report.profit, 50000.0 - 3000 - (24250 - 20000));
         QStringList lines;
         for (qsizetype r = 0; r < rows.rowCount(); ++r)
             lines << rows.value(r, S("nama_produk")).toString() + u' '
                     + QString::number(ReportData::real(rows.value(r, S("profit"))), 'f', 0);
         QCOMPARE(
-            lines, (QStringList { S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 50000") }));
+            lines, (QStringList { S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 45000") }));
+        QCOMPARE(ReportData::profitSummary(report),
+            (QStringList { S("Total Omset: Rp 102.750"), S("Diskon Faktur: -Rp 3.000"),
+                S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 42.750"),
+                S("Margin Rata-rata: 41.6%") }));
+        // A period without them has no such lines.
+        QVERIFY(!ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-04-01"), S("2026-04-30"))).any());
 
         auto repo = akuntansiFor(*db);
         AccountingService books(*repo, sourceOf(*db));

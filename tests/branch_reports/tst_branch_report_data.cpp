@@ -4,6 +4,7 @@
 
 #include "branch_reports/branch_report_data.h"
 #include "database/db_error.h"
+#include "database/db_helper.h"
 #include "export/csv_table.h"
 #include "helpers/branch_db_helper.h"
 
@@ -293,6 +294,59 @@ private slots:
         QCOMPARE(d.ringkasan,
             (QStringList {
                 QStringLiteral("Total Omset     : Rp 1.357.000"), QStringLiteral("Total Profit    : -Rp 193.000") }));
+    }
+
+    // As the shop's own report: the invoice discounts and the margin of the
+    // period's sales returns come off as lines of their own below the sales.
+    void keuntunganTakesDiscountsAndReturnsOff()
+    {
+        {
+            const auto w
+                = DBHelper::openFile(BranchDbHelper::copyPath(m_row.value(QStringLiteral("db_filepath")).toString()));
+            const qint64 beras = w->scalar(QStringLiteral("SELECT id FROM produk WHERE nama = 'Beras'")).toLongLong();
+            const qint64 sale = w->insert(QStringLiteral("penjualan"),
+                { { QStringLiteral("no_faktur"), QStringLiteral("INV-009") },
+                    { QStringLiteral("tanggal"), QStringLiteral("2025-03-07T10:00:00.000") },
+                    { QStringLiteral("subtotal"), 40000.0 }, { QStringLiteral("diskon_nominal"), 4000.0 },
+                    { QStringLiteral("total"), 36000.0 }, { QStringLiteral("bayar"), 36000.0 },
+                    { QStringLiteral("nama"), QStringLiteral("Ani") },
+                    { QStringLiteral("status"), QStringLiteral("completed") } });
+            w->insert(QStringLiteral("penjualan_detail"),
+                { { QStringLiteral("id_penjualan"), sale }, { QStringLiteral("id_produk"), beras },
+                    { QStringLiteral("nama_produk"), QStringLiteral("Beras") }, { QStringLiteral("jumlah"), 2.0 },
+                    { QStringLiteral("harga"), 20000.0 }, { QStringLiteral("subtotal"), 40000.0 },
+                    { QStringLiteral("harga_modal"), 10000.0 } });
+            // One bag back: 20.000 less its share of the discount.
+            const qint64 retur = w->insert(QStringLiteral("retur"),
+                { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                    { QStringLiteral("no_retur"), QStringLiteral("RJ/1") },
+                    { QStringLiteral("no_faktur_asal"), QStringLiteral("INV-009") },
+                    { QStringLiteral("tanggal"), QStringLiteral("2025-03-07T15:00:00.000") },
+                    { QStringLiteral("total_nominal"), 18000.0 },
+                    { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
+            w->insert(QStringLiteral("retur_detail"),
+                { { QStringLiteral("id_retur"), retur }, { QStringLiteral("id_produk"), beras },
+                    { QStringLiteral("nama_produk"), QStringLiteral("Beras") }, { QStringLiteral("qty"), 1.0 },
+                    { QStringLiteral("harga_satuan"), 18000.0 }, { QStringLiteral("subtotal"), 18000.0 } });
+        }
+        const Keuntungan k = loadKeuntungan(copyDb(), march(7), march(7));
+        QCOMPARE(k.faktur.size(), 1);
+        QCOMPARE(k.faktur.first().profit, 20000.0); // the sale's own line, as sold
+        QCOMPARE(k.omset, 40000.0 - 4000 - 18000);
+        QCOMPARE(k.profit, 20000.0 - 4000 - (18000 - 10000));
+        const ReportDocument d = keuntunganDocument(k, m_row, march(7), march(7));
+        QCOMPARE(CsvTable::writeText(d.sheet),
+            QStringLiteral("No Faktur,Pelanggan,Produk,Qty,Omset,Profit\r\n"
+                           "INV-009,Ani,Beras,2.0,40000.0,20000.0\r\n"
+                           "Diskon Faktur,,,,-4000.0,-4000.0\r\n"
+                           "Retur Penjualan,,,,-18000.0,-8000.0\r\n"
+                           "TOTAL,,,,18000.0,8000.0"));
+        QCOMPARE(d.pdfRows.last(),
+            (QStringList { QStringLiteral("Retur Penjualan"), QString(), QStringLiteral("-Rp 18.000"),
+                QStringLiteral("-Rp 8.000"), QString() }));
+        QCOMPARE(d.ringkasan,
+            (QStringList {
+                QStringLiteral("Total Omset     : Rp 18.000"), QStringLiteral("Total Profit    : Rp 8.000") }));
     }
 
     void mutasi_data()

@@ -301,11 +301,13 @@ private slots:
         QTest::addColumn<double>("cash");
         QTest::addColumn<int>("isHutang");
         QTest::addColumn<double>("kembalian");
+        QTest::addColumn<double>("bayar");
         for (const char *e : { "sqlite", "mysql" }) {
             const QString engine = QString::fromLatin1(e);
-            QTest::addRow("%s short: receivable", e) << engine << 10000.0 << 1 << 0.0;
-            QTest::addRow("%s exact", e) << engine << 50000.0 << 0 << 0.0;
-            QTest::addRow("%s over: change", e) << engine << 60000.0 << 0 << 10000.0;
+            QTest::addRow("%s short: receivable", e) << engine << 10000.0 << 1 << 0.0 << 10000.0;
+            QTest::addRow("%s exact", e) << engine << 50000.0 << 0 << 0.0 << 50000.0;
+            // The change goes back: bayar keeps what stayed, as at the till.
+            QTest::addRow("%s over: change", e) << engine << 60000.0 << 0 << 10000.0 << 50000.0;
         }
     }
     void cashOnlyAndNoRentalLine()
@@ -314,6 +316,7 @@ private slots:
         QFETCH(double, cash);
         QFETCH(int, isHutang);
         QFETCH(double, kembalian);
+        QFETCH(double, bayar);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = rw::transaksi(engine, *db);
         rw::ensureKas(*db);
@@ -326,6 +329,7 @@ private slots:
         const Row ext = rw::saleRow(*db, saved.value(k("id_penjualan")).toLongLong());
         QCOMPARE(ext.value(k("is_hutang")).toInt(), isHutang);
         QCOMPARE(ext.value(k("kembalian")).toDouble(), kembalian);
+        QCOMPARE(ext.value(k("bayar")).toDouble(), bayar);
         QCOMPARE(ext.value(k("nama")).toString(), k("Penyewa"));
         QCOMPARE(ext.value(k("no_hp")).toString(), k("00000"));
         QCOMPARE(ext.value(k("catatan_nota")).toString(), k("Perpanjang Kontrak #INV-P"));

@@ -8,6 +8,7 @@
 
 #include "database/database_provider.h"
 #include "export/csv_table.h"
+#include "formats/iso_date.h"
 #include "reports/report_data_finance.h"
 #include "screens/reports/finance_report_pages.h"
 
@@ -589,6 +590,50 @@ private slots:
         zt::ui::click(page, "reportLoad");
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data penjualan"));
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
+    }
+
+    // The invoice discount and the margin of a return come off as lines of
+    // their own below the invoices; the invoice's own rows stay as sold.
+    void profitPageListsDiscountsAndReturns()
+    {
+        MenuSession s(QStringLiteral("owner"));
+        const Shop shop = addProducts(db());
+        const qint64 sale = addSale(db(), saleOf(QStringLiteral("R1"), kDay2, 9, 0, 38000, 38000),
+            { lineOf(shop.kopi, QStringLiteral("Kopi"), 2, 20000, 40000, 10000) });
+        db().exec(
+            QStringLiteral("UPDATE penjualan SET subtotal = 40000, diskon_nominal = 2000 WHERE id = ?"), { sale });
+        // One cup back: 20.000 less its share of the discount.
+        const qint64 retur = db().insert(QStringLiteral("retur"),
+            { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                { QStringLiteral("no_retur"), QStringLiteral("RJ/1") },
+                { QStringLiteral("no_faktur_asal"), QStringLiteral("R1") },
+                { QStringLiteral("tanggal"), IsoDate::toText(QDateTime(kDay2, QTime(15, 0))) },
+                { QStringLiteral("total_nominal"), 19000.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
+        db().insert(QStringLiteral("retur_detail"),
+            { { QStringLiteral("id_retur"), retur }, { QStringLiteral("id_produk"), shop.kopi },
+                { QStringLiteral("nama_produk"), QStringLiteral("Kopi") }, { QStringLiteral("qty"), 1.0 },
+                { QStringLiteral("harga_satuan"), 19000.0 }, { QStringLiteral("subtotal"), 19000.0 } });
+        auto *page = openFor<LaporanKeuntunganPage>(s, QStringLiteral("LaporanKeuntunganPage"));
+        QVERIFY(page);
+        QCOMPARE(column(page->model(), 0),
+            (QStringList { QStringLiteral("R1 / Guest"), QStringLiteral("    Kopi"), QStringLiteral("Diskon Faktur"),
+                QStringLiteral("Retur Penjualan") }));
+        QCOMPARE(column(page->model(), 2), (QStringList { QString(), QStringLiteral("2"), QString(), QString() }));
+        QCOMPARE(column(page->model(), 3),
+            (QStringList {
+                QStringLiteral("Rp 40.000"), QString(), QStringLiteral("-Rp 2.000"), QStringLiteral("-Rp 19.000") }));
+        QCOMPARE(column(page->model(), 4),
+            (QStringList { QStringLiteral("Rp 20.000"), QStringLiteral("Rp 20.000"), QStringLiteral("-Rp 2.000"),
+                QStringLiteral("-Rp 9.000") }));
+        QCOMPARE(summaryText(page),
+            QStringLiteral("Total Omset: Rp 19.000\nDiskon Faktur: -Rp 2.000\nMargin Retur Penjualan: -Rp 9.000\n"
+                           "Total Keuntungan: Rp 9.000\nMargin Rata-rata: 47.4%"));
+        shot(page, QStringLiteral("report_profit_deductions"));
+        const ReportDocument doc = page->document();
+        QCOMPARE(doc.pdfRows.last(),
+            (QStringList { QStringLiteral("Retur Penjualan"), QString(), QStringLiteral("-Rp 19.000"),
+                QStringLiteral("-Rp 9.000"), QString() }));
+        QCOMPARE(doc.ringkasan.last(), QStringLiteral("Total Profit    : Rp 9.000"));
     }
 
     void profitSummaryTurnsRedOnALoss()

@@ -193,7 +193,7 @@ private slots:
         sale(*db, QVariant(), inside, QStringLiteral("QRIS"), 3000); // no shift, inside the window: counts
         sale(*db, QVariant(), before, QStringLiteral("QRIS"), 9000); // no shift, outside: no
         sale(*db, shift, inside, QStringLiteral("Kas"), 8000, QStringLiteral("pending")); // a held bill never counts
-        sale(*db, shift, inside, QVariant(), 4000); // no cash type: not counted
+        sale(*db, shift, inside, QVariant(), 4000); // no cash type: the drawer's
         sale(*db, shift, inside, QStringLiteral("Split"), 80000);
         const qint64 split
             = db->scalar(QStringLiteral("SELECT id FROM penjualan WHERE jenis_kas = 'Split'")).toLongLong();
@@ -228,8 +228,9 @@ private slots:
                 { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") } });
 
         const QVariantMap expected = shifts->calculateExpectedBalances(shift, buka);
-        // Kas: 10,000 + 5,000 + 50,000 (split part) + 2,000 (debt, no cash type) - 1,500 - 20,000
-        QCOMPARE(expected.value(QStringLiteral("Kas")).toDouble(), 45500.0);
+        // Kas: 10,000 + 5,000 + 4,000 (no cash type) + 50,000 (split part) + 2,000 (debt, no cash type)
+        // - 1,500 - 20,000
+        QCOMPARE(expected.value(QStringLiteral("Kas")).toDouble(), 49500.0);
         // QRIS: 3,000 + 30,000 + 20,000 (purchase return)
         QCOMPARE(expected.value(QStringLiteral("QRIS")).toDouble(), 53000.0);
         QCOMPARE(expected.size(), 2);
@@ -238,7 +239,7 @@ private slots:
         QStringList kinds;
         for (const QVariantMap &m : moves)
             kinds << m.value(QStringLiteral("tipe")).toString();
-        QCOMPARE(kinds.count(QStringLiteral("Penjualan")), 5); // 10,000, 5,000, 3,000 and two split parts
+        QCOMPARE(kinds.count(QStringLiteral("Penjualan")), 6); // 10,000, 5,000, 3,000, 4,000 and two split parts
         QCOMPARE(kinds.count(QStringLiteral("Biaya")), 1);
         QCOMPARE(kinds.count(QStringLiteral("Bayar Hutang")), 1);
         QCOMPARE(kinds.count(QStringLiteral("Retur Jual")), 1);
@@ -248,7 +249,7 @@ private slots:
                 <= moves[i].value(QStringLiteral("tanggal")).toString());
         for (const QVariantMap &m : moves) {
             if (m.value(QStringLiteral("tipe")) == QStringLiteral("Bayar Hutang"))
-                QVERIFY(m.value(QStringLiteral("jenis_kas")).isNull());
+                QCOMPARE(m.value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("Kas"));
             if (m.value(QStringLiteral("tipe")) == QStringLiteral("Biaya")) {
                 QCOMPARE(m.value(QStringLiteral("keluar")).toDouble(), 1500.0);
                 QCOMPARE(m.value(QStringLiteral("referensi")).toString(), QStringLiteral("Es batu"));

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 using zt_shell::MenuSession;
 using zt_shell::ShellSession;
@@ -106,6 +107,66 @@ private slots:
         QCOMPARE(c.returnable(0), 0.0);
         QCOMPARE(c.returnable(1), 0.0);
         QCOMPARE(num(*db, QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }), 10.0);
+    }
+
+    // The customer paid the lines less the invoice discount: a returned unit
+    // gives back its share of that discount too, and the next lookup still
+    // lays it on its own line.
+    void refundTakesTheInvoiceDiscountOff_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("diskon");
+        QTest::addColumn<double>("unitKopi");
+        QTest::addColumn<double>("refund");
+        for (const char *e : { "sqlite", "mysql" }) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s no invoice discount", e) << engine << 0.0 << 10000.0 << 30000.0;
+            // 4.000 off 40.000 of lines: each line keeps 90 %.
+            QTest::addRow("%s invoice discount", e) << engine << 4000.0 << 9000.0 << 27000.0;
+            // A discount above what the lines came to leaves nothing paid.
+            QTest::addRow("%s discount of the whole sale", e) << engine << 50000.0 << 0.0 << 0.0;
+        }
+    }
+    void refundTakesTheInvoiceDiscountOff()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, diskon);
+        QFETCH(double, unitKopi);
+        QFETCH(double, refund);
+        m_shell = std::make_unique<ShellSession>();
+        QVERIFY(ShellSession::signIn(QStringLiteral("admin1"), QStringLiteral("admin"), QStringLiteral("Admin")));
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 kopi = ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Kopi") } });
+        const qint64 teh = ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Teh") } });
+        const auto line = [](qint64 id, const char *nama, double jumlah, double harga) {
+            return Row { { QStringLiteral("id_produk"), id },
+                { QStringLiteral("nama_produk"), QString::fromLatin1(nama) }, { QStringLiteral("harga"), harga },
+                { QStringLiteral("jumlah"), jumlah }, { QStringLiteral("subtotal"), jumlah * harga } };
+        };
+        ct::addSale(*db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-3") }, { QStringLiteral("subtotal"), 40000.0 },
+                { QStringLiteral("diskon_nominal"), diskon },
+                { QStringLiteral("total"), std::max(0.0, 40000.0 - diskon) } },
+            { line(kopi, "Kopi", 2, 10000), line(teh, "Teh", 1, 20000) });
+        auto repo = ct::repository<BaseReturRepository, SqliteReturRepository, MysqlReturRepository>(engine, *db);
+        ReturJualController c(*repo);
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-3")), QString());
+        c.plus(0);
+        c.plus(1);
+        double total = 0;
+        const Rows items = c.items(&total);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].value(QStringLiteral("harga_satuan")).toDouble(), unitKopi);
+        QCOMPARE(items[0].value(QStringLiteral("subtotal")).toDouble(), unitKopi);
+        QCOMPARE(items[1].value(QStringLiteral("subtotal")).toDouble(), 2 * unitKopi);
+        QCOMPARE(total, refund);
+        c.proses(QDateTime(QDate(2026, 12, 1), QTime(11, 0)));
+        QCOMPARE(num(*db, QStringLiteral("SELECT total_nominal FROM retur")), refund);
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-3")), QString());
+        QCOMPARE(c.detailItems().at(0).value(QStringLiteral("qty_retur")).toDouble(), 1.0);
+        QCOMPARE(c.detailItems().at(1).value(QStringLiteral("qty_retur")).toDouble(), 1.0);
+        QCOMPARE(c.returnable(0), 1.0);
+        QCOMPARE(c.returnable(1), 0.0);
     }
 
     void pageCountsTheChosenLine()

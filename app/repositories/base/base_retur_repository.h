@@ -4,6 +4,17 @@
 
 #include <optional>
 
+// What a customer gets back for a returned unit is what they paid for it: the
+// line's subtotal after its own discount, less the line's share of the
+// invoice discount, which is shared over the lines by their subtotals.
+namespace SaleRefund {
+// The part of every line subtotal the customer paid: 1 without an invoice
+// discount. `lines` are all the sale's lines.
+double paidShare(const Row &sale, const Rows &lines);
+// One unit of the line: subtotal / quantity x share (0 for no quantity).
+double unit(const Row &line, double share);
+} // namespace SaleRefund
+
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns
 // ("BELI": goods go back to a supplier), and the look-ups of the return pages.
 // Errors throw DbError.

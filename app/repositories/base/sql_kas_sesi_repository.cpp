@@ -1,5 +1,6 @@
 #include "sql_kas_sesi_repository.h"
 
+#include "cash_type.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
@@ -34,8 +35,11 @@ const char *const kExpenseOfShift
 // What a sale put in the drawer at the till: its bayar without the payments
 // made on it later (instalments, the rest of a rental at its return), which
 // count as "Bayar Hutang" when they were taken, and without the part paid
-// from the customer's savings, which no drawer received.
-const char *const kCashAtSale = "(p.bayar - COALESCE(h.later, 0) - COALESCE(p.bayar_tabungan, 0))";
+// from the customer's savings, which no drawer received. A bayar above the
+// total (rental extensions stored it so before it was capped) held the
+// change, which went back to the customer.
+const char *const kCashAtSale = "((CASE WHEN p.bayar > COALESCE(p.total, 0) THEN COALESCE(p.total, 0) ELSE p.bayar END)"
+                                " - COALESCE(h.later, 0) - COALESCE(p.bayar_tabungan, 0))";
 const char *const kLaterPayments = " LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
                                    "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = p.id ";
 
@@ -46,7 +50,7 @@ QVariantMap movement(const char *tipe, const QVariant &referensi, const QVariant
         { key("tipe"), QString::fromLatin1(tipe) },
         { key("referensi"), referensi },
         { key("tanggal"), tanggal },
-        { key("jenis_kas"), jenisKas },
+        { key("jenis_kas"), CashType::nameOf(jenisKas) },
         { key("masuk"), masuk },
         { key("keluar"), keluar },
         { key("keterangan"), keterangan },
@@ -73,28 +77,52 @@ QList<Movement> movementsOf(Database &d, qint64 id, const QString &start, const 
         d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kCashAtSale)
                 + QStringLiteral(" AS tunai, p.nama FROM penjualan p") + QLatin1String(kLaterPayments)
                 + QStringLiteral(
-                    "WHERE p.status = 'completed' AND p.jenis_kas IS NOT NULL AND p.jenis_kas <> 'Split' AND ")
+                    "WHERE p.status = 'completed' AND (p.jenis_kas IS NULL OR p.jenis_kas <> 'Split') AND ")
                 + ofShift("p"),
             window))
         add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
             numberOr(r.value(key("tunai")), 0), 0, r.value(key("nama"))));
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, pp.jenis_kas, pp.nominal, p.nama "
-                               "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
-                               "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                + ofShift("p") + QStringLiteral(" ORDER BY pp.id"),
-            window))
-        add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-            numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama"))));
+    // A split payment's parts are stored as the customer handed them over
+    // (the receipt lists them so); the change handed back leaves the drawer
+    // from the last part of physical cash, or from "Kas" when no part was.
+    // Sales stored before and after read the same.
+    {
+        const Rows parts = d.query(
+            QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.kembalian, p.nama, pp.jenis_kas, pp.nominal "
+                           "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
+                           "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
+                + ofShift("p") + QStringLiteral(" ORDER BY p.id, pp.id"),
+            window);
+        for (qsizetype i = 0; i < parts.size();) {
+            const Row &sale = parts.at(i);
+            const qint64 id = sale.value(key("id")).toLongLong();
+            QVariant changeFrom;
+            for (; i < parts.size() && parts.at(i).value(key("id")).toLongLong() == id; ++i) {
+                const Row &r = parts.at(i);
+                add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
+                    numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama"))));
+                if (CashType::isDrawer(CashType::nameOf(r.value(key("jenis_kas")))))
+                    changeFrom = r.value(key("jenis_kas"));
+            }
+            const double change = numberOr(sale.value(key("kembalian")), 0);
+            if (change > 0)
+                add(movement("Kembalian", sale.value(key("no_faktur")), sale.value(key("tanggal")), changeFrom, 0,
+                    change, sale.value(key("nama"))));
+        }
+    }
     for (const Row &r :
         d.query(QStringLiteral("SELECT b.tanggal, b.jenis_kas, b.nominal, b.deskripsi, b.kategori FROM biaya b WHERE ")
                 + QLatin1String(kExpenseOfShift),
             { id, start.left(10), end.left(10), start, end }))
         add(movement("Biaya", r.value(key("deskripsi")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
             numberOr(r.value(key("nominal")), 0), r.value(key("kategori"))));
-    for (const Row &r : d.query(
-             QStringLiteral("SELECT h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang h WHERE ") + ofShift("h"),
-             window))
+    // Old debt paid along with a split sale is in that sale's parts, under
+    // the cash types that took it.
+    for (const Row &r :
+        d.query(QStringLiteral("SELECT h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang h WHERE ") + ofShift("h")
+                + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM penjualan s WHERE s.id = h.id_penjualan_bayar "
+                                 "AND s.jenis_kas = 'Split' AND s.status = 'completed')"),
+            window))
         add(movement("Bayar Hutang", QStringLiteral(""), r.value(key("tanggal")), r.value(key("jenis_kas")),
             numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang")));
     for (const Row &r : d.query(QStringLiteral("SELECT r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, r.no_retur, "
@@ -225,9 +253,7 @@ QVariantMap SqlKasSesiRepository::calculateExpectedBalances(qint64 id, const QSt
     for (const Movement &m : movementsOf(m_dao.database(), id, waktuBuka, IsoDate::now())) {
         if (!m.counts)
             continue;
-        // A movement without a cash type is the drawer's ("Kas").
-        const QVariant kas = m.row.value(key("jenis_kas"));
-        const QString name = kas.isNull() ? QStringLiteral("Kas") : kas.toString();
+        const QString name = m.row.value(key("jenis_kas")).toString();
         map.insert(name,
             map.value(name, 0.0).toDouble() + m.row.value(key("masuk")).toDouble()
                 - m.row.value(key("keluar")).toDouble());

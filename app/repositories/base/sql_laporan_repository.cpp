@@ -218,6 +218,11 @@ RowTable SqlLaporanRepository::getProfitReport(const QString &start, const QStri
     return m_reportDao.getProfitReport(start, end);
 }
 
+RowTable SqlLaporanRepository::getProfitDeductions(const QString &start, const QString &end)
+{
+    return m_reportDao.getProfitDeductions(start, end);
+}
+
 RowTable SqlLaporanRepository::getJamSibuk(const QString &start, const QString &end)
 {
     return m_reportDao.getJamSibuk(start, end);

@@ -18,6 +18,7 @@ public:
     RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas) override;
     RowTable getPenjualanFiltered(const QDate &date = {}) override;
     RowTable getProfitReport(const QString &start, const QString &end) override;
+    RowTable getProfitDeductions(const QString &start, const QString &end) override;
     RowTable getJamSibuk(const QString &start, const QString &end) override;
     RowTable getFrekuensiBelanja(const QString &start, const QString &end) override;
     RowTable getTopKonsumenInterval(const QString &start, const QString &end) override;

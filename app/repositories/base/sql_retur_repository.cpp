@@ -42,6 +42,23 @@ QStringList serialsOf(const QVariant &value)
 
 } // namespace
 
+double SaleRefund::paidShare(const Row &sale, const Rows &lines)
+{
+    double base = 0;
+    for (const Row &l : lines)
+        base += rowval::textform::real(l.value(QStringLiteral("subtotal")));
+    const double diskon = rowval::textform::real(sale.value(QStringLiteral("diskon_nominal")));
+    if (!(base > 0) || !(diskon > 0))
+        return 1;
+    return (base - std::min(diskon, base)) / base;
+}
+
+double SaleRefund::unit(const Row &line, double share)
+{
+    const double jumlah = rowval::textform::real(line.value(QStringLiteral("jumlah")));
+    return jumlah != 0 ? rowval::textform::real(line.value(QStringLiteral("subtotal"))) / jumlah * share : 0.0;
+}
+
 SqlReturRepository::SqlReturRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -59,16 +76,19 @@ Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
     Rows lines
         = d.query(QStringLiteral("SELECT d.* FROM penjualan_detail d WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
             { idPenjualan });
-    const auto sale = d.queryOne(QStringLiteral("SELECT no_faktur FROM penjualan WHERE id = ?"), { idPenjualan });
+    const auto sale
+        = d.queryOne(QStringLiteral("SELECT no_faktur, diskon_nominal FROM penjualan WHERE id = ?"), { idPenjualan });
     QList<double> taken(lines.size(), 0.0);
     if (sale && !lines.isEmpty()) {
         // A return line names its product, not the sale line: what came back
         // is laid on the lines of that product, first on those refunded at its
         // unit amount, then in line order, so two lines of one product each
-        // keep their own returnable quantity.
-        const auto unit = [](const Row &l) {
-            const double jumlah = rowval::numberOr(l.value(QStringLiteral("jumlah")));
-            return jumlah != 0 ? rowval::numberOr(l.value(QStringLiteral("subtotal"))) / jumlah : 0.0;
+        // keep their own returnable quantity. A return stored before the
+        // invoice discount was taken off refunded the full unit amount.
+        const double share = SaleRefund::paidShare(*sale, lines);
+        const auto refundedAt = [share](const Row &l, double harga) {
+            return std::abs(SaleRefund::unit(l, share) - harga) <= 0.005
+                || std::abs(SaleRefund::unit(l, 1) - harga) <= 0.005;
         };
         const Rows returned
             = d.query(QStringLiteral("SELECT rd.id_produk, rd.qty, rd.harga_satuan FROM retur_detail rd "
@@ -86,7 +106,7 @@ Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
                     if (l.value(QStringLiteral("id_produk")).toLongLong() != idProduk)
                         continue;
                     last = i;
-                    if (samePrice && std::abs(unit(l) - harga) > 0.005)
+                    if (samePrice && !refundedAt(l, harga))
                         continue;
                     const double room = rowval::numberOr(l.value(QStringLiteral("jumlah"))) - taken.at(i);
                     const double put = std::min(left, std::max(0.0, room));

@@ -9,6 +9,7 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace rowval;
@@ -185,7 +186,10 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
                 { in.idPenjualan });
 
         const double total = in.biayaPerpanjangan + in.biayaTambahan;
-        const double bayar = in.bayarTunai + in.bayarTabungan;
+        // What was handed over beyond the fee went back as change: bayar is
+        // at most the total, as at the till.
+        const double received = in.bayarTunai + in.bayarTabungan;
+        const double bayar = std::min(received, total);
         const QString note = in.catatan.trimmed();
         const QString noteText = note.isEmpty()
             ? QString(QStringLiteral("Perpanjang Kontrak #") + number)
@@ -208,7 +212,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
             { key("total"), total },
             { key("subtotal"), total },
             { key("bayar"), bayar },
-            { key("kembalian"), bayar > total ? bayar - total : 0.0 },
+            { key("kembalian"), received > total ? received - total : 0.0 },
             { key("nama"), textOr(contract->value(key("nama")), QStringLiteral("Penyewa")) },
             { key("no_hp"), noHp },
             { key("is_hutang"), bayar < total - 0.1 ? 1 : 0 },

@@ -1,6 +1,7 @@
 #include "report_dao.h"
 
 #include "database/database_provider.h"
+#include "database/row_values.h"
 #include "figure.h"
 #include "formats/iso_date.h"
 #include "period_bounds.h"
@@ -74,6 +75,36 @@ RowTable ReportDao::getProfitReport(const QString &start, const QString &end)
             { "profit", Kind::Real }, { "is_konsinyasi", Kind::Integer },
             { "status_setor_konsinyasi", Kind::Integer } });
     return rows;
+}
+
+RowTable ReportDao::getProfitDeductions(const QString &start, const QString &end)
+{
+    Database &db = m_source();
+    const PeriodBounds period = PeriodBounds::of(start, end);
+    // The books' revenue of a sale is its total: the invoice discount, at
+    // most what its lines came to, is off the lines' subtotals.
+    const QVariant diskon = db.scalar(
+        QStringLiteral("SELECT SUM(CASE WHEN x.diskon > x.line_sum THEN x.line_sum ELSE x.diskon END) FROM "
+                       "(SELECT COALESCE(s.diskon_nominal, 0) AS diskon, (SELECT COALESCE(SUM(d.subtotal), 0) "
+                       "FROM penjualan_detail d WHERE d.id_penjualan = s.id) AS line_sum FROM penjualan s WHERE ")
+            + kCompleted + QStringLiteral(" AND s.diskon_nominal > 0 AND ")
+            + period.condition(QStringLiteral("s.tanggal")) + QStringLiteral(") x"),
+        period.args());
+    QVariant refund, cost;
+    // A copy of a branch from before returns has no return tables.
+    if (db.tableExists(QStringLiteral("retur")) && db.tableExists(QStringLiteral("retur_detail"))) {
+        const QString ofPeriod = period.condition(QStringLiteral("r.tanggal"));
+        refund = db.scalar(
+            QStringLiteral("SELECT SUM(r.total_nominal) FROM retur r WHERE r.jenis = 'JUAL' AND ") + ofPeriod,
+            period.args());
+        cost = db.scalar(
+            QStringLiteral("SELECT SUM(c.modal) FROM (") + ReportSql::returnCost(ofPeriod) + QStringLiteral(") c"),
+            period.args() + period.args());
+    }
+    RowTable row(
+        QStringList { QStringLiteral("diskon_faktur"), QStringLiteral("retur_omset"), QStringLiteral("retur_modal") });
+    row.appendRow({ rowval::textform::real(diskon), rowval::textform::real(refund), rowval::textform::real(cost) });
+    return row;
 }
 
 RowTable ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas)

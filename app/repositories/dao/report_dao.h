@@ -15,6 +15,9 @@ public:
     explicit ReportDao(DatabaseSource source);
 
     RowTable getProfitReport(const QString &start, const QString &end);
+    // Exactly one row: diskon_faktur, retur_omset, retur_modal (see
+    // BaseLaporanRepository::getProfitDeductions).
+    RowTable getProfitDeductions(const QString &start, const QString &end);
     // Exactly one row: omzet (null when no sale), trx.
     RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas);
     RowTable getPenjualanFiltered(const QDate &date = {});

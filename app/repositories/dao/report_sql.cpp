@@ -40,4 +40,23 @@ QString lineProfit(const QString &alias)
     return QStringLiteral("(COALESCE(") + alias + QStringLiteral(".subtotal, 0) - ") + lineCost(alias) + u')';
 }
 
+QString returnCost(const QString &filter)
+{
+    const QString unit
+        = QStringLiteral("(CASE WHEN s.jumlah > 0 THEN s.modal / s.jumlah WHEN s.jumlah IS NULL THEN "
+                         "(SELECT pr.harga_modal FROM produk pr WHERE pr.id = rd.id_produk) ELSE 0 END)");
+    return QStringLiteral("SELECT rd.id_retur, SUM(CASE WHEN rd.qty > 0 AND ") + unit
+        + QStringLiteral(" > 0 THEN rd.qty * ") + unit
+        + QStringLiteral(" ELSE 0 END) AS modal FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
+                         "LEFT JOIN (SELECT p.no_faktur, d.id_produk, SUM(d.jumlah) AS jumlah, "
+                         "SUM(d.jumlah * d.harga_modal) AS modal FROM penjualan_detail d "
+                         "JOIN penjualan p ON p.id = d.id_penjualan "
+                         "WHERE p.no_faktur IN (SELECT r.no_faktur_asal FROM retur r WHERE r.jenis = 'JUAL' AND (")
+        + filter
+        + QStringLiteral(")) AND (d.is_sewa = 0 OR d.is_sewa IS NULL) GROUP BY p.no_faktur, d.id_produk) s "
+                         "ON s.no_faktur = r.no_faktur_asal AND s.id_produk = rd.id_produk "
+                         "WHERE r.jenis = 'JUAL' AND (")
+        + filter + QStringLiteral(") GROUP BY rd.id_retur");
+}
+
 } // namespace ReportSql

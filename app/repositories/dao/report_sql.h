@@ -21,5 +21,12 @@ QString lineCost(const QString &alias);
 // The gross profit of a sale line: its subtotal after the line discount less
 // its cost of goods.
 QString lineProfit(const QString &alias);
+// The cost of the goods each sales return brought back, one row per return
+// (id_retur, modal): each line at the unit cost its product left the shelf
+// with on the original sale, or, when that sale has no such line any more,
+// the product's cost today. `filter` picks the returns under the alias "r"
+// and appears twice: bind its arguments twice. The books' posting of a
+// return and the profit reports both take this one rule.
+QString returnCost(const QString &filter);
 
 } // namespace ReportSql

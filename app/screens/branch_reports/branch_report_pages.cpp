@@ -243,6 +243,8 @@ void LaporanKeuntunganCabangPage::show(Keuntungan k)
         shown << f.items;
         perFaktur.appendRow({ f.noFaktur, f.pelanggan, f.tanggal, f.total, f.profit });
     }
+    for (const ReportData::DeductionLine &l : ReportData::deductionLines(m_data.deductions))
+        perFaktur.appendRow({ l.label, QString(), QVariant(), l.omset, l.profit });
     model()->setShown(shown);
     m_faktur->setRows(perFaktur);
     m_fakturView->resizeColumnsToContents();
@@ -250,9 +252,7 @@ void LaporanKeuntunganCabangPage::show(Keuntungan k)
 
 QStringList LaporanKeuntunganCabangPage::summary() const
 {
-    return { QStringLiteral("Total Omset: ") + rupiah(m_data.omset),
-        QStringLiteral("Total Keuntungan: ") + rupiah(m_data.profit),
-        QStringLiteral("Margin Rata-rata: ") + percent(margin(m_data.profit, m_data.omset)) };
+    return ReportData::profitSummary(m_data.omset, m_data.profit, m_data.deductions);
 }
 
 ReportDocument LaporanKeuntunganCabangPage::document() const

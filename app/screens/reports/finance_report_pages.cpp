@@ -66,6 +66,13 @@ bool isFaktur(const RowTable &t, qsizetype r)
     return t.value(r, QStringLiteral("kind")).toString() == QLatin1String("faktur");
 }
 
+// A line of its own below the invoices (an invoice discount, the returns),
+// with the invoice rows' totals.
+bool ownLine(const RowTable &t, qsizetype r)
+{
+    return isFaktur(t, r) || t.value(r, QStringLiteral("kind")).toString() == QLatin1String("potongan");
+}
+
 void styleSummary(ReportPage *page, const QString &style)
 {
     if (auto *l = page->findChild<QLabel *>(QStringLiteral("reportSummary")))
@@ -341,7 +348,7 @@ Column groupLabelColumn(const QString &header)
     return { header,
         [](const RowTable &t, qsizetype r) -> QString {
             const QString label = t.value(r, QStringLiteral("label")).toString();
-            return isFaktur(t, r) ? label : QStringLiteral("    ") + label;
+            return ownLine(t, r) ? label : QStringLiteral("    ") + label;
         },
         Qt::AlignLeft | Qt::AlignVCenter,
         [](const RowTable &t, qsizetype r) { return isFaktur(t, r) ? LiveTheme::primary() : QColor(); } };
@@ -368,12 +375,12 @@ LaporanKeuntunganPage::LaporanKeuntunganPage(QWidget *parent)
             } },
         { QStringLiteral("Qty"),
             [](const RowTable &t, qsizetype r) {
-                return isFaktur(t, r) ? QString() : qty(real(t.value(r, QStringLiteral("qty"))));
+                return ownLine(t, r) ? QString() : qty(real(t.value(r, QStringLiteral("qty"))));
             },
             Qt::AlignCenter },
         { QStringLiteral("Total"),
             [](const RowTable &t, qsizetype r) {
-                return isFaktur(t, r) ? money(real(t.value(r, QStringLiteral("omset")))) : QString();
+                return ownLine(t, r) ? money(real(t.value(r, QStringLiteral("omset")))) : QString();
             },
             kRight },
         { QStringLiteral("Profit"),
@@ -389,7 +396,8 @@ void LaporanKeuntunganPage::load(BaseLaporanRepository &repo)
     m_raw = RowTable();
     m_report = {};
     RowTable raw = repo.getProfitReport(day(startDate()), day(endDate()));
-    FakturReport report = groupProfit(raw);
+    FakturReport report
+        = groupProfit(raw, profitDeductions(repo.getProfitDeductions(day(startDate()), day(endDate()))));
     model()->setRows(profitScreenRows(raw, report));
     m_raw = std::move(raw);
     m_report = std::move(report);

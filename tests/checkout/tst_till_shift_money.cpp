@@ -1,0 +1,217 @@
+#include "checkout_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "formats/iso_date.h"
+#include "repositories/mysql/mysql_kas_sesi_repository.h"
+#include "repositories/sqlite/sqlite_kas_sesi_repository.h"
+#include "services/auth_service.h"
+
+#include <QTest>
+
+using namespace till;
+
+namespace {
+
+QString k(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+Row part(const char *kas, double nominal)
+{
+    return { { k("jenis_kas"), k(kas) }, { k("nominal"), nominal } };
+}
+
+// What each cash type took, as "Kas 25000, QRIS 15000" in name order.
+QString perType(const QVariantMap &map)
+{
+    QStringList out;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value().toDouble() != 0)
+            out << it.key() + u' ' + QString::number(it.value().toDouble(), 'f', 0);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// A sale row as an older version (or another device) stored it.
+qint64 storedSale(Database &db, const QString &faktur, const QVariantMap &columns)
+{
+    QVariantMap row { { k("no_faktur"), faktur }, { k("tanggal"), IsoDate::now() }, { k("status"), k("completed") },
+        { k("nama"), k("Pelanggan") }, { k("no_hp"), k("0812000") }, { k("is_hutang"), 0 } };
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        row.insert(it.key(), it.value());
+    return db.insert(k("penjualan"), row);
+}
+
+} // namespace
+
+// One shift at the till: a plain cash sale and one more way of paying. The
+// shift's expected money per cash type is what the drawer and each account
+// really took, and its movement list adds up to the same per cash type.
+class TstTillShiftMoney : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void expectedCashIsWhatEachCashTypeTook_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("took");
+        const struct {
+            const char *kind;
+            const char *took; // besides the plain sale's Kas 10000
+        } cases[] = {
+            // 30,000 paid Transfer 10,000 + Kas 25,000: 5,000 back from the drawer.
+            { "split, change from its cash part", "Kas 30000, Transfer 10000" },
+            // 30,000 paid Kas 20,000 + QRIS 15,000: the change leaves the Kas part.
+            { "split, cash part first", "Kas 25000, QRIS 15000" },
+            // 30,000 paid Kas 10,000 + Tunai 25,000: handed back from the last cash part.
+            { "split, two cash parts", "Kas 20000, Tunai 20000" },
+            // 30,000 paid Transfer 35,000: the drawer hands the change out.
+            { "split, no cash part", "Kas 5000, Transfer 35000" },
+            // 10,000 and an old debt of 20,000 paid Kas 20,000 + QRIS 10,000.
+            { "split with old debt", "Kas 30000, QRIS 10000" },
+            // Old debt paid along with a plain cash sale stays a debt payment.
+            { "cash with old debt", "Kas 40000" },
+            { "sale without a cash type", "Kas 15000" },
+            { "sale with a null cash type", "Kas 15000" },
+            // An extension of 50,000 paid with 60,000 in cash.
+            { "rental extension overpaid", "Kas 60000" },
+            { "rental extension stored uncapped", "Kas 60000" },
+        };
+        for (const char *engine : { "sqlite", "mysql" }) {
+            for (const auto &c : cases)
+                QTest::newRow(QByteArray(QByteArray(engine) + ' ' + c.kind).constData())
+                    << k(engine) << k(c.kind) << k(c.took);
+        }
+    }
+    void expectedCashIsWhatEachCashTypeTook()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        QFETCH(QString, took);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        Database &d = *t.db;
+        for (const char *nama : { "Transfer", "Tunai" })
+            d.insert(k("jenis_kas"), { { k("nama"), k(nama) }, { k("is_default"), 0 }, { k("is_active"), 1 } });
+        const qint64 kopi = t.addProduct(k("Kopi"), 100, 10000);
+        t.addCustomer(k("Bu Rina"), k("0812777"));
+        // A credit sale of 20,000 from before the shift.
+        storedSale(d, k("LAMA/1"),
+            { { k("tanggal"), k("2026-01-01T10:00:00.000") }, { k("total"), 20000.0 }, { k("bayar"), 0.0 },
+                { k("is_hutang"), 1 }, { k("no_hp"), k("0812777") }, { k("nama"), k("Bu Rina") },
+                { k("jenis_kas"), k("Kas") } });
+        // A rental contract from before the shift, paid in full.
+        const qint64 contract = storedSale(d, k("SEWA/1"),
+            { { k("tanggal"), k("2026-01-01T10:00:00.000") }, { k("total"), 50000.0 }, { k("bayar"), 50000.0 },
+                { k("jenis_kas"), k("Kas") }, { k("is_transaksi_sewa"), 1 }, { k("status_sewa"), k("aktif") },
+                { k("waktu_kembali_rencana"), k("2026-01-02T10:00:00.000") } });
+
+        const DatabaseSource source = [&d]() -> Database & { return d; };
+        std::unique_ptr<BaseKasSesiRepository> shifts;
+        if (engine == QLatin1String("mysql"))
+            shifts = std::make_unique<MysqlKasSesiRepository>(source);
+        else
+            shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
+        KasSesi s;
+        s.userId = AuthService::currentUser().value().id;
+        s.waktuBuka = IsoDate::toText(QDateTime::currentDateTime().addSecs(-60));
+        s.createdAt = s.waktuBuka;
+        QList<KasSesiPembayaran> floats;
+        for (const char *nama : { "Kas", "QRIS", "Transfer", "Tunai" }) {
+            KasSesiPembayaran p;
+            p.jenisKas = k(nama);
+            p.saldoAwal = 100000;
+            floats << p;
+        }
+        const qint64 shift = shifts->openSession(s, floats);
+        t.start();
+
+        const auto sell = [&](int cups) {
+            PenjualanController::TambahArgs a;
+            a.jumlah = cups;
+            QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi), a));
+        };
+        const auto save = [&] { QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|'))); };
+        // The plain cash sale of every case.
+        sell(1);
+        t.c->setBayarText(k("10.000"));
+        save();
+
+        Rows typed;
+        if (kind.startsWith(QLatin1String("split"))) {
+            sell(kind == QLatin1String("split with old debt") ? 1 : 3);
+            if (kind == QLatin1String("split with old debt")) {
+                t.c->setNoHp(k("0812777"));
+                t.c->setBayarHutangLamaAktif(true);
+                t.c->setBayarHutangLamaText(k("20.000"));
+                typed = { part("Kas", 20000), part("QRIS", 10000) };
+            } else if (kind == QLatin1String("split, change from its cash part")) {
+                typed = { part("Transfer", 10000), part("Kas", 25000) };
+            } else if (kind == QLatin1String("split, cash part first")) {
+                typed = { part("Kas", 20000), part("QRIS", 15000) };
+            } else if (kind == QLatin1String("split, two cash parts")) {
+                typed = { part("Kas", 10000), part("Tunai", 25000) };
+            } else {
+                typed = { part("Transfer", 35000) };
+            }
+            t.c->setSplitPayment(true, typed);
+            save();
+        } else if (kind == QLatin1String("cash with old debt")) {
+            sell(1);
+            t.c->setNoHp(k("0812777"));
+            t.c->setBayarHutangLamaAktif(true);
+            t.c->setBayarHutangLamaText(k("20.000"));
+            t.c->setBayarText(k("50.000"));
+            save();
+        } else if (kind == QLatin1String("sale without a cash type")) {
+            storedSale(d, k("X/1"), { { k("total"), 5000.0 }, { k("bayar"), 5000.0 }, { k("jenis_kas"), k("") } });
+        } else if (kind == QLatin1String("sale with a null cash type")) {
+            storedSale(d, k("X/1"), { { k("total"), 5000.0 }, { k("bayar"), 5000.0 }, { k("jenis_kas"), QVariant() } });
+        } else if (kind == QLatin1String("rental extension overpaid")) {
+            PerpanjangSewaInput in;
+            in.idPenjualan = contract;
+            in.waktuKembaliBaru = QDateTime::currentDateTime().addDays(2);
+            in.biayaPerpanjangan = 50000;
+            in.tambahanDurasi = 1;
+            in.satuanDurasi = k("Hari");
+            in.bayarTunai = 60000;
+            in.jenisKas = k("Kas");
+            t.transaksi->perpanjangSewa(in);
+        } else {
+            storedSale(d, k("EXT-1-000001"),
+                { { k("total"), 50000.0 }, { k("bayar"), 60000.0 }, { k("kembalian"), 10000.0 },
+                    { k("jenis_kas"), k("Kas") }, { k("is_transaksi_sewa"), 1 },
+                    { k("status_sewa"), k("perpanjangan") } });
+        }
+
+        const QVariantMap expected = shifts->calculateExpectedBalances(shift, s.waktuBuka);
+        QCOMPARE(perType(expected), took);
+        QVariantMap listed;
+        for (const QVariantMap &m : shifts->getSessionTransactions(shift)) {
+            const QString kas = m.value(k("jenis_kas")).toString();
+            listed[kas]
+                = listed.value(kas, 0.0).toDouble() + m.value(k("masuk")).toDouble() - m.value(k("keluar")).toDouble();
+        }
+        QCOMPARE(perType(listed), took);
+        // The split parts stay as they were handed over, as the receipt
+        // lists them; the change is the sale's own figure.
+        if (!typed.isEmpty()) {
+            QStringList stored;
+            for (const Row &r : d.query(k("SELECT pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
+                                          "ORDER BY pp.id")))
+                stored << r.value(k("jenis_kas")).toString() + u' '
+                        + QString::number(r.value(k("nominal")).toDouble(), 'f', 0);
+            QStringList given;
+            for (const Row &r : typed)
+                given << r.value(k("jenis_kas")).toString() + u' '
+                        + QString::number(r.value(k("nominal")).toDouble(), 'f', 0);
+            QCOMPARE(stored, given);
+        }
+    }
+};
+
+ZORVO_TEST(TstTillShiftMoney)
+#include "tst_till_shift_money.moc"
