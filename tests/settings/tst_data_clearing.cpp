@@ -1,6 +1,7 @@
 #include "data_fixture.h"
 #include "engines.h"
 #include "settings/data_clearing.h"
+#include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -28,6 +29,61 @@ class TstDataClearing : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // Clearing is for administrators and owners: each case runs signed in as one.
+    void init()
+    {
+        zt::TestCase::init();
+        m_admin = std::make_unique<zt_settings::Session>();
+    }
+    void cleanup()
+    {
+        m_admin.reset();
+        zt::TestCase::cleanup();
+    }
+
+    // Called directly, past every page, the clearing refuses anyone else
+    // and leaves every row in place.
+    void refusedForACashier_data()
+    {
+        zt::addEngineColumn();
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("everyGrant");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            QTest::addRow("%s seeded cashier", engine)
+                << QString::fromLatin1(engine) << QString(PermissionService::kCashierRole) << false;
+            QTest::addRow("%s cashier with every grant", engine)
+                << QString::fromLatin1(engine) << QString(PermissionService::kCashierRole) << true;
+            QTest::addRow("%s nobody signed in", engine) << QString::fromLatin1(engine) << QString() << false;
+        }
+    }
+    void refusedForACashier()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, role);
+        QFETCH(bool, everyGrant);
+        m_admin.reset();
+        zt_settings::Session cashier(role);
+        if (everyGrant) {
+            QMap<qint64, bool> grants;
+            for (const PermissionItem &p : PermissionService::getRolePermissions(role))
+                grants.insert(p.id, true);
+            PermissionService::bulkUpdateRolePermissions(role, grants);
+        }
+        auto db = ZT_OPEN_ENGINE(engine);
+        fillEveryTable(*db);
+        const QMap<QString, qint64> before = rowCounts(*db);
+        QVERIFY(!DataClearing::permitted());
+        for (bool withProducts : { false, true }) {
+            try {
+                DataClearing::clear(*db, withProducts);
+                QFAIL("the clearing ran for a cashier");
+            } catch (const DbError &e) {
+                QCOMPARE(errorText(e), DataClearing::kRefusal);
+            }
+        }
+        QCOMPARE(rowCounts(*db), before);
+    }
+
     void clearsExactlyTheNamedTables_data()
     {
         zt::addEngineColumn();
@@ -116,6 +172,9 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toLongLong(), 0);
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM biaya")).toLongLong(), 0);
     }
+
+private:
+    std::unique_ptr<zt_settings::Session> m_admin;
 };
 
 ZORVO_TEST(TstDataClearing)

@@ -1,5 +1,6 @@
 #include "engines.h"
 #include "settings/demo_data.h"
+#include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -23,6 +24,51 @@ class TstDemoData : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // Demo rows are for administrators and owners: each case runs signed in as one.
+    void init()
+    {
+        zt::TestCase::init();
+        m_admin = std::make_unique<zt_settings::Session>();
+    }
+    void cleanup()
+    {
+        m_admin.reset();
+        zt::TestCase::cleanup();
+    }
+
+    // Called directly, past every page, neither adding nor removing demo
+    // rows runs for a cashier: what is there stays, recorded.
+    void refusedForACashier_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void refusedForACashier()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        DemoData::generate(*db);
+        const qint64 products = countLike(*db, "produk");
+        const qint64 sales = countLike(*db, "penjualan");
+        m_admin.reset();
+        zt_settings::Session cashier(PermissionService::kCashierRole);
+        QVERIFY(!DemoData::permitted());
+        for (bool add : { true, false }) {
+            try {
+                if (add)
+                    DemoData::generate(*db);
+                else
+                    DemoData::remove(*db);
+                QFAIL("demo data changed by a cashier");
+            } catch (const DbError &e) {
+                QCOMPARE(errorText(e), DemoData::kRefusal);
+            }
+        }
+        QCOMPARE(countLike(*db, "produk"), products);
+        QCOMPARE(countLike(*db, "penjualan"), sales);
+        QVERIFY(DemoData::hasRecorded());
+    }
+
     void generateGivesTheDemoRows_data()
     {
         zt::addEngineColumn();
@@ -132,6 +178,9 @@ private slots:
         DemoData::remove(*db);
         QCOMPARE(countLike(*db, "produk"), 1);
     }
+
+private:
+    std::unique_ptr<zt_settings::Session> m_admin;
 };
 
 ZORVO_TEST(TstDemoData)
