@@ -61,9 +61,9 @@ private slots:
         app.show();
         // The shop's owner, whom no screen's right turns back.
         AuthService::authRepo().insertUser({ { QStringLiteral("username"), QStringLiteral("pemilik") },
-            { QStringLiteral("full_name"), QStringLiteral("Pemilik") }, { QStringLiteral("role"), QStringLiteral("owner") },
-            { QStringLiteral("pin"), QStringLiteral("4321") }, { QStringLiteral("is_active"), 1 },
-            { QStringLiteral("created_at"), IsoDate::now() } });
+            { QStringLiteral("full_name"), QStringLiteral("Pemilik") },
+            { QStringLiteral("role"), QStringLiteral("owner") }, { QStringLiteral("pin"), QStringLiteral("4321") },
+            { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321")));
         QWidget *home = app.homeScreen();
         QVERIFY(app.pushNamed(route));
