@@ -25,22 +25,11 @@ const QStringList kEmptied = zt_names({ "penjualan_detail", "penjualan_pembayara
 
 } // namespace
 
-class TstDataClearing : public zt::TestCase {
+// Each case runs signed in as an administrator (AdminCase).
+class TstDataClearing : public zt_settings::AdminCase {
     Q_OBJECT
 
 private slots:
-    // Clearing is for administrators and owners: each case runs signed in as one.
-    void init()
-    {
-        zt::TestCase::init();
-        m_admin = std::make_unique<zt_settings::Session>();
-    }
-    void cleanup()
-    {
-        m_admin.reset();
-        zt::TestCase::cleanup();
-    }
-
     // Called directly, past every page, the clearing refuses anyone else
     // and leaves every row in place.
     void refusedForACashier_data()
@@ -61,7 +50,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, role);
         QFETCH(bool, everyGrant);
-        m_admin.reset();
+        signOutAdmin();
         zt_settings::Session cashier(role);
         if (everyGrant) {
             QMap<qint64, bool> grants;
@@ -172,9 +161,6 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toLongLong(), 0);
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM biaya")).toLongLong(), 0);
     }
-
-private:
-    std::unique_ptr<zt_settings::Session> m_admin;
 };
 
 ZORVO_TEST(TstDataClearing)

@@ -20,22 +20,11 @@ qint64 countLike(Database &db, const char *table)
 
 } // namespace
 
-class TstDemoData : public zt::TestCase {
+// Each case runs signed in as an administrator (AdminCase).
+class TstDemoData : public zt_settings::AdminCase {
     Q_OBJECT
 
 private slots:
-    // Demo rows are for administrators and owners: each case runs signed in as one.
-    void init()
-    {
-        zt::TestCase::init();
-        m_admin = std::make_unique<zt_settings::Session>();
-    }
-    void cleanup()
-    {
-        m_admin.reset();
-        zt::TestCase::cleanup();
-    }
-
     // Called directly, past every page, neither adding nor removing demo
     // rows runs for a cashier: what is there stays, recorded.
     void refusedForACashier_data()
@@ -50,7 +39,7 @@ private slots:
         DemoData::generate(*db);
         const qint64 products = countLike(*db, "produk");
         const qint64 sales = countLike(*db, "penjualan");
-        m_admin.reset();
+        signOutAdmin();
         zt_settings::Session cashier(PermissionService::kCashierRole);
         QVERIFY(!DemoData::permitted());
         for (bool add : { true, false }) {
@@ -178,9 +167,6 @@ private slots:
         DemoData::remove(*db);
         QCOMPARE(countLike(*db, "produk"), 1);
     }
-
-private:
-    std::unique_ptr<zt_settings::Session> m_admin;
 };
 
 ZORVO_TEST(TstDemoData)
