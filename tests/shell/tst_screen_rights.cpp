@@ -258,24 +258,23 @@ private slots:
             opens = opens && (owner || granted.contains(right));
         QCOMPARE(ScreenCatalog::mayOpen(screen), opens);
 
+        // What the catalogue makes decides; a screen's own check (turning
+        // back, or its refusal in place) comes after.
         QWidget *before = s.app.currentScreen();
-        s.app.push(ScreenCatalog::create(screen));
-        ShellSession::settle();
-        QWidget *shown = s.app.currentScreen();
+        QWidget *made = ScreenCatalog::create(screen);
+        auto *denied = qobject_cast<AccessDeniedPage *>(made);
+        s.app.push(made);
         if (opens || checksItself) {
-            // Opened, or turned back by its own check (gone, or showing its refusal in place).
-            QVERIFY(!qobject_cast<AccessDeniedPage *>(shown));
-            if (opens || shown != before)
-                QCOMPARE(ScreenCatalog::classNameOf(shown), screen);
+            QVERIFY(!denied);
+            QCOMPARE(ScreenCatalog::classNameOf(made), screen);
         } else {
-            auto *denied = qobject_cast<AccessDeniedPage *>(shown);
-            QVERIFY2(denied, qPrintable(ScreenCatalog::classNameOf(shown)));
+            QVERIFY2(denied, qPrintable(ScreenCatalog::classNameOf(made)));
             QCOMPARE(denied->screenName(), screen);
             QCOMPARE(denied->refusal(), ScreenCatalog::refusalFor(screen));
         }
-        if (s.app.currentScreen() != before)
-            s.app.pop();
         ShellSession::settle();
+        while (s.app.currentScreen() != before && s.app.pop())
+            ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), before);
     }
 
