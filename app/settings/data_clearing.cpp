@@ -1,7 +1,9 @@
 #include "data_clearing.h"
 
 #include "database/database.h"
+#include "database/db_error.h"
 #include "database/db_helper.h"
+#include "services/auth_service.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -48,8 +50,16 @@ void tolerated(Database &db, const QString &table, const QString &sql)
 
 } // namespace
 
+bool DataClearing::permitted()
+{
+    return AuthService::isAdmin();
+}
+
 void DataClearing::clear(Database &db, bool withProducts)
 {
+    // Checked here too, so no way around the settings page reaches it.
+    if (!permitted())
+        throw DbError(kRefusal);
     // The server checks references, the local file does not: rows that stay
     // (savings movements, journals) may still name a sale that goes, as they
     // do in the local file. Checks come back on when the clearing ends.

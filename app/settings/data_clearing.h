@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Database;
 
 // Empties the shop's books: every transaction table, with products kept at
@@ -9,6 +11,12 @@ class DataClearing {
 public:
     DataClearing() = delete;
 
-    // Throws DbError when a required step fails (nothing is changed then).
+    static inline const QString kRefusal
+        = QStringLiteral("Akses ditolak! Hanya admin yang bisa mengosongkan data toko.");
+
+    // Administrators and owners alone may empty the shop.
+    static bool permitted();
+    // Throws DbError with kRefusal for anyone else, and when a required step
+    // fails (nothing is changed then).
     static void clear(Database &db, bool withProducts);
 };

@@ -1,7 +1,9 @@
 #include "demo_data.h"
 
 #include "database/database.h"
+#include "database/db_error.h"
 #include "formats/iso_date.h"
+#include "services/auth_service.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -57,8 +59,15 @@ bool DemoData::hasRecorded()
     return !loadRecord().isEmpty();
 }
 
+bool DemoData::permitted()
+{
+    return AuthService::isAdmin();
+}
+
 void DemoData::generate(Database &db)
 {
+    if (!permitted())
+        throw DbError(kRefusal);
     QJsonObject record = loadRecord();
     const QString now = IsoDate::now();
 
@@ -143,6 +152,8 @@ void DemoData::generate(Database &db)
 
 void DemoData::remove(Database &db)
 {
+    if (!permitted())
+        throw DbError(kRefusal);
     const QJsonObject record = loadRecord();
     auto rows = [&](const char *table) { return record.value(QString::fromLatin1(table)).toArray(); };
     db.transaction([&] {

@@ -14,7 +14,13 @@ public:
     DemoData() = delete;
 
     static inline const QString kRecordKey = QStringLiteral("demo_data_rows");
+    static inline const QString kRefusal
+        = QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola data simulasi.");
 
+    // Administrators and owners alone may add or remove demo rows; both
+    // operations throw DbError with kRefusal for anyone else, before a row
+    // is touched.
+    static bool permitted();
     // Throws DbError when a product cannot be inserted; rows made before stay
     // (and stay recorded). Per-row failures of categories, customers and sales
     // are logged and skipped.

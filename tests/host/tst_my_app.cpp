@@ -1,5 +1,7 @@
 #include "database/db_helper.h"
+#include "formats/iso_date.h"
 #include "my_app.h"
+#include "repositories/base/base_auth_repository.h"
 #include "screens/auth/auth_wrapper.h"
 #include "screens/auth/login_page.h"
 #include "screens/auth/startup_page.h"
@@ -8,6 +10,7 @@
 #include "screens/shell/screen_catalog.h"
 #include "screenshot_ui.h"
 #include "services/app_registry.h"
+#include "services/auth_service.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -56,6 +59,12 @@ private slots:
         MyApp app { AppConfig {} };
         app.resize(1280, 720);
         app.show();
+        // The shop's owner, whom no screen's right turns back.
+        AuthService::authRepo().insertUser({ { QStringLiteral("username"), QStringLiteral("pemilik") },
+            { QStringLiteral("full_name"), QStringLiteral("Pemilik") },
+            { QStringLiteral("role"), QStringLiteral("owner") }, { QStringLiteral("pin"), QStringLiteral("4321") },
+            { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+        QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321")));
         QWidget *home = app.homeScreen();
         QVERIFY(app.pushNamed(route));
         QCOMPARE(app.depth(), 2);

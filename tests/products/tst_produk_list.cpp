@@ -294,9 +294,11 @@ private slots:
         QFETCH(bool, remove);
         QFETCH(bool, import);
         Session s(role);
-        grantToCashier(grants);
+        // The products screen itself opens with the products menu's right.
+        grantToCashier(grants + QStringList { QStringLiteral("menu.view_produk") });
         seedShop();
         auto *tab = s.push<ProdukMasterTab>(QStringLiteral("ProdukMasterTab"));
+        QVERIFY(tab);
         ProdukPage *page = tab->produkFisik();
         const QRect card(0, 0, 600, 100);
         QCOMPARE(page->delegate()->actionRect(card, ProdukItemDelegate::Action::Edit).isValid(), edit);

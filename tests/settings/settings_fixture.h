@@ -8,6 +8,7 @@
 #include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "test_case.h"
 #include "ui_driver_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
@@ -87,6 +88,30 @@ public:
 
     std::unique_ptr<AppRegistry> registry;
     QWidget host;
+};
+
+// The cases of a class whose operations are for administrators and owners
+// alone: each runs signed in as an administrator, who can be signed out.
+class AdminCase : public zt::TestCase {
+    Q_OBJECT
+
+protected slots:
+    void init()
+    {
+        zt::TestCase::init();
+        m_admin = std::make_unique<Session>();
+    }
+    void cleanup()
+    {
+        m_admin.reset();
+        zt::TestCase::cleanup();
+    }
+
+protected:
+    void signOutAdmin() { m_admin.reset(); }
+
+private:
+    std::unique_ptr<Session> m_admin;
 };
 
 // The platform's file dialogs, answering what the test set.

@@ -1,6 +1,7 @@
 #include "data_fixture.h"
 #include "engines.h"
 #include "settings/data_clearing.h"
+#include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -24,10 +25,54 @@ const QStringList kEmptied = zt_names({ "penjualan_detail", "penjualan_pembayara
 
 } // namespace
 
-class TstDataClearing : public zt::TestCase {
+// Each case runs signed in as an administrator (AdminCase).
+class TstDataClearing : public zt_settings::AdminCase {
     Q_OBJECT
 
 private slots:
+    // Called directly, past every page, the clearing refuses anyone else
+    // and leaves every row in place.
+    void refusedForACashier_data()
+    {
+        zt::addEngineColumn();
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("everyGrant");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            QTest::addRow("%s seeded cashier", engine)
+                << QString::fromLatin1(engine) << QString(PermissionService::kCashierRole) << false;
+            QTest::addRow("%s cashier with every grant", engine)
+                << QString::fromLatin1(engine) << QString(PermissionService::kCashierRole) << true;
+            QTest::addRow("%s nobody signed in", engine) << QString::fromLatin1(engine) << QString() << false;
+        }
+    }
+    void refusedForACashier()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, role);
+        QFETCH(bool, everyGrant);
+        signOutAdmin();
+        zt_settings::Session cashier(role);
+        if (everyGrant) {
+            QMap<qint64, bool> grants;
+            for (const PermissionItem &p : PermissionService::getRolePermissions(role))
+                grants.insert(p.id, true);
+            PermissionService::bulkUpdateRolePermissions(role, grants);
+        }
+        auto db = ZT_OPEN_ENGINE(engine);
+        fillEveryTable(*db);
+        const QMap<QString, qint64> before = rowCounts(*db);
+        QVERIFY(!DataClearing::permitted());
+        for (bool withProducts : { false, true }) {
+            try {
+                DataClearing::clear(*db, withProducts);
+                QFAIL("the clearing ran for a cashier");
+            } catch (const DbError &e) {
+                QCOMPARE(errorText(e), DataClearing::kRefusal);
+            }
+        }
+        QCOMPARE(rowCounts(*db), before);
+    }
+
     void clearsExactlyTheNamedTables_data()
     {
         zt::addEngineColumn();

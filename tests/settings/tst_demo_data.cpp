@@ -1,5 +1,6 @@
 #include "engines.h"
 #include "settings/demo_data.h"
+#include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -19,10 +20,44 @@ qint64 countLike(Database &db, const char *table)
 
 } // namespace
 
-class TstDemoData : public zt::TestCase {
+// Each case runs signed in as an administrator (AdminCase).
+class TstDemoData : public zt_settings::AdminCase {
     Q_OBJECT
 
 private slots:
+    // Called directly, past every page, neither adding nor removing demo
+    // rows runs for a cashier: what is there stays, recorded.
+    void refusedForACashier_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void refusedForACashier()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        DemoData::generate(*db);
+        const qint64 products = countLike(*db, "produk");
+        const qint64 sales = countLike(*db, "penjualan");
+        signOutAdmin();
+        zt_settings::Session cashier(PermissionService::kCashierRole);
+        QVERIFY(!DemoData::permitted());
+        for (bool add : { true, false }) {
+            try {
+                if (add)
+                    DemoData::generate(*db);
+                else
+                    DemoData::remove(*db);
+                QFAIL("demo data changed by a cashier");
+            } catch (const DbError &e) {
+                QCOMPARE(errorText(e), DemoData::kRefusal);
+            }
+        }
+        QCOMPARE(countLike(*db, "produk"), products);
+        QCOMPARE(countLike(*db, "penjualan"), sales);
+        QVERIFY(DemoData::hasRecorded());
+    }
+
     void generateGivesTheDemoRows_data()
     {
         zt::addEngineColumn();

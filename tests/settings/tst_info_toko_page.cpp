@@ -1,6 +1,8 @@
 #include "checkout/checkout_prefs.h"
 #include "screens/settings/info_toko_page.h"
 #include "screens/settings/wilayah_picker.h"
+#include "screens/shell/access_denied_page.h"
+#include "screens/shell/screen_catalog.h"
 #include "screenshot_ui.h"
 #include "settings/store_profile.h"
 #include "settings_fixture.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 using zt_settings::Session;
 
@@ -180,6 +183,52 @@ private slots:
         QCOMPARE(s.toast(), QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."));
         QCOMPARE(zt::ui::need<QLineEdit>(page, "tokoNama")->text(), QString());
         QVERIFY(zt::ui::need(page, "infoTokoDenied")->isVisible());
+    }
+
+    // A refused profile offers none of its actions: its bar buttons go with
+    // its right, and the application settings they lead to are refused on
+    // whatever way they are asked for.
+    void barActionsGoWithTheRight_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("grantUpdateInfo");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("seeded cashier") << QString(PermissionService::kCashierRole) << false << false;
+        QTest::newRow("cashier with the right") << QString(PermissionService::kCashierRole) << true << true;
+        QTest::newRow("owner") << QStringLiteral("owner") << false << true;
+    }
+    void barActionsGoWithTheRight()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, grantUpdateInfo);
+        QFETCH(bool, allowed);
+        Session s(role);
+        if (grantUpdateInfo) {
+            QMap<qint64, bool> grants;
+            for (const PermissionItem &p : PermissionService::getRolePermissions(role)) {
+                if (p.module == QLatin1String("settings") && p.action == QLatin1String("update_info"))
+                    grants.insert(p.id, true);
+            }
+            QCOMPARE(grants.size(), 1);
+            PermissionService::bulkUpdateRolePermissions(role, grants);
+            zt::ui::settle();
+        }
+        auto *page = openPage(s);
+        QCOMPARE(page->isDenied(), !allowed);
+        for (const char *name : { "openPengaturanAplikasi", "openKelolaBackup" }) {
+            auto *action = zt::ui::need<QToolButton>(page, name);
+            QVERIFY2(action->isVisible() == allowed && action->isEnabled() == allowed, name);
+        }
+        if (!allowed)
+            zt::saveScreenshot(page, QStringLiteral("info_toko_refused"));
+        std::unique_ptr<QWidget> settings(ScreenCatalog::create(QStringLiteral("PengaturanAplikasiPage")));
+        auto *denied = qobject_cast<AccessDeniedPage *>(settings.get());
+        QCOMPARE(denied != nullptr, !allowed);
+        if (denied)
+            QCOMPARE(denied->refusal(),
+                QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah pengaturan aplikasi."));
+        else
+            QCOMPARE(ScreenCatalog::classNameOf(settings.get()), QStringLiteral("PengaturanAplikasiPage"));
     }
 
     // 800 x 600 becomes 192 x 144, loses its near-white bottom rows and is

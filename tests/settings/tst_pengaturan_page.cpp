@@ -5,6 +5,8 @@
 #include "screenshot_ui.h"
 #include "services/analytics_service.h"
 #include "settings/app_settings.h"
+#include "settings/data_clearing.h"
+#include "settings/demo_data.h"
 #include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -300,6 +302,39 @@ private slots:
         QCOMPARE(s.toast(),
             confirm ? QStringLiteral("Seluruh data transaksi berhasil dikosongkan! Stok produk di-reset ke 0.")
                     : QString());
+    }
+
+    // Someone granted the page who is not an administrator or owner: the
+    // clearing and the demo buttons refuse before anything is asked.
+    void clearingAndDemoAreForAdministrators_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("Kosongkan transaksi") << QStringLiteral("kosongkanTransaksi") << DataClearing::kRefusal;
+        QTest::newRow("Kosongkan produk") << QStringLiteral("kosongkanProduk") << DataClearing::kRefusal;
+        QTest::newRow("buat data simulasi") << QStringLiteral("buatDataSimulasi") << DemoData::kRefusal;
+    }
+    void clearingAndDemoAreForAdministrators()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, refusal);
+        Session s(PermissionService::kCashierRole);
+        QMap<qint64, bool> grants;
+        for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+            grants.insert(p.id, true);
+        PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
+        zt::ui::settle();
+        Database &db = DBHelper::database();
+        db.insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("current_stock"), 9.0 } });
+        db.insert(QStringLiteral("penjualan"), { { QStringLiteral("no_faktur"), QStringLiteral("INV-1") } });
+        auto *page = openPage(s);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, button));
+        QCOMPARE(s.toast(), refusal);
+        QVERIFY(!zt_settings::dialog(QStringLiteral("clearDataDialog")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toLongLong(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toLongLong(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT current_stock FROM produk")).toDouble(), 9.0);
     }
 
     // With the server engine chosen, the local file is still the one

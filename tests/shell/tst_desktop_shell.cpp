@@ -47,11 +47,12 @@ private slots:
             { "Semua Menu", "MenuPage", 1000 },
             { "Pengaturan", "DesktopSettingsWorkspace", -1 },
         };
-        // A cashier reaches every destination too; the books, which need the
-        // report right, are marked on the rail and refused in the content area.
+        // A cashier reaches every destination too; the customers' debts, the
+        // books and the branches, which need rights the seeded cashier lacks,
+        // are marked on the rail and refused in the content area.
         for (const char *role : { "admin", "zorvo" }) {
             for (int i = 0; i < 11; ++i) {
-                const bool refused = i == 6 && QByteArray(role) == "zorvo";
+                const bool refused = (i == 5 || i == 6 || i == 7) && QByteArray(role) == "zorvo";
                 QTest::addRow("%s %d", role, i)
                     << QString::fromLatin1(role) << i
                     << QString(QString::fromUtf8(table[i].label)

@@ -125,8 +125,8 @@ private slots:
                                        << QStringLiteral("LaporanMenuPage");
         QTest::newRow("cashier riwayat") << QStringLiteral("zorvo") << QStringLiteral("riwayat_penjualan")
                                          << QStringLiteral("RiwayatPenjualanPage");
-        QTest::newRow("cashier stok") << QStringLiteral("zorvo") << QStringLiteral("stok")
-                                      << QStringLiteral("StokMenuPage");
+        QTest::newRow("cashier sewa") << QStringLiteral("zorvo") << QStringLiteral("sewa")
+                                      << QStringLiteral("SewaAktifPage");
     }
 
     void permittedEntriesOpenTheirScreens()

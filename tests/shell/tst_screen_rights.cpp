@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,16 +31,52 @@ struct Guarded {
     bool checksItself = false;
 };
 
+// Every right the catalogue holds, as "module.action".
+QStringList catalogueRights()
+{
+    QStringList rights;
+    for (const Row &entry : PermissionService::catalogue())
+        rights << entry.value(QStringLiteral("module")).toString() + u'.'
+                + entry.value(QStringLiteral("action")).toString();
+    return rights;
+}
+
+// Whether no catalogue entry has the pair, so no role can be granted it.
+bool uncatalogued(const QString &right)
+{
+    return !catalogueRights().contains(right);
+}
+
+// The screens any signed-in user opens.
+const QStringList &openScreens()
+{
+    static const QStringList names { QStringLiteral("HomePage"), QStringLiteral("MenuPage"),
+        QStringLiteral("PenjualanLandscapePage"), QStringLiteral("PenjualanPage"), QStringLiteral("ScannerPage"),
+        QStringLiteral("SewaAktifPage"), QStringLiteral("PelangganPage"), QStringLiteral("PrinterPage"),
+        QStringLiteral("DesktopMasterDataWorkspace"), QStringLiteral("DesktopStokWorkspace"),
+        QStringLiteral("DesktopReportsWorkspace"), QStringLiteral("DesktopSettingsWorkspace"),
+        QStringLiteral("PemasokPage"), QStringLiteral("KategoriSatuanHubPage"), QStringLiteral("KategoriPage"),
+        QStringLiteral("SatuanPage"), QStringLiteral("KatalogHargaPage"), QStringLiteral("ProdukTerlarisPage"),
+        QStringLiteral("PekerjaSalesmanMenuPage"), QStringLiteral("PekerjaListPage"),
+        QStringLiteral("SalesmanListPage"), QStringLiteral("LabelMenuPage"), QStringLiteral("CetakLabelProdukPage"),
+        QStringLiteral("LabelSettingsPage"), QStringLiteral("ReceiptDesignPage"), QStringLiteral("PpobMenuPage"),
+        QStringLiteral("PpobKatalogTab"), QStringLiteral("PpobDepositPage"), QStringLiteral("PpobDepositDetailPage"),
+        QStringLiteral("PpobRiwayatPage"), QStringLiteral("MultiZorvoDisclaimerDialog"),
+        QStringLiteral("MultiZorvoMenuPage"), QStringLiteral("MultiZorvoSyncClientPage"),
+        QStringLiteral("BackupRestorePage"), QStringLiteral("DbSettingsPage") };
+    return names;
+}
+
 const QList<Guarded> &guardedTable()
 {
     static const QList<Guarded> table = [] {
         QList<Guarded> t;
         const QString laporan = QStringLiteral("menu.view_laporan");
-        for (const char *screen :
-            { "LaporanMenuPage", "LaporanPenjualanPage", "LaporanKeuntunganPage", "LaporanBukuBesarZorvo",
-                "LaporanSaldoStokPage", "LaporanMutasiStokPage", "LaporanKonsinyasiPage", "LaporanKonversiPage",
-                "LaporanPekerjaPage", "LaporanSalesmanPage", "LaporanSewaPage", "AkuntansiHubPage", "BukuBesarPage",
-                "NeracaSaldoPage", "LabaRugiPage", "NeracaKeuanganPage", "CoaPage", "JurnalUmumPage" })
+        for (const char *screen : { "LaporanMenuPage", "LaporanPenjualanPage", "LaporanKeuntunganPage",
+                 "LaporanBukuBesarZorvo", "LaporanSaldoStokPage", "LaporanMutasiStokPage", "LaporanKonsinyasiPage",
+                 "LaporanKonversiPage", "LaporanPekerjaPage", "LaporanSalesmanPage", "LaporanSewaPage",
+                 "AkuntansiHubPage", "BukuBesarPage", "NeracaSaldoPage", "LabaRugiPage", "NeracaKeuanganPage",
+                 "CoaPage", "JurnalUmumPage", "PanduanAkuntansiPage" })
             t << Guarded { QString::fromLatin1(screen), { laporan } };
         const QList<std::pair<const char *, const char *>> reports {
             { "LaporanOmzetPage", "laporan.view_omzet" },
@@ -65,8 +102,23 @@ const QList<Guarded> &guardedTable()
           << Guarded { QStringLiteral("PelangganHubPage"), { QStringLiteral("menu.view_pelanggan") } }
           << Guarded { QStringLiteral("PoinSettingsPage"), { QStringLiteral("poin.manage_rules") }, true }
           << Guarded { QStringLiteral("UserListPage"), { QStringLiteral("settings.manage_roles") }, true }
-          << Guarded { QStringLiteral("RolePermissionSettingsPage"), { QStringLiteral("settings.manage_roles") },
-                 true };
+          << Guarded { QStringLiteral("RolePermissionSettingsPage"), { QStringLiteral("settings.manage_roles") }, true }
+          << Guarded { QStringLiteral("HutangPage"), { QStringLiteral("hutang.read") } }
+          << Guarded { QStringLiteral("TabunganPelangganPage"), { QStringLiteral("menu.view_pelanggan") } }
+          << Guarded { QStringLiteral("BiayaPage"), { QStringLiteral("biaya.read") }, true }
+          << Guarded { QStringLiteral("JenisKasPage"), { QStringLiteral("jenis_kas.manage") }, true }
+          << Guarded { QStringLiteral("ProdukMasterTab"), { QStringLiteral("menu.view_produk") } }
+          << Guarded { QStringLiteral("ProdukFormPage"), { QStringLiteral("produk.create") }, true }
+          << Guarded { QStringLiteral("InfoTokoPage"), { QStringLiteral("settings.update_info") }, true }
+          << Guarded { QStringLiteral("PengaturanAplikasiPage"), { QStringLiteral("settings.update_info") } }
+          << Guarded { QStringLiteral("PromoBeliTebusSettingsPage"), { QStringLiteral("promo.manage") } };
+        for (const char *screen :
+            { "StokMenuPage", "KonsinyasiTerimaPage", "KonsinyasiSetoranPage", "KonsinyasiReturPage" })
+            t << Guarded { QString::fromLatin1(screen), { QStringLiteral("stok.view_menu") } };
+        for (const char *screen : { "PantauCabangPage", "KirimDataPusatPage", "LaporanCabangMenuPage",
+                 "LaporanOmzetCabangPage", "LaporanProdukTerlarisCabangPage", "LaporanStokCabangPage",
+                 "LaporanMutasiStokCabangPage", "LaporanKeuntunganCabangPage", "LaporanKasbonCabangPage" })
+            t << Guarded { QString::fromLatin1(screen), { QStringLiteral("cabang.manage") } };
         return t;
     }();
     return table;
@@ -152,6 +204,103 @@ private slots:
         QCOMPARE(ScreenCatalog::guardedScreens(), expected);
     }
 
+    // Deny by default: every screen the catalogue can open has an entry,
+    // its rights or open to everyone, and this table lists each of them.
+    void everyRegisteredScreenHasAnEntry()
+    {
+        QStringList missing;
+        for (const QString &screen : ScreenCatalog::registeredScreens()) {
+            if (!ScreenCatalog::hasRightsEntry(screen))
+                missing << screen;
+        }
+        QVERIFY2(
+            missing.isEmpty(), qPrintable(QStringLiteral("no rights entry: ") + missing.join(QStringLiteral(", "))));
+        QStringList listed = openScreens();
+        for (const Guarded &g : guardedTable())
+            listed << g.screen;
+        listed.sort();
+        QCOMPARE(listed, ScreenCatalog::registeredScreens());
+    }
+
+    // The whole catalogue with the seeded cashier role and with an owner:
+    // each screen opens, or is refused, as its entry says.
+    void everyScreenOpensAsItsEntrySays_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("checksItself");
+        QTest::addColumn<QString>("role");
+        QList<Guarded> all = guardedTable();
+        for (const QString &screen : openScreens())
+            all << Guarded { screen, {} };
+        for (const QString &role : { QString(PermissionService::kCashierRole), QStringLiteral("owner") }) {
+            for (const Guarded &g : all)
+                QTest::addRow("%s, %s", qPrintable(g.screen), qPrintable(role))
+                    << g.screen << g.rights << g.checksItself << role;
+        }
+    }
+    void everyScreenOpensAsItsEntrySays()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, checksItself);
+        QFETCH(QString, role);
+        MenuSession s(role);
+        QVERIFY(s.signedIn);
+        QStringList granted;
+        for (const PermissionItem &p : PermissionService::getRolePermissions(role)) {
+            if (p.isGranted)
+                granted << p.module + u'.' + p.action;
+        }
+        const bool owner = role == QLatin1String("owner");
+        bool opens = true;
+        for (const QString &right : rights)
+            opens = opens && (owner || granted.contains(right));
+        QCOMPARE(ScreenCatalog::mayOpen(screen), opens);
+
+        // What the catalogue makes decides; a screen's own check (turning
+        // back, or its refusal in place) comes after.
+        QWidget *before = s.app.currentScreen();
+        QWidget *made = ScreenCatalog::create(screen);
+        auto *denied = qobject_cast<AccessDeniedPage *>(made);
+        s.app.push(made);
+        if (opens || checksItself) {
+            QVERIFY(!denied);
+            QCOMPARE(ScreenCatalog::classNameOf(made), screen);
+        } else {
+            QVERIFY2(denied, qPrintable(ScreenCatalog::classNameOf(made)));
+            QCOMPARE(denied->screenName(), screen);
+            QCOMPARE(denied->refusal(), ScreenCatalog::refusalFor(screen));
+        }
+        ShellSession::settle();
+        while (s.app.currentScreen() != before && s.app.pop())
+            ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), before);
+    }
+
+    // What the seeded cashier sells with stays open; what empties or runs
+    // the shop does not.
+    void seededCashierKeepsTheTill_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("opens");
+        for (const char *screen : { "PenjualanLandscapePage", "PenjualanPage", "RiwayatPenjualanPage", "PelangganPage",
+                 "HomePage", "MenuPage", "SewaAktifPage", "PrinterPage", "ScannerPage" })
+            QTest::newRow(screen) << QString::fromLatin1(screen) << true;
+        for (const char *screen : { "HutangPage", "PengaturanAplikasiPage", "InfoTokoPage", "KonsinyasiTerimaPage",
+                 "KonsinyasiSetoranPage", "KonsinyasiReturPage", "PantauCabangPage", "PromoBeliTebusSettingsPage",
+                 "JenisKasPage", "ProdukMasterTab" })
+            QTest::newRow(screen) << QString::fromLatin1(screen) << false;
+    }
+    void seededCashierKeepsTheTill()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, opens);
+        MenuSession s(PermissionService::kCashierRole);
+        QVERIFY(s.signedIn);
+        QCOMPARE(ScreenCatalog::mayOpen(screen), opens);
+    }
+
     // Whatever path asks the catalogue (all-menu, report or stock menu, a
     // route, the dashboard), a cashier without the rights gets the refusal
     // page; with every one of them, the screen itself.
@@ -197,6 +346,12 @@ private slots:
             QCOMPARE(s.app.currentScreen(), before);
         }
 
+        if (std::any_of(rights.cbegin(), rights.cend(), uncatalogued)) {
+            // No grant reaches such a pair: only administrators and owners pass.
+            setCashierGrants(catalogueRights());
+            QVERIFY(!ScreenCatalog::mayOpen(screen));
+            return;
+        }
         setCashierGrants(rights);
         QVERIFY(ScreenCatalog::mayOpen(screen));
         QWidget *before = s.app.currentScreen();
@@ -266,8 +421,8 @@ private slots:
                 QCOMPARE(ScreenCatalog::classNameOf(shown), screen);
             }
         }
-        // The cashier meets a marked row in every workspace but master data.
-        QCOMPARE(lockedRows > 0, cashier && ws->objectName() != QLatin1String("DesktopMasterDataWorkspace"));
+        // The cashier without grants meets a marked row in every workspace.
+        QCOMPARE(lockedRows > 0, cashier);
     }
 
     void railMarksADestinationWhoseScreenIsRefused()
@@ -281,7 +436,8 @@ private slots:
             shell.show();
             for (int i = 0; i < 11; ++i) {
                 auto *button = zt::ui::need<QToolButton>(&shell, QStringLiteral("railDestination%1").arg(i));
-                QCOMPARE(button->property("locked").toBool(), i == 6);
+                // The customers' debts, the books and the branches.
+                QCOMPARE(button->property("locked").toBool(), i == 5 || i == 6 || i == 7);
             }
             zt::ui::tap(zt::ui::need<QToolButton>(&shell, "railDestination6"));
             auto *denied = qobject_cast<AccessDeniedPage *>(shell.contentScreen());
@@ -299,6 +455,30 @@ private slots:
         QVERIFY(!zt::ui::need<QToolButton>(&shell, "railDestination6")->property("locked").toBool());
         zt::ui::tap(zt::ui::need<QToolButton>(&shell, "railDestination6"));
         QCOMPARE(ScreenCatalog::classNameOf(shell.contentScreen()), QStringLiteral("AkuntansiHubPage"));
+    }
+
+    // A screen registered without an entry opens for administrators and
+    // owners only, whatever the cashier is granted. Last of the class: the
+    // entry it finally gets keeps the catalogue complete for what follows.
+    void aScreenWithoutEntryIsRefused()
+    {
+        const QString screen = QStringLiteral("TstScreenWithoutEntry");
+        ScreenCatalog::registerScreen(screen, [](QWidget *parent) { return new QWidget(parent); });
+        {
+            MenuSession s(PermissionService::kCashierRole);
+            setCashierGrants(catalogueRights());
+            std::unique_ptr<QWidget> page(ScreenCatalog::create(screen));
+            auto *denied = qobject_cast<AccessDeniedPage *>(page.get());
+            QVERIFY(denied);
+            QCOMPARE(
+                denied->refusal(), QStringLiteral("Akses ditolak! Halaman ini hanya untuk admin dan pemilik toko."));
+        }
+        {
+            MenuSession s(QStringLiteral("owner"));
+            std::unique_ptr<QWidget> page(ScreenCatalog::create(screen));
+            QCOMPARE(ScreenCatalog::classNameOf(page.get()), screen);
+        }
+        ScreenCatalog::openToEveryone(screen);
     }
 };
 

@@ -111,7 +111,8 @@ private slots:
         QFETCH(bool, noAccess);
         MenuSession s(QStringLiteral("zorvo"));
         QVERIFY(s.signedIn);
-        grantToCashier(granted);
+        // The menu itself opens with the stock menu's right.
+        grantToCashier(granted + QStringList { QStringLiteral("stok.view_menu") });
         StokMenuPage *page = openMenu(s);
         QVERIFY(page);
         QVERIFY(!page->isLoading());

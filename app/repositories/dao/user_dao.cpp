@@ -22,15 +22,3 @@ qint64 UserDao::insertUser(const QVariantMap &values)
 {
     return m_provider.database().insert(QStringLiteral("users"), User::withStoredPins(values));
 }
-
-void UserDao::updateUser(qint64 id, const QVariantMap &values)
-{
-    m_provider.database().update(
-        QStringLiteral("users"), User::withStoredPins(values), QStringLiteral("id = ?"), { id });
-}
-
-void UserDao::deactivateUser(qint64 id)
-{
-    m_provider.database().update(
-        QStringLiteral("users"), { { QStringLiteral("is_active"), 0 } }, QStringLiteral("id = ?"), { id });
-}

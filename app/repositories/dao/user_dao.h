@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// The user-management pages' access to `users`, always on the local file
-// whatever engine the owner chose. Database errors propagate unchanged.
+// Reading and adding `users` on the local file, whatever engine the owner
+// chose. Changes to an account go through the sign-in repository, which
+// keeps the last administrator. Database errors propagate unchanged.
 class UserDao {
 public:
     explicit UserDao(DatabaseProvider &provider = DatabaseProvider::instance());
@@ -16,9 +17,6 @@ public:
     // `pin` and `master_pin` typed in are stored hashed; stored forms and
     // nulls are written as they are. Returns the new id.
     qint64 insertUser(const QVariantMap &values);
-    void updateUser(qint64 id, const QVariantMap &values);
-    // Users are never deleted: the history refers to them.
-    void deactivateUser(qint64 id);
 
 private:
     DatabaseProvider &m_provider;

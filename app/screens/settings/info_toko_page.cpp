@@ -145,15 +145,20 @@ InfoTokoPage::InfoTokoPage(QWidget *parent)
     column->addWidget(holder, 1);
     auth_ui::setUpButtons(this);
 
+    // Nothing of the profile is read, and none of its actions offered, for
+    // someone who may not change it.
+    if (!checkPermission()) {
+        for (QToolButton *action : { settingsAction, backupAction }) {
+            action->setEnabled(false);
+            action->hide();
+        }
+        return;
+    }
     connect(settingsAction, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { openAppSettings(); }));
     connect(backupAction, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] {
         if (AppNavigator *nav = AppNavigator::of(this))
             nav->push(ScreenCatalog::create(QStringLiteral("BackupRestorePage")));
     }));
-
-    // Nothing of the profile is read for someone who may not change it.
-    if (!checkPermission())
-        return;
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadData(); }));
 }
 

@@ -584,6 +584,10 @@ void PengaturanAplikasiPage::pickColor(const QColor &current, std::function<void
 
 void PengaturanAplikasiPage::confirmAndClearData(bool withProducts)
 {
+    if (!DataClearing::permitted()) {
+        AwesomeHelper::error(this, DataClearing::kRefusal);
+        return;
+    }
     settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Pengosongan data"), [this, withProducts] {
         const QString title = withProducts ? QStringLiteral("Kosongkan Transaksi & Produk")
                                            : QStringLiteral("Kosongkan Data Transaksi");
@@ -618,6 +622,10 @@ void PengaturanAplikasiPage::confirmAndClearData(bool withProducts)
 
 void PengaturanAplikasiPage::generateDemo()
 {
+    if (!DemoData::permitted()) {
+        AwesomeHelper::error(this, DemoData::kRefusal);
+        return;
+    }
     settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Data simulasi"), [this] {
         try {
             DemoData::generate(DBHelper::database());
@@ -634,6 +642,10 @@ void PengaturanAplikasiPage::generateDemo()
 
 void PengaturanAplikasiPage::deleteDemo()
 {
+    if (!DemoData::permitted()) {
+        AwesomeHelper::error(this, DemoData::kRefusal);
+        return;
+    }
     settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Data simulasi"), [this] {
         try {
             DemoData::remove(DBHelper::database());

@@ -26,6 +26,14 @@ struct Guard {
     bool checksItself = false;
 };
 
+// A registered screen nobody gave an entry: a pair no catalogue entry has, so
+// only the roles that pass every check open it.
+Guard withoutEntry(const QString &className)
+{
+    return Guard { { { className, QStringLiteral("open") } },
+        QStringLiteral("Akses ditolak! Halaman ini hanya untuk admin dan pemilik toko."), false };
+}
+
 QHash<QString, Guard> &guards()
 {
     static QHash<QString, Guard> table;
@@ -39,7 +47,7 @@ const char *const kClassProperty = "zorvoScreenClass";
 QWidget *refusedScreen(const QString &className, QWidget *parent)
 {
     const auto it = guards().constFind(className);
-    if (it == guards().constEnd() || it->checksItself)
+    if (it != guards().constEnd() && it->checksItself)
         return nullptr;
     const QString refusal = ScreenCatalog::refusalFor(className);
     return refusal.isEmpty() ? nullptr : new AccessDeniedPage(className, refusal, parent);
@@ -96,22 +104,48 @@ void ScreenCatalog::requireRights(
     guards().insert(className, Guard { rights, refusal, checksItself });
 }
 
+void ScreenCatalog::openToEveryone(const QString &className)
+{
+    guards().insert(className, Guard {});
+}
+
+bool ScreenCatalog::hasRightsEntry(const QString &className)
+{
+    return guards().contains(className);
+}
+
 QString ScreenCatalog::refusalFor(const QString &className)
 {
     const auto it = guards().constFind(className);
-    if (it == guards().constEnd())
-        return {};
-    for (const Right &right : it->rights) {
+    if (it == guards().constEnd() && !isRegistered(className))
+        return {}; // the placeholder of a screen not built yet
+    const Guard guard = it != guards().constEnd() ? *it : withoutEntry(className);
+    for (const Right &right : guard.rights) {
         // A check that fails answers false: the screen stays closed.
         if (!PermissionService::hasPermission(right.module, right.action))
-            return it->refusal;
+            return guard.refusal;
     }
     return {};
 }
 
 QStringList ScreenCatalog::guardedScreens()
 {
-    QStringList names = guards().keys();
+    QStringList names;
+    for (auto it = guards().cbegin(); it != guards().cend(); ++it) {
+        if (!it->rights.isEmpty())
+            names << it.key();
+    }
+    names.sort();
+    return names;
+}
+
+QStringList ScreenCatalog::registeredScreens()
+{
+    QStringList names = factories().keys();
+    for (const QString &name : argumentFactories().keys()) {
+        if (!names.contains(name))
+            names << name;
+    }
     names.sort();
     return names;
 }

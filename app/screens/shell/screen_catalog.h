@@ -14,6 +14,8 @@
 // A screen that needs rights is registered with them once here, so every way
 // into it (rail, workspace, all-menu, a route, another screen) asks the same
 // question when it opens: a user without them gets a refusal page in its place.
+// Every registered screen has an entry, its rights or open to everyone; one
+// without opens only for administrators and owners.
 class ScreenCatalog {
 public:
     struct Right {
@@ -42,11 +44,16 @@ public:
     // entries that lead to it are marked.
     static void requireRights(
         const QString &className, const QList<Right> &rights, const QString &refusal, bool checksItself = false);
+    // The screen needs no right: any signed-in user opens it.
+    static void openToEveryone(const QString &className);
+    static bool hasRightsEntry(const QString &className);
     // Why the signed-in user may not open the screen; empty text when they may.
     static QString refusalFor(const QString &className);
     static bool mayOpen(const QString &className) { return refusalFor(className).isEmpty(); }
     // Every screen registered with rights, for the shell's checks and tests.
     static QStringList guardedScreens();
+    // Every screen with a factory, sorted.
+    static QStringList registeredScreens();
     // The class name of a screen made by create(), or empty text.
     static QString classNameOf(const QWidget *screen);
 };

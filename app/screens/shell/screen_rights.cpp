@@ -54,7 +54,7 @@ void books()
     // The books follow the report menu's right, as the all-menu opens them.
     const QString refusal = QStringLiteral("Anda tidak memiliki izin akses menu Akuntansi.");
     for (const char *screen : { "AkuntansiHubPage", "BukuBesarPage", "NeracaSaldoPage", "LabaRugiPage",
-             "NeracaKeuanganPage", "CoaPage", "JurnalUmumPage" })
+             "NeracaKeuanganPage", "CoaPage", "JurnalUmumPage", "PanduanAkuntansiPage" })
         ScreenCatalog::requireRights(QString::fromLatin1(screen), { kViewLaporan }, refusal);
 }
 
@@ -74,6 +74,13 @@ void stock()
         QStringLiteral("ReturBeliPage"), { { QStringLiteral("retur"), QStringLiteral("create_beli") } }, refusal, true);
     ScreenCatalog::requireRights(
         QStringLiteral("ReturJualPage"), { { QStringLiteral("retur"), QStringLiteral("create_jual") } }, refusal, true);
+    // The stock menu and the consignment pages it lists go with the stock
+    // menu's own right.
+    for (const char *screen :
+        { "StokMenuPage", "KonsinyasiTerimaPage", "KonsinyasiSetoranPage", "KonsinyasiReturPage" })
+        ScreenCatalog::requireRights(QString::fromLatin1(screen),
+            { { QStringLiteral("stok"), QStringLiteral("view_menu") } },
+            QStringLiteral("Anda tidak memiliki izin akses menu Stok."));
 }
 
 void menuPages()
@@ -96,6 +103,72 @@ void menuPages()
     ScreenCatalog::requireRights(QStringLiteral("RolePermissionSettingsPage"),
         { { QStringLiteral("settings"), QStringLiteral("manage_roles") } },
         QStringLiteral("Akses ditolak! Hanya admin yang bisa mengatur permission."), true);
+    ScreenCatalog::requireRights(QStringLiteral("HutangPage"), { { QStringLiteral("hutang"), QStringLiteral("read") } },
+        QStringLiteral("Anda tidak memiliki izin melihat daftar hutang."));
+    ScreenCatalog::requireRights(QStringLiteral("TabunganPelangganPage"),
+        { { QStringLiteral("menu"), QStringLiteral("view_pelanggan") } },
+        QStringLiteral("Anda tidak memiliki izin akses menu Pelanggan."));
+    ScreenCatalog::requireRights(QStringLiteral("BiayaPage"), { { QStringLiteral("biaya"), QStringLiteral("read") } },
+        QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengelola biaya operasional."), true);
+    // The cash types page lets administrators and owners alone in; no role
+    // can be granted this pair.
+    ScreenCatalog::requireRights(QStringLiteral("JenisKasPage"),
+        { { QStringLiteral("jenis_kas"), QStringLiteral("manage") } },
+        QStringLiteral("Akses ditolak! Hanya Admin yang bisa mengelola jenis kas."), true);
+}
+
+void products()
+{
+    ScreenCatalog::requireRights(QStringLiteral("ProdukMasterTab"),
+        { { QStringLiteral("menu"), QStringLiteral("view_produk") } },
+        QStringLiteral("Anda tidak memiliki izin akses menu Produk."));
+    // Opened by name it adds a product, and turns back without the right.
+    ScreenCatalog::requireRights(QStringLiteral("ProdukFormPage"),
+        { { QStringLiteral("produk"), QStringLiteral("create") } },
+        QStringLiteral("Akses ditolak! Anda tidak memiliki izin menambah produk."), true);
+}
+
+void settingsPages()
+{
+    // The application settings, reached from the store profile, follow its
+    // right; the profile turns back by itself.
+    const Right updateInfo { QStringLiteral("settings"), QStringLiteral("update_info") };
+    ScreenCatalog::requireRights(QStringLiteral("InfoTokoPage"), { updateInfo },
+        QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."), true);
+    ScreenCatalog::requireRights(QStringLiteral("PengaturanAplikasiPage"), { updateInfo },
+        QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah pengaturan aplikasi."));
+}
+
+void adminOnly()
+{
+    // No catalogue entry grants these pairs, so only administrators and
+    // owners pass, as with the supplier actions and the product import.
+    const QString branchRefusal = QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola cabang.");
+    for (const char *screen : { "PantauCabangPage", "KirimDataPusatPage", "LaporanCabangMenuPage",
+             "LaporanOmzetCabangPage", "LaporanProdukTerlarisCabangPage", "LaporanStokCabangPage",
+             "LaporanMutasiStokCabangPage", "LaporanKeuntunganCabangPage", "LaporanKasbonCabangPage" })
+        ScreenCatalog::requireRights(
+            QString::fromLatin1(screen), { { QStringLiteral("cabang"), QStringLiteral("manage") } }, branchRefusal);
+    ScreenCatalog::requireRights(QStringLiteral("PromoBeliTebusSettingsPage"),
+        { { QStringLiteral("promo"), QStringLiteral("manage") } },
+        QStringLiteral("Akses ditolak! Hanya admin yang bisa mengelola promo."));
+}
+
+void openScreens()
+{
+    // Selling, the menus and workspaces (each entry asks for its own screen),
+    // and the pages whose actions check their own rights or that the sign-in
+    // needs: any signed-in user opens them. The database page asks for an
+    // administrator's PIN by itself.
+    for (const char *screen : { "HomePage", "MenuPage", "PenjualanLandscapePage", "PenjualanPage", "ScannerPage",
+             "SewaAktifPage", "PelangganPage", "PrinterPage", "DesktopMasterDataWorkspace", "DesktopStokWorkspace",
+             "DesktopReportsWorkspace", "DesktopSettingsWorkspace", "PemasokPage", "KategoriSatuanHubPage",
+             "KategoriPage", "SatuanPage", "KatalogHargaPage", "ProdukTerlarisPage", "PekerjaSalesmanMenuPage",
+             "PekerjaListPage", "SalesmanListPage", "LabelMenuPage", "CetakLabelProdukPage", "LabelSettingsPage",
+             "ReceiptDesignPage", "PpobMenuPage", "PpobKatalogTab", "PpobDepositPage", "PpobDepositDetailPage",
+             "PpobRiwayatPage", "MultiZorvoDisclaimerDialog", "MultiZorvoMenuPage", "MultiZorvoSyncClientPage",
+             "BackupRestorePage", "DbSettingsPage" })
+        ScreenCatalog::openToEveryone(QString::fromLatin1(screen));
 }
 
 } // namespace
@@ -106,4 +179,8 @@ void registerScreenRights()
     books();
     stock();
     menuPages();
+    products();
+    settingsPages();
+    adminOnly();
+    openScreens();
 }
