@@ -206,15 +206,15 @@ private slots:
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), pushed);
         tick.stop();
         QCOMPARE(answer.status, 200);
-        QVERIFY2(answer.body.contains("\"stored\":3000"), answer.body.constData());
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'C-01'")), kPushed);
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'M-01'")),
-            pushedAtSave.size());
         // Some of the till's saves came while only part of the push was in.
         const auto during
             = std::count_if(pushedAtSave.cbegin(), pushedAtSave.cend(), [](qint64 n) { return n > 0 && n < kPushed; });
         QVERIFY2(during >= 3, qPrintable(QStringLiteral("%1 saves during the push").arg(during)));
         QVERIFY(std::is_sorted(pushedAtSave.cbegin(), pushedAtSave.cend()));
+        QVERIFY2(answer.body.contains("\"stored\":3000"), answer.body.constData());
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'C-01'")), kPushed);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'M-01'")),
+            pushedAtSave.size());
     }
 };
 
