@@ -165,6 +165,10 @@ QList<Table> buildTables()
     index(t_penjualan, "idx_penjualan_denda", "denda_sewa");
     // A shift's takings: its own sales, then the unstamped ones of its window.
     index(t_penjualan, "idx_penjualan_sesi", "session_id, tanggal");
+    // A device's sales by their time and number: a repeated LAN push finds a
+    // sale it stored before, also one stored under the next free number of its
+    // series, without reading the whole table.
+    index(t_penjualan, "idx_penjualan_kup_tanggal", "kup_source, tanggal, no_faktur");
     Table &t_penjualan_detail = add("penjualan_detail",
         {
             col("id_penjualan", T::Integer),

@@ -229,10 +229,17 @@ const QSet<QString> &RowChecker::columns(const QString &table)
 {
     auto it = m_columns.find(table);
     if (it == m_columns.end()) {
-        const QStringList names = m_db.columnsOf(table);
+        const QStringList names = m_db ? m_db->columnsOf(table) : QStringList();
         it = m_columns.insert(table, QSet<QString>(names.begin(), names.end()));
     }
     return *it;
+}
+
+void RowChecker::keepOnly(const QStringList &tables)
+{
+    for (const QString &table : tables)
+        columns(table);
+    m_db = nullptr;
 }
 
 bool RowChecker::hasColumn(const QString &table, const QString &column)
@@ -307,6 +314,13 @@ QByteArray statusBody(const QString &status, const QString &message)
     };
     return QByteArrayLiteral("{\"status\":") + quoted(status) + QByteArrayLiteral(",\"message\":") + quoted(message)
         + '}';
+}
+
+QByteArray pushReplyBody(const QString &status, const QString &message, int stored)
+{
+    QByteArray body = statusBody(status, message);
+    body.chop(1);
+    return body + ",\"" + kStoredMember.toLatin1() + "\":" + QByteArray::number(stored) + '}';
 }
 
 } // namespace lan

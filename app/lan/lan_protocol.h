@@ -80,9 +80,13 @@ int jsonDepth(const QByteArray &json, int limit);
 class RowChecker {
 public:
     explicit RowChecker(Database &db)
-        : m_db(db)
+        : m_db(&db)
     {
     }
+    // Reads the columns of these tables now and leaves the database alone
+    // from then on, so that the checker may work on another thread; any
+    // other table then has no columns.
+    void keepOnly(const QStringList &tables);
     QVariantMap row(const QString &table, const QJsonObject &received);
     bool hasColumn(const QString &table, const QString &column);
     // Notes a key that no local column takes.
@@ -94,12 +98,18 @@ public:
 private:
     const QSet<QString> &columns(const QString &table);
 
-    Database &m_db;
+    Database *m_db;
     QHash<QString, QSet<QString>> m_columns;
     QStringList m_dropped;
 };
 
 // The reply body {"status": ..., "message": ...} with its members in this order.
 QByteArray statusBody(const QString &status, const QString &message);
+
+// The push reply also says how many entries, from the first on, the master
+// holds ("stored"): all on success, the part stored before a failure
+// otherwise. A client marks that many sent and sends the rest again.
+inline const QString kStoredMember = QStringLiteral("stored");
+QByteArray pushReplyBody(const QString &status, const QString &message, int stored);
 
 } // namespace lan

@@ -19,9 +19,16 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #endif
@@ -121,6 +128,8 @@ constexpr qsizetype kMaxHead = 64 * 1024;
 const char *const kConnectionProperty = "lanConnection";
 // How long an answered connection may take to read its answer.
 constexpr int kLingerMs = 3000;
+// What a connection refused at its head may still send before it is read no more.
+constexpr qint64 kMaxDroppedAfterRefusal = 64 * 1024;
 
 // The head of a request from its raw bytes; false when it is no HTTP/1.x head.
 bool parseHead(const QByteArray &raw, LocalServerService::Head &head)
@@ -151,7 +160,7 @@ public:
     {
     }
 
-    int open() const { return m_open; }
+    int open() const { return int(m_open.size()); }
     // The HTTP layer takes the connection from here on.
     void handOver(QTcpSocket *socket)
     {
@@ -163,10 +172,48 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    struct Open {
+        quint64 serial;
+        LanConnection *connection;
+        QString address;
+    };
+    void forget(quint64 serial);
+    // The connection that makes room for a newcomer when every place is
+    // taken: a refused one first, else the one that has waited longest for
+    // its head. Connections that showed the token are never among them.
+    qsizetype yielding() const;
+
     LocalServerService &m_owner;
-    int m_open = 0;
+    QList<Open> m_open; // in the order they came
     QHash<QString, int> m_perAddress;
+    quint64 m_serial = 0;
 };
+
+// Ends what the master sends once the answer has gone out: the peer reads
+// the answer and sees the connection end, and nothing more of its bytes is
+// read.
+void endSendingOnceWritten(QTcpSocket *socket)
+{
+    auto end = [socket] {
+        const qintptr descriptor = socket->socketDescriptor();
+        if (descriptor == -1)
+            return;
+#ifdef Q_OS_WIN
+        ::shutdown(SOCKET(descriptor), SD_SEND);
+#else
+        ::shutdown(int(descriptor), SHUT_WR);
+#endif
+    };
+    socket->flush();
+    if (socket->bytesToWrite() == 0) {
+        end();
+        return;
+    }
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, end] {
+        if (socket->bytesToWrite() == 0)
+            end();
+    });
+}
 
 } // namespace
 
@@ -185,7 +232,10 @@ QByteArray LocalServerService::Head::header(const QByteArray &lowerName) const
 // after its one answer.
 class LanConnection : public QObject {
 public:
-    enum class Stage { Head, Body, Answered };
+    // Head: waiting for the head. Refused: answered at its head, nothing more
+    // is read. Body: the token passed and the HTTP layer reads the body.
+    // Working: the master works on the request. Answered: the answer is out.
+    enum class Stage { Head, Refused, Body, Working, Answered };
 
     LanConnection(LocalServerService &owner, QTcpSocket *socket, const QString &address)
         : QObject(socket)
@@ -212,25 +262,40 @@ public:
     }
     Stage stage() const { return m_stage; }
     QString address() const { return m_address; }
+    QTcpSocket *socket() const { return m_socket; }
+    // Whether the peer is still there to take the answer.
+    bool peerConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
 
-    // Sends the one answer (now or after `delayMs`) and closes; whatever the
-    // peer still sends is dropped unread.
-    void answer(const LocalServerService::Reply &r)
+    // The whole request is in and the master works on it: no time limit of
+    // the peer runs out meanwhile.
+    void startWork()
     {
-        // Refused before its body was read: the peer may still be sending,
-        // and closing now would reset the connection before it reads the
-        // answer. Its bytes are dropped until it goes or the time is up.
-        const bool whole = m_stage == Stage::Body;
-        m_stage = Stage::Answered;
+        m_stage = Stage::Working;
         m_idle.stop();
         m_deadline.stop();
+    }
+
+    // Sends the one answer (now or after `delayMs`) and closes.
+    void answer(const LocalServerService::Reply &r)
+    {
+        const bool atHead = m_stage == Stage::Head;
+        m_stage = atHead ? Stage::Refused : Stage::Answered;
+        m_idle.stop();
+        m_deadline.stop();
+        if (atHead)
+            dropAfterRefusal();
         const QByteArray raw = rawAnswer(r.status, r.contentType, r.body);
         QPointer<QTcpSocket> target(m_socket);
-        auto send = [target, raw, whole] {
-            if (!target)
+        auto send = [target, raw, atHead] {
+            if (!target || target->state() != QAbstractSocket::ConnectedState)
                 return;
             target->write(raw);
-            if (whole)
+            // A close with the peer's bytes unread would reset the connection
+            // before it reads the answer: a refused peer gets the answer and
+            // the end of the stream, and the socket goes after a while.
+            if (atHead)
+                endSendingOnceWritten(target);
+            else
                 target->disconnectFromHost();
             QTimer::singleShot(kLingerMs, target, [target] {
                 if (target)
@@ -246,6 +311,12 @@ public:
 private:
     void onBytes()
     {
+        if (m_stage == Stage::Working)
+            return;
+        if (m_stage == Stage::Refused) {
+            dropAfterRefusal();
+            return;
+        }
         if (m_stage == Stage::Answered) {
             m_socket->readAll();
             return;
@@ -291,6 +362,20 @@ private:
             Qt::QueuedConnection);
     }
 
+    // Refused before its body was read, the peer may still be sending. A
+    // little is read and dropped, so that a peer that goes after the answer
+    // is seen going; a peer that keeps sending is read no more at all: Qt
+    // takes no more bytes once its buffer holds one, the peer's window
+    // closes, and it costs the master nothing until the socket goes.
+    void dropAfterRefusal()
+    {
+        if (m_dropped > kMaxDroppedAfterRefusal)
+            return;
+        m_dropped += m_socket->readAll().size();
+        if (m_dropped > kMaxDroppedAfterRefusal)
+            m_socket->setReadBufferSize(1);
+    }
+
     static LocalServerService::Reply tooLarge(const QString &message)
     {
         return { 413, kJson, lan::statusBody(QStringLiteral("error"), message), 0 };
@@ -303,6 +388,7 @@ private:
     QTimer m_deadline;
     QTimer m_idle;
     qint64 m_reserved = 0;
+    qint64 m_dropped = 0;
 };
 
 namespace {
@@ -314,6 +400,30 @@ QString addressKey(const QHostAddress &address)
     return ok ? QHostAddress(v4).toString() : address.toString();
 }
 
+void Listener::forget(quint64 serial)
+{
+    for (qsizetype i = 0; i < m_open.size(); ++i) {
+        if (m_open.at(i).serial != serial)
+            continue;
+        const QString address = m_open.at(i).address;
+        m_open.removeAt(i);
+        if (--m_perAddress[address] <= 0)
+            m_perAddress.remove(address);
+        return;
+    }
+}
+
+qsizetype Listener::yielding() const
+{
+    for (const LanConnection::Stage wanted : { LanConnection::Stage::Refused, LanConnection::Stage::Head }) {
+        for (qsizetype i = 0; i < m_open.size(); ++i) {
+            if (m_open.at(i).connection->stage() == wanted)
+                return i;
+        }
+    }
+    return -1;
+}
+
 void Listener::incomingConnection(qintptr descriptor)
 {
     auto *socket = new QTcpSocket(this);
@@ -322,7 +432,19 @@ void Listener::incomingConnection(qintptr descriptor)
         return;
     }
     const QString address = addressKey(socket->peerAddress());
-    if (m_open >= m_owner.connectionCap() || m_perAddress.value(address) >= m_owner.limits().maxPerAddress) {
+    const bool addressFull = m_perAddress.value(address) >= m_owner.limits().maxPerAddress;
+    // Peers without a token cannot keep the shop's own devices out: when
+    // every place is taken, the oldest of them makes room. A paired device
+    // sends its head at once, so it is past this stage before it could be
+    // the oldest.
+    if (!addressFull && open() >= m_owner.connectionCap()) {
+        if (const qsizetype i = yielding(); i >= 0) {
+            QTcpSocket *old = m_open.at(i).connection->socket();
+            forget(m_open.at(i).serial);
+            old->abort();
+        }
+    }
+    if (addressFull || open() >= m_owner.connectionCap()) {
         // Busy: a short answer, and the descriptor is free again at once.
         socket->write(rawAnswer(503, kJson,
             lan::statusBody(
@@ -338,19 +460,15 @@ void Listener::incomingConnection(qintptr descriptor)
         });
         return;
     }
-    ++m_open;
+    const quint64 serial = ++m_serial;
+    m_open.append({ serial, new LanConnection(m_owner, socket, address), address });
     ++m_perAddress[address];
-    connect(socket, &QObject::destroyed, this, [this, address] {
-        --m_open;
-        if (--m_perAddress[address] <= 0)
-            m_perAddress.remove(address);
-    });
-    new LanConnection(m_owner, socket, address);
+    connect(socket, &QObject::destroyed, this, [this, serial] { forget(serial); });
 }
 
 } // namespace
 
-// The HTTP side: each screened request goes to the service, which answers it whole.
+// The HTTP side: each screened request goes to the service, which answers it.
 class LocalServerService::Server : public QAbstractHttpServer {
 public:
     explicit Server(LocalServerService &owner)
@@ -365,7 +483,7 @@ protected:
         // One answer per connection; anything after it is not read.
         if (!connection || connection->stage() != LanConnection::Stage::Body)
             return true;
-        connection->answer(m_owner.handle(request));
+        m_owner.serve(request, *connection);
         return true;
     }
 
@@ -624,19 +742,26 @@ std::optional<LocalServerService::Reply> LocalServerService::screen(const Head &
     return std::nullopt;
 }
 
-LocalServerService::Reply LocalServerService::handle(const QHttpServerRequest &request)
+void LocalServerService::serve(const QHttpServerRequest &request, LanConnection &connection)
 {
     const QString path = request.url().path();
     const bool isMasterData
         = request.method() == QHttpServerRequest::Method::Get && path == QLatin1String("/api/sync/master-data");
     const bool isTransactions
         = request.method() == QHttpServerRequest::Method::Post && path == QLatin1String("/api/sync/transactions");
-    if (!isMasterData && !isTransactions)
-        return { 404, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Route not found"), 0 };
+    if (!isMasterData && !isTransactions) {
+        connection.answer({ 404, QByteArrayLiteral("text/plain"), QByteArrayLiteral("Route not found"), 0 });
+        return;
+    }
     // A PIN renewed while the body came counts as well.
-    if (!lan::tokenMatches(m_pin, QString::fromUtf8(header(request, lan::kTokenHeader))))
-        return error(403, lan::kWrongPin);
-    return isMasterData ? masterData() : transactions(request);
+    if (!lan::tokenMatches(m_pin, QString::fromUtf8(header(request, lan::kTokenHeader)))) {
+        connection.answer(error(403, lan::kWrongPin));
+        return;
+    }
+    if (isMasterData)
+        connection.answer(masterData());
+    else
+        transactions(request, connection);
 }
 
 LocalServerService::Reply LocalServerService::masterData()
@@ -664,10 +789,13 @@ LocalServerService::Reply LocalServerService::masterData()
 
 namespace {
 
+const QString kTooLarge = QStringLiteral("Data sinkronisasi terlalu besar.");
+
 // One received entry as the master stores it.
 struct Entry {
     SaleToSave sale;
     bool completed = true;
+    int position = 0; // its place in the received array
 };
 
 Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QString &code)
@@ -738,35 +866,120 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     return out;
 }
 
+// A push as read from its body, before anything is stored: the entries, or
+// the answer that refuses it whole.
+struct ReadPush {
+    std::optional<LocalServerService::Reply> refusal;
+    QString code;
+    int received = 0; // entries of the array, skipped ones included
+    std::vector<Entry> entries;
+    // The held bills the client still holds, by their number on the master;
+    // none when the push does not name them.
+    std::optional<QSet<QString>> openBills;
+};
+
+// Reads and checks a push body. It touches no database (the checker knows
+// its columns already), so it runs off the window's thread: a body of many
+// thousand sales takes a while to parse.
+ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
+{
+    ReadPush out;
+    if (lan::jsonDepth(body, lan::kMaxJsonDepth) > lan::kMaxJsonDepth) {
+        out.refusal = error(413, kTooLarge);
+        return out;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        out.refusal = error(400,
+            QStringLiteral("Data sinkronisasi bukan JSON yang valid (%1 pada posisi %2).")
+                .arg(parseError.errorString())
+                .arg(parseError.offset));
+        return out;
+    }
+    if (!doc.isObject()) {
+        out.refusal = error(400, QStringLiteral("Data sinkronisasi harus berupa objek JSON."));
+        return out;
+    }
+    const QJsonObject root = doc.object();
+    const QJsonValue list = root.value(QStringLiteral("transactions"));
+    if (!list.isUndefined() && !list.isNull() && !list.isArray()) {
+        out.refusal = error(500, kPushFailed);
+        return out;
+    }
+    const QJsonArray entries = list.toArray();
+    if (entries.size() > lan::kMaxEntries) {
+        out.refusal = error(413, kTooLarge);
+        return out;
+    }
+    const QString badOpenBills = QStringLiteral("Daftar bill terbuka tidak valid.");
+    const QJsonValue openBills = root.value(QStringLiteral("open_bills"));
+    if (!openBills.isUndefined() && !openBills.isNull() && !openBills.isArray()) {
+        out.refusal = error(400, badOpenBills);
+        return out;
+    }
+    out.code = lan::cleanClientKup(root.value(QStringLiteral("client_kup")));
+    out.received = int(entries.size());
+    try {
+        if (openBills.isArray()) {
+            QSet<QString> held;
+            for (const QJsonValue &v : openBills.toArray()) {
+                if (!v.isString())
+                    throw BadPush { badOpenBills };
+                held.insert(lan::prefixedFaktur(out.code, v.toString()));
+            }
+            out.openBills = held;
+        }
+        out.entries.reserve(size_t(entries.size()));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (!entries.at(i).isObject())
+                continue;
+            out.entries.push_back(readEntry(checker, entries.at(i).toObject(), out.code));
+            out.entries.back().position = int(i);
+        }
+        checker.logDropped(QStringLiteral("transaksi dari ") + out.code);
+    } catch (const TooLarge &) {
+        out.refusal = error(413, kTooLarge);
+    } catch (const BadPush &bad) {
+        out.refusal = error(400, bad.message);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + out.code + QStringLiteral(" gagal: ")
+                + errorText(e);
+        out.refusal = error(500, kPushFailed);
+    }
+    return out;
+}
+
 // Whether this sale of this sender was stored before (a retried or replayed
 // push). A sale that found its number taken by another sale was stored under
-// the next free number of the same series; only then is the series looked at.
+// the next free number of the same series; only then is the series looked
+// at. Both look-ups read the sender's sales of that very time through their
+// index, never the whole table.
 bool alreadyStored(Database &db, const Row &h)
 {
     const QVariant total = h.value(QStringLiteral("total"));
     const QString number = h.value(QStringLiteral("no_faktur")).toString();
-    const QString sameSale
-        = QStringLiteral(" AND tanggal IS ? AND ((total IS NULL AND ? IS NULL) OR ABS(total - ?) < 0.5) LIMIT 1");
+    const QString sameSale = QStringLiteral(" AND ((total IS NULL AND ? IS NULL) OR ABS(total - ?) < 0.5) LIMIT 1");
     const QVariant kup = h.value(QStringLiteral("kup_source"));
     const QVariant tanggal = h.value(QStringLiteral("tanggal"));
-    if (db.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND no_faktur = ?") + sameSale,
-            { kup, number, tanggal, total, total }))
+    if (db.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND tanggal IS ? AND no_faktur = ?")
+                + sameSale,
+            { kup, tanggal, number, total, total }))
         return true;
     const qsizetype slash = number.lastIndexOf(u'/');
     if (slash <= 0 || !db.queryOne(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1"), { number }))
         return false;
-    const QString series = SqlDialect::likeEscape(number.left(slash + 1)) + u'%';
+    // The series "prefix/…" is the text range from "prefix/" up to "prefix0"
+    // ('0' follows '/').
+    const QString low = number.left(slash + 1);
+    const QString high = number.left(slash) + u'0';
     return db
-        .queryOne(
-            QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND no_faktur <> ? AND no_faktur LIKE ? ")
-                + db.dialect().escapeClause() + sameSale,
-            { kup, number, series, tanggal, total, total })
+        .queryOne(QStringLiteral("SELECT id FROM penjualan WHERE kup_source = ? AND tanggal IS ? "
+                                 "AND no_faktur >= ? AND no_faktur < ? AND no_faktur <> ?")
+                + sameSale,
+            { kup, tanggal, low, high, number, total, total })
         .has_value();
 }
-
-} // namespace
-
-namespace {
 
 // Product ids named by lines that take stock, which the master must know.
 void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
@@ -809,15 +1022,9 @@ void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
 
 // Held bills of this client that it no longer holds (finished or cancelled
 // there) leave the master too, so they cannot be sold there a second time.
-// `open` lists the client's held bills by their number as it sends them.
-int closeReleasedBills(Database &db, const QString &code, const QJsonArray &open)
+// `stillOpen` names the client's held bills by their number on the master.
+int closeReleasedBills(Database &db, const QString &code, const QSet<QString> &stillOpen)
 {
-    QSet<QString> stillOpen;
-    for (const QJsonValue &v : open) {
-        if (!v.isString())
-            throw BadPush { QStringLiteral("Daftar bill terbuka tidak valid.") };
-        stillOpen.insert(lan::prefixedFaktur(code, v.toString()));
-    }
     const RowTable held = db.queryTable(
         QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE kup_source = ? AND status = 'pending'"), { code });
     int closed = 0;
@@ -837,94 +1044,166 @@ int closeReleasedBills(Database &db, const QString &code, const QJsonArray &open
     return closed;
 }
 
+// Stores one received sale unless it is there already; whether it stored it.
+bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
+{
+    if (alreadyStored(db, entry.sale.header))
+        return false;
+    if (entry.completed) {
+        // Stock leaves the master's shelves as it does for the till's own sales,
+        // on the day of the sale.
+        const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
+        const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
+        if (!tanggal.isNull() && !tanggal.toString().isEmpty()) {
+            db.exec(QStringLiteral("UPDATE inventory SET timestamp = ? WHERE id_transaksi = ? "
+                                   "AND no_faktur = ? AND referensi = 'Penjualan' AND jenis = 'OUT'"),
+                { tanggal.toString(), saved.id, saved.noFaktur });
+        }
+    } else {
+        const qint64 id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
+        sales.simpanSplitPayment(id, entry.sale.splitPayments);
+    }
+    return true;
+}
+
 } // namespace
 
-LocalServerService::Reply LocalServerService::transactions(const QHttpServerRequest &request)
+// Stores a read push on the window's thread in slices, each its own unit of
+// work, with the window's events between them: the master's own till saves
+// between two slices and never waits for the whole push. A push cut off
+// midway (its peer gone, the server stopped, a failure) keeps the slices
+// stored so far; storing is idempotent, so the client's next push stores the
+// rest and nothing twice. The answer says how many entries are stored.
+class PushJob : public QObject {
+public:
+    PushJob(LanConnection &connection, ReadPush push)
+        : QObject(&connection)
+        , m_connection(connection)
+        , m_push(std::move(push))
+    {
+        QTimer::singleShot(0, this, [this] { start(); });
+    }
+
+private:
+    void start()
+    {
+        try {
+            checkProductsKnown(DBHelper::database(), m_push.entries);
+        } catch (const BadPush &bad) {
+            m_connection.answer(error(400, bad.message));
+            return;
+        } catch (const std::exception &e) {
+            fail(e);
+            return;
+        }
+        step();
+    }
+
+    // The entries from the first on that are on the master now.
+    int storedPrefix() const
+    {
+        return m_next < m_push.entries.size() ? m_push.entries[m_next].position : m_push.received;
+    }
+
+    void step()
+    {
+        if (!m_connection.peerConnected())
+            return; // cut off: the slices stored so far stay
+        Database &db = DBHelper::database();
+        // Never inside a unit of work of the till's (one waiting in an event
+        // loop of its own): a slice would join it and go with its rollback.
+        if (db.transactionDepth() > 0) {
+            QTimer::singleShot(5, this, [this] { step(); });
+            return;
+        }
+        const size_t first = m_next;
+        const int storedBefore = m_stored;
+        bool done = false;
+        try {
+            QElapsedTimer clock;
+            clock.start();
+            SqliteTransaksiRepository sales(localDatabaseSource());
+            Transaction unit(db);
+            // At least one sale a slice, so that every slice makes progress.
+            while (m_next < m_push.entries.size()) {
+                if (storeEntry(db, sales, m_push.entries[m_next]))
+                    ++m_stored;
+                ++m_next;
+                if (clock.elapsed() >= m_sliceMs)
+                    break;
+            }
+            done = m_next == m_push.entries.size();
+            if (done && m_push.openBills)
+                m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
+            unit.commit();
+        } catch (const std::exception &e) {
+            m_next = first;
+            m_stored = storedBefore;
+            fail(e);
+            return;
+        }
+        if (!done) {
+            QTimer::singleShot(0, this, [this] { step(); });
+            return;
+        }
+        qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima, %4 bill ditutup)")
+                                 .arg(m_stored)
+                                 .arg(m_push.code)
+                                 .arg(m_push.received)
+                                 .arg(m_closed);
+        m_connection.answer(json(200,
+            lan::pushReplyBody(QStringLiteral("success"),
+                QString::number(m_push.received) + QStringLiteral(" transaksi berhasil disinkronisasi"),
+                m_push.received)));
+    }
+
+    void fail(const std::exception &e)
+    {
+        qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + m_push.code + QStringLiteral(" gagal: ")
+                + errorText(e)
+                + QStringLiteral(" (%1 dari %2 sudah tersimpan)").arg(storedPrefix()).arg(m_push.received);
+        m_connection.answer(json(500, lan::pushReplyBody(QStringLiteral("error"), kPushFailed, storedPrefix())));
+    }
+
+    LanConnection &m_connection;
+    ReadPush m_push;
+    const int m_sliceMs = LocalServerService::instance().limits().storeSliceMs;
+    size_t m_next = 0;
+    int m_stored = 0;
+    int m_closed = 0;
+};
+
+void LocalServerService::transactions(const QHttpServerRequest &request, LanConnection &connection)
 {
     const QByteArray contentType = header(request, QStringLiteral("Content-Type")).toLower();
-    if (!contentType.contains("application/json"))
-        return error(415, QStringLiteral("Content-Type wajib application/json"));
-    const QString tooLarge = QStringLiteral("Data sinkronisasi terlalu besar.");
-    const QByteArray body = request.body();
-    if (body.size() > lan::kMaxPushBody || lan::jsonDepth(body, lan::kMaxJsonDepth) > lan::kMaxJsonDepth)
-        return error(413, tooLarge);
-
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return error(400,
-            QStringLiteral("Data sinkronisasi bukan JSON yang valid (%1 pada posisi %2).")
-                .arg(parseError.errorString())
-                .arg(parseError.offset));
-    if (!doc.isObject())
-        return error(400, QStringLiteral("Data sinkronisasi harus berupa objek JSON."));
-    const QJsonObject root = doc.object();
-    const QJsonValue list = root.value(QStringLiteral("transactions"));
-    if (!list.isUndefined() && !list.isNull() && !list.isArray())
-        return error(500, kPushFailed);
-    const QJsonArray entries = list.toArray();
-    if (entries.size() > lan::kMaxEntries)
-        return error(413, tooLarge);
-    const QJsonValue openBills = root.value(QStringLiteral("open_bills"));
-    if (!openBills.isUndefined() && !openBills.isNull() && !openBills.isArray())
-        return error(400, QStringLiteral("Daftar bill terbuka tidak valid."));
-    const QString code = lan::cleanClientKup(root.value(QStringLiteral("client_kup")));
-
-    try {
-        Database &db = DBHelper::database();
-        SqliteTransaksiRepository sales(localDatabaseSource());
-        lan::RowChecker checker(db);
-        std::vector<Entry> read;
-        read.reserve(size_t(entries.size()));
-        for (const QJsonValue &value : entries) {
-            if (value.isObject())
-                read.push_back(readEntry(checker, value.toObject(), code));
-        }
-        checkProductsKnown(db, read);
-        int stored = 0;
-        int closed = 0;
-        {
-            // All of one push or none of it: a retry after a failure starts clean.
-            Transaction unit(db);
-            for (Entry &entry : read) {
-                if (alreadyStored(db, entry.sale.header))
-                    continue;
-                if (entry.completed) {
-                    // Stock leaves the master's shelves as it does for the till's own sales,
-                    // on the day of the sale.
-                    const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
-                    const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
-                    if (!tanggal.isNull() && !tanggal.toString().isEmpty()) {
-                        db.exec(QStringLiteral("UPDATE inventory SET timestamp = ? WHERE id_transaksi = ? "
-                                               "AND no_faktur = ? AND referensi = 'Penjualan' AND jenis = 'OUT'"),
-                            { tanggal.toString(), saved.id, saved.noFaktur });
-                    }
-                } else {
-                    const qint64 id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
-                    sales.simpanSplitPayment(id, entry.sale.splitPayments);
-                }
-                ++stored;
-            }
-            if (openBills.isArray())
-                closed = closeReleasedBills(db, code, openBills.toArray());
-            unit.commit();
-        }
-        checker.logDropped(QStringLiteral("transaksi dari ") + code);
-        qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima, %4 bill ditutup)")
-                                 .arg(stored)
-                                 .arg(code)
-                                 .arg(entries.size())
-                                 .arg(closed);
-        return json(200,
-            lan::statusBody(QStringLiteral("success"),
-                QString::number(entries.size()) + QStringLiteral(" transaksi berhasil disinkronisasi")));
-    } catch (const TooLarge &) {
-        return error(413, tooLarge);
-    } catch (const BadPush &bad) {
-        return error(400, bad.message);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + code + QStringLiteral(" gagal: ")
-                + errorText(e);
-        return error(500, kPushFailed);
+    if (!contentType.contains("application/json")) {
+        connection.answer(error(415, QStringLiteral("Content-Type wajib application/json")));
+        return;
     }
+    const QByteArray body = request.body();
+    if (body.size() > lan::kMaxPushBody) {
+        connection.answer(error(413, kTooLarge));
+        return;
+    }
+    std::optional<lan::RowChecker> checker;
+    try {
+        checker.emplace(DBHelper::database());
+        checker->keepOnly({ QStringLiteral("penjualan"), QStringLiteral("penjualan_detail") });
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("LAN sync: transaksi gagal: ") + errorText(e);
+        connection.answer(error(500, kPushFailed));
+        return;
+    }
+    connection.startWork();
+    auto read = std::make_shared<ReadPush>();
+    QThread *reader = QThread::create([read, body, checker = *checker] { *read = readPush(body, checker); });
+    // Gone with the connection: nothing is stored for a peer that left meanwhile.
+    connect(reader, &QThread::finished, &connection, [&connection, read] {
+        if (read->refusal)
+            connection.answer(*read->refusal);
+        else
+            new PushJob(connection, std::move(*read));
+    });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    reader->start();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class LanConnection;
 class QHttpServerRequest;
 class QTcpSocket;
 
@@ -65,6 +66,10 @@ public:
         qint64 maxHeldBytes = 2 * qint64(32) * 1024 * 1024;
         // Descriptors left to the till's own files and printers.
         int reservedDescriptors = 256;
+        // A push is stored in slices of about this much work, each in its own
+        // unit of work, with the window's events (the master's own till) in
+        // between; 0 stores one sale a slice.
+        int storeSliceMs = 10;
     };
     void setLimitsForTests(const Limits &limits) { m_limits = limits; }
     const Limits &limits() const { return m_limits; }
@@ -97,8 +102,6 @@ public:
     // The answer to a head that the server does not take further (route,
     // token, size, chunked, busy); none when its body may be read.
     std::optional<Reply> screen(const Head &head);
-    // The answer to a request whose head passed screen().
-    Reply handle(const QHttpServerRequest &request);
 
 signals:
     void runningChanged(bool running);
@@ -110,8 +113,10 @@ signals:
 private:
     LocalServerService();
 
+    // Answers a request whose head passed screen(), at once or once its push is stored.
+    void serve(const QHttpServerRequest &request, LanConnection &connection);
     Reply masterData();
-    Reply transactions(const QHttpServerRequest &request);
+    void transactions(const QHttpServerRequest &request, LanConnection &connection);
     // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);
     // Milliseconds the address waits before its answer; 0 when it is not throttled.

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -215,17 +216,18 @@ int SyncClientService::pushTransactions()
         = std::any_of(announced.cbegin(), announced.cend(), [&](const QString &n) { return !openBills.contains(n); });
     if (sales.isEmpty()) {
         if (released) {
-            sendPart(kup, {}, openBills);
+            if (const PartAnswer answer = sendPart(kup, {}, openBills); !answer.failure.isEmpty())
+                throw DbError(answer.failure);
             QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
         }
         return 0;
     }
     const int idColumn = sales.columnIndex(QStringLiteral("id"));
     // Sent in parts of a size any master takes: a device that has not pushed
-    // for months still gets its sales across, and each part that the master
-    // confirmed stays marked sent.
+    // for months still gets its sales across, and what the master says it
+    // holds stays marked sent, also of a part it stored only in part.
     int sent = 0;
-    for (qsizetype first = 0; first < sales.rowCount(); first += m_batchSize) {
+    for (qsizetype first = 0; first < sales.rowCount();) {
         const qsizetype last = std::min(sales.rowCount(), first + m_batchSize);
         QJsonArray entries;
         QVariantList ids;
@@ -244,8 +246,9 @@ int SyncClientService::pushTransactions()
                     db.query(QStringLiteral("SELECT * FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id })));
             entries.append(entry);
         }
+        PartAnswer answer;
         try {
-            sendPart(kup, entries, openBills);
+            answer = sendPart(kup, entries, openBills);
         } catch (const DbError &e) {
             if (sent == 0)
                 throw;
@@ -253,16 +256,27 @@ int SyncClientService::pushTransactions()
                 + QStringLiteral(" transaksi sebelumnya sudah terkirim)"));
         }
         db.transaction([&] {
-            for (const QVariant &id : std::as_const(ids))
+            for (const QVariant &id : ids.mid(0, answer.stored))
                 db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
         });
-        sent += int(ids.size());
+        sent += answer.stored;
+        if (answer.failure.isEmpty() && answer.stored == 0)
+            answer.failure = QStringLiteral("Master tidak menyimpan transaksi. Coba setor ulang.");
+        if (!answer.failure.isEmpty()) {
+            if (sent == 0)
+                throw DbError(answer.failure);
+            throw DbError(answer.failure + QStringLiteral(" (") + QString::number(sent)
+                + QStringLiteral(" transaksi sebelumnya sudah terkirim)"));
+        }
+        // The master may have taken only the first part: the rest goes next.
+        first += answer.stored;
     }
     QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
     return sent;
 }
 
-void SyncClientService::sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills)
+SyncClientService::PartAnswer SyncClientService::sendPart(
+    const QString &kup, const QJsonArray &entries, const QStringList &openBills)
 {
     QJsonObject root;
     root.insert(QStringLiteral("client_kup"), kup);
@@ -271,14 +285,31 @@ void SyncClientService::sendPart(const QString &kup, const QJsonArray &entries, 
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);
-    if (answer.status != 200)
-        throw DbError(
-            messageOf(answer.body, QStringLiteral("Gagal mengirim transaksi: HTTP ") + QString::number(answer.status)));
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parseError);
+    const QJsonObject reply = doc.object();
+    // A master of an earlier version does not say how many it holds: all
+    // on success, none otherwise.
+    const QJsonValue stored = reply.value(lan::kStoredMember);
+    const auto held = [&](qsizetype all) {
+        if (!stored.isDouble())
+            return int(all);
+        return int(std::clamp<double>(std::floor(stored.toDouble()), 0, double(entries.size())));
+    };
+    PartAnswer part;
+    if (answer.status != 200) {
+        part.stored = held(0);
+        part.failure = messageOf(
+            answer.body, QStringLiteral("Gagal mengirim transaksi: HTTP ") + QString::number(answer.status));
+        return part;
+    }
     if (parseError.error != QJsonParseError::NoError || !doc.isObject())
         throw DbError(QStringLiteral("Jawaban Master tidak dapat dibaca: ") + parseError.errorString());
-    const QJsonObject reply = doc.object();
-    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("success"))
-        throw DbError(reply.value(QStringLiteral("message")).toVariant().toString());
+    if (reply.value(QStringLiteral("status")).toString() != QLatin1String("success")) {
+        part.stored = held(0);
+        part.failure = reply.value(QStringLiteral("message")).toVariant().toString();
+        return part;
+    }
+    part.stored = held(entries.size());
+    return part;
 }

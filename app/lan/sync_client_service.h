@@ -47,8 +47,14 @@ private:
     };
     QUrl url(const QString &path) const;
     Answer send(const QString &path, const QByteArray *postBody, int timeoutMs, qsizetype maxReply);
-    // One push request; throws unless the master answers success.
-    void sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills);
+    // The master's answer to one push request: how many entries, from the
+    // first on, it holds now, and its refusal (empty on success).
+    struct PartAnswer {
+        int stored = 0;
+        QString failure;
+    };
+    // One push request; throws when the master gives no answer to read.
+    PartAnswer sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills);
 
     QString m_address;
     QString m_token;

@@ -110,6 +110,7 @@ Shops::~Shops()
     server.setPort(8080);
     server.setThrottleStepMsForTests(1000);
     server.setLocalAddressProviderForTests({});
+    server.setLimitsForTests({});
 }
 
 Database &Shops::master()

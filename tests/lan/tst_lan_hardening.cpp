@@ -60,12 +60,24 @@ struct Peer {
     }
 };
 
+// The start of a head whose end never comes.
+const QByteArray kHalfHead = QByteArrayLiteral("GET /api/sync/master-data HTTP/1.1\r\nHost: x\r\n");
+
 QByteArray pushHead(const QByteArray &token, qint64 length)
 {
     QByteArray head = "POST /api/sync/transactions HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
     if (!token.isEmpty())
         head += "X-Sync-Token: " + token + "\r\n";
     return head + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+}
+
+// Lowers the master's connection caps for one case.
+void capConnections(int overall, int perAddress)
+{
+    LocalServerService::Limits limits;
+    limits.maxConnections = overall;
+    limits.maxPerAddress = perAddress;
+    LocalServerService::instance().setLimitsForTests(limits);
 }
 
 HttpAnswer pull(quint16 port, const QString &pin, const QHostAddress &from = QHostAddress::LocalHost)
@@ -91,7 +103,7 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<bool>("withToken");
         QTest::newRow("nothing sent") << QByteArray() << false;
-        QTest::newRow("half a head") << QByteArray("GET /api/sync/master-data HTTP/1.1\r\nHost: x\r\n") << false;
+        QTest::newRow("half a head") << kHalfHead << false;
         QTest::newRow("body stalls") << QByteArray("{\"transactions\":[") << true;
     }
     void slowAndSilentConnectionsAreClosed()
@@ -116,11 +128,8 @@ private slots:
 
     void connectionsAreCappedOverallAndPerAddress()
     {
-        LocalServerService::Limits limits;
-        limits.maxConnections = 5;
-        limits.maxPerAddress = 3;
+        capConnections(5, 3);
         LocalServerService &server = LocalServerService::instance();
-        server.setLimitsForTests(limits);
         Shops shops(home().path());
         std::vector<std::unique_ptr<Peer>> idle;
         for (int i = 0; i < 3; ++i)
@@ -132,16 +141,92 @@ private slots:
         QCOMPARE(fourth.statusWithin(2000), 503);
         QCOMPARE(pull(shops.port(), shops.pin(), QHostAddress(QStringLiteral("127.0.0.2"))).status, 200);
 
-        // The cap over all addresses.
-        idle.push_back(std::make_unique<Peer>(shops.port(), QByteArray(), QHostAddress(QStringLiteral("127.0.0.3"))));
-        idle.push_back(std::make_unique<Peer>(shops.port(), QByteArray(), QHostAddress(QStringLiteral("127.0.0.4"))));
+        // The cap over all addresses, every place held by a paired device
+        // whose push is still coming.
+        idle.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 2000);
+        const QByteArray stalled = pushHead(shops.pin().toUtf8(), 1000) + "{";
+        for (int i = 0; i < 5; ++i)
+            idle.push_back(
+                std::make_unique<Peer>(shops.port(), stalled, QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 3))));
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 5, 2000);
-        QCOMPARE(pull(shops.port(), shops.pin(), QHostAddress(QStringLiteral("127.0.0.5"))).status, 503);
+        QTest::qWait(100);
+        QCOMPARE(pull(shops.port(), shops.pin(), QHostAddress(QStringLiteral("127.0.0.9"))).status, 503);
+        QCOMPARE(server.openConnections(), 5);
 
         // Once they go, the till is served again.
         idle.clear();
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 2000);
         QCOMPARE(pull(shops.port(), shops.pin()).status, 200);
+    }
+
+    // Connections without a token that fill every place (slow heads from
+    // many addresses) make room for a paired device, oldest first.
+    void aPairedClientIsServedWhileUnprovenConnectionsFillTheCap_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("slow head") << kHalfHead;
+    }
+    void aPairedClientIsServedWhileUnprovenConnectionsFillTheCap()
+    {
+        QFETCH(QByteArray, sent);
+        capConnections(6, 2);
+        LocalServerService &server = LocalServerService::instance();
+        Shops shops(home().path());
+        std::vector<std::unique_ptr<Peer>> flood;
+        // The flood takes every free place again before each pull.
+        auto fill = [&] {
+            while (server.openConnections() < 6 && flood.size() < 20) {
+                const int before = server.openConnections();
+                const int n = int(flood.size());
+                flood.push_back(std::make_unique<Peer>(
+                    shops.port(), sent, QHostAddress(QStringLiteral("127.0.2.%1").arg(n / 2 + 1))));
+                QTRY_VERIFY_WITH_TIMEOUT(server.openConnections() != before, 2000);
+            }
+        };
+        for (int round = 0; round < 3; ++round) {
+            fill();
+            QCOMPARE(server.openConnections(), 6);
+            QCOMPARE(pull(shops.port(), shops.pin(), QHostAddress(QStringLiteral("127.0.0.2"))).status, 200);
+        }
+        // The oldest made room; the newest still waits.
+        QVERIFY(flood.front()->closedWithin(2000) >= 0);
+        QCOMPARE(flood.back()->socket->state(), QAbstractSocket::ConnectedState);
+    }
+
+    // A sender refused at its head that goes on streaming its body gets its
+    // answer and the end of the connection at once; the master reads no more
+    // of it.
+    void aRefusedSenderThatKeepsStreamingIsClosedAtOnce()
+    {
+        Shops shops(home().path());
+        QTcpSocket sender;
+        QByteArray received;
+        qint64 sent = 0;
+        bool ended = false;
+        const QByteArray chunk(256 * 1024, 'x');
+        QObject::connect(&sender, &QTcpSocket::readyRead, &sender, [&] { received += sender.readAll(); });
+        // The end of the master's stream: Qt reports it, and closes its side.
+        QObject::connect(&sender, &QTcpSocket::readChannelFinished, &sender, [&] { ended = true; });
+        QObject::connect(&sender, &QTcpSocket::stateChanged, &sender, [&](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::ClosingState || state == QAbstractSocket::UnconnectedState)
+                ended = true;
+        });
+        QObject::connect(&sender, &QTcpSocket::bytesWritten, &sender, [&](qint64 n) {
+            sent += n;
+            if (!ended && sender.state() == QAbstractSocket::ConnectedState && sender.bytesToWrite() < chunk.size())
+                sender.write(chunk);
+        });
+        sender.connectToHost(QHostAddress::LocalHost, shops.port());
+        QVERIFY(sender.waitForConnected(3000));
+        sender.write(pushHead(QByteArray(), qint64(1) << 30) + chunk);
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+        QVERIFY2(received.startsWith("HTTP/1.1 403"), received.left(100).constData());
+        QVERIFY2(received.contains("PIN / Token Keamanan"), received.left(300).constData());
+        QVERIFY2(ended, "the master did not end the connection");
+        // No more than the buffers on the way hold.
+        QVERIFY2(sent < 64 * 1024 * 1024, qPrintable(QString::number(sent)));
     }
 
 #ifdef Q_OS_UNIX

@@ -71,7 +71,9 @@ private slots:
                                            << QByteArray("{}") << 415 << QStringLiteral("Content-Type wajib");
         QTest::newRow("capitals and charset")
             << QByteArray("POST") << tx << kOkPin << QByteArray("Application/JSON; charset=utf-8") << QByteArray("{}")
-            << 200 << QStringLiteral("{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\"}");
+            << 200
+            << QStringLiteral(
+                   "{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\",\"stored\":0}");
         QTest::newRow("not json") << QByteArray("POST") << tx << kOkPin << json << QByteArray("{oops") << 400
                                   << QStringLiteral("Data sinkronisasi bukan JSON yang valid");
         QTest::newRow("array body") << QByteArray("POST") << tx << kOkPin << json << QByteArray("[]") << 400
@@ -195,8 +197,10 @@ private slots:
             + entry("\" INV/002 \"") + "]}";
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), body);
         QCOMPARE(answer.status, 200);
-        QCOMPARE(
-            answer.body, QByteArray("{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\"}"));
+        // The two members every client reads come first, in their order; `stored` says
+        // how many entries from the first on the master holds.
+        QCOMPARE(answer.body,
+            QByteArray("{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\",\"stored\":3}"));
         const Rows stored = shops.master().query(QStringLiteral("SELECT * FROM penjualan ORDER BY no_faktur"));
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(0).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/001"));

@@ -8,6 +8,9 @@
 #include "test_registry.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 using lan_test::HttpAnswer;
 using lan_test::Shops;
@@ -165,6 +168,53 @@ private slots:
         // With nothing closed since, a push with nothing unsent stays at home.
         SyncClientService offline(QStringLiteral("127.0.0.1"), QStringLiteral("ZZZZZZ"), shops.clientSource(), 1);
         QCOMPARE(offline.pushTransactions(), 0);
+    }
+
+    // The master's own till goes on saving while a push of thousands of
+    // sales is stored: its saves fall between the parts of the push, not
+    // after all of it.
+    void theMastersTillSavesWhileAPushIsStored()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        constexpr int kPushed = 3000;
+        QList<QByteArray> entries;
+        for (int i = 1; i <= kPushed; ++i)
+            entries.append(entry("INV/" + QByteArray::number(i), "completed", "[" + line(102, 1) + "]"));
+        const QByteArray pushed = body(entries);
+
+        Database &m = shops.master();
+        SqliteTransaksiRepository till(localDatabaseSource(), [] { return QStringLiteral("M-01"); });
+        QList<qint64> pushedAtSave; // pushed sales on the master when each till sale was saved
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            pushedAtSave.append(
+                shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'C-01'")));
+            SaleToSave sale;
+            sale.header = { { QStringLiteral("no_faktur"),
+                                QStringLiteral("TILL/%1").arg(pushedAtSave.size(), 5, 10, QLatin1Char('0')) },
+                { QStringLiteral("tanggal"), IsoDate::toText(QDateTime::currentDateTime()) },
+                { QStringLiteral("total"), 7000.0 }, { QStringLiteral("bayar"), 7000.0 },
+                { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                { QStringLiteral("status"), QStringLiteral("completed") } };
+            sale.lines = { { { QStringLiteral("id_produk"), 102 },
+                { QStringLiteral("nama_produk"), QStringLiteral("P") }, { QStringLiteral("harga"), 7000.0 },
+                { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("subtotal"), 7000.0 } } };
+            till.simpanPenjualanLengkap(sale);
+        });
+        tick.start(2);
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), pushed);
+        tick.stop();
+        QCOMPARE(answer.status, 200);
+        // Some of the till's saves came while only part of the push was in.
+        const auto during
+            = std::count_if(pushedAtSave.cbegin(), pushedAtSave.cend(), [](qint64 n) { return n > 0 && n < kPushed; });
+        QVERIFY2(during >= 3, qPrintable(QStringLiteral("%1 saves during the push").arg(during)));
+        QVERIFY(std::is_sorted(pushedAtSave.cbegin(), pushedAtSave.cend()));
+        QVERIFY2(answer.body.contains("\"stored\":3000"), answer.body.constData());
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'C-01'")), kPushed);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE kup_source = 'M-01'")),
+            pushedAtSave.size());
     }
 };
 

@@ -276,8 +276,14 @@ private slots:
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 19.0);
     }
 
-    void aPushFailingMidwayStoresNothing()
+    // A failure in the middle of a push keeps the sales stored before it;
+    // the answer says how many, the client marks those sent, and its next
+    // push stores the rest and nothing twice.
+    void aPushFailingMidwayKeepsWhatItStored()
     {
+        LocalServerService::Limits limits;
+        limits.storeSliceMs = 0; // one sale a slice
+        LocalServerService::instance().setLimitsForTests(limits);
         Shops shops(home().path());
         shops.seedMaster();
         DeviceSettingsService::instance().setKup(QStringLiteral("C-03"));
@@ -293,18 +299,23 @@ private slots:
         const qint64 oneSale = m.statementCount() - before;
 
         shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
-        shops.clientSale(QStringLiteral("INV/002"), 101, 1, 5000);
+        const qint64 second = shops.clientSale(QStringLiteral("INV/002"), 101, 1, 5000);
         m.failStatementForTests(int(oneSale) + 1);
-        QCOMPARE(
-            failureOf([&] { client.pushTransactions(); }), QStringLiteral("Gagal memproses sinkronisasi transaksi."));
+        QCOMPARE(failureOf([&] { client.pushTransactions(); }),
+            QStringLiteral("Gagal memproses sinkronisasi transaksi. (1 transaksi sebelumnya sudah terkirim)"));
         m.failStatementForTests(0);
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail")), 2);
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM inventory")), 2);
-        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 18.0);
-        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 2);
-        // The retry stores both.
-        QCOMPARE(client.pushTransactions(), 2);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 3);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail")), 3);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM inventory")), 3);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 17.0);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT id FROM penjualan WHERE is_synced = 0")), second);
+        // The next push sends the rest.
+        QCOMPARE(client.pushTransactions(), 1);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 4);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 16.0);
+        // A whole replay stores nothing twice.
+        shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        QCOMPARE(client.pushTransactions(), 4);
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 4);
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 16.0);
     }
@@ -324,22 +335,54 @@ private slots:
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 0);
     }
 
-    void aPartTheMasterRefusedStaysUnsent()
+    // What the master says it holds is marked sent, and only that: all of a
+    // part on success when it does not say (a master of an earlier version).
+    void whatTheMasterHoldsIsMarkedSent_data()
     {
+        const QString failed = QStringLiteral("Gagal memproses sinkronisasi transaksi.");
+        const QByteArray success = lan::statusBody(QStringLiteral("success"), QStringLiteral("2 transaksi berhasil"));
+        using Answers = QList<QPair<int, QByteArray>>;
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("second part refused whole")
+            << Answers { { 200, success }, { 500, lan::statusBody(QStringLiteral("error"), failed) } } << 2 << 2
+            << failed + QStringLiteral(" (2 transaksi sebelumnya sudah terkirim)");
+        QTest::newRow("second part refused after one stored")
+            << Answers { { 200, success }, { 500, lan::pushReplyBody(QStringLiteral("error"), failed, 1) } } << 2 << 3
+            << failed + QStringLiteral(" (3 transaksi sebelumnya sudah terkirim)");
+        QTest::newRow("first part taken in part, the rest follows") << Answers {
+            { 200, lan::pushReplyBody(QStringLiteral("success"), QStringLiteral("ok"), 1) }, { 200, success }
+        } << 3 << 5 << QString();
+        QTest::newRow("refused before storing any")
+            << Answers { { 500, lan::pushReplyBody(QStringLiteral("error"), failed, 0) } } << 1 << 0 << failed;
+    }
+    void whatTheMasterHoldsIsMarkedSent()
+    {
+        using Answers = QList<QPair<int, QByteArray>>;
+        QFETCH(Answers, answers);
+        QFETCH(int, requests);
+        QFETCH(int, sent);
+        QFETCH(QString, failure);
         Shops shops(home().path());
         for (int i = 1; i <= 5; ++i)
             shops.clientSale(QStringLiteral("INV/%1").arg(i), 102, 1, 7000);
-        const QString failed = QStringLiteral("Gagal memproses sinkronisasi transaksi.");
-        FixedMaster stub({ { 200, lan::statusBody(QStringLiteral("success"), QStringLiteral("2 transaksi berhasil")) },
-            { 500, lan::statusBody(QStringLiteral("error"), failed) } });
+        FixedMaster stub(answers);
         SyncClientService client(
             QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
         client.setBatchSize(2);
-        QCOMPARE(failureOf([&] { client.pushTransactions(); }),
-            failed + QStringLiteral(" (2 transaksi sebelumnya sudah terkirim)"));
-        QCOMPARE(stub.served(), 2);
-        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 1")), 2);
-        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 3);
+        if (failure.isEmpty())
+            QCOMPARE(client.pushTransactions(), sent);
+        else
+            QCOMPARE(failureOf([&] { client.pushTransactions(); }), failure);
+        QCOMPARE(stub.served(), requests);
+        // The oldest sales go first, and those are the ones marked.
+        QCOMPARE(shops.count(shops.client(),
+                     QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 1 AND id <= ?"), { sent }),
+            sent);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")),
+            5 - sent);
     }
 
     void pushFailuresMarkNothing_data()

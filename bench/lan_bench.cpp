@@ -1,0 +1,191 @@
+// The LAN master storing a client's evening push while its own till goes on
+// selling, on the shop file of 1,000,000 sale lines: the time to store a push
+// of 2,000 ten-line sales, and the till's save time meanwhile (median and
+// maximum, the maximum < 100 ms). The till saves a five-line sale 100 ms after
+// its last save ended; its save time runs from the moment the save was due to
+// its end, so waiting for the push counts (the longest wait is shown apart). Two pushes: invoice numbers new to the
+// master, and numbers that other sales already carry (each is then stored under the next free number of its series, and
+// a repeat looks for it there).
+#include "sales_bench_data.h"
+
+#include "database/db_helper.h"
+#include "formats/iso_date.h"
+#include "lan/local_server_service.h"
+#include "repositories/sqlite/sqlite_transaksi_repository.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kPushed = 2000;
+constexpr int kLines = 10;
+constexpr int kTillEveryMs = 100;
+
+// The body of one push. `taken`: the numbers of the shop's walk-in sales
+// ("00000/guest/…", sent by a device whose code is their prefix), from `first` on.
+QByteArray pushBody(bool taken, int first)
+{
+    const QByteArray code = taken ? QByteArrayLiteral("00000") : QByteArrayLiteral("KASIR-2");
+    const QDateTime start(QDate(2026, 12, 15), QTime(8, 0));
+    QByteArray body = "{\"client_kup\":\"" + code + "\",\"transactions\":[";
+    for (int s = 0; s < kPushed; ++s) {
+        const QByteArray number
+            = QByteArray(taken ? "00000/guest/" : "INV/") + QByteArray::number(first + s).rightJustified(5, '0');
+        const QByteArray tanggal = IsoDate::toText(start.addSecs(qint64(first + s) * 7)).toUtf8();
+        if (s > 0)
+            body += ',';
+        body += "{\"header\":{\"no_faktur\":\"" + number + "\",\"tanggal\":\"" + tanggal
+            + "\",\"total\":100000,\"bayar\":100000,\"kembalian\":0,\"nama\":\"Umum\",\"jenis_kas\":\"Kas\","
+              "\"status\":\"completed\",\"subtotal\":100000},\"details\":[";
+        for (int l = 0; l < kLines; ++l) {
+            const int product = 1 + (first + s * kLines + l) % salesbench::kProducts;
+            if (l > 0)
+                body += ',';
+            body += "{\"id_produk\":" + QByteArray::number(product) + ",\"nama_produk\":\"Produk "
+                + QByteArray::number(product)
+                + "\",\"harga\":10000,\"jumlah\":1,\"diskon\":0,\"subtotal\":10000,\"harga_modal\":6000}";
+        }
+        body += "],\"payments\":[]}";
+    }
+    return body + "]}";
+}
+
+// The master's own till: one five-line cash sale.
+void tillSale(SqliteTransaksiRepository &till, int n)
+{
+    SaleToSave sale;
+    sale.header = { { QStringLiteral("no_faktur"), QStringLiteral("TILL/%1").arg(n, 6, 10, QLatin1Char('0')) },
+        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime::currentDateTime()) },
+        { QStringLiteral("total"), 50000.0 }, { QStringLiteral("bayar"), 50000.0 },
+        { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+        { QStringLiteral("status"), QStringLiteral("completed") } };
+    for (int l = 0; l < 5; ++l) {
+        const int product = 1 + (n * 7919 + l * 104729) % salesbench::kProducts;
+        sale.lines.append({ { QStringLiteral("id_produk"), product },
+            { QStringLiteral("nama_produk"), QStringLiteral("Produk %1").arg(product) },
+            { QStringLiteral("harga"), 10000.0 }, { QStringLiteral("jumlah"), 1.0 },
+            { QStringLiteral("subtotal"), 10000.0 } });
+    }
+    till.simpanPenjualanLengkap(sale);
+}
+
+// Sends the push over loopback and runs the event loop until its answer is in,
+// while the till saves on schedule; returns the push's time in seconds.
+double pushWhileSelling(
+    const QByteArray &body, std::vector<double> &tillSaves, std::vector<double> &tillWaits, int &tillNumber)
+{
+    LocalServerService &server = LocalServerService::instance();
+    SqliteTransaksiRepository till(localDatabaseSource(), [] { return QStringLiteral("MASTER"); });
+    QTcpSocket socket;
+    QByteArray answer;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        answer += socket.readAll();
+        const qsizetype head = answer.indexOf("\r\n\r\n");
+        if (head >= 0 && answer.indexOf('}', head) > 0)
+            loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    // The cashier saves a fixed step after the last save ended; a save that
+    // had to wait for the push counts its wait.
+    qint64 due = kTillEveryMs * qint64(1000000);
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 began = clock.nsecsElapsed();
+        tillSale(till, ++tillNumber);
+        const qint64 done = clock.nsecsElapsed();
+        tillSaves.push_back(double(done - due) / 1e9);
+        tillWaits.push_back(double(began - due) / 1e9);
+        due = done + kTillEveryMs * qint64(1000000);
+        tick.start(kTillEveryMs);
+    });
+    tick.start(kTillEveryMs);
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    if (!socket.waitForConnected(5000))
+        throw std::runtime_error("no connection to the master");
+    socket.write("POST /api/sync/transactions HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: "
+        + server.sessionPin().toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    loop.exec();
+    const double pushed = double(clock.nsecsElapsed()) / 1e9;
+    tick.stop();
+    if (!answer.startsWith("HTTP/1.1 200") || !answer.contains(QByteArray("\"stored\":" + QByteArray::number(kPushed))))
+        throw std::runtime_error(answer.left(300).toStdString());
+    return pushed;
+}
+
+void BM_LanPushWhileTillSells(benchmark::State &state)
+{
+    const bool taken = state.range(0) != 0;
+    static int first = 1;
+    static int tillNumber = 0;
+    std::vector<double> saves;
+    std::vector<double> waits;
+    double pushes = 0;
+    for (auto _ : state) {
+        const QByteArray body = pushBody(taken, first);
+        first += kPushed;
+        const double t = pushWhileSelling(body, saves, waits, tillNumber);
+        state.SetIterationTime(t);
+        pushes += t;
+    }
+    std::sort(saves.begin(), saves.end());
+    state.counters["push_ms"] = pushes / double(state.iterations()) * 1e3;
+    state.counters["till_saves"] = double(saves.size());
+    if (!saves.empty()) {
+        state.counters["till_median_ms"] = saves[saves.size() / 2] * 1e3;
+        state.counters["till_max_ms"] = saves.back() * 1e3;
+        state.counters["till_wait_max_ms"] = *std::max_element(waits.begin(), waits.end()) * 1e3;
+    }
+}
+BENCHMARK(BM_LanPushWhileTillSells)
+    ->ArgName("taken_numbers")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A fresh documents folder holding a copy of the sales file as the
+    // master's local database.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(docs);
+    if (!QFile::copy(salesbench::dataFile(), QDir(docs).filePath(QStringLiteral("zorvo.db"))))
+        return 1;
+    DBHelper::database(); // opened (and its indexes made) before anything is timed
+    LocalServerService &server = LocalServerService::instance();
+    server.setPort(0);
+    server.startServer();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server.stopServer();
+    // The shop's handle goes while the application still runs.
+    DBHelper::closeForTests();
+    return 0;
+}
