@@ -210,10 +210,15 @@ void RekomendasiKulakan::minus(qint64 id)
 
 double RekomendasiKulakan::parseQty(const QString &text, double current)
 {
-    const TypedNumber::Reading r = TypedNumber::quantity(text);
-    if (!r.ok() || text.trimmed().isEmpty())
+    // A typed 0 or negative orders one; what does not read keeps the quantity.
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(u'-');
+    if (negative)
+        t.remove(0, 1);
+    const TypedNumber::Reading r = TypedNumber::quantity(t);
+    if (!r.ok() || t.trimmed().isEmpty())
         return current;
-    return *r.value > 0 ? *r.value : 1;
+    return !negative && *r.value > 0 ? *r.value : 1;
 }
 
 void RekomendasiKulakan::applyQtyText(qint64 id, const QString &text)

@@ -13,6 +13,7 @@
 #include "test_registry.h"
 #include "widgets/elided_label.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,7 +72,9 @@ private slots:
         // that fits is shown whole; the text shown never runs past the edge.
         auto check = [subtitle] {
             const int room = subtitle->contentsRect().width();
-            const bool tooWide = subtitle->fontMetrics().horizontalAdvance(subtitle->fullText()) > room;
+            // Measured as the label elides, to the fraction of a pixel: a text
+            // as wide as the room to the whole pixel may still be wider.
+            const bool tooWide = QFontMetricsF(subtitle->font()).horizontalAdvance(subtitle->fullText()) > room;
             QCOMPARE(subtitle->isElided(), tooWide);
             QVERIFY(subtitle->fontMetrics().horizontalAdvance(subtitle->text()) <= room);
             if (tooWide) {

@@ -59,9 +59,9 @@ private slots:
         const int lapisRow = m.idProduk(0) == lapis ? 0 : 1;
         const int boluRow = 1 - lapisRow;
         QVERIFY(!(m.flags(m.index(lapisRow, KonsinyasiStokModel::HargaSetor)) & Qt::ItemIsEditable));
-        // Clamped to the stock; below 0 or letters give 0.
-        for (const auto &[typed, expected] :
-            { std::pair { "99", 5.0 }, std::pair { "-3", 0.0 }, std::pair { "abc", 0.0 }, std::pair { "5", 5.0 } }) {
+        // Clamped to the stock; a negative or letters are refused and keep the quantity.
+        for (const auto &[typed, expected] : { std::pair { "99", 5.0 }, std::pair { "2", 2.0 }, std::pair { "-3", 2.0 },
+                 std::pair { "abc", 2.0 }, std::pair { "5", 5.0 } }) {
             m.setData(m.index(lapisRow, KonsinyasiStokModel::Qty), QString::fromLatin1(typed));
             QCOMPARE(m.qty(lapisRow), expected);
         }
