@@ -4,6 +4,7 @@
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
+#include "services/permission_service.h"
 #include "settings/store_profile.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,20 @@ QString BackupRestore::suggestedBaseName(qint64 msSinceEpoch)
     return QStringLiteral("Backup_") + word + u'_' + QString::number(msSinceEpoch);
 }
 
+bool BackupRestore::mayBackup()
+{
+    return PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("backup"));
+}
+
+bool BackupRestore::mayRestore()
+{
+    return PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("restore"));
+}
+
 void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
 {
+    if (!mayBackup())
+        throw DbError(kBackupRefusal);
     QTemporaryDir dir;
     if (!dir.isValid())
         throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
@@ -121,6 +134,8 @@ void BackupRestore::checkRestoreFile(const QString &path)
 
 QString BackupRestore::restoreFrom(const QString &path)
 {
+    if (!mayRestore())
+        throw DbError(kRestoreRefusal);
     checkRestoreFile(path);
     const QByteArray bytes = readAll(path);
     const QString target = DBHelper::databasePath();

@@ -11,6 +11,14 @@ class BackupRestore {
 public:
     BackupRestore() = delete;
 
+    // What the operations answer a user without the right: the backup needs
+    // `settings` / `backup`, the restore `settings` / `restore`. Checked by
+    // the operations themselves, so no caller reaches around the page's check.
+    static inline const QString kBackupRefusal = QStringLiteral("Akses ditolak! Izin backup diperlukan.");
+    static inline const QString kRestoreRefusal = QStringLiteral("Akses ditolak! Izin restore diperlukan.");
+    static bool mayBackup();
+    static bool mayRestore();
+
     // The newest schema version a restored file may have.
     static int maxRestoreVersion();
 
@@ -19,7 +27,8 @@ public:
     static QString suggestedBaseName(qint64 msSinceEpoch);
 
     // A consistent copy of the open database (VACUUM INTO a temporary file),
-    // written to `target` all at once. Throws DbError.
+    // written to `target` all at once. Throws DbError (kBackupRefusal for a
+    // user without the right; nothing is written then).
     static void writeSnapshot(SqliteDatabase &db, const QString &target);
 
     // Throws DbError with the reason when `path` is not a database this
@@ -29,7 +38,8 @@ public:
     // Checks the file, closes the local database, keeps the current file as
     // "zorvo.db.before-restore-<ms>" beside it and puts the chosen one in its
     // place in one step. Returns the kept file's path (empty when there was
-    // no file). Throws DbError; `zorvo.db` is then untouched.
+    // no file). Throws DbError (kRestoreRefusal for a user without the right);
+    // `zorvo.db` is then untouched.
     static QString restoreFrom(const QString &path);
 
     // Starts the program again (the process is replaced). Tests install

@@ -3,6 +3,7 @@
 #include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "settings/backup_restore.h"
+#include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -69,7 +70,15 @@ FileState inspect(const QString &path)
 
 } // namespace
 
-class TstBackupRestore : public zt::TestCase {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Each case runs signed in as an administrator: backups and restores need
+// their rights.
+class TstBackupRestore : public zt_settings::AdminCase {
     Q_OBJECT
 
 private slots:
@@ -77,7 +86,7 @@ private slots:
     {
         BackupRestore::setRestartAction({});
         DBHelper::close();
-        zt::TestCase::cleanup();
+        zt_settings::AdminCase::cleanup();
     }
 
     void suggestedName_data()
@@ -136,11 +145,7 @@ private slots:
             QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
         DBHelper::close();
         const QString live = DBHelper::databasePath();
-        const QByteArray before = [&] {
-            QFile f(live);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }();
+        const QByteArray before = fileBytes(live);
         QString path = QDir(docs()).filePath(QStringLiteral("chosen.db"));
         if (kind == QLatin1String("text")) {
             QFile f(path);
@@ -165,9 +170,7 @@ private slots:
         } catch (const std::exception &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(reason), e.what());
         }
-        QFile f(live);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        QCOMPARE(fileBytes(live), before);
         QCOMPARE(QDir(docs()).entryList({ QStringLiteral("zorvo.db.before-restore-*") }), QStringList());
     }
 
@@ -185,6 +188,69 @@ private slots:
                      .scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE nama = 'Marker Baru'"))
                      .toLongLong(),
             1);
+    }
+
+    // The operations check their rights themselves: a caller that skips the
+    // page's check still gets nothing written and the shop's file untouched.
+    void backupAndRestoreNeedTheirRights_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("seeded cashier") << QString(PermissionService::kCashierRole) << false;
+        QTest::newRow("nobody signed in") << QString() << false;
+        QTest::newRow("cashier given both rights") << QString(PermissionService::kCashierRole) << true;
+    }
+
+    void backupAndRestoreNeedTheirRights()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, granted);
+        DBHelper::database().insert(
+            QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
+        const QString backup = makeBackup(QStringLiteral("Backup_Toko_1.db"), QStringLiteral("Marker Baru"));
+        signOutAdmin();
+        zt_settings::Session user(role);
+        if (granted) {
+            QMap<qint64, bool> grants;
+            for (const PermissionItem &p : PermissionService::getRolePermissions(role)) {
+                if (p.module == QLatin1String("settings")
+                    && (p.action == QLatin1String("backup") || p.action == QLatin1String("restore")))
+                    grants.insert(p.id, true);
+            }
+            QCOMPARE(grants.size(), 2);
+            PermissionService::bulkUpdateRolePermissions(role, grants);
+        }
+        const QString live = DBHelper::databasePath();
+        const QByteArray before = fileBytes(live);
+        const QString target = QDir(docs()).filePath(QStringLiteral("out/backup.db"));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+
+        QString backupError;
+        try {
+            BackupRestore::writeSnapshot(DBHelper::database(), target);
+        } catch (const std::exception &e) {
+            backupError = QString::fromUtf8(e.what());
+        }
+        QString restoreError;
+        try {
+            BackupRestore::restoreFrom(backup);
+        } catch (const std::exception &e) {
+            restoreError = QString::fromUtf8(e.what());
+        }
+        if (granted) {
+            QCOMPARE(backupError, QString());
+            QCOMPARE(restoreError, QString());
+            QCOMPARE(inspect(target).markers, QStringList { QStringLiteral("Marker Lama") });
+            QCOMPARE(inspect(live).markers, QStringList { QStringLiteral("Marker Baru") });
+            return;
+        }
+        QCOMPARE(backupError, BackupRestore::kBackupRefusal);
+        QCOMPARE(restoreError, BackupRestore::kRestoreRefusal);
+        QVERIFY(!QFile::exists(target));
+        DBHelper::close();
+        QCOMPARE(fileBytes(live), before);
+        QCOMPARE(QDir(docs()).entryList({ QStringLiteral("zorvo.db.before-restore-*") }), QStringList());
+        QCOMPARE(inspect(live).markers, QStringList { QStringLiteral("Marker Lama") });
     }
 
     // Killed at any moment, a restore leaves the old file or the new one.

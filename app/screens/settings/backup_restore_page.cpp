@@ -124,8 +124,8 @@ void BackupRestorePage::loadLinkedEmail()
 
 void BackupRestorePage::backupDatabase()
 {
-    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("backup"))) {
-        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin backup diperlukan."));
+    if (!BackupRestore::mayBackup()) {
+        AwesomeHelper::error(this, BackupRestore::kBackupRefusal);
         return;
     }
     settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Backup"), [this] {
@@ -171,8 +171,8 @@ void BackupRestorePage::restoreDatabase()
 {
     if (m_restoring)
         return;
-    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("restore"))) {
-        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin restore diperlukan."));
+    if (!BackupRestore::mayRestore()) {
+        AwesomeHelper::error(this, BackupRestore::kRestoreRefusal);
         return;
     }
     settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Restore"), [this] {
