@@ -56,7 +56,11 @@ AwesomeToast *AwesomeHelper::show(QWidget *context, const QString &message, cons
     for (AwesomeToast *previous : host->findChildren<AwesomeToast *>(Qt::FindDirectChildrenOnly)) {
         previous->retire();
     }
-    auto *toast = new AwesomeToast(host, title, message, kind);
+    // A message that opens with the title ("Gagal! Sesi …") shows it once.
+    QString body = message;
+    if (!title.isEmpty() && body.startsWith(title))
+        body = body.mid(title.size()).trimmed();
+    auto *toast = new AwesomeToast(host, title, body, kind);
     toast->show();
     toast->raise();
     return toast;

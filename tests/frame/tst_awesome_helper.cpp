@@ -83,6 +83,40 @@ private slots:
         zt::saveScreenshot(shell.window.get(), QStringLiteral("toast_") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
+    // A message that already opens with the toast's title shows the title once.
+    void titleIsShownOnce_data()
+    {
+        QTest::addColumn<bool>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sale without an open shift")
+            << true << QStringLiteral("Gagal! Sesi zorvo belum dibuka. Harap buka kas di Beranda.")
+            << QStringLiteral("Sesi zorvo belum dibuka. Harap buka kas di Beranda.");
+        QTest::newRow("master data pulled") << false
+                                            << QStringLiteral("Berhasil! Data Master lokal telah ditimpa dengan data "
+                                                              "dari Server Master.")
+                                            << QStringLiteral("Data Master lokal telah ditimpa dengan data dari Server "
+                                                              "Master.");
+        QTest::newRow("other words first") << true << QStringLiteral("Gagal memuat data: disk penuh")
+                                           << QStringLiteral("Gagal memuat data: disk penuh");
+    }
+    void titleIsShownOnce()
+    {
+        QFETCH(bool, failure);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        Shell shell;
+        QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
+        AwesomeToast *toast
+            = failure ? AwesomeHelper::error(shell.screen, message) : AwesomeHelper::success(shell.screen, message);
+        QVERIFY(toast);
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("awesomeToastTitle"))->text(),
+            failure ? QStringLiteral("Gagal!") : QStringLiteral("Berhasil!"));
+        QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("awesomeToastMessage"))->text(), shown);
+        zt::saveScreenshot(
+            shell.window.get(), QStringLiteral("toast_once_") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
     void newToastReplacesAndEachLastsThreeSeconds()
     {
         Shell shell;
