@@ -4,8 +4,12 @@
 #include "test_registry.h"
 
 #include "database/database_provider.h"
+#include "screens/shell/desktop_main_shell.h"
+#include "screens/shell/desktop_workspace.h"
 #include "services/permission_service.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -70,6 +74,11 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "konversiSimpan"));
         QCOMPARE(stockOf(slop), 2.0);
         QCOMPARE(stockOf(bungkus), 10.0);
+        // The chosen products show the stock just stored, without choosing again.
+        QCOMPARE(
+            zt::ui::need<QLabel>(page, "konversiAsalTerpilih")->text(), QStringLiteral("Dipilih: Rokok Slop (stok 2)"));
+        QCOMPARE(zt::ui::need<QLabel>(page, "konversiTujuanTerpilih")->text(),
+            QStringLiteral("Dipilih: Rokok Bungkus (stok 10)"));
 
         s.app.push(ScreenCatalog::create(QStringLiteral("PenyesuaianStokPage")));
         ShellSession::settle();
@@ -79,6 +88,9 @@ private slots:
         zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
         QCOMPARE(stockOf(bungkus), 8.0);
+        QCOMPARE(zt::ui::need<QLabel>(page, "penyesuaianProdukTerpilih")->text(),
+            QStringLiteral("Dipilih: Rokok Bungkus (stok 8)"));
+        zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment_saved"));
     }
 
     void screensTurnBackWithoutTheirRight_data()
@@ -87,20 +99,54 @@ private slots:
         QTest::newRow("conversion") << QStringLiteral("KonversiPage");
         QTest::newRow("adjustment") << QStringLiteral("PenyesuaianStokPage");
         QTest::newRow("purchase return") << QStringLiteral("ReturBeliPage");
+        QTest::newRow("sales return") << QStringLiteral("ReturJualPage");
     }
     void screensTurnBackWithoutTheirRight()
     {
         QFETCH(QString, screen);
         MenuSession s(PermissionService::kCashierRole);
+        withoutGrants();
+        QWidget *before = s.app.currentScreen();
+        s.app.push(ScreenCatalog::create(screen));
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), before);
+
+        // In the stock workspace the page stays where it was chosen, but
+        // offers nothing: no button of it is left to press.
+        s.nav()->shell()->select(3);
+        ShellSession::settle();
+        auto *ws = qobject_cast<DesktopWorkspace *>(s.nav()->shell()->contentScreen());
+        QVERIFY(ws);
+        int index = -1;
+        for (int i = 0; i < ws->items().size(); ++i) {
+            if (ws->items().at(i).screen == screen)
+                index = i;
+        }
+        QVERIFY(index >= 0);
+        ws->select(index);
+        ShellSession::settle();
+        QWidget *page = ws->detailScreen();
+        QCOMPARE(ScreenCatalog::classNameOf(page), screen);
+        auto *refusal = zt::ui::need<QLabel>(page, "pageRefusal");
+        QVERIFY(refusal->isVisible());
+        QCOMPARE(refusal->text(), QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
+        QStringList offered;
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && b->isEnabled())
+                offered << b->objectName() + u':' + b->text();
+        }
+        QVERIFY2(offered.isEmpty(), qPrintable(offered.join(u',')));
+        zt::saveScreenshot(s.nav()->shell(), QStringLiteral("stock_refused_") + screen);
+    }
+
+private:
+    static void withoutGrants()
+    {
         QMap<qint64, bool> grants;
         for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
             grants.insert(p.id, false);
         PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
         PermissionService::clearCache();
-        QWidget *before = s.app.currentScreen();
-        s.app.push(ScreenCatalog::create(screen));
-        ShellSession::settle();
-        QCOMPARE(s.app.currentScreen(), before);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -42,10 +43,7 @@ PpobDepositPage::PpobDepositPage(QWidget *parent, PpobApiService *api)
     QFrame *bar = auth_ui::topBar(QStringLiteral("Isi Saldo (Deposit)"), LiveTheme::primary(), Qt::white, this);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(QStringLiteral("ppobDepositBack"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    });
+    PageBack::attach(back, this);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
     column->addWidget(bar);
 

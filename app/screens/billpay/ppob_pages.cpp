@@ -13,6 +13,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/service_notice.h"
 #include "widgets/snack_bar.h"
@@ -119,10 +120,7 @@ QWidget *titledPage(const QString &title, const QString &name, QWidget *body)
     QFrame *bar = auth_ui::topBar(title, LiveTheme::primary(), Qt::white, page);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(name + QStringLiteral("Back"));
-    QObject::connect(back, &QToolButton::clicked, page, [page] {
-        if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
-            nav->pop();
-    });
+    PageBack::attach(back, page);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
     column->addWidget(bar);
     body->setParent(page);
@@ -222,10 +220,7 @@ PpobMenuPage::PpobMenuPage(QWidget *parent, PpobApiService *api)
     QFrame *bar = auth_ui::topBar(QStringLiteral("Produk Digital (PPOB)"), LiveTheme::primary(), Qt::white, this);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(QStringLiteral("ppobMenuBack"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    });
+    PageBack::attach(back, this);
     auto *barRow = static_cast<QHBoxLayout *>(bar->layout());
     barRow->insertWidget(0, back);
     m_historyAction

@@ -10,6 +10,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -86,10 +87,7 @@ PpobRiwayatPage::PpobRiwayatPage(QWidget *parent, PpobApiService *api)
     QFrame *bar = auth_ui::topBar(QStringLiteral("Riwayat PPOB"), LiveTheme::primary(), Qt::white, this);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(QStringLiteral("ppobRiwayatBack"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    });
+    PageBack::attach(back, this);
     QToolButton *refresh = auth_ui::barAction(QStringLiteral("refresh"), QStringLiteral("Muat Ulang"), Qt::white, bar);
     refresh->setObjectName(QStringLiteral("ppobRiwayatRefresh"));
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);

@@ -6,6 +6,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -74,10 +75,7 @@ LaporanCabangMenuPage::LaporanCabangMenuPage(const QVariantMap &cabang, QWidget 
     back->setObjectName(QStringLiteral("laporanCabangBack"));
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Kembali"));
-    connect(back, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    }));
+    PageBack::attach(back, this);
     barLayout->addWidget(back);
     auto *title = styled(QStringLiteral("Laporan ") + BranchReportData::branchName(cabang), 1.3, true, bar);
     title->setObjectName(QStringLiteral("laporanCabangTitle"));

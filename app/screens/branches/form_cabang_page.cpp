@@ -11,6 +11,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -270,7 +271,7 @@ void FormCabangPage::finishSave()
         this, m_cabang ? QStringLiteral("Cabang berhasil diupdate") : QStringLiteral("Cabang berhasil ditambahkan"));
     setBusy(false);
     emit saved();
-    cash_ui::leave(this);
+    PageBack::leave(this);
 }
 
 void FormCabangPage::regeneratePairing()

@@ -141,16 +141,6 @@ PantauCabangPage::PantauCabangPage(QWidget *parent)
     ScreenGuard::run(this, [this] { loadCabangList(); });
 }
 
-void PantauCabangPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Inside the shell's content area there is nothing to go back to.
-    if (auto *back = findChild<QWidget *>(QStringLiteral("pantauCabangBack"))) {
-        const AppNavigator *nav = AppNavigator::of(this);
-        back->setVisible(nav && nav->currentScreen() == this);
-    }
-}
-
 void PantauCabangPage::setLoading(bool on)
 {
     m_loading = on;

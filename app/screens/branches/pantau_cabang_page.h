@@ -51,9 +51,6 @@ signals:
     // The figures of the copies were read (or failed to be).
     void figuresLoaded();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void setLoading(bool on);
     void setPulling(bool on);

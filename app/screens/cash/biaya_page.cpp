@@ -14,6 +14,7 @@
 #include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QComboBox>
@@ -238,9 +239,10 @@ BiayaPage::BiayaPage(QWidget *parent)
 
     if (!PermissionService::hasPermission(QStringLiteral("biaya"), QStringLiteral("read"))) {
         QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
-            AwesomeHelper::error(
-                this, QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengelola biaya operasional."));
-            cash_ui::leave(this);
+            const QString refusal
+                = QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengelola biaya operasional.");
+            AwesomeHelper::error(this, refusal);
+            PageBack::turnBack(this, refusal);
         }));
     }
     ScreenGuard::run(

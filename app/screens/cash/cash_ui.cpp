@@ -3,6 +3,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QEvent>
@@ -59,7 +60,7 @@ QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, co
     QFrame *bar = auth_ui::topBar(title, background, Qt::white, page);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(backName);
-    QObject::connect(back, &QToolButton::clicked, page, ScreenGuard::slot(page, [page] { leave(page); }));
+    PageBack::attach(back, page);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
     return bar;
 }
@@ -76,12 +77,6 @@ void attachAmountInput(QLineEdit *edit)
         if (text.isEmpty())
             edit->setText(QStringLiteral("0"));
     });
-}
-
-void leave(QWidget *page)
-{
-    if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
-        nav->pop();
 }
 
 } // namespace cash_ui

@@ -18,7 +18,5 @@ QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, co
 // An amount field of the shift screens: digits only, "." groups, and "0"
 // when it is emptied, so it never stays blank.
 void attachAmountInput(QLineEdit *edit);
-// Pops `page` when it is the navigator's top screen.
-void leave(QWidget *page);
 
 } // namespace cash_ui

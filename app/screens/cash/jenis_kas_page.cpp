@@ -9,6 +9,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -108,8 +109,9 @@ JenisKasPage::JenisKasPage(QWidget *parent)
     // signed-in user. The page is drawn once, then leaves.
     if (!AuthService::isAdmin()) {
         QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
-            AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Hanya Admin yang bisa mengelola jenis kas."));
-            cash_ui::leave(this);
+            const QString refusal = QStringLiteral("Akses ditolak! Hanya Admin yang bisa mengelola jenis kas.");
+            AwesomeHelper::error(this, refusal);
+            PageBack::turnBack(this, refusal);
         }));
         return;
     }

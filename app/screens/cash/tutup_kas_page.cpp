@@ -11,6 +11,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -245,5 +246,5 @@ void TutupKasPage::close()
     }
     SnackBar::show(this, QStringLiteral("Sesi berhasil ditutup"));
     emit sessionClosed();
-    cash_ui::leave(this);
+    PageBack::leave(this);
 }

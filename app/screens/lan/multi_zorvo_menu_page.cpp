@@ -12,6 +12,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -270,7 +271,7 @@ void MultiZorvoMenuPage::showEvent(QShowEvent *event)
     if (!m_allowed) {
         QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
             AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Menu Multi Zorvo hanya untuk Admin atau Owner."));
-            settings_ui::leave(this);
+            PageBack::leave(this);
         }));
         return;
     }
@@ -278,7 +279,7 @@ void MultiZorvoMenuPage::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
             MultiZorvoDisclaimerDialog::ask(this, ScreenGuard::slot(this, [this](bool agreed) {
                 if (!agreed)
-                    settings_ui::leave(this);
+                    PageBack::leave(this);
             }));
         }));
     }

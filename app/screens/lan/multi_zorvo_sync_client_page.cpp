@@ -10,6 +10,7 @@
 #include "widgets/busy_overlay.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -56,7 +57,7 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
         outer->addWidget(text, 1);
         QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
             AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Menu Multi Zorvo hanya untuk Admin atau Owner."));
-            settings_ui::leave(this);
+            PageBack::leave(this);
         }));
         return;
     }

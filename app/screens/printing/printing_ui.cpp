@@ -2,6 +2,7 @@
 
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -17,7 +18,7 @@ QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, co
     QFrame *bar = auth_ui::topBar(title, background, Qt::white, page);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(backName);
-    QObject::connect(back, &QToolButton::clicked, page, ScreenGuard::slot(page, [page] { leave(page); }));
+    PageBack::attach(back, page);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
     return bar;
 }
@@ -27,12 +28,6 @@ void toast(QWidget *context, const QString &text)
     SnackBar::Options o;
     o.durationMs = 2500;
     SnackBar::show(context, text, o);
-}
-
-void leave(QWidget *page)
-{
-    if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
-        nav->pop();
 }
 
 QLabel *heading(const QString &text, QWidget *parent)

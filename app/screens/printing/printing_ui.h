@@ -16,8 +16,6 @@ namespace printing_ui {
 QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, const QColor &background);
 // A short message at the bottom of the page's window; it never holds up the caller.
 void toast(QWidget *context, const QString &text);
-// Pops `page` when it is the navigator's top screen.
-void leave(QWidget *page);
 QLabel *heading(const QString &text, QWidget *parent);
 
 } // namespace printing_ui

@@ -15,6 +15,7 @@
 #include "widgets/screen_guard.h"
 
 #include "helpers/theme_provider.h"
+#include "widgets/page_back.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -157,15 +158,6 @@ QString trimmedPref(const QSettings &s, const char *key)
 
 } // namespace
 
-void KatalogHargaPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (auto *back = findChild<QWidget *>(QStringLiteral("katalogBack"))) {
-        const AppNavigator *nav = AppNavigator::of(this);
-        back->setVisible(nav && nav->currentScreen() == this);
-    }
-}
-
 KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk, BaseKategoriRepository *kategori)
     : QWidget(parent)
     , m_produkRepo(produk)
@@ -183,17 +175,14 @@ KatalogHargaPage::KatalogHargaPage(QWidget *parent, BaseProdukRepository *produk
                                       "QToolButton:hover { background: rgba(255, 255, 255, 46); }"
                                       "QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
     // Opened as a page of its own it needs a way back; inside the master-data
-    // workspace it hides (see showEvent).
+    // workspace it hides.
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("katalogBack"));
     back->setToolTip(QStringLiteral("Kembali"));
     back->setIcon(Icons::icon(QStringLiteral("arrow_back"), Qt::white));
     back->setIconSize(QSize(24, 24));
     back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    });
+    PageBack::attach(back, this);
     auto *barTitle = new QLabel(QStringLiteral("Generator Katalog Harga WA"), bar);
     QFont bf = barTitle->font();
     bf.setBold(true);

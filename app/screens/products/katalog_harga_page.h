@@ -51,9 +51,6 @@ public:
     KatalogPreviewSheet *showPreviewSheet();
     void exportPdf();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void loadInitialData();
     void buildCategoryChips();

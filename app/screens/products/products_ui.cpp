@@ -5,6 +5,7 @@
 #include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QAction>
@@ -51,15 +52,9 @@ QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, co
     QFrame *bar = auth_ui::topBar(title, background, foreground, page, titleLabel);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), foreground, bar);
     back->setObjectName(backName);
-    QObject::connect(back, &QToolButton::clicked, page, ScreenGuard::slot(page, [page] { leave(page); }));
+    PageBack::attach(back, page);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
     return bar;
-}
-
-void leave(QWidget *page)
-{
-    if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
-        nav->pop();
 }
 
 QPushButton *chip(const QString &objectName, const QString &text, bool checked, QWidget *parent)

@@ -23,8 +23,6 @@ inline const QColor kGreen = QColor(0x2e, 0x7d, 0x32);
 // through `onBack`, and the title.
 QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, const QColor &background,
     const QColor &foreground = Qt::white, QLabel **titleLabel = nullptr);
-// Pops `page` when it is the navigator's top screen.
-void leave(QWidget *page);
 // A chip: checkable, rounded, primary label on a light fill when checked.
 QPushButton *chip(const QString &objectName, const QString &text, bool checked, QWidget *parent);
 // A money field: "Rp " before the digits, "." grouping thousands as typed.

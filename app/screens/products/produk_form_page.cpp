@@ -14,6 +14,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -858,5 +859,5 @@ void ProdukFormPage::close(bool saved)
         return;
     m_finished = true;
     emit finished(saved);
-    products_ui::leave(this);
+    PageBack::leave(this);
 }

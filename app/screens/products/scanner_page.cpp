@@ -5,6 +5,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QHBoxLayout>
@@ -254,5 +255,5 @@ void ScannerPage::close(const std::optional<QString> &code)
     m_finished = true;
     m_laserAnim->stop();
     emit finished(code);
-    products_ui::leave(this);
+    PageBack::leave(this);
 }

@@ -15,6 +15,7 @@
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QAction>
@@ -222,10 +223,7 @@ SewaAktifPage::SewaAktifPage(QWidget *parent)
     auto *barLayout = static_cast<QHBoxLayout *>(bar->layout());
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(QStringLiteral("sewaBack"));
-    connect(back, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    }));
+    PageBack::attach(back, this);
     barLayout->insertWidget(0, back);
     m_viewSwitch
         = auth_ui::barAction(QStringLiteral("grid_view"), QStringLiteral("Papan Kamar / Unit"), Qt::white, bar);

@@ -7,6 +7,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -120,10 +121,7 @@ LaporanMenuPage::LaporanMenuPage(QWidget *parent)
     back->setObjectName(QStringLiteral("laporanMenuBack"));
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Kembali"));
-    connect(back, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-        if (AppNavigator *nav = AppNavigator::of(this))
-            nav->pop();
-    }));
+    PageBack::attach(back, this);
     barLayout->addWidget(back);
     auto *title = new QLabel(QStringLiteral("Laporan"), bar);
     QFont tf = title->font();

@@ -12,6 +12,7 @@
 #include "widgets/export_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -73,12 +74,7 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     back->setObjectName(QStringLiteral("reportBack"));
     back->setFlat(true);
     back->setToolTip(QStringLiteral("Kembali"));
-    connect(back, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-        // Shown inside a workspace pane the page is not a screen of its own:
-        // going back must not close the screen that holds it.
-        if (AppNavigator *nav = AppNavigator::of(this); nav && nav->currentScreen() == this)
-            nav->pop();
-    }));
+    PageBack::attach(back, this);
     barLayout->addWidget(back);
     auto *titleLabel = new QLabel(title, bar);
     titleLabel->setObjectName(QStringLiteral("reportTitle"));

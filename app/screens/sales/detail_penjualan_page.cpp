@@ -19,6 +19,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QDialog>
@@ -802,5 +803,5 @@ void DetailPenjualanPage::deletePenjualan()
     }
     AwesomeHelper::success(this, QStringLiteral("Faktur berhasil dihapus."));
     emit deleted();
-    cash_ui::leave(this);
+    PageBack::leave(this);
 }

@@ -14,6 +14,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "wilayah_picker.h"
 
@@ -171,7 +172,7 @@ bool InfoTokoPage::checkPermission()
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
         AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."));
         // Inside a workspace pane the page stays, showing the refusal.
-        settings_ui::leave(this);
+        PageBack::leave(this);
     }));
     return false;
 }

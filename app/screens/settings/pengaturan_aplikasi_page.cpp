@@ -19,6 +19,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -554,7 +555,7 @@ void PengaturanAplikasiPage::simpanData()
         AwesomeHelper::success(this, QStringLiteral("Pengaturan berhasil disimpan."));
         m_values = values;
         setSaving(false);
-        settings_ui::leave(this);
+        PageBack::leave(this);
         emit backRequested();
         return;
     } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -29,15 +30,9 @@ QFrame *pageBar(const QString &title, const QString &backName, QWidget *page)
     back->setToolTip(QStringLiteral("Kembali"));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    QObject::connect(back, &QToolButton::clicked, page, ScreenGuard::slot(page, [page] { leave(page); }));
+    PageBack::attach(back, page);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
     return bar;
-}
-
-void leave(QWidget *page)
-{
-    if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
-        nav->pop();
 }
 
 QVBoxLayout *card(const QString &objectName, const QString &title, QVBoxLayout *into, QWidget *parent)

@@ -20,9 +20,6 @@ namespace settings_ui {
 // The bar of a settings page: a back button (objectName `backName`) that
 // leaves the page, and the title.
 QFrame *pageBar(const QString &title, const QString &backName, QWidget *page);
-// Leaves `page`: pops it when it is the navigator's top screen, else emits
-// nothing (a page inside a workspace pane stays).
-void leave(QWidget *page);
 // A white card with a bold title; its content goes into the returned column.
 QVBoxLayout *card(const QString &objectName, const QString &title, QVBoxLayout *into, QWidget *parent);
 // A title over a grey subtitle, with `trailing` at the end of the row.

@@ -13,6 +13,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QComboBox>
@@ -279,5 +280,5 @@ void KonsinyasiSetoranPage::prosesSetoran()
     AwesomeHelper::success(this,
         QStringLiteral("Setoran konsinyasi ") + Rupiah::format(request.totalSetoran) + QStringLiteral(" berhasil!"));
     m_busy = false;
-    cash_ui::leave(this);
+    PageBack::leave(this);
 }

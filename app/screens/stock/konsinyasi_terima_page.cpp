@@ -13,6 +13,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -231,5 +232,5 @@ void KonsinyasiTerimaPage::simpanPenerimaan()
         isRetur() ? QStringLiteral("Retur konsinyasi berhasil diproses!")
                   : QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
     m_save->setEnabled(true);
-    cash_ui::leave(this);
+    PageBack::leave(this);
 }

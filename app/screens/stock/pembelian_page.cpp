@@ -10,6 +10,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -739,5 +740,5 @@ void PembelianPage::save()
     m_save->setEnabled(true);
     SnackBar::show(window(), result.message);
     if (result.ok)
-        cash_ui::leave(this);
+        PageBack::leave(this);
 }

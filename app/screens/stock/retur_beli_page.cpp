@@ -12,6 +12,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -145,9 +146,9 @@ ReturBeliPage::ReturBeliPage(QWidget *parent)
 void ReturBeliPage::checkAccess()
 {
     if (!ReturBeliController::mayCreate()) {
-        SnackBar::show(this, QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
-        if (AppNavigator *nav = AppNavigator::of(this))
-            nav->pop();
+        const QString refusal = QStringLiteral("Anda tidak memiliki akses ke fitur ini.");
+        SnackBar::show(this, refusal);
+        PageBack::turnBack(this, refusal);
         return;
     }
     m_controller.loadKasList();
@@ -381,8 +382,7 @@ void ReturBeliPage::simpan()
     QPointer<ReturBeliPage> self(this);
     done->addButton(QStringLiteral("OK"), QStringLiteral("returBerhasilOk"), [self] {
         if (self)
-            if (AppNavigator *nav = AppNavigator::of(self))
-                nav->pop();
+            PageBack::leave(self);
     });
     done->showOpen();
 }

@@ -13,6 +13,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -53,27 +54,48 @@ public:
         connect(m_search, &QLineEdit::textChanged, this, [this] { filter(); });
         connect(m_list, &QListView::clicked, this, [this](const QModelIndex &i) {
             m_row = m_model.rowMap(i.row());
-            m_chosen->setText(QStringLiteral("Dipilih: ") + m_row.value(QStringLiteral("nama")).toString()
-                + QStringLiteral(" (stok ")
-                + Rupiah::quantity(rowval::textform::real(m_row.value(QStringLiteral("current_stock"))))
-                + QStringLiteral(")"));
+            showChosen();
             if (m_onPick)
                 m_onPick();
         });
     }
 
+    // Reads the products again; the one chosen keeps its place with the
+    // stock just stored (after a save the label shows it at once).
     void load()
     {
         ProdukQuery q;
         q.sortBy = QStringLiteral("name_asc");
         q.isSewa = 0;
         m_table = AppRegistry::current()->get<BaseProdukRepository>().queryProducts(q);
+        if (const qint64 id = chosenId()) {
+            m_row.clear();
+            for (int r = 0; r < m_table.rowCount(); ++r) {
+                if (rowval::intOr(m_table.value(r, QStringLiteral("id"))) == id) {
+                    m_row = m_table.row(r);
+                    break;
+                }
+            }
+            showChosen();
+        }
         filter();
     }
     qint64 chosenId() const { return rowval::intOr(m_row.value(QStringLiteral("id"))); }
     std::function<void()> m_onPick;
 
 private:
+    void showChosen()
+    {
+        if (m_row.isEmpty()) {
+            m_chosen->setText(QStringLiteral("Belum ada produk dipilih"));
+            return;
+        }
+        m_chosen->setText(QStringLiteral("Dipilih: ") + m_row.value(QStringLiteral("nama")).toString()
+            + QStringLiteral(" (stok ")
+            + Rupiah::quantity(rowval::textform::real(m_row.value(QStringLiteral("current_stock"))))
+            + QStringLiteral(")"));
+    }
+
     void filter()
     {
         const QString q = m_search->text().trimmed().toLower();
@@ -132,9 +154,9 @@ void entryCheck(QWidget *page, bool (*allowed)(), const std::function<void()> &s
         if (!self)
             return;
         if (!allowed()) {
-            SnackBar::show(self, QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
-            if (AppNavigator *nav = AppNavigator::of(self))
-                nav->pop();
+            const QString refusal = QStringLiteral("Anda tidak memiliki akses ke fitur ini.");
+            SnackBar::show(self, refusal);
+            PageBack::turnBack(self, refusal);
             return;
         }
         start();

@@ -7,6 +7,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -151,7 +152,7 @@ void RolePermissionSettingsPage::open()
         m_search->setEnabled(false);
         findChild<QToolButton *>(QStringLiteral("roleReset"))->setEnabled(false);
         AwesomeHelper::error(this, kDenied);
-        users_ui::leave(this);
+        PageBack::leave(this);
         return;
     }
     m_access = true;

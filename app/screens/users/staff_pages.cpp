@@ -12,6 +12,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QEvent>
@@ -410,5 +411,5 @@ void StaffFormPage::save()
     if (!ok)
         return;
     AwesomeHelper::success(this, inserting ? m_kind.addedMessage : m_kind.updatedMessage);
-    users_ui::leave(this);
+    PageBack::leave(this);
 }

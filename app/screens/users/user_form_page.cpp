@@ -9,6 +9,7 @@
 #include "widgets/circular_progress.h"
 #include "widgets/form_rules.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QComboBox>
@@ -210,5 +211,5 @@ void UserFormPage::save()
     AwesomeHelper::success(
         this, m_userId ? QStringLiteral("User berhasil diupdate") : QStringLiteral("User berhasil ditambahkan"));
     emit saved();
-    users_ui::leave(this);
+    PageBack::leave(this);
 }

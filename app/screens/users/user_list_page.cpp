@@ -16,6 +16,7 @@
 #include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -99,7 +100,7 @@ void UserListPage::open()
         if (QWidget *logout = findChild<QWidget *>(QStringLiteral("userLogout")))
             logout->hide();
         AwesomeHelper::error(this, UserAccounts::kAccessDenied);
-        users_ui::leave(this);
+        PageBack::leave(this);
         return;
     }
     m_access = true;

@@ -4,6 +4,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QFrame>
@@ -21,21 +22,9 @@ QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, QL
     QFrame *bar = auth_ui::topBar(title, LiveTheme::primary(), Qt::white, page, titleLabel);
     QToolButton *back = auth_ui::barAction(QStringLiteral("arrow_back"), QStringLiteral("Kembali"), Qt::white, bar);
     back->setObjectName(backName);
-    QObject::connect(back, &QToolButton::clicked, page, ScreenGuard::slot(page, [page] { leave(page); }));
+    PageBack::attach(back, page);
     static_cast<QHBoxLayout *>(bar->layout())->insertWidget(0, back);
-    // Inside a workspace pane there is nothing to go back to.
-    back->hide();
-    QTimer::singleShot(0, back, [back, page] {
-        AppNavigator *nav = AppNavigator::of(page);
-        back->setVisible(nav && nav->currentScreen() == page);
-    });
     return bar;
-}
-
-void leave(QWidget *page)
-{
-    if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
-        nav->pop();
 }
 
 QPushButton *addButton(const QString &objectName, const QString &text, QWidget *parent)

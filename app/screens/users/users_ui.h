@@ -14,9 +14,6 @@ namespace users_ui {
 // The bar of a page: a back button (objectName `backName`) shown only while
 // the page is a pushed screen of its own, and the title.
 QFrame *pageBar(const QString &title, const QString &backName, QWidget *page, QLabel **titleLabel = nullptr);
-// Pops `page` when it is the navigator's top screen (a pane of a workspace
-// stays in place).
-void leave(QWidget *page);
 // The round floating "add" button with a plus icon.
 QPushButton *addButton(const QString &objectName, const QString &text, QWidget *parent);
 // A centred empty state: a large faded icon, a text and a hint.
