@@ -89,123 +89,110 @@ private slots:
             << QStringList { page + QStringLiteral(":3") };
         QTest::newRow("controller reads a field itself")
             << QStringList { QStringLiteral("app/stock/contoh_controller.cpp"),
-                   QStringLiteral("void ContohController::save()\n{\n    m_qty = m_view->qtyField()->text().toDouble();\n}\n") }
+                   QStringLiteral(
+                       "void ContohController::save()\n{\n    m_qty = m_view->qtyField()->text().toDouble();\n}\n") }
             << QStringList { QStringLiteral("app/stock/contoh_controller.cpp:3") };
-        QTest::newRow("displayText")
-            << QStringList { page, QStringLiteral("void f()\n{\n    const int n = m_qty->displayText().toInt();\n}\n") }
-            << QStringList { page + QStringLiteral(":3") };
-        QTest::newRow("edited cell in setData")
-            << QStringList { QStringLiteral("app/stock/contoh_model.cpp"),
-                   QStringLiteral("bool ContohModel::setData(const QModelIndex &index, const QVariant &value, int role)\n"
-                                  "{\n"
-                                  "    if (role != Qt::EditRole)\n"
-                                  "        return false;\n"
-                                  "    m_qty[index.row()] = value.toString().toInt();\n"
-                                  "    return true;\n"
-                                  "}\n") }
-            << QStringList { QStringLiteral("app/stock/contoh_model.cpp:5") };
-        QTest::newRow("edited cell's data().toString().toDouble()")
-            << QStringList { page,
-                   QStringLiteral("void ContohPage::commit(const QModelIndex &index)\n"
-                                  "{\n"
-                                  "    const double harga = index.data(Qt::EditRole).toString().toDouble();\n"
-                                  "    m_c.setHarga(harga);\n"
-                                  "}\n") }
-            << QStringList { page + QStringLiteral(":3") };
-        QTest::newRow("std::stod")
-            << QStringList { QStringLiteral("app/helpers/contoh.cpp"),
-                   QStringLiteral("double f(const std::string &s)\n{\n    return std::stod(s);\n}\n") }
-            << QStringList { QStringLiteral("app/helpers/contoh.cpp:3") };
-        QTest::newRow("strtod")
-            << QStringList { QStringLiteral("host/contoh.cpp"),
-                   QStringLiteral("double f(const char *s)\n{\n    return strtod(s, nullptr);\n}\n") }
-            << QStringList { QStringLiteral("host/contoh.cpp:3") };
-        QTest::newRow("a local variable of any name")
-            << QStringList { page,
-                   QStringLiteral("void ContohPage::save()\n"
-                                  "{\n"
-                                  "    const QString zzz = ui->harga->text();\n"
-                                  "    QString digits;\n"
-                                  "    for (const QChar c : zzz)\n"
-                                  "        if (c.isDigit())\n"
-                                  "            digits += c;\n"
-                                  "    m_c.setHarga(digits.toLongLong());\n"
-                                  "}\n") }
-            << QStringList { page + QStringLiteral(":8") };
-        QTest::newRow("text of a text-changed signal")
-            << QStringList { page,
-                   QStringLiteral("void ContohPage::build()\n"
-                                  "{\n"
-                                  "    connect(m_qty, &QLineEdit::textChanged, this, [this](const QString &typed) {\n"
-                                  "        m_c.setQty(typed.toDouble());\n"
-                                  "    });\n"
-                                  "}\n") }
-            << QStringList { page + QStringLiteral(":4") };
+        QTest::newRow("displayText") << QStringList { page,
+            QStringLiteral("void f()\n{\n    const int n = m_qty->displayText().toInt();\n}\n") }
+                                     << QStringList { page + QStringLiteral(":3") };
+        QTest::newRow("edited cell in setData") << QStringList { QStringLiteral("app/stock/contoh_model.cpp"),
+            QStringLiteral("bool ContohModel::setData(const QModelIndex &index, const QVariant &value, int role)\n"
+                           "{\n"
+                           "    if (role != Qt::EditRole)\n"
+                           "        return false;\n"
+                           "    m_qty[index.row()] = value.toString().toInt();\n"
+                           "    return true;\n"
+                           "}\n") } << QStringList { QStringLiteral("app/stock/contoh_model.cpp:5") };
+        QTest::newRow("edited cell's data().toString().toDouble()") << QStringList { page,
+            QStringLiteral("void ContohPage::commit(const QModelIndex &index)\n"
+                           "{\n"
+                           "    const double harga = index.data(Qt::EditRole).toString().toDouble();\n"
+                           "    m_c.setHarga(harga);\n"
+                           "}\n") } << QStringList { page + QStringLiteral(":3") };
+        QTest::newRow("std::stod") << QStringList { QStringLiteral("app/helpers/contoh.cpp"),
+            QStringLiteral("double f(const std::string &s)\n{\n    return std::stod(s);\n}\n") }
+                                   << QStringList { QStringLiteral("app/helpers/contoh.cpp:3") };
+        QTest::newRow("strtod") << QStringList { QStringLiteral("host/contoh.cpp"),
+            QStringLiteral("double f(const char *s)\n{\n    return strtod(s, nullptr);\n}\n") }
+                                << QStringList { QStringLiteral("host/contoh.cpp:3") };
+        QTest::newRow("a local variable of any name") << QStringList { page,
+            QStringLiteral("void ContohPage::save()\n"
+                           "{\n"
+                           "    const QString zzz = ui->harga->text();\n"
+                           "    QString digits;\n"
+                           "    for (const QChar c : zzz)\n"
+                           "        if (c.isDigit())\n"
+                           "            digits += c;\n"
+                           "    m_c.setHarga(digits.toLongLong());\n"
+                           "}\n") } << QStringList { page + QStringLiteral(":8") };
+        QTest::newRow("text of a text-changed signal") << QStringList { page,
+            QStringLiteral("void ContohPage::build()\n"
+                           "{\n"
+                           "    connect(m_qty, &QLineEdit::textChanged, this, [this](const QString &typed) {\n"
+                           "        m_c.setQty(typed.toDouble());\n"
+                           "    });\n"
+                           "}\n") } << QStringList { page + QStringLiteral(":4") };
         QTest::newRow("Rupiah::parse on a field")
             << QStringList { QStringLiteral("app/stock/contoh_controller.cpp"),
                    QStringLiteral("void ContohController::save()\n{\n"
                                   "    m_harga = Rupiah::parseWhole(m_view->harga()->text()).value_or(0);\n}\n") }
             << QStringList { QStringLiteral("app/stock/contoh_controller.cpp:3") };
-        QTest::newRow("QIntValidator")
-            << QStringList { page, QStringLiteral("void f()\n{\n    m_qty->setValidator(new QIntValidator(0, 999, m_qty));\n}\n") }
-            << QStringList { page + QStringLiteral(":3") };
-        QTest::newRow("QDoubleValidator")
-            << QStringList { page, QStringLiteral("void f()\n{\n    auto *v = new QDoubleValidator(this);\n    m_qty->setValidator(v);\n}\n") }
-            << QStringList { page + QStringLiteral(":3") };
-        QTest::newRow("QRegularExpressionValidator with digits")
-            << QStringList { page,
-                   QStringLiteral("void f()\n{\n    m_pin->setValidator(new QRegularExpressionValidator(\n"
-                                  "        QRegularExpression(QStringLiteral(\"[0-9]*\")), m_pin));\n}\n") }
-            << QStringList { page + QStringLiteral(":3") };
+        QTest::newRow("QIntValidator") << QStringList { page,
+            QStringLiteral("void f()\n{\n    m_qty->setValidator(new QIntValidator(0, 999, m_qty));\n}\n") }
+                                       << QStringList { page + QStringLiteral(":3") };
+        QTest::newRow("QDoubleValidator") << QStringList { page,
+            QStringLiteral("void f()\n{\n    auto *v = new QDoubleValidator(this);\n    m_qty->setValidator(v);\n}\n") }
+                                          << QStringList { page + QStringLiteral(":3") };
+        QTest::newRow("QRegularExpressionValidator with digits") << QStringList { page,
+            QStringLiteral("void f()\n{\n    m_pin->setValidator(new QRegularExpressionValidator(\n"
+                           "        QRegularExpression(QStringLiteral(\"[0-9]*\")), m_pin));\n}\n") }
+                                                                 << QStringList { page + QStringLiteral(":3") };
         QTest::newRow("digit pattern kept in a variable")
             << QStringList { QStringLiteral("app/widgets/contoh_field.cpp"),
                    QStringLiteral("void Field::digits(int n)\n{\n"
                                   "    const QString pattern = QStringLiteral(\"[0-9]{0,%1}\").arg(n);\n"
-                                  "    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_edit));\n}\n") }
+                                  "    m_edit->setValidator(new "
+                                  "QRegularExpressionValidator(QRegularExpression(pattern), m_edit));\n}\n") }
             << QStringList { QStringLiteral("app/widgets/contoh_field.cpp:4") };
 
         // What is not typed text.
-        QTest::newRow("stored row value")
-            << QStringList { page,
-                   QStringLiteral("void f(const Row &row)\n{\n"
-                                  "    const double harga = row.value(QStringLiteral(\"harga\")).toDouble();\n"
-                                  "    const QString s = row.value(QStringLiteral(\"qty\")).toString();\n"
-                                  "    m_qty = s.toDouble() + m_rows.cell(0, 2).toLongLong() + harga;\n"
-                                  "    m_name->setText(QString::number(m_obj.value(QStringLiteral(\"n\")).toInt()));\n}\n") }
-            << QStringList {};
-        QTest::newRow("the shared rules")
-            << QStringList { page,
-                   QStringLiteral("void f()\n{\n"
-                                  "    const auto r = TypedNumber::rupiah(m_harga->text());\n"
-                                  "    const QString typed = m_qty->text();\n"
-                                  "    const auto q = TypedNumber::quantity(typed);\n"
-                                  "    if (NumberFields::show(m_error, r))\n"
-                                  "        m_c.setHarga(*r.value + m_rows.cell(0, 1).toDouble());\n}\n") }
-            << QStringList {};
-        QTest::newRow("a check box's state in setData")
-            << QStringList { QStringLiteral("app/stock/contoh_model.cpp"),
-                   QStringLiteral("bool ContohModel::setData(const QModelIndex &index, const QVariant &value, int role)\n"
-                                  "{\n    m_on[index.row()] = value.toInt() == Qt::Checked;\n    return true;\n}\n") }
-            << QStringList {};
-        QTest::newRow("a key looked up by typed text")
-            << QStringList { page,
-                   QStringLiteral("void f()\n{\n"
-                                  "    const int n = m_repo.count(m_search->text()).toInt();\n"
-                                  "    const Rows rows = m_repo.find(m_search->text());\n"
-                                  "    m_total = rows.first().value(QStringLiteral(\"total\")).toDouble();\n}\n") }
-            << QStringList {};
-        QTest::newRow("listed whole-number field")
-            << QStringList { QStringLiteral("app/screens/settings/db_settings_page.cpp"),
-                   QStringLiteral("void DbSettingsPage::save()\n{\n    s.port = m_port->text().trimmed().toInt();\n}\n") }
-            << QStringList {};
-        QTest::newRow("the same field in another file is not listed")
-            << QStringList { page, QStringLiteral("void ContohPage::save()\n{\n    s.port = m_port->text().trimmed().toInt();\n}\n") }
-            << QStringList { page + QStringLiteral(":3") };
-        QTest::newRow("comments and texts")
-            << QStringList { page,
-                   QStringLiteral("// m_qty->text().toDouble() reads \"1,5\" as 0\n"
-                                  "void f()\n{\n    m_label->setText(QStringLiteral(\"std::stod(x) m_a->text().toInt()\"));\n}\n") }
-            << QStringList {};
+        QTest::newRow("stored row value") << QStringList { page,
+            QStringLiteral("void f(const Row &row)\n{\n"
+                           "    const double harga = row.value(QStringLiteral(\"harga\")).toDouble();\n"
+                           "    const QString s = row.value(QStringLiteral(\"qty\")).toString();\n"
+                           "    m_qty = s.toDouble() + m_rows.cell(0, 2).toLongLong() + harga;\n"
+                           "    m_name->setText(QString::number(m_obj.value(QStringLiteral(\"n\")).toInt()));\n}\n") }
+                                          << QStringList {};
+        QTest::newRow("the shared rules") << QStringList { page,
+            QStringLiteral("void f()\n{\n"
+                           "    const auto r = TypedNumber::rupiah(m_harga->text());\n"
+                           "    const QString typed = m_qty->text();\n"
+                           "    const auto q = TypedNumber::quantity(typed);\n"
+                           "    if (NumberFields::show(m_error, r))\n"
+                           "        m_c.setHarga(*r.value + m_rows.cell(0, 1).toDouble());\n}\n") }
+                                          << QStringList {};
+        QTest::newRow("a check box's state in setData") << QStringList { QStringLiteral("app/stock/contoh_model.cpp"),
+            QStringLiteral("bool ContohModel::setData(const QModelIndex &index, const QVariant &value, int role)\n"
+                           "{\n    m_on[index.row()] = value.toInt() == Qt::Checked;\n    return true;\n}\n") }
+                                                        << QStringList {};
+        QTest::newRow("a key looked up by typed text") << QStringList { page,
+            QStringLiteral("void f()\n{\n"
+                           "    const int n = m_repo.count(m_search->text()).toInt();\n"
+                           "    const Rows rows = m_repo.find(m_search->text());\n"
+                           "    m_total = rows.first().value(QStringLiteral(\"total\")).toDouble();\n}\n") }
+                                                       << QStringList {};
+        QTest::newRow("listed whole-number field") << QStringList {
+            QStringLiteral("app/screens/settings/db_settings_page.cpp"),
+            QStringLiteral("void DbSettingsPage::save()\n{\n    s.port = m_port->text().trimmed().toInt();\n}\n")
+        } << QStringList {};
+        QTest::newRow("the same field in another file is not listed") << QStringList { page,
+            QStringLiteral("void ContohPage::save()\n{\n    s.port = m_port->text().trimmed().toInt();\n}\n") }
+                                                                      << QStringList { page + QStringLiteral(":3") };
+        QTest::newRow("comments and texts") << QStringList { page,
+            QStringLiteral(
+                "// m_qty->text().toDouble() reads \"1,5\" as 0\n"
+                "void f()\n{\n    m_label->setText(QStringLiteral(\"std::stod(x) m_a->text().toInt()\"));\n}\n") }
+                                            << QStringList {};
     }
 
     void plantedCases()

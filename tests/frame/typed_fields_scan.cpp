@@ -257,7 +257,8 @@ QList<Scope> scopesOf(const QString &code)
             }
             const qsizetype end = closing(head, k, head.size());
             s.name = name;
-            static const QRegularExpression qualified(QStringLiteral(R"re(([A-Za-z_]\w*)\s*::\s*~?[A-Za-z_]\w*\s*$)re"));
+            static const QRegularExpression qualified(
+                QStringLiteral(R"re(([A-Za-z_]\w*)\s*::\s*~?[A-Za-z_]\w*\s*$)re"));
             const QRegularExpressionMatch q = qualified.match(head.left(k));
             if (q.hasMatch()) {
                 s.member = true;
@@ -509,9 +510,8 @@ public:
                 kept.append(p.finding);
             }
         }
-        std::sort(kept.begin(), kept.end(), [](const Finding &a, const Finding &b) {
-            return a.file != b.file ? a.file < b.file : a.line < b.line;
-        });
+        std::sort(kept.begin(), kept.end(),
+            [](const Finding &a, const Finding &b) { return a.file != b.file ? a.file < b.file : a.line < b.line; });
         return kept;
     }
 
@@ -656,8 +656,8 @@ private:
         }
         QList<Range> textConnects;
         static const QRegularExpression connectCall(QStringLiteral(R"re(\bconnect\s*\()re"));
-        static const QRegularExpression textSignal(
-            QStringLiteral(R"re(&\s*\w+\s*::\s*(textChanged|textEdited|currentTextChanged|textActivated|textHighlighted)\b)re"));
+        static const QRegularExpression textSignal(QStringLiteral(
+            R"re(&\s*\w+\s*::\s*(textChanged|textEdited|currentTextChanged|textActivated|textHighlighted)\b)re"));
         for (auto it = connectCall.globalMatch(body); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const qsizetype open = s.body.begin + m.capturedEnd() - 1;
@@ -770,7 +770,8 @@ private:
             const qsizetype open = s.body.begin + m.capturedEnd() - 1;
             const Range args { open + 1, closing(code, open, s.body.end) - 1 };
             const Range stmt = f.statementAt(dot);
-            static const QRegularExpression checkState(QStringLiteral(R"re(\bQt::(Checked|Unchecked|PartiallyChecked|CheckState)\b)re"));
+            static const QRegularExpression checkState(
+                QStringLiteral(R"re(\bQt::(Checked|Unchecked|PartiallyChecked|CheckState)\b)re"));
             if (checkState.match(code.mid(stmt.begin, stmt.end - stmt.begin)).hasMatch())
                 continue; // a check box's state, not a typed number
             const Taint t = convertedAt(f, s, dot, args, vars);
@@ -891,7 +892,8 @@ private:
             add(m.capturedStart(), m.captured(1) + QStringLiteral(" reads a number by its own rule"));
         }
         if (!sharedRule(f.path)) {
-            static const QRegularExpression numberValidator(QStringLiteral(R"re(\b(QIntValidator|QDoubleValidator)\b)re"));
+            static const QRegularExpression numberValidator(
+                QStringLiteral(R"re(\b(QIntValidator|QDoubleValidator)\b)re"));
             for (auto it = numberValidator.globalMatch(f.code); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
                 add(m.capturedStart(), m.captured(1) + QStringLiteral(" made outside the shared field widgets"));
@@ -922,7 +924,8 @@ private:
                     break;
                 }
                 if (digits.match(pattern).hasMatch())
-                    add(m.capturedStart(), m.captured(1) + QStringLiteral(" with a digit pattern made outside the shared field widgets"));
+                    add(m.capturedStart(),
+                        m.captured(1) + QStringLiteral(" with a digit pattern made outside the shared field widgets"));
             }
         }
         m_fileFindings.insert(f.path, found);
