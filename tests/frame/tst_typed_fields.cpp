@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "typed_fields_scan.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QObject>
 #include <QTest>
@@ -52,7 +53,11 @@ private slots:
         const QList<Source> sources = TypedFieldsScan::programSources(sourceRoot());
         QVERIFY2(sources.size() > 100, qPrintable(sourceRoot()));
         const auto found = TypedFieldsScan::scan(sources, kWholeNumberFields);
-        QVERIFY2(found.isEmpty(), qPrintable(listed(found)));
+        // One line each: QtTest cuts a long failure message.
+        for (const auto &f : found)
+            qWarning().noquote() << f.text();
+        QVERIFY2(
+            found.isEmpty(), qPrintable(QStringLiteral("%1 readings of their own, listed above").arg(found.size())));
     }
 
     // Each listed field is still in its file: a stale entry would let a new
