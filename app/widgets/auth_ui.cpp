@@ -3,6 +3,7 @@
 #include "helpers/theme_provider.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"
+#include "widgets/number_fields.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -252,10 +252,7 @@ void FormField::setMaskable(bool masked)
 
 void FormField::setDigitsOnly(int maxLength)
 {
-    const QString pattern = maxLength > 0 ? QStringLiteral("[0-9]{0,%1}").arg(maxLength) : QStringLiteral("[0-9]*");
-    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_edit));
-    if (maxLength > 0)
-        m_edit->setMaxLength(maxLength);
+    NumberFields::digitsOnly(m_edit, maxLength);
     m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/service_notice.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -456,8 +456,7 @@ void PpobMenuPage::showOtpDialog(const QString &username)
     auto *code = new QLineEdit(dialog);
     code->setObjectName(QStringLiteral("ppobOtpCode"));
     code->setPlaceholderText(QStringLiteral("Kode OTP (6 digit)"));
-    code->setMaxLength(6);
-    code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), code));
+    NumberFields::digitsOnly(code, 6);
     column->addWidget(code);
     auto *count = new QLabel(QStringLiteral("0/6"), dialog);
     count->setObjectName(QStringLiteral("ppobOtpCount"));

@@ -5,8 +5,10 @@
 #include "formats/typed_number.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QToolButton>
 #include <QUuid>
@@ -159,7 +160,7 @@ PpobProductDialog::PpobProductDialog(const QVariantMap &product, billpay::PpobAp
     m_target->addAction(Icons::icon(m_pln ? QStringLiteral("bolt") : QStringLiteral("phone"), QColor(0x75, 0x75, 0x75)),
         QLineEdit::LeadingPosition);
     if (m_pln)
-        m_target->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_target));
+        NumberFields::digitsOnly(m_target);
     targetRow->addWidget(m_target, 1);
     if (m_pln && m_lookupRequired) {
         m_search = new QToolButton(this);
@@ -196,8 +197,7 @@ PpobProductDialog::PpobProductDialog(const QVariantMap &product, billpay::PpobAp
         m_nominal = new QLineEdit(this);
         m_nominal->setObjectName(QStringLiteral("ppobNominal"));
         m_nominal->setPlaceholderText(QStringLiteral("Misal: 50000"));
-        m_nominal->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}")), m_nominal));
+        CurrencyInputFormatter::attach(m_nominal, CurrencyInputFormatter::Input::DigitsOnly);
         column->addWidget(m_nominal);
     }
 
@@ -215,8 +215,6 @@ PpobProductDialog::PpobProductDialog(const QVariantMap &product, billpay::PpobAp
     m_price
         = new QLineEdit(priceText(ok ? rememberedPrice : product.value(QStringLiteral("harga_jual")).toDouble()), this);
     m_price->setObjectName(QStringLiteral("ppobHargaJual"));
-    m_price->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]{0,20}")), m_price));
     column->addWidget(m_price);
 
     auto *buttons = new QHBoxLayout;
@@ -326,7 +324,12 @@ void PpobProductDialog::confirm()
         AwesomeHelper::warning(this, QStringLiteral("Harap Cek ID Pelanggan PLN terlebih dahulu (klik icon cari)"));
         return;
     }
-    if (m_nominal && TypedNumber::rupiah(m_nominal->text()).valueOr(0) <= 0) {
+    const TypedNumber::Reading nominal = TypedNumber::rupiah(m_nominal ? m_nominal->text() : QString());
+    if (m_nominal && !nominal.ok()) {
+        AwesomeHelper::warning(this, nominal.error);
+        return;
+    }
+    if (m_nominal && nominal.valueOr(0) <= 0) {
         AwesomeHelper::warning(this, QStringLiteral("Nominal wajib diisi!"));
         return;
     }
@@ -348,7 +351,8 @@ void PpobProductDialog::confirm()
     line.insert(QStringLiteral("nama_pelanggan_pln"), m_name);
     line.insert(QStringLiteral("sn_token"), QString());
     if (m_nominal)
-        line.insert(QStringLiteral("nominal_bebas"), m_nominal->text().trimmed());
+        line.insert(
+            QStringLiteral("nominal_bebas"), QString::number(qint64(*nominal.value))); // the field shows it grouped
     // The key of this line's one order, kept with the line wherever it goes.
     line.insert(QStringLiteral("ppob_line_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     emit lineReady(line);

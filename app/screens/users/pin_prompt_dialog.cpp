@@ -2,12 +2,12 @@
 
 #include "widgets/auth_ui.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 PinPromptDialog::PinPromptDialog(const QString &objectName, const QString &title, const QString &text,
@@ -35,7 +35,7 @@ PinPromptDialog::PinPromptDialog(const QString &objectName, const QString &title
     m_field->setObjectName(objectName + QStringLiteral("Field"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setPlaceholderText(fieldLabel);
-    m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_field));
+    NumberFields::digitsOnly(m_field);
     m_field->setMinimumHeight(40);
     column->addWidget(m_field);
     m_error = new QLabel(this);
