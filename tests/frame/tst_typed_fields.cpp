@@ -28,6 +28,9 @@ const QList<Allowed> kWholeNumberFields {
     { QStringLiteral("app/screens/customers/pelanggan_page.cpp"), QStringLiteral("wholeOf") },
     // The rental periods of the add-item popup: whole days, hours or months.
     { QStringLiteral("app/screens/checkout/tambah_produk_popup.cpp"), QStringLiteral("m_durasi") },
+    // A worker's or salesman's commission percent, read as its form has always
+    // stored it: a comma is the decimal sign and text that does not read is 0.
+    { QStringLiteral("app/screens/users/staff_pages.cpp"), QStringLiteral("m_percent") },
 };
 
 QString listed(const QList<TypedFieldsScan::Finding> &found)
