@@ -3,7 +3,6 @@
 #include "billpay/ppob_api_service.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/circular_progress.h"
 #include "widgets/currency_input_formatter.h"

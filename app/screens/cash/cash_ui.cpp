@@ -1,10 +1,8 @@
 #include "cash_ui.h"
 
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/page_back.h"
-#include "widgets/screen_guard.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -4,7 +4,6 @@
 #include "repositories/base/base_transaksi_repository.h"
 #include "services/app_registry.h"
 #include "services/auth_service.h"
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"

@@ -1,9 +1,7 @@
 #include "printing_ui.h"
 
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/page_back.h"
-#include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
 #include <QFrame>

@@ -8,7 +8,6 @@
 #include "repositories/base/base_kategori_repository.h"
 #include "repositories/base/base_produk_repository.h"
 #include "services/app_registry.h"
-#include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/icons.h"

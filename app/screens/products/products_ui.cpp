@@ -1,12 +1,10 @@
 #include "products_ui.h"
 
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/page_back.h"
-#include "widgets/screen_guard.h"
 
 #include <QAction>
 #include <QEvent>

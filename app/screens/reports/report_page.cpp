@@ -7,7 +7,6 @@
 #include "platform/platform_plugins.h"
 #include "repositories/base/base_laporan_repository.h"
 #include "services/app_registry.h"
-#include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/export_helper.h"
 #include "widgets/icons.h"

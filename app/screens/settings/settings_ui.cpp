@@ -1,7 +1,6 @@
 #include "settings_ui.h"
 
 #include "services/app_registry.h"
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"

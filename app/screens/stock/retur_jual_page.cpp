@@ -7,7 +7,6 @@
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"

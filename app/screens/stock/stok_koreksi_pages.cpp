@@ -9,7 +9,6 @@
 #include "services/app_registry.h"
 #include "stock/row_list_model.h"
 #include "stock/stok_koreksi.h"
-#include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/live_theme.h"
