@@ -278,6 +278,7 @@ ProfitDeductions profitDeductions(const RowTable &row)
     ProfitDeductions d;
     if (row.rowCount() > 0) {
         d.diskonFaktur = num(row, 0, QStringLiteral("diskon_faktur"));
+        d.biayaLayanan = num(row, 0, QStringLiteral("biaya_layanan"));
         d.returOmset = num(row, 0, QStringLiteral("retur_omset"));
         d.returModal = num(row, 0, QStringLiteral("retur_modal"));
     }
@@ -289,6 +290,8 @@ QList<DeductionLine> deductionLines(const ProfitDeductions &d)
     QList<DeductionLine> lines;
     if (d.diskonFaktur != 0)
         lines.append({ QStringLiteral("Diskon Faktur"), -d.diskonFaktur, -d.diskonFaktur });
+    if (d.biayaLayanan != 0)
+        lines.append({ QStringLiteral("Biaya Layanan"), d.biayaLayanan, d.biayaLayanan });
     if (d.returOmset != 0 || d.returModal != 0)
         lines.append({ QStringLiteral("Retur Penjualan"), -d.returOmset, -d.returMargin() });
     return lines;

@@ -58,20 +58,24 @@ struct FakturGroup {
     double settled = 0;
     double pending = 0;
 };
-// What the period's profit takes off below its sale lines, as the books do:
-// the invoice discounts, and the sales returns' refunds with the cost of the
-// goods they brought back (the lost margin is the difference).
+// What the period's profit takes off or adds below its sale lines, as the
+// books do: the invoice discounts, the service charges (the shop's own
+// income), and the sales returns' refunds with the cost of the goods they
+// brought back (the lost margin is the difference). The store's tax is not
+// the shop's and stays out.
 struct ProfitDeductions {
     double diskonFaktur = 0;
+    double biayaLayanan = 0;
     double returOmset = 0;
     double returModal = 0;
     double returMargin() const { return returOmset - returModal; }
-    bool any() const { return diskonFaktur != 0 || returOmset != 0 || returModal != 0; }
+    bool any() const { return diskonFaktur != 0 || biayaLayanan != 0 || returOmset != 0 || returModal != 0; }
 };
 // The one row of BaseLaporanRepository::getProfitDeductions.
 ProfitDeductions profitDeductions(const RowTable &row);
-// The deductions as lines of their own (label, omset, profit), each only
-// when it takes something off: "Diskon Faktur", "Retur Penjualan".
+// The deductions as lines of their own (label, omset, profit, signed as
+// they count in the totals), each only when it is not nothing:
+// "Diskon Faktur", "Biaya Layanan", "Retur Penjualan".
 struct DeductionLine {
     QString label;
     double omset = 0;

@@ -142,7 +142,6 @@ void ReturJualController::setImeis(int line, const QStringList &chosen)
 Rows ReturJualController::items(double *total) const
 {
     Rows out;
-    double sum = 0;
     const double share = m_penjualan ? SaleRefund::paidShare(*m_penjualan, m_detail) : 1.0;
     for (const int index : m_order) {
         const double qty = returQty(index);
@@ -153,13 +152,19 @@ Rows ReturJualController::items(double *total) const
             continue;
         const QVariant id = line->value(QStringLiteral("id_produk"));
         const double harga = SaleRefund::unit(*line, share);
-        const double subtotal = Money::whole(qty * harga);
-        sum += subtotal;
         out << Row { { QStringLiteral("id_produk"), id },
             { QStringLiteral("nama_produk"), line->value(QStringLiteral("nama_produk")) },
             { QStringLiteral("qty"), qty }, { QStringLiteral("harga_satuan"), harga },
-            { QStringLiteral("subtotal"), subtotal }, { QStringLiteral("alasan"), QStringLiteral("Rusak/Kembali") },
+            { QStringLiteral("subtotal"), Money::whole(qty * harga) },
+            { QStringLiteral("alasan"), QStringLiteral("Rusak/Kembali") },
             { QStringLiteral("imei_list"), QVariant(m_imeis.value(index)) } };
+    }
+    // The refunds as the store will work them out: what is left of a line
+    // when its last unit comes back.
+    double sum = 0;
+    if (m_penjualan) {
+        Rows lines = m_detail;
+        sum = SaleRefund::lay(*m_penjualan, lines, out, true);
     }
     if (total)
         *total = sum;

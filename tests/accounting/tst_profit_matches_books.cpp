@@ -3,6 +3,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "database/row_values.h"
 #include "reports/report_data.h"
 #include "reports/report_data_finance.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
@@ -31,13 +32,49 @@ qint64 product(Database &db, const char *nama, double modal, bool tracked)
 }
 
 qint64 sale(Database &db, const char *faktur, const char *tanggal, double lines, const char *status = "completed",
-    double diskon = 0)
+    double diskon = 0, double layanan = 0)
 {
-    const double total = lines - diskon;
+    const double total = lines - diskon + layanan;
     return db.insert(S("penjualan"),
         { { S("no_faktur"), S(faktur) }, { S("tanggal"), S(tanggal) }, { S("total"), total }, { S("subtotal"), lines },
-            { S("diskon_nominal"), diskon }, { S("bayar"), total }, { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 },
-            { S("status"), S(status) } });
+            { S("diskon_nominal"), diskon }, { S("biaya_layanan"), layanan }, { S("bayar"), total },
+            { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 }, { S("status"), S(status) } });
+}
+
+// The gross profit from the stored rows alone: each completed sale line's
+// subtotal less its stored cost (none for a rental), less the invoice
+// discounts, plus the service charges, less the returns' refunds plus the
+// cost of what they brought back, at the unit cost it left with.
+double grossFromRows(Database &db, const QString &start, const QString &end)
+{
+    const QVariantList period { start, end };
+    double sum = 0;
+    for (const Row &s : db.query(S("SELECT id, diskon_nominal, biaya_layanan FROM penjualan WHERE status = 'completed' "
+                                   "AND SUBSTR(tanggal, 1, 10) BETWEEN ? AND ?"),
+             period)) {
+        double lines = 0;
+        for (const Row &l : db.query(S("SELECT jumlah, subtotal, harga_modal, is_sewa FROM penjualan_detail "
+                                       "WHERE id_penjualan = ?"),
+                 { s.value(S("id")) })) {
+            const double subtotal = rowval::textform::real(l.value(S("subtotal")));
+            lines += subtotal;
+            sum += subtotal
+                - (rowval::textform::real(l.value(S("is_sewa"))) == 1 ? 0
+                                                                      : rowval::textform::real(l.value(S("jumlah")))
+                            * rowval::textform::real(l.value(S("harga_modal"))));
+        }
+        sum -= std::min(lines, rowval::textform::real(s.value(S("diskon_nominal"))));
+        sum += rowval::textform::real(s.value(S("biaya_layanan")));
+    }
+    for (const Row &r : db.query(S("SELECT r.total_nominal, rd.qty, (SELECT d.harga_modal FROM penjualan_detail d "
+                                   "JOIN penjualan p ON p.id = d.id_penjualan WHERE p.no_faktur = r.no_faktur_asal "
+                                   "AND d.id_produk = rd.id_produk ORDER BY d.id LIMIT 1) AS modal FROM retur r "
+                                   "JOIN retur_detail rd ON rd.id_retur = r.id WHERE r.jenis = 'JUAL' "
+                                   "AND SUBSTR(r.tanggal, 1, 10) BETWEEN ? AND ?"),
+             period))
+        sum += -rowval::textform::real(r.value(S("total_nominal")))
+            + rowval::textform::real(r.value(S("qty"))) * rowval::textform::real(r.value(S("modal")));
+    return sum;
 }
 
 void line(Database &db, qint64 sale, qint64 produk, const char *nama, double jumlah, double harga, double diskon,
@@ -81,6 +118,10 @@ private slots:
         line(*db, s2, titip, "Kue Titip", 1, 20000, 0, 15000, 1); // consignment, its supplier not yet paid
         const qint64 gone = sale(*db, "P3", "2026-03-06T22:00:00.000", 99000, "cancelled");
         line(*db, gone, kopi, "Kopi", 3, 33000, 0, 20000);
+        // A 5 % service charge on top: the shop's own income.
+        const qint64 teh = product(*db, "Teh", 6000, true);
+        const qint64 s4 = sale(*db, "P4", "2026-03-07T12:00:00.000", 10000, "completed", 0, 500);
+        line(*db, s4, teh, "Teh", 1, 10000, 0, 6000);
 
         // One Kopi of P1 comes back: 25.000 less its share of the discount,
         // as the return page refunds it; it had cost 20.000.
@@ -96,26 +137,28 @@ private slots:
 
         auto laporan = laporanFor(*db);
         const RowTable rows = laporan->getProfitReport(S("2026-03-01"), S("2026-03-31"));
-        QCOMPARE(rows.rowCount(), 4);
+        QCOMPARE(rows.rowCount(), 5);
         const ReportData::FakturReport report = ReportData::groupProfit(
             rows, ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-03-01"), S("2026-03-31"))));
-        // The sale lines as they were sold: 130.000 earning 50.000.
+        // The sale lines as they were sold: 140.000 earning 54.000.
         double lineSum = 0;
         for (const ReportData::FakturGroup &g : report.groups)
             lineSum += g.profit;
-        QCOMPARE(lineSum, 50000.0);
-        QCOMPARE(report.total, 130000.0 - 3000 - 24250);
-        QCOMPARE(report.profit, 50000.0 - 3000 - (24250 - 20000));
+        QCOMPARE(lineSum, 54000.0);
+        QCOMPARE(report.total, 140000.0 - 3000 + 500 - 24250);
+        QCOMPARE(report.profit, 54000.0 - 3000 + 500 - (24250 - 20000));
+        QCOMPARE(report.profit, grossFromRows(*db, S("2026-03-01"), S("2026-03-31")));
         QStringList lines;
         for (qsizetype r = 0; r < rows.rowCount(); ++r)
             lines << rows.value(r, S("nama_produk")).toString() + u' '
                     + QString::number(ReportData::real(rows.value(r, S("profit"))), 'f', 0);
-        QCOMPARE(
-            lines, (QStringList { S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 45000") }));
+        QCOMPARE(lines,
+            (QStringList {
+                S("Teh 4000"), S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 45000") }));
         QCOMPARE(ReportData::profitSummary(report),
-            (QStringList { S("Total Omset: Rp 102.750"), S("Diskon Faktur: -Rp 3.000"),
-                S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 42.750"),
-                S("Margin Rata-rata: 41.6%") }));
+            (QStringList { S("Total Omset: Rp 113.250"), S("Diskon Faktur: -Rp 3.000"), S("Biaya Layanan: Rp 500"),
+                S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 47.250"),
+                S("Margin Rata-rata: 41.7%") }));
         // A period without them has no such lines.
         QVERIFY(!ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-04-01"), S("2026-04-30"))).any());
 
@@ -125,6 +168,16 @@ private slots:
         const AccountingService::LabaRugi pl = books.getLaporanLabaRugi(S("2026-03-01"), S("2026-03-31"));
         QCOMPARE(pl.totalPendapatan, report.total);
         QCOMPARE(pl.labaKotor, report.profit);
+
+        // Any period: each day on its own too.
+        for (const char *day : { "2026-03-05", "2026-03-06", "2026-03-07" }) {
+            const ReportData::FakturReport d = ReportData::groupProfit(laporan->getProfitReport(S(day), S(day)),
+                ReportData::profitDeductions(laporan->getProfitDeductions(S(day), S(day))));
+            const AccountingService::LabaRugi dayPl = books.getLaporanLabaRugi(S(day), S(day));
+            QCOMPARE(d.total, dayPl.totalPendapatan);
+            QCOMPARE(d.profit, dayPl.labaKotor);
+            QCOMPARE(d.profit, grossFromRows(*db, S(day), S(day)));
+        }
     }
 };
 

@@ -297,7 +297,8 @@ private slots:
     }
 
     // As the shop's own report: the invoice discounts and the margin of the
-    // period's sales returns come off as lines of their own below the sales.
+    // period's sales returns come off, and the service charges are added, as
+    // lines of their own below the sales.
     void keuntunganTakesDiscountsAndReturnsOff()
     {
         {
@@ -308,7 +309,8 @@ private slots:
                 { { QStringLiteral("no_faktur"), QStringLiteral("INV-009") },
                     { QStringLiteral("tanggal"), QStringLiteral("2025-03-07T10:00:00.000") },
                     { QStringLiteral("subtotal"), 40000.0 }, { QStringLiteral("diskon_nominal"), 4000.0 },
-                    { QStringLiteral("total"), 36000.0 }, { QStringLiteral("bayar"), 36000.0 },
+                    { QStringLiteral("biaya_layanan"), 1800.0 }, // 5 % of 36.000
+                    { QStringLiteral("total"), 37800.0 }, { QStringLiteral("bayar"), 37800.0 },
                     { QStringLiteral("nama"), QStringLiteral("Ani") },
                     { QStringLiteral("status"), QStringLiteral("completed") } });
             w->insert(QStringLiteral("penjualan_detail"),
@@ -332,21 +334,40 @@ private slots:
         const Keuntungan k = loadKeuntungan(copyDb(), march(7), march(7));
         QCOMPARE(k.faktur.size(), 1);
         QCOMPARE(k.faktur.first().profit, 20000.0); // the sale's own line, as sold
-        QCOMPARE(k.omset, 40000.0 - 4000 - 18000);
-        QCOMPARE(k.profit, 20000.0 - 4000 - (18000 - 10000));
+        QCOMPARE(k.omset, 40000.0 - 4000 + 1800 - 18000);
+        QCOMPARE(k.profit, 20000.0 - 4000 + 1800 - (18000 - 10000));
         const ReportDocument d = keuntunganDocument(k, m_row, march(7), march(7));
         QCOMPARE(CsvTable::writeText(d.sheet),
             QStringLiteral("No Faktur,Pelanggan,Produk,Qty,Omset,Profit\r\n"
                            "INV-009,Ani,Beras,2.0,40000.0,20000.0\r\n"
                            "Diskon Faktur,,,,-4000.0,-4000.0\r\n"
+                           "Biaya Layanan,,,,1800.0,1800.0\r\n"
                            "Retur Penjualan,,,,-18000.0,-8000.0\r\n"
-                           "TOTAL,,,,18000.0,8000.0"));
+                           "TOTAL,,,,19800.0,9800.0"));
         QCOMPARE(d.pdfRows.last(),
             (QStringList { QStringLiteral("Retur Penjualan"), QString(), QStringLiteral("-Rp 18.000"),
                 QStringLiteral("-Rp 8.000"), QString() }));
         QCOMPARE(d.ringkasan,
             (QStringList {
-                QStringLiteral("Total Omset     : Rp 18.000"), QStringLiteral("Total Profit    : Rp 8.000") }));
+                QStringLiteral("Total Omset     : Rp 19.800"), QStringLiteral("Total Profit    : Rp 9.800") }));
+        QCOMPARE(ReportData::profitSummary(k.omset, k.profit, k.deductions),
+            (QStringList { QStringLiteral("Total Omset: Rp 19.800"), QStringLiteral("Diskon Faktur: -Rp 4.000"),
+                QStringLiteral("Biaya Layanan: Rp 1.800"), QStringLiteral("Margin Retur Penjualan: -Rp 8.000"),
+                QStringLiteral("Total Keuntungan: Rp 9.800"), QStringLiteral("Margin Rata-rata: 49.5%") }));
+    }
+
+    // A copy from before the service charge has no such column: its profit
+    // report is read all the same, without that line.
+    void keuntunganOfACopyWithoutServiceCharge()
+    {
+        const Keuntungan before = loadKeuntungan(copyDb(), march(1), march(31));
+        m_copy.reset();
+        zt_branch::dropColumn(home().documentsPath(), m_row.value(QStringLiteral("db_filepath")).toString(),
+            QStringLiteral("penjualan"), QStringLiteral("biaya_layanan"));
+        const Keuntungan k = loadKeuntungan(copyDb(), march(1), march(31));
+        QCOMPARE(k.deductions.biayaLayanan, 0.0);
+        QCOMPARE(k.omset, before.omset);
+        QCOMPARE(k.profit, before.profit);
     }
 
     void mutasi_data()

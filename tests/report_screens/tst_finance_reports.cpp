@@ -13,6 +13,7 @@
 #include "screens/reports/finance_report_pages.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -592,16 +593,20 @@ private slots:
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
     }
 
-    // The invoice discount and the margin of a return come off as lines of
-    // their own below the invoices; the invoice's own rows stay as sold.
+    // The invoice discount and the margin of a return come off, and the
+    // service charge is added, as lines of their own below the invoices; the
+    // invoice's own rows stay as sold. The PDF and the sheet list them too.
     void profitPageListsDiscountsAndReturns()
     {
+        zt_export::FakePlatform platform;
         MenuSession s(QStringLiteral("owner"));
         const Shop shop = addProducts(db());
-        const qint64 sale = addSale(db(), saleOf(QStringLiteral("R1"), kDay2, 9, 0, 38000, 38000),
+        // 40.000 less 2.000 off, and a 5 % service charge on the 38.000.
+        const qint64 sale = addSale(db(), saleOf(QStringLiteral("R1"), kDay2, 9, 0, 39900, 39900),
             { lineOf(shop.kopi, QStringLiteral("Kopi"), 2, 20000, 40000, 10000) });
-        db().exec(
-            QStringLiteral("UPDATE penjualan SET subtotal = 40000, diskon_nominal = 2000 WHERE id = ?"), { sale });
+        db().exec(QStringLiteral("UPDATE penjualan SET subtotal = 40000, diskon_nominal = 2000, biaya_layanan = 1900 "
+                                 "WHERE id = ?"),
+            { sale });
         // One cup back: 20.000 less its share of the discount.
         const qint64 retur = db().insert(QStringLiteral("retur"),
             { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
@@ -617,23 +622,49 @@ private slots:
         QVERIFY(page);
         QCOMPARE(column(page->model(), 0),
             (QStringList { QStringLiteral("R1 / Guest"), QStringLiteral("    Kopi"), QStringLiteral("Diskon Faktur"),
-                QStringLiteral("Retur Penjualan") }));
-        QCOMPARE(column(page->model(), 2), (QStringList { QString(), QStringLiteral("2"), QString(), QString() }));
+                QStringLiteral("Biaya Layanan"), QStringLiteral("Retur Penjualan") }));
+        QCOMPARE(column(page->model(), 2),
+            (QStringList { QString(), QStringLiteral("2"), QString(), QString(), QString() }));
         QCOMPARE(column(page->model(), 3),
-            (QStringList {
-                QStringLiteral("Rp 40.000"), QString(), QStringLiteral("-Rp 2.000"), QStringLiteral("-Rp 19.000") }));
+            (QStringList { QStringLiteral("Rp 40.000"), QString(), QStringLiteral("-Rp 2.000"),
+                QStringLiteral("Rp 1.900"), QStringLiteral("-Rp 19.000") }));
         QCOMPARE(column(page->model(), 4),
             (QStringList { QStringLiteral("Rp 20.000"), QStringLiteral("Rp 20.000"), QStringLiteral("-Rp 2.000"),
-                QStringLiteral("-Rp 9.000") }));
+                QStringLiteral("Rp 1.900"), QStringLiteral("-Rp 9.000") }));
         QCOMPARE(summaryText(page),
-            QStringLiteral("Total Omset: Rp 19.000\nDiskon Faktur: -Rp 2.000\nMargin Retur Penjualan: -Rp 9.000\n"
-                           "Total Keuntungan: Rp 9.000\nMargin Rata-rata: 47.4%"));
+            QStringLiteral("Total Omset: Rp 20.900\nDiskon Faktur: -Rp 2.000\nBiaya Layanan: Rp 1.900\n"
+                           "Margin Retur Penjualan: -Rp 9.000\nTotal Keuntungan: Rp 10.900\nMargin Rata-rata: 52.2%"));
         shot(page, QStringLiteral("report_profit_deductions"));
         const ReportDocument doc = page->document();
-        QCOMPARE(doc.pdfRows.last(),
-            (QStringList { QStringLiteral("Retur Penjualan"), QString(), QStringLiteral("-Rp 19.000"),
-                QStringLiteral("-Rp 9.000"), QString() }));
-        QCOMPARE(doc.ringkasan.last(), QStringLiteral("Total Profit    : Rp 9.000"));
+        QCOMPARE(doc.pdfRows.mid(doc.pdfRows.size() - 3),
+            (QList<QStringList> { { QStringLiteral("Diskon Faktur"), QString(), QStringLiteral("-Rp 2.000"),
+                                      QStringLiteral("-Rp 2.000"), QString() },
+                { QStringLiteral("Biaya Layanan"), QString(), QStringLiteral("Rp 1.900"), QStringLiteral("Rp 1.900"),
+                    QString() },
+                { QStringLiteral("Retur Penjualan"), QString(), QStringLiteral("-Rp 19.000"),
+                    QStringLiteral("-Rp 9.000"), QString() } }));
+        QCOMPARE(doc.ringkasan,
+            (QStringList {
+                QStringLiteral("Total Omset     : Rp 20.900"), QStringLiteral("Total Profit    : Rp 10.900") }));
+        QVERIFY(doc.sheet.contains(
+            QVariantList { QStringLiteral("Biaya Layanan"), QString(), QString(), 1900.0, 1900.0, QString() }));
+        QVERIFY(doc.sheet.contains(QVariantList { QStringLiteral("TOTAL OMSET"), 20900.0 }));
+        QVERIFY(doc.sheet.contains(QVariantList { QStringLiteral("TOTAL PROFIT"), 10900.0 }));
+
+        zt::ui::click(page, "reportExportPdf");
+        QCOMPARE(platform.printing->calls, 1);
+        const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QFile out(dir + QStringLiteral("/report_profit_deductions.pdf"));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(platform.printing->pdf);
+        }
+        QString flat = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
+            { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));
+        flat.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const char *line : { "Diskon Faktur -Rp 2.000 -Rp 2.000", "Biaya Layanan Rp 1.900 Rp 1.900",
+                 "Retur Penjualan -Rp 19.000 -Rp 9.000", "Total Omset : Rp 20.900" })
+            QVERIFY2(flat.contains(QString::fromLatin1(line).remove(u' ')), line);
     }
 
     void profitSummaryTurnsRedOnALoss()

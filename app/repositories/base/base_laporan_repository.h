@@ -31,10 +31,11 @@ public:
     virtual RowTable getLaporanOmzetByKas(const QString &day, const QStringList &jenisKas) = 0;
     virtual RowTable getPenjualanFiltered(const QDate &date = {}) = 0;
     virtual RowTable getProfitReport(const QString &start, const QString &end) = 0;
-    // What the profit report takes off below its sale lines, as the books
-    // do, in one row: diskon_faktur (the invoice discounts of the period's
-    // completed sales), retur_omset (the refunds of its sales returns) and
-    // retur_modal (the cost of the goods those returns brought back).
+    // What the profit report takes off or adds below its sale lines, as the
+    // books do, in one row: diskon_faktur (the invoice discounts of the
+    // period's completed sales), biaya_layanan (their service charges),
+    // retur_omset (the refunds of its sales returns) and retur_modal (the
+    // cost of the goods those returns brought back).
     virtual RowTable getProfitDeductions(const QString &start, const QString &end) = 0;
     virtual RowTable getJamSibuk(const QString &start, const QString &end) = 0;
     virtual RowTable getFrekuensiBelanja(const QString &start, const QString &end) = 0;

@@ -6,13 +6,29 @@
 
 // What a customer gets back for a returned unit is what they paid for it: the
 // line's subtotal after its own discount, less the line's share of the
-// invoice discount, which is shared over the lines by their subtotals.
+// invoice discount, which is shared over the lines by their subtotals. The
+// refunds of one line never add up to more than was paid for it: each return
+// takes its units' share in whole rupiah, and the return that takes the
+// line's last unit takes what is left of it.
 namespace SaleRefund {
 // The part of every line subtotal the customer paid: 1 without an invoice
 // discount. `lines` are all the sale's lines.
 double paidShare(const Row &sale, const Rows &lines);
 // One unit of the line: subtotal / quantity x share (0 for no quantity).
 double unit(const Row &line, double share);
+// What was paid for each line in whole rupiah, rounded on the running sum of
+// the subtotals so the lines add up to what was paid for all of them.
+QList<double> linePaid(const Row &sale, const Rows &lines);
+// Lays return lines (id_produk, qty, harga_satuan, subtotal) on the sale's
+// lines in order: a return line names its product, not the sale line, so
+// what came back is laid on the lines of that product, first on those
+// refunded at its unit amount, then in line order. Each line gets
+// `qty_retur` and `nominal_retur`, what came back from it and what that
+// refunded; they grow with each call. With `price` set, each return line's
+// subtotal is set to its refund by the rule above (a line of a product the
+// sale does not hold keeps its own); else the stored subtotal is laid.
+// Returns the sum of the return lines' subtotals.
+double lay(const Row &sale, Rows &lines, Rows &returned, bool price);
 } // namespace SaleRefund
 
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns
@@ -23,8 +39,9 @@ public:
     virtual ~BaseReturRepository() = default;
 
     virtual std::optional<Row> cariFakturPenjualan(const QString &noFaktur) = 0;
-    // Every line of the sale with `qty_retur`, the quantity already returned
-    // from that line (returns of a product are laid on its lines in order).
+    // Every line of the sale with `qty_retur` and `nominal_retur`, the
+    // quantity already returned from that line and what it refunded
+    // (SaleRefund::lay).
     virtual Rows getDetailFakturPenjualan(qint64 idPenjualan) = 0;
     // The serial numbers the sale's lines of the product hold, not returned yet.
     virtual QStringList getSoldImeis(qint64 idPenjualan, qint64 idProduk) = 0;
@@ -33,6 +50,9 @@ public:
     virtual Rows getJenisKas() = 0;
     // The header, its lines, one stock movement per line, the stock and the
     // serial numbers' status, in one transaction. A line's `imei_list` is a
-    // list of serial-number texts.
+    // list of serial-number texts. A sales return against a stored sale
+    // refunds by SaleRefund::lay over the sale's earlier returns, read in
+    // that transaction: its lines' subtotals and its total_nominal are
+    // replaced by those refunds.
     virtual void insertReturTransaction(const QList<Row> &lines, const Row &header) = 0;
 };

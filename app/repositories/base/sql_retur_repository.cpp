@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "ledgers.h"
+#include "money.h"
 #include "repository_support.h"
 #include "shift_stamp.h"
 
@@ -59,6 +60,115 @@ double SaleRefund::unit(const Row &line, double share)
     return jumlah != 0 ? rowval::textform::real(line.value(QStringLiteral("subtotal"))) / jumlah * share : 0.0;
 }
 
+QList<double> SaleRefund::linePaid(const Row &sale, const Rows &lines)
+{
+    const double share = paidShare(sale, lines);
+    QList<double> paid;
+    double running = 0;
+    double before = 0;
+    for (const Row &l : lines) {
+        running += rowval::textform::real(l.value(QStringLiteral("subtotal")));
+        const double upTo = Money::whole(running * share);
+        paid.append(upTo - before);
+        before = upTo;
+    }
+    return paid;
+}
+
+double SaleRefund::lay(const Row &sale, Rows &lines, Rows &returned, bool price)
+{
+    const QString kTaken = QStringLiteral("qty_retur");
+    const QString kRefunded = QStringLiteral("nominal_retur");
+    const double share = paidShare(sale, lines);
+    const QList<double> paid = linePaid(sale, lines);
+    // A return stored before the invoice discount was taken off refunded
+    // the full unit amount.
+    const auto refundedAt = [share](const Row &l, double harga) {
+        return std::abs(unit(l, share) - harga) <= 0.005 || std::abs(unit(l, 1) - harga) <= 0.005;
+    };
+    const auto add = [](Row &l, const QString &k, double v) { l.insert(k, rowval::numberOr(l.value(k)) + v); };
+    double sum = 0;
+    for (Row &r : returned) {
+        const qint64 idProduk = r.value(QStringLiteral("id_produk")).toLongLong();
+        const double harga = rowval::numberOr(r.value(QStringLiteral("harga_satuan")));
+        const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
+        const double stored = rowval::numberOr(r.value(QStringLiteral("subtotal")));
+        double left = qty;
+        double refund = 0;
+        int last = -1;
+        for (const bool samePrice : { true, false }) {
+            for (int i = 0; i < lines.size() && left > 0; ++i) {
+                Row &l = lines[i];
+                if (l.value(QStringLiteral("id_produk")).toLongLong() != idProduk)
+                    continue;
+                last = i;
+                if (samePrice && !refundedAt(l, harga))
+                    continue;
+                const double jumlah = rowval::numberOr(l.value(QStringLiteral("jumlah")));
+                const double room = jumlah - rowval::numberOr(l.value(kTaken));
+                const double put = std::min(left, std::max(0.0, room));
+                if (!(put > 0))
+                    continue;
+                double part = qty > 0 ? stored * put / qty : 0;
+                if (price) {
+                    const double rest = std::max(0.0, paid.at(i) - rowval::numberOr(l.value(kRefunded)));
+                    // The line's last unit takes what is left, so rounding
+                    // never hands out more than was paid.
+                    part = put >= room - 1e-9 ? rest : std::min(rest, Money::whole(put * paid.at(i) / jumlah));
+                }
+                add(l, kTaken, put);
+                add(l, kRefunded, part);
+                refund += part;
+                left -= put;
+            }
+        }
+        if (last < 0) {
+            // Not a product of the sale: the line keeps its own amount.
+            sum += stored;
+            continue;
+        }
+        // More than was sold (stored before the cap): the last line shows
+        // it; nothing of the line is left to refund for it.
+        if (left > 0) {
+            add(lines[last], kTaken, left);
+            if (!price && qty > 0) {
+                add(lines[last], kRefunded, stored * left / qty);
+                refund += stored * left / qty;
+            }
+        }
+        if (price)
+            r.insert(QStringLiteral("subtotal"), refund);
+        sum += price ? refund : stored;
+    }
+    return sum;
+}
+
+namespace {
+
+// The sale's lines with what its earlier returns took back from each
+// (SaleRefund::lay). With `lock`, the returns are read for an update.
+Rows linesWithReturns(Database &d, const Row &sale, bool lock)
+{
+    Rows lines
+        = d.query(QStringLiteral("SELECT d.* FROM penjualan_detail d WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
+            { sale.value(QStringLiteral("id")) });
+    for (Row &l : lines) {
+        l.insert(QStringLiteral("qty_retur"), 0.0);
+        l.insert(QStringLiteral("nominal_retur"), 0.0);
+    }
+    if (lines.isEmpty())
+        return lines;
+    Rows returned = d.query(QStringLiteral("SELECT rd.id_produk, rd.qty, rd.harga_satuan, rd.subtotal FROM "
+                                           "retur_detail rd JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
+                                           "AND r.no_faktur_asal = ? ORDER BY rd.id ASC")
+            + (lock ? d.dialect().forUpdate() : QString()),
+        { sale.value(QStringLiteral("no_faktur")) });
+    SaleRefund::lay(sale, lines, returned, false);
+    return lines;
+}
+
+} // namespace
+
 SqlReturRepository::SqlReturRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -73,55 +183,9 @@ std::optional<Row> SqlReturRepository::cariFakturPenjualan(const QString &noFakt
 Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
 {
     Database &d = db();
-    Rows lines
-        = d.query(QStringLiteral("SELECT d.* FROM penjualan_detail d WHERE d.id_penjualan = ? ORDER BY d.id ASC"),
-            { idPenjualan });
-    const auto sale
-        = d.queryOne(QStringLiteral("SELECT no_faktur, diskon_nominal FROM penjualan WHERE id = ?"), { idPenjualan });
-    QList<double> taken(lines.size(), 0.0);
-    if (sale && !lines.isEmpty()) {
-        // A return line names its product, not the sale line: what came back
-        // is laid on the lines of that product, first on those refunded at its
-        // unit amount, then in line order, so two lines of one product each
-        // keep their own returnable quantity. A return stored before the
-        // invoice discount was taken off refunded the full unit amount.
-        const double share = SaleRefund::paidShare(*sale, lines);
-        const auto refundedAt = [share](const Row &l, double harga) {
-            return std::abs(SaleRefund::unit(l, share) - harga) <= 0.005
-                || std::abs(SaleRefund::unit(l, 1) - harga) <= 0.005;
-        };
-        const Rows returned
-            = d.query(QStringLiteral("SELECT rd.id_produk, rd.qty, rd.harga_satuan FROM retur_detail rd "
-                                     "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
-                                     "AND r.no_faktur_asal = ? ORDER BY rd.id ASC"),
-                { sale->value(QStringLiteral("no_faktur")) });
-        for (const Row &r : returned) {
-            const qint64 idProduk = r.value(QStringLiteral("id_produk")).toLongLong();
-            const double harga = rowval::numberOr(r.value(QStringLiteral("harga_satuan")));
-            double left = rowval::numberOr(r.value(QStringLiteral("qty")));
-            int last = -1;
-            for (const bool samePrice : { true, false }) {
-                for (int i = 0; i < lines.size() && left > 0; ++i) {
-                    const Row &l = lines.at(i);
-                    if (l.value(QStringLiteral("id_produk")).toLongLong() != idProduk)
-                        continue;
-                    last = i;
-                    if (samePrice && !refundedAt(l, harga))
-                        continue;
-                    const double room = rowval::numberOr(l.value(QStringLiteral("jumlah"))) - taken.at(i);
-                    const double put = std::min(left, std::max(0.0, room));
-                    taken[i] += put;
-                    left -= put;
-                }
-            }
-            // More than was sold (stored before the cap): the last line shows it.
-            if (left > 0 && last >= 0)
-                taken[last] += left;
-        }
-    }
-    for (int i = 0; i < lines.size(); ++i)
-        lines[i].insert(QStringLiteral("qty_retur"), taken.at(i));
-    return lines;
+    const auto sale = d.queryOne(
+        QStringLiteral("SELECT id, no_faktur, diskon_nominal FROM penjualan WHERE id = ?"), { idPenjualan });
+    return linesWithReturns(d, sale.value_or(Row { { QStringLiteral("id"), idPenjualan } }), false);
 }
 
 QStringList SqlReturRepository::getSoldImeis(qint64 idPenjualan, qint64 idProduk)
@@ -193,6 +257,22 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
     Database &d = db();
     Transaction t(d);
     Row h = header;
+    const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();
+    Rows rows = lines;
+    // What a customer gets back is worked out here, against the returns
+    // already stored for the sale, so two returns never both take what is
+    // left of a line. The sale's row is locked while it is read.
+    if (fromCustomer && !rows.isEmpty()) {
+        const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, diskon_nominal FROM penjualan "
+                                                    "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
+                + d.dialect().forUpdate(),
+            { asal });
+        if (sale) {
+            Rows saleLines = linesWithReturns(d, *sale, true);
+            if (!saleLines.isEmpty())
+                h.insert(QStringLiteral("total_nominal"), SaleRefund::lay(*sale, saleLines, rows, true));
+        }
+    }
     // Two returns in the same second share their time-based number: the
     // later one takes the first free suffix instead of being refused.
     const QString wanted = h.value(QStringLiteral("no_retur")).toString();
@@ -207,9 +287,8 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
     h.insert(QStringLiteral("session_id"), ShiftStamp::of(d, h.value(QStringLiteral("session_id"))));
     const qint64 idRetur = d.insert(QStringLiteral("retur"), h);
     const QString noRetur = h.value(QStringLiteral("no_retur")).toString();
-    const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();
 
-    for (const Row &line : lines) {
+    for (const Row &line : rows) {
         Row r = line;
         r.insert(QStringLiteral("id_retur"), idRetur);
         const QStringList serials = serialsOf(r.take(QStringLiteral("imei_list")));

@@ -90,6 +90,13 @@ RowTable ReportDao::getProfitDeductions(const QString &start, const QString &end
             + kCompleted + QStringLiteral(" AND s.diskon_nominal > 0 AND ")
             + period.condition(QStringLiteral("s.tanggal")) + QStringLiteral(") x"),
         period.args());
+    // The service charge is the shop's own income, part of the sale's
+    // total; a copy of a branch from before it has no such column.
+    QVariant layanan;
+    if (db.columnsOf(QStringLiteral("penjualan")).contains(QStringLiteral("biaya_layanan")))
+        layanan = db.scalar(QStringLiteral("SELECT SUM(s.biaya_layanan) FROM penjualan s WHERE ") + kCompleted
+                + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal")),
+            period.args());
     QVariant refund, cost;
     // A copy of a branch from before returns has no return tables.
     if (db.tableExists(QStringLiteral("retur")) && db.tableExists(QStringLiteral("retur_detail"))) {
@@ -101,9 +108,10 @@ RowTable ReportDao::getProfitDeductions(const QString &start, const QString &end
             QStringLiteral("SELECT SUM(c.modal) FROM (") + ReportSql::returnCost(ofPeriod) + QStringLiteral(") c"),
             period.args() + period.args());
     }
-    RowTable row(
-        QStringList { QStringLiteral("diskon_faktur"), QStringLiteral("retur_omset"), QStringLiteral("retur_modal") });
-    row.appendRow({ rowval::textform::real(diskon), rowval::textform::real(refund), rowval::textform::real(cost) });
+    RowTable row(QStringList { QStringLiteral("diskon_faktur"), QStringLiteral("biaya_layanan"),
+        QStringLiteral("retur_omset"), QStringLiteral("retur_modal") });
+    row.appendRow({ rowval::textform::real(diskon), rowval::textform::real(layanan), rowval::textform::real(refund),
+        rowval::textform::real(cost) });
     return row;
 }
 

@@ -15,7 +15,7 @@ public:
     explicit ReportDao(DatabaseSource source);
 
     RowTable getProfitReport(const QString &start, const QString &end);
-    // Exactly one row: diskon_faktur, retur_omset, retur_modal (see
+    // Exactly one row: diskon_faktur, biaya_layanan, retur_omset, retur_modal (see
     // BaseLaporanRepository::getProfitDeductions).
     RowTable getProfitDeductions(const QString &start, const QString &end);
     // Exactly one row: omzet (null when no sale), trx.
