@@ -1,6 +1,8 @@
 #include "number_fields.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace NumberFields {
 
@@ -21,6 +23,12 @@ bool show(QLabel *error, const TypedNumber::Reading &reading)
         error->setVisible(!reading.ok());
     }
     return reading.ok();
+}
+
+void digitsOnly(QLineEdit *field)
+{
+    if (field)
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
 }
 
 } // namespace NumberFields

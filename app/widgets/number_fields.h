@@ -5,9 +5,11 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
-// The field message under a rupiah or percent field read by TypedNumber.
+// The field message under a rupiah or percent field read by TypedNumber, and
+// the one filter of whole-number fields that are no amount or quantity.
 namespace NumberFields {
 
 // A red, hidden message line.
@@ -16,5 +18,10 @@ QLabel *errorLabel(const QString &objectName, QWidget *parent);
 // Shows the reading's message (hides the line when the value is read) and
 // tells whether it was read.
 bool show(QLabel *error, const TypedNumber::Reading &reading);
+
+// Lets only the digits 0-9 be typed or pasted into the field: whole numbers
+// that are no amount or quantity (hours of the day, points). Amounts take the
+// live rupiah field (CurrencyInputFormatter) instead.
+void digitsOnly(QLineEdit *field);
 
 } // namespace NumberFields
