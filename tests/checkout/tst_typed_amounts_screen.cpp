@@ -232,8 +232,8 @@ private slots:
         AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(bayar));
         QVERIFY(toast);
         QCOMPARE(toast->message(), message);
-        zt::saveScreenshot(
-            sheet, QStringLiteral("bayar_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        zt::saveScreenshot(page.get(),
+            QStringLiteral("bayar_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
         zt::ui::click(sheet, "simpanButton");
         zt::ui::settle();
         QCOMPARE(t.count(QStringLiteral("penjualan")), 1);

@@ -274,8 +274,11 @@ private slots:
             QVERIFY(toast);
             QCOMPARE(toast->message(), message);
         }
-        zt::saveScreenshot(
-            &screen, QStringLiteral("currency_input_refused_") + QString::fromLatin1(QTest::currentDataTag()));
+        zt::saveScreenshot(&screen,
+            QStringLiteral("currency_input_refused_")
+                + QString::fromLatin1(QTest::currentDataTag())
+                      .replace(QStringLiteral(", "), QStringLiteral("_"))
+                      .replace(u' ', u'_'));
 
         // The next amount typed takes the message away.
         QTest::keyClick(field, Qt::Key_End);
