@@ -41,6 +41,11 @@ Reading quantity(QStringView text);
 // A percentage as a field shows and stores it: "12.5", "10", "0".
 QString percentText(double value);
 
+// A quantity as screens show it and the quantity rule reads it back: the
+// decimal comma, no grouping and no trailing zeros ("0,25", "1,5", "2",
+// "1500"); at most six decimals.
+QString quantityText(double value);
+
 // A number cell of an imported file, whichever way the sheet wrote it. The
 // rule is the same for every cell: an optional "Rp" and blanks, then digits
 // with "." or ",". A separator followed by exactly three digits groups

@@ -141,8 +141,7 @@ QVariant KonsinyasiStokModel::data(const QModelIndex &index, int role) const
                 + shown);
         }
         case Qty:
-            // The box shows whole units; the stored quantity keeps its fraction.
-            return QString::number(qint64(std::trunc(qty(index.row()))));
+            return TypedNumber::quantityText(qty(index.row()));
         case HargaSetor:
             return qty(index.row()) > 0 ? Rupiah::format(harga(index.row())) : QString();
         default:
@@ -151,7 +150,7 @@ QVariant KonsinyasiStokModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::EditRole) {
         if (index.column() == Qty)
-            return QString::number(qint64(std::trunc(qty(index.row()))));
+            return TypedNumber::quantityText(qty(index.row()));
         if (index.column() == HargaSetor)
             return Rupiah::group(qint64(std::llround(harga(index.row()))));
     }

@@ -13,15 +13,6 @@
 
 namespace {
 
-double readNumber(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
 QString nameOf(const Row &line)
 {
     return line.value(QStringLiteral("nama")).toString();
@@ -88,21 +79,20 @@ void ReturBeliController::removeAt(int index)
         m_cart.removeAt(index);
 }
 
-void ReturBeliController::setQtyText(int index, const QString &text)
+TypedNumber::Reading ReturBeliController::setQtyText(int index, const QString &text)
 {
-    if (index >= 0 && index < m_cart.size())
-        m_cart[index].insert(QStringLiteral("qty"), readNumber(text));
+    const TypedNumber::Reading r = TypedNumber::quantity(text);
+    if (r.ok() && index >= 0 && index < m_cart.size())
+        m_cart[index].insert(QStringLiteral("qty"), *r.value);
+    return r;
 }
 
-void ReturBeliController::setRefundText(int index, const QString &text)
+TypedNumber::Reading ReturBeliController::setRefundText(int index, const QString &text)
 {
-    if (index < 0 || index >= m_cart.size())
-        return;
-    // The field shows rupiah ("Rp 12.500"): its digits are the amount.
-    QString t = text;
-    t.remove(QStringLiteral("Rp"));
-    const std::optional<qint64> amount = Rupiah::parseWhole(t.trimmed());
-    m_cart[index].insert(QStringLiteral("refund_price"), amount ? double(*amount) : readNumber(t));
+    const TypedNumber::Reading r = TypedNumber::rupiah(text);
+    if (r.ok() && index >= 0 && index < m_cart.size())
+        m_cart[index].insert(QStringLiteral("refund_price"), *r.value);
+    return r;
 }
 
 double ReturBeliController::totalRefund() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "formats/typed_number.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -26,9 +27,11 @@ public:
     // the line's quantity is then the number of its serial numbers.
     void addToCart(const Row &produk, const QStringList &imeis, double qty);
     void removeAt(int index);
-    // Typed text; what does not read as a number counts as 0.
-    void setQtyText(int index, const QString &text);
-    void setRefundText(int index, const QString &text);
+    // Typed text, by the quantity rule and the rupiah rule of every field
+    // ("Rp 12.500" as the cell shows it reads too). A refused text leaves the
+    // line as it was; the reading carries the rule's message.
+    TypedNumber::Reading setQtyText(int index, const QString &text);
+    TypedNumber::Reading setRefundText(int index, const QString &text);
     double totalRefund() const;
 
     // The first reason the cart can't be stored, or empty text.

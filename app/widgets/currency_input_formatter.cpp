@@ -2,7 +2,10 @@
 
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/number_fields.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -64,15 +67,12 @@ std::optional<QString> typed(QString text, CurrencyInputFormatter::Input input)
 }
 
 // A text pasted (or set): read by the rupiah rule and shown as its amount.
-std::optional<QString> pasted(const QString &text, CurrencyInputFormatter::Input input)
+TypedNumber::Reading pasted(const QString &text, CurrencyInputFormatter::Input input)
 {
     if (text.trimmed().isEmpty())
-        return QString();
-    const TypedNumber::Reading r = TypedNumber::rupiah(
+        return { 0.0, QString() };
+    return TypedNumber::rupiah(
         text, input == CurrencyInputFormatter::Input::Signed ? TypedNumber::Sign::Any : TypedNumber::Sign::NonNegative);
-    if (!r.ok())
-        return std::nullopt;
-    return Rupiah::group(qint64(*r.value));
 }
 
 } // namespace
@@ -88,14 +88,42 @@ CurrencyInputFormatter *CurrencyInputFormatter::attach(QLineEdit *field, Input i
     auto *formatter = new CurrencyInputFormatter(input, field);
     formatter->m_last = field->text();
     field->setValidator(formatter);
+    // Queued: the field is still inside its edit when the refusal comes.
+    connect(formatter, &CurrencyInputFormatter::refused, formatter, &CurrencyInputFormatter::showRefusal,
+        Qt::QueuedConnection);
     return formatter;
+}
+
+void CurrencyInputFormatter::setErrorLabel(QLabel *label)
+{
+    m_errorLabel = label;
+}
+
+void CurrencyInputFormatter::showRefusal(const QString &message)
+{
+    if (m_errorLabel) {
+        NumberFields::show(m_errorLabel, { std::nullopt, message });
+        return;
+    }
+    if (auto *field = qobject_cast<QWidget *>(parent()))
+        AwesomeHelper::warning(field, message);
+}
+
+CurrencyInputFormatter::Outcome CurrencyInputFormatter::outcome(
+    const QString &oldText, const QString &newText, Input input)
+{
+    if (insertedLength(oldText, newText) > 1) {
+        const TypedNumber::Reading r = pasted(newText, input);
+        if (!r.ok())
+            return { std::nullopt, r.error };
+        return { newText.trimmed().isEmpty() ? QString() : Rupiah::group(qint64(*r.value)), QString() };
+    }
+    return { typed(newText, input), QString() };
 }
 
 std::optional<QString> CurrencyInputFormatter::formatText(const QString &oldText, const QString &newText, Input input)
 {
-    if (insertedLength(oldText, newText) > 1)
-        return pasted(newText, input);
-    return typed(newText, input);
+    return outcome(oldText, newText, input).text;
 }
 
 CurrencyInputFormatter::FieldValue CurrencyInputFormatter::formatEditUpdate(
@@ -109,10 +137,17 @@ CurrencyInputFormatter::FieldValue CurrencyInputFormatter::formatEditUpdate(
 
 QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) const
 {
-    const std::optional<QString> text = formatText(m_last, input, m_input);
-    if (!text)
+    const Outcome o = outcome(m_last, input, m_input);
+    if (!o.text) {
+        // validate() is const for QValidator; the refusal is news all the same.
+        if (!o.refusal.isEmpty())
+            emit const_cast<CurrencyInputFormatter *>(this)->refused(o.refusal);
         return Invalid;
-    input = *text;
+    }
+    // A changed amount makes an earlier refusal stale.
+    if (*o.text != m_last && m_errorLabel && !m_errorLabel->isHidden())
+        m_errorLabel->hide();
+    input = *o.text;
     pos = int(input.size());
     m_last = input;
     return Acceptable;

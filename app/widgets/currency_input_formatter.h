@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QValidator>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 // Rupiah input: while the user types, the field keeps a whole number grouped
@@ -13,7 +15,8 @@ class QLineEdit;
 // never appended to the whole number. A pasted text is read by the rupiah
 // rule of every amount field (TypedNumber::rupiah) and shown as its whole
 // amount; a paste the rule refuses is undone, and so is any edit that does not
-// give a whole number.
+// give a whole number. A refused paste says why: the rule's message shows
+// under the field when it has a message line (setErrorLabel), else in a toast.
 class CurrencyInputFormatter : public QValidator {
     Q_OBJECT
 
@@ -31,8 +34,14 @@ public:
 
     explicit CurrencyInputFormatter(Input input = Input::Signed, QObject *parent = nullptr);
 
-    // Puts a fresh formatter on the field (owned by it) and returns it.
+    // Puts a fresh formatter on the field (owned by it) and returns it. Its
+    // refusals are shown on the field's screen.
     static CurrencyInputFormatter *attach(QLineEdit *field, Input input = Input::Signed);
+
+    // The message line under the field (NumberFields::errorLabel) that shows
+    // a refused paste; the next accepted change hides it again. Without one a
+    // refusal is a toast.
+    void setErrorLabel(QLabel *label);
 
     // The value to keep after an edit turned oldValue into newValue.
     FieldValue formatEditUpdate(const FieldValue &oldValue, const FieldValue &newValue) const;
@@ -46,8 +55,21 @@ public:
 
     Input input() const { return m_input; }
 
+signals:
+    // A paste the rupiah rule refused, with the rule's field message; the
+    // field kept its old value.
+    void refused(const QString &message);
+
 private:
+    struct Outcome {
+        std::optional<QString> text; // nothing when the edit is undone
+        QString refusal; // the rule's message for a refused paste
+    };
+    static Outcome outcome(const QString &oldText, const QString &newText, Input input);
+    void showRefusal(const QString &message);
+
     Input m_input;
+    QPointer<QLabel> m_errorLabel;
     // The field's text as last accepted: validate() is only given the new one.
     mutable QString m_last;
 };

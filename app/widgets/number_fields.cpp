@@ -27,6 +27,8 @@ bool show(QLabel *error, const TypedNumber::Reading &reading)
 
 void digitsOnly(QLineEdit *field, int maxLength)
 {
+    if (!field)
+        return;
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     if (maxLength > 0)
         field->setMaxLength(maxLength);

@@ -8,7 +8,8 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-// The field message under a rupiah or percent field read by TypedNumber.
+// The field message under a rupiah or percent field read by TypedNumber, and
+// the one filter of whole-number fields that are no amount or quantity.
 namespace NumberFields {
 
 // A red, hidden message line.
@@ -18,9 +19,10 @@ QLabel *errorLabel(const QString &objectName, QWidget *parent);
 // tells whether it was read.
 bool show(QLabel *error, const TypedNumber::Reading &reading);
 
-// A field of digits that is no amount (a PIN, a phone number, a code):
-// anything but 0-9 is refused as it is typed, and at most maxLength digits
-// when maxLength > 0.
+// A field of digits that is no amount or quantity (a PIN, a phone number, a
+// code, hours of the day, points): anything but 0-9 is refused as it is typed
+// or pasted, and at most maxLength digits when maxLength > 0. Amounts take the
+// live rupiah field (CurrencyInputFormatter) instead.
 void digitsOnly(QLineEdit *field, int maxLength = 0);
 
 } // namespace NumberFields

@@ -9,6 +9,7 @@
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
+#include "widgets/awesome_helper.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +192,51 @@ private slots:
                      { QStringLiteral("LAMA/1") }),
             1);
         QCOMPARE(t.konsumen->getHutangLama(QStringLiteral("081234")), 0.0);
+    }
+
+    // A paste the rupiah rule refuses in "Bayar" leaves the amount as it
+    // was and says why; the change and the sale follow the amount shown.
+    void refusedPasteInBayarSaysWhy_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("decimal point") << QStringLiteral("10000.50")
+                                       << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        QTest::newRow("negative") << QStringLiteral("-3") << QStringLiteral("Nominal tidak boleh negatif");
+    }
+    void refusedPasteInBayarSaysWhy()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 10, 10000);
+        auto page = std::make_unique<PenjualanLandscapePage>(*t.c);
+        page->resize(1280, 720);
+        page->show();
+        zt::ui::waitUntil([&] { return !t.c->isLoading(); });
+        t.c->tambahAtauEditProduk(t.product(kopi));
+        zt::ui::click(page.get(), "bayarButton");
+        zt::ui::settle();
+        QPointer<PaymentSheet> sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+        QVERIFY(sheet);
+        auto *bayar = zt::ui::need<QLineEdit>(sheet, "bayarField");
+        zt::ui::type(bayar, QStringLiteral("20000"));
+        bayar->setFocus();
+        bayar->selectAll();
+        bayar->insert(pasted); // the whole text at once, as a paste puts it in
+        zt::ui::settle();
+        QCOMPARE(bayar->text(), QStringLiteral("20.000"));
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "kembalianValue")->text(), QStringLiteral("Rp 10.000"));
+        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(bayar));
+        QVERIFY(toast);
+        QCOMPARE(toast->message(), message);
+        zt::saveScreenshot(page.get(),
+            QStringLiteral("bayar_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
     }
 };
 

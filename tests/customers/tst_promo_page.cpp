@@ -59,6 +59,28 @@ void choose(const char *name, const QString &value)
     box->setCurrentIndex(box->findData(value));
 }
 
+// Replaces the field's text with the whole text at once, as a paste does.
+void paste(const char *name, const QString &text)
+{
+    auto *e = zt::ui::need<QLineEdit>(form(), name);
+    e->setFocus();
+    e->selectAll();
+    e->insert(text);
+    ShellSession::settle();
+}
+
+// A new redeem-price rule on a minimum subtotal, its reward product chosen.
+void openSubtotalRule(PromoBeliTebusSettingsPage *page)
+{
+    page->openForm();
+    ShellSession::settle();
+    QVERIFY(form());
+    setText("promoNama", QStringLiteral("Promo Belanja"));
+    pickFirst("promoProdukHadiah", QStringLiteral("roti"));
+    choose("promoTriggerMode", QStringLiteral("MIN_NET"));
+    choose("promoJenisHadiah", QStringLiteral("TEBUS_MURAH"));
+}
+
 } // namespace
 
 class TstPromoPage : public zt::TestCase {
@@ -143,27 +165,31 @@ private slots:
         QCOMPARE(page->rules().size(), 1);
     }
 
+    // A condition that cannot trigger is refused by a toast; a quantity the
+    // quantity rule cannot read, by its message under the field.
     void formRefusesWhatCannotTrigger_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("underField");
         QTest::newRow("qty 0") << QStringLiteral("MIN_QTY") << QStringLiteral("0")
-                               << QStringLiteral("Min. qty harus > 0");
+                               << QStringLiteral("Min. qty harus > 0") << QString();
         QTest::newRow("qty not a number")
-            << QStringLiteral("MIN_QTY") << QStringLiteral("abc") << QStringLiteral("Min. qty harus > 0");
+            << QStringLiteral("MIN_QTY") << QStringLiteral("abc")
+            << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5") << QStringLiteral("promoMinQtyError");
+        QTest::newRow("qty negative") << QStringLiteral("MIN_QTY") << QStringLiteral("-2")
+                                      << QStringLiteral("Jumlah tidak boleh negatif")
+                                      << QStringLiteral("promoMinQtyError");
         QTest::newRow("subtotal 0") << QStringLiteral("MIN_NET") << QStringLiteral("0")
-                                    << QStringLiteral("Min. total belanja harus > 0");
-        // "." groups thousands: "1000.00" is no amount, never 100.000.
-        QTest::newRow("subtotal with a decimal point")
-            << QStringLiteral("MIN_NET") << QStringLiteral("1000.00")
-            << QStringLiteral("Min. total belanja: Masukkan nominal rupiah, misalnya 15.000");
+                                    << QStringLiteral("Min. total belanja harus > 0") << QString();
     }
     void formRefusesWhatCannotTrigger()
     {
         QFETCH(QString, mode);
         QFETCH(QString, amount);
         QFETCH(QString, refusal);
+        QFETCH(QString, underField);
         MenuSession s(QStringLiteral("admin"));
         ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Kopi Susu") } });
         auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
@@ -180,11 +206,124 @@ private slots:
         pickFirst("promoProdukTrigger", QStringLiteral("kopi"));
         choose("promoTriggerMode", mode);
         setText(mode == QLatin1String("MIN_QTY") ? "promoMinQty" : "promoMinNet", amount);
+        const QString toastBefore = toastOn(form());
         zt::ui::click(form(), "promoFormSimpan");
         ShellSession::settle();
         QVERIFY(form());
-        QCOMPARE(toastOn(form()), refusal);
+        if (underField.isEmpty()) {
+            QCOMPARE(toastOn(form()), refusal);
+        } else {
+            auto *error = zt::ui::need<QLabel>(form(), qPrintable(underField));
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(), refusal);
+            QCOMPARE(toastOn(form()), toastBefore);
+            zt::saveScreenshot(form(), QStringLiteral("promo_rule_qty_refused"));
+        }
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 0);
+    }
+
+    // The redeem price and the minimum subtotal are live rupiah fields:
+    // typed, "," starts a fraction that is dropped; pasted, the rupiah rule
+    // reads the text.
+    void amountsTypedAndPasted_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("storedNet");
+        QTest::addColumn<double>("storedHarga");
+        const QString harga = QStringLiteral("promoHargaTebus");
+        const QString net = QStringLiteral("promoMinNet");
+        QTest::newRow("price typed with a fraction")
+            << harga << false << QStringLiteral("5.000,00") << QStringLiteral("5.000,00") << 100000.0 << 5000.0;
+        QTest::newRow("price pasted with a fraction")
+            << harga << true << QStringLiteral("5.000,00") << QStringLiteral("5.000") << 100000.0 << 5000.0;
+        QTest::newRow("price pasted with Rp")
+            << harga << true << QStringLiteral("Rp 2.500") << QStringLiteral("2.500") << 100000.0 << 2500.0;
+        QTest::newRow("subtotal typed with a fraction")
+            << net << false << QStringLiteral("50.000,00") << QStringLiteral("50.000,00") << 50000.0 << 7000.0;
+        QTest::newRow("subtotal pasted with a fraction")
+            << net << true << QStringLiteral("50.000,00") << QStringLiteral("50.000") << 50000.0 << 7000.0;
+    }
+    void amountsTypedAndPasted()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(double, storedNet);
+        QFETCH(double, storedHarga);
+        MenuSession s(QStringLiteral("admin"));
+        ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Roti Bakar") } });
+        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+        QVERIFY(page);
+        openSubtotalRule(page);
+        setText("promoMinNet", QStringLiteral("100000"));
+        setText("promoHargaTebus", QStringLiteral("7000"));
+        const QByteArray name = field.toLatin1();
+        if (pasted)
+            paste(name.constData(), text);
+        else
+            setText(name.constData(), text);
+        QCOMPARE(zt::ui::need<QLineEdit>(form(), name.constData())->text(), shown);
+        QVERIFY(!zt::ui::need<QLabel>(form(), qPrintable(field + QStringLiteral("Error")))->isVisible());
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QVERIFY(!form());
+        const QVariantMap r = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus")).first();
+        QCOMPARE(r.value(QStringLiteral("trigger_net")).toDouble(), storedNet);
+        QCOMPARE(r.value(QStringLiteral("harga_tebus")).toDouble(), storedHarga);
+    }
+
+    // A paste the rupiah rule refuses leaves the field as it was and says
+    // why under it; nothing is stored until "Simpan", which then stores the
+    // amounts shown, never 0.
+    void refusedAmountPasteIsNeverZero_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString shape = QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        QTest::newRow("price with a decimal point")
+            << QStringLiteral("promoHargaTebus") << QStringLiteral("10000.50") << shape;
+        QTest::newRow("negative price") << QStringLiteral("promoHargaTebus") << QStringLiteral("-3")
+                                        << QStringLiteral("Nominal tidak boleh negatif");
+        // "." groups thousands: "1000.00" is no amount, never 100.000.
+        QTest::newRow("subtotal with a decimal point")
+            << QStringLiteral("promoMinNet") << QStringLiteral("1000.00") << shape;
+        QTest::newRow("subtotal in words") << QStringLiteral("promoMinNet") << QStringLiteral("seratus ribu") << shape;
+    }
+    void refusedAmountPasteIsNeverZero()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        MenuSession s(QStringLiteral("admin"));
+        ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Roti Bakar") } });
+        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+        QVERIFY(page);
+        openSubtotalRule(page);
+        setText("promoMinNet", QStringLiteral("100000"));
+        setText("promoHargaTebus", QStringLiteral("7000"));
+        const QByteArray name = field.toLatin1();
+        auto *edit = zt::ui::need<QLineEdit>(form(), name.constData());
+        const QString before = edit->text();
+        paste(name.constData(), text);
+        QCOMPARE(edit->text(), before);
+        auto *error = zt::ui::need<QLabel>(form(), qPrintable(field + QStringLiteral("Error")));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), message);
+        zt::saveScreenshot(form(),
+            QStringLiteral("promo_rule_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 0);
+
+        zt::ui::click(form(), "promoFormSimpan");
+        ShellSession::settle();
+        QVERIFY(!form());
+        const QVariantMap r = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus")).first();
+        QCOMPARE(r.value(QStringLiteral("trigger_net")).toDouble(), 100000.0);
+        QCOMPARE(r.value(QStringLiteral("harga_tebus")).toDouble(), 7000.0);
     }
 
     void tenRulesAreTheLimitButEditingStaysOpen()

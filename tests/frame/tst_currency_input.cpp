@@ -2,12 +2,17 @@
 #include "test_registry.h"
 
 #include "formats/typed_number.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/number_fields.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using Input = CurrencyInputFormatter::Input;
 Q_DECLARE_METATYPE(CurrencyInputFormatter::Input)
@@ -206,6 +211,99 @@ private slots:
         const TypedNumber::Reading read = TypedNumber::rupiah(field.text());
         QVERIFY(read.ok());
         QCOMPARE(*read.value, amount);
+    }
+
+    // A refused paste leaves the field as it was and says why: under the
+    // field when it has a message line, else in a toast on its screen. The
+    // next accepted change takes the message away.
+    void refusedPasteSaysWhy_data()
+    {
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("underField");
+        const QString shape = QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        QTest::newRow("point as decimal sign, toast")
+            << Input::DigitsOnly << QStringLiteral("10000.50") << shape << false;
+        QTest::newRow("point as decimal sign, under the field")
+            << Input::DigitsOnly << QStringLiteral("10000.50") << shape << true;
+        QTest::newRow("negative, toast") << Input::DigitsOnly << QStringLiteral("-3")
+                                         << QStringLiteral("Nominal tidak boleh negatif") << false;
+        QTest::newRow("negative, under the field")
+            << Input::DigitsOnly << QStringLiteral("-3") << QStringLiteral("Nominal tidak boleh negatif") << true;
+        QTest::newRow("too large") << Input::Signed << QStringLiteral("2.000.000.000.000")
+                                   << QStringLiteral("Nominal terlalu besar") << false;
+        QTest::newRow("words") << Input::Signed << QStringLiteral("dua ribu") << shape << true;
+    }
+    void refusedPasteSaysWhy()
+    {
+        QFETCH(Input, input);
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        QFETCH(bool, underField);
+
+        QWidget screen;
+        screen.resize(360, 200);
+        auto *column = new QVBoxLayout(&screen);
+        auto *field = new QLineEdit(&screen);
+        column->addWidget(field);
+        QLabel *error = NumberFields::errorLabel(QStringLiteral("amountError"), &screen);
+        column->addWidget(error);
+        column->addStretch(1);
+        CurrencyInputFormatter *formatter = CurrencyInputFormatter::attach(field, input);
+        if (underField)
+            formatter->setErrorLabel(error);
+        QSignalSpy refused(formatter, &CurrencyInputFormatter::refused);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::keyClicks(field, QStringLiteral("7500"));
+        field->selectAll();
+        field->insert(pasted); // the whole text at once, as a paste puts it in
+        QCoreApplication::processEvents();
+
+        QCOMPARE(field->text(), QStringLiteral("7.500"));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), message);
+        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(field));
+        if (underField) {
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(), message);
+            QVERIFY(!toast);
+        } else {
+            QVERIFY(!error->isVisible());
+            QVERIFY(toast);
+            QCOMPARE(toast->message(), message);
+        }
+        zt::saveScreenshot(&screen,
+            QStringLiteral("currency_input_refused_")
+                + QString::fromLatin1(QTest::currentDataTag())
+                      .replace(QStringLiteral(", "), QStringLiteral("_"))
+                      .replace(u' ', u'_'));
+
+        // The next amount typed takes the message away.
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_0);
+        QCoreApplication::processEvents();
+        QCOMPARE(field->text(), QStringLiteral("75.000"));
+        QVERIFY(!error->isVisible());
+        QCOMPARE(refused.size(), 1);
+    }
+
+    // A paste the rule reads, and typing, say nothing.
+    void acceptedEditsSayNothing()
+    {
+        QLineEdit field;
+        CurrencyInputFormatter *formatter = CurrencyInputFormatter::attach(&field, Input::DigitsOnly);
+        QSignalSpy refused(formatter, &CurrencyInputFormatter::refused);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QTest::keyClicks(&field, QStringLiteral("50.000,00"));
+        field.selectAll();
+        field.insert(QStringLiteral("Rp 12.345,00"));
+        QTest::keyClick(&field, Qt::Key_A); // a letter typed is dropped, without a word
+        QCoreApplication::processEvents();
+        QCOMPARE(field.text(), QStringLiteral("12.345"));
+        QCOMPARE(refused.size(), 0);
     }
 
     void textEditedCarriesTheFormattedText()

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 // The reading rules of typed amount, percent and quantity fields.
 class TstTypedNumber : public QObject {
     Q_OBJECT
@@ -105,6 +107,30 @@ private slots:
         QCOMPARE(TypedNumber::percentText(10), QStringLiteral("10"));
         QCOMPARE(TypedNumber::percentText(0), QStringLiteral("0"));
         QCOMPARE(TypedNumber::percentText(33.33333), QStringLiteral("33.3333"));
+    }
+
+    // A quantity is shown so that the quantity rule reads it back as the
+    // same value: never grouped, since "1.500" reads as 1,5.
+    void quantityTextReadsBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("quarter") << 0.25 << QStringLiteral("0,25");
+        QTest::newRow("half") << 1.5 << QStringLiteral("1,5");
+        QTest::newRow("whole") << 2.0 << QStringLiteral("2");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+        QTest::newRow("thousands stay ungrouped") << 1500.0 << QStringLiteral("1500");
+        QTest::newRow("sum noise dropped") << 0.1 + 0.2 << QStringLiteral("0,3");
+        QTest::newRow("kilos to the gram") << 12.125 << QStringLiteral("12,125");
+    }
+    void quantityTextReadsBack()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(TypedNumber::quantityText(value), shown);
+        const TypedNumber::Reading back = TypedNumber::quantity(shown);
+        QVERIFY(back.ok());
+        QCOMPARE(*back.value, std::round(value * 1e6) / 1e6);
     }
 };
 

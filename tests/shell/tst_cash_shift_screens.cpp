@@ -10,6 +10,7 @@
 #include "shell_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
 #include "widgets/snack_bar.h"
 
@@ -42,6 +43,21 @@ QString snackOn(QWidget *w)
 {
     SnackBar *s = SnackBar::current(w);
     return s ? s->text() : QString();
+}
+
+QString toastOn(QWidget *w)
+{
+    AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
+    return t ? t->message() : QString();
+}
+
+// Replaces the field's text with the whole text at once, as a paste does.
+void paste(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(text);
+    ShellSession::settle();
 }
 
 void retype(QLineEdit *edit, const QString &text)
@@ -307,6 +323,67 @@ private slots:
         QCOMPARE(s.pembayaran->at(1).saldoAkhirSistem, 250.5);
         QCOMPARE(s.pembayaran->at(1).saldoAkhirAktual, 251.0);
         QCOMPARE(s.pembayaran->at(1).selisih, 0.5);
+    }
+
+    // A paste the rupiah rule refuses in the opening float or the closing
+    // count leaves the amount as it was and says why; the amount stored is
+    // the one shown.
+    void refusedPasteSaysWhy_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        const QString shape = QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        const QString negative = QStringLiteral("Nominal tidak boleh negatif");
+        QTest::newRow("opening, decimal point") << false << QStringLiteral("10000.50") << shape;
+        QTest::newRow("opening, negative") << false << QStringLiteral("-3") << negative;
+        QTest::newRow("closing, decimal point") << true << QStringLiteral("10000.50") << shape;
+        QTest::newRow("closing, negative") << true << QStringLiteral("-3") << negative;
+    }
+    void refusedPasteSaysWhy()
+    {
+        QFETCH(bool, closing);
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        ShellSession session;
+        QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QStringLiteral(", "), QStringLiteral("_"))
+                                .replace(u' ', u'_');
+        if (!closing) {
+            BukaKasDialog dialog;
+            dialog.show();
+            ShellSession::settle();
+            auto *kas = zt::ui::need<QLineEdit>(&dialog, "bukaKasSaldo_0");
+            retype(kas, QStringLiteral("150000"));
+            paste(kas, pasted);
+            QCOMPARE(kas->text(), QStringLiteral("150.000"));
+            QCOMPARE(toastOn(&dialog), message);
+            zt::saveScreenshot(&dialog, QStringLiteral("cash_open_refused_") + tag);
+            zt::ui::click(&dialog, "bukaKasSubmit");
+            ShellSession::settle();
+            const auto active = shifts().getActiveSession(AuthService::currentUser()->id);
+            QVERIFY(active);
+            QCOMPARE(active->pembayaran->at(0).saldoAwal, 150000.0);
+            return;
+        }
+        const KasSesi open = openShift({ { QStringLiteral("Kas"), 100000 } });
+        TutupKasPage page(open);
+        page.resize(800, 900);
+        page.show();
+        ShellSession::settle();
+        auto *count = zt::ui::need<QLineEdit>(&page, "tutupKasAktual_0");
+        retype(count, QStringLiteral("95000"));
+        paste(count, pasted);
+        QCOMPARE(count->text(), QStringLiteral("95.000"));
+        QCOMPARE(toastOn(&page), message);
+        QCOMPARE(zt::ui::need<QLabel>(&page, "tutupKasSelisih_0")->text(), QStringLiteral("-Rp 5.000"));
+        zt::saveScreenshot(&page, QStringLiteral("cash_close_refused_") + tag);
+        zt::ui::click(&page, "tutupKasSimpan");
+        ShellSession::settle();
+        const KasSesi s = shifts().getSessionById(*open.id).value();
+        QCOMPARE(s.status, QStringLiteral("CLOSED"));
+        QCOMPARE(s.pembayaran->at(0).saldoAkhirAktual, 95000.0);
     }
 };
 

@@ -11,12 +11,39 @@
 #include "screens/stock/konsinyasi_terima_page.h"
 #include "stock/konsinyasi_stok_model.h"
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
 using stock_test::reposFor;
 using zt_shell::MenuSession;
 using zt_shell::ShellSession;
+
+namespace {
+
+// Opens a cell's editor as a user would and puts the text in, key by key or
+// at once as a paste does, then confirms with Enter.
+void enterCell(QTableView *table, int row, int column, const QString &text, bool pasted)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+    ShellSession::settle();
+    QLineEdit *editor = nullptr;
+    for (auto *e : table->viewport()->findChildren<QLineEdit *>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    QVERIFY(editor);
+    editor->selectAll();
+    if (pasted)
+        editor->insert(text);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ShellSession::settle();
+}
+
+} // namespace
 
 class TstKonsinyasiRetur : public zt::TestCase {
     Q_OBJECT
@@ -127,6 +154,53 @@ private slots:
         QVERIFY(s.app.currentScreen() != page);
         QCOMPARE(
             db.scalar(QStringLiteral("SELECT no_faktur FROM inventory")).toString(), QStringLiteral("RK/busari/00001"));
+    }
+
+    // A fractional quantity going back shows as the quantity rule reads it,
+    // and the stock-out is that quantity.
+    void returnQuantityKeepsItsFraction_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("typed quarter") << false << QStringLiteral("0,25") << QStringLiteral("0,25") << 0.25;
+        QTest::newRow("pasted quarter") << true << QStringLiteral("0,25") << QStringLiteral("0,25") << 0.25;
+        QTest::newRow("typed with a point") << false << QStringLiteral("1.5") << QStringLiteral("1,5") << 1.5;
+        QTest::newRow("typed whole") << false << QStringLiteral("2") << QStringLiteral("2") << 2.0;
+    }
+    void returnQuantityKeepsItsFraction()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        MenuSession s(QStringLiteral("admin"));
+        Database &db = DatabaseProvider::instance().database();
+        const qint64 bu = stock_test::addPemasok(db, QStringLiteral("Bu Sari"), QStringLiteral("0811"));
+        const qint64 lapis = ct::addProduk(db,
+            { { QStringLiteral("nama"), QStringLiteral("Kue Lapis") }, { QStringLiteral("is_konsinyasi"), 1 },
+                { QStringLiteral("id_pemasok"), bu }, { QStringLiteral("current_stock"), 5.0 } });
+        s.tap(QStringLiteral("stok"));
+        ShellSession::settle();
+        zt::ui::click(s.app.currentScreen(), "stokMenu_konsinyasi_retur");
+        ShellSession::settle();
+        auto *page = qobject_cast<KonsinyasiReturPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
+        QCOMPARE(table->model()->rowCount(), 1);
+        enterCell(table, 0, KonsinyasiStokModel::Qty, typed, pasted);
+        QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data().toString(), shown);
+        QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data(Qt::EditRole).toString(), shown);
+        zt::saveScreenshot(&s.app,
+            QStringLiteral("consignment_return_fraction_")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        zt::ui::click(page, "konsinyasiSimpan");
+        ShellSession::settle();
+        QVERIFY(s.app.currentScreen() != page);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT qty FROM inventory WHERE jenis = 'OUT'")).toDouble(), stored);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { lapis }).toDouble(),
+            5.0 - stored);
     }
 };
 

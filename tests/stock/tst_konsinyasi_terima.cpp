@@ -61,9 +61,9 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(e.message(), QStringLiteral("Semua kuantitas produk masih 0!"));
         }
-        // 2.5 shows as 2 and is stored as 2.5; the deposit price changed to 1.200.
+        // 2.5 shows as the quantity rule reads it and is stored as 2.5; the deposit price changed to 1.200.
         QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::Qty), QStringLiteral("2.5")));
-        QCOMPARE(m.index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2"));
+        QCOMPARE(m.index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2,5"));
         QCOMPARE(m.index(0, KonsinyasiStokModel::HargaSetor).data(Qt::EditRole).toString(), QStringLiteral("1.000"));
         QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::HargaSetor), QStringLiteral("1.200")));
 

@@ -5,6 +5,7 @@
 
 #include "database/database_provider.h"
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 #include "screens/stock/pembelian_page.h"
 #include "screens/stock/rekomendasi_kulakan_page.h"
 #include "services/app_registry.h"
@@ -208,6 +209,58 @@ private slots:
         zt::ui::type(page, "kulakanSearch", QStringLiteral("zzz"));
         ShellSession::settle();
         QVERIFY(text(page, "kulakanEmpty").endsWith(QStringLiteral("Produk tidak ditemukan.")));
+    }
+
+    // A fractional order quantity is shown as the quantity rule reads it,
+    // in the list and in its dialog, so saving the dialog unchanged keeps it.
+    void fractionalOrderQuantityShowsItsFraction_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed quarter") << false << QStringLiteral("0,25") << 0.25 << QStringLiteral("0,25");
+        QTest::newRow("pasted quarter") << true << QStringLiteral("0,25") << 0.25 << QStringLiteral("0,25");
+        QTest::newRow("typed with a point") << false << QStringLiteral("2.5") << 2.5 << QStringLiteral("2,5");
+        QTest::newRow("typed whole") << false << QStringLiteral("2") << 2.0 << QStringLiteral("2");
+    }
+    void fractionalOrderQuantityShowsItsFraction()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        MenuSession s(QStringLiteral("admin"));
+        addProduct(QStringLiteral("Beras"), 0, 12000);
+        RekomendasiKulakanPage *page = openFromMenu(s);
+        QVERIFY(page);
+        auto *table = zt::ui::need<QTableView>(page, "kulakanTable");
+        QCOMPARE(table->model()->rowCount(), 1);
+        const qint64 id = page->plan().idAt(0);
+        pickRow(table, QStringLiteral("Beras"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "kulakanEditQty"));
+        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("kulakanQtyDialog"));
+        QVERIFY(dialog);
+        auto *field = zt::ui::need<QLineEdit>(dialog, "kulakanQtyField");
+        if (pasted) {
+            field->selectAll();
+            field->insert(typed);
+        } else {
+            zt::ui::type(field, typed);
+        }
+        zt::ui::tap(zt::ui::need<QPushButton>(dialog, "kulakanQtySimpan"));
+        QCOMPARE(page->plan().orderQty(id), stored);
+        QCOMPARE(table->model()->index(0, 5).data().toString(), shown + QStringLiteral(" PCS"));
+        QCOMPARE(text(page, "kulakanTotal"), Rupiah::format(stored * 12000));
+        zt::saveScreenshot(&s.app,
+            QStringLiteral("restock_fraction_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "kulakanEditQty"));
+        dialog = zt::ui::topLevel<QDialog>(QStringLiteral("kulakanQtyDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(zt::ui::need<QLineEdit>(dialog, "kulakanQtyField")->text(), shown);
+        zt::ui::tap(zt::ui::need<QPushButton>(dialog, "kulakanQtySimpan"));
+        QCOMPARE(page->plan().orderQty(id), stored);
     }
 };
 

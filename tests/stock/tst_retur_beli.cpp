@@ -70,10 +70,16 @@ private slots:
         QCOMPARE(c.cart()[1].value(QStringLiteral("imei_list")).toStringList(), ct::texts({ "A", "B", "C" }));
         QCOMPARE(c.cart()[1].value(QStringLiteral("qty")).toDouble(), 3.0);
         QCOMPARE(c.totalRefund(), 2 * 5000.0 + 3 * 1000000.0);
-        c.setRefundText(0, QStringLiteral("Rp 4.500"));
+        QVERIFY(c.setRefundText(0, QStringLiteral("Rp 4.500")).ok());
         QCOMPARE(c.cart()[0].value(QStringLiteral("refund_price")).toDouble(), 4500.0);
-        c.setQtyText(0, QStringLiteral("abc"));
-        QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 0.0);
+        // A text the rule refuses leaves the line as it was, never 0.
+        QCOMPARE(c.setRefundText(0, QStringLiteral("10000.50")).error,
+            QStringLiteral("Masukkan nominal rupiah, misalnya 15.000"));
+        QCOMPARE(c.cart()[0].value(QStringLiteral("refund_price")).toDouble(), 4500.0);
+        QCOMPARE(c.setQtyText(0, QStringLiteral("abc")).error, QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5"));
+        QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 2.0);
+        QVERIFY(c.setQtyText(0, QStringLiteral("1,5")).ok());
+        QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 1.5);
         c.removeAt(0);
         QCOMPARE(c.cart().size(), 1);
     }
@@ -86,12 +92,13 @@ private slots:
         QTest::newRow("zero quantity") << "0"
                                        << "100"
                                        << "Jumlah retur Kopi harus lebih dari 0.";
+        // Texts the rules refuse never reach the line: it keeps 1 at 5.000.
         QTest::newRow("quantity not a number") << "x"
                                                << "100"
-                                               << "Jumlah retur Kopi harus lebih dari 0.";
+                                               << "";
         QTest::newRow("negative refund") << "1"
                                          << "-5"
-                                         << "Harga refund Kopi tidak boleh negatif.";
+                                         << "";
         QTest::newRow("above stock") << "11"
                                      << "100"
                                      << "Stok Kopi tidak cukup (tersedia 10).";

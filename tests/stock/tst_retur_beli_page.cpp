@@ -4,9 +4,11 @@
 #include "test_registry.h"
 
 #include "database/database_provider.h"
+#include "formats/rupiah.h"
 #include "screens/products/scanner_page.h"
 #include "screens/shell/shell_dialog.h"
 #include "screens/stock/retur_beli_page.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/snack_bar.h"
 
 #include <QApplication>
@@ -38,10 +40,44 @@ void editCell(QTableView *table, int row, int column, const QString &text)
     ShellSession::settle();
 }
 
+// Replaces a cell's text with the whole text at once, as a paste does.
+void pasteCell(QTableView *table, int row, int column, const QString &text)
+{
+    table->setCurrentIndex(table->model()->index(row, column));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    editor->insert(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ShellSession::settle();
+}
+
 QString snack(QWidget *w)
 {
     SnackBar *bar = SnackBar::current(w);
     return bar ? bar->text() : QString();
+}
+
+QString toastOn(QWidget *w)
+{
+    AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
+    return t ? t->message() : QString();
+}
+
+// Searches the product by name in the sheet and picks the one result.
+void addProduct(ReturBeliPage *page, const QString &name)
+{
+    zt::ui::tap(zt::ui::need<QPushButton>(page, "returBeliTambah"));
+    auto *sheet = zt::ui::topLevel<QDialog>(QStringLiteral("returBeliCariSheet"));
+    QVERIFY(sheet);
+    zt::ui::type(sheet, "returBeliCari", name);
+    zt::ui::press(sheet, "returBeliCari", Qt::Key_Return);
+    ShellSession::settle();
+    auto *hasil = zt::ui::need<QListWidget>(sheet, "returBeliHasil");
+    QCOMPARE(hasil->count(), 1);
+    QTest::mouseClick(hasil->viewport(), Qt::LeftButton, {}, hasil->visualItemRect(hasil->item(0)).center());
+    ShellSession::settle();
 }
 
 } // namespace
@@ -134,6 +170,79 @@ private slots:
             9000.0);
         zt::ui::tap(zt::ui::need<QPushButton>(done, "returBerhasilOk"));
         QCOMPARE(s.app.currentScreen(), before);
+    }
+
+    // The refund is read by the rupiah rule and the quantity by the quantity
+    // rule: a refused cell keeps its figure and says why in a toast, and the
+    // stored total is what the cart shows.
+    void cellsReadByTheirRule_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<double>("total");
+        const QString amount = QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        const QString quantity = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
+        QTest::newRow("refund typed with a decimal point")
+            << 2 << false << QStringLiteral("10000.50") << amount << QStringLiteral("Rp 5.000") << 5000.0;
+        QTest::newRow("refund pasted with a decimal point")
+            << 2 << true << QStringLiteral("10000.50") << amount << QStringLiteral("Rp 5.000") << 5000.0;
+        QTest::newRow("refund negative") << 2 << false << QStringLiteral("-500")
+                                         << QStringLiteral("Nominal tidak boleh negatif") << QStringLiteral("Rp 5.000")
+                                         << 5000.0;
+        QTest::newRow("refund typed with a fraction")
+            << 2 << false << QStringLiteral("10.000,50") << QString() << QStringLiteral("Rp 10.000") << 10000.0;
+        QTest::newRow("refund pasted with Rp")
+            << 2 << true << QStringLiteral("Rp 12.500") << QString() << QStringLiteral("Rp 12.500") << 12500.0;
+        QTest::newRow("quantity typed with a comma")
+            << 1 << false << QStringLiteral("2,5") << QString() << QStringLiteral("2,5") << 12500.0;
+        QTest::newRow("quantity pasted with a point")
+            << 1 << true << QStringLiteral("1.5") << QString() << QStringLiteral("1,5") << 7500.0;
+        QTest::newRow("quantity in words")
+            << 1 << false << QStringLiteral("dua") << quantity << QStringLiteral("1") << 5000.0;
+        QTest::newRow("quantity negative")
+            << 1 << false << QStringLiteral("-2") << QStringLiteral("Jumlah tidak boleh negatif") << QStringLiteral("1")
+            << 5000.0;
+    }
+    void cellsReadByTheirRule()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(QString, cell);
+        QFETCH(double, total);
+        MenuSession s(QStringLiteral("admin"));
+        localDb().insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 10.0 }, { QStringLiteral("harga_modal"), 5000.0 } });
+        s.app.push(ScreenCatalog::create(QStringLiteral("ReturBeliPage")));
+        ShellSession::settle();
+        auto *page = qobject_cast<ReturBeliPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        addProduct(page, QStringLiteral("kopi"));
+        auto *cart = zt::ui::need<QTableView>(page, "returBeliCart");
+        QCOMPARE(cart->model()->rowCount(), 1);
+        if (pasted)
+            pasteCell(cart, 0, column, text);
+        else
+            editCell(cart, 0, column, text);
+        QCOMPARE(toastOn(page), refusal);
+        QCOMPARE(cart->model()->index(0, column).data().toString(), cell);
+        QCOMPARE(zt::ui::need<QLabel>(page, "returBeliTotal")->text(), Rupiah::format(total));
+        zt::saveScreenshot(&s.app,
+            QStringLiteral("purchase_return_cell_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returBeliProses"));
+        auto *confirm = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
+        QVERIFY(confirm);
+        QCOMPARE(zt::ui::need<QLabel>(confirm, "returKonfirmasiTotal")->text(), Rupiah::format(total));
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
+        QVERIFY(zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil")));
+        QCOMPARE(
+            localDb().scalar(QStringLiteral("SELECT total_nominal FROM retur WHERE jenis = 'BELI'")).toDouble(), total);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "poin_settings_page.h"
 
 #include "database/db_error.h"
+#include "formats/rupiah.h"
 #include "formats/typed_number.h"
 #include "helpers/points_rule_engine.h"
 #include "repositories/base/base_poin_repository.h"
@@ -8,14 +9,15 @@
 #include "services/permission_service.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -70,40 +71,77 @@ QString configNumber(const QJsonValue &v, const QString &missing)
     return d == std::floor(d) && std::abs(d) < 1e15 ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
 }
 
-// Rupiah fields (the minimum purchase, the step): by the rupiah rule of
-// every amount field, 0 when it does not read.
-qint64 rupiahOf(const QString &text)
+// A stored amount as the live rupiah field shows it ("10.000").
+QString amountText(double v)
 {
-    return qint64(TypedNumber::rupiah(text).valueOr(0));
+    return Rupiah::number(std::isfinite(v) ? v : 0);
 }
 
-// Integer fields (hours of the day): text that is no integer gives `fallback`.
-qint64 integerOf(const QString &text, qint64 fallback)
+QString amountText(const QJsonValue &v)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : fallback;
+    return amountText(v.isDouble() ? v.toDouble() : 0);
+}
+
+// Points typed into a digits-only field: a whole value shows without ".0".
+QString pointsText(const QVariant &value)
+{
+    return TypedNumber::quantityText(value.toDouble());
+}
+
+// Hours of the day (digits only): an empty field gives `fallback`; a number
+// beyond any hour gives -1, which the range check refuses.
+qint64 hourOf(const QString &text, qint64 fallback)
+{
+    if (text.trimmed().isEmpty())
+        return fallback;
+    const TypedNumber::Reading r = TypedNumber::quantity(text);
+    return r.ok() && *r.value <= 24 ? qint64(*r.value) : -1;
 }
 
 // Points and multipliers: a decimal with either sign ("1,5" and "1.5"), 0
-// when it does not read.
+// when it does not read, which the checks refuse.
 double realOf(const QString &text)
 {
     return TypedNumber::quantity(text).valueOr(0);
 }
 
-QLineEdit *field(QDialog *dialog, QVBoxLayout *column, const QString &objectName, const QString &label,
-    const QString &hint, const QString &text, bool digitsOnly)
+enum class Input {
+    Amount, // the live rupiah field, its message line under it
+    Digits, // whole numbers that are no amount
+    Free,
+};
+
+struct Field {
+    QLineEdit *edit = nullptr;
+    QLabel *error = nullptr; // amounts only
+    // The amount read by the rupiah rule; a refusal shows under the field.
+    TypedNumber::Reading amount() const
+    {
+        const TypedNumber::Reading r = TypedNumber::rupiah(edit->text());
+        NumberFields::show(error, r);
+        return r;
+    }
+};
+
+Field field(QDialog *dialog, QVBoxLayout *column, const QString &objectName, const QString &label, const QString &hint,
+    const QString &text, Input input)
 {
     column->addWidget(new QLabel(label, dialog));
-    auto *edit = new QLineEdit(text, dialog);
-    edit->setObjectName(objectName);
-    edit->setPlaceholderText(hint);
-    edit->setMinimumHeight(34);
-    if (digitsOnly)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    column->addWidget(edit);
-    return edit;
+    Field f;
+    f.edit = new QLineEdit(text, dialog);
+    f.edit->setObjectName(objectName);
+    f.edit->setPlaceholderText(hint);
+    f.edit->setMinimumHeight(34);
+    column->addWidget(f.edit);
+    if (input == Input::Amount) {
+        f.edit->setInputMethodHints(Qt::ImhDigitsOnly);
+        f.error = NumberFields::errorLabel(objectName + QStringLiteral("Error"), dialog);
+        CurrencyInputFormatter::attach(f.edit, CurrencyInputFormatter::Input::DigitsOnly)->setErrorLabel(f.error);
+        column->addWidget(f.error);
+    } else if (input == Input::Digits) {
+        NumberFields::digitsOnly(f.edit);
+    }
+    return f;
 }
 
 // Ticked entries in the order they were ticked: the stored ones first.
@@ -362,46 +400,59 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
     column->addWidget(
         auth_ui::heading(QStringLiteral("Edit: ") + rule.value(key("nama_rule")).toString(), dialog, 1.1));
 
-    // What "Simpan" stores, or a refusal text.
+    // What "Simpan" stores, or a refusal: a toast, or the message already
+    // shown under its field.
     struct Result {
         QString refusal;
+        bool shownUnderField = false;
         QVariantMap config;
         double reward = 0;
         std::optional<double> base;
         std::optional<double> minAmount;
     };
+    auto underField = [](const TypedNumber::Reading &reading) {
+        Result r;
+        r.refusal = reading.error;
+        r.shownUnderField = true;
+        return r;
+    };
     std::function<Result()> read;
     if (trigger == QLatin1String("AMOUNT")) {
         const bool cumulative = rule.value(key("is_cumulative")).toInt() == 1;
-        QLineEdit *min = field(dialog, column, QStringLiteral("poinRuleMinimal"),
-            QStringLiteral("Minimal Belanja (Rp)"), QStringLiteral("e.g., 10000"),
-            configNumber(config.value(key("min_amount")), QStringLiteral("0")), true);
-        QLineEdit *points = field(dialog, column, QStringLiteral("poinRuleJumlah"), QStringLiteral("Jumlah Poin"),
-            QStringLiteral("e.g., 1"), numberText(rule.value(key("reward_value"))), true);
-        QLineEdit *base = nullptr;
+        const Field min
+            = field(dialog, column, QStringLiteral("poinRuleMinimal"), QStringLiteral("Minimal Belanja (Rp)"),
+                QStringLiteral("e.g., 10000"), amountText(config.value(key("min_amount"))), Input::Amount);
+        const Field points = field(dialog, column, QStringLiteral("poinRuleJumlah"), QStringLiteral("Jumlah Poin"),
+            QStringLiteral("e.g., 1"), pointsText(rule.value(key("reward_value"))), Input::Digits);
+        Field base;
         if (cumulative) {
             const QVariant stored = rule.value(key("cumulative_base"));
             base = field(dialog, column, QStringLiteral("poinRuleKelipatan"), QStringLiteral("Kelipatan Setiap (Rp)"),
-                QStringLiteral("e.g., 10000"), stored.isNull() ? QStringLiteral("0") : numberText(stored), true);
+                QStringLiteral("e.g., 10000"), amountText(stored.isNull() ? 0.0 : stored.toDouble()), Input::Amount);
         }
-        read = [min, points, base, cumulative] {
+        read = [min, points, base, cumulative, underField] {
+            const TypedNumber::Reading minRead = min.amount();
+            const TypedNumber::Reading baseRead = cumulative ? base.amount() : TypedNumber::Reading { 0.0, {} };
+            if (!minRead.ok())
+                return underField(minRead);
             Result r;
-            const qint64 m = rupiahOf(min->text());
-            r.reward = realOf(points->text());
+            const double m = *minRead.value;
+            r.reward = realOf(points.edit->text());
             if (m <= 0 || r.reward <= 0) {
                 r.refusal = QStringLiteral("Nilai harus lebih dari 0");
                 return r;
             }
             if (cumulative) {
-                const double b = double(rupiahOf(base->text()));
-                if (b <= 0) {
+                if (!baseRead.ok())
+                    return underField(baseRead);
+                if (*baseRead.value <= 0) {
                     r.refusal = QStringLiteral("Kelipatan harus lebih dari 0");
                     return r;
                 }
-                r.base = b;
+                r.base = *baseRead.value;
             }
-            r.config.insert(key("min_amount"), m);
-            r.minAmount = double(m);
+            r.config.insert(key("min_amount"), qint64(m));
+            r.minAmount = m;
             return r;
         };
     } else if (trigger == QLatin1String("DAY")) {
@@ -418,45 +469,48 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
             connect(box, &QCheckBox::toggled, dialog, [order, k](bool on) { order->set(k, on); });
             column->addWidget(box);
         }
-        QLineEdit *min
+        const Field min
             = field(dialog, column, QStringLiteral("poinRuleMinimal"), QStringLiteral("Minimal Belanja (Rp)"),
-                QString(), configNumber(config.value(key("min_amount")), QStringLiteral("0")), true);
-        QLineEdit *bonus = field(dialog, column, QStringLiteral("poinRuleJumlah"), QStringLiteral("Bonus Poin"),
-            QString(), numberText(rule.value(key("reward_value"))), true);
-        read = [order, min, bonus] {
+                QString(), amountText(config.value(key("min_amount"))), Input::Amount);
+        const Field bonus = field(dialog, column, QStringLiteral("poinRuleJumlah"), QStringLiteral("Bonus Poin"),
+            QString(), pointsText(rule.value(key("reward_value"))), Input::Digits);
+        read = [order, min, bonus, underField] {
+            const TypedNumber::Reading minRead = min.amount();
             Result r;
             if (order->order().isEmpty()) {
                 r.refusal = QStringLiteral("Pilih minimal 1 hari");
                 return r;
             }
-            r.reward = realOf(bonus->text());
+            r.reward = realOf(bonus.edit->text());
             if (r.reward <= 0) {
                 r.refusal = QStringLiteral("Bonus poin harus lebih dari 0");
                 return r;
             }
-            const qint64 m = rupiahOf(min->text());
+            if (!minRead.ok())
+                return underField(minRead);
+            const double m = *minRead.value;
             r.config.insert(key("days"), order->order());
-            r.config.insert(key("min_amount"), m);
-            r.minAmount = double(m);
+            r.config.insert(key("min_amount"), qint64(m));
+            r.minAmount = m;
             return r;
         };
     } else if (trigger == QLatin1String("TIME")) {
         auto *hours = new QHBoxLayout;
         auto *startColumn = new QVBoxLayout;
         auto *endColumn = new QVBoxLayout;
-        QLineEdit *start = field(dialog, startColumn, QStringLiteral("poinRuleJamMulai"), QStringLiteral("Jam Mulai"),
-            QStringLiteral("0-23"), configNumber(config.value(key("hour_start")), QStringLiteral("0")), true);
-        QLineEdit *end = field(dialog, endColumn, QStringLiteral("poinRuleJamSelesai"), QStringLiteral("Jam Selesai"),
-            QStringLiteral("0-23"), configNumber(config.value(key("hour_end")), QStringLiteral("24")), true);
+        const Field start = field(dialog, startColumn, QStringLiteral("poinRuleJamMulai"), QStringLiteral("Jam Mulai"),
+            QStringLiteral("0-23"), configNumber(config.value(key("hour_start")), QStringLiteral("0")), Input::Digits);
+        const Field end = field(dialog, endColumn, QStringLiteral("poinRuleJamSelesai"), QStringLiteral("Jam Selesai"),
+            QStringLiteral("0-23"), configNumber(config.value(key("hour_end")), QStringLiteral("24")), Input::Digits);
         hours->addLayout(startColumn);
         hours->addLayout(endColumn);
         column->addLayout(hours);
-        QLineEdit *mult = field(dialog, column, QStringLiteral("poinRuleMultiplier"), QStringLiteral("Multiplier"),
-            QStringLiteral("e.g., 2.0"), numberText(rule.value(key("reward_value"))), false);
+        const Field mult = field(dialog, column, QStringLiteral("poinRuleMultiplier"), QStringLiteral("Multiplier"),
+            QStringLiteral("e.g., 2.0"), numberText(rule.value(key("reward_value"))), Input::Free);
         read = [start, end, mult] {
             Result r;
-            const qint64 s = integerOf(start->text(), 0);
-            const qint64 e = integerOf(end->text(), 24);
+            const qint64 s = hourOf(start.edit->text(), 0);
+            const qint64 e = hourOf(end.edit->text(), 24);
             if (s < 0 || s > 23 || e < 0 || e > 24) {
                 r.refusal = QStringLiteral("Jam harus antara 0-23");
                 return r;
@@ -465,7 +519,7 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
                 r.refusal = QStringLiteral("Jam selesai harus lebih besar dari jam mulai");
                 return r;
             }
-            r.reward = realOf(mult->text());
+            r.reward = realOf(mult.edit->text());
             if (r.reward <= 0) {
                 r.refusal = QStringLiteral("Multiplier harus lebih dari 0");
                 return r;
@@ -489,22 +543,26 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
             connect(box, &QCheckBox::toggled, dialog, [order, k](bool on) { order->set(k, on); });
             column->addWidget(box);
         }
-        QLineEdit *mult = field(dialog, column, QStringLiteral("poinRuleMultiplier"), QStringLiteral("Multiplier"),
-            QStringLiteral("e.g., 1.5"), numberText(rule.value(key("reward_value"))), false);
+        const Field mult = field(dialog, column, QStringLiteral("poinRuleMultiplier"), QStringLiteral("Multiplier"),
+            QStringLiteral("e.g., 1.5"), numberText(rule.value(key("reward_value"))), Input::Free);
         read = [order, mult] {
             Result r;
             if (order->order().isEmpty()) {
                 r.refusal = QStringLiteral("Pilih minimal 1 level");
                 return r;
             }
-            r.reward = realOf(mult->text());
+            r.reward = realOf(mult.edit->text());
             if (r.reward <= 0) {
                 r.refusal = QStringLiteral("Multiplier harus lebih dari 0");
                 return r;
             }
             QVariantList list;
-            for (const QString &l : order->order())
-                list << l.toLongLong();
+            for (const QString &ticked : order->order()) {
+                for (const auto &[level, label] : levels()) {
+                    if (QString::number(level) == ticked)
+                        list << qint64(level);
+                }
+            }
             r.config.insert(key("levels"), list);
             r.config.insert(key("min_amount"), qint64(0));
             return r;
@@ -525,7 +583,8 @@ void PoinSettingsPage::showEditDialog(const QVariantMap &rule)
     connect(save, &QPushButton::clicked, dialog, ScreenGuard::slot(this, [this, guard, read, id] {
         const Result r = read();
         if (!r.refusal.isEmpty()) {
-            AwesomeHelper::error(guard, r.refusal);
+            if (!r.shownUnderField)
+                AwesomeHelper::error(guard, r.refusal);
             return;
         }
         const bool ok = PointsRuleEngine::repo().updateRuleConfig(id, r.config, r.reward, r.base, r.minAmount);

@@ -13,8 +13,10 @@
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -25,7 +27,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -50,16 +51,19 @@ QString realText(double v)
     return v == std::floor(v) && std::abs(v) < 1e15 ? QString::number(v, 'f', 1) : QString::number(v, 'g', 15);
 }
 
-// A quantity or a rupiah field by the shared rule of its kind; a text that
-// does not read is 0, which the form refuses.
-double quantityOf(const QString &text)
+// A stored amount as the live rupiah field shows it, fraction dropped.
+QString amountText(double v)
 {
-    return TypedNumber::quantity(text).valueOr(0);
+    return std::isfinite(v) ? Rupiah::group(qint64(std::trunc(v))) : QStringLiteral("0");
 }
 
-double rupiahOf(const QString &text)
+// The live rupiah field with its message line, which shows a refused paste.
+QLabel *amountField(QLineEdit *edit, QWidget *parent)
 {
-    return TypedNumber::rupiah(text).valueOr(0);
+    edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    QLabel *error = NumberFields::errorLabel(edit->objectName() + QStringLiteral("Error"), parent);
+    CurrencyInputFormatter::attach(edit, CurrencyInputFormatter::Input::DigitsOnly)->setErrorLabel(error);
+    return error;
 }
 
 } // namespace
@@ -282,18 +286,20 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
     column->setSpacing(6);
     column->addWidget(
         auth_ui::heading(editing ? QStringLiteral("Edit Aturan") : QStringLiteral("Aturan Promo Baru"), this, 1.2));
-    auto labelled = [this, column](const QString &label, QWidget *w) {
+    // A labelled field; an amount field gets its message line below it.
+    auto labelled = [this, column](const QString &label, QWidget *w, QLabel **error = nullptr) {
         auto *holder = new QWidget(this);
         auto *c = new QVBoxLayout(holder);
         c->setContentsMargins(0, 0, 0, 0);
         c->addWidget(new QLabel(label, holder));
         w->setParent(holder);
         c->addWidget(w);
+        if (error) {
+            *error = amountField(static_cast<QLineEdit *>(w), holder);
+            c->addWidget(*error);
+        }
         column->addWidget(holder);
         return holder;
-    };
-    auto digits = [](QLineEdit *e) {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
     };
     m_nama = new QLineEdit;
     m_nama->setObjectName(QStringLiteral("promoNama"));
@@ -316,12 +322,13 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
         c->addWidget(new QLabel(QStringLiteral("Min. qty"), m_qtyRow));
         m_qty->setParent(m_qtyRow);
         c->addWidget(m_qty);
+        m_qtyError = NumberFields::errorLabel(QStringLiteral("promoMinQtyError"), m_qtyRow);
+        c->addWidget(m_qtyError);
     }
     column->addWidget(m_qtyRow);
     m_net = new QLineEdit;
     m_net->setObjectName(QStringLiteral("promoMinNet"));
-    digits(m_net);
-    m_netRow = labelled(QStringLiteral("Min. subtotal keranjang (Rp)"), m_net);
+    m_netRow = labelled(QStringLiteral("Min. subtotal keranjang (Rp)"), m_net, &m_netError);
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
@@ -335,8 +342,7 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
     labelled(QStringLiteral("Jenis hadiah"), m_rewardType);
     m_harga = new QLineEdit;
     m_harga->setObjectName(QStringLiteral("promoHargaTebus"));
-    digits(m_harga);
-    m_hargaRow = labelled(QStringLiteral("Harga tebus (Rp)"), m_harga);
+    m_hargaRow = labelled(QStringLiteral("Harga tebus (Rp)"), m_harga, &m_hargaError);
     m_hak = new QComboBox;
     m_hak->setObjectName(QStringLiteral("promoSkalaHak"));
     m_hak->addItem(QStringLiteral("Sekali per transaksi"), QStringLiteral("SEKALI"));
@@ -372,10 +378,10 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
             m_qty->setText(realText(qty.toDouble()));
         const QVariant net = existing.value(key("trigger_net"));
         if (!net.isNull())
-            m_net->setText(QString::number(qint64(std::trunc(net.toDouble()))));
+            m_net->setText(amountText(net.toDouble()));
         const QVariant harga = existing.value(key("harga_tebus"));
         if (!harga.isNull())
-            m_harga->setText(QString::number(qint64(std::trunc(harga.toDouble()))));
+            m_harga->setText(amountText(harga.toDouble()));
         for (auto [column, target] :
             { std::pair { "id_produk_trigger", &m_trigger }, std::pair { "id_produk_reward", &m_reward } }) {
             const QVariant id = existing.value(key(column));
@@ -437,32 +443,46 @@ void PromoRuleFormDialog::refresh()
     m_preview->setText(previewText());
 }
 
-QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal) const
+QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal, QLabel **underField) const
 {
     const QString nama = m_nama->text().trimmed();
     const QString mode = m_mode->currentData().toString();
     const bool byQty = mode == QLatin1String("MIN_QTY");
-    const double qty = quantityOf(m_qty->text());
+    const bool tebus = m_rewardType->currentData().toString() == QLatin1String("TEBUS_MURAH");
+    const TypedNumber::Reading qtyRead = TypedNumber::quantity(m_qty->text());
     const TypedNumber::Reading netRead = TypedNumber::rupiah(m_net->text());
+    const TypedNumber::Reading hargaRead = TypedNumber::rupiah(m_harga->text());
+    // Only the fields of the chosen modes are read; hidden ones keep their text.
+    const double qty = qtyRead.valueOr(0);
     const double net = netRead.valueOr(0);
     QString why;
+    QLabel *at = nullptr;
+    auto refuse = [&](const TypedNumber::Reading &r, QLabel *label) {
+        why = r.error;
+        at = label;
+    };
     if (nama.isEmpty())
         why = QStringLiteral("Nama promo wajib diisi");
     else if (m_reward.isEmpty())
         why = QStringLiteral("Pilih produk hadiah");
     else if (byQty && m_trigger.isEmpty())
         why = QStringLiteral("Pilih produk trigger");
+    else if (byQty && !qtyRead.ok())
+        refuse(qtyRead, m_qtyError);
     else if (byQty && qty <= 0)
         why = QStringLiteral("Min. qty harus > 0");
     else if (!byQty && !netRead.ok())
-        why = QStringLiteral("Min. total belanja: ") + netRead.error;
+        refuse(netRead, m_netError);
     else if (!byQty && net <= 0)
         why = QStringLiteral("Min. total belanja harus > 0");
+    else if (tebus && !hargaRead.ok())
+        refuse(hargaRead, m_hargaError);
     if (refusal)
         *refusal = why;
+    if (underField)
+        *underField = at;
     if (!why.isEmpty())
         return {};
-    const bool tebus = m_rewardType->currentData().toString() == QLatin1String("TEBUS_MURAH");
     const bool editing = !m_existing.isEmpty();
     auto kept = [&](const char *column, const QVariant &fallback) {
         const QVariant v = m_existing.value(key(column));
@@ -476,7 +496,7 @@ QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal) const
         { key("trigger_net"), net },
         { key("id_produk_reward"), m_reward.value(key("id")) },
         { key("reward_type"), m_rewardType->currentData().toString() },
-        { key("harga_tebus"), tebus ? rupiahOf(m_harga->text()) : 0.0 },
+        { key("harga_tebus"), tebus ? *hargaRead.value : 0.0 },
         { key("hak_mode"), m_hak->currentData().toString() },
         { key("qty_reward_per_hak"), 1.0 },
         { key("is_active"), kept("is_active", 1) },
@@ -522,7 +542,15 @@ QString PromoRuleFormDialog::previewText() const
 void PromoRuleFormDialog::save()
 {
     QString refusal;
-    const QVariantMap row = rowToSave(&refusal);
+    QLabel *underField = nullptr;
+    const QVariantMap row = rowToSave(&refusal, &underField);
+    // A message of an earlier save no longer holds.
+    for (QLabel *l : { m_qtyError, m_netError, m_hargaError })
+        l->hide();
+    if (underField) {
+        NumberFields::show(underField, { std::nullopt, refusal });
+        return;
+    }
     if (!refusal.isEmpty()) {
         AwesomeHelper::warning(this, refusal);
         return;

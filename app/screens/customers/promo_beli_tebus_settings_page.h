@@ -46,8 +46,9 @@ class PromoRuleFormDialog : public QDialog {
 public:
     PromoRuleFormDialog(const QVariantMap &existing, QWidget *parent = nullptr);
 
-    // The row that "Simpan" would store, or a refusal text.
-    QVariantMap rowToSave(QString *refusal) const;
+    // The row that "Simpan" would store, or a refusal text; a field that
+    // does not read names its message line in `underField`.
+    QVariantMap rowToSave(QString *refusal, QLabel **underField = nullptr) const;
     QString previewText() const;
     void setTriggerProduct(const QVariantMap &produk);
     void setRewardProduct(const QVariantMap &produk);
@@ -72,5 +73,8 @@ private:
     QWidget *m_qtyRow = nullptr;
     QWidget *m_netRow = nullptr;
     QWidget *m_hargaRow = nullptr;
+    QLabel *m_qtyError = nullptr;
+    QLabel *m_netError = nullptr;
+    QLabel *m_hargaError = nullptr;
     QLabel *m_preview = nullptr;
 };

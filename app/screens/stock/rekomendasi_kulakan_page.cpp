@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "export/pdf_helper.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "pembelian_page.h"
 #include "platform/platform_plugins.h"
 #include "print/printer_helper.h"
@@ -127,7 +128,7 @@ public:
         case 4:
             return QString(QStringLiteral("Est: ") + Rupiah::format(qty * modal));
         case 5:
-            return QString(wholeText(qty) + u' ' + unit);
+            return QString(TypedNumber::quantityText(qty) + u' ' + unit);
         }
         return {};
     }
@@ -403,7 +404,8 @@ void RekomendasiKulakanPage::editQty(qint64 id)
     const QVariant nama = row.value(QStringLiteral("nama"));
     dialog->setWindowTitle(nama.isNull() ? QStringLiteral("Ubah Jumlah Order") : nama.toString());
     auto *form = new QFormLayout(dialog);
-    auto *field = new QLineEdit(wholeText(m_plan.orderQty(id)), dialog);
+    // The quantity as it reads back: a rounded one would be stored on "Simpan".
+    auto *field = new QLineEdit(TypedNumber::quantityText(m_plan.orderQty(id)), dialog);
     field->setObjectName(QStringLiteral("kulakanQtyField"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     form->addRow(QStringLiteral("Jumlah Kulakan (") + RekomendasiKulakan::unitText(row) + u')', field);

@@ -9,6 +9,7 @@
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/page_back.h"
@@ -129,12 +130,16 @@ ReturBeliPage::ReturBeliPage(QWidget *parent)
     connect(m_model, &QStandardItemModel::itemChanged, this, ScreenGuard::slot(this, [this](QStandardItem *item) {
         if (m_filling)
             return;
+        // A refused text keeps the line as it was; the redraw puts its figure back.
+        TypedNumber::Reading read { 0.0, {} };
         if (item->column() == 1)
-            m_controller.setQtyText(item->row(), item->text());
+            read = m_controller.setQtyText(item->row(), item->text());
         else if (item->column() == 2)
-            m_controller.setRefundText(item->row(), item->text());
+            read = m_controller.setRefundText(item->row(), item->text());
         if (SnackBar *old = SnackBar::current(this))
             old->hide(); // a refusal of the earlier figures no longer holds
+        if (!read.ok())
+            AwesomeHelper::warning(this, read.error);
         QTimer::singleShot(0, this, [this] { refresh(); });
     }));
     connect(proses, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { prosesRetur(); }));
@@ -169,13 +174,14 @@ void ReturBeliPage::refresh()
             nama += QStringLiteral("  (IMEI: ") + sn.join(QStringLiteral(", ")) + u')';
         auto *name = new QStandardItem(nama);
         name->setEditable(false);
-        auto *stock = new QStandardItem(Rupiah::quantity(rowval::numberOr(line.value(QStringLiteral("max_stock")))));
+        auto *stock
+            = new QStandardItem(TypedNumber::quantityText(rowval::numberOr(line.value(QStringLiteral("max_stock")))));
         stock->setEditable(false);
         stock->setForeground(QColor(0x75, 0x75, 0x75));
         auto *sub = new QStandardItem(Rupiah::format(qty * price));
         sub->setEditable(false);
-        m_model->appendRow(
-            { name, new QStandardItem(Rupiah::quantity(qty)), new QStandardItem(Rupiah::format(price)), stock, sub });
+        m_model->appendRow({ name, new QStandardItem(TypedNumber::quantityText(qty)),
+            new QStandardItem(Rupiah::format(price)), stock, sub });
     }
     m_filling = false;
     for (int c = 1; c < 5; ++c)
