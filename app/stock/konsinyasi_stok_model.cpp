@@ -166,12 +166,9 @@ bool KonsinyasiStokModel::setData(const QModelIndex &index, const QVariant &valu
     const bool qtyCell = index.column() == Qty;
     if (!qtyCell && !(index.column() == HargaSetor && m_kind == Kind::Terima))
         return false;
-    // Typed text is read by the rule of its kind; a refused text changes nothing.
-    TypedNumber::Reading read;
-    if (value.userType() != QMetaType::QString)
-        read.value = std::isfinite(value.toDouble()) ? std::max(0.0, value.toDouble()) : 0.0;
-    else
-        read = qtyCell ? readQty(value.toString()) : TypedNumber::rupiah(value.toString());
+    // Whatever the cell is given is read by the rule of its kind, a number as
+    // its text; a refused value (a negative one too) changes nothing.
+    const TypedNumber::Reading read = qtyCell ? readQty(value.toString()) : TypedNumber::rupiah(value.toString());
     if (!read.ok()) {
         emit refused(read.error);
         return false;

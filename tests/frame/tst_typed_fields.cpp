@@ -22,8 +22,6 @@ const QList<Allowed> kWholeNumberFields {
     // The MySQL server's port: a TCP port, digits only.
     { QStringLiteral("app/screens/settings/db_settings_page.cpp"), QStringLiteral("m_port") },
     { QStringLiteral("app/screens/settings/db_settings_page.cpp"), QStringLiteral("validateForm") },
-    // The hours of a points rule (0 to 24).
-    { QStringLiteral("app/screens/customers/poin_settings_page.cpp"), QStringLiteral("integerOf") },
     // Points added, taken or moved by hand: whole points.
     { QStringLiteral("app/screens/customers/pelanggan_page.cpp"), QStringLiteral("wholeOf") },
     // The rental periods of the add-item popup: whole days, hours or months.

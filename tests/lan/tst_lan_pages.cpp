@@ -334,8 +334,7 @@ private slots:
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
         zt::saveScreenshot(waitForDialog(QStringLiteral("confirmPull")), QStringLiteral("lan_confirm_pull"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
-        QCOMPARE(
-            desk.toast(), QStringLiteral("Berhasil! Data Master lokal telah ditimpa dengan data dari Server Master."));
+        QCOMPARE(desk.toast(), QStringLiteral("Data Master lokal telah ditimpa dengan data dari Server Master."));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 0);
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 101")), 1);
 
@@ -345,7 +344,8 @@ private slots:
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
         QVERIFY(desk.toast().startsWith(QStringLiteral("Gagal menarik data: Setor transaksi dulu")));
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
-        QCOMPARE(desk.toast(), QStringLiteral("Berhasil! 1 transaksi telah dikirim ke Master."));
+        // Under the toast's own "Berhasil!" title, said once.
+        QCOMPARE(desk.toast(), QStringLiteral("1 transaksi telah dikirim ke Master."));
         QCOMPARE(shops.count(
                      shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-09-INV/001'")),
             1);
