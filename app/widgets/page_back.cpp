@@ -1,14 +1,18 @@
 #include "page_back.h"
 
 #include "widgets/app_navigator.h"
+#include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -70,11 +74,13 @@ void turnBack(QWidget *page, const QString &refusal)
         child->setEnabled(false);
         child->hide();
     }
-    auto *notice = new QLabel(refusal, page);
+    auto *notice = new QWidget(page);
     notice->setObjectName(QStringLiteral("pageRefusal"));
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setWordWrap(true);
-    notice->setStyleSheet(QStringLiteral("color:#616161;font-size:15px;padding:24px;"));
+    auto *column = new QVBoxLayout(notice);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addStretch();
+    column->addWidget(refusalNotice(refusal, notice));
+    column->addStretch();
     if (auto *box = qobject_cast<QBoxLayout *>(page->layout()))
         box->addWidget(notice, 1);
     else if (QLayout *layout = page->layout())
@@ -82,6 +88,37 @@ void turnBack(QWidget *page, const QString &refusal)
     else
         notice->setGeometry(page->rect());
     notice->show();
+}
+
+QWidget *refusalNotice(const QString &refusal, QWidget *parent)
+{
+    auto *notice = new QWidget(parent);
+    auto *lock = new QLabel(notice);
+    lock->setObjectName(QStringLiteral("accessDeniedIcon"));
+    lock->setAlignment(Qt::AlignCenter);
+    lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), QColor(0xFB, 0x8C, 0x00), 56));
+
+    auto *title = new QLabel(QStringLiteral("Akses ditolak"), notice);
+    title->setObjectName(QStringLiteral("accessDeniedTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    title->setFont(f);
+
+    auto *text = new QLabel(refusal, notice);
+    text->setObjectName(QStringLiteral("accessDeniedText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #757575;"));
+
+    auto *layout = new QVBoxLayout(notice);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(lock);
+    layout->addWidget(title);
+    layout->addWidget(text);
+    return notice;
 }
 
 } // namespace PageBack

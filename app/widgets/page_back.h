@@ -26,4 +26,8 @@ void leave(QWidget *page);
 // contents give way to the refusal, so it offers none of its actions.
 void turnBack(QWidget *page, const QString &refusal);
 
+// The refusal as a page shows it in place of its contents: the lock, "Akses
+// ditolak" and the reason.
+QWidget *refusalNotice(const QString &refusal, QWidget *parent);
+
 } // namespace PageBack

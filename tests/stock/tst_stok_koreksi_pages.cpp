@@ -127,9 +127,9 @@ private slots:
         ShellSession::settle();
         QWidget *page = ws->detailScreen();
         QCOMPARE(ScreenCatalog::classNameOf(page), screen);
-        auto *refusal = zt::ui::need<QLabel>(page, "pageRefusal");
-        QVERIFY(refusal->isVisible());
-        QCOMPARE(refusal->text(), QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
+        QVERIFY(zt::ui::need<QWidget>(page, "pageRefusal")->isVisible());
+        QCOMPARE(zt::ui::need<QLabel>(page, "accessDeniedText")->text(),
+            QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
         QStringList offered;
         for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
             if (b->isVisible() && b->isEnabled())

@@ -3,6 +3,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
+#include "widgets/page_back.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,25 +18,6 @@ AccessDeniedPage::AccessDeniedPage(const QString &screenName, const QString &ref
     setObjectName(QStringLiteral("accessDeniedPage"));
     setProperty("screenName", screenName);
 
-    auto *lock = new QLabel(this);
-    lock->setObjectName(QStringLiteral("accessDeniedIcon"));
-    lock->setAlignment(Qt::AlignCenter);
-    lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), QColor(0xFB, 0x8C, 0x00), 56));
-
-    auto *title = new QLabel(QStringLiteral("Akses ditolak"), this);
-    title->setObjectName(QStringLiteral("accessDeniedTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    title->setFont(f);
-
-    auto *text = new QLabel(refusal, this);
-    text->setObjectName(QStringLiteral("accessDeniedText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #757575;"));
-
     m_back->setObjectName(QStringLiteral("accessDeniedBack"));
     m_back->setIcon(Icons::icon(QStringLiteral("arrow_back"), QColor(0x42, 0x42, 0x42), 18));
     m_back->setVisible(false);
@@ -45,9 +27,7 @@ AccessDeniedPage::AccessDeniedPage(const QString &screenName, const QString &ref
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(8);
     layout->addStretch();
-    layout->addWidget(lock);
-    layout->addWidget(title);
-    layout->addWidget(text);
+    layout->addWidget(PageBack::refusalNotice(refusal, this));
     layout->addSpacing(16);
     layout->addWidget(m_back, 0, Qt::AlignHCenter);
     layout->addStretch();
