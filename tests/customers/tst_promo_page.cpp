@@ -81,6 +81,20 @@ void openSubtotalRule(PromoBeliTebusSettingsPage *page)
     choose("promoJenisHadiah", QStringLiteral("TEBUS_MURAH"));
 }
 
+// A new subtotal rule's form, filled: Rp 100.000 in the cart buys Roti Bakar
+// for Rp 7.000.
+PromoBeliTebusSettingsPage *openFilledSubtotalRule(MenuSession &s)
+{
+    ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Roti Bakar") } });
+    auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
+    if (!page)
+        return nullptr;
+    openSubtotalRule(page);
+    setText("promoMinNet", QStringLiteral("100000"));
+    setText("promoHargaTebus", QStringLiteral("7000"));
+    return page;
+}
+
 } // namespace
 
 class TstPromoPage : public zt::TestCase {
@@ -255,12 +269,7 @@ private slots:
         QFETCH(double, storedNet);
         QFETCH(double, storedHarga);
         MenuSession s(QStringLiteral("admin"));
-        ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Roti Bakar") } });
-        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
-        QVERIFY(page);
-        openSubtotalRule(page);
-        setText("promoMinNet", QStringLiteral("100000"));
-        setText("promoHargaTebus", QStringLiteral("7000"));
+        QVERIFY(openFilledSubtotalRule(s));
         const QByteArray name = field.toLatin1();
         if (pasted)
             paste(name.constData(), text);
@@ -300,12 +309,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         MenuSession s(QStringLiteral("admin"));
-        ct::addProduk(localDb(), { { QStringLiteral("nama"), QStringLiteral("Roti Bakar") } });
-        auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
-        QVERIFY(page);
-        openSubtotalRule(page);
-        setText("promoMinNet", QStringLiteral("100000"));
-        setText("promoHargaTebus", QStringLiteral("7000"));
+        QVERIFY(openFilledSubtotalRule(s));
         const QByteArray name = field.toLatin1();
         auto *edit = zt::ui::need<QLineEdit>(form(), name.constData());
         const QString before = edit->text();

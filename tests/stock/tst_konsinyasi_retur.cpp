@@ -43,6 +43,25 @@ void enterCell(QTableView *table, int row, int column, const QString &text, bool
     ShellSession::settle();
 }
 
+// Five Kue Lapis left on consignment from Bu Sari.
+qint64 addLapis(Database &db)
+{
+    const qint64 bu = stock_test::addPemasok(db, QStringLiteral("Bu Sari"), QStringLiteral("0811"));
+    return ct::addProduk(db,
+        { { QStringLiteral("nama"), QStringLiteral("Kue Lapis") }, { QStringLiteral("is_konsinyasi"), 1 },
+            { QStringLiteral("id_pemasok"), bu }, { QStringLiteral("current_stock"), 5.0 } });
+}
+
+// The consignment return page, opened from the stock menu as a user does.
+KonsinyasiReturPage *openReturnPage(MenuSession &s)
+{
+    s.tap(QStringLiteral("stok"));
+    ShellSession::settle();
+    zt::ui::click(s.app.currentScreen(), "stokMenu_konsinyasi_retur");
+    ShellSession::settle();
+    return qobject_cast<KonsinyasiReturPage *>(s.app.currentScreen());
+}
+
 } // namespace
 
 class TstKonsinyasiRetur : public zt::TestCase {
@@ -133,15 +152,8 @@ private slots:
     {
         MenuSession s(QStringLiteral("admin"));
         Database &db = DatabaseProvider::instance().database();
-        const qint64 bu = stock_test::addPemasok(db, QStringLiteral("Bu Sari"), QStringLiteral("0811"));
-        ct::addProduk(db,
-            { { QStringLiteral("nama"), QStringLiteral("Kue Lapis") }, { QStringLiteral("is_konsinyasi"), 1 },
-                { QStringLiteral("id_pemasok"), bu }, { QStringLiteral("current_stock"), 5.0 } });
-        s.tap(QStringLiteral("stok"));
-        ShellSession::settle();
-        zt::ui::click(s.app.currentScreen(), "stokMenu_konsinyasi_retur");
-        ShellSession::settle();
-        auto *page = qobject_cast<KonsinyasiReturPage *>(s.app.currentScreen());
+        addLapis(db);
+        KonsinyasiReturPage *page = openReturnPage(s);
         QVERIFY(page);
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
         QCOMPARE(table->model()->rowCount(), 1);
@@ -177,15 +189,8 @@ private slots:
         QFETCH(double, stored);
         MenuSession s(QStringLiteral("admin"));
         Database &db = DatabaseProvider::instance().database();
-        const qint64 bu = stock_test::addPemasok(db, QStringLiteral("Bu Sari"), QStringLiteral("0811"));
-        const qint64 lapis = ct::addProduk(db,
-            { { QStringLiteral("nama"), QStringLiteral("Kue Lapis") }, { QStringLiteral("is_konsinyasi"), 1 },
-                { QStringLiteral("id_pemasok"), bu }, { QStringLiteral("current_stock"), 5.0 } });
-        s.tap(QStringLiteral("stok"));
-        ShellSession::settle();
-        zt::ui::click(s.app.currentScreen(), "stokMenu_konsinyasi_retur");
-        ShellSession::settle();
-        auto *page = qobject_cast<KonsinyasiReturPage *>(s.app.currentScreen());
+        const qint64 lapis = addLapis(db);
+        KonsinyasiReturPage *page = openReturnPage(s);
         QVERIFY(page);
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
         QCOMPARE(table->model()->rowCount(), 1);
