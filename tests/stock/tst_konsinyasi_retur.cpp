@@ -21,28 +21,6 @@ using zt_shell::ShellSession;
 
 namespace {
 
-// Opens a cell's editor as a user would and puts the text in, key by key or
-// at once as a paste does, then confirms with Enter.
-void enterCell(QTableView *table, int row, int column, const QString &text, bool pasted)
-{
-    const QModelIndex index = table->model()->index(row, column);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
-    ShellSession::settle();
-    QLineEdit *editor = nullptr;
-    for (auto *e : table->viewport()->findChildren<QLineEdit *>()) {
-        if (e->isVisible())
-            editor = e;
-    }
-    QVERIFY(editor);
-    editor->selectAll();
-    if (pasted)
-        editor->insert(text);
-    else
-        QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    ShellSession::settle();
-}
-
 // Five Kue Lapis left on consignment from Bu Sari.
 qint64 addLapis(Database &db)
 {
@@ -194,7 +172,7 @@ private slots:
         QVERIFY(page);
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
         QCOMPARE(table->model()->rowCount(), 1);
-        enterCell(table, 0, KonsinyasiStokModel::Qty, typed, pasted);
+        zt::ui::editCell(table, 0, KonsinyasiStokModel::Qty, typed, pasted);
         QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data().toString(), shown);
         QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data(Qt::EditRole).toString(), shown);
         zt::saveScreenshot(&s.app,

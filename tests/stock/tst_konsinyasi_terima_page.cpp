@@ -45,24 +45,6 @@ QString toastOn(QWidget *w)
     return t ? t->message() : QString();
 }
 
-// Types into a cell's editor as a user would, then confirms with Enter.
-void editCell(QTableView *table, int row, int column, const QString &text)
-{
-    const QModelIndex index = table->model()->index(row, column);
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
-    ShellSession::settle();
-    QLineEdit *editor = nullptr;
-    for (auto *e : table->viewport()->findChildren<QLineEdit *>()) {
-        if (e->isVisible())
-            editor = e;
-    }
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    ShellSession::settle();
-}
-
 } // namespace
 
 class TstKonsinyasiTerimaPage : public zt::TestCase {
@@ -109,9 +91,9 @@ private slots:
 
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
         QVERIFY(table->isVisible());
-        editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("2.5"));
+        zt::ui::editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("2.5"));
         QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2,5"));
-        editCell(table, 0, KonsinyasiStokModel::HargaSetor, QStringLiteral("1.200"));
+        zt::ui::editCell(table, 0, KonsinyasiStokModel::HargaSetor, QStringLiteral("1.200"));
         QCOMPARE(
             table->model()->index(0, KonsinyasiStokModel::HargaSetor).data().toString(), QStringLiteral("Rp 1.200"));
         zt::ui::type(page, "konsinyasiCatatan", QStringLiteral("titip minggu ini"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -115,6 +116,31 @@ inline void type(QLineEdit *e, const QString &text)
 inline void type(const QObject *root, const char *name, const QString &text)
 {
     type(need<QLineEdit>(root, name), text);
+}
+
+// Opens a cell's editor with a double click, puts the text in, key by key or
+// at once as a paste does, and confirms with Enter.
+inline void editCell(QAbstractItemView *view, int row, int column, const QString &text, bool pasted = false)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    settle();
+    QLineEdit *editor = nullptr;
+    for (auto *e : view->viewport()->findChildren<QLineEdit *>()) {
+        if (e->isVisible())
+            editor = e;
+    }
+    if (!editor) {
+        detail::fail(QStringLiteral("no editor opened for the cell (%1, %2)").arg(row).arg(column));
+        return;
+    }
+    editor->selectAll();
+    if (pasted)
+        editor->insert(text);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
 }
 
 inline void press(QWidget *w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
