@@ -1,5 +1,7 @@
 #include "number_fields.h"
 
+#include "widgets/currency_input_formatter.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -23,6 +25,14 @@ bool show(QLabel *error, const TypedNumber::Reading &reading)
         error->setVisible(!reading.ok());
     }
     return reading.ok();
+}
+
+QLabel *amountField(QLineEdit *field, QWidget *parent)
+{
+    field->setInputMethodHints(Qt::ImhDigitsOnly);
+    QLabel *error = errorLabel(field->objectName() + QStringLiteral("Error"), parent);
+    CurrencyInputFormatter::attach(field, CurrencyInputFormatter::Input::DigitsOnly)->setErrorLabel(error);
+    return error;
 }
 
 void digitsOnly(QLineEdit *field, int maxLength)

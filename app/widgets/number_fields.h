@@ -19,6 +19,11 @@ QLabel *errorLabel(const QString &objectName, QWidget *parent);
 // tells whether it was read.
 bool show(QLabel *error, const TypedNumber::Reading &reading);
 
+// Makes `field` the live rupiah field (digits only) with its message line,
+// named after the field + "Error", where a refused paste and a refused
+// reading say why. The caller places the returned line under the field.
+QLabel *amountField(QLineEdit *field, QWidget *parent);
+
 // A field of digits that is no amount or quantity (a PIN, a phone number, a
 // code, hours of the day, points): anything but 0-9 is refused as it is typed
 // or pasted, and at most maxLength digits when maxLength > 0. Amounts take the

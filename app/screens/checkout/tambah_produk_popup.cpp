@@ -5,6 +5,7 @@
 #include "checkout/penjualan_controller.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "imei_selector_dialog.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
@@ -33,14 +34,6 @@ namespace {
 QString k(const char *name)
 {
     return QString::fromLatin1(name);
-}
-
-// Whole quantities without decimals, fractions with "," (1,5).
-QString qtyText(double v)
-{
-    QString t = Rupiah::quantity(v);
-    t.replace(u'.', u',');
-    return t;
 }
 
 const char *kShaded = "QLineEdit[readOnly=\"true\"]{background:#eef2f7;color:#64748b;}";
@@ -168,8 +161,8 @@ TambahProdukPopup::TambahProdukPopup(
     if (satuan.isEmpty())
         satuan = textOr(produk.value(k("satuan")), QStringLiteral("PCS"));
     auto [qm, qp] = stepper(m_sewa ? QStringLiteral("Jml Unit:") : QString(), m_jumlah,
-        m_serial && m_existing < 0 ? QStringLiteral("1") : qtyText(qty0), satuan, "popupJumlah", "popupMinus",
-        "popupPlus");
+        m_serial && m_existing < 0 ? QStringLiteral("1") : TypedNumber::quantityText(qty0), satuan, "popupJumlah",
+        "popupMinus", "popupPlus");
     if (m_serial) {
         qm->setEnabled(false);
         qp->setEnabled(false);
@@ -420,7 +413,7 @@ TypedNumber::Reading TambahProdukPopup::diskonReading(double gross) const
 void TambahProdukPopup::plus()
 {
     const double q = parseJumlah() + 1;
-    m_jumlah->setText(qtyText(q));
+    m_jumlah->setText(TypedNumber::quantityText(q));
     updateHargaOtomatis(q);
 }
 
@@ -430,7 +423,7 @@ void TambahProdukPopup::minus()
     if (cur <= 0.5)
         return;
     const double q = std::max(0.1, cur - 1);
-    m_jumlah->setText(qtyText(q));
+    m_jumlah->setText(TypedNumber::quantityText(q));
     updateHargaOtomatis(q);
 }
 

@@ -9,7 +9,6 @@
 #include "services/permission_service.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
-#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
@@ -134,9 +133,7 @@ Field field(QDialog *dialog, QVBoxLayout *column, const QString &objectName, con
     f.edit->setMinimumHeight(34);
     column->addWidget(f.edit);
     if (input == Input::Amount) {
-        f.edit->setInputMethodHints(Qt::ImhDigitsOnly);
-        f.error = NumberFields::errorLabel(objectName + QStringLiteral("Error"), dialog);
-        CurrencyInputFormatter::attach(f.edit, CurrencyInputFormatter::Input::DigitsOnly)->setErrorLabel(f.error);
+        f.error = NumberFields::amountField(f.edit, dialog);
         column->addWidget(f.error);
     } else if (input == Input::Digits) {
         NumberFields::digitsOnly(f.edit);

@@ -13,7 +13,6 @@
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
-#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
@@ -55,15 +54,6 @@ QString realText(double v)
 QString amountText(double v)
 {
     return std::isfinite(v) ? Rupiah::group(qint64(std::trunc(v))) : QStringLiteral("0");
-}
-
-// The live rupiah field with its message line, which shows a refused paste.
-QLabel *amountField(QLineEdit *edit, QWidget *parent)
-{
-    edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    QLabel *error = NumberFields::errorLabel(edit->objectName() + QStringLiteral("Error"), parent);
-    CurrencyInputFormatter::attach(edit, CurrencyInputFormatter::Input::DigitsOnly)->setErrorLabel(error);
-    return error;
 }
 
 } // namespace
@@ -295,7 +285,7 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
         w->setParent(holder);
         c->addWidget(w);
         if (error) {
-            *error = amountField(static_cast<QLineEdit *>(w), holder);
+            *error = NumberFields::amountField(static_cast<QLineEdit *>(w), holder);
             c->addWidget(*error);
         }
         column->addWidget(holder);
