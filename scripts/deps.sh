@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build ccache g++ pkg-config clang-format
+  cmake ninja-build ccache g++ lld pkg-config clang-format
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev qt6-svg-dev qt6-pdf-dev
   libqt6sql6-sqlite libqt6sql6-mysql libgl-dev libxkbcommon-dev
   qtkeychain-qt6-dev libssl-dev

@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 #include "repositories/base/cash_type.h"
 #include "repositories/dao/report_sql.h"
 
@@ -27,11 +28,6 @@ namespace {
 
 using rowval::textform::integer;
 using rowval::textform::real;
-
-QString key(const char *k)
-{
-    return QString::fromLatin1(k);
-}
 
 QString text(const Row &r, const char *k, const QString &fallback = {})
 {

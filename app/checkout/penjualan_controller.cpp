@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "helpers/points_helper.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "repositories/base/base_konsumen_repository.h"
@@ -17,11 +18,6 @@
 using namespace rowval;
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 double num(const Row &row, const char *name)
 {

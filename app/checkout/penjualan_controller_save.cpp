@@ -9,6 +9,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "helpers/faktur_helper.h"
 #include "models/tabungan_request.h"
 #include "models/user.h"
@@ -28,12 +29,7 @@ using namespace rowval;
 
 namespace {
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-double num(const Row &row, const char *name)
+double saveNum(const Row &row, const char *name)
 {
     return numberOr(row.value(key(name)), 0);
 }
@@ -85,9 +81,9 @@ double PenjualanController::komisiLine(const Row &line) const
         return 0;
     for (const Row &p : m_daftarPekerja) {
         if (intOr(p.value(key("id")), -1) == idPekerja.toLongLong()) {
-            const double own = num(p, "persentase_komisi");
+            const double own = saveNum(p, "persentase_komisi");
             const double percent = own > 0 ? own : m_komisiGlobal;
-            return num(line, "subtotal") * percent / 100.0;
+            return saveNum(line, "subtotal") * percent / 100.0;
         }
     }
     return 0;
@@ -140,10 +136,10 @@ Row PenjualanController::detailToCartItem(const Row &d)
     Row c;
     c.insert(key("id"), d.value(key("id_produk")));
     c.insert(key("nama"), d.value(key("nama_produk")));
-    c.insert(key("harga"), num(d, "harga"));
-    c.insert(key("jumlah"), num(d, "jumlah"));
-    c.insert(key("diskon"), num(d, "diskon"));
-    c.insert(key("subtotal"), num(d, "subtotal"));
+    c.insert(key("harga"), saveNum(d, "harga"));
+    c.insert(key("jumlah"), saveNum(d, "jumlah"));
+    c.insert(key("diskon"), saveNum(d, "diskon"));
+    c.insert(key("subtotal"), saveNum(d, "subtotal"));
     c.insert(key("catatan"), textOr(d.value(key("catatan")), QString()));
     c.insert(key("satuan"), textOr(d.value(key("satuan")), QStringLiteral("PCS")));
     c.insert(key("id_pekerja"), d.value(key("id_pekerja")));
@@ -158,7 +154,7 @@ Row PenjualanController::detailToCartItem(const Row &d)
     c.insert(key("is_digital"), intOr(d.value(key("is_digital")), 0));
     c.insert(key("nomor_tujuan"), d.value(key("nomor_tujuan")));
     c.insert(key("sn_token"), d.value(key("sn_token")));
-    c.insert(key("harga_modal"), num(d, "harga_modal"));
+    c.insert(key("harga_modal"), saveNum(d, "harga_modal"));
     c.insert(key("nama_pelanggan_pln"), d.value(key("nama_pelanggan_pln")));
     c.insert(key("is_konsinyasi"), intOr(d.value(key("is_konsinyasi")), 0));
     c.insert(key("is_sewa"), intOr(d.value(key("is_sewa")), 0));
@@ -340,7 +336,7 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     double paidInput = 0;
     if (m_isSplitPayment) {
         for (const Row &p : m_splitPayments)
-            paidInput += num(p, "nominal");
+            paidInput += saveNum(p, "nominal");
     } else {
         paidInput = CheckoutMoney::bacaField(m_bayar);
     }
@@ -720,7 +716,7 @@ bool PenjualanController::simpanOpenBill()
         SaleToSave bill;
         double lineSum = 0;
         for (const Row &line : m_keranjang) {
-            lineSum += num(line, "subtotal");
+            lineSum += saveNum(line, "subtotal");
             Row d = cartItemToDetailMap(line);
             d.insert(key("komisi_nominal"), 0.0);
             bill.lines.append(d);
@@ -779,7 +775,7 @@ bool PenjualanController::fillCartFrom(qint64 id, bool restoreDiscount)
     m_openBillId = id;
     m_catatanNota = textOr(row->value(key("catatan_nota")), QString());
     if (restoreDiscount && row->contains(key("diskon_nominal")) && !row->value(key("diskon_nominal")).isNull()) {
-        const double diskon = num(*row, "diskon_nominal");
+        const double diskon = saveNum(*row, "diskon_nominal");
         m_diskonFaktur = diskon > 0 ? CheckoutMoney::tulisField(diskon) : QString();
     }
     setNama(textOr(row->value(key("nama")), QString()));

@@ -4,6 +4,7 @@
 #include "checkout/receipt_printer.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "formats/text_key.h"
 #include "models/user.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_salesman_repository.h"
@@ -15,15 +16,6 @@
 #include <QDebug>
 
 using namespace rowval;
-
-namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 // Each step of the start-up runs on its own: one that fails is named in the
 // one warning at the end and the others still load.

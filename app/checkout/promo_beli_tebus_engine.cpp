@@ -2,16 +2,12 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "formats/text_key.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 // A missing value counts as `fallback`; a present one must be a number.
 double numberOrNull(const Row &map, const char *name, double fallback)

@@ -16,7 +16,7 @@ QString requiredText(const QVariantMap &row, const QString &key)
     return v.toString();
 }
 
-std::optional<QString> optionalText(const QVariantMap &row, const QString &key)
+std::optional<QString> userOptionalText(const QVariantMap &row, const QString &key)
 {
     const QVariant v = row.value(key);
     if (v.isNull())
@@ -50,8 +50,8 @@ User User::fromMap(const QVariantMap &row)
     u.username = requiredText(row, QStringLiteral("username"));
     u.fullName = requiredText(row, QStringLiteral("full_name"));
     u.pin = requiredText(row, QStringLiteral("pin"));
-    u.phone = optionalText(row, QStringLiteral("phone"));
-    u.email = optionalText(row, QStringLiteral("email"));
+    u.phone = userOptionalText(row, QStringLiteral("phone"));
+    u.email = userOptionalText(row, QStringLiteral("email"));
     if (!row.contains(QStringLiteral("is_active")))
         throw DbError(QStringLiteral("Data user tidak valid: kolom is_active tidak ada"));
     u.isActive = int(asInt(row.value(QStringLiteral("is_active")), QStringLiteral("is_active")));

@@ -11,7 +11,7 @@ public:
     void toast(const QString &text, Kind) override { qDebug().noquote() << "[Print]" << text; }
 };
 
-PrintFeedback *&installed()
+PrintFeedback *&installedFeedback()
 {
     static PrintFeedback *feedback = nullptr;
     return feedback;
@@ -21,13 +21,13 @@ PrintFeedback *&installed()
 
 void PrintFeedback::install(PrintFeedback *feedback)
 {
-    installed() = feedback;
+    installedFeedback() = feedback;
 }
 
 PrintFeedback &PrintFeedback::current()
 {
     static ConsoleFeedback console;
-    return installed() ? *installed() : console;
+    return installedFeedback() ? *installedFeedback() : console;
 }
 
 PrintBusy::PrintBusy(const QString &text)

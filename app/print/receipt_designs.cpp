@@ -13,7 +13,7 @@
 
 namespace {
 
-using S = ReceiptStyle;
+using Style = ReceiptStyle;
 using B = ReceiptBlock;
 namespace T = ReceiptText;
 
@@ -31,9 +31,9 @@ const QColor kLightBlue(0xE3, 0xF2, 0xFD);
 const QColor kDivider(0, 0, 0, 31);
 const QColor kPdfGrey(0x75, 0x75, 0x75);
 
-S st(qreal size = 14)
+Style st(qreal size = 14)
 {
-    S s;
+    Style s;
     s.size = size;
     return s;
 }
@@ -92,7 +92,7 @@ ReceiptCell cell(const ReceiptStack &stack, int flex = 0, qreal width = 0)
     return c;
 }
 
-ReceiptStack one(const QString &text, const S &style)
+ReceiptStack one(const QString &text, const Style &style)
 {
     ReceiptStack s;
     s.text(text, style);
@@ -100,7 +100,7 @@ ReceiptStack one(const QString &text, const S &style)
 }
 
 // One row of texts side by side at their natural widths.
-B inlineTexts(const QList<std::pair<QString, S>> &parts, Qt::Alignment align)
+B inlineTexts(const QList<std::pair<QString, Style>> &parts, Qt::Alignment align)
 {
     QList<ReceiptCell> cells;
     for (const auto &[text, style] : parts)
@@ -186,7 +186,7 @@ ReceiptStack imageDefault(const ReceiptData &d)
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Biaya Layanan"),
                  QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") },
              false)) {
-        const S s = st(15).bold().in(a.red ? kRed : QColor(Qt::black));
+        const Style s = st(15).bold().in(a.red ? kRed : QColor(Qt::black));
         c.add(B::pair(a.label, s, rp(a.value), s, 2));
     }
     c.gap(8).rule(1, kDivider).gap(8);
@@ -304,7 +304,7 @@ ReceiptStack imageOptional2(const ReceiptData &d)
     }
     dashed(c);
     for (const Amount &a : amounts(d, kUpperLabels, false)) {
-        S s = st(a.large ? 17 : 14).in(a.red ? kRed : QColor(Qt::black));
+        Style s = st(a.large ? 17 : 14).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold || a.label == kUpperLabels[1])
             s.bold();
         c.add(B::pair(a.label, s, rp(a.value), s, 2));
@@ -380,7 +380,7 @@ ReceiptStack imageOptional3(const ReceiptData &d)
                  QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") },
              true)) {
         const QColor colour = a.red ? kRed : QColor(Qt::black);
-        S value = st(a.large ? 16 : 14).in(colour).right();
+        Style value = st(a.large ? 16 : 14).in(colour).right();
         if (a.bold)
             value.bold();
         B row = B::row({ cell(one(a.label + QStringLiteral("   "), st(a.large ? 16 : 14).in(colour))),
@@ -410,7 +410,7 @@ ReceiptStack imageOptional4(const ReceiptData &d)
     if (has(d.alamatToko))
         c.text(d.alamatToko, st(11).in(kGrey));
     c.gap(6).rule(1, kDivider).gap(6);
-    QList<std::pair<QString, S>> line { { QStringLiteral("#") + d.noFaktur, st(12).bold() } };
+    QList<std::pair<QString, Style>> line { { QStringLiteral("#") + d.noFaktur, st(12).bold() } };
     if (has(d.namaPelanggan))
         line << std::pair { QStringLiteral("  |  "), st(12).in(kLightGrey) } << std::pair { d.namaPelanggan, st(12) };
     if (has(d.salesman()))
@@ -430,7 +430,7 @@ ReceiptStack imageOptional4(const ReceiptData &d)
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Layanan"), QStringLiteral("Bayar"),
                  QStringLiteral("Kembali"), QStringLiteral("Hutang") },
              false)) {
-        S s = st(13).in(a.red ? kRed : QColor(Qt::black));
+        Style s = st(13).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold)
             s.bold();
         c.add(B::pair(a.label, s, rp(a.value), s, 1));
@@ -491,7 +491,7 @@ ReceiptStack imageOptional5(const ReceiptData &d)
     }
     c.gap(10);
     for (const Amount &a : amounts(d, kUpperLabels, false)) {
-        S s = st(a.large ? 17 : 14).in(a.red ? kRed : QColor(Qt::black));
+        Style s = st(a.large ? 17 : 14).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold)
             s.bold();
         c.add(B::pair(a.label, s, rp(a.value), s, 2));
@@ -754,7 +754,7 @@ ReceiptStack pdfOptional4(const ReceiptData &d)
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Layanan"), QStringLiteral("Bayar"),
                  QStringLiteral("Kembali"), QStringLiteral("Hutang") },
              false)) {
-        S s = st(12).in(a.red ? kRed : QColor(Qt::black));
+        Style s = st(12).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold)
             s.bold();
         c.add(B::pair(a.label, s, rp(a.value), s));

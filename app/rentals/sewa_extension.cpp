@@ -6,6 +6,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "repositories/base/money.h"
@@ -16,15 +17,6 @@
 using namespace rowval;
 
 namespace SewaExtension {
-
-namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 QDateTime hitungWaktuKembaliBaru(const QDateTime &due, int count, const QString &unit)
 {

@@ -5,6 +5,7 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 #include "formats/typed_number.h"
 #include "repositories/base/base_transaksi_repository.h"
 
@@ -17,11 +18,6 @@ using namespace rowval;
 namespace SewaReturn {
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 bool isRentalLine(const Row &line)
 {

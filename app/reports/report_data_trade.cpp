@@ -16,7 +16,7 @@ namespace ReportData {
 
 namespace {
 
-QString periodOf(const QDate &start, const QDate &end)
+QString tradePeriodOf(const QDate &start, const QDate &end)
 {
     return day(start) + QStringLiteral(" s/d ") + day(end);
 }
@@ -106,7 +106,7 @@ ReportDocument konversiDocument(const RowTable &rows, const QDate &start, const 
     d.fileBase = QStringLiteral("Laporan_Konversi_") + day(start);
     d.sheetTitle = QStringLiteral("Export Konversi Stok");
     d.sheet << QVariantList { QStringLiteral("LAPORAN KONVERSI STOK") }
-            << QVariantList { QString(QStringLiteral("Periode: ") + periodOf(start, end)) } << QVariantList {}
+            << QVariantList { QString(QStringLiteral("Periode: ") + tradePeriodOf(start, end)) } << QVariantList {}
             << headerRow(headers);
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         const QString waktu = englishTime(konversiTime(rows, r), QStringLiteral("dd MMM yyyy HH:mm"));
@@ -120,7 +120,7 @@ ReportDocument konversiDocument(const RowTable &rows, const QDate &start, const 
     }
     d.sheet << QVariantList {} << QVariantList { QStringLiteral("TOTAL LOG TRANSAKSI"), qint64(rows.rowCount()) };
     d.pdfTitle = QStringLiteral("LAPORAN KONVERSI STOK");
-    d.pdfPeriod = periodOf(start, end);
+    d.pdfPeriod = tradePeriodOf(start, end);
     d.pdfHeaders = headers;
     d.ringkasan = QStringList { QStringLiteral("Total Transaksi Log: ") + QString::number(rows.rowCount()) };
     return d;
@@ -154,7 +154,7 @@ ReportDocument pembelianDocument(const RowTable &rows, const QDate &start, const
     d.fileBase = QStringLiteral("Laporan_Pembelian_") + day(start);
     d.sheetTitle = QStringLiteral("Export Laporan Pembelian");
     d.sheet << QVariantList { QStringLiteral("LAPORAN PEMBELIAN") }
-            << QVariantList { QString(QStringLiteral("Periode: ") + periodOf(start, end)) } << QVariantList {}
+            << QVariantList { QString(QStringLiteral("Periode: ") + tradePeriodOf(start, end)) } << QVariantList {}
             << headerRow(headers);
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         const QString faktur = textOrMissing(rows, r, QStringLiteral("no_faktur"), QStringLiteral("-"));
@@ -168,7 +168,7 @@ ReportDocument pembelianDocument(const RowTable &rows, const QDate &start, const
     d.sheet << QVariantList {} << QVariantList { QStringLiteral("TOTAL TRANSAKSI"), t.count }
             << QVariantList { QStringLiteral("TOTAL PEMBELIAN"), t.total };
     d.pdfTitle = QStringLiteral("LAPORAN PEMBELIAN");
-    d.pdfPeriod = periodOf(start, end);
+    d.pdfPeriod = tradePeriodOf(start, end);
     d.pdfHeaders = headers;
     d.ringkasan = QStringList { QStringLiteral("Total Transaksi : ") + QString::number(t.count),
         QStringLiteral("Total Pembelian : ") + money(t.total) };
@@ -233,7 +233,7 @@ ReportDocument returDocument(ReturKind kind, const RowTable &rows, const QDate &
     d.fileBase = spec.fileBase + day(start);
     d.sheetTitle = spec.dialogTitle;
     d.sheet << QVariantList { spec.sheetTitle }
-            << QVariantList { QString(QStringLiteral("Periode: ") + periodOf(start, end)) } << QVariantList {}
+            << QVariantList { QString(QStringLiteral("Periode: ") + tradePeriodOf(start, end)) } << QVariantList {}
             << QVariantList { QStringLiteral("No Retur"), QStringLiteral("Tanggal"), spec.thirdHeader,
                    QStringLiteral("Total") };
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
@@ -248,7 +248,7 @@ ReportDocument returDocument(ReturKind kind, const RowTable &rows, const QDate &
     d.sheet << QVariantList {} << QVariantList { QStringLiteral("TOTAL TRANSAKSI"), t.count }
             << QVariantList { spec.sheetTotal, t.total };
     d.pdfTitle = spec.sheetTitle;
-    d.pdfPeriod = periodOf(start, end);
+    d.pdfPeriod = tradePeriodOf(start, end);
     d.pdfHeaders = QStringList { QStringLiteral("No Retur"), QStringLiteral("Tanggal"), spec.pdfThirdHeader,
         QStringLiteral("Total") };
     d.ringkasan = QStringList { QStringLiteral("Total Transaksi : ") + QString::number(t.count),
@@ -316,7 +316,7 @@ ReportDocument komisiDocument(StaffKind kind, const RowTable &rows, const QDate 
     d.fileBase = spec.fileBase + day(start);
     d.sheetTitle = spec.dialogTitle;
     d.sheet << QVariantList { spec.sheetTitle }
-            << QVariantList { QString(QStringLiteral("Periode: ") + periodOf(start, end)) } << QVariantList {};
+            << QVariantList { QString(QStringLiteral("Periode: ") + tradePeriodOf(start, end)) } << QVariantList {};
     if (kind == StaffKind::Pekerja)
         d.sheet << QVariantList { QStringLiteral("Nama Pekerja"), QStringLiteral("Total Transaksi"),
             QStringLiteral("Total Omzet"), QStringLiteral("Total Komisi") };
@@ -504,7 +504,7 @@ ReportDocument sewaDocument(const SewaReport &report, const QDate &start, const 
     d.fileBase = QStringLiteral("Laporan_Sewa_") + day(start);
     d.sheetTitle = QStringLiteral("Export Laporan Sewa & Rental");
     d.sheet << QVariantList { QStringLiteral("LAPORAN SEWA & RENTAL BARANG") }
-            << QVariantList { QString(QStringLiteral("Periode: ") + periodOf(start, end)) } << QVariantList {}
+            << QVariantList { QString(QStringLiteral("Periode: ") + tradePeriodOf(start, end)) } << QVariantList {}
             << headerRow(
                    { QStringLiteral("No Faktur"), QStringLiteral("Tanggal Transaksi"), QStringLiteral("Nama Penyewa"),
                        QStringLiteral("No HP"), QStringLiteral("Status Sewa"), QStringLiteral("Waktu Ambil"),
@@ -556,7 +556,7 @@ ReportDocument sewaDocument(const SewaReport &report, const QDate &start, const 
             << QVariantList { QStringLiteral("TOTAL PENDAPATAN KOTOR"), report.nilai + report.denda }
             << QVariantList { QStringLiteral("TOTAL SISA PIUTANG / DP"), report.sisa };
     d.pdfTitle = QStringLiteral("LAPORAN SEWA & RENTAL");
-    d.pdfPeriod = periodOf(start, end);
+    d.pdfPeriod = tradePeriodOf(start, end);
     d.pdfHeaders = QStringList { QStringLiteral("Faktur / Penyewa"), QStringLiteral("Status"),
         QStringLiteral("Jaminan"), QStringLiteral("Sewa"), QStringLiteral("Denda"), QStringLiteral("Sisa DP") };
     d.ringkasan = QStringList {

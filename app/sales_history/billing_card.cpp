@@ -1,6 +1,7 @@
 #include "billing_card.h"
 
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "sale_texts.h"
 
 #include <QFileInfo>
@@ -20,11 +21,6 @@ const QColor kGreen(0x2e, 0x7d, 0x32);
 const QColor kGreyBox(0xf3, 0xf4, 0xf6);
 const QColor kRedBox(0xfd, 0xec, 0xec);
 const QColor kLine(0xdd, 0xdd, 0xdd);
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 qint64 whole(const Row &r, const char *name)
 {

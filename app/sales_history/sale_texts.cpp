@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "repositories/base/money.h"
 
 #include <QJsonDocument>
@@ -13,11 +14,6 @@
 namespace SaleTexts {
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QString text(const Row &row, const char *name)
 {

@@ -147,7 +147,7 @@ const QList<CatalogueEntry> &entries()
     return list;
 }
 
-void debugLine(const QString &text)
+void permissionDebugLine(const QString &text)
 {
     qDebug().noquote() << text;
 }
@@ -235,7 +235,7 @@ bool PermissionService::hasPermission(const QString &module, const QString &acti
         self.m_cache.insert(key, answer);
         return answer;
     } catch (const std::exception &e) {
-        debugLine(QStringLiteral("❌ Permission check error: ") + errorText(e));
+        permissionDebugLine(QStringLiteral("❌ Permission check error: ") + errorText(e));
         return false;
     }
 }
@@ -244,7 +244,7 @@ void PermissionService::clearCache()
 {
     PermissionService &self = instance();
     self.m_cache.clear();
-    debugLine(QStringLiteral("🧹 Permission cache cleared"));
+    permissionDebugLine(QStringLiteral("🧹 Permission cache cleared"));
     // Delivered after the current step, so a listener checks again against
     // the emptied cache.
     QMetaObject::invokeMethod(
@@ -254,11 +254,11 @@ void PermissionService::clearCache()
 void PermissionService::initializeDefaultPermissions()
 {
     try {
-        debugLine(QStringLiteral("🔧 Initializing default permissions (if needed)..."));
+        permissionDebugLine(QStringLiteral("🔧 Initializing default permissions (if needed)..."));
         AuthService::authRepo().initializeDefaultPermissions(catalogue(), defaultCashierGrants());
-        debugLine(QStringLiteral("✅ Default permissions check complete"));
+        permissionDebugLine(QStringLiteral("✅ Default permissions check complete"));
     } catch (const std::exception &e) {
-        debugLine(QStringLiteral("❌ Initialize permissions error: ") + errorText(e));
+        permissionDebugLine(QStringLiteral("❌ Initialize permissions error: ") + errorText(e));
     }
 }
 
@@ -270,7 +270,7 @@ QList<PermissionItem> PermissionService::getRolePermissions(const QString &role)
             items.append(PermissionItem::fromMap(row));
         return items;
     } catch (const std::exception &e) {
-        debugLine(QStringLiteral("❌ Get role permissions error: ") + errorText(e));
+        permissionDebugLine(QStringLiteral("❌ Get role permissions error: ") + errorText(e));
         return {};
     }
 }
@@ -278,12 +278,12 @@ QList<PermissionItem> PermissionService::getRolePermissions(const QString &role)
 void PermissionService::resetAllPermissions()
 {
     try {
-        debugLine(QStringLiteral("🔥 HARD RESET PERMISSIONS INITIATED..."));
+        permissionDebugLine(QStringLiteral("🔥 HARD RESET PERMISSIONS INITIATED..."));
         AuthService::authRepo().resetAllPermissions(catalogue(), defaultCashierGrants());
         clearCache();
-        debugLine(QStringLiteral("✅ Permissions successfully reset and synced."));
+        permissionDebugLine(QStringLiteral("✅ Permissions successfully reset and synced."));
     } catch (const std::exception &e) {
-        debugLine(QStringLiteral("❌ Reset permissions error: ") + errorText(e));
+        permissionDebugLine(QStringLiteral("❌ Reset permissions error: ") + errorText(e));
         throw;
     }
 }
@@ -299,10 +299,10 @@ void PermissionService::bulkUpdateRolePermissions(const QString &role, const QMa
         const std::optional<User> &user = AuthService::currentUser();
         if (user && user->role == role)
             clearCache();
-        debugLine(QStringLiteral("✅ Bulk role permissions updated: ") + role + QStringLiteral(" (") + count
+        permissionDebugLine(QStringLiteral("✅ Bulk role permissions updated: ") + role + QStringLiteral(" (") + count
             + QStringLiteral(" items)"));
     } catch (const std::exception &e) {
-        debugLine(QStringLiteral("❌ Bulk update role permissions error: ") + errorText(e));
+        permissionDebugLine(QStringLiteral("❌ Bulk update role permissions error: ") + errorText(e));
         throw;
     }
 }

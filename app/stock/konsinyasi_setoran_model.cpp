@@ -1,13 +1,9 @@
 #include "konsinyasi_setoran_model.h"
 
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 // 2 -> "2.0", 2.5 -> "2.5".
 QString withOneDecimal(double v)

@@ -3,20 +3,12 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "helpers/faktur_helper.h"
 #include "repositories/base/base_pembelian_repository.h"
 
 #include <QLocale>
 #include <cmath>
-
-namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 KonsinyasiStokModel::KonsinyasiStokModel(Kind kind, QObject *parent)
     : QAbstractTableModel(parent)

@@ -2,17 +2,13 @@
 
 #include "database/db_error.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 #include "helpers/faktur_helper.h"
 #include "repositories/base/base_pembelian_repository.h"
 
 #include <QDebug>
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QString supplierName(const std::optional<QVariantMap> &supplier)
 {

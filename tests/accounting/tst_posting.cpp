@@ -15,16 +15,16 @@ using namespace books;
 
 namespace {
 
-struct Books {
+struct BooksPosting {
     zt::EngineHandle db;
     std::unique_ptr<BaseAkuntansiRepository> repo;
     std::unique_ptr<AccountingService> service;
     Shop shop;
 };
 
-Books open(zt::EngineHandle db)
+BooksPosting openPosting(zt::EngineHandle db)
 {
-    Books b;
+    BooksPosting b;
     b.db = std::move(db);
     b.repo = akuntansiFor(*b.db);
     b.service = std::make_unique<AccountingService>(*b.repo, sourceOf(*b.db));
@@ -52,7 +52,7 @@ private slots:
     {
         QFETCH(QString, engine);
         auto handle = ZT_OPEN_ENGINE(engine);
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         Database &db = *b.db;
 
         const AccountingService::SyncResult r = b.service->syncTransactionsToJournal();
@@ -169,7 +169,7 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QStringList, lines);
         auto handle = ZT_OPEN_ENGINE(engine);
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         b.service->syncTransactionsToJournal();
         const QHash<QString, qint64> ids { { S("cashSale"), b.shop.cashSale }, { S("creditSale"), b.shop.creditSale },
             { S("creditPayment"), b.shop.creditPayment }, { S("savingsSale"), b.shop.savingsSale },
@@ -197,7 +197,7 @@ private slots:
         QStringList expected;
         {
             auto handle = ZT_OPEN_ENGINE(engine);
-            Books reference = open(std::move(handle));
+            BooksPosting reference = openPosting(std::move(handle));
             reference.service->syncTransactionsToJournal();
             expected = journalDump(*reference.db);
         }
@@ -205,7 +205,7 @@ private slots:
         for (int n = 3; !completed; n += 13) {
             QVERIFY2(n < 400, "the run never completed");
             auto handle = ZT_OPEN_ENGINE(engine);
-            Books b = open(std::move(handle));
+            BooksPosting b = openPosting(std::move(handle));
             b.service->setBatchSize(4);
             Database &db = *b.db;
             const qint64 start = db.statementCount();
@@ -232,7 +232,7 @@ private slots:
     void missingAccountIsRestoredNotReplaced()
     {
         auto handle = ZT_OPEN_ENGINE(S("sqlite"));
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         Database &db = *b.db;
         db.exec(S("DELETE FROM coa WHERE kode_akun = '6-1002'"));
         b.service->syncTransactionsToJournal();
@@ -264,7 +264,7 @@ private slots:
         QFETCH(QString, jenisKas);
         QFETCH(QString, account);
         auto handle = ZT_OPEN_ENGINE(S("sqlite"));
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         Database &db = *b.db;
         const qint64 sale = b.shop.cashSale;
         const QString number = no("JRN-DS-", sale);
@@ -329,7 +329,7 @@ private slots:
     void failedFineIsWrittenByNextRun()
     {
         auto handle = ZT_OPEN_ENGINE(S("sqlite"));
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         Database &db = *b.db;
         db.exec(S("CREATE TRIGGER no_fines BEFORE INSERT ON jurnal WHEN NEW.tipe_referensi = 'DENDA_SEWA' "
                   "BEGIN SELECT RAISE(ABORT, 'disk penuh'); END"));
@@ -352,7 +352,7 @@ private slots:
     {
         QFETCH(QString, engine);
         auto handle = ZT_OPEN_ENGINE(engine);
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         Database &db = *b.db;
         std::unique_ptr<BaseTransaksiRepository> sales;
         std::unique_ptr<BaseBiayaRepository> expenses;
@@ -394,7 +394,7 @@ private slots:
     void failedDeleteKeepsRowAndBooks()
     {
         auto handle = ZT_OPEN_ENGINE(S("sqlite"));
-        Books b = open(std::move(handle));
+        BooksPosting b = openPosting(std::move(handle));
         Database &db = *b.db;
         SqliteTransaksiRepository sales(sourceOf(db));
         b.service->syncTransactionsToJournal();

@@ -11,7 +11,7 @@ using zt_auth::ServiceFixture;
 
 namespace {
 
-qint64 permissionIdOf(Database &db, const QString &module, const QString &action)
+qint64 permissionIdOfPermissionService(Database &db, const QString &module, const QString &action)
 {
     return db.scalar(QStringLiteral("SELECT id FROM permissions WHERE module = ? AND action = ?"), { module, action })
         .toLongLong();
@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(f.db->statementCount(), statements);
 
         // A grant changed behind the service's back shows only after a clear.
-        const qint64 omzet = permissionIdOf(*f.db, QStringLiteral("laporan"), QStringLiteral("view_omzet"));
+        const qint64 omzet
+            = permissionIdOfPermissionService(*f.db, QStringLiteral("laporan"), QStringLiteral("view_omzet"));
         f.repo->bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { omzet, true } });
         QVERIFY(!PermissionService::hasPermission(QStringLiteral("laporan"), QStringLiteral("view_omzet")));
         PermissionService::clearCache();
@@ -176,8 +177,9 @@ private slots:
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
         QVERIFY(PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("read")));
 
-        const qint64 read = permissionIdOf(*f.db, QStringLiteral("penjualan"), QStringLiteral("read"));
-        const qint64 omzet = permissionIdOf(*f.db, QStringLiteral("laporan"), QStringLiteral("view_omzet"));
+        const qint64 read = permissionIdOfPermissionService(*f.db, QStringLiteral("penjualan"), QStringLiteral("read"));
+        const qint64 omzet
+            = permissionIdOfPermissionService(*f.db, QStringLiteral("laporan"), QStringLiteral("view_omzet"));
         ServiceFixture::settle();
         QSignalSpy changed(PermissionService::onPermissionChanged(), &PermissionService::permissionChanged);
         PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { read, false }, { omzet, true } });
@@ -273,14 +275,14 @@ private slots:
 
         f.addUser(QStringLiteral("kasir"));
         QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234")));
-        const qint64 home = permissionIdOf(*f.db, QStringLiteral("menu"), QStringLiteral("view_home"));
+        const qint64 home = permissionIdOfPermissionService(*f.db, QStringLiteral("menu"), QStringLiteral("view_home"));
         PermissionService::bulkUpdateRolePermissions(QStringLiteral("zorvo"), { { home, false } });
         PermissionService::initializeDefaultPermissions(); // a restart
         QVERIFY(!PermissionService::hasPermission(QStringLiteral("menu"), QStringLiteral("view_home")));
 
         PermissionService::resetAllPermissions();
         QVERIFY(PermissionService::hasPermission(QStringLiteral("menu"), QStringLiteral("view_home")));
-        QVERIFY(permissionIdOf(*f.db, QStringLiteral("menu"), QStringLiteral("view_home")) != home);
+        QVERIFY(permissionIdOfPermissionService(*f.db, QStringLiteral("menu"), QStringLiteral("view_home")) != home);
     }
 };
 

@@ -66,14 +66,14 @@ struct FakeSaleStore {
     }
 };
 
-struct Till {
+struct OrderTill {
     BillpayFixture f;
     zt::EngineHandle db = zt::freshSqliteDatabase();
     FakeUi ui;
     FakeSaleStore sales;
     PpobOrderStep step { &f.api, billpay::PpobOrderStore([this]() -> Database & { return *db; }) };
 
-    Till()
+    OrderTill()
     {
         ui.api = &f.api;
         billpay::PpobApiService::saveToken(QStringLiteral("tok"));
@@ -137,7 +137,7 @@ private slots:
 
 void TstPpobOrderStep::instantSerial()
 {
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":"901","sn":" 1234-5678 "}})");
     QVariantMap line = pulsaLine();
     const auto r = t.save(line);
@@ -152,7 +152,7 @@ void TstPpobOrderStep::instantSerial()
 
 void TstPpobOrderStep::acceptedWithoutFollowUp()
 {
-    Till t;
+    OrderTill t;
     // Neither a serial nor an order id: nothing to wait for.
     t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{}})");
     QVariantMap line = pulsaLine();
@@ -162,7 +162,7 @@ void TstPpobOrderStep::acceptedWithoutFollowUp()
     QCOMPARE(t.ui.waits, 0);
 
     // With an order id but the screen gone: pending, never "done".
-    Till gone;
+    OrderTill gone;
     gone.ui.shown = false;
     gone.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":77,"sn":"-"}})");
     QVariantMap line2 = pulsaLine();
@@ -177,7 +177,7 @@ void TstPpobOrderStep::acceptedWithoutFollowUp()
 
 void TstPpobOrderStep::pendingThroughAllPolls()
 {
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":"314"}})");
     t.f.stub.scriptJson(kDetail, R"({"status":true,"data":{"transaksi":{"tr_status":"pending"}}})");
     QVariantMap line = pulsaLine();
@@ -196,7 +196,7 @@ void TstPpobOrderStep::pendingThroughAllPolls()
 
 void TstPpobOrderStep::failureReasonFromOpsi()
 {
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":5}})");
     t.f.stub.scriptJson(kDetail, R"({"status":false,"message":"sibuk"})");
     t.f.stub.scriptJson(kDetail,
@@ -212,7 +212,7 @@ void TstPpobOrderStep::failureReasonFromOpsi()
 
 void TstPpobOrderStep::refusedStoresNothing()
 {
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, R"({"status":false})");
     QVariantMap line = pulsaLine();
     auto r = t.save(line);
@@ -249,7 +249,7 @@ void TstPpobOrderStep::failedStoreRetryOrdersOnce()
     QFETCH(QByteArray, orderAnswer);
     QFETCH(int, pendingPolls);
     QFETCH(int, detailCalls);
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, orderAnswer);
     for (int i = 0; i < pendingPolls; ++i)
         t.f.stub.scriptJson(kDetail, R"({"status":true,"data":{"transaksi":{"tr_status":"pending"}}})");
@@ -270,7 +270,7 @@ void TstPpobOrderStep::failedStoreRetryOrdersOnce()
 
 void TstPpobOrderStep::lostAnswerIsPending()
 {
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":1,"sn":"LATE"}})", 900); // beyond the time-out
     QVariantMap line = pulsaLine();
     auto r = t.save(line);
@@ -290,7 +290,7 @@ void TstPpobOrderStep::lostAnswerIsPending()
 
 void TstPpobOrderStep::reloadedLineNeverOrdered()
 {
-    Till t;
+    OrderTill t;
     QVariantMap line = pulsaLine(QStringLiteral("reloaded"));
     line.insert(QStringLiteral("sn_token"), QStringLiteral("SN-OLD"));
     auto r = t.save(line);
@@ -350,7 +350,7 @@ void TstPpobOrderStep::requestValues()
     QFETCH(QString, phone);
     QFETCH(QByteArray, body);
     QFETCH(QString, waitedCustomer);
-    Till t;
+    OrderTill t;
     t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":3}})");
     t.f.stub.scriptJson(
         kDetail, R"({"status":true,"data":{"transaksi":{"tr_status":"success","sn":"","tr_opsi":"{\"sn\":\"99\"}"}}})");

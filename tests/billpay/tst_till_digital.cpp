@@ -15,7 +15,7 @@ namespace ui = zt::ui;
 
 namespace {
 
-const QString kOrder = QStringLiteral("transaksi.php?order");
+const QString kOrderTillDigital = QStringLiteral("transaksi.php?order");
 
 // The till's dialogs: none is ever waited on in these scenarios; the screen
 // can be marked gone.
@@ -121,7 +121,7 @@ private slots:
 
         DigitalTill d;
         d.ui.shown = screenShown;
-        d.f.stub.scriptJson(kOrder, answer);
+        d.f.stub.scriptJson(kOrderTillDigital, answer);
         d.addPulsa();
         d.t.c->setBayarText(bayar);
         const QByteArray before = d.t.digest();
@@ -145,7 +145,7 @@ private slots:
     void failedStoreRetryOrdersOnce()
     {
         DigitalTill d;
-        d.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":"901","sn":"SN-1"}})");
+        d.f.stub.scriptJson(kOrderTillDigital, R"({"status":true,"data":{"tr_id":"901","sn":"SN-1"}})");
         d.addPulsa();
         d.t.c->setBayarText(QStringLiteral("20000"));
         d.t.db->exec(QStringLiteral("CREATE TRIGGER tolak BEFORE INSERT ON penjualan "
@@ -168,7 +168,7 @@ private slots:
     void reloadOrdersNothing()
     {
         DigitalTill d;
-        d.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":"901","sn":"SN-1"}})");
+        d.f.stub.scriptJson(kOrderTillDigital, R"({"status":true,"data":{"tr_id":"901","sn":"SN-1"}})");
         d.addPulsa();
         d.t.c->setBayarText(QStringLiteral("20000"));
         qint64 id = 0;
@@ -215,7 +215,7 @@ private slots:
         DigitalTill d;
         d.f.stub.scriptJson(QStringLiteral("katalog.php?katalog_langsung"),
             R"({"status":true,"data":{"voucher":[{"vo_id":"55","op_produk":"pulsa","vo_harga":"10250"}]}})");
-        d.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":"901","sn":"SN-9"}})");
+        d.f.stub.scriptJson(kOrderTillDigital, R"({"status":true,"data":{"tr_id":"901","sn":"SN-9"}})");
         QWidget screen;
         screen.resize(900, 700);
         screen.show();

@@ -41,7 +41,7 @@ public:
     PluginReply answer = PluginReply::cancelled();
 };
 
-QString docsPath(const QString &name)
+QString docsPathBranchScreens(const QString &name)
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
@@ -78,7 +78,8 @@ qint64 addBranch(const QString &name, const QVariantMap &more = {})
 QString addCopy(qint64 id, int sales, double amount, const QString &dir)
 {
     const QString name = QStringLiteral("cabang_%1_1700000000000.db").arg(id);
-    writeFile(docsPath(name), bt::branchDatabase(dir, sales, amount, QDate::currentDate().toString(Qt::ISODate)));
+    writeFile(docsPathBranchScreens(name),
+        bt::branchDatabase(dir, sales, amount, QDate::currentDate().toString(Qt::ISODate)));
     repo().updateCabang(id,
         { { QStringLiteral("db_filepath"), name },
             { QStringLiteral("terakhir_import"), QStringLiteral("05 Mar 2025, 14:30") } });
@@ -310,7 +311,7 @@ void TstBranchScreens::deleteKeepsTheCopyFile()
     QVERIFY(zt::ui::waitUntil([&] { return !page->isLoading() && page->branches().isEmpty(); }));
     QCOMPARE(toastOn(page), QStringLiteral("Cabang berhasil dihapus"));
     QVERIFY(!repo().getCabangById(a).has_value());
-    QVERIFY(QFile::exists(docsPath(copy)));
+    QVERIFY(QFile::exists(docsPathBranchScreens(copy)));
 }
 
 void TstBranchScreens::branchSidePairPushUnpair()
@@ -551,7 +552,7 @@ void TstBranchScreens::detailImportAndFigures()
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangTransaksiValue")->text(), QStringLiteral("5"));
     QCOMPARE(zt::ui::need<QLabel>(page, "detailCabangProdukValue")->text(), QStringLiteral("7"));
     // Both copies stay; the chosen file too.
-    QVERIFY(QFile::exists(docsPath(first)));
+    QVERIFY(QFile::exists(docsPathBranchScreens(first)));
     QVERIFY(QFile::exists(file));
 
     // A pull that is refused leaves the row and the page as they were.

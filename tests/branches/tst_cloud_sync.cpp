@@ -27,12 +27,12 @@ CloudBranchSyncService &service()
     return CloudBranchSyncService::instance();
 }
 
-QString docsPath(const QString &name)
+QString docsPathCloudSync(const QString &name)
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeFileCloudSync(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -389,7 +389,7 @@ void TstCloudSync::pullWritesCopy()
         { QStringLiteral("db_filepath"), QStringLiteral("cabang_%1_1000.db").arg(0) } });
     const QString oldName = QStringLiteral("cabang_%1_1000.db").arg(id);
     m_repo->updateCabang(id, { { QStringLiteral("db_filepath"), oldName } });
-    writeFile(docsPath(oldName), bt::branchDatabase(home().path(), 1, 5));
+    writeFileCloudSync(docsPathCloudSync(oldName), bt::branchDatabase(home().path(), 1, 5));
     BranchDbHelper::initDb(oldName); // the open copy is closed before the new one is written
 
     const Row row = *m_repo->getCabangById(id);
@@ -398,8 +398,8 @@ void TstCloudSync::pullWritesCopy()
     const QString name = r.value.toString();
     QVERIFY(BranchDbHelper::isCopyFileName(name));
     QVERIFY(name.startsWith(QStringLiteral("cabang_%1_").arg(id)));
-    QCOMPARE(readFile(docsPath(name)), db);
-    QVERIFY(!QFile::exists(docsPath(oldName)));
+    QCOMPARE(readFile(docsPathCloudSync(name)), db);
+    QVERIFY(!QFile::exists(docsPathCloudSync(oldName)));
     QVERIFY(!BranchDbHelper::isOpen());
     QCOMPARE(bt::documents(), QStringList { name });
 
@@ -496,7 +496,7 @@ void TstCloudSync::expectRefusedPull(const QByteArray &body, const QString &erro
         { QStringLiteral("terakhir_import"), QStringLiteral("x") } });
     QCOMPARE(id, 1);
     const QByteArray oldBytes = bt::branchDatabase(home().path(), 1, 5);
-    writeFile(docsPath(oldName), oldBytes);
+    writeFileCloudSync(docsPathCloudSync(oldName), oldBytes);
     const QStringList homeBefore = QDir(home().path()).entryList(QDir::Files);
 
     const Row row = *m_repo->getCabangById(id);
@@ -508,7 +508,7 @@ void TstCloudSync::expectRefusedPull(const QByteArray &body, const QString &erro
     else
         QCOMPARE(r.error, error);
     QCOMPARE(bt::documents(), QStringList { oldName });
-    QCOMPARE(readFile(docsPath(oldName)), oldBytes);
+    QCOMPARE(readFile(docsPathCloudSync(oldName)), oldBytes);
     QCOMPARE(m_repo->getCabangById(id)->value(QStringLiteral("db_filepath")).toString(), oldName);
     QCOMPARE(m_repo->getCabangById(id)->value(QStringLiteral("terakhir_import")).toString(), QStringLiteral("x"));
     QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
@@ -541,7 +541,7 @@ void TstCloudSync::pullWritesTheRowOnEitherEngine()
     const Row after = *repo->getCabangById(id);
     QCOMPARE(after.value(QStringLiteral("db_filepath")).toString(), r.value.toString());
     QCOMPARE(after.value(QStringLiteral("last_cloud_sync")).toString(), QStringLiteral("2025-03-05T07:30:00Z"));
-    QCOMPARE(readFile(docsPath(r.value.toString())), snapshot);
+    QCOMPARE(readFile(docsPathCloudSync(r.value.toString())), snapshot);
 }
 
 void TstCloudSync::rowPathNeverReachesTheDisk()
@@ -551,7 +551,7 @@ void TstCloudSync::rowPathNeverReachesTheDisk()
         { 200, "application/octet-stream", bt::branchDatabase(home().path(), 1, 10), {} });
     // A row pointing outside the documents folder: the file there is left alone.
     const QString outside = QDir(home().documentsPath()).filePath(QStringLiteral("../x"));
-    writeFile(outside, "keep me");
+    writeFileCloudSync(outside, "keep me");
     const qint64 id = m_repo->insertCabang({ { QStringLiteral("nama_cabang"), QStringLiteral("C") },
         { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") },
         { QStringLiteral("cloud_branch_id"), QStringLiteral("B1") },
@@ -579,7 +579,7 @@ void TstCloudSync::failedRowUpdateKeepsOldCopy()
     const QByteArray db = bt::branchDatabase(home().path(), 1, 10);
     m_stub->script(QStringLiteral("pull_snapshot.php"), { 200, "application/octet-stream", db, {} });
     const QString oldName = QStringLiteral("cabang_4_100.db");
-    writeFile(docsPath(oldName), "old");
+    writeFileCloudSync(docsPathCloudSync(oldName), "old");
     const Row row { { QStringLiteral("id"), 4 }, { QStringLiteral("cloud_branch_id"), QStringLiteral("B1") },
         { QStringLiteral("db_filepath"), oldName } };
     const SyncResult r
@@ -628,7 +628,7 @@ void TstCloudSync::pushUploadsCleanGzipSnapshot()
     QVERIFY(!raw.contains("kasir9"));
 
     const QString received = QDir(home().path()).filePath(QStringLiteral("received.db"));
-    writeFile(received, raw);
+    writeFileCloudSync(received, raw);
     {
         std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::openReadOnly(received);
         for (const QString &table : CloudBranchSyncService::tablesLeftOut())

@@ -19,7 +19,7 @@ std::unique_ptr<BasePembelianRepository> pembelianRepo(const QString &engine, Da
     return ct::repository<BasePembelianRepository, SqlitePembelianRepository, MysqlPembelianRepository>(engine, db);
 }
 
-std::unique_ptr<BasePemasokRepository> pemasokRepo(const QString &engine, Database &db)
+std::unique_ptr<BasePemasokRepository> pemasokRepoPembelianRepository(const QString &engine, Database &db)
 {
     return ct::repository<BasePemasokRepository, SqlitePemasokRepository, MysqlPemasokRepository>(engine, db);
 }
@@ -253,7 +253,7 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = pembelianRepo(engine, *db);
-        auto pemasok = pemasokRepo(engine, *db);
+        auto pemasok = pemasokRepoPembelianRepository(engine, *db);
         ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Teh") }, { QStringLiteral("is_active"), 0 } });
         ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Jasa") }, { QStringLiteral("use_stock"), 0 } });
         ct::addProduk(*db, { { QStringLiteral("nama"), QStringLiteral("Kopi") } });

@@ -15,7 +15,7 @@ std::unique_ptr<BaseProdukRepository> produkRepo(const QString &engine, Database
     return ct::repository<BaseProdukRepository, SqliteProdukRepository, MysqlProdukRepository>(engine, db);
 }
 
-QStringList names(const Rows &rows)
+QStringList namesProdukRepository(const Rows &rows)
 {
     QStringList out;
     for (const Row &r : rows)
@@ -99,7 +99,7 @@ private slots:
             q.isSewa = sewa;
         q.sortBy = sortBy;
         const Rows rows = repo->queryProducts(q);
-        QCOMPARE(names(rows), expected);
+        QCOMPARE(namesProdukRepository(rows), expected);
         for (const Row &r : rows)
             QVERIFY(r.contains(QStringLiteral("satuan_nama")));
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toLongLong(), 5);
@@ -128,7 +128,7 @@ private slots:
         ProdukQuery q;
         q.sortBy = QStringLiteral("most_sold");
         const Rows rows = repo->queryProducts(q);
-        QCOMPARE(names(rows), ct::texts({ "Kopi", "Teh", "Air", "Zaitun" }));
+        QCOMPARE(namesProdukRepository(rows), ct::texts({ "Kopi", "Teh", "Air", "Zaitun" }));
         QCOMPARE(rows.at(0).value(QStringLiteral("total_terjual")).toDouble(), 6.0);
         QCOMPARE(rows.at(1).value(QStringLiteral("total_terjual")).toDouble(), 3.0);
         QCOMPARE(rows.at(2).value(QStringLiteral("total_terjual")).toDouble(), 0.0);
@@ -201,12 +201,12 @@ private slots:
         add("TanpaStok", 0, 5, 0, 1, 0);
         add("Arsip", 0, 5, 1, 0, 0);
         add("NullAktif", 1, 5, 1, QVariant(), 0);
-        QCOMPARE(
-            names(repo->getLowStockProducts(QStringLiteral("global"), 3)), ct::texts({ "Minus", "Habis", "Sedikit" }));
-        QCOMPARE(names(repo->getLowStockProducts(QStringLiteral("per_produk"), 0)),
+        QCOMPARE(namesProdukRepository(repo->getLowStockProducts(QStringLiteral("global"), 3)),
+            ct::texts({ "Minus", "Habis", "Sedikit" }));
+        QCOMPARE(namesProdukRepository(repo->getLowStockProducts(QStringLiteral("per_produk"), 0)),
             ct::texts({ "Minus", "Habis", "Sedikit" }));
         // getProduk: active or null, newest first, limited.
-        QCOMPARE(names(repo->getProduk(3)), ct::texts({ "NullAktif", "TanpaStok", "Sewa" }));
+        QCOMPARE(namesProdukRepository(repo->getProduk(3)), ct::texts({ "NullAktif", "TanpaStok", "Sewa" }));
         QCOMPARE(repo->getProduk(100).size(), 7);
     }
 

@@ -8,7 +8,7 @@ using namespace till;
 
 namespace {
 
-const QString kSqlite = QStringLiteral("sqlite");
+const QString kSqliteCheckoutStartup = QStringLiteral("sqlite");
 
 QStringList names(const Rows &rows)
 {
@@ -70,8 +70,8 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QString, field);
         QFETCH(QVariant, expected);
-        auto db = ZT_OPEN_ENGINE(kSqlite);
-        Till t(std::move(db), kSqlite);
+        auto db = ZT_OPEN_ENGINE(kSqliteCheckoutStartup);
+        Till t(std::move(db), kSqliteCheckoutStartup);
         t.addProduct(QStringLiteral("Kopi"), 1);
         if (stored.isValid())
             setPref(key, stored);
@@ -95,8 +95,8 @@ private slots:
 
     void aFailedStepIsNamedOnceAndTheRestLoads()
     {
-        auto db = ZT_OPEN_ENGINE(kSqlite);
-        Till t(std::move(db), kSqlite);
+        auto db = ZT_OPEN_ENGINE(kSqliteCheckoutStartup);
+        Till t(std::move(db), kSqliteCheckoutStartup);
         t.addProduct(QStringLiteral("Kopi"), 1);
         t.db->exec(QStringLiteral("DROP TABLE kategori_produk"));
         t.start();
@@ -117,8 +117,8 @@ private slots:
 
     void printerConnectsOnlyWhenSetUp()
     {
-        auto db = ZT_OPEN_ENGINE(kSqlite);
-        Till t(std::move(db), kSqlite);
+        auto db = ZT_OPEN_ENGINE(kSqliteCheckoutStartup);
+        Till t(std::move(db), kSqliteCheckoutStartup);
         t.start();
         QCOMPARE(t.printer.connects, 0);
         setPref(QStringLiteral("printer_address"), QStringLiteral("192.168.1.9"));
@@ -153,8 +153,8 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, text);
         QFETCH(QStringList, found);
-        auto db = ZT_OPEN_ENGINE(kSqlite);
-        Till t(std::move(db), kSqlite);
+        auto db = ZT_OPEN_ENGINE(kSqliteCheckoutStartup);
+        Till t(std::move(db), kSqliteCheckoutStartup);
         setPref(QStringLiteral("mode_pencarian_penjualan"), mode);
         t.addProduct(
             QStringLiteral("Kopi Bali"), 1, 1000, true, { { QStringLiteral("barcode"), QStringLiteral("8991") } });
@@ -178,8 +178,8 @@ private slots:
 
     void voucherRows()
     {
-        auto db = ZT_OPEN_ENGINE(kSqlite);
-        Till t(std::move(db), kSqlite);
+        auto db = ZT_OPEN_ENGINE(kSqliteCheckoutStartup);
+        Till t(std::move(db), kSqliteCheckoutStartup);
         t.start();
         t.c->setPpobVoucher(
             { { { QStringLiteral("vo_id"), 123 }, { QStringLiteral("vo_nominal"), QStringLiteral("5.000") },
@@ -232,8 +232,8 @@ private slots:
         QFETCH(QString, tap);
         QFETCH(bool, imeiFeature);
         QFETCH(QString, outcome);
-        auto db = ZT_OPEN_ENGINE(kSqlite);
-        Till t(std::move(db), kSqlite);
+        auto db = ZT_OPEN_ENGINE(kSqliteCheckoutStartup);
+        Till t(std::move(db), kSqliteCheckoutStartup);
         setPref(QStringLiteral("toko_fitur_imei"), imeiFeature);
         setPref(QStringLiteral("toko_fitur_sewa"), true);
         const qint64 plain = t.addProduct(QStringLiteral("Kopi"), 10, 10000);

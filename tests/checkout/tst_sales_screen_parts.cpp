@@ -44,8 +44,8 @@ using namespace till;
 namespace {
 
 // The sales screen of a till inside a window that can push pages.
-struct Screen {
-    explicit Screen(Till &t, QSize size = QSize(1280, 720))
+struct ScreenSalesScreenParts {
+    explicit ScreenSalesScreenParts(Till &t, QSize size = QSize(1280, 720))
     {
         host.resize(size);
         page = new PenjualanLandscapePage(*t.c);
@@ -165,7 +165,7 @@ private slots:
         PenjualanController::TambahArgs held;
         held.imeis = QStringList { QStringLiteral("S1") };
         QVERIFY(t.c->tambahAtauEditProduk(t.product(hp), held));
-        Screen s(t);
+        ScreenSalesScreenParts s(t);
 
         s.page->bukaPopupTambahProduk(t.product(hp));
         QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
@@ -285,7 +285,7 @@ private slots:
                     { QStringLiteral("status"), QStringLiteral("completed") } });
         }
         t.start();
-        Screen s(t);
+        ScreenSalesScreenParts s(t);
         // The count of rentals out sits on the rentals icon, whole.
         auto *badge = zt::ui::need<QLabel>(s.page, "sewaBadge");
         QVERIFY(badge->isVisible());
@@ -337,7 +337,7 @@ private slots:
         t.addProduct(QStringLiteral("Kopi"), 10, 15000);
         t.addProduct(QStringLiteral("Teh"), 10, 5000);
         t.start();
-        Screen s(t);
+        ScreenSalesScreenParts s(t);
         ProdukTileDelegate *tiles = s.tiles();
         QVERIFY(tiles);
         QWidget *vp = s.grid()->viewport();
@@ -389,7 +389,7 @@ private slots:
         setPref(QStringLiteral("toko_fitur_sewa"), true);
         t.addProduct(QStringLiteral("Kamera"), 5, 50000, true, { { QStringLiteral("is_sewa"), 1 } });
         t.start();
-        Screen s(t);
+        ScreenSalesScreenParts s(t);
         QVERIFY(s.tapTile(QStringLiteral("Kamera")));
         QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
         QVERIFY(popup);
@@ -445,7 +445,7 @@ private slots:
         const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 5, 15000);
         t.start();
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
-        Screen s(t);
+        ScreenSalesScreenParts s(t);
         zt::ui::click(s.page, "editLine_0");
         zt::ui::settle();
         QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
@@ -494,7 +494,7 @@ private slots:
             { QStringLiteral("is_active"), 1 },
             { QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00.000") } });
         t.start();
-        Screen s(t);
+        ScreenSalesScreenParts s(t);
 
         // Two coffees earn the reward; its serial number is scanned.
         QVERIFY(s.tapTile(QStringLiteral("Kopi")));

@@ -55,7 +55,7 @@ PenjualanLandscapePage *salesScreen(Till &t, NavHost &host, QStringList &log, co
     return page;
 }
 
-QPointer<PaymentSheet> openSheet(QWidget *page)
+QPointer<PaymentSheet> openSheetTillScreenFaults(QWidget *page)
 {
     zt::ui::click(page, "bayarButton");
     zt::ui::settle();
@@ -106,7 +106,7 @@ private slots:
 
         QVERIFY(t.c->tambahAtauEditProduk(t.product(sepeda)));
         zt::ui::settle();
-        QPointer<PaymentSheet> sheet = openSheet(page);
+        QPointer<PaymentSheet> sheet = openSheetTillScreenFaults(page);
         QVERIFY(sheet);
         QVERIFY(zt::ui::need<QWidget>(sheet, "chipLunas")->isVisible());
         QCOMPARE(zt::ui::find<QWidget>(sheet, "chipDp") != nullptr, allowed);
@@ -137,7 +137,7 @@ private slots:
 
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
         zt::ui::settle();
-        QPointer<PaymentSheet> sheet = openSheet(first);
+        QPointer<PaymentSheet> sheet = openSheetTillScreenFaults(first);
         QVERIFY(sheet);
         zt::ui::click(sheet, "cetakButton");
         zt::ui::settle();
@@ -169,7 +169,7 @@ private slots:
         PenjualanLandscapePage *page = salesScreen(t, host, printed, QStringLiteral("kasir"));
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
         zt::ui::settle();
-        QPointer<PaymentSheet> sheet = openSheet(page);
+        QPointer<PaymentSheet> sheet = openSheetTillScreenFaults(page);
         QVERIFY(sheet);
         // Never above 640 (a 720-pixel screen less the window's frame and
         // the task bar), nor above the screen it is on.

@@ -17,7 +17,7 @@ using zt_shell::ShellSession;
 
 namespace {
 
-PromoRuleFormDialog *form()
+PromoRuleFormDialog *formPromoPage()
 {
     return zt::ui::topLevel<PromoRuleFormDialog>(QStringLiteral("promoRuleForm"));
 }
@@ -35,7 +35,7 @@ qint64 addRule(const QString &nama, int active = 1, int urutan = 0)
 
 void pickFirst(const char *button, const QString &name)
 {
-    zt::ui::click(form(), button);
+    zt::ui::click(formPromoPage(), button);
     ShellSession::settle();
     auto *picker = zt::ui::topLevel<QDialog>(QStringLiteral("promoProdukPicker"));
     QVERIFY(picker);
@@ -46,23 +46,23 @@ void pickFirst(const char *button, const QString &name)
     ShellSession::settle();
 }
 
-void setText(const char *name, const QString &text)
+void setTextPromoPage(const char *name, const QString &text)
 {
-    auto *e = zt::ui::need<QLineEdit>(form(), name);
+    auto *e = zt::ui::need<QLineEdit>(formPromoPage(), name);
     e->clear();
     zt::ui::type(e, text);
 }
 
 void choose(const char *name, const QString &value)
 {
-    auto *box = zt::ui::need<QComboBox>(form(), name);
+    auto *box = zt::ui::need<QComboBox>(formPromoPage(), name);
     box->setCurrentIndex(box->findData(value));
 }
 
 // Replaces the field's text with the whole text at once, as a paste does.
-void paste(const char *name, const QString &text)
+void pastePromoPage(const char *name, const QString &text)
 {
-    auto *e = zt::ui::need<QLineEdit>(form(), name);
+    auto *e = zt::ui::need<QLineEdit>(formPromoPage(), name);
     e->setFocus();
     e->selectAll();
     e->insert(text);
@@ -74,8 +74,8 @@ void openSubtotalRule(PromoBeliTebusSettingsPage *page)
 {
     page->openForm();
     ShellSession::settle();
-    QVERIFY(form());
-    setText("promoNama", QStringLiteral("Promo Belanja"));
+    QVERIFY(formPromoPage());
+    setTextPromoPage("promoNama", QStringLiteral("Promo Belanja"));
     pickFirst("promoProdukHadiah", QStringLiteral("roti"));
     choose("promoTriggerMode", QStringLiteral("MIN_NET"));
     choose("promoJenisHadiah", QStringLiteral("TEBUS_MURAH"));
@@ -90,8 +90,8 @@ PromoBeliTebusSettingsPage *openFilledSubtotalRule(MenuSession &s)
     if (!page)
         return nullptr;
     openSubtotalRule(page);
-    setText("promoMinNet", QStringLiteral("100000"));
-    setText("promoHargaTebus", QStringLiteral("7000"));
+    setTextPromoPage("promoMinNet", QStringLiteral("100000"));
+    setTextPromoPage("promoHargaTebus", QStringLiteral("7000"));
     return page;
 }
 
@@ -146,23 +146,23 @@ private slots:
         QVERIFY(zt::ui::need<QLabel>(page, "promoKosong")->isVisible());
         zt::ui::click(page, "promoAturanBaru");
         ShellSession::settle();
-        QVERIFY(form());
-        setText("promoNama", QStringLiteral("  Promo Pagi "));
+        QVERIFY(formPromoPage());
+        setTextPromoPage("promoNama", QStringLiteral("  Promo Pagi "));
         pickFirst("promoProdukTrigger", QStringLiteral("kopi"));
         pickFirst("promoProdukHadiah", QStringLiteral("roti"));
         // Typed under the other choices first: hidden fields keep their text.
         choose("promoJenisHadiah", QStringLiteral("TEBUS_MURAH"));
-        setText("promoHargaTebus", harga);
+        setTextPromoPage("promoHargaTebus", harga);
         choose("promoJenisHadiah", reward);
-        setText("promoMinQty", qty);
+        setTextPromoPage("promoMinQty", qty);
         choose("promoTriggerMode", mode);
         if (!net.isEmpty())
-            setText("promoMinNet", net);
-        QVERIFY(form()->previewText().startsWith(QStringLiteral("Contoh: ")));
-        zt::saveScreenshot(form(), QStringLiteral("promo_rule_form_") + mode.toLower());
-        zt::ui::click(form(), "promoFormSimpan");
+            setTextPromoPage("promoMinNet", net);
+        QVERIFY(formPromoPage()->previewText().startsWith(QStringLiteral("Contoh: ")));
+        zt::saveScreenshot(formPromoPage(), QStringLiteral("promo_rule_form_") + mode.toLower());
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QVERIFY(!form());
+        QVERIFY(!formPromoPage());
         const Rows rows = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus"));
         QCOMPARE(rows.size(), 1);
         const QVariantMap r = rows.first();
@@ -209,29 +209,29 @@ private slots:
         auto *page = pushScreen<PromoBeliTebusSettingsPage>(s, QStringLiteral("PromoBeliTebusSettingsPage"));
         page->openForm();
         ShellSession::settle();
-        zt::ui::click(form(), "promoFormSimpan");
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QCOMPARE(toastOn(form()), QStringLiteral("Nama promo wajib diisi"));
-        setText("promoNama", QStringLiteral("Promo"));
+        QCOMPARE(toastOn(formPromoPage()), QStringLiteral("Nama promo wajib diisi"));
+        setTextPromoPage("promoNama", QStringLiteral("Promo"));
         pickFirst("promoProdukHadiah", QStringLiteral("kopi"));
-        zt::ui::click(form(), "promoFormSimpan");
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QCOMPARE(toastOn(form()), QStringLiteral("Pilih produk trigger"));
+        QCOMPARE(toastOn(formPromoPage()), QStringLiteral("Pilih produk trigger"));
         pickFirst("promoProdukTrigger", QStringLiteral("kopi"));
         choose("promoTriggerMode", mode);
-        setText(mode == QLatin1String("MIN_QTY") ? "promoMinQty" : "promoMinNet", amount);
-        const QString toastBefore = toastOn(form());
-        zt::ui::click(form(), "promoFormSimpan");
+        setTextPromoPage(mode == QLatin1String("MIN_QTY") ? "promoMinQty" : "promoMinNet", amount);
+        const QString toastBefore = toastOn(formPromoPage());
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QVERIFY(form());
+        QVERIFY(formPromoPage());
         if (underField.isEmpty()) {
-            QCOMPARE(toastOn(form()), refusal);
+            QCOMPARE(toastOn(formPromoPage()), refusal);
         } else {
-            auto *error = zt::ui::need<QLabel>(form(), qPrintable(underField));
+            auto *error = zt::ui::need<QLabel>(formPromoPage(), qPrintable(underField));
             QVERIFY(error->isVisible());
             QCOMPARE(error->text(), refusal);
-            QCOMPARE(toastOn(form()), toastBefore);
-            zt::saveScreenshot(form(), QStringLiteral("promo_rule_qty_refused"));
+            QCOMPARE(toastOn(formPromoPage()), toastBefore);
+            zt::saveScreenshot(formPromoPage(), QStringLiteral("promo_rule_qty_refused"));
         }
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 0);
     }
@@ -272,14 +272,14 @@ private slots:
         QVERIFY(openFilledSubtotalRule(s));
         const QByteArray name = field.toLatin1();
         if (pasted)
-            paste(name.constData(), text);
+            pastePromoPage(name.constData(), text);
         else
-            setText(name.constData(), text);
-        QCOMPARE(zt::ui::need<QLineEdit>(form(), name.constData())->text(), shown);
-        QVERIFY(!zt::ui::need<QLabel>(form(), qPrintable(field + QStringLiteral("Error")))->isVisible());
-        zt::ui::click(form(), "promoFormSimpan");
+            setTextPromoPage(name.constData(), text);
+        QCOMPARE(zt::ui::need<QLineEdit>(formPromoPage(), name.constData())->text(), shown);
+        QVERIFY(!zt::ui::need<QLabel>(formPromoPage(), qPrintable(field + QStringLiteral("Error")))->isVisible());
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QVERIFY(!form());
+        QVERIFY(!formPromoPage());
         const QVariantMap r = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus")).first();
         QCOMPARE(r.value(QStringLiteral("trigger_net")).toDouble(), storedNet);
         QCOMPARE(r.value(QStringLiteral("harga_tebus")).toDouble(), storedHarga);
@@ -311,20 +311,20 @@ private slots:
         MenuSession s(QStringLiteral("admin"));
         QVERIFY(openFilledSubtotalRule(s));
         const QByteArray name = field.toLatin1();
-        auto *edit = zt::ui::need<QLineEdit>(form(), name.constData());
+        auto *edit = zt::ui::need<QLineEdit>(formPromoPage(), name.constData());
         const QString before = edit->text();
-        paste(name.constData(), text);
+        pastePromoPage(name.constData(), text);
         QCOMPARE(edit->text(), before);
-        auto *error = zt::ui::need<QLabel>(form(), qPrintable(field + QStringLiteral("Error")));
+        auto *error = zt::ui::need<QLabel>(formPromoPage(), qPrintable(field + QStringLiteral("Error")));
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), message);
-        zt::saveScreenshot(form(),
+        zt::saveScreenshot(formPromoPage(),
             QStringLiteral("promo_rule_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM promo_beli_tebus")).toInt(), 0);
 
-        zt::ui::click(form(), "promoFormSimpan");
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QVERIFY(!form());
+        QVERIFY(!formPromoPage());
         const QVariantMap r = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus")).first();
         QCOMPARE(r.value(QStringLiteral("trigger_net")).toDouble(), 100000.0);
         QCOMPARE(r.value(QStringLiteral("harga_tebus")).toDouble(), 7000.0);
@@ -339,26 +339,27 @@ private slots:
         QVERIFY(page);
         page->openForm();
         ShellSession::settle();
-        QVERIFY(form());
+        QVERIFY(formPromoPage());
         ShellSession::closeDialogs();
         const qint64 last = addRule(QStringLiteral("Promo 10"), 0, 7);
         page->loadRules();
         zt::ui::click(page, "promoAturanBaru");
         ShellSession::settle();
-        QVERIFY(!form());
+        QVERIFY(!formPromoPage());
         QCOMPARE(toastOn(page), QStringLiteral("Maksimal 10 aturan"));
         zt::saveScreenshot(&s.app, QStringLiteral("promo_rules"));
 
         // Editing keeps the switch, the order and the creation time.
         zt::ui::click(page, qPrintable(QStringLiteral("promoRuleEdit_") + QString::number(last)));
         ShellSession::settle();
-        QVERIFY(form());
-        QCOMPARE(zt::ui::need<QLineEdit>(form(), "promoMinQty")->text(), QStringLiteral("3.0"));
-        QCOMPARE(zt::ui::need<QPushButton>(form(), "promoProdukTrigger")->text(), QStringLiteral("Produk #12  ›"));
-        setText("promoNama", QStringLiteral("Promo Sepuluh"));
-        zt::ui::click(form(), "promoFormSimpan");
+        QVERIFY(formPromoPage());
+        QCOMPARE(zt::ui::need<QLineEdit>(formPromoPage(), "promoMinQty")->text(), QStringLiteral("3.0"));
+        QCOMPARE(
+            zt::ui::need<QPushButton>(formPromoPage(), "promoProdukTrigger")->text(), QStringLiteral("Produk #12  ›"));
+        setTextPromoPage("promoNama", QStringLiteral("Promo Sepuluh"));
+        zt::ui::click(formPromoPage(), "promoFormSimpan");
         ShellSession::settle();
-        QVERIFY(!form());
+        QVERIFY(!formPromoPage());
         const QVariantMap r
             = localDb().query(QStringLiteral("SELECT * FROM promo_beli_tebus WHERE id = ?"), { last }).first();
         QCOMPARE(r.value(QStringLiteral("nama")).toString(), QStringLiteral("Promo Sepuluh"));

@@ -21,7 +21,7 @@
 
 namespace {
 
-using Shell = zt_frame::HostWindow;
+using ShellScreenGuard = zt_frame::HostWindow;
 
 enum class Throw { Nothing, Db, Runtime, Unknown };
 
@@ -109,7 +109,7 @@ private slots:
         QFETCH(Throw, what);
         QFETCH(QString, prefix);
         QFETCH(QString, shown);
-        Shell shell(QSize(900, 560));
+        ShellScreenGuard shell(QSize(900, 560));
         QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
 
         if (!shown.isEmpty())
@@ -139,7 +139,7 @@ private slots:
 
     void originLeadsTheConsoleLine()
     {
-        Shell shell(QSize(900, 560));
+        ShellScreenGuard shell(QSize(900, 560));
         QTest::ignoreMessage(QtWarningMsg, "KasirPage: Gagal memuat data: Tabel produk terkunci");
         ScreenGuard::run(
             shell.screen, [] { throwAs(Throw::Db); }, QStringLiteral("Gagal memuat data: "), "KasirPage");
@@ -155,7 +155,7 @@ private slots:
 
     void slotGuardsAConnectedHandler()
     {
-        Shell shell(QSize(900, 560));
+        ShellScreenGuard shell(QSize(900, 560));
         QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
         auto *button = new QPushButton(QStringLiteral("Simpan"), shell.screen);
         button->setObjectName(QStringLiteral("saveButton"));
@@ -202,7 +202,7 @@ private slots:
     // would work on went with the screen.
     void slotAfterTheScreenIsGone()
     {
-        Shell shell(QSize(900, 560));
+        ShellScreenGuard shell(QSize(900, 560));
         auto *screen = new QWidget(shell.window.get());
         bool ran = false;
         auto guarded = ScreenGuard::slot(screen, [&ran] {
@@ -229,7 +229,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, console);
-        Shell shell(QSize(900, 560));
+        ShellScreenGuard shell(QSize(900, 560));
         QVERIFY(QTest::qWaitForWindowExposed(shell.window.get()));
         int calls = 0;
         auto failing = [&calls] {

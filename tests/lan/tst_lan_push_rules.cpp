@@ -17,7 +17,7 @@ using lan_test::Shops;
 
 namespace {
 
-QByteArray entry(const QByteArray &faktur, const QByteArray &status, const QByteArray &details,
+QByteArray pushEntry(const QByteArray &faktur, const QByteArray &status, const QByteArray &details,
     const QByteArray &tanggal = "2026-12-15T10:00:00.000")
 {
     return "{\"header\":{\"no_faktur\":\"" + faktur + "\",\"tanggal\":\"" + tanggal
@@ -78,7 +78,7 @@ private slots:
         Shops shops(home().path());
         shops.seedMaster();
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
-            body({ entry("INV/1", "completed", "[" + line(102, 1) + "]"), entry("INV/2", status, "[]") }));
+            body({ pushEntry("INV/1", "completed", "[" + line(102, 1) + "]"), pushEntry("INV/2", status, "[]") }));
         QCOMPARE(answer.status, code);
         const qint64 stored = shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan"));
         if (code == 200) {
@@ -96,8 +96,8 @@ private slots:
         Shops shops(home().path());
         shops.seedMaster();
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
-            body({ entry("INV/1", "completed", "[" + line(101, 2) + "]"),
-                entry("INV/2", "completed", "[" + line(102, 1) + "," + line(999, 1) + "]") }));
+            body({ pushEntry("INV/1", "completed", "[" + line(101, 2) + "]"),
+                pushEntry("INV/2", "completed", "[" + line(102, 1) + "," + line(999, 1) + "]") }));
         QCOMPARE(answer.status, 400);
         QVERIFY2(answer.body.contains("ID 999 tidak ada di Master"), answer.body.constData());
         Database &m = shops.master();
@@ -111,7 +111,7 @@ private slots:
         Shops shops(home().path());
         shops.seedMaster();
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
-            body({ entry("INV/1", "completed", "[" + line(101, 2) + "]", "2026-12-10T09:15:00.000") }));
+            body({ pushEntry("INV/1", "completed", "[" + line(101, 2) + "]", "2026-12-10T09:15:00.000") }));
         QCOMPARE(answer.status, 200);
         Database &m = shops.master();
         const Rows moves = m.query(QStringLiteral("SELECT jenis, qty, timestamp FROM inventory WHERE id_produk = 101"));
@@ -180,7 +180,7 @@ private slots:
         constexpr int kPushed = 3000;
         QList<QByteArray> entries;
         for (int i = 1; i <= kPushed; ++i)
-            entries.append(entry("INV/" + QByteArray::number(i), "completed", "[" + line(102, 1) + "]"));
+            entries.append(pushEntry("INV/" + QByteArray::number(i), "completed", "[" + line(102, 1) + "]"));
         const QByteArray pushed = body(entries);
 
         Database &m = shops.master();

@@ -96,7 +96,7 @@ PdfFacts readPdf(const QByteArray &bytes, bool layout = false)
     return facts;
 }
 
-void saveShot(const QImage &image, const QString &name)
+void saveShotReceiptDesigns(const QImage &image, const QString &name)
 {
     const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
@@ -279,7 +279,7 @@ private slots:
         const QImage image = t.buildImage(1);
         QCOMPARE(image.width(), 600);
         QVERIFY(image.height() > 300);
-        saveShot(image, QStringLiteral("receipt_png_%1").arg(design));
+        saveShotReceiptDesigns(image, QStringLiteral("receipt_png_%1").arg(design));
         const QImage hi = t.buildImage(2);
         QCOMPARE(hi.width(), 1200);
         QVERIFY(qAbs(hi.height() - 2 * image.height()) <= 2);

@@ -25,9 +25,9 @@ Row rentalLine(const QString &nama, const Row &values)
     return l;
 }
 
-Row lineWithUnit(const QVariant &satuanDurasi, const QVariant &master = {}, int isSewa = 1)
+Row lineWithUnit(const QVariant &satuanDurasi, const QVariant &master = {}, int isSewaSewaReminder = 1)
 {
-    Row l = rentalLine(QStringLiteral("Unit"), { { QStringLiteral("is_sewa"), isSewa } });
+    Row l = rentalLine(QStringLiteral("Unit"), { { QStringLiteral("is_sewa"), isSewaSewaReminder } });
     if (!satuanDurasi.isNull())
         l.insert(QStringLiteral("satuan_durasi"), satuanDurasi);
     if (!master.isNull())

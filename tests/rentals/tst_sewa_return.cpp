@@ -19,10 +19,10 @@ using rw::k;
 
 namespace {
 
-Row rentalLine(double rate, double qty, const QVariant &unit, QVariant isSewa = 1)
+Row rentalLineSewaReturn(double rate, double qty, const QVariant &unit, QVariant isSewaSewaReturn = 1)
 {
     return { { k("nama_produk"), k("Unit") }, { k("denda_per_satuan"), rate }, { k("jumlah"), qty },
-        { k("satuan_durasi"), unit }, { k("is_sewa"), isSewa } };
+        { k("satuan_durasi"), unit }, { k("is_sewa"), isSewaSewaReturn } };
 }
 
 Row contractDue(const QVariant &due, const Rows &lines)
@@ -48,7 +48,7 @@ private slots:
         QTest::addColumn<double>("fee");
         QTest::addColumn<QString>("info");
 
-        const Rows daily2 { rentalLine(10000, 2, k("Hari")) };
+        const Rows daily2 { rentalLineSewaReturn(10000, 2, k("Hari")) };
         const QString onTime = QString::fromLatin1(SewaReturn::kTepatWaktu);
         QTest::newRow("no due time") << QVariant() << "2026-12-03T12:00:00" << daily2 << 0.0 << onTime;
         QTest::newRow("unreadable due time")
@@ -64,21 +64,22 @@ private slots:
             << QVariant(k("2026-12-03T12:00:00")) << "2026-12-03T12:00:20" << daily2 << 20000.0
             << "Terlambat 0 Jam 0 Menit";
         QTest::newRow("hourly 61 min late: two hours")
-            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-03T13:01:00" << Rows { rentalLine(5000, 1, k("Jam")) }
-            << 10000.0 << "Terlambat 1 Jam 1 Menit";
+            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-03T13:01:00"
+            << Rows { rentalLineSewaReturn(5000, 1, k("Jam")) } << 10000.0 << "Terlambat 1 Jam 1 Menit";
         QTest::newRow("daily 49 h 10 min late: three days")
-            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-05T13:10:00" << Rows { rentalLine(1000, 1, k("Hari")) }
-            << 3000.0 << "Terlambat 2 Hari 1 Jam";
+            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-05T13:10:00"
+            << Rows { rentalLineSewaReturn(1000, 1, k("Hari")) } << 3000.0 << "Terlambat 2 Hari 1 Jam";
         QTest::newRow("25 h late is two days")
-            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-04T13:00:00" << Rows { rentalLine(1000, 1, k("Malam")) }
-            << 2000.0 << "Terlambat 1 Hari 1 Jam";
+            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-04T13:00:00"
+            << Rows { rentalLineSewaReturn(1000, 1, k("Malam")) } << 2000.0 << "Terlambat 1 Hari 1 Jam";
         QTest::newRow("24 h 59 min late is one day")
-            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-04T12:59:00" << Rows { rentalLine(1000, 1, QVariant()) }
-            << 1000.0 << "Terlambat 1 Hari 0 Jam";
+            << QVariant(k("2026-12-03T12:00:00")) << "2026-12-04T12:59:00"
+            << Rows { rentalLineSewaReturn(1000, 1, QVariant()) } << 1000.0 << "Terlambat 1 Hari 0 Jam";
         QTest::newRow("each line its own unit; no rate and non-rental add nothing")
             << QVariant(k("2026-12-03T12:00:00")) << "2026-12-03T14:30:00"
-            << Rows { rentalLine(1000, 1, k("Hari")), rentalLine(500, 2, k("per jam")), rentalLine(0, 5, k("Jam")),
-                   rentalLine(99999, 1, k("Jam"), 0), { { k("is_sewa"), 1 }, { k("satuan_durasi"), k("Hari") } } }
+            << Rows { rentalLineSewaReturn(1000, 1, k("Hari")), rentalLineSewaReturn(500, 2, k("per jam")),
+                   rentalLineSewaReturn(0, 5, k("Jam")), rentalLineSewaReturn(99999, 1, k("Jam"), 0),
+                   { { k("is_sewa"), 1 }, { k("satuan_durasi"), k("Hari") } } }
             << 1000.0 + 500 * 2 * 3 << "Terlambat 2 Jam 30 Menit";
         QTest::newRow("rates and quantities as server text")
             << QVariant(k("2026-12-03 12:00:00")) << "2026-12-03T12:30:00"

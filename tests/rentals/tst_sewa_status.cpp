@@ -16,7 +16,7 @@
 namespace {
 
 // Thursday 5 March 2026, 14:30.
-const QDateTime kNow(QDate(2026, 3, 5), QTime(14, 30));
+const QDateTime kNowSewaStatus(QDate(2026, 3, 5), QTime(14, 30));
 
 Row contract(const QVariant &status, const QVariant &due)
 {
@@ -28,7 +28,7 @@ Row contract(const QVariant &status, const QVariant &due)
     return r;
 }
 
-Row line(const Row &values)
+Row lineSewaStatus(const Row &values)
 {
     Row l { { QStringLiteral("nama_produk"), QStringLiteral("Tenda") }, { QStringLiteral("is_sewa"), 1 } };
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -36,7 +36,7 @@ Row line(const Row &values)
     return l;
 }
 
-QVariantList lines(const Rows &rows)
+QVariantList linesSewaStatus(const Rows &rows)
 {
     QVariantList out;
     for (const Row &r : rows)
@@ -122,18 +122,18 @@ private slots:
         const Row c = contract(status, due);
         QString shown;
         for (int tab = 0; tab < 3; ++tab) {
-            if (SewaStatus::inTab(c, tab, kNow))
+            if (SewaStatus::inTab(c, tab, kNowSewaStatus))
                 shown += QString::number(tab);
         }
         QCOMPARE(shown, tabs);
-        const SewaStatus::Counts n = SewaStatus::count({ c }, kNow);
+        const SewaStatus::Counts n = SewaStatus::count({ c }, kNowSewaStatus);
         const QString got = n.terlambat ? QStringLiteral("L")
             : n.tempoHariIni            ? QStringLiteral("T")
             : n.aktif                   ? QStringLiteral("A")
                                         : QStringLiteral("-");
         QCOMPARE(got, counter);
         QCOMPARE(n.aktif, counter == QLatin1String("-") ? 0 : 1);
-        const SewaStatus::Badge b = SewaStatus::deadlineBadge(c, kNow);
+        const SewaStatus::Badge b = SewaStatus::deadlineBadge(c, kNowSewaStatus);
         QCOMPARE(b.label, badge);
         QCOMPARE(b.color, color);
     }
@@ -161,13 +161,15 @@ private slots:
             contract(QStringLiteral("aktif"), QVariant()),
             contract(QStringLiteral("selesai"), QStringLiteral("2026-03-01T09:00:00")),
             contract(QStringLiteral("perpanjangan"), QStringLiteral("2026-03-01T09:00:00")) };
-        const SewaStatus::Counts n = SewaStatus::count(all, kNow);
+        const SewaStatus::Counts n = SewaStatus::count(all, kNowSewaStatus);
         QCOMPARE(n.aktif, 5);
         QCOMPARE(n.tempoHariIni, 1);
         QCOMPARE(n.terlambat, 2);
-        QCOMPARE(SewaStatus::filtered(all, SewaStatus::TabJatuhTempo, QString(), kNow), (QList<int> { 0, 1, 2 }));
-        QCOMPARE(SewaStatus::filtered(all, SewaStatus::TabAktif, QString(), kNow), (QList<int> { 0, 1, 2, 3, 4 }));
-        QCOMPARE(SewaStatus::filtered(all, SewaStatus::TabSelesai, QString(), kNow), (QList<int> { 5 }));
+        QCOMPARE(
+            SewaStatus::filtered(all, SewaStatus::TabJatuhTempo, QString(), kNowSewaStatus), (QList<int> { 0, 1, 2 }));
+        QCOMPARE(
+            SewaStatus::filtered(all, SewaStatus::TabAktif, QString(), kNowSewaStatus), (QList<int> { 0, 1, 2, 3, 4 }));
+        QCOMPARE(SewaStatus::filtered(all, SewaStatus::TabSelesai, QString(), kNowSewaStatus), (QList<int> { 5 }));
     }
 
     void search_data()
@@ -194,10 +196,11 @@ private slots:
             { QStringLiteral("detail_jaminan"), QStringLiteral("NIK 3201") },
             { QStringLiteral("status_sewa"), QStringLiteral("selesai") },
             { QStringLiteral("detail_items"),
-                lines({ line({ { QStringLiteral("nama_produk"), QStringLiteral("Kamera Canon") } }) }) } };
+                linesSewaStatus(
+                    { lineSewaStatus({ { QStringLiteral("nama_produk"), QStringLiteral("Kamera Canon") } }) }) } };
         QCOMPARE(SewaStatus::matchesSearch(c, query), found);
         // Finished contracts are found in their own tab too.
-        QCOMPARE(SewaStatus::filtered({ c }, SewaStatus::TabSelesai, query, kNow).size(), found ? 1 : 0);
+        QCOMPARE(SewaStatus::filtered({ c }, SewaStatus::TabSelesai, query, kNowSewaStatus).size(), found ? 1 : 0);
     }
 
     void sisaBayar_data()
@@ -250,7 +253,7 @@ private slots:
     {
         QFETCH(Row, values);
         QFETCH(QString, text);
-        QCOMPARE(SewaStatus::lineText(line(values)), text);
+        QCOMPARE(SewaStatus::lineText(lineSewaStatus(values)), text);
     }
 
     void formatDateTime_data()
@@ -274,8 +277,8 @@ private slots:
     void rentalLinesOnly()
     {
         Row c { { QStringLiteral("detail_items"),
-            lines({ line({}), line({ { QStringLiteral("is_sewa"), 0 } }),
-                line({ { QStringLiteral("is_sewa"), QStringLiteral("1") },
+            linesSewaStatus({ lineSewaStatus({}), lineSewaStatus({ { QStringLiteral("is_sewa"), 0 } }),
+                lineSewaStatus({ { QStringLiteral("is_sewa"), QStringLiteral("1") },
                     { QStringLiteral("nama_produk"), QStringLiteral("Kursi") } }),
                 Row { { QStringLiteral("nama_produk"), QStringLiteral("Air") } } }) } };
         const Rows got = SewaStatus::rentalLines(c);
@@ -331,16 +334,17 @@ private slots:
         Rows contracts;
         // An unrelated active contract first: only a line of the unit holds it.
         contracts << Row { { QStringLiteral("nama"), QStringLiteral("Lain") },
-            { QStringLiteral("detail_items"), lines({ line({ { QStringLiteral("id_produk"), 8 } }) }) } };
+            { QStringLiteral("detail_items"),
+                linesSewaStatus({ lineSewaStatus({ { QStringLiteral("id_produk"), 8 } }) }) } };
         if (status != QVariant(QStringLiteral("-"))) {
             Row c = contract(status, due);
             c.insert(QStringLiteral("nama"), QStringLiteral("Sari"));
             c.insert(QStringLiteral("detail_items"),
-                lines({ line({ { QStringLiteral("id_produk"), QStringLiteral("7") } }) }));
+                linesSewaStatus({ lineSewaStatus({ { QStringLiteral("id_produk"), QStringLiteral("7") } }) }));
             contracts << c;
         }
         UnitBoardModel model;
-        model.setTiles(UnitBoard::build({ unit }, contracts, QString(), kNow));
+        model.setTiles(UnitBoard::build({ unit }, contracts, QString(), kNowSewaStatus));
         QCOMPARE(model.rowCount(), 1);
         const QModelIndex i = model.index(0);
         QCOMPARE(i.data(UnitBoardModel::StatusTextRole).toString(), state);
@@ -360,16 +364,17 @@ private slots:
                 { QStringLiteral("current_stock"), 1 } } };
         auto held = [](const char *nama) {
             return Row { { QStringLiteral("nama"), QString::fromLatin1(nama) },
-                { QStringLiteral("sewa_items"), lines({ line({ { QStringLiteral("id_produk"), 1 } }) }) } };
+                { QStringLiteral("sewa_items"),
+                    linesSewaStatus({ lineSewaStatus({ { QStringLiteral("id_produk"), 1 } }) }) } };
         };
         const Rows contracts { held("Pertama"), held("Kedua") };
-        const QList<UnitBoard::Tile> all = UnitBoard::build(units, contracts, QString(), kNow);
+        const QList<UnitBoard::Tile> all = UnitBoard::build(units, contracts, QString(), kNowSewaStatus);
         QCOMPARE(all.size(), 2);
         QCOMPARE(all.at(0).penyewa, QStringLiteral("Pertama"));
         QCOMPARE(all.at(0).holder, 0);
         QCOMPARE(all.at(1).state, UnitBoard::TileState::Tersedia);
-        QCOMPARE(UnitBoard::build(units, contracts, QStringLiteral(" kamar "), kNow).size(), 1);
-        QCOMPARE(UnitBoard::build(units, contracts, QStringLiteral("Pertama"), kNow).size(), 0);
+        QCOMPARE(UnitBoard::build(units, contracts, QStringLiteral(" kamar "), kNowSewaStatus).size(), 1);
+        QCOMPARE(UnitBoard::build(units, contracts, QStringLiteral("Pertama"), kNowSewaStatus).size(), 0);
     }
 };
 
@@ -425,9 +430,9 @@ private slots:
         QCOMPARE(late.value(QStringLiteral("no_faktur")).toString(), QStringLiteral("S-LATE"));
         QCOMPARE(SewaStatus::deadlineBadge(late, now).label, QStringLiteral("TERLAMBAT 1 JAM 5 MNT"));
         QCOMPARE(SewaStatus::sisaBayar(late), 200000.0);
-        const Rows lines = SewaStatus::rentalLines(late);
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(SewaStatus::lineText(lines.first()), QStringLiteral("Kamar 7 (2 Unit \u00D7 1.5 Malam)"));
+        const Rows linesSewaStatus = SewaStatus::rentalLines(late);
+        QCOMPARE(linesSewaStatus.size(), 1);
+        QCOMPARE(SewaStatus::lineText(linesSewaStatus.first()), QStringLiteral("Kamar 7 (2 Unit \u00D7 1.5 Malam)"));
 
         const QList<UnitBoard::Tile> tiles = UnitBoard::build(repo->getUnitSewaMasterList(), rows, QString(), now);
         QCOMPARE(tiles.size(), 1);

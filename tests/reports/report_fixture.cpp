@@ -4,11 +4,6 @@ namespace zt {
 
 namespace {
 
-QString S(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString valueText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())

@@ -8,6 +8,12 @@
 // both engines: sales on the day boundaries, a held bill, a sale without
 // status, credit, consignment, split payment, workers, salesmen, stock
 // movements, purchases, expenses and returns.
+// Test texts are UTF-8 literals.
+inline QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
 namespace zt {
 
 void seedReportFixture(Database &db);

@@ -2,15 +2,11 @@
 
 #include "models/coa_model.h"
 #include "models/jurnal_model.h"
+#include "report_fixture.h"
 
 #include <QTest>
 
 namespace {
-
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 } // namespace
 

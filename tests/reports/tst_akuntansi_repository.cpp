@@ -10,11 +10,6 @@
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
 std::unique_ptr<BaseAkuntansiRepository> akuntansiFor(Database &db)
 {
     DatabaseSource source = [&db]() -> Database & { return db; };

@@ -13,12 +13,7 @@ namespace {
 
 using Report = std::function<Rows(BaseLaporanRepository &)>;
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
-std::unique_ptr<BaseLaporanRepository> laporanFor(Database &db)
+std::unique_ptr<BaseLaporanRepository> laporanForPeriodReports(Database &db)
 {
     DatabaseSource source = [&db]() -> Database & { return db; };
     if (db.engine() == QLatin1String("mysql"))
@@ -198,7 +193,7 @@ private slots:
         QFETCH(QStringList, expected);
         auto db = ZT_OPEN_ENGINE(engine);
         zt::seedReportFixture(*db);
-        auto repo = laporanFor(*db);
+        auto repo = laporanForPeriodReports(*db);
         const Report run = reportNamed(report);
         QVERIFY(run);
         QCOMPARE(zt::render(run(*repo), keys), expected);
@@ -216,8 +211,8 @@ private slots:
         }
         zt::seedReportFixture(*local);
         zt::seedReportFixture(*server);
-        auto localRepo = laporanFor(*local);
-        auto serverRepo = laporanFor(*server);
+        auto localRepo = laporanForPeriodReports(*local);
+        auto serverRepo = laporanForPeriodReports(*server);
         for (const auto &[name, run] : allReports()) {
             Rows a = run(*localRepo);
             Rows b = run(*serverRepo);
@@ -245,7 +240,7 @@ private slots:
                         { S("status"), S("completed") }, { S("total"), 1000.0 + i },
                         { S("nama"), QStringLiteral("Pelanggan %1").arg(i) }, { S("no_hp"), QString::number(i) } });
         });
-        auto repo = laporanFor(*db);
+        auto repo = laporanForPeriodReports(*db);
         const Rows top = repo->getTopKonsumenInterval(S("2026-05-05"), S("2026-05-05"));
         QCOMPARE(top.size(), 50);
         QCOMPARE(top.first().value(S("nama")).toString(), S("Pelanggan 59")); // highest spend first on a tie
@@ -256,7 +251,7 @@ private slots:
     {
         auto db = zt::freshSqliteDatabase();
         db->exec(QStringLiteral("DROP TABLE biaya"));
-        auto repo = laporanFor(*db);
+        auto repo = laporanForPeriodReports(*db);
         QVERIFY_THROWS_EXCEPTION(DbError, repo->getLaporanBiaya(S("2026-03-01"), S("2026-03-31")));
     }
 };

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
 std::unique_ptr<BasePoinRepository> poinFor(Database &db)
 {
     DatabaseSource source = [&db]() -> Database & { return db; };

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
 QVariantMap rule(const char *nama, int urutan, int active = 1)
 {
     return { { S("nama"), S(nama) }, { S("trigger_mode"), S("QTY") }, { S("id_produk_trigger"), 1 },

@@ -14,11 +14,6 @@
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
 template<typename SqliteRepo, typename MysqlRepo, typename Base> std::unique_ptr<Base> repoFor(Database &db)
 {
     DatabaseSource source = [&db]() -> Database & { return db; };

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString S(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-
 // The two repositories behind one shape, so one table of cases serves both.
 struct People {
     std::function<Rows(bool)> list;

@@ -16,7 +16,7 @@ double saldoOf(Database &db, qint64 id)
     return db.scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { id }).toDouble();
 }
 
-qint64 addCustomer(Database &db, double saldo)
+qint64 addCustomerLedgers(Database &db, double saldo)
 {
     return db.insert(QStringLiteral("konsumen"),
         { { QStringLiteral("nama"), QStringLiteral("Rina") }, { QStringLiteral("no_hp"), QStringLiteral("0855") },
@@ -109,7 +109,7 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(double, after);
         auto db = ZT_OPEN_ENGINE(engine);
-        const qint64 id = addCustomer(*db, 1000);
+        const qint64 id = addCustomerLedgers(*db, 1000);
         const QString message = QStringLiteral("Saldo tabungan tidak mencukupi");
         if (refused) {
             try {
@@ -141,7 +141,7 @@ private slots:
     {
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
-        const qint64 id = addCustomer(*db, 1000);
+        const qint64 id = addCustomerLedgers(*db, 1000);
         SavingsLedger::debit(*db, savingsMove(id, 300, 7), QStringLiteral("kurang"));
         SavingsLedger::credit(*db, savingsMove(id, 50, 8));
         SavingsLedger::reverseSale(*db, 7);

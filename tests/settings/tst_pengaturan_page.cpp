@@ -27,7 +27,7 @@ using zt_settings::Session;
 
 namespace {
 
-PengaturanAplikasiPage *openPage(Session &s)
+PengaturanAplikasiPage *openPagePengaturanPage(Session &s)
 {
     auto *page = s.show(new PengaturanAplikasiPage);
     zt::ui::waitUntil([page] { return !page->isLoading(); });
@@ -48,7 +48,7 @@ private slots:
     void freshInstallShowsTheDefaults()
     {
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         for (const char *name : { "switchSplitPayment", "switchZorvoSesi", "switchServiceCharge", "switchSalesman",
                  "switchPekerja", "switchImei", "switchSewa", "switchStokAlert", "switchTelemetry" })
             QVERIFY2(!sw(page, name)->isChecked(), name);
@@ -75,7 +75,7 @@ private slots:
     void saveWritesEveryKeyAndReThemes()
     {
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         auto &theme = s.registry->get<ThemeProvider>();
         QSignalSpy themed(&theme, &ThemeProvider::changed);
         zt::ui::tap(sw(page, "switchPekerja"));
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(double, stored);
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(sw(page, "switchStokAlert"));
         auto *qty = zt::ui::need<QLineEdit>(page, "stokGlobalQty");
         qty->setText(typed);
@@ -176,7 +176,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(double, stored);
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(sw(page, "switchServiceCharge"));
         zt::ui::need<QComboBox>(page, "serviceChargeMode")->setCurrentIndex(mode);
         zt::ui::need<QLineEdit>(page, "serviceChargeValue")->setText(typed);
@@ -199,7 +199,7 @@ private slots:
         QSettings().setValue(AppSettings::kServiceChargeMode, QStringLiteral("nominal"));
         QSettings().setValue(AppSettings::kServiceChargeValue, 5000.0);
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         auto *value = zt::ui::need<QLineEdit>(page, "serviceChargeValue");
         QCOMPARE(value->text(), QStringLiteral("5.000"));
         zt::ui::need<QComboBox>(page, "serviceChargeMode")->setCurrentIndex(0);
@@ -219,7 +219,7 @@ private slots:
     void hiddenFieldsAreSavedAsTheyStand()
     {
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(sw(page, "switchStokAlert"));
         zt::ui::tap(zt::ui::need<QRadioButton>(page, "stokModePerProduk"));
         QVERIFY(!zt::ui::need<QLineEdit>(page, "stokGlobalQty")->isVisible());
@@ -240,7 +240,7 @@ private slots:
         PengaturanAplikasiPage *page = nullptr;
         {
             zt_settings::BlockedPreferences blocked;
-            page = openPage(s);
+            page = openPagePengaturanPage(s);
             QCOMPARE(s.toast(), QStringLiteral("Gagal memuat pengaturan."));
         }
         auto *save = zt::ui::need<QPushButton>(page, "simpanPengaturan");
@@ -252,7 +252,7 @@ private slots:
     void rentalRowTapIsSilentSwitchIsNot()
     {
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         QTest::mouseClick(zt::ui::need(page, "rowSewa"), Qt::LeftButton, {}, QPoint(10, 10));
         zt::ui::settle();
         QVERIFY(sw(page, "switchSewa")->isChecked());
@@ -266,7 +266,7 @@ private slots:
     void colourDialogCancelKeepsTheColour()
     {
         Session s;
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "colorSecondary"));
         auto *picker = zt::ui::topLevel<ColorPickerDialog>(QStringLiteral("colorPickerDialog"));
         QVERIFY(picker);
@@ -291,7 +291,7 @@ private slots:
         db.insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("current_stock"), 9.0 } });
         db.insert(QStringLiteral("penjualan"), { { QStringLiteral("no_faktur"), QStringLiteral("INV-1") } });
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "kosongkanTransaksi"));
         QDialog *d = zt_settings::dialog(QStringLiteral("clearDataDialog"));
         QVERIFY(d);
@@ -328,7 +328,7 @@ private slots:
         db.insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("current_stock"), 9.0 } });
         db.insert(QStringLiteral("penjualan"), { { QStringLiteral("no_faktur"), QStringLiteral("INV-1") } });
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(zt::ui::need<QPushButton>(page, button));
         QCOMPARE(s.toast(), refusal);
         QVERIFY(!zt_settings::dialog(QStringLiteral("clearDataDialog")));
@@ -343,7 +343,7 @@ private slots:
     {
         Session s;
         AppRegistry::storeEngine(QStringLiteral("mysql"));
-        auto *page = openPage(s);
+        auto *page = openPagePengaturanPage(s);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "buatDataSimulasi"));
         QDialog *notice = zt_settings::dialog(QStringLiteral("localFileNotice"));
         QVERIFY(notice);

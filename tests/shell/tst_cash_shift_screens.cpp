@@ -24,7 +24,7 @@ using zt_shell::ShellSession;
 
 namespace {
 
-BaseKasSesiRepository &shifts()
+BaseKasSesiRepository &shiftsCashShiftScreens()
 {
     return AppRegistry::current()->get<BaseKasSesiRepository>();
 }
@@ -69,7 +69,7 @@ void retype(QLineEdit *edit, const QString &text)
 }
 
 // An open shift of the signed-in user, opened an hour ago, with these floats.
-KasSesi openShift(const QList<QPair<QString, double>> &floats)
+KasSesi openShiftCashShiftScreens(const QList<QPair<QString, double>> &floats)
 {
     KasSesi s;
     s.userId = AuthService::currentUser()->id;
@@ -82,8 +82,8 @@ KasSesi openShift(const QList<QPair<QString, double>> &floats)
         p.saldoAwal = f.second;
         figures << p;
     }
-    shifts().openSession(s, figures);
-    return shifts().getActiveSession(s.userId).value();
+    shiftsCashShiftScreens().openSession(s, figures);
+    return shiftsCashShiftScreens().getActiveSession(s.userId).value();
 }
 
 void spend(const QString &kas, int nominal)
@@ -125,7 +125,7 @@ private slots:
         ShellSession::settle();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
-        const auto active = shifts().getActiveSession(AuthService::currentUser()->id);
+        const auto active = shiftsCashShiftScreens().getActiveSession(AuthService::currentUser()->id);
         QVERIFY(active);
         QCOMPARE(active->waktuBuka, active->createdAt);
         QCOMPARE(active->status, QStringLiteral("OPEN"));
@@ -168,7 +168,7 @@ private slots:
         zt::ui::click(dialog, "bukaKasBatal");
         ShellSession::settle();
         QVERIFY(!zt::ui::topLevel<BukaKasDialog>());
-        QVERIFY(!shifts().getActiveSession(user));
+        QVERIFY(!shiftsCashShiftScreens().getActiveSession(user));
 
         s.tap(QStringLiteral("sesi_kas"));
         ShellSession::settle();
@@ -179,7 +179,7 @@ private slots:
         zt::ui::click(dialog, "bukaKasSubmit");
         ShellSession::settle();
         QVERIFY(!zt::ui::topLevel<BukaKasDialog>());
-        QCOMPARE(shifts().getActiveSession(user)->pembayaran->first().saldoAwal, 150000.0);
+        QCOMPARE(shiftsCashShiftScreens().getActiveSession(user)->pembayaran->first().saldoAwal, 150000.0);
 
         // With the shift open: the closing page; leaving it keeps the shift.
         s.tap(QStringLiteral("sesi_kas"));
@@ -188,7 +188,7 @@ private slots:
         zt::ui::click(s.app.currentScreen(), "tutupKasBack");
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), menu);
-        QVERIFY(shifts().getActiveSession(user));
+        QVERIFY(shiftsCashShiftScreens().getActiveSession(user));
 
         s.tap(QStringLiteral("sesi_kas"));
         ShellSession::settle();
@@ -198,7 +198,7 @@ private slots:
         zt::ui::click(page, "tutupKasSimpan");
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), menu);
-        QVERIFY(!shifts().getActiveSession(user));
+        QVERIFY(!shiftsCashShiftScreens().getActiveSession(user));
     }
 
     void openCashShiftReportsWhatHappened()
@@ -261,7 +261,7 @@ private slots:
         ShellSession session;
         QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
         spend(QStringLiteral("Kas"), 1500); // an expense of the opening day lowers the expected cash
-        TutupKasPage page(openShift({ { QStringLiteral("Kas"), 100000 } }));
+        TutupKasPage page(openShiftCashShiftScreens({ { QStringLiteral("Kas"), 100000 } }));
         page.resize(800, 900);
         page.show();
         ShellSession::settle();
@@ -280,7 +280,8 @@ private slots:
     {
         ShellSession session;
         QVERIFY(ShellSession::signIn(QStringLiteral("kasir1"), QStringLiteral("zorvo"), QStringLiteral("Kasir Satu")));
-        const KasSesi open = openShift({ { QStringLiteral("Kas"), 100000 }, { QStringLiteral("QRIS"), 250.5 } });
+        const KasSesi open
+            = openShiftCashShiftScreens({ { QStringLiteral("Kas"), 100000 }, { QStringLiteral("QRIS"), 250.5 } });
         TutupKasPage page(open);
         page.resize(800, 1000);
         page.show();
@@ -303,7 +304,7 @@ private slots:
         QCOMPARE(closed.size(), 0);
         QVERIFY(zt::ui::need<QPushButton>(&page, "tutupKasSimpan")->isEnabled());
         QCOMPARE(zt::ui::need<QLineEdit>(&page, "tutupKasAktual_0")->text(), QStringLiteral("95.000"));
-        QCOMPARE(shifts().getSessionById(*open.id)->status, QStringLiteral("OPEN"));
+        QCOMPARE(shiftsCashShiftScreens().getSessionById(*open.id)->status, QStringLiteral("OPEN"));
         zt::saveScreenshot(&page, QStringLiteral("cash_close_shift_failed"));
 
         localDb().exec(QStringLiteral("DROP TRIGGER uji_gagal"));
@@ -311,7 +312,7 @@ private slots:
         ShellSession::settle();
         QCOMPARE(closed.size(), 1);
         QCOMPARE(snackOn(&page), QStringLiteral("Sesi berhasil ditutup"));
-        const KasSesi s = shifts().getSessionById(*open.id).value();
+        const KasSesi s = shiftsCashShiftScreens().getSessionById(*open.id).value();
         QCOMPARE(s.status, QStringLiteral("CLOSED"));
         QCOMPARE(s.keterangan.value_or(QString()), QStringLiteral("Laci kurang"));
         QVERIFY(s.waktuTutup);
@@ -362,12 +363,12 @@ private slots:
             zt::saveScreenshot(&dialog, QStringLiteral("cash_open_refused_") + tag);
             zt::ui::click(&dialog, "bukaKasSubmit");
             ShellSession::settle();
-            const auto active = shifts().getActiveSession(AuthService::currentUser()->id);
+            const auto active = shiftsCashShiftScreens().getActiveSession(AuthService::currentUser()->id);
             QVERIFY(active);
             QCOMPARE(active->pembayaran->at(0).saldoAwal, 150000.0);
             return;
         }
-        const KasSesi open = openShift({ { QStringLiteral("Kas"), 100000 } });
+        const KasSesi open = openShiftCashShiftScreens({ { QStringLiteral("Kas"), 100000 } });
         TutupKasPage page(open);
         page.resize(800, 900);
         page.show();
@@ -381,7 +382,7 @@ private slots:
         zt::saveScreenshot(&page, QStringLiteral("cash_close_refused_") + tag);
         zt::ui::click(&page, "tutupKasSimpan");
         ShellSession::settle();
-        const KasSesi s = shifts().getSessionById(*open.id).value();
+        const KasSesi s = shiftsCashShiftScreens().getSessionById(*open.id).value();
         QCOMPARE(s.status, QStringLiteral("CLOSED"));
         QCOMPARE(s.pembayaran->at(0).saldoAkhirAktual, 95000.0);
     }

@@ -39,7 +39,7 @@ qint64 addTitipan(const QString &nama, qint64 pemasok, double modal)
             { QStringLiteral("id_pemasok"), pemasok } });
 }
 
-QString toastOn(QWidget *w)
+QString toastOnKonsinyasiTerimaPage(QWidget *w)
 {
     AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
     return t ? t->message() : QString();
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(zt::ui::need<QWidget>(page, "konsinyasiKosong")->isVisible());
         zt::ui::click(page, "konsinyasiSimpan");
         ShellSession::settle();
-        QCOMPARE(toastOn(page), QStringLiteral("Pilih minimal 1 produk untuk diterima!"));
+        QCOMPARE(toastOnKonsinyasiTerimaPage(page), QStringLiteral("Pilih minimal 1 produk untuk diterima!"));
         zt::saveScreenshot(&s.app, QStringLiteral("consignment_receipt_empty"));
         AwesomeHelper::currentToast(AwesomeHelper::toastHost(page))->retire();
         ShellSession::settle();
@@ -101,7 +101,8 @@ private slots:
         zt::ui::click(page, "konsinyasiSimpan");
         ShellSession::settle();
         QVERIFY(s.app.currentScreen() != page);
-        QCOMPARE(toastOn(&s.app), QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
+        QCOMPARE(
+            toastOnKonsinyasiTerimaPage(&s.app), QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT no_faktur FROM pembelian")).toString(),
             QStringLiteral("KN/busari/00001"));
         QCOMPARE(localDb().scalar(QStringLiteral("SELECT qty FROM pembelian_detail")).toDouble(), 2.5);

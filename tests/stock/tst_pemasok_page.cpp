@@ -17,14 +17,14 @@ using zt_shell::ShellSession;
 
 namespace {
 
-Database &localDb()
+Database &localDbPemasokPage()
 {
     return DatabaseProvider::instance().database();
 }
 
-qint64 addPemasok(const QString &nama, const QString &hp)
+qint64 addPemasokPemasokPage(const QString &nama, const QString &hp)
 {
-    return localDb().insert(QStringLiteral("pemasok"),
+    return localDbPemasokPage().insert(QStringLiteral("pemasok"),
         { { QStringLiteral("nama"), nama }, { QStringLiteral("no_hp"), hp },
             { QStringLiteral("created_at"), IsoDate::now() } });
 }
@@ -36,7 +36,7 @@ PemasokPage *openPage(MenuSession &s)
     return qobject_cast<PemasokPage *>(s.app.currentScreen());
 }
 
-QString toastOn(QWidget *w)
+QString toastOnPemasokPage(QWidget *w)
 {
     AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
     return t ? t->message() : QString();
@@ -67,7 +67,7 @@ void clickAt(PemasokPage *page, const QPoint &at)
 
 int countWhere(const QString &where, const QVariantList &args)
 {
-    return localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM pemasok WHERE ") + where, args).toInt();
+    return localDbPemasokPage().scalar(QStringLiteral("SELECT COUNT(*) FROM pemasok WHERE ") + where, args).toInt();
 }
 
 void grantToCashier(const QStringList &keys)
@@ -95,7 +95,7 @@ private slots:
     {
         MenuSession s(QStringLiteral("admin"));
         for (int i = 1; i <= 40; ++i)
-            addPemasok(QStringLiteral("Toko %1").arg(i, 2, 10, QLatin1Char('0')),
+            addPemasokPemasokPage(QStringLiteral("Toko %1").arg(i, 2, 10, QLatin1Char('0')),
                 QStringLiteral("0812%1").arg(i, 4, 10, QLatin1Char('0')));
         PemasokPage *page = openPage(s);
         QVERIFY(page);
@@ -117,7 +117,7 @@ private slots:
     void addEditAndDeleteCheckThePhoneExactly()
     {
         MenuSession s(QStringLiteral("admin"));
-        addPemasok(QStringLiteral("Agen Beras"), QStringLiteral("0812555"));
+        addPemasokPemasokPage(QStringLiteral("Agen Beras"), QStringLiteral("0812555"));
         PemasokPage *page = openPage(s);
         QVERIFY(page);
 
@@ -125,14 +125,14 @@ private slots:
         ShellSession::settle();
         QVERIFY(form());
         fill(QStringLiteral("Sumber Air"), QStringLiteral("   "));
-        QCOMPARE(toastOn(form()), QStringLiteral("Nama & No HP wajib diisi."));
+        QCOMPARE(toastOnPemasokPage(form()), QStringLiteral("Nama & No HP wajib diisi."));
         fill(QStringLiteral("Sumber Air"), QStringLiteral(" 0812555 "));
-        QCOMPARE(toastOn(form()), QStringLiteral("Nomor HP sudah digunakan."));
+        QCOMPARE(toastOnPemasokPage(form()), QStringLiteral("Nomor HP sudah digunakan."));
         zt::saveScreenshot(form(), QStringLiteral("suppliers_form_taken_phone"));
         // A number that only contains a stored one is another number.
         fill(QStringLiteral("  Sumber Air  "), QStringLiteral("08125559"));
         QVERIFY(!form());
-        QCOMPARE(toastOn(page), QStringLiteral("Pemasok berhasil ditambahkan."));
+        QCOMPARE(toastOnPemasokPage(page), QStringLiteral("Pemasok berhasil ditambahkan."));
         QCOMPARE(countWhere(QStringLiteral("nama = ? AND no_hp = ?"),
                      { QStringLiteral("Sumber Air"), QStringLiteral("08125559") }),
             1);
@@ -142,10 +142,10 @@ private slots:
         clickAt(page, page->editButtonRect(1).center());
         QCOMPARE(zt::ui::need<QLineEdit>(form(), "pemasokNama")->text(), QStringLiteral("Sumber Air"));
         fill(QStringLiteral("Sumber Air"), QStringLiteral("0812555"));
-        QCOMPARE(toastOn(form()), QStringLiteral("No HP sudah digunakan Pemasok lain."));
+        QCOMPARE(toastOnPemasokPage(form()), QStringLiteral("No HP sudah digunakan Pemasok lain."));
         fill(QStringLiteral("Sumber Air Jaya"), QStringLiteral("08125559"));
         QVERIFY(!form());
-        QCOMPARE(toastOn(page), QStringLiteral("Perubahan berhasil disimpan."));
+        QCOMPARE(toastOnPemasokPage(page), QStringLiteral("Perubahan berhasil disimpan."));
         QCOMPARE(countWhere(QStringLiteral("nama = ?"), { QStringLiteral("Sumber Air Jaya") }), 1);
 
         clickAt(page, page->deleteButtonRect(0).center());
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(confirm->messageText(), QStringLiteral("Yakin ingin menghapus Pemasok 'Agen Beras' (0812555)?"));
         zt::ui::click(confirm, "pemasokHapusYa");
         ShellSession::settle();
-        QCOMPARE(toastOn(page), QStringLiteral("Pemasok berhasil dihapus."));
+        QCOMPARE(toastOnPemasokPage(page), QStringLiteral("Pemasok berhasil dihapus."));
         QCOMPARE(countWhere(QStringLiteral("1 = 1"), {}), 1);
         QCOMPARE(page->shownCount(), 1);
     }
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, refusal);
         MenuSession s(QStringLiteral("zorvo"));
-        addPemasok(QStringLiteral("Agen Beras"), QStringLiteral("0812555"));
+        addPemasokPemasokPage(QStringLiteral("Agen Beras"), QStringLiteral("0812555"));
         grantToCashier({});
         PemasokPage *page = openPage(s);
         QVERIFY(page);
@@ -189,7 +189,7 @@ private slots:
             ShellSession::settle();
         };
         act();
-        QCOMPARE(toastOn(page), refusal);
+        QCOMPARE(toastOnPemasokPage(page), refusal);
         QVERIFY(!form() && !zt::ui::topLevel<ShellDialog>(QStringLiteral("pemasokHapusDialog")));
         grantToCashier({ QStringLiteral("pembelian.manage_supplier") });
         act();

@@ -21,21 +21,21 @@ using zt_shell::ShellSession;
 
 namespace {
 
-Database &localDb()
+Database &localDbPembelianPage()
 {
     return DatabaseProvider::instance().database();
 }
 
 qint64 addProduct(const QString &nama, double stock, double modal, const QString &barcode = {}, int serial = 0)
 {
-    return localDb().insert(QStringLiteral("produk"),
+    return localDbPembelianPage().insert(QStringLiteral("produk"),
         { { QStringLiteral("nama"), nama }, { QStringLiteral("harga_jual"), modal * 2 },
             { QStringLiteral("harga_modal"), modal }, { QStringLiteral("use_stock"), 1 },
             { QStringLiteral("current_stock"), stock }, { QStringLiteral("barcode"), barcode },
             { QStringLiteral("use_serial_number"), serial } });
 }
 
-PembelianPage *openPage(MenuSession &s)
+PembelianPage *openPagePembelianPage(MenuSession &s)
 {
     s.app.push(ScreenCatalog::create(QStringLiteral("PembelianPage")));
     ShellSession::settle();
@@ -69,7 +69,7 @@ QDialog *fillProduct(PembelianPage *page, const QString &qty, const QString &har
     return dialog;
 }
 
-QString toastOn(QWidget *w)
+QString toastOnPembelianPage(QWidget *w)
 {
     AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
     return t ? t->message() : QString();
@@ -92,12 +92,12 @@ private slots:
         MenuSession s(QStringLiteral("admin"));
         const qint64 hp = addProduct(QStringLiteral("HP Lipat"), 10, 1000, QStringLiteral("hp-01"));
         addProduct(QStringLiteral("Kabel Data"), 5, 15000);
-        localDb().insert(QStringLiteral("pemasok"),
+        localDbPembelianPage().insert(QStringLiteral("pemasok"),
             { { QStringLiteral("nama"), QStringLiteral("CV. Sumber Air") },
                 { QStringLiteral("no_hp"), QStringLiteral("0812") },
                 { QStringLiteral("created_at"), IsoDate::now() } });
         QWidget *menu = s.app.currentScreen();
-        PembelianPage *page = openPage(s);
+        PembelianPage *page = openPagePembelianPage(s);
         QVERIFY(page);
         auto *list = zt::ui::need<QListView>(page, "pembelianProduk");
         QCOMPARE(list->model()->rowCount(), 2);
@@ -135,7 +135,7 @@ private slots:
         zt::ui::click(page, "pembelianBack");
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), menu);
-        page = openPage(s);
+        page = openPagePembelianPage(s);
         QVERIFY(page);
         QCOMPARE(zt::ui::need<QPushButton>(page, "pembelianCartOpen")->text(), QStringLiteral("1 Item   Rp 18.500"));
         QCOMPARE(zt::ui::need<QLineEdit>(page, "pembelianSupplier")->text(), QStringLiteral("CV. Sumber Air"));
@@ -161,17 +161,18 @@ private slots:
         SnackBar *snack = SnackBar::current(&s.app);
         QVERIFY(snack);
         QCOMPARE(snack->text(), QStringLiteral("Pembelian PB/cvsumberair/00001 berhasil disimpan"));
-        const Row p
-            = *localDb().queryOne(QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?"), { hp });
+        const Row p = *localDbPembelianPage().queryOne(
+            QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?"), { hp });
         QCOMPARE(p.value(QStringLiteral("current_stock")).toDouble(), 20.0);
         QCOMPARE(p.value(QStringLiteral("harga_modal")).toDouble(), 1500.0);
-        QCOMPARE(localDb().scalar(QStringLiteral("SELECT catatan FROM pembelian_detail")).toString(),
+        QCOMPARE(localDbPembelianPage().scalar(QStringLiteral("SELECT catatan FROM pembelian_detail")).toString(),
             QStringLiteral("dus penyok"));
-        QCOMPARE(localDb().scalar(QStringLiteral("SELECT catatan FROM pembelian")).toString(), QStringLiteral("FK-77"));
+        QCOMPARE(localDbPembelianPage().scalar(QStringLiteral("SELECT catatan FROM pembelian")).toString(),
+            QStringLiteral("FK-77"));
         QVERIFY(AppRegistry::current()->get<PembelianController>().keranjang().isEmpty());
 
         // Opened again, the list shows the stock the purchase brought in.
-        page = openPage(s);
+        page = openPagePembelianPage(s);
         QVERIFY(page);
         const RowTable &shown = AppRegistry::current()->get<PembelianController>().semuaProduk();
         double shownStock = -1;
@@ -187,7 +188,7 @@ private slots:
     {
         MenuSession s(QStringLiteral("admin"));
         addProduct(QStringLiteral("Minyak"), 3, 14000);
-        PembelianPage *page = openPage(s);
+        PembelianPage *page = openPagePembelianPage(s);
         QVERIFY(page);
         QDialog *dialog = fillProduct(page, QStringLiteral("2"), QStringLiteral("1.501"), QStringLiteral("100"));
         zt::ui::click(dialog, "pembelianTambah");
@@ -267,7 +268,7 @@ private slots:
         QFETCH(QString, hargaError);
         MenuSession s(QStringLiteral("admin"));
         addProduct(QStringLiteral("Gula"), 0, 12000);
-        PembelianPage *page = openPage(s);
+        PembelianPage *page = openPagePembelianPage(s);
         QVERIFY(page);
         QDialog *dialog = fillProduct(page, qty, harga);
         QVERIFY(dialog);
@@ -287,13 +288,13 @@ private slots:
         QCOMPARE(qtyError->isVisibleTo(dialog), onQty);
         if (onQty) {
             QCOMPARE(qtyError->text(), hargaError.mid(4));
-            QCOMPARE(toastOn(dialog), QString());
+            QCOMPARE(toastOnPembelianPage(dialog), QString());
             return;
         }
         auto *error = zt::ui::need<QLabel>(dialog, "pembelianHargaError");
         QCOMPARE(error->isVisibleTo(dialog), !hargaError.isEmpty());
         if (hargaError.isEmpty()) {
-            QCOMPARE(toastOn(dialog), QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
+            QCOMPARE(toastOnPembelianPage(dialog), QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
         } else {
             QCOMPARE(error->text(), hargaError);
             zt::saveScreenshot(dialog, QStringLiteral("purchase_cost_refused"));
@@ -305,7 +306,7 @@ private slots:
         MenuSession s(QStringLiteral("admin"));
         QSettings().setValue(QStringLiteral("toko_fitur_imei"), true);
         addProduct(QStringLiteral("HP Serial"), 0, 900000, QString(), 1);
-        PembelianPage *page = openPage(s);
+        PembelianPage *page = openPagePembelianPage(s);
         QVERIFY(page);
         QDialog *dialog = fillProduct(page, QStringLiteral("2.7"), QStringLiteral("900000"));
         zt::ui::click(dialog, "pembelianTambah");
@@ -317,11 +318,11 @@ private slots:
         zt::ui::type(imei, "pembelianImei_0", QStringLiteral("SN-1"));
         zt::ui::click(imei, "pembelianImeiSimpan");
         ShellSession::settle();
-        QCOMPARE(toastOn(imei), QStringLiteral("Semua kolom IMEI harus diisi!"));
+        QCOMPARE(toastOnPembelianPage(imei), QStringLiteral("Semua kolom IMEI harus diisi!"));
         zt::ui::type(imei, "pembelianImei_1", QStringLiteral(" SN-1 "));
         zt::ui::click(imei, "pembelianImeiSimpan");
         ShellSession::settle();
-        QCOMPARE(toastOn(imei), QStringLiteral("Tidak boleh ada IMEI duplikat!"));
+        QCOMPARE(toastOnPembelianPage(imei), QStringLiteral("Tidak boleh ada IMEI duplikat!"));
         retype(zt::ui::need<QLineEdit>(imei, "pembelianImei_1"), QStringLiteral("SN-2"));
         zt::saveScreenshot(imei, QStringLiteral("purchase_serials"));
         zt::ui::click(imei, "pembelianImeiSimpan");

@@ -22,7 +22,7 @@ using zt_shell::ShellSession;
 
 namespace {
 
-Database &localDb()
+Database &localDbReturBeliPage()
 {
     return DatabaseProvider::instance().database();
 }
@@ -59,14 +59,14 @@ QString snack(QWidget *w)
     return bar ? bar->text() : QString();
 }
 
-QString toastOn(QWidget *w)
+QString toastOnReturBeliPage(QWidget *w)
 {
     AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
     return t ? t->message() : QString();
 }
 
 // Searches the product by name in the sheet and picks the one result.
-void addProduct(ReturBeliPage *page, const QString &name)
+void addProductReturBeliPage(ReturBeliPage *page, const QString &name)
 {
     zt::ui::tap(zt::ui::need<QPushButton>(page, "returBeliTambah"));
     auto *sheet = zt::ui::topLevel<QDialog>(QStringLiteral("returBeliCariSheet"));
@@ -95,7 +95,7 @@ private slots:
     void productsArePickedEditedCheckedAndStored()
     {
         MenuSession s(QStringLiteral("admin"));
-        const qint64 kopi = localDb().insert(QStringLiteral("produk"),
+        const qint64 kopi = localDbReturBeliPage().insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("use_stock"), 1 },
                 { QStringLiteral("current_stock"), 10.0 }, { QStringLiteral("harga_modal"), 5000.0 } });
         QWidget *before = s.app.currentScreen();
@@ -120,7 +120,7 @@ private slots:
         ShellSession::settle();
 
         // A scanned code searches like a typed one; the sheet comes back with it.
-        localDb().insert(QStringLiteral("produk"),
+        localDbReturBeliPage().insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Gula Pasir") },
                 { QStringLiteral("barcode"), QStringLiteral("899123") }, { QStringLiteral("use_stock"), 1 },
                 { QStringLiteral("current_stock"), 5.0 } });
@@ -164,9 +164,13 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
         auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil"));
         QVERIFY(done);
-        QCOMPARE(localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble(),
+        QCOMPARE(localDbReturBeliPage()
+                     .scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi })
+                     .toDouble(),
             8.0);
-        QCOMPARE(localDb().scalar(QStringLiteral("SELECT total_nominal FROM retur WHERE jenis = 'BELI'")).toDouble(),
+        QCOMPARE(localDbReturBeliPage()
+                     .scalar(QStringLiteral("SELECT total_nominal FROM retur WHERE jenis = 'BELI'"))
+                     .toDouble(),
             9000.0);
         zt::ui::tap(zt::ui::need<QPushButton>(done, "returBerhasilOk"));
         QCOMPARE(s.app.currentScreen(), before);
@@ -215,21 +219,21 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(double, total);
         MenuSession s(QStringLiteral("admin"));
-        localDb().insert(QStringLiteral("produk"),
+        localDbReturBeliPage().insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("use_stock"), 1 },
                 { QStringLiteral("current_stock"), 10.0 }, { QStringLiteral("harga_modal"), 5000.0 } });
         s.app.push(ScreenCatalog::create(QStringLiteral("ReturBeliPage")));
         ShellSession::settle();
         auto *page = qobject_cast<ReturBeliPage *>(s.app.currentScreen());
         QVERIFY(page);
-        addProduct(page, QStringLiteral("kopi"));
+        addProductReturBeliPage(page, QStringLiteral("kopi"));
         auto *cart = zt::ui::need<QTableView>(page, "returBeliCart");
         QCOMPARE(cart->model()->rowCount(), 1);
         if (pasted)
             pasteCell(cart, 0, column, text);
         else
             editCell(cart, 0, column, text);
-        QCOMPARE(toastOn(page), refusal);
+        QCOMPARE(toastOnReturBeliPage(page), refusal);
         QCOMPARE(cart->model()->index(0, column).data().toString(), cell);
         QCOMPARE(zt::ui::need<QLabel>(page, "returBeliTotal")->text(), Rupiah::format(total));
         zt::saveScreenshot(&s.app,
@@ -241,8 +245,10 @@ private slots:
         QCOMPARE(zt::ui::need<QLabel>(confirm, "returKonfirmasiTotal")->text(), Rupiah::format(total));
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
         QVERIFY(zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil")));
-        QCOMPARE(
-            localDb().scalar(QStringLiteral("SELECT total_nominal FROM retur WHERE jenis = 'BELI'")).toDouble(), total);
+        QCOMPARE(localDbReturBeliPage()
+                     .scalar(QStringLiteral("SELECT total_nominal FROM retur WHERE jenis = 'BELI'"))
+                     .toDouble(),
+            total);
     }
 };
 

@@ -17,7 +17,7 @@ using zt_shell::ShellSession;
 
 namespace {
 
-std::unique_ptr<BaseReturRepository> returRepo(const QString &engine, Database &db)
+std::unique_ptr<BaseReturRepository> returRepoReturJual(const QString &engine, Database &db)
 {
     if (engine == QLatin1String("mysql"))
         return std::make_unique<MysqlReturRepository>(ct::sourceOf(db));
@@ -58,12 +58,12 @@ struct Shop {
     }
 };
 
-double num(Database &db, const char *sql, const QVariantList &args = {})
+double numReturJual(Database &db, const char *sql, const QVariantList &argsReturJual = {})
 {
-    return db.scalar(QString::fromLatin1(sql), args).toDouble();
+    return db.scalar(QString::fromLatin1(sql), argsReturJual).toDouble();
 }
 
-const QDateTime kAt(QDate(2026, 12, 1), QTime(10, 15, 0));
+const QDateTime kAtReturJual(QDate(2026, 12, 1), QTime(10, 15, 0));
 
 // The lines of INV-1, in the order the sale holds them.
 constexpr int kKopiLine = 0;
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QString, message);
         auto db = ZT_OPEN_ENGINE(QStringLiteral("sqlite"));
         Shop shop(*db);
-        auto repo = returRepo(QStringLiteral("sqlite"), *db);
+        auto repo = returRepoReturJual(QStringLiteral("sqlite"), *db);
         ReturJualController c(*repo);
         QCOMPARE(c.cariFaktur(typed), message);
         QCOMPARE(c.penjualan().has_value(), message.isEmpty());
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         Shop shop(*db);
-        auto repo = returRepo(engine, *db);
+        auto repo = returRepoReturJual(engine, *db);
         ReturJualController c(*repo);
         c.loadKasList();
         QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
@@ -149,18 +149,21 @@ private slots:
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0].value(QStringLiteral("harga_satuan")).toDouble(), 9000.0);
         QCOMPARE(total, 18000.0 + 1000000.0);
-        c.proses(kAt);
+        c.proses(kAtReturJual);
 
-        QCOMPARE(num(*db,
+        QCOMPARE(numReturJual(*db,
                      "SELECT COUNT(*) FROM retur WHERE jenis = 'JUAL' AND no_retur = 'RJ/20261201/101500' "
                      "AND no_faktur_asal = 'INV-1' AND total_nominal = 1018000 AND jenis_kas = 'Kas' "
                      "AND keterangan = 'Retur dari faktur INV-1'"),
             1.0);
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur_detail WHERE imei_list = 'SN2' AND qty = 1"), 1.0);
-        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 7.0);
-        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.hp }), 1.0);
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory WHERE jenis = 'IN' AND referensi = 'RETUR_JUAL'"), 2.0);
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM produk_imei WHERE status = 'available' AND id_penjualan IS NULL"), 1.0);
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur_detail WHERE imei_list = 'SN2' AND qty = 1"), 1.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 7.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.hp }), 1.0);
+        QCOMPARE(
+            numReturJual(*db, "SELECT COUNT(*) FROM inventory WHERE jenis = 'IN' AND referensi = 'RETUR_JUAL'"), 2.0);
+        QCOMPARE(
+            numReturJual(*db, "SELECT COUNT(*) FROM produk_imei WHERE status = 'available' AND id_penjualan IS NULL"),
+            1.0);
 
         // The next return against the invoice offers what is left, and the
         // same second gets a number of its own.
@@ -171,8 +174,8 @@ private slots:
         QCOMPARE(c.returnable(kHpLine), 2.0);
         QCOMPARE(c.plus(kHpLine), ct::texts({ "SN1", "SN3" }));
         c.setImeis(kHpLine, ct::texts({ "SN3" }));
-        c.proses(kAt);
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur WHERE no_retur = 'RJ/20261201/101500-2'"), 1.0);
+        c.proses(kAtReturJual);
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur WHERE no_retur = 'RJ/20261201/101500-2'"), 1.0);
     }
 
     void refusalsAndFailuresStoreNothing_data()
@@ -185,19 +188,19 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         Shop shop(*db);
-        auto repo = returRepo(engine, *db);
+        auto repo = returRepoReturJual(engine, *db);
         ReturJualController c(*repo);
         QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
-        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt)); // nothing chosen
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAtReturJual)); // nothing chosen
         c.plus(kKopiLine);
 
         // A failure after the header and lines were written rolls them back.
         db->exec(QStringLiteral("ALTER TABLE inventory RENAME TO inventory_off"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt));
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAtReturJual));
         db->exec(QStringLiteral("ALTER TABLE inventory_off RENAME TO inventory"));
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 0.0);
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur_detail"), 0.0);
-        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 5.0);
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur_detail"), 0.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 5.0);
 
         // The permission is asked again at the save.
         QVERIFY(
@@ -208,8 +211,8 @@ private slots:
         PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
         PermissionService::clearCache();
         QVERIFY(!ReturJualController::mayCreate());
-        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt));
-        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAtReturJual));
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 0.0);
     }
 };
 

@@ -45,9 +45,9 @@ qint64 twoLinesOfKopi(Database &db, qint64 *kopi)
         { line(2, 10000), line(3, 8000) });
 }
 
-double num(Database &db, const QString &sql, const QVariantList &args = {})
+double num(Database &db, const QString &sql, const QVariantList &argsReturJualLines = {})
 {
-    return db.scalar(sql, args).toDouble();
+    return db.scalar(sql, argsReturJualLines).toDouble();
 }
 
 // "9667 9667 9666": whole rupiah, a blank between.

@@ -20,7 +20,7 @@ using zt_shell::ShellSession;
 
 namespace {
 
-Database &localDb()
+Database &localDbReturJualPage()
 {
     return DatabaseProvider::instance().database();
 }
@@ -38,7 +38,7 @@ void clickRow(QTableView *table, int row)
     ShellSession::settle();
 }
 
-QString snack(QWidget *w)
+QString snackReturJualPage(QWidget *w)
 {
     SnackBar *bar = SnackBar::current(w);
     return bar ? bar->text() : QString();
@@ -59,15 +59,15 @@ private slots:
     void returnIsLookedUpCountedAndStored()
     {
         MenuSession s(QStringLiteral("admin"));
-        const qint64 kopi = localDb().insert(QStringLiteral("produk"),
+        const qint64 kopi = localDbReturJualPage().insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("use_stock"), 1 },
                 { QStringLiteral("current_stock"), 5.0 } });
-        const qint64 sale = localDb().insert(QStringLiteral("penjualan"),
+        const qint64 sale = localDbReturJualPage().insert(QStringLiteral("penjualan"),
             { { QStringLiteral("no_faktur"), QStringLiteral("INV-77") },
                 { QStringLiteral("nama"), QStringLiteral("Bu Ani") },
                 { QStringLiteral("tanggal"), QStringLiteral("2026-12-01T10:00:00.000") },
                 { QStringLiteral("total"), 27000.0 }, { QStringLiteral("status"), QStringLiteral("completed") } });
-        localDb().insert(QStringLiteral("penjualan_detail"),
+        localDbReturJualPage().insert(QStringLiteral("penjualan_detail"),
             { { QStringLiteral("id_penjualan"), sale }, { QStringLiteral("id_produk"), kopi },
                 { QStringLiteral("nama_produk"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("harga"), 10000.0 },
                 { QStringLiteral("jumlah"), 3.0 }, { QStringLiteral("diskon"), 10.0 },
@@ -76,10 +76,10 @@ private slots:
         ReturJualPage *page = openPage(s);
         QVERIFY(page);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
-        QCOMPARE(snack(page), QStringLiteral("Masukkan nomor faktur"));
+        QCOMPARE(snackReturJualPage(page), QStringLiteral("Masukkan nomor faktur"));
         zt::ui::type(page, "returJualFaktur", QStringLiteral("INV-7"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
-        QCOMPARE(snack(page), QStringLiteral("Faktur tidak ditemukan"));
+        QCOMPARE(snackReturJualPage(page), QStringLiteral("Faktur tidak ditemukan"));
         zt::ui::type(page, "returJualFaktur", QStringLiteral(" INV-77 "));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
         auto *table = zt::ui::need<QTableView>(page, "returJualItems");
@@ -100,9 +100,11 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
         auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil"));
         QVERIFY(done);
-        QCOMPARE(localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble(),
+        QCOMPARE(localDbReturJualPage()
+                     .scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi })
+                     .toDouble(),
             7.0);
-        QCOMPARE(localDb().scalar(QStringLiteral("SELECT total_nominal FROM retur")).toDouble(), 18000.0);
+        QCOMPARE(localDbReturJualPage().scalar(QStringLiteral("SELECT total_nominal FROM retur")).toDouble(), 18000.0);
         zt::ui::tap(zt::ui::need<QPushButton>(done, "returBerhasilOk"));
         QCOMPARE(s.app.currentScreen(), before);
     }

@@ -15,7 +15,7 @@ using zt_shell::ShellSession;
 
 namespace {
 
-Database &localDb()
+Database &localDbStokMenuPage()
 {
     return DatabaseProvider::instance().database();
 }
@@ -46,9 +46,9 @@ QStringList shownCards(StokMenuPage *page)
     return keys;
 }
 
-qint64 addProduct(const QString &nama, double stock)
+qint64 addProductStokMenuPage(const QString &nama, double stock)
 {
-    return localDb().insert(QStringLiteral("produk"),
+    return localDbStokMenuPage().insert(QStringLiteral("produk"),
         { { QStringLiteral("nama"), nama }, { QStringLiteral("harga_jual"), 5000.0 },
             { QStringLiteral("harga_modal"), 3000.0 }, { QStringLiteral("use_stock"), 1 },
             { QStringLiteral("current_stock"), stock } });
@@ -57,19 +57,21 @@ qint64 addProduct(const QString &nama, double stock)
 // A sale stored by an old copy of the program: its lines, no stock movement.
 void oldSale(const QString &faktur, const QString &status, qint64 produk, const QString &nama, double qty)
 {
-    const qint64 id = localDb().insert(QStringLiteral("penjualan"),
+    const qint64 id = localDbStokMenuPage().insert(QStringLiteral("penjualan"),
         { { QStringLiteral("no_faktur"), faktur }, { QStringLiteral("tanggal"), IsoDate::now() },
             { QStringLiteral("total"), 5000.0 * qty }, { QStringLiteral("bayar"), 5000.0 * qty },
             { QStringLiteral("status"), status } });
-    localDb().insert(QStringLiteral("penjualan_detail"),
+    localDbStokMenuPage().insert(QStringLiteral("penjualan_detail"),
         { { QStringLiteral("id_penjualan"), id }, { QStringLiteral("id_produk"), produk },
             { QStringLiteral("nama_produk"), nama }, { QStringLiteral("jumlah"), qty },
             { QStringLiteral("harga"), 5000.0 }, { QStringLiteral("subtotal"), 5000.0 * qty } });
 }
 
-double stockOf(qint64 id)
+double stockOfStokMenuPage(qint64 id)
 {
-    return localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { id }).toDouble();
+    return localDbStokMenuPage()
+        .scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { id })
+        .toDouble();
 }
 
 } // namespace
@@ -136,8 +138,8 @@ private slots:
     void resyncPreviewsThenRepairsCompletedSalesOnce()
     {
         MenuSession s(QStringLiteral("admin"));
-        const qint64 kopi = addProduct(QStringLiteral("Kopi Bubuk"), 20);
-        const qint64 gula = addProduct(QStringLiteral("Gula Aren"), 8);
+        const qint64 kopi = addProductStokMenuPage(QStringLiteral("Kopi Bubuk"), 20);
+        const qint64 gula = addProductStokMenuPage(QStringLiteral("Gula Aren"), 8);
         oldSale(QStringLiteral("A/1"), QStringLiteral("completed"), kopi, QStringLiteral("Kopi Bubuk"), 2);
         oldSale(QStringLiteral("A/2"), QStringLiteral("completed"), kopi, QStringLiteral("Kopi Bubuk"), 3);
         // A held bill and a cancelled sale sold nothing.
@@ -158,7 +160,7 @@ private slots:
         zt::ui::click(confirm, "stokSyncBatal");
         ShellSession::settle();
         QVERIFY(!page->isLoading());
-        QCOMPARE(stockOf(kopi), 20.0);
+        QCOMPARE(stockOfStokMenuPage(kopi), 20.0);
 
         zt::ui::click(page, "stokMenu_sinkronisasi");
         ShellSession::settle();
@@ -167,8 +169,8 @@ private slots:
         auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("stokSyncDone"));
         QVERIFY(done);
         QCOMPARE(done->messageText(), QStringLiteral("Berhasil menyinkronkan 2 item stok dari transaksi lama."));
-        QCOMPARE(stockOf(kopi), 15.0);
-        QCOMPARE(stockOf(gula), 8.0);
+        QCOMPARE(stockOfStokMenuPage(kopi), 15.0);
+        QCOMPARE(stockOfStokMenuPage(gula), 8.0);
         zt::ui::click(done, "stokSyncTutup");
         ShellSession::settle();
 
@@ -183,7 +185,7 @@ private slots:
         QVERIFY(done);
         QCOMPARE(done->messageText(),
             QStringLiteral("Tidak ditemukan data yang perlu disinkronkan. Stok Anda sudah akurat."));
-        QCOMPARE(stockOf(kopi), 15.0);
+        QCOMPARE(stockOfStokMenuPage(kopi), 15.0);
         QVERIFY(!page->isLoading());
     }
 };

@@ -23,7 +23,7 @@ using zt_users::UsersSession;
 
 namespace {
 
-int rowOf(const UserListPage *page, const QString &username)
+int rowOfUserManagement(const UserListPage *page, const QString &username)
 {
     const RowTable &rows = page->model()->rows();
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
@@ -39,7 +39,7 @@ std::optional<Row> storedUser(UsersSession &s, const QString &username)
 }
 
 // Opens the card menu of a row as a user does: a click on its menu button.
-QMenu *openCardMenu(UserListPage *page, int row)
+QMenu *openCardMenuUserManagement(UserListPage *page, int row)
 {
     auto *list = zt::ui::need<CardListView>(page, "userList");
     if (!list)
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(own.data(card_roles::Tag).toString(), QStringLiteral("Anda"));
         QCOMPARE(own.data(card_roles::Avatar).toString(), QStringLiteral("PA"));
         // The own card offers no deactivation.
-        QMenu *menu = openCardMenu(page, 0);
+        QMenu *menu = openCardMenuUserManagement(page, 0);
         QVERIFY(menu);
         QVERIFY(menu->findChild<QAction *>(QStringLiteral("userMenuResetPin")));
         QVERIFY(!menu->findChild<QAction *>(QStringLiteral("userMenuNonaktifkan")));
@@ -150,7 +150,7 @@ private slots:
         zt::saveScreenshot(s.app.get(), QStringLiteral("users_list_") + engine);
 
         // Edit: the stored PIN is not shown and a blank PIN keeps it.
-        const int row = rowOf(page, QStringLiteral("siti"));
+        const int row = rowOfUserManagement(page, QStringLiteral("siti"));
         QVERIFY(row >= 0);
         auto *list = zt::ui::need<CardListView>(page, "userList");
         QTest::mouseClick(
@@ -205,10 +205,10 @@ private slots:
         auto *page = s.push<UserListPage>(QStringLiteral("UserListPage"));
         QVERIFY(page);
         QCOMPARE(page->model()->rowCount(), 2);
-        int row = rowOf(page, QStringLiteral("budi"));
+        int row = rowOfUserManagement(page, QStringLiteral("budi"));
 
         // "Batal" in the first dialog changes nothing.
-        trigger(openCardMenu(page, row), "userMenuResetPin");
+        trigger(openCardMenuUserManagement(page, row), "userMenuResetPin");
         auto *auth = zt::ui::topLevel<PinPromptDialog>(QStringLiteral("pinAuthDialog"));
         QVERIFY(auth);
         zt::ui::tap(zt::ui::need<QPushButton>(auth, "pinAuthDialogBatal"));
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!zt::ui::topLevel<PinPromptDialog>(QStringLiteral("pinResetDialog")));
 
         // A wrong own PIN keeps the dialog open; the right one goes on.
-        trigger(openCardMenu(page, row), "userMenuResetPin");
+        trigger(openCardMenuUserManagement(page, row), "userMenuResetPin");
         auth = zt::ui::topLevel<PinPromptDialog>(QStringLiteral("pinAuthDialog"));
         QVERIFY(auth);
         zt::ui::type(auth, "pinAuthDialogField", QStringLiteral("0000"));
@@ -251,8 +251,8 @@ private slots:
         page->reload();
 
         // Deactivate: "Batal" keeps the user; "Nonaktifkan" marks them, last in the list.
-        row = rowOf(page, QStringLiteral("budi"));
-        trigger(openCardMenu(page, row), "userMenuNonaktifkan");
+        row = rowOfUserManagement(page, QStringLiteral("budi"));
+        trigger(openCardMenuUserManagement(page, row), "userMenuNonaktifkan");
         auto *confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("confirmDialog"));
         QVERIFY(confirm);
         QCOMPARE(zt::ui::need<QLabel>(confirm, "confirmMessage")->text(),
@@ -260,12 +260,12 @@ private slots:
         QCOMPARE(zt::ui::need<QPushButton>(confirm, "confirmContinueButton")->text(), QStringLiteral("Nonaktifkan"));
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "confirmCancelButton"));
         QCOMPARE(page->model()->rowCount(), 2);
-        trigger(openCardMenu(page, row), "userMenuNonaktifkan");
+        trigger(openCardMenuUserManagement(page, row), "userMenuNonaktifkan");
         confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("confirmDialog"));
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "confirmContinueButton"));
         QCOMPARE(s.toast(), QStringLiteral("User berhasil dinonaktifkan"));
         QCOMPARE(page->model()->rowCount(), 2);
-        QCOMPARE(rowOf(page, QStringLiteral("budi")), 1);
+        QCOMPARE(rowOfUserManagement(page, QStringLiteral("budi")), 1);
         QVERIFY(!page->model()->isActive(1));
         QCOMPARE(rowval::intOr(s.auth().getUserById(budi)->value(QStringLiteral("is_active"))), 0);
         AuthService::logout();
@@ -345,7 +345,7 @@ private slots:
             { QStringLiteral("pin"), QStringLiteral("3333") }, { QStringLiteral("is_active"), 1 },
             { QStringLiteral("created_at"), IsoDate::now() } });
         auto *page = s.push<UserListPage>(QStringLiteral("UserListPage"));
-        const int row = rowOf(page, QStringLiteral("lain"));
+        const int row = rowOfUserManagement(page, QStringLiteral("lain"));
         QCOMPARE(page->model()
                      ->index(row, 0)
                      .data(card_roles::Badges)

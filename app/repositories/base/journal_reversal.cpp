@@ -2,15 +2,11 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 
 #include <QDate>
 
 namespace {
-
-QString key(const char *k)
-{
-    return QString::fromLatin1(k);
-}
 
 void reverseVouchers(Database &db, const QString &tipe, qint64 idReferensi)
 {

@@ -5,19 +5,11 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 
 #include <algorithm>
 
 using namespace rowval;
-
-namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 // ---- stock ----------------------------------------------------------------
 

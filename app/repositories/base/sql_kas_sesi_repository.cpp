@@ -4,17 +4,13 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 
 #include <algorithm>
 
 using namespace rowval;
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 // Every movement of money belongs to the one shift stamped on it. Rows
 // stamped with no shift (written before shifts were stamped, or with no shift

@@ -7,7 +7,7 @@ SqlSalesmanRepository::SqlSalesmanRepository(DatabaseSource source)
 
 namespace {
 
-QString listSql(bool includeInactive)
+QString salesmanListSql(bool includeInactive)
 {
     // id after nama keeps people of the same name in one order on both engines.
     return QStringLiteral("SELECT * FROM salesman WHERE ")
@@ -19,12 +19,12 @@ QString listSql(bool includeInactive)
 
 Rows SqlSalesmanRepository::getAllSalesman(bool includeInactive)
 {
-    return db().query(listSql(includeInactive));
+    return db().query(salesmanListSql(includeInactive));
 }
 
 RowTable SqlSalesmanRepository::getAllSalesmanTable(bool includeInactive)
 {
-    return db().queryTable(listSql(includeInactive));
+    return db().queryTable(salesmanListSql(includeInactive));
 }
 
 qint64 SqlSalesmanRepository::insertSalesman(const QVariantMap &row)

@@ -8,6 +8,7 @@
 #include "formats/digits.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 
 #include <QHash>
 #include <vector>
@@ -15,11 +16,6 @@
 using namespace rowval;
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QStringList serialPieces(const QVariant &serialNumber)
 {

@@ -9,15 +9,11 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 
 using namespace rowval;
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 bool fiveDigits(const QString &text)
 {

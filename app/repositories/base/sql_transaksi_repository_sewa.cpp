@@ -8,6 +8,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,11 +16,6 @@
 using namespace rowval;
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QString contractNumber(const Row &contract)
 {

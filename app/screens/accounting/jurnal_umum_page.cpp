@@ -33,7 +33,7 @@ using namespace accounting_ui;
 
 namespace {
 
-const QStringList kTipeList { QStringLiteral("SEMUA"), QStringLiteral("PENJUALAN"), QStringLiteral("PEMBELIAN"),
+const QStringList kJurnalTipeList { QStringLiteral("SEMUA"), QStringLiteral("PENJUALAN"), QStringLiteral("PEMBELIAN"),
     QStringLiteral("BIAYA"), QStringLiteral("HUTANG"), QStringLiteral("KONSINYASI"), QStringLiteral("MANUAL") };
 
 QColor badgeColor(const QString &tipe)
@@ -57,7 +57,7 @@ QColor badgeColor(const QString &tipe)
 // Row kinds of the flattened journal grid.
 enum Kind { Voucher = 0, Line = 1 };
 
-QLabel *fieldError(QWidget *parent, const QString &name)
+QLabel *jurnalFieldError(QWidget *parent, const QString &name)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(name);
@@ -89,7 +89,7 @@ JurnalUmumPage::JurnalUmumPage(QWidget *parent)
     row->addStretch(1);
     m_tipe = new QComboBox(top);
     m_tipe->setObjectName(QStringLiteral("jurnalUmumTipe"));
-    m_tipe->addItems(kTipeList);
+    m_tipe->addItems(kJurnalTipeList);
     m_tipe->setMinimumHeight(34);
     row->addWidget(m_tipe);
     auto *manual
@@ -322,7 +322,7 @@ JurnalManualDialog::JurnalManualDialog(std::function<void()> onSaved, QWidget *p
     m_debit = new QComboBox(this);
     m_debit->setObjectName(QStringLiteral("jurnalManualDebit"));
     col->addWidget(m_debit);
-    m_debitError = fieldError(this, QStringLiteral("jurnalManualDebitError"));
+    m_debitError = jurnalFieldError(this, QStringLiteral("jurnalManualDebitError"));
     col->addWidget(m_debitError);
     auto *kl = new QLabel(QStringLiteral("2. Akun Kredit (Cr) — Keluar / Sumber Dana"), this);
     kl->setStyleSheet(QStringLiteral("color:#c62828;font-weight:bold;"));
@@ -330,7 +330,7 @@ JurnalManualDialog::JurnalManualDialog(std::function<void()> onSaved, QWidget *p
     m_kredit = new QComboBox(this);
     m_kredit->setObjectName(QStringLiteral("jurnalManualKredit"));
     col->addWidget(m_kredit);
-    m_kreditError = fieldError(this, QStringLiteral("jurnalManualKreditError"));
+    m_kreditError = jurnalFieldError(this, QStringLiteral("jurnalManualKreditError"));
     col->addWidget(m_kreditError);
     col->addWidget(new QLabel(QStringLiteral("Nominal (Rp)"), this));
     m_nominal = new QLineEdit(this);
@@ -338,7 +338,7 @@ JurnalManualDialog::JurnalManualDialog(std::function<void()> onSaved, QWidget *p
     m_nominal->setPlaceholderText(QStringLiteral("0"));
     m_nominal->setMinimumHeight(34);
     col->addWidget(m_nominal);
-    m_nominalError = fieldError(this, QStringLiteral("jurnalManualNominalError"));
+    m_nominalError = jurnalFieldError(this, QStringLiteral("jurnalManualNominalError"));
     col->addWidget(m_nominalError);
     col->addWidget(new QLabel(QStringLiteral("Keterangan / Catatan"), this));
     m_keterangan = new QPlainTextEdit(this);

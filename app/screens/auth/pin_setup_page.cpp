@@ -30,7 +30,7 @@ using auth_ui::FormField;
 
 namespace {
 
-const QString kWajib = QStringLiteral("Wajib diisi");
+const QString kPinWajib = QStringLiteral("Wajib diisi");
 
 QPushButton *linkButton(const QString &text, const QString &objectName, const QColor &color, QWidget *parent)
 {
@@ -164,7 +164,7 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
     m_pinConfirm->setDigitsOnly(4);
     m_pinConfirm->setCheck([this](const QString &t) {
         if (t.isEmpty())
-            return kWajib;
+            return kPinWajib;
         return t != m_pin->text() ? QStringLiteral("PIN tidak cocok") : QString();
     });
     m_masterPin = new FormField(

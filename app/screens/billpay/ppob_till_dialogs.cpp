@@ -29,9 +29,9 @@
 
 namespace {
 
-const QColor kGreen(0x2e, 0x7d, 0x32);
-const QColor kOrange(0xef, 0x6c, 0x00);
-const QColor kRed(0xc6, 0x28, 0x28);
+const QColor kTillGreen(0x2e, 0x7d, 0x32);
+const QColor kTillOrange(0xef, 0x6c, 0x00);
+const QColor kTillRed(0xc6, 0x28, 0x28);
 
 QLabel *circleIcon(const QString &icon, const QColor &color, QWidget *parent)
 {
@@ -225,14 +225,14 @@ PpobProductDialog::PpobProductDialog(const QVariantMap &product, billpay::PpobAp
     cancel->setIcon(Icons::icon(QStringLiteral("close"), Qt::white));
     cancel->setIconSize(QSize(26, 26));
     cancel->setFixedSize(48, 48);
-    cancel->setStyleSheet(QStringLiteral("background:%1;border-radius:24px;").arg(kRed.name()));
+    cancel->setStyleSheet(QStringLiteral("background:%1;border-radius:24px;").arg(kTillRed.name()));
     auto *ok2 = new QToolButton(this);
     ok2->setObjectName(QStringLiteral("ppobProductConfirm"));
     ok2->setToolTip(QStringLiteral("Tambahkan"));
     ok2->setIcon(Icons::icon(QStringLiteral("check"), Qt::white));
     ok2->setIconSize(QSize(26, 26));
     ok2->setFixedSize(48, 48);
-    ok2->setStyleSheet(QStringLiteral("background:%1;border-radius:24px;").arg(kGreen.name()));
+    ok2->setStyleSheet(QStringLiteral("background:%1;border-radius:24px;").arg(kTillGreen.name()));
     buttons->addWidget(cancel);
     buttons->addSpacing(12);
     buttons->addWidget(ok2);
@@ -453,8 +453,8 @@ PpobWaitDialog::PpobWaitDialog(billpay::PpobApiService *api, const QString &cust
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color:#616161;"));
     auto *queuedButtons = new QHBoxLayout;
-    QPushButton *pending
-        = button(QStringLiteral("Simpan Pending"), QStringLiteral("ppobSimpanPending"), kOrange, m_queuedBox, false);
+    QPushButton *pending = button(
+        QStringLiteral("Simpan Pending"), QStringLiteral("ppobSimpanPending"), kTillOrange, m_queuedBox, false);
     QPushButton *again
         = button(QStringLiteral("Tunggu Lagi"), QStringLiteral("ppobTungguLagi"), LiveTheme::primary(), m_queuedBox);
     queuedButtons->addWidget(pending);
@@ -462,7 +462,7 @@ PpobWaitDialog::PpobWaitDialog(billpay::PpobApiService *api, const QString &cust
     queued->addWidget(note);
     queued->addLayout(queuedButtons);
     column->addWidget(m_queuedBox);
-    m_ok = button(QStringLiteral("OK && Simpan Struk"), QStringLiteral("ppobOkSimpan"), kGreen, this);
+    m_ok = button(QStringLiteral("OK && Simpan Struk"), QStringLiteral("ppobOkSimpan"), kTillGreen, this);
     column->addWidget(m_ok);
 
     connect(pending, &QPushButton::clicked, this, [this] {
@@ -506,8 +506,8 @@ void PpobWaitDialog::setState(State state)
     const Look look = state == State::Working ? Look { "bolt", LiveTheme::primary(), "Memproses Transaksi PPOB",
         "Mohon tunggu, sedang menghubungi provider..." }
         : state == State::Queued
-        ? Look { "hourglass_empty", kOrange, "Masih Dalam Antrean", "Provider membutuhkan waktu lebih lama" }
-        : Look { "check_circle", kGreen, "Transaksi PPOB Berhasil", "Transaksi telah dikonfirmasi oleh provider" };
+        ? Look { "hourglass_empty", kTillOrange, "Masih Dalam Antrean", "Provider membutuhkan waktu lebih lama" }
+        : Look { "check_circle", kTillGreen, "Transaksi PPOB Berhasil", "Transaksi telah dikonfirmasi oleh provider" };
     m_icon->setPixmap(Icons::pixmap(QString::fromLatin1(look.icon), look.color, 32));
     m_icon->setStyleSheet(
         QStringLiteral("background:%1;border-radius:30px;")
@@ -589,7 +589,7 @@ void PpobTillDialogs::showFailure(const QString &productName, const QString &tar
     dialog->setStyleSheet(QStringLiteral("QDialog{background:white;} QLabel{color:#212121;}"));
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 20, 20, 16);
-    column->addWidget(circleIcon(QStringLiteral("close"), kRed, dialog), 0, Qt::AlignHCenter);
+    column->addWidget(circleIcon(QStringLiteral("close"), kTillRed, dialog), 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Transaksi PPOB Gagal"), dialog);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size:14pt;font-weight:700;"));
@@ -612,7 +612,7 @@ void PpobTillDialogs::showFailure(const QString &productName, const QString &tar
     auto *reasonText = new QLabel(reason, box);
     reasonText->setObjectName(QStringLiteral("ppobFailureReason"));
     reasonText->setWordWrap(true);
-    reasonText->setStyleSheet(QStringLiteral("color:%1;font-weight:700;").arg(kRed.name()));
+    reasonText->setStyleSheet(QStringLiteral("color:%1;font-weight:700;").arg(kTillRed.name()));
     rows->addWidget(reasonLabel);
     rows->addWidget(reasonText);
     column->addWidget(box);
@@ -623,7 +623,7 @@ void PpobTillDialogs::showFailure(const QString &productName, const QString &tar
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color:#616161;"));
     column->addWidget(note);
-    QPushButton *ok = button(QStringLiteral("Mengerti"), QStringLiteral("ppobFailureOk"), kRed, dialog);
+    QPushButton *ok = button(QStringLiteral("Mengerti"), QStringLiteral("ppobFailureOk"), kTillRed, dialog);
     column->addWidget(ok);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(dialog, &QDialog::finished, dialog, [closed](int) { closed(); });

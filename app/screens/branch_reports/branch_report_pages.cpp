@@ -22,8 +22,8 @@ using namespace BranchReportData;
 namespace {
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const QColor kGreen(0x2e, 0x7d, 0x32);
-const QColor kRed(0xc6, 0x28, 0x28);
+const QColor kBranchGreen(0x2e, 0x7d, 0x32);
+const QColor kBranchRed(0xc6, 0x28, 0x28);
 
 QString cellText(const RowTable &t, qsizetype r, const QString &key, const QString &fallback = QStringLiteral("-"))
 {
@@ -53,7 +53,8 @@ Column plainMoneyColumn(const QString &header, const QString &key)
 
 std::function<QColor(const RowTable &, qsizetype)> signColor(const QString &key)
 {
-    return [key](const RowTable &t, qsizetype r) { return safeDouble(t.value(r, key)) >= 0 ? kGreen : kRed; };
+    return
+        [key](const RowTable &t, qsizetype r) { return safeDouble(t.value(r, key)) >= 0 ? kBranchGreen : kBranchRed; };
 }
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
@@ -276,7 +277,7 @@ LaporanMutasiStokCabangPage::LaporanMutasiStokCabangPage(const QVariantMap &caba
         textColumn(QStringLiteral("Produk"), QStringLiteral("nama_produk")),
         { QStringLiteral("Jenis"),
             [](const RowTable &t, qsizetype r) { return cellText(t, r, QStringLiteral("jenis")); }, Qt::AlignCenter,
-            [isIn](const RowTable &t, qsizetype r) { return isIn(t, r) ? kGreen : kRed; } },
+            [isIn](const RowTable &t, qsizetype r) { return isIn(t, r) ? kBranchGreen : kBranchRed; } },
         { QStringLiteral("Qty"),
             [isIn](const RowTable &t, qsizetype r) -> QString {
                 return (isIn(t, r) ? QStringLiteral("+") : QString())
@@ -489,10 +490,10 @@ LaporanStokCabangPage::LaporanStokCabangPage(const QVariantMap &cabang, QWidget 
             },
             kRight,
             [](const RowTable &t, qsizetype r) {
-                return safeDouble(t.value(r, QStringLiteral("current_stock"))) > 0 ? kGreen : kRed;
+                return safeDouble(t.value(r, QStringLiteral("current_stock"))) > 0 ? kBranchGreen : kBranchRed;
             } },
         { QStringLiteral("Nilai Stok"), [](const RowTable &t, qsizetype r) { return rupiah(stokValue(t, r)); }, kRight,
-            [](const RowTable &, qsizetype) { return kGreen; } },
+            [](const RowTable &, qsizetype) { return kBranchGreen; } },
         textColumn(QStringLiteral("SN"), QStringLiteral("sn_list"), QString()),
     });
     auto *refresh

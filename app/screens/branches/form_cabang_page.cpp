@@ -1,8 +1,8 @@
 #include "form_cabang_page.h"
 
 #include "branches/cloud_branch_sync_service.h"
-#include "branches/pairing_qr.h"
 #include "branches_ui.h"
+#include "lan/pairing_qr.h"
 #include "repositories/base/base_cabang_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/settings/settings_ui.h"
@@ -43,7 +43,7 @@ QString textOf(const std::optional<Row> &row, const char *key)
     return v.isNull() ? QString() : v.toString();
 }
 
-BaseCabangRepository &cabangRepo()
+BaseCabangRepository &formCabangRepo()
 {
     AppRegistry *registry = AppRegistry::current();
     if (!registry)
@@ -259,9 +259,9 @@ void FormCabangPage::writeRow(const QString &cloudId, const QString &code)
     }
     if (!m_cabang) {
         values.insert(QStringLiteral("created_at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
-        cabangRepo().insertCabang(values);
+        formCabangRepo().insertCabang(values);
     } else {
-        cabangRepo().updateCabang(m_cabang->value(QStringLiteral("id")).toLongLong(), values);
+        formCabangRepo().updateCabang(m_cabang->value(QStringLiteral("id")).toLongLong(), values);
     }
 }
 
@@ -294,7 +294,7 @@ void FormCabangPage::regeneratePairing()
                 = given.isNull() || !given.isValid() ? CloudBranchSyncService::pairPayload(code) : given.toString();
             if (m_cabang->contains(QStringLiteral("id"))) {
                 try {
-                    cabangRepo().updateCabang(m_cabang->value(QStringLiteral("id")).toLongLong(),
+                    formCabangRepo().updateCabang(m_cabang->value(QStringLiteral("id")).toLongLong(),
                         { { QStringLiteral("pairing_code"), code } });
                 } catch (const std::exception &e) {
                     setBusy(false);

@@ -41,7 +41,7 @@ using namespace branches_ui;
 
 namespace {
 
-std::shared_ptr<BaseCabangRepository> cabangRepo()
+std::shared_ptr<BaseCabangRepository> pantauCabangRepo()
 {
     AppRegistry *registry = AppRegistry::current();
     if (!registry)
@@ -49,7 +49,7 @@ std::shared_ptr<BaseCabangRepository> cabangRepo()
     return registry->shared<BaseCabangRepository>();
 }
 
-QString str(const Row &row, const char *key)
+QString pantauStr(const Row &row, const char *key)
 {
     const QVariant v = row.value(QString::fromLatin1(key));
     return v.isNull() ? QString() : v.toString();
@@ -169,7 +169,7 @@ void PantauCabangPage::loadCabangList()
     setLoading(true);
     m_linkedEmail = QSettings().value(QStringLiteral("linked_email")).toString();
     try {
-        m_branches = cabangRepo()->getAllCabang();
+        m_branches = pantauCabangRepo()->getAllCabang();
         refreshCloudStatuses();
         // The spinner stays until the copies are read.
         calculateDashboard();
@@ -203,7 +203,7 @@ void PantauCabangPage::calculateDashboard()
     for (const Row &row : std::as_const(m_branches)) {
         if (!BranchCopies::hasCopy(row))
             continue;
-        names.append(str(row, "db_filepath"));
+        names.append(pantauStr(row, "db_filepath"));
         rows.append(row);
     }
     const int generation = ++m_figuresGeneration;
@@ -219,9 +219,9 @@ void PantauCabangPage::calculateDashboard()
             for (qsizetype i = 0; i < all.size() && i < rows.size(); ++i) {
                 const BranchCopies::Figures &f = all.at(i);
                 if (!f.ok) {
-                    qDebug().noquote() << QStringLiteral("Error calc branch ") + str(rows.at(i), "nama_cabang")
+                    qDebug().noquote() << QStringLiteral("Error calc branch ") + pantauStr(rows.at(i), "nama_cabang")
                             + QStringLiteral(": ") + f.error;
-                    failed.append(str(rows.at(i), "nama_cabang") + QStringLiteral(" (") + f.error + u')');
+                    failed.append(pantauStr(rows.at(i), "nama_cabang") + QStringLiteral(" (") + f.error + u')');
                     continue;
                 }
                 omzet += f.sales.omzet;
@@ -293,9 +293,9 @@ void PantauCabangPage::pullSingleCloudBranch(const Row &cabang)
     if (m_pulling)
         return;
     setPulling(true);
-    const QString name = str(cabang, "nama_cabang");
+    const QString name = pantauStr(cabang, "nama_cabang");
     CloudBranchSyncService::instance().pullBranchSnapshot(
-        cabangRepo(), cabang, this, ScreenGuard::slot(this, [this, name](const SyncResult &r) {
+        pantauCabangRepo(), cabang, this, ScreenGuard::slot(this, [this, name](const SyncResult &r) {
             setPulling(false);
             if (!r.ok) {
                 AwesomeHelper::error(this, QStringLiteral("Gagal tarik data Cloud: ") + r.error);
@@ -313,13 +313,13 @@ void PantauCabangPage::pullAllCloudBranches()
         return;
     auto targets = std::make_shared<Rows>();
     for (const Row &row : std::as_const(m_branches)) {
-        if (BranchCopies::isCloud(row) && !str(row, "cloud_branch_id").isEmpty())
+        if (BranchCopies::isCloud(row) && !pantauStr(row, "cloud_branch_id").isEmpty())
             targets->append(row);
     }
     if (targets->isEmpty())
         return;
     setPulling(true);
-    auto repo = cabangRepo();
+    auto repo = pantauCabangRepo();
     auto successes = std::make_shared<int>(0);
     auto lastFailure = std::make_shared<QString>();
     auto next = std::make_shared<std::function<void(int)>>();
@@ -348,7 +348,7 @@ void PantauCabangPage::pullAllCloudBranches()
                 if (r.ok)
                     ++*successes;
                 else
-                    *lastFailure = str(row, "nama_cabang") + QStringLiteral(": ") + r.error;
+                    *lastFailure = pantauStr(row, "nama_cabang") + QStringLiteral(": ") + r.error;
                 (*step)(index + 1);
             });
     };
@@ -367,7 +367,7 @@ QWidget *PantauCabangPage::deleteCabang(qint64 id, const QString &nama)
         if (!yes)
             return;
         try {
-            cabangRepo()->deleteCabang(id);
+            pantauCabangRepo()->deleteCabang(id);
         } catch (const std::exception &e) {
             AwesomeHelper::error(this, QStringLiteral("Gagal menghapus cabang: ") + errorText(e));
             return;
@@ -517,7 +517,7 @@ QWidget *PantauCabangPage::buildEmptyState(QWidget *parent)
 
 QString PantauCabangPage::lastPushOf(const Row &cabang) const
 {
-    const QString cloudId = str(cabang, "cloud_branch_id");
+    const QString cloudId = pantauStr(cabang, "cloud_branch_id");
     if (cloudId.isEmpty() || !m_cloudStatuses.contains(cloudId))
         return {};
     const QVariantMap status = m_cloudStatuses.value(cloudId).toMap();
@@ -533,7 +533,7 @@ QString PantauCabangPage::lastPushOf(const Row &cabang) const
 QWidget *PantauCabangPage::buildCard(const Row &cabang, QWidget *parent)
 {
     const qint64 id = cabang.value(QStringLiteral("id")).toLongLong();
-    const QString name = str(cabang, "nama_cabang");
+    const QString name = pantauStr(cabang, "nama_cabang");
     const bool cloud = BranchCopies::isCloud(cabang);
     const bool copy = BranchCopies::hasCopy(cabang);
 
@@ -562,7 +562,7 @@ QWidget *PantauCabangPage::buildCard(const Row &cabang, QWidget *parent)
     title->setStyleSheet(QStringLiteral("background:transparent;border:none;"));
     top->addWidget(title, 1);
     if (cloud) {
-        const QString cloudId = str(cabang, "cloud_branch_id");
+        const QString cloudId = pantauStr(cabang, "cloud_branch_id");
         const bool paired = m_cloudStatuses.value(cloudId).toMap().value(QStringLiteral("status")).toString()
             == QLatin1String("paired");
         QLabel *badge = label(QStringLiteral("pantauCardBadge"),
@@ -590,7 +590,7 @@ QWidget *PantauCabangPage::buildCard(const Row &cabang, QWidget *parent)
     top->addWidget(menuButton);
     col->addLayout(top);
 
-    const QString note = str(cabang, "keterangan");
+    const QString note = pantauStr(cabang, "keterangan");
     if (!note.isEmpty()) {
         QLabel *n = label(QStringLiteral("pantauCardNote"), note, card, false, 0.95, kGrey);
         n->setWordWrap(true);
@@ -623,7 +623,7 @@ QWidget *PantauCabangPage::buildCard(const Row &cabang, QWidget *parent)
             false, 0.95, copy ? kGreen : kGrey),
         1);
     state->addLayout(stateRow);
-    const QString imported = str(cabang, "terakhir_import");
+    const QString imported = pantauStr(cabang, "terakhir_import");
     if (!imported.isEmpty())
         state->addWidget(label(QStringLiteral("pantauCardImported"), QStringLiteral("Terakhir disinkron: ") + imported,
             card, false, 0.9, kGrey));

@@ -1,5 +1,7 @@
 #include "tambah_produk_popup.h"
 
+#include "formats/text_key.h"
+
 #include "checkout/checkout_money.h"
 #include "checkout/checkout_prefs.h"
 #include "checkout/penjualan_controller.h"
@@ -31,11 +33,6 @@ using namespace rowval;
 
 namespace {
 
-QString k(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 const char *kShaded = "QLineEdit[readOnly=\"true\"]{background:#eef2f7;color:#64748b;}";
 constexpr int kSheetMaxWidth = 560;
 constexpr int kSlideMs = 220;
@@ -51,24 +48,25 @@ TambahProdukPopup::TambahProdukPopup(
     , m_existing(existingIndex >= 0 && existingIndex < controller.keranjang().size() ? existingIndex : -1)
 {
     setObjectName(QStringLiteral("tambahProdukPopup"));
-    setWindowTitle(textOr(produk.value(k("nama")), QString()));
+    setWindowTitle(textOr(produk.value(key("nama")), QString()));
     setStyleSheet(QString::fromLatin1(kShaded));
     const Row line = m_existing >= 0 ? m_c.keranjang().at(m_existing) : Row();
-    const QVariant sewaValue = produk.contains(k("is_sewa")) ? produk.value(k("is_sewa")) : line.value(k("is_sewa"));
+    const QVariant sewaValue
+        = produk.contains(key("is_sewa")) ? produk.value(key("is_sewa")) : line.value(key("is_sewa"));
     m_sewa = intOr(sewaValue, 0) == 1;
-    m_satuanDurasi = textOr(line.value(k("satuan_durasi")), QString());
+    m_satuanDurasi = textOr(line.value(key("satuan_durasi")), QString());
     if (m_satuanDurasi.isEmpty())
-        m_satuanDurasi = textOr(produk.value(k("satuan_durasi_sewa")), QStringLiteral("Hari"));
+        m_satuanDurasi = textOr(produk.value(key("satuan_durasi_sewa")), QStringLiteral("Hari"));
     if (m_satuanDurasi.isEmpty())
         m_satuanDurasi = QStringLiteral("Hari");
-    m_serial
-        = CheckoutPrefs::flag(QStringLiteral("toko_fitur_imei")) && intOr(produk.value(k("use_serial_number")), 0) == 1;
-    m_imeis = line.value(k("imeis")).toStringList();
+    m_serial = CheckoutPrefs::flag(QStringLiteral("toko_fitur_imei"))
+        && intOr(produk.value(key("use_serial_number")), 0) == 1;
+    m_imeis = line.value(key("imeis")).toStringList();
 
-    const double qty0 = m_existing >= 0 ? numberOr(line.value(k("jumlah")), 1) : 1;
-    const int durasi0 = m_existing >= 0 ? int(intOr(line.value(k("durasi_sewa")), 1)) : 1;
+    const double qty0 = m_existing >= 0 ? numberOr(line.value(key("jumlah")), 1) : 1;
+    const int durasi0 = m_existing >= 0 ? int(intOr(line.value(key("durasi_sewa")), 1)) : 1;
     const double harga0 = m_c.tentukanHargaProduk(produk, qty0);
-    const double diskon0 = numberOr(line.value(k("diskon")), 0);
+    const double diskon0 = numberOr(line.value(key("diskon")), 0);
     m_nominalText = CheckoutMoney::tulisField(diskon0);
     m_percentText = QStringLiteral("0");
     const double gross0 = harga0 * qty0 * (m_sewa ? durasi0 : 1);
@@ -114,7 +112,7 @@ TambahProdukPopup::TambahProdukPopup(
                                              "border-radius:6px;"));
         v->addWidget(banner);
     }
-    auto *title = new QLabel(textOr(produk.value(k("nama")), QString()), this);
+    auto *title = new QLabel(textOr(produk.value(key("nama")), QString()), this);
     title->setObjectName(QStringLiteral("popupTitle"));
     title->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));
     v->addWidget(title);
@@ -157,9 +155,9 @@ TambahProdukPopup::TambahProdukPopup(
         v->addLayout(row);
         return std::pair { m, p };
     };
-    QString satuan = textOr(produk.value(k("satuan_nama")), QString());
+    QString satuan = textOr(produk.value(key("satuan_nama")), QString());
     if (satuan.isEmpty())
-        satuan = textOr(produk.value(k("satuan")), QStringLiteral("PCS"));
+        satuan = textOr(produk.value(key("satuan")), QStringLiteral("PCS"));
     auto [qm, qp] = stepper(m_sewa ? QStringLiteral("Jml Unit:") : QString(), m_jumlah,
         m_serial && m_existing < 0 ? QStringLiteral("1") : TypedNumber::quantityText(qty0), satuan, "popupJumlah",
         "popupMinus", "popupPlus");
@@ -190,7 +188,7 @@ TambahProdukPopup::TambahProdukPopup(
             = new QPushButton(Icons::icon(QStringLiteral("qr_code"), QColor(0x30, 0x3f, 0x9f), 18), QString(), this);
         m_imeiBtn->setObjectName(QStringLiteral("popupImei"));
         connect(m_imeiBtn, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
-            const qint64 id = intOr(m_produk.value(k("id")), 0);
+            const qint64 id = intOr(m_produk.value(key("id")), 0);
             ImeiSelectorDialog::pilih(this, m_c, id, m_imeis, m_existing,
                 ScreenGuard::slot(this, [this](const std::optional<QStringList> &chosen) {
                     if (chosen)
@@ -225,7 +223,7 @@ TambahProdukPopup::TambahProdukPopup(
         updateSummary();
     });
 
-    m_catatan = new QPlainTextEdit(textOr(line.value(k("catatan")), QString()), this);
+    m_catatan = new QPlainTextEdit(textOr(line.value(key("catatan")), QString()), this);
     m_catatan->setObjectName(QStringLiteral("popupCatatan"));
     m_catatan->setPlaceholderText(QStringLiteral("Catatan (opsional)"));
     m_catatan->setFixedHeight(56);
@@ -237,11 +235,11 @@ TambahProdukPopup::TambahProdukPopup(
         m_pekerja->setPlaceholderText(QStringLiteral("Pilih Pekerja (Sales/Karyawan)"));
         m_pekerja->addItem(Icons::icon(QStringLiteral("badge"), QColor(0x47, 0x55, 0x69), 16),
             QStringLiteral("Tidak ada pekerja"), QVariant());
-        const QVariant current = line.value(k("id_pekerja"));
+        const QVariant current = line.value(key("id_pekerja"));
         int at = 0;
         for (const Row &p : m_c.daftarPekerja()) {
-            m_pekerja->addItem(textOr(p.value(k("nama")), QString()), p.value(k("id")));
-            if (!current.isNull() && current.isValid() && intOr(p.value(k("id")), -1) == intOr(current, -2))
+            m_pekerja->addItem(textOr(p.value(key("nama")), QString()), p.value(key("id")));
+            if (!current.isNull() && current.isValid() && intOr(p.value(key("id")), -1) == intOr(current, -2))
                 at = m_pekerja->count() - 1;
         }
         m_pekerja->setCurrentIndex(at);
@@ -512,7 +510,7 @@ void TambahProdukPopup::simpan()
     a.existingIndex = m_existing;
     if (!m_c.tambahAtauEditProduk(m_produk, a))
         return;
-    const int line = m_existing >= 0 ? m_existing : m_c.barisProduk(intOr(m_produk.value(k("id")), 0));
+    const int line = m_existing >= 0 ? m_existing : m_c.barisProduk(intOr(m_produk.value(key("id")), 0));
     m_c.setCatatanPekerja(line, m_catatan->toPlainText(), m_pekerja ? m_pekerja->currentData() : QVariant());
     accept();
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString text(const QVariant &v)
+QString receiptText(const QVariant &v)
 {
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
@@ -25,14 +25,14 @@ StrukRequest TillReceiptPrinter::request(const StrukPenjualan &s)
     r.bayarHutangLama = s.bayarHutangLama;
     r.bayarTabungan = s.bayarTabungan;
     r.catatanNota = s.catatanNota;
-    r.detailJaminan = text(s.detailJaminan);
+    r.detailJaminan = receiptText(s.detailJaminan);
     r.diskonFaktur = s.diskonFaktur;
     r.hutangLama = s.hutangLama;
     r.isTransaksiSewa = s.isTransaksiSewa;
-    r.jenisJaminan = text(s.jenisJaminan);
+    r.jenisJaminan = receiptText(s.jenisJaminan);
     r.jenisKas = s.jenisKas;
     r.kembalianKeTabungan = s.kembalianKeTabungan;
-    r.namaSalesman = text(s.namaSalesman);
+    r.namaSalesman = receiptText(s.namaSalesman);
     r.pajakPersen = s.pajakPersen;
     for (const Row &p : s.paymentDetails)
         r.paymentDetails.append(p);
@@ -40,10 +40,10 @@ StrukRequest TillReceiptPrinter::request(const StrukPenjualan &s)
     r.serviceCharge = s.serviceCharge;
     if (!s.sisaSaldoTabungan.isNull() && s.sisaSaldoTabungan.isValid())
         r.sisaSaldoTabungan = s.sisaSaldoTabungan.toDouble();
-    r.statusSewa = text(s.statusSewa);
+    r.statusSewa = receiptText(s.statusSewa);
     r.totalPajak = s.totalPajak;
-    r.waktuAmbilSewa = text(s.waktuAmbilSewa);
-    r.waktuKembaliRencana = text(s.waktuKembaliRencana);
+    r.waktuAmbilSewa = receiptText(s.waktuAmbilSewa);
+    r.waktuKembaliRencana = receiptText(s.waktuKembaliRencana);
     return r;
 }
 

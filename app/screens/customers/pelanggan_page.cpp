@@ -3,6 +3,7 @@
 #include "customers/pelanggan_store.h"
 #include "customers/poin_actions.h"
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/shell_dialog.h"
@@ -36,11 +37,6 @@ namespace {
 BaseKonsumenRepository &repo()
 {
     return AppRegistry::current()->get<BaseKonsumenRepository>();
-}
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
 }
 
 constexpr int kGap = 8;

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "formats/typed_number.h"
 #include "helpers/points_rule_engine.h"
 #include "repositories/base/base_poin_repository.h"
@@ -32,11 +33,6 @@
 #include <cmath>
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 const QList<std::pair<QString, QString>> &weekdays()
 {

@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "export/file_save.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "platform/platform_plugins.h"
 #include "platform/plugin_interfaces.h"
 #include "settings/store_profile.h"
@@ -30,11 +31,6 @@ namespace {
 
 constexpr int kSide = 1080;
 constexpr qreal kScale = 3.0;
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QFont font(int size, int weight)
 {

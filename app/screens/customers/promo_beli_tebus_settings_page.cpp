@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "formats/typed_number.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "repositories/base/base_produk_repository.h"
@@ -34,11 +35,6 @@
 
 namespace {
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 BasePromoBeliTebusRepository &promoRepo()
 {
     return PromoBeliTebusHelper::repo();
@@ -51,7 +47,7 @@ QString realText(double v)
 }
 
 // A stored amount as the live rupiah field shows it, fraction dropped.
-QString amountText(double v)
+QString promoAmountText(double v)
 {
     return std::isfinite(v) ? Rupiah::group(qint64(std::trunc(v))) : QStringLiteral("0");
 }
@@ -368,10 +364,10 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
             m_qty->setText(realText(qty.toDouble()));
         const QVariant net = existing.value(key("trigger_net"));
         if (!net.isNull())
-            m_net->setText(amountText(net.toDouble()));
+            m_net->setText(promoAmountText(net.toDouble()));
         const QVariant harga = existing.value(key("harga_tebus"));
         if (!harga.isNull())
-            m_harga->setText(amountText(harga.toDouble()));
+            m_harga->setText(promoAmountText(harga.toDouble()));
         for (auto [column, target] :
             { std::pair { "id_produk_trigger", &m_trigger }, std::pair { "id_produk_reward", &m_reward } }) {
             const QVariant id = existing.value(key(column));

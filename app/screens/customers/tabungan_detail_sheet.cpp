@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "print/printer_helper.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "services/app_registry.h"
@@ -19,11 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 double number(const QVariant &v)
 {

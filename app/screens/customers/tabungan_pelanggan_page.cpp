@@ -3,6 +3,7 @@
 #include "customers/pelanggan_store.h"
 #include "database/db_error.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "print/printer_helper.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
@@ -42,13 +43,8 @@ BaseKonsumenRepository &konsumen()
     return AppRegistry::current()->get<BaseKonsumenRepository>();
 }
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-const QColor kGreen(0x2e, 0x7d, 0x32);
-const QColor kAmber(0xff, 0x8f, 0x00);
+const QColor kSavingsGreen(0x2e, 0x7d, 0x32);
+const QColor kSavingsAmber(0xff, 0x8f, 0x00);
 
 double saldoValue(const QVariant &v)
 {
@@ -89,7 +85,7 @@ public:
         const QFontMetrics fm(option.font);
         const QRect avatar(card.left() + 12, card.center().y() - 20, 40, 40);
         p->setPen(Qt::NoPen);
-        p->setBrush(saldo > 0 ? kGreen : LiveTheme::primary());
+        p->setBrush(saldo > 0 ? kSavingsGreen : LiveTheme::primary());
         p->drawEllipse(avatar);
         const QString nama = namaOf(row);
         QFont bold = option.font;
@@ -106,7 +102,7 @@ public:
         p->setPen(option.palette.color(QPalette::WindowText));
         p->drawText(QRect(left, card.top() + 8, width, fm.height() + 4), Qt::AlignVCenter,
             QFontMetrics(bold).elidedText(nama, Qt::ElideRight, width));
-        p->setPen(saldo > 0 ? kGreen : QColor(0x75, 0x75, 0x75));
+        p->setPen(saldo > 0 ? kSavingsGreen : QColor(0x75, 0x75, 0x75));
         p->drawText(right, Qt::AlignRight | Qt::AlignTop, amount);
         p->setFont(option.font);
         p->setPen(QColor(0x61, 0x61, 0x61));
@@ -328,7 +324,7 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
     const QString nama = namaOf(row);
     const QString noHp = row.value(key("no_hp")).toString();
     const double saldo = saldoValue(row.value(key("saldo_tabungan")));
-    const QColor accent = setor ? kGreen : kAmber;
+    const QColor accent = setor ? kSavingsGreen : kSavingsAmber;
 
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("tabunganTransaksiDialog"));
@@ -358,7 +354,8 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
     boxColumn->addWidget(boxName);
     auto *boxSaldo = new QLabel(QStringLiteral("Saldo saat ini: ") + Rupiah::format(saldo), box);
     boxSaldo->setObjectName(QStringLiteral("tabunganTransaksiSaldo"));
-    boxSaldo->setStyleSheet(QStringLiteral("color:%1;").arg(saldo > 0 ? kGreen.name() : QStringLiteral("#757575")));
+    boxSaldo->setStyleSheet(
+        QStringLiteral("color:%1;").arg(saldo > 0 ? kSavingsGreen.name() : QStringLiteral("#757575")));
     boxColumn->addWidget(boxSaldo);
     column->addWidget(box);
 

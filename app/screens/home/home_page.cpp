@@ -44,11 +44,11 @@
 
 namespace {
 
-const QColor kRed(0xd3, 0x2f, 0x2f);
-const QColor kGreen(0x2e, 0x7d, 0x32);
+const QColor kHomeRed(0xd3, 0x2f, 0x2f);
+const QColor kHomeGreen(0x2e, 0x7d, 0x32);
 const QColor kBlue(0x19, 0x76, 0xd2);
 const QColor kGrey(0x75, 0x75, 0x75);
-const QColor kAmber(0xff, 0xa0, 0x00);
+const QColor kHomeAmber(0xff, 0xa0, 0x00);
 
 QString css(const QColor &c)
 {
@@ -302,7 +302,7 @@ QWidget *HomePage::buildSummaryCard()
     const QString bold = QStringLiteral("font-size: 18px; font-weight: bold; color: %1;");
     m_omsetHari = label({}, QStringLiteral("homeOmsetHariIni"), bold.arg(QStringLiteral("#212121")));
     m_omsetBulan = label({}, QStringLiteral("homeOmsetBulanIni"), bold.arg(QStringLiteral("#212121")));
-    m_hutang = label({}, QStringLiteral("homeTotalHutang"), bold.arg(css(kRed)));
+    m_hutang = label({}, QStringLiteral("homeTotalHutang"), bold.arg(css(kHomeRed)));
     m_saldoKas = label({}, QStringLiteral("homeSaldoKasAmount"), bold.arg(css(kBlue)));
     grid->addWidget(cell(QStringLiteral("Omset Hari Ini"), m_omsetHari), 0, 0);
     grid->addWidget(cell(QStringLiteral("Omset Bulan Ini"), m_omsetBulan), 0, 1);
@@ -337,14 +337,14 @@ QWidget *HomePage::buildShiftCard()
     m_shiftTitle = label({}, QStringLiteral("homeShiftTitle"), QStringLiteral("font-weight: bold; font-size: 15px;"));
     m_shiftSub = label({}, QStringLiteral("homeShiftSub"), QStringLiteral("color: #757575;"));
     m_shiftWarning = label(QStringLiteral("⚠️ Sesi > 24 Jam! Segera Tutup Kas"), QStringLiteral("homeShiftWarning"),
-        QStringLiteral("color: %1; font-weight: bold;").arg(css(kRed)));
+        QStringLiteral("color: %1; font-weight: bold;").arg(css(kHomeRed)));
     m_warningFade = new QGraphicsOpacityEffect(m_shiftWarning);
     m_shiftWarning->setGraphicsEffect(m_warningFade);
     texts->addWidget(m_shiftTitle);
     texts->addWidget(m_shiftSub);
     texts->addWidget(m_shiftWarning);
     row->addLayout(texts, 1);
-    m_shiftPill = pill(QStringLiteral("BUKA"), kRed, QStringLiteral("homeShiftPill"));
+    m_shiftPill = pill(QStringLiteral("BUKA"), kHomeRed, QStringLiteral("homeShiftPill"));
     m_shiftPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_shiftPill, 0, Qt::AlignVCenter);
     connect(m_shiftCard, &ClickCard::clicked, this, ScreenGuard::slot(this, [this] { handleShiftAction(); }));
@@ -366,10 +366,10 @@ QWidget *HomePage::buildQuickMenu()
         const char *screen;
     };
     const Entry entries[] = {
-        { "homeQuickTerlaris", "Produk Terlaris", "star", kAmber, "ProdukTerlarisPage" },
-        { "homeQuickBiaya", "Biaya", "payments", kRed, "BiayaPage" },
+        { "homeQuickTerlaris", "Produk Terlaris", "star", kHomeAmber, "ProdukTerlarisPage" },
+        { "homeQuickBiaya", "Biaya", "payments", kHomeRed, "BiayaPage" },
         { "homeQuickPenjualan", "Penjualan Hari Ini", "receipt_long", kBlue, "LaporanPenjualanPage" },
-        { "homeQuickHutang", "Transaksi Hutang", "account_balance_wallet", kGreen, "HutangPage" },
+        { "homeQuickHutang", "Transaksi Hutang", "account_balance_wallet", kHomeGreen, "HutangPage" },
     };
     for (const Entry &e : entries) {
         auto *b = new QToolButton;
@@ -483,9 +483,9 @@ QLabel *badgeLabel(const QString &text, const QColor &color, const QString &name
 
 QWidget *HomePage::buildPpobPromoCard()
 {
-    ClickCard *c = promoCard(QStringLiteral("homePpobCard"), QStringLiteral("bolt"), kAmber,
+    ClickCard *c = promoCard(QStringLiteral("homePpobCard"), QStringLiteral("bolt"), kHomeAmber,
         QStringLiteral("Coba Transaksi Pulsa dan Token Listrik"),
-        badgeLabel(QStringLiteral("PPOB"), kGreen, QStringLiteral("homePpobBadge")),
+        badgeLabel(QStringLiteral("PPOB"), kHomeGreen, QStringLiteral("homePpobBadge")),
         QStringLiteral("Tambah pemasukan tokomu dengan melayani isi pulsa, paket data, & token PLN langsung dari "
                        "zorvo."));
     connect(
@@ -495,9 +495,9 @@ QWidget *HomePage::buildPpobPromoCard()
 
 QWidget *HomePage::buildRatingPromoCard()
 {
-    ClickCard *c = promoCard(QStringLiteral("homeRatingCard"), QStringLiteral("star"), kAmber,
+    ClickCard *c = promoCard(QStringLiteral("homeRatingCard"), QStringLiteral("star"), kHomeAmber,
         QStringLiteral("Puas Pakai Zorvo Offline?"),
-        badgeLabel(QStringLiteral("★ 5 Bintang"), kAmber, QStringLiteral("homeRatingBadge")),
+        badgeLabel(QStringLiteral("★ 5 Bintang"), kHomeAmber, QStringLiteral("homeRatingBadge")),
         QStringLiteral("Bantu kami berkembang dengan memberikan ulasan & rating bintang 5 di Google Play Store."));
     connect(c, &ClickCard::clicked, this, ScreenGuard::slot(this, [this] { mintaReview(); }));
     return c;
@@ -568,7 +568,7 @@ void HomePage::refreshShiftCard()
 {
     m_shiftBlock->setVisible(m_sesiOn && !m_loading);
     const bool open = m_activeShift.has_value();
-    const QColor accent = open ? kGreen : kRed;
+    const QColor accent = open ? kHomeGreen : kHomeRed;
     m_shiftIcon->setPixmap(
         Icons::pixmap(open ? QStringLiteral("lock_clock") : QStringLiteral("lock_open"), accent, 24));
     m_shiftIcon->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,30); border-radius: 22px;")
@@ -600,7 +600,7 @@ void HomePage::refreshAnalyticsCard()
     m_analyticsBadge->setText(m_consent ? QStringLiteral("Aktif") : QStringLiteral("Nonaktif"));
     m_analyticsBadge->setStyleSheet(
         QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 1px 8px; font-size: 11px;")
-            .arg(css(m_consent ? kGreen : QColor(0x9e, 0x9e, 0x9e))));
+            .arg(css(m_consent ? kHomeGreen : QColor(0x9e, 0x9e, 0x9e))));
     m_analyticsIcon->setPixmap(Icons::pixmap(QStringLiteral("analytics"), accent, 28));
     m_analyticsCard->setStyleSheet(
         QStringLiteral("QFrame#homeAnalyticsCard { background: white; border: 1px solid %1; border-radius: 12px; }")
@@ -690,7 +690,7 @@ void HomePage::checkAnalyticsConsentDialog()
     note->setStyleSheet(QStringLiteral("QFrame#homeConsentNote { background: #e8f5e9; border-radius: 8px; }"));
     auto *noteRow = new QHBoxLayout(note);
     auto *lock = new QLabel;
-    lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), kGreen, 20));
+    lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), kHomeGreen, 20));
     noteRow->addWidget(lock, 0, Qt::AlignTop);
     auto *noteText = label(QStringLiteral("Privasi Aman: Seluruh data transaksi, penjualan, harga, dan pelanggan tetap "
                                           "100% offline di perangkat Anda."),
@@ -792,7 +792,7 @@ void HomePage::showPopupKasHariIni()
         right->addWidget(amountLabel);
         auto *badge = new QLabel;
         badge->setObjectName(QStringLiteral("homeKasBadge_") + name);
-        const QColor c2 = positive ? LiveTheme::primary() : kRed;
+        const QColor c2 = positive ? LiveTheme::primary() : kHomeRed;
         badge->setText(positive ? QStringLiteral("Positif") : QStringLiteral("Defisit"));
         badge->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(css(c2)));
         auto *badgeRow = new QHBoxLayout;
@@ -854,11 +854,11 @@ void HomePage::showKasDetailDialog(const QString &jenisKas)
     line(QStringLiteral("payments"), QStringLiteral("Bayar Hutang (masuk)"), detail.bayarHutang,
         QStringLiteral("homeDetailBayarHutang"), dark);
     line(QStringLiteral("assignment_return"), QStringLiteral("Retur Beli (masuk)"), detail.returBeli,
-        QStringLiteral("homeDetailReturBeli"), kGreen);
+        QStringLiteral("homeDetailReturBeli"), kHomeGreen);
     line(QStringLiteral("money_off"), QStringLiteral("Biaya (keluar)"), detail.biaya, QStringLiteral("homeDetailBiaya"),
-        kRed);
+        kHomeRed);
     line(QStringLiteral("undo"), QStringLiteral("Retur Jual (keluar)"), detail.returJual,
-        QStringLiteral("homeDetailReturJual"), kRed);
+        QStringLiteral("homeDetailReturJual"), kHomeRed);
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
@@ -888,7 +888,7 @@ void HomePage::showLowStockModal()
     d->resize(qMax(480, window() ? window()->width() * 2 / 3 : 640), qMax(360, h));
     auto *v = new QVBoxLayout(d);
     auto *head = new QHBoxLayout;
-    head->addWidget(iconLabel(QStringLiteral("warning"), kRed, 24, QStringLiteral("homeLowStockIcon")));
+    head->addWidget(iconLabel(QStringLiteral("warning"), kHomeRed, 24, QStringLiteral("homeLowStockIcon")));
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("Stok Menipis"), QStringLiteral("homeLowStockTitle"),
         QStringLiteral("font-weight: bold; font-size: 16px;")));
@@ -902,7 +902,7 @@ void HomePage::showLowStockModal()
     print->setAutoRaise(true);
     auto *pdf = new QToolButton;
     pdf->setObjectName(QStringLiteral("homeLowStockPdf"));
-    pdf->setIcon(Icons::icon(QStringLiteral("picture_as_pdf"), kRed));
+    pdf->setIcon(Icons::icon(QStringLiteral("picture_as_pdf"), kHomeRed));
     pdf->setToolTip(QStringLiteral("PDF"));
     pdf->setAutoRaise(true);
     head->addWidget(print);
@@ -920,7 +920,7 @@ void HomePage::showLowStockModal()
         auto *view = new QTableView;
         view->setObjectName(QStringLiteral("homeLowStockList"));
         auto *model = new LowStockModel(m_lowStock, m_stokAlertGlobalQty, view);
-        model->setRowIcon(Icons::icon(QStringLiteral("inventory_2"), kRed, 24));
+        model->setRowIcon(Icons::icon(QStringLiteral("inventory_2"), kHomeRed, 24));
         view->setModel(model);
         view->horizontalHeader()->hide();
         view->verticalHeader()->hide();

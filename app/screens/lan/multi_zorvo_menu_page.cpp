@@ -27,8 +27,8 @@
 
 namespace {
 
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xC6, 0x28, 0x28);
+const QColor kMenuGreen(0x2E, 0x7D, 0x32);
+const QColor kMenuRed(0xC6, 0x28, 0x28);
 const QColor kBlue(0x15, 0x65, 0xC0);
 
 QLabel *boldLabel(const QString &text, QWidget *parent)
@@ -208,7 +208,7 @@ void MultiZorvoMenuPage::build()
     m_sharedNotice->setWordWrap(true);
     m_sharedNotice->setStyleSheet(QStringLiteral("color:#1565c0;font-weight:bold;"));
     masterCard->addWidget(m_sharedNotice);
-    m_toggle = settings_ui::filledButton(QStringLiteral("serverToggleButton"), QString(), kGreen, m_masterSection);
+    m_toggle = settings_ui::filledButton(QStringLiteral("serverToggleButton"), QString(), kMenuGreen, m_masterSection);
     masterCard->addWidget(m_toggle);
     column->addWidget(m_masterSection);
 
@@ -358,7 +358,7 @@ void MultiZorvoMenuPage::refresh()
     m_sharedNotice->setVisible(shared);
     m_toggle->setEnabled(!shared || server.isRunning());
     m_renewalBox->setVisible(active && server.renewalSuggested());
-    m_serverIcon->setPixmap(Icons::pixmap(QStringLiteral("lan"), active ? kGreen : QColor(0x9E, 0x9E, 0x9E), 72));
+    m_serverIcon->setPixmap(Icons::pixmap(QStringLiteral("lan"), active ? kMenuGreen : QColor(0x9E, 0x9E, 0x9E), 72));
     m_serverStatus->setText(active
             ? QStringLiteral("Server Sync Aktif\nBuka Scanner di Client dan scan QR Code ini.")
             : QStringLiteral("Server Sync Belum Aktif\nNyalakan untuk mengizinkan Client menarik/menyetor data."));
@@ -383,5 +383,5 @@ void MultiZorvoMenuPage::refresh()
     m_toggle->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;"
                                            "padding:10px;font-weight:bold;}"
                                            "QPushButton:disabled{background:#bdbdbd;color:#f5f5f5;}")
-                                .arg((active ? kRed : kGreen).name()));
+                                .arg((active ? kMenuRed : kMenuGreen).name()));
 }

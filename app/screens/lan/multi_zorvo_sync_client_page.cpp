@@ -25,8 +25,8 @@
 
 namespace {
 
-const QColor kBlue(0x15, 0x65, 0xC0);
-const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kClientBlue(0x15, 0x65, 0xC0);
+const QColor kClientGreen(0x2E, 0x7D, 0x32);
 
 QLabel *small(const QString &text, const QString &color, QWidget *parent)
 {
@@ -128,7 +128,7 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
 
     QVBoxLayout *actions = settings_ui::card(QStringLiteral("syncActionsCard"), QString(), column, content);
     auto *pull = settings_ui::filledButton(
-        QStringLiteral("tarikDataButton"), QStringLiteral("TARIK DATA MASTER (PAGI)"), kBlue, content);
+        QStringLiteral("tarikDataButton"), QStringLiteral("TARIK DATA MASTER (PAGI)"), kClientBlue, content);
     pull->setIcon(Icons::icon(QStringLiteral("download"), Qt::white));
     actions->addWidget(pull);
     actions->addWidget(small(QStringLiteral("⚠️ Peringatan: Menarik data Master akan MENIMPA seluruh data Produk, "
@@ -139,7 +139,7 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     line->setStyleSheet(QStringLiteral("color:#e0e0e0;"));
     actions->addWidget(line);
     auto *push = settings_ui::filledButton(
-        QStringLiteral("setorTransaksiButton"), QStringLiteral("SETOR TRANSAKSI (MALAM)"), kGreen, content);
+        QStringLiteral("setorTransaksiButton"), QStringLiteral("SETOR TRANSAKSI (MALAM)"), kClientGreen, content);
     push->setIcon(Icons::icon(QStringLiteral("upload"), Qt::white));
     actions->addWidget(push);
     actions->addWidget(small(QStringLiteral("Mengirim semua penjualan lokal yang belum disinkronisasi ke Master."),
@@ -167,7 +167,7 @@ void MultiZorvoSyncClientPage::updateScannerButton()
 {
     const bool show = m_scanner->isVisibleTo(this);
     m_scanButton->setIcon(
-        Icons::icon(show ? QStringLiteral("stop") : QStringLiteral("qr_code_scanner"), show ? Qt::white : kBlue));
+        Icons::icon(show ? QStringLiteral("stop") : QStringLiteral("qr_code_scanner"), show ? Qt::white : kClientBlue));
     m_scanButton->setStyleSheet(show
             ? QStringLiteral("QToolButton{background:#c62828;border:none;border-radius:8px;}")
             : QStringLiteral("QToolButton{background:#e3f2fd;border:none;border-radius:8px;}"));

@@ -36,7 +36,7 @@
 
 namespace {
 
-AppRegistry &registry()
+AppRegistry &produkRegistry()
 {
     return *AppRegistry::current();
 }
@@ -268,7 +268,7 @@ void ProdukPage::checkPermissions()
 void ProdukPage::loadKategori()
 {
     try {
-        m_kategoriList = registry().get<BaseKategoriRepository>().searchCategories(QString());
+        m_kategoriList = produkRegistry().get<BaseKategoriRepository>().searchCategories(QString());
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error loading kategori: ") + QString::fromUtf8(e.what());
         return;
@@ -289,7 +289,7 @@ void ProdukPage::loadProduk()
     q.isSewa = m_isSewa ? 1 : 0;
     RowTable rows;
     try {
-        rows = registry().get<BaseProdukRepository>().queryProducts(q);
+        rows = produkRegistry().get<BaseProdukRepository>().queryProducts(q);
     } catch (const std::exception &e) {
         // The list keeps what it showed.
         qWarning().noquote() << QStringLiteral("Gagal memuat produk: ") + QString::fromUtf8(e.what());
@@ -334,11 +334,11 @@ void ProdukPage::changeSorting(const QString &value)
     // The rows on screen are all the rows of this filter: re-sorting them
     // beats reading 100,000 rows again. The server orders names by its own
     // collation, so there the database sorts.
-    if (!registry().isMysql()) {
+    if (!produkRegistry().isMysql()) {
         try {
             QHash<qint64, double> terjual;
             if (value == QLatin1String("most_sold"))
-                terjual = registry().get<BaseProdukRepository>().getTotalTerjual();
+                terjual = produkRegistry().get<BaseProdukRepository>().getTotalTerjual();
             if (m_model->sortLoaded(value, terjual))
                 return;
         } catch (const std::exception &e) {
@@ -479,7 +479,7 @@ void ProdukPage::handleDeleteOrArchive(const Row &row)
 {
     const qint64 id = rowval::intOr(row.value(QStringLiteral("id")));
     const QString nama = row.value(QStringLiteral("nama")).toString();
-    auto &repo = registry().get<BaseProdukRepository>();
+    auto &repo = produkRegistry().get<BaseProdukRepository>();
     QPointer<ProdukPage> self(this);
     if (repo.produkHasTransactions(id)) {
         confirmProduk(this, nama,
@@ -489,7 +489,7 @@ void ProdukPage::handleDeleteOrArchive(const Row &row)
                                "• Bisa di-restore kapan saja"),
                 QStringLiteral("Arsipkan") },
             ScreenGuard::slot(this, [self, id] {
-                const bool ok = registry().get<BaseProdukRepository>().archiveProduk(id);
+                const bool ok = produkRegistry().get<BaseProdukRepository>().archiveProduk(id);
                 if (!self)
                     return;
                 if (ok) {
@@ -507,7 +507,7 @@ void ProdukPage::handleDeleteOrArchive(const Row &row)
             QStringLiteral("Produk akan dihapus permanen dan tidak bisa dikembalikan!"),
             QStringLiteral("Hapus Permanen") },
         ScreenGuard::slot(this, [self, id] {
-            const bool ok = registry().get<BaseProdukRepository>().deleteProduk(id);
+            const bool ok = produkRegistry().get<BaseProdukRepository>().deleteProduk(id);
             if (!self)
                 return;
             if (ok) {
@@ -529,7 +529,7 @@ void ProdukPage::handleRestore(const Row &row)
             QStringLiteral("• Penjualan\n• Pembelian (jika stok ON)\n• Daftar produk aktif"),
             QStringLiteral("Restore") },
         ScreenGuard::slot(this, [self, id] {
-            const bool ok = registry().get<BaseProdukRepository>().restoreProduk(id);
+            const bool ok = produkRegistry().get<BaseProdukRepository>().restoreProduk(id);
             if (!self)
                 return;
             if (ok) {

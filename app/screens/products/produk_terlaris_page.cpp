@@ -26,7 +26,7 @@
 
 namespace {
 
-QColor secondaryColor()
+QColor bestSellerSecondary()
 {
     return QColor(0xff, 0x6f, 0x00);
 }
@@ -57,7 +57,7 @@ public:
         QColor to;
         if (rank == 1) {
             from = primary;
-            to = secondaryColor();
+            to = bestSellerSecondary();
         } else if (rank == 2) {
             from = QColor(0xe0, 0xe0, 0xe0);
             to = QColor(0x61, 0x61, 0x61);
@@ -84,7 +84,7 @@ public:
 
         const QString omzet = Rupiah::format(index.data(ProdukTerlarisModel::OmzetRole).toDouble());
         const int omzetWidth = p->fontMetrics().horizontalAdvance(omzet);
-        p->setPen(secondaryColor());
+        p->setPen(bestSellerSecondary());
         p->drawText(QRect(card.right() - 12 - omzetWidth, card.top(), omzetWidth, card.height()),
             Qt::AlignRight | Qt::AlignVCenter, omzet);
 

@@ -22,7 +22,7 @@ double amount(const Row &row, const char *key)
 }
 
 // The short message near the bottom of the window.
-void shortToast(QWidget *parent, const QString &text)
+void actionToast(QWidget *parent, const QString &text)
 {
     if (parent)
         SnackBar::show(parent, text);
@@ -34,7 +34,7 @@ void kirimWaPengingat(QWidget *parent, const Row &contract)
 {
     const std::optional<QString> number = SewaReminder::waNumber(contract.value(QStringLiteral("no_hp")));
     if (!number) {
-        shortToast(parent, QStringLiteral("Nomor HP penyewa tidak tersedia"));
+        actionToast(parent, QStringLiteral("Nomor HP penyewa tidak tersedia"));
         return;
     }
     const QUrl url = SewaReminder::chatLink(*number, SewaReminder::message(contract, SewaReminder::shopName()));
@@ -43,7 +43,7 @@ void kirimWaPengingat(QWidget *parent, const Row &contract)
         launcher->launch(url);
         return;
     }
-    shortToast(parent, QStringLiteral("Gagal membuka WhatsApp"));
+    actionToast(parent, QStringLiteral("Gagal membuka WhatsApp"));
 }
 
 void cetakUlangKontrak(QWidget *, const Row &contract)

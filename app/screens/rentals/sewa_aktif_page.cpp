@@ -39,18 +39,18 @@
 
 namespace {
 
-const QColor kIndigo(0x3F, 0x51, 0xB5);
+const QColor kBoardIndigo(0x3F, 0x51, 0xB5);
 const QColor kOrange800(0xEF, 0x6C, 0x00);
 const QColor kRed700(0xD3, 0x2F, 0x2F);
 const QColor kGreen700(0x38, 0x8E, 0x3C);
-const QColor kTeal(0x00, 0x96, 0x88);
+const QColor kBoardTeal(0x00, 0x96, 0x88);
 const QColor kGrey(0x75, 0x75, 0x75);
 
 constexpr int kCardBatch = 30;
 constexpr int kTileMaxWidth = 210;
 constexpr int kTileSpacing = 10;
 
-QString text(const Row &row, const char *key, const QString &fallback = {})
+QString boardText(const Row &row, const char *key, const QString &fallback = {})
 {
     const QVariant v = row.value(QLatin1String(key));
     return v.isNull() ? fallback : v.toString();
@@ -268,7 +268,7 @@ SewaAktifPage::SewaAktifPage(QWidget *parent)
         d->setStyleSheet(QStringLiteral("background:#EEEEEE;border:none;"));
         return d;
     };
-    summaryCol->addWidget(buildSummaryListRow(QStringLiteral("sewaSummaryAktif"), kIndigo, &m_countAktifLabel,
+    summaryCol->addWidget(buildSummaryListRow(QStringLiteral("sewaSummaryAktif"), kBoardIndigo, &m_countAktifLabel,
         QStringLiteral("autorenew"), QStringLiteral("Sedang Disewa"), [this] { m_tabs->setCurrentIndex(0); }));
     summaryCol->addWidget(divider());
     summaryCol->addWidget(buildSummaryListRow(QStringLiteral("sewaSummaryTempo"), kOrange800, &m_countTempoLabel,
@@ -415,7 +415,7 @@ void SewaAktifPage::loadInitialData()
         m_unitSewaList = std::move(units);
         m_jenisKasList = std::move(kas);
         if (!m_jenisKasList.isEmpty())
-            m_defaultJenisKas = text(m_jenisKasList.first(), "nama", m_defaultJenisKas);
+            m_defaultJenisKas = boardText(m_jenisKasList.first(), "nama", m_defaultJenisKas);
         m_counts = counts;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("[SewaAktifPage] Error loading data: ")
@@ -533,7 +533,7 @@ QWidget *SewaAktifPage::buildSewaCard(const Row &contract, const QDateTime &now)
 
     auto *head = new QHBoxLayout;
     head->addWidget(
-        label(QStringLiteral("sewaCardFaktur"), text(contract, "no_faktur", QStringLiteral("-")), card, true), 1);
+        label(QStringLiteral("sewaCardFaktur"), boardText(contract, "no_faktur", QStringLiteral("-")), card, true), 1);
     auto *badgeBox = new QFrame(card);
     badgeBox->setObjectName(QStringLiteral("sewaCardBadge"));
     badgeBox->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -554,8 +554,8 @@ QWidget *SewaAktifPage::buildSewaCard(const Row &contract, const QDateTime &now)
     who->setSpacing(6);
     who->addWidget(iconLabel(QStringLiteral("person"), kGrey, 16, card));
     who->addWidget(label(QStringLiteral("sewaCardPenyewa"),
-                       text(contract, "nama", QStringLiteral("Pelanggan")) + QStringLiteral(" \u2022 ")
-                           + text(contract, "no_hp", QStringLiteral("-")),
+                       boardText(contract, "nama", QStringLiteral("Pelanggan")) + QStringLiteral(" \u2022 ")
+                           + boardText(contract, "no_hp", QStringLiteral("-")),
                        card, false, QColor(0x42, 0x42, 0x42)),
         1);
     const double sisa = SewaStatus::sisaBayar(contract);
@@ -571,9 +571,9 @@ QWidget *SewaAktifPage::buildSewaCard(const Row &contract, const QDateTime &now)
     auto *jaminan = new QHBoxLayout;
     jaminan->setSpacing(6);
     jaminan->addWidget(iconLabel(QStringLiteral("shield"), kGrey, 16, card));
-    const QString detail = text(contract, "detail_jaminan");
+    const QString detail = boardText(contract, "detail_jaminan");
     jaminan->addWidget(label(QStringLiteral("sewaCardJaminan"),
-                           QStringLiteral("Jaminan: ") + text(contract, "jenis_jaminan", QStringLiteral("-"))
+                           QStringLiteral("Jaminan: ") + boardText(contract, "jenis_jaminan", QStringLiteral("-"))
                                + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')')),
                            card, false, QColor(0x61, 0x61, 0x61)),
         1);
@@ -589,7 +589,7 @@ QWidget *SewaAktifPage::buildSewaCard(const Row &contract, const QDateTime &now)
     col->addWidget(rule);
     for (const Row &line : SewaStatus::rentalLines(contract)) {
         auto *row = new QHBoxLayout;
-        const QString sn = text(line, "serial_number").trimmed();
+        const QString sn = boardText(line, "serial_number").trimmed();
         QLabel *item = label(QStringLiteral("sewaCardItem"),
             SewaStatus::lineText(line) + (sn.isEmpty() ? QString() : QStringLiteral(" [SN: ") + sn + QLatin1Char(']')),
             card);
@@ -617,7 +617,7 @@ QWidget *SewaAktifPage::buildSewaCard(const Row &contract, const QDateTime &now)
     timeRow(QStringLiteral("sewaCardAmbil"), QStringLiteral("Waktu Ambil:"),
         SewaStatus::formatDateTime(contract.value(QStringLiteral("waktu_ambil_sewa"))), QColor(0x42, 0x42, 0x42));
     timeRow(QStringLiteral("sewaCardBatas"), QStringLiteral("Batas Kembali:"),
-        SewaStatus::formatDateTime(contract.value(QStringLiteral("waktu_kembali_rencana"))), kIndigo);
+        SewaStatus::formatDateTime(contract.value(QStringLiteral("waktu_kembali_rencana"))), kBoardIndigo);
     if (selesai)
         timeRow(QStringLiteral("sewaCardKembali"), QStringLiteral("Dikembalikan:"),
             SewaStatus::formatDateTime(contract.value(QStringLiteral("waktu_kembali_aktual"))), kGreen700);
@@ -642,9 +642,9 @@ QWidget *SewaAktifPage::buildSewaCard(const Row &contract, const QDateTime &now)
     buttons->addWidget(cetak, 1);
     if (state == QLatin1String("aktif")) {
         QPushButton *perpanjang = cardButton(QStringLiteral("sewaPerpanjangButton"), QStringLiteral("Perpanjang"),
-            QStringLiteral("more_time"), kTeal, true, card);
+            QStringLiteral("more_time"), kBoardTeal, true, card);
         QPushButton *kembali = cardButton(QStringLiteral("sewaKembaliButton"), QStringLiteral("Kembali"),
-            QStringLiteral("assignment_return"), kIndigo, true, card);
+            QStringLiteral("assignment_return"), kBoardIndigo, true, card);
         connect(perpanjang, &QPushButton::clicked, this,
             ScreenGuard::slot(this, [this, contract] { showPerpanjangModal(contract); }));
         connect(kembali, &QPushButton::clicked, this,
@@ -723,13 +723,13 @@ void SewaAktifPage::showTileSheet(const Row &contract)
     auto *sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("sewaTileSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowTitle(text(contract, "no_faktur", QStringLiteral("-")));
+    sheet->setWindowTitle(boardText(contract, "no_faktur", QStringLiteral("-")));
     auto *col = new QVBoxLayout(sheet);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(6);
     col->addWidget(label(QStringLiteral("sewaTileSheetTitle"),
-        text(contract, "no_faktur", QStringLiteral("-")) + QStringLiteral(" \u2022 ")
-            + text(contract, "nama", QStringLiteral("Penyewa")),
+        boardText(contract, "no_faktur", QStringLiteral("-")) + QStringLiteral(" \u2022 ")
+            + boardText(contract, "nama", QStringLiteral("Penyewa")),
         sheet, true));
     auto entry = [&](const QString &name, const QString &icon, const QColor &color, const QString &caption,
                      std::function<void(SewaAktifPage *)> act) {
@@ -744,9 +744,9 @@ void SewaAktifPage::showTileSheet(const Row &contract)
         }));
         col->addWidget(b);
     };
-    entry(QStringLiteral("sewaTilePerpanjang"), QStringLiteral("more_time"), kTeal, QStringLiteral("Perpanjang Sewa"),
-        [contract](SewaAktifPage *p) { p->showPerpanjangModal(contract); });
-    entry(QStringLiteral("sewaTileCheckout"), QStringLiteral("assignment_return"), kIndigo,
+    entry(QStringLiteral("sewaTilePerpanjang"), QStringLiteral("more_time"), kBoardTeal,
+        QStringLiteral("Perpanjang Sewa"), [contract](SewaAktifPage *p) { p->showPerpanjangModal(contract); });
+    entry(QStringLiteral("sewaTileCheckout"), QStringLiteral("assignment_return"), kBoardIndigo,
         QStringLiteral("Selesaikan / Check-out"), [contract](SewaAktifPage *p) { p->showPengembalianModal(contract); });
     entry(QStringLiteral("sewaTileWa"), QStringLiteral("chat"), QColor(0x2E, 0x7D, 0x32),
         QStringLiteral("Ingatkan via WhatsApp"), [contract](SewaAktifPage *p) { kirimWaPengingat(p, contract); });

@@ -7,6 +7,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "print/printer_helper.h"
 #include "rentals/sewa_contract.h"
 #include "rentals/sewa_journal.h"
@@ -33,11 +34,6 @@ using namespace sewa_sheet;
 namespace {
 
 const QString kConfirmText = QStringLiteral("Konfirmasi Barang Kembali & Selesai");
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QFrame *box(const QString &objectName, const QString &background, const QString &border, QWidget *parent)
 {

@@ -5,6 +5,7 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "print/printer_helper.h"
 #include "rentals/sewa_contract.h"
 #include "rentals/sewa_journal.h"
@@ -32,11 +33,6 @@ using namespace sewa_sheet;
 namespace {
 
 const QString kSaveText = QStringLiteral("Simpan Perpanjangan Sewa");
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 QString dueText(const QDateTime &due, const char *pattern)
 {

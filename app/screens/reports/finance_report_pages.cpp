@@ -17,11 +17,11 @@ using namespace ReportData;
 namespace {
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const QColor kGreen(0x2e, 0x7d, 0x32);
+const QColor kFinanceGreen(0x2e, 0x7d, 0x32);
 const QColor kRed(0xc6, 0x28, 0x28);
 const QColor kOrange(0xef, 0x6c, 0x00);
 
-Column textColumn(const QString &header, const QString &key, const QString &fallback = QStringLiteral("-"))
+Column financeTextColumn(const QString &header, const QString &key, const QString &fallback = QStringLiteral("-"))
 {
     return { header, [key, fallback](const RowTable &t, qsizetype r) { return text(t, r, key, fallback); } };
 }
@@ -94,8 +94,8 @@ LaporanHutangPage::LaporanHutangPage(QWidget *parent)
         parent)
 {
     setColumns({
-        textColumn(QStringLiteral("Nama"), QStringLiteral("nama"), QStringLiteral("Tanpa Nama")),
-        textColumn(QStringLiteral("HP"), QStringLiteral("no_hp")),
+        financeTextColumn(QStringLiteral("Nama"), QStringLiteral("nama"), QStringLiteral("Tanpa Nama")),
+        financeTextColumn(QStringLiteral("HP"), QStringLiteral("no_hp")),
         plainMoneyColumn(QStringLiteral("Total Hutang"), QStringLiteral("total_hutang")),
         plainMoneyColumn(QStringLiteral("Dibayar"), QStringLiteral("total_dibayar")),
         plainMoneyColumn(QStringLiteral("Sisa Hutang"), QStringLiteral("sisa_hutang")),
@@ -175,9 +175,9 @@ LaporanBiayaPage::LaporanBiayaPage(QWidget *parent)
         parent)
 {
     setColumns({
-        textColumn(QStringLiteral("Tanggal"), QStringLiteral("tanggal")),
-        textColumn(QStringLiteral("Kategori"), QStringLiteral("kategori")),
-        textColumn(QStringLiteral("Deskripsi"), QStringLiteral("deskripsi"), QString()),
+        financeTextColumn(QStringLiteral("Tanggal"), QStringLiteral("tanggal")),
+        financeTextColumn(QStringLiteral("Kategori"), QStringLiteral("kategori")),
+        financeTextColumn(QStringLiteral("Deskripsi"), QStringLiteral("deskripsi"), QString()),
         plainMoneyColumn(QStringLiteral("Nominal"), QStringLiteral("nominal")),
     });
     loadWhenShown();
@@ -356,7 +356,7 @@ Column groupLabelColumn(const QString &header)
 
 QColor signColor(double value)
 {
-    return value < 0 ? kRed : kGreen;
+    return value < 0 ? kRed : kFinanceGreen;
 }
 
 } // namespace
@@ -386,7 +386,7 @@ LaporanKeuntunganPage::LaporanKeuntunganPage(QWidget *parent)
         { QStringLiteral("Profit"),
             [](const RowTable &t, qsizetype r) { return money(real(t.value(r, QStringLiteral("profit")))); }, kRight,
             [](const RowTable &t, qsizetype r) { return signColor(real(t.value(r, QStringLiteral("profit")))); } },
-        textColumn(QStringLiteral("Margin"), QStringLiteral("margin"), QString()),
+        financeTextColumn(QStringLiteral("Margin"), QStringLiteral("margin"), QString()),
     });
     loadWhenShown();
 }
@@ -425,11 +425,11 @@ LaporanKonsinyasiPage::LaporanKonsinyasiPage(QWidget *parent)
         parent)
 {
     const auto settledColor = [](const RowTable &t, qsizetype r) {
-        return integer(t.value(r, QStringLiteral("settled"))) == 1 ? kGreen : kOrange;
+        return integer(t.value(r, QStringLiteral("settled"))) == 1 ? kFinanceGreen : kOrange;
     };
     setColumns({
         groupLabelColumn(QStringLiteral("Faktur / Produk")),
-        textColumn(QStringLiteral("Keterangan"), QStringLiteral("detail"), QString()),
+        financeTextColumn(QStringLiteral("Keterangan"), QStringLiteral("detail"), QString()),
         { QStringLiteral("Total"),
             [](const RowTable &t, qsizetype r) -> QString {
                 const QString m = money(real(t.value(r, QStringLiteral("total"))));
@@ -444,7 +444,7 @@ LaporanKonsinyasiPage::LaporanKonsinyasiPage(QWidget *parent)
                 if (s.startsWith(QStringLiteral("Sudah: ")))
                     return QColor(0x75, 0x75, 0x75);
                 if (isFaktur(t, r))
-                    return s == QLatin1String("Status: Lunas disetor") ? kGreen : kOrange;
+                    return s == QLatin1String("Status: Lunas disetor") ? kFinanceGreen : kOrange;
                 return settledColor(t, r);
             } },
         { QStringLiteral("Laba"),

@@ -24,19 +24,19 @@ using namespace ReportData;
 
 namespace {
 
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const QColor kGreen(0x2e, 0x7d, 0x32);
-const QColor kRed(0xc6, 0x28, 0x28);
+constexpr Qt::Alignment kTradeRight = Qt::AlignRight | Qt::AlignVCenter;
+const QColor kTradeGreen(0x2e, 0x7d, 0x32);
+const QColor kTradeRed(0xc6, 0x28, 0x28);
 const QColor kOrange(0xef, 0x6c, 0x00);
 
-Column textColumn(const QString &header, const QString &key, const QString &fallback = QStringLiteral("-"))
+Column tradeTextColumn(const QString &header, const QString &key, const QString &fallback = QStringLiteral("-"))
 {
     return { header, [key, fallback](const RowTable &t, qsizetype r) { return text(t, r, key, fallback); } };
 }
 
-Column moneyColumn(const QString &header, const QString &key, QColor color = {})
+Column tradeMoneyColumn(const QString &header, const QString &key, QColor color = {})
 {
-    Column c { header, [key](const RowTable &t, qsizetype r) { return money(real(t.value(r, key))); }, kRight };
+    Column c { header, [key](const RowTable &t, qsizetype r) { return money(real(t.value(r, key))); }, kTradeRight };
     if (color.isValid())
         c.color = [color](const RowTable &, qsizetype) { return color; };
     return c;
@@ -50,7 +50,7 @@ Column positiveColumn(const QString &header, const QString &key, QColor color)
             const double v = real(t.value(r, key));
             return v > 0 ? money(v) : QString();
         },
-        kRight, [color](const RowTable &, qsizetype) { return color; } };
+        kTradeRight, [color](const RowTable &, qsizetype) { return color; } };
 }
 
 // A stored time in the given pattern; empty when it does not read.
@@ -85,8 +85,8 @@ LaporanKonversiPage::LaporanKonversiPage(QWidget *parent)
                 const QDateTime when = konversiTime(t, r);
                 return when.isValid() ? QLocale::c().toString(when, QStringLiteral("dd MMM yyyy HH:mm")) : QString();
             } },
-        textColumn(QStringLiteral("Referensi"), QStringLiteral("no_referensi")),
-        textColumn(QStringLiteral("ID Produk"), QStringLiteral("id_produk")),
+        tradeTextColumn(QStringLiteral("Referensi"), QStringLiteral("no_referensi")),
+        tradeTextColumn(QStringLiteral("ID Produk"), QStringLiteral("id_produk")),
         { QStringLiteral("Jenis"),
             [](const RowTable &t, qsizetype r) -> QString {
                 return t.value(r, QStringLiteral("jenis")).toString() == QLatin1String("OUT")
@@ -95,12 +95,12 @@ LaporanKonversiPage::LaporanKonversiPage(QWidget *parent)
             },
             Qt::AlignCenter,
             [](const RowTable &t, qsizetype r) {
-                return t.value(r, QStringLiteral("jenis")).toString() == QLatin1String("OUT") ? kRed : kGreen;
+                return t.value(r, QStringLiteral("jenis")).toString() == QLatin1String("OUT") ? kTradeRed : kTradeGreen;
             } },
         { QStringLiteral("Qty"),
             [](const RowTable &t, qsizetype r) { return konversiQty(real(t.value(r, QStringLiteral("qty")))); },
-            kRight },
-        moneyColumn(QStringLiteral("Nilai Modal/Unit"), QStringLiteral("harga_modal")),
+            kTradeRight },
+        tradeMoneyColumn(QStringLiteral("Nilai Modal/Unit"), QStringLiteral("harga_modal")),
     });
     loadWhenShown();
 }
@@ -124,15 +124,15 @@ LaporanPembelianPage::LaporanPembelianPage(QWidget *parent)
         parent)
 {
     setColumns({
-        textColumn(QStringLiteral("No Faktur"), QStringLiteral("no_faktur")),
+        tradeTextColumn(QStringLiteral("No Faktur"), QStringLiteral("no_faktur")),
         { QStringLiteral("Tanggal"),
             [](const RowTable &t, qsizetype r) {
                 return shownTime(t.value(r, QStringLiteral("created_at")), QStringLiteral("dd MMM yyyy"));
             } },
         { QStringLiteral("Supplier"),
             [](const RowTable &t, qsizetype r) { return textOrMissing(t, r, QStringLiteral("supplier"), QString()); } },
-        { QStringLiteral("Total"), [](const RowTable &t, qsizetype r) { return money(pembelianAmount(t, r)); }, kRight,
-            [](const RowTable &, qsizetype) { return kGreen; } },
+        { QStringLiteral("Total"), [](const RowTable &t, qsizetype r) { return money(pembelianAmount(t, r)); },
+            kTradeRight, [](const RowTable &, qsizetype) { return kTradeGreen; } },
     });
     loadWhenShown();
 }
@@ -163,7 +163,7 @@ LaporanReturPage::LaporanReturPage(ReturKind kind, QWidget *parent)
 {
     const ReturSpec &spec = returSpec(kind);
     QList<Column> columns {
-        textColumn(QStringLiteral("No Retur"), QStringLiteral("no_retur")),
+        tradeTextColumn(QStringLiteral("No Retur"), QStringLiteral("no_retur")),
         { QStringLiteral("Tanggal"),
             [](const RowTable &t, qsizetype r) {
                 return shownTime(t.value(r, QStringLiteral("tanggal")), QStringLiteral("dd MMM yyyy HH:mm"));
@@ -175,7 +175,7 @@ LaporanReturPage::LaporanReturPage(ReturKind kind, QWidget *parent)
                            } };
     columns << Column { QStringLiteral("Ket"),
         [](const RowTable &t, qsizetype r) { return textOrMissing(t, r, QStringLiteral("keterangan"), QString()); } };
-    columns << moneyColumn(QStringLiteral("Total"), QStringLiteral("total_nominal"), spec.amountColor);
+    columns << tradeMoneyColumn(QStringLiteral("Total"), QStringLiteral("total_nominal"), spec.amountColor);
     setColumns(columns);
     // A picked day shows its returns at once.
     for (const char *name : { "reportStartDate", "reportEndDate" })
@@ -213,9 +213,9 @@ LaporanKomisiPage::LaporanKomisiPage(StaffKind kind, QWidget *parent)
     const StaffSpec &spec = staffSpec(kind);
     setColumns({
         { QStringLiteral("Faktur"), [](const RowTable &t, qsizetype r) { return komisiFaktur(t, r); } },
-        textColumn(spec.personHeader, spec.nameKey),
-        moneyColumn(QStringLiteral("Omzet"), QStringLiteral("total_omzet")),
-        moneyColumn(QStringLiteral("Komisi"), QStringLiteral("total_komisi"), kGreen),
+        tradeTextColumn(spec.personHeader, spec.nameKey),
+        tradeMoneyColumn(QStringLiteral("Omzet"), QStringLiteral("total_omzet")),
+        tradeMoneyColumn(QStringLiteral("Komisi"), QStringLiteral("total_komisi"), kTradeGreen),
     });
     filterArea()->addWidget(filterHeading(spec.filterLabel, this));
     m_person = new QComboBox(this);
@@ -282,7 +282,7 @@ LaporanSewaPage::LaporanSewaPage(QWidget *parent)
                 return sewaDateText(t.value(r, QStringLiteral("tanggal"))) + QStringLiteral(" • ")
                     + sewaStatusLabel(t.value(r, QStringLiteral("status_sewa")));
             } },
-        textColumn(QStringLiteral("Unit Sewa"), QStringLiteral("unit_lines")),
+        tradeTextColumn(QStringLiteral("Unit Sewa"), QStringLiteral("unit_lines")),
         { QStringLiteral("Jaminan"),
             [](const RowTable &t, qsizetype r) -> QString {
                 QString s = text(t, r, QStringLiteral("jenis_jaminan"));
@@ -298,10 +298,10 @@ LaporanSewaPage::LaporanSewaPage(QWidget *parent)
                         + sewaDateText(t.value(r, QStringLiteral("waktu_kembali_aktual")));
                 return QStringLiteral("Batas: ") + sewaDateText(t.value(r, QStringLiteral("waktu_kembali_rencana")));
             } },
-        moneyColumn(QStringLiteral("Nilai Sewa"), QStringLiteral("nilai_sewa_murni")),
+        tradeMoneyColumn(QStringLiteral("Nilai Sewa"), QStringLiteral("nilai_sewa_murni")),
         positiveColumn(QStringLiteral("Denda"), QStringLiteral("denda_sewa"), kOrange),
-        positiveColumn(QStringLiteral("Sisa Piutang / DP"), QStringLiteral("sisa_hutang"), kRed),
-        moneyColumn(QStringLiteral("Total Pendapatan"), QStringLiteral("total_pendapatan"), kGreen),
+        positiveColumn(QStringLiteral("Sisa Piutang / DP"), QStringLiteral("sisa_hutang"), kTradeRed),
+        tradeMoneyColumn(QStringLiteral("Total Pendapatan"), QStringLiteral("total_pendapatan"), kTradeGreen),
     });
 
     filterArea()->addWidget(filterHeading(QStringLiteral("Filter Status Sewa"), this));

@@ -2,6 +2,7 @@
 
 #include "billing_card_sheet.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "formats/typed_number.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "sales_history/sale_outputs.h"
@@ -38,11 +39,6 @@ const QColor kGreen(0x2e, 0x7d, 0x32);
 BaseTransaksiRepository &repo()
 {
     return AppRegistry::current()->get<BaseTransaksiRepository>();
-}
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
 }
 
 QLabel *label(const QString &objectName, const QString &text, QWidget *parent, bool bold = false)

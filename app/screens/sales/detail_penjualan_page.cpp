@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "platform/platform_plugins.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "sales_history/sale_outputs.h"
@@ -40,20 +41,15 @@ using SaleTexts::rupiah;
 namespace {
 
 const QColor kError(0xc6, 0x28, 0x28);
-const QColor kGreen(0x2e, 0x7d, 0x32);
+const QColor kDetailGreen(0x2e, 0x7d, 0x32);
 const QColor kOrange(0xef, 0x6c, 0x00);
 
-BaseTransaksiRepository &repo()
+BaseTransaksiRepository &detailRepo()
 {
     return AppRegistry::current()->get<BaseTransaksiRepository>();
 }
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString text(const Row &row, const char *name)
+QString detailText(const Row &row, const char *name)
 {
     const QVariant v = row.value(key(name));
     return v.isNull() ? QString() : v.toString();
@@ -72,7 +68,7 @@ double num(const Row &row, const char *name)
     return SaleTexts::amountOf(row, name);
 }
 
-QLabel *label(const QString &objectName, const QString &content, QWidget *parent, bool bold = false)
+QLabel *detailLabel(const QString &objectName, const QString &content, QWidget *parent, bool bold = false)
 {
     auto *l = new QLabel(content, parent);
     l->setObjectName(objectName);
@@ -97,7 +93,7 @@ QFrame *card(QWidget *parent, const QString &objectName)
 
 QString satuanOr(const Row &line, const QString &fallback)
 {
-    const QString s = text(line, "satuan");
+    const QString s = detailText(line, "satuan");
     return s.isEmpty() ? fallback : s;
 }
 
@@ -155,8 +151,8 @@ void DetailPenjualanPage::checkPermissions()
 void DetailPenjualanPage::loadDetail()
 {
     // A failed read keeps what the page shows.
-    std::optional<Row> header = repo().getPenjualanById(m_id);
-    Rows lines = header ? repo().getPenjualanDetail(m_id) : Rows();
+    std::optional<Row> header = detailRepo().getPenjualanById(m_id);
+    Rows lines = header ? detailRepo().getPenjualanDetail(m_id) : Rows();
     m_header = std::move(header);
     m_lines = std::move(lines);
     rebuild();
@@ -174,15 +170,16 @@ void DetailPenjualanPage::rebuild()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     if (!m_header) {
-        auto *wait = label(QStringLiteral("detailLoading"), QStringLiteral("Memuat..."), m_content);
+        auto *wait = detailLabel(QStringLiteral("detailLoading"), QStringLiteral("Memuat..."), m_content);
         wait->setAlignment(Qt::AlignCenter);
         col->addWidget(wait);
     } else {
         col->addWidget(buildHeaderCard());
-        auto *heading = label(QStringLiteral("detailDaftarProduk"), QStringLiteral("Daftar Produk"), m_content, true);
+        auto *heading
+            = detailLabel(QStringLiteral("detailDaftarProduk"), QStringLiteral("Daftar Produk"), m_content, true);
         col->addWidget(heading);
         if (m_lines.isEmpty()) {
-            auto *none = label(QStringLiteral("detailNoLines"), QStringLiteral("Tidak ada detail"), m_content);
+            auto *none = detailLabel(QStringLiteral("detailNoLines"), QStringLiteral("Tidak ada detail"), m_content);
             none->setAlignment(Qt::AlignCenter);
             col->addWidget(none);
         }
@@ -202,18 +199,20 @@ QWidget *DetailPenjualanPage::buildHeaderCard()
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(4);
-    col->addWidget(label(QStringLiteral("detailFaktur"), QStringLiteral("Faktur: ") + text(h, "no_faktur"), box, true));
-    col->addWidget(label(QStringLiteral("detailTanggal"),
+    col->addWidget(detailLabel(
+        QStringLiteral("detailFaktur"), QStringLiteral("Faktur: ") + detailText(h, "no_faktur"), box, true));
+    col->addWidget(detailLabel(QStringLiteral("detailTanggal"),
         QStringLiteral("Tanggal: ") + SaleTexts::formatTanggal(h.value(key("tanggal"))), box));
     // Shown whenever stored non-empty, a name of spaces too.
-    if (!text(h, "nama").isEmpty())
-        col->addWidget(label(QStringLiteral("detailPelanggan"), QStringLiteral("Pelanggan: ") + text(h, "nama"), box));
-    if (!text(h, "no_hp").isEmpty())
-        col->addWidget(label(QStringLiteral("detailHp"), QStringLiteral("HP: ") + text(h, "no_hp"), box));
-    if (!text(h, "nama_salesman").isEmpty())
+    if (!detailText(h, "nama").isEmpty())
         col->addWidget(
-            label(QStringLiteral("detailSalesman"), QStringLiteral("Salesman: ") + text(h, "nama_salesman"), box));
-    const QString note = text(h, "catatan_nota");
+            detailLabel(QStringLiteral("detailPelanggan"), QStringLiteral("Pelanggan: ") + detailText(h, "nama"), box));
+    if (!detailText(h, "no_hp").isEmpty())
+        col->addWidget(detailLabel(QStringLiteral("detailHp"), QStringLiteral("HP: ") + detailText(h, "no_hp"), box));
+    if (!detailText(h, "nama_salesman").isEmpty())
+        col->addWidget(detailLabel(
+            QStringLiteral("detailSalesman"), QStringLiteral("Salesman: ") + detailText(h, "nama_salesman"), box));
+    const QString note = detailText(h, "catatan_nota");
     if (!note.trimmed().isEmpty()) {
         auto *noteBox = new QFrame(box);
         noteBox->setObjectName(QStringLiteral("detailCatatanBox"));
@@ -221,27 +220,27 @@ QWidget *DetailPenjualanPage::buildHeaderCard()
             QStringLiteral("QFrame#detailCatatanBox{background:#fff8e1;border:1px solid #ffe082;border-radius:6px;}"));
         auto *nc = new QVBoxLayout(noteBox);
         nc->setContentsMargins(10, 6, 10, 6);
-        nc->addWidget(label(QStringLiteral("detailCatatanTitle"), QStringLiteral("Catatan:"), noteBox, true));
-        nc->addWidget(label(QStringLiteral("detailCatatan"), note, noteBox));
+        nc->addWidget(detailLabel(QStringLiteral("detailCatatanTitle"), QStringLiteral("Catatan:"), noteBox, true));
+        nc->addWidget(detailLabel(QStringLiteral("detailCatatan"), note, noteBox));
         col->addWidget(noteBox);
     }
     auto *line = new QFrame(box);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color:#e0e0e0;"));
     col->addWidget(line);
-    QLabel *total
-        = label(QStringLiteral("detailTotal"), QStringLiteral("Total: ") + rupiah(h.value(key("total"))), box, true);
+    QLabel *total = detailLabel(
+        QStringLiteral("detailTotal"), QStringLiteral("Total: ") + rupiah(h.value(key("total"))), box, true);
     QFont tf = total->font();
     tf.setPointSizeF(tf.pointSizeF() * 1.25);
     total->setFont(tf);
     total->setStyleSheet(QStringLiteral("color:%1;").arg(LiveTheme::primary().name()));
     col->addWidget(total);
-    col->addWidget(label(
+    col->addWidget(detailLabel(
         QStringLiteral("detailBayar"), QStringLiteral("Bayar: ") + Rupiah::format(SaleTexts::amountPaid(h)), box));
-    col->addWidget(label(
+    col->addWidget(detailLabel(
         QStringLiteral("detailKembalian"), QStringLiteral("Kembalian: ") + rupiah(h.value(key("kembalian"))), box));
     if (num(h, "is_hutang") == 1) {
-        QLabel *sisa = label(QStringLiteral("detailSisaHutang"),
+        QLabel *sisa = detailLabel(QStringLiteral("detailSisaHutang"),
             QStringLiteral("SISA HUTANG: ") + Rupiah::format(SaleTexts::remainingDebt(h)), box, true);
         sisa->setStyleSheet(QStringLiteral("color:%1;").arg(kError.name()));
         col->addWidget(sisa);
@@ -264,19 +263,20 @@ QWidget *DetailPenjualanPage::buildSewaBlock()
     auto *icon = new QLabel(box);
     icon->setPixmap(Icons::pixmap(QStringLiteral("autorenew"), kOrange, 18));
     head->addWidget(icon);
-    head->addWidget(label(QStringLiteral("detailSewaTitle"), QStringLiteral("KONTRAK SEWA / RENTAL"), box, true), 1);
-    const bool selesai = text(h, "status_sewa") == QLatin1String("selesai");
-    QLabel *status = label(QStringLiteral("detailSewaStatus"),
+    head->addWidget(
+        detailLabel(QStringLiteral("detailSewaTitle"), QStringLiteral("KONTRAK SEWA / RENTAL"), box, true), 1);
+    const bool selesai = detailText(h, "status_sewa") == QLatin1String("selesai");
+    QLabel *status = detailLabel(QStringLiteral("detailSewaStatus"),
         selesai ? QStringLiteral("SELESAI DIKEMBALIKAN") : QStringLiteral("SEDANG DISEWA"), box, true);
     status->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:6px;padding:2px 8px;")
-                              .arg((selesai ? kGreen : kOrange).name()));
+                              .arg((selesai ? kDetailGreen : kOrange).name()));
     head->addWidget(status);
     col->addLayout(head);
     QString jaminan = QStringLiteral("Jaminan: ")
-        + (h.value(key("jenis_jaminan")).isNull() ? QStringLiteral("-") : text(h, "jenis_jaminan"));
-    if (!text(h, "detail_jaminan").isEmpty())
-        jaminan += QStringLiteral(" (") + text(h, "detail_jaminan") + u')';
-    col->addWidget(label(QStringLiteral("detailJaminan"), jaminan, box));
+        + (h.value(key("jenis_jaminan")).isNull() ? QStringLiteral("-") : detailText(h, "jenis_jaminan"));
+    if (!detailText(h, "detail_jaminan").isEmpty())
+        jaminan += QStringLiteral(" (") + detailText(h, "detail_jaminan") + u')';
+    col->addWidget(detailLabel(QStringLiteral("detailJaminan"), jaminan, box));
     // Badges only for photos whose file is still on disk.
     const SaleTexts::FotoPaths fotos = SaleTexts::parseFotoPaths(h.value(key("foto_jaminan_path")));
     auto *flowHolder = new QWidget(box);
@@ -303,13 +303,13 @@ QWidget *DetailPenjualanPage::buildSewaBlock()
         col->addWidget(flowHolder);
     else
         delete flowHolder;
-    if (!text(h, "waktu_kembali_rencana").isEmpty())
-        col->addWidget(label(QStringLiteral("detailBatasKembali"),
+    if (!detailText(h, "waktu_kembali_rencana").isEmpty())
+        col->addWidget(detailLabel(QStringLiteral("detailBatasKembali"),
             QStringLiteral("Batas Kembali: ") + SaleTexts::formatTanggal(h.value(key("waktu_kembali_rencana"))), box));
-    if (!text(h, "waktu_kembali_aktual").isEmpty()) {
-        QLabel *back = label(QStringLiteral("detailDikembalikan"),
+    if (!detailText(h, "waktu_kembali_aktual").isEmpty()) {
+        QLabel *back = detailLabel(QStringLiteral("detailDikembalikan"),
             QStringLiteral("Dikembalikan: ") + SaleTexts::formatTanggal(h.value(key("waktu_kembali_aktual"))), box);
-        back->setStyleSheet(QStringLiteral("color:%1;").arg(kGreen.name()));
+        back->setStyleSheet(QStringLiteral("color:%1;").arg(kDetailGreen.name()));
         col->addWidget(back);
     }
     if (!selesai) {
@@ -338,7 +338,7 @@ void DetailPenjualanPage::showPhoto(const QString &caption, const QString &path)
     dialog->setWindowTitle(caption);
     auto *col = new QVBoxLayout(dialog);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("detailPhotoTitle"), caption, dialog, true), 1);
+    head->addWidget(detailLabel(QStringLiteral("detailPhotoTitle"), caption, dialog, true), 1);
     auto *close = new QToolButton(dialog);
     close->setObjectName(QStringLiteral("detailPhotoClose"));
     close->setIcon(Icons::icon(QStringLiteral("close"), QColor(0x55, 0x55, 0x55)));
@@ -363,34 +363,35 @@ QWidget *DetailPenjualanPage::buildLine(const Row &l)
     row->setContentsMargins(14, 10, 14, 10);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    col->addWidget(label(QStringLiteral("detailLineNama"), text(l, "nama_produk"), box, true));
+    col->addWidget(detailLabel(QStringLiteral("detailLineNama"), detailText(l, "nama_produk"), box, true));
     QString first;
     if (num(l, "is_sewa") == 1) {
         const QVariant durasi = l.value(key("durasi_sewa"));
         first = SaleTexts::qty(l.value(key("jumlah"))) + u' ' + satuanOr(l, QStringLiteral("Unit"))
             + QStringLiteral(" × ") + (durasi.isNull() ? QStringLiteral("1") : SaleTexts::qty(durasi)) + u' '
-            + (text(l, "satuan_durasi").isEmpty() ? QStringLiteral("Hari") : text(l, "satuan_durasi"))
+            + (detailText(l, "satuan_durasi").isEmpty() ? QStringLiteral("Hari") : detailText(l, "satuan_durasi"))
             + QStringLiteral(" × ") + rupiah(l.value(key("harga")));
     } else {
         first = SaleTexts::qty(l.value(key("jumlah"))) + u' ' + satuanOr(l, QStringLiteral("PCS"))
             + QStringLiteral(" × ") + rupiah(l.value(key("harga")));
     }
-    col->addWidget(label(QStringLiteral("detailLineQty"), first, box));
-    if (!text(l, "nama_pekerja").trimmed().isEmpty())
-        col->addWidget(
-            label(QStringLiteral("detailLinePekerja"), QStringLiteral("Pekerja: ") + text(l, "nama_pekerja"), box));
-    if (!text(l, "catatan").trimmed().isEmpty()) {
-        QLabel *c = label(QStringLiteral("detailLineCatatan"), QStringLiteral("Catatan: ") + text(l, "catatan"), box);
+    col->addWidget(detailLabel(QStringLiteral("detailLineQty"), first, box));
+    if (!detailText(l, "nama_pekerja").trimmed().isEmpty())
+        col->addWidget(detailLabel(
+            QStringLiteral("detailLinePekerja"), QStringLiteral("Pekerja: ") + detailText(l, "nama_pekerja"), box));
+    if (!detailText(l, "catatan").trimmed().isEmpty()) {
+        QLabel *c = detailLabel(
+            QStringLiteral("detailLineCatatan"), QStringLiteral("Catatan: ") + detailText(l, "catatan"), box);
         QFont f = c->font();
         f.setItalic(true);
         c->setFont(f);
         col->addWidget(c);
     }
-    if (!text(l, "serial_number").isEmpty())
-        col->addWidget(
-            label(QStringLiteral("detailLineSerial"), QStringLiteral("S/N: ") + text(l, "serial_number"), box));
+    if (!detailText(l, "serial_number").isEmpty())
+        col->addWidget(detailLabel(
+            QStringLiteral("detailLineSerial"), QStringLiteral("S/N: ") + detailText(l, "serial_number"), box));
     row->addLayout(col, 1);
-    QLabel *sub = label(QStringLiteral("detailLineSubtotal"), rupiah(l.value(key("subtotal"))), box, true);
+    QLabel *sub = detailLabel(QStringLiteral("detailLineSubtotal"), rupiah(l.value(key("subtotal"))), box, true);
     sub->setStyleSheet(QStringLiteral("color:%1;").arg(LiveTheme::primary().name()));
     sub->setWordWrap(false);
     row->addWidget(sub, 0, Qt::AlignTop);
@@ -472,7 +473,8 @@ void DetailPenjualanPage::openChoiceSheet(const QString &format, int sheets)
     sheet->setWindowTitle(QStringLiteral("Pilihan Cetak Ulang"));
     sheet->setMinimumWidth(380);
     auto *col = new QVBoxLayout(sheet);
-    col->addWidget(label(QStringLiteral("detailChoiceTitle"), QStringLiteral("Pilihan Cetak Ulang"), sheet, true));
+    col->addWidget(
+        detailLabel(QStringLiteral("detailChoiceTitle"), QStringLiteral("Pilihan Cetak Ulang"), sheet, true));
     const bool lengkap = format == QLatin1String("lengkap");
     struct Choice {
         QString name, title, subtitle;
@@ -512,13 +514,13 @@ void DetailPenjualanPage::eksekusiCetak(bool onlyKonsumen, bool onlyDapur, bool 
     StrukRequest r;
     for (const Row &l : std::as_const(m_lines)) {
         ReceiptItem item;
-        item.insert(key("nama_produk"), text(l, "nama_produk"));
-        item.insert(key("barcode"), text(l, "barcode"));
+        item.insert(key("nama_produk"), detailText(l, "nama_produk"));
+        item.insert(key("barcode"), detailText(l, "barcode"));
         item.insert(key("jumlah"), num(l, "jumlah"));
         item.insert(key("harga"), num(l, "harga"));
         item.insert(key("diskon"), num(l, "diskon"));
         item.insert(key("subtotal"), num(l, "subtotal"));
-        item.insert(key("catatan"), text(l, "catatan"));
+        item.insert(key("catatan"), detailText(l, "catatan"));
         item.insert(key("nama_pekerja"), l.value(key("nama_pekerja")));
         item.insert(key("satuan"), satuanOr(l, QStringLiteral("PCS")));
         item.insert(key("is_digital"), num(l, "is_digital"));
@@ -527,38 +529,38 @@ void DetailPenjualanPage::eksekusiCetak(bool onlyKonsumen, bool onlyDapur, bool 
         item.insert(key("is_sewa"), num(l, "is_sewa"));
         item.insert(key("durasi_sewa"), l.value(key("durasi_sewa")).isNull() ? 1.0 : num(l, "durasi_sewa"));
         item.insert(key("satuan_durasi"),
-            text(l, "satuan_durasi").isEmpty() ? QStringLiteral("Hari") : text(l, "satuan_durasi"));
+            detailText(l, "satuan_durasi").isEmpty() ? QStringLiteral("Hari") : detailText(l, "satuan_durasi"));
         item.insert(key("serial_number"), l.value(key("serial_number")));
         r.items << item;
     }
-    r.customerName = text(h, "nama");
-    r.invoiceNumber = text(h, "no_faktur");
-    r.customerPhone = text(h, "no_hp");
+    r.customerName = detailText(h, "nama");
+    r.invoiceNumber = detailText(h, "no_faktur");
+    r.customerPhone = detailText(h, "no_hp");
     r.amountPaid = SaleTexts::amountPaid(h);
     r.change = num(h, "kembalian");
     r.total = num(h, "total");
     r.hutangLama = 0;
-    r.catatanNota = text(h, "catatan_nota");
+    r.catatanNota = detailText(h, "catatan_nota");
     r.serviceCharge = num(h, "biaya_layanan");
     // The stored tax, with the percent it was taken at, so the receipt's
     // lines add up to its total.
     r.totalPajak = std::max(0.0, num(h, "pajak_nominal"));
     const double dasarPajak = std::max(0.0, num(h, "subtotal") - num(h, "diskon_nominal")) + r.serviceCharge;
     r.pajakPersen = r.totalPajak > 0 && dasarPajak > 0 ? r.totalPajak * 100.0 / dasarPajak : 0;
-    r.tanggal = IsoDate::parse(text(h, "tanggal"));
-    r.namaSalesman = text(h, "nama_salesman");
+    r.tanggal = IsoDate::parse(detailText(h, "tanggal"));
+    r.namaSalesman = detailText(h, "nama_salesman");
     r.jenisKas = optionalText(h, "jenis_kas");
     r.diskonFaktur = num(h, "diskon_nominal");
     r.onlyKonsumen = onlyKonsumen;
     r.onlyDapur = onlyDapur;
     r.forceRangkap = forceRangkap;
     r.isTransaksiSewa = num(h, "is_transaksi_sewa") == 1;
-    r.waktuAmbilSewa = text(h, "waktu_ambil_sewa");
-    r.waktuKembaliRencana = text(h, "waktu_kembali_rencana");
-    r.waktuKembaliAktual = text(h, "waktu_kembali_aktual");
-    r.jenisJaminan = text(h, "jenis_jaminan");
-    r.detailJaminan = text(h, "detail_jaminan");
-    r.statusSewa = text(h, "status_sewa");
+    r.waktuAmbilSewa = detailText(h, "waktu_ambil_sewa");
+    r.waktuKembaliRencana = detailText(h, "waktu_kembali_rencana");
+    r.waktuKembaliAktual = detailText(h, "waktu_kembali_aktual");
+    r.jenisJaminan = detailText(h, "jenis_jaminan");
+    r.detailJaminan = detailText(h, "detail_jaminan");
+    r.statusSewa = detailText(h, "status_sewa");
     r.dendaSewa = num(h, "denda_sewa");
     r.bayarTabungan = num(h, "bayar_tabungan");
     r.kembalianKeTabungan = num(h, "kembalian_ke_tabungan");
@@ -599,12 +601,12 @@ QList<QVariantMap> imageItems(const Rows &lines)
     QList<QVariantMap> items;
     for (const Row &l : lines) {
         QVariantMap m;
-        m.insert(key("nama_produk"), text(l, "nama_produk"));
+        m.insert(key("nama_produk"), detailText(l, "nama_produk"));
         m.insert(key("jumlah"), num(l, "jumlah"));
         m.insert(key("satuan"), satuanOr(l, QStringLiteral("PCS")));
         m.insert(key("harga"), num(l, "harga"));
         m.insert(key("subtotal"), num(l, "subtotal"));
-        m.insert(key("catatan"), text(l, "catatan"));
+        m.insert(key("catatan"), detailText(l, "catatan"));
         m.insert(key("nama_pekerja"), l.value(key("nama_pekerja")));
         items << m;
     }
@@ -622,18 +624,18 @@ void DetailPenjualanPage::shareFakturImage()
     const Row &h = *m_header;
     try {
         ReceiptImageRequest r;
-        r.catatanNota = text(h, "catatan_nota");
+        r.catatanNota = detailText(h, "catatan_nota");
         r.items = imageItems(m_lines);
         r.jenisKas = optionalText(h, "jenis_kas");
-        r.namaPelanggan = text(h, "nama");
+        r.namaPelanggan = detailText(h, "nama");
         r.namaSalesman = optionalText(h, "nama_salesman");
-        r.noFaktur = text(h, "no_faktur");
+        r.noFaktur = detailText(h, "no_faktur");
         r.bayar = SaleTexts::amountPaid(h);
         r.sisaHutang = SaleTexts::remainingDebt(h);
         r.kembalian = num(h, "kembalian");
         r.total = num(h, "total");
-        r.noHpPelanggan = text(h, "no_hp");
-        r.tanggal = text(h, "tanggal");
+        r.noHpPelanggan = detailText(h, "no_hp");
+        r.tanggal = detailText(h, "tanggal");
         r.diskon = num(h, "diskon_nominal");
         r.biayaLayanan = num(h, "biaya_layanan");
         const QString path = SaleOutputs::current().receiptImage(r);
@@ -664,19 +666,19 @@ void DetailPenjualanPage::shareFakturPDF()
     const Row &h = *m_header;
     try {
         StrukPdfRequest r;
-        r.catatan = text(h, "catatan_nota");
-        r.noHpPelanggan = text(h, "no_hp");
+        r.catatan = detailText(h, "catatan_nota");
+        r.noHpPelanggan = detailText(h, "no_hp");
         r.isHutang = num(h, "is_hutang") == 1;
         r.items = imageItems(m_lines);
-        r.namaSalesman = text(h, "nama_salesman");
-        r.noFaktur = text(h, "no_faktur");
+        r.namaSalesman = detailText(h, "nama_salesman");
+        r.noFaktur = detailText(h, "no_faktur");
         r.bayar = SaleTexts::amountPaid(h);
         r.diskon = num(h, "diskon_nominal");
         r.kembalian = num(h, "kembalian");
         r.biayaLayanan = num(h, "biaya_layanan");
         r.sisaHutang = SaleTexts::remainingDebt(h);
         r.grandTotal = num(h, "total");
-        r.namaPelanggan = text(h, "nama");
+        r.namaPelanggan = detailText(h, "nama");
         r.tanggal = SaleTexts::formatTanggal(h.value(key("tanggal")));
         const QByteArray pdf = SaleOutputs::current().receiptPdf(r);
         PrintingPlugin *printing = PlatformPlugins::get<PrintingPlugin>();
@@ -700,9 +702,9 @@ void DetailPenjualanPage::cetakLabelCup()
     }
     QList<QVariantMap> items;
     for (const Row &l : std::as_const(m_lines))
-        items << QVariantMap { { key("nama_produk"), text(l, "nama_produk") }, { key("jumlah"), num(l, "jumlah") },
-            { key("catatan"), text(l, "catatan") } };
-    SaleOutputs::current().printCupLabels(items, text(*m_header, "nama"), text(*m_header, "no_faktur"),
+        items << QVariantMap { { key("nama_produk"), detailText(l, "nama_produk") },
+            { key("jumlah"), num(l, "jumlah") }, { key("catatan"), detailText(l, "catatan") } };
+    SaleOutputs::current().printCupLabels(items, detailText(*m_header, "nama"), detailText(*m_header, "no_faktur"),
         SaleTexts::formatTanggal(m_header->value(key("tanggal"))));
 }
 
@@ -714,7 +716,7 @@ void DetailPenjualanPage::confirmDelete()
         return;
     const Row &h = *m_header;
     // A sale that may not go says so before anyone presses "Hapus".
-    const QString refused = repo().deleteRefusal(m_id);
+    const QString refused = detailRepo().deleteRefusal(m_id);
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("detailDeleteDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -725,33 +727,33 @@ void DetailPenjualanPage::confirmDelete()
     auto *icon = new QLabel(dialog);
     icon->setPixmap(Icons::pixmap(QStringLiteral("warning"), kError, 26));
     head->addWidget(icon);
-    head->addWidget(label(QStringLiteral("detailDeleteTitle"), QStringLiteral("Hapus Faktur?"), dialog, true), 1);
+    head->addWidget(detailLabel(QStringLiteral("detailDeleteTitle"), QStringLiteral("Hapus Faktur?"), dialog, true), 1);
     col->addLayout(head);
     // A sale that may not go is not asked about: the reason below says why.
     if (refused.isEmpty())
-        col->addWidget(label(QStringLiteral("detailDeleteQuestion"),
+        col->addWidget(detailLabel(QStringLiteral("detailDeleteQuestion"),
             QStringLiteral("Anda yakin ingin menghapus faktur ini?"), dialog, true));
     auto *box = new QFrame(dialog);
     box->setObjectName(QStringLiteral("detailDeleteBox"));
     box->setStyleSheet(QStringLiteral("QFrame#detailDeleteBox{background:#fdecea;border-radius:8px;}"));
     auto *bc = new QVBoxLayout(box);
-    bc->addWidget(
-        label(QStringLiteral("detailDeleteFaktur"), QStringLiteral("No Faktur: ") + text(h, "no_faktur"), box));
-    bc->addWidget(label(QStringLiteral("detailDeleteTanggal"),
+    bc->addWidget(detailLabel(
+        QStringLiteral("detailDeleteFaktur"), QStringLiteral("No Faktur: ") + detailText(h, "no_faktur"), box));
+    bc->addWidget(detailLabel(QStringLiteral("detailDeleteTanggal"),
         QStringLiteral("Tanggal: ") + SaleTexts::formatTanggal(h.value(key("tanggal"))), box));
-    if (!text(h, "nama").isEmpty())
-        bc->addWidget(
-            label(QStringLiteral("detailDeletePelanggan"), QStringLiteral("Pelanggan: ") + text(h, "nama"), box));
-    bc->addWidget(label(
+    if (!detailText(h, "nama").isEmpty())
+        bc->addWidget(detailLabel(
+            QStringLiteral("detailDeletePelanggan"), QStringLiteral("Pelanggan: ") + detailText(h, "nama"), box));
+    bc->addWidget(detailLabel(
         QStringLiteral("detailDeleteTotal"), QStringLiteral("Total: ") + rupiah(h.value(key("total"))), box, true));
     if (num(h, "is_hutang") == 1) {
-        QLabel *st = label(QStringLiteral("detailDeleteStatus"),
+        QLabel *st = detailLabel(QStringLiteral("detailDeleteStatus"),
             QStringLiteral("Status: HUTANG (Sisa: ") + Rupiah::format(SaleTexts::remainingDebt(h)) + u')', box);
         st->setStyleSheet(QStringLiteral("color:%1;").arg(kError.name()));
         bc->addWidget(st);
     }
     col->addWidget(box);
-    QLabel *warn = label(QStringLiteral("detailDeleteWarning"),
+    QLabel *warn = detailLabel(QStringLiteral("detailDeleteWarning"),
         refused.isEmpty() ? QStringLiteral("⚠️ Data akan dihapus permanen dan tidak dapat dikembalikan!")
                           : QStringLiteral("⛔ ") + refused,
         dialog);
@@ -790,7 +792,7 @@ void DetailPenjualanPage::deletePenjualan()
     try {
         // Stock, serials, savings, split parts and instalments go back with
         // the sale in one transaction.
-        ok = repo().deletePenjualan(m_id);
+        ok = detailRepo().deletePenjualan(m_id);
     } catch (...) {
         BusyOverlay::dismiss(this);
         AwesomeHelper::error(this, QStringLiteral("Error: ") + errorText(std::current_exception()));

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QColor kRed(0xc6, 0x28, 0x28);
+const QColor kDebtRed(0xc6, 0x28, 0x28);
 
 class HutangDelegate : public QStyledItemDelegate {
 public:
@@ -84,7 +84,7 @@ public:
         p->setBrush(QColor(0xfd, 0xec, 0xec));
         p->drawRoundedRect(chipRect, 14, 14);
         p->setFont(bold);
-        p->setPen(kRed);
+        p->setPen(kDebtRed);
         p->drawText(chipRect, Qt::AlignCenter, cm.elidedText(chip, Qt::ElideRight, chipRect.width() - 8));
         p->drawPixmap(card.right() - 32, card.center().y() - 10,
             Icons::pixmap(QStringLiteral("chevron_right"), QColor(0x9e, 0x9e, 0x9e), 20));
@@ -142,7 +142,7 @@ HutangPage::HutangPage(QWidget *parent)
     summary->setObjectName(QStringLiteral("hutangSummary"));
     summary->setStyleSheet(QStringLiteral("QFrame#hutangSummary{background:%1;border-radius:12px;}"
                                           "QFrame#hutangSummary QLabel{color:white;}")
-                               .arg(kRed.name()));
+                               .arg(kDebtRed.name()));
     auto *sc = new QVBoxLayout(summary);
     sc->setContentsMargins(18, 14, 18, 14);
     auto *heading = new QLabel(QStringLiteral("TOTAL SISA HUTANG"), summary);

@@ -28,7 +28,7 @@
 
 namespace {
 
-BaseTransaksiRepository &repo()
+BaseTransaksiRepository &historyRepo()
 {
     return AppRegistry::current()->get<BaseTransaksiRepository>();
 }
@@ -220,7 +220,7 @@ void RiwayatPenjualanPage::loadData()
         filter.tanggalAkhir = QDateTime(m_tanggalAkhir, QTime(0, 0));
     filter.selectedKas = m_selectedKas;
     // A failed query keeps what was shown.
-    RowTable rows = repo().getRiwayatTable(m_search->text().trimmed(), filter);
+    RowTable rows = historyRepo().getRiwayatTable(m_search->text().trimmed(), filter);
     m_model->setTable(std::move(rows));
     m_summary->setText(
         QString::number(m_model->rowCount()) + QStringLiteral(" transaksi • Total ") + Rupiah::format(m_model->sum()));
@@ -232,7 +232,7 @@ void RiwayatPenjualanPage::loadData()
 void RiwayatPenjualanPage::loadKas()
 {
     m_kasNames.clear();
-    for (const Row &r : repo().getJenisKasList(true))
+    for (const Row &r : historyRepo().getJenisKasList(true))
         m_kasNames << r.value(QStringLiteral("nama")).toString();
 }
 

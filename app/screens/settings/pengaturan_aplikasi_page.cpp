@@ -42,8 +42,8 @@
 
 namespace {
 
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xD3, 0x2F, 0x2F);
+const QColor kSettingsGreen(0x2E, 0x7D, 0x32);
+const QColor kSettingsRed(0xD3, 0x2F, 0x2F);
 const QColor kOrange(0xF5, 0x7C, 0x00);
 
 QLineEdit *numberField(const QString &objectName, QWidget *parent)
@@ -336,7 +336,7 @@ QWidget *PengaturanAplikasiPage::buildForm()
     for (bool withProducts : { false, true }) {
         auto *b = settings_ui::filledButton(
             withProducts ? QStringLiteral("kosongkanProduk") : QStringLiteral("kosongkanTransaksi"),
-            QStringLiteral("Kosongkan"), kRed, content);
+            QStringLiteral("Kosongkan"), kSettingsRed, content);
         c8->addWidget(settings_ui::row(withProducts ? QStringLiteral("Kosongkan Data Transaksi & Produk")
                                                     : QStringLiteral("Kosongkan Data Transaksi"),
             withProducts ? QStringLiteral("Hapus seluruh riwayat transaksi serta master produk & kategori. "
@@ -355,7 +355,7 @@ QWidget *PengaturanAplikasiPage::buildForm()
         line->setContentsMargins(0, 0, 0, 0);
         auto *del = new QToolButton(frame);
         del->setObjectName(QStringLiteral("hapusDataSimulasi"));
-        del->setIcon(Icons::icon(QStringLiteral("delete"), kRed));
+        del->setIcon(Icons::icon(QStringLiteral("delete"), kSettingsRed));
         del->setIconSize(QSize(24, 24));
         del->setToolTip(QStringLiteral("Hapus Data Simulasi"));
         del->setAutoRaise(true);
@@ -632,11 +632,11 @@ void PengaturanAplikasiPage::generateDemo()
             DemoData::generate(DBHelper::database());
             SnackBar::show(this,
                 QStringLiteral("Berhasil membuat data simulasi! (Kategori, Produk, Pelanggan, Transaksi)"),
-                SnackBar::Options { kGreen, 4000, {}, {}, {} });
+                SnackBar::Options { kSettingsGreen, 4000, {}, {}, {} });
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("Error generating dummy data: ") + errorText(e);
             SnackBar::show(this, QStringLiteral("Gagal membuat data simulasi: ") + errorText(e),
-                SnackBar::Options { kRed, 4000, {}, {}, {} });
+                SnackBar::Options { kSettingsRed, 4000, {}, {}, {} });
         }
     });
 }
@@ -655,7 +655,7 @@ void PengaturanAplikasiPage::deleteDemo()
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("Error deleting dummy data: ") + errorText(e);
             SnackBar::show(this, QStringLiteral("Gagal menghapus data simulasi: ") + errorText(e),
-                SnackBar::Options { kRed, 4000, {}, {}, {} });
+                SnackBar::Options { kSettingsRed, 4000, {}, {}, {} });
         }
     });
 }

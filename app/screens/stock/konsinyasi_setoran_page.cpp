@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "pemasok_search_dialog.h"
 #include "repositories/base/base_konsinyasi_repository.h"
 #include "repositories/base/base_pemasok_repository.h"
@@ -30,11 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 // One sold line as a card: its tick box, a receipt icon, the product, the
 // invoice and quantity at the deposit price, and the amount at the end.

@@ -1,6 +1,7 @@
 #include "konsinyasi_terima_page.h"
 
 #include "database/db_error.h"
+#include "formats/text_key.h"
 #include "pemasok_search_dialog.h"
 #include "repositories/base/base_pemasok_repository.h"
 #include "repositories/base/base_pembelian_repository.h"
@@ -26,15 +27,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 KonsinyasiTerimaPage::KonsinyasiTerimaPage(QWidget *parent)
     : KonsinyasiTerimaPage(KonsinyasiStokModel::Kind::Terima, parent)

@@ -1,5 +1,6 @@
 #include "pemasok_page.h"
 
+#include "formats/text_key.h"
 #include "repositories/base/base_pemasok_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/shell_dialog.h"
@@ -33,11 +34,6 @@ namespace {
 BasePemasokRepository &repo()
 {
     return AppRegistry::current()->get<BasePemasokRepository>();
-}
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
 }
 
 QString orDash(const QVariant &v)

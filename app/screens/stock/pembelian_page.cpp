@@ -1,6 +1,7 @@
 #include "pembelian_page.h"
 
 #include "formats/rupiah.h"
+#include "formats/text_key.h"
 #include "screens/cash/cash_ui.h"
 #include "services/app_registry.h"
 #include "stock/pembelian_controller.h"
@@ -38,11 +39,6 @@
 
 namespace {
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 QString unitOf(const QVariantMap &produk)
 {
     QString satuan = produk.value(key("satuan_nama")).toString();
@@ -51,7 +47,7 @@ QString unitOf(const QVariantMap &produk)
     return satuan.isEmpty() ? QStringLiteral("PCS") : satuan;
 }
 
-QString orDash(const QVariant &v)
+QString purchaseOrDash(const QVariant &v)
 {
     const QString text = v.toString();
     return text.isEmpty() ? QStringLiteral("-") : text;
@@ -97,11 +93,11 @@ public:
         p->setFont(bold);
         p->setPen(option.palette.color(QPalette::WindowText));
         p->drawText(QRect(left, y, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetrics(bold).elidedText(orDash(model->value(r, key("nama"))), Qt::ElideRight, width));
+            QFontMetrics(bold).elidedText(purchaseOrDash(model->value(r, key("nama"))), Qt::ElideRight, width));
         y += fm.height() + 2;
         p->setFont(option.font);
         p->setPen(QColor(0x61, 0x61, 0x61));
-        const QString barcode = orDash(model->value(r, key("barcode")));
+        const QString barcode = purchaseOrDash(model->value(r, key("barcode")));
         p->drawText(QRect(left, y, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, barcode);
         const QString stok
             = QStringLiteral("Stok: ") + Rupiah::quantity(model->value(r, key("current_stock")).toDouble());
@@ -151,11 +147,11 @@ public:
         bold.setBold(true);
         p->setFont(bold);
         p->drawText(QRect(left, option.rect.top() + 6, option.rect.width() - 50, fm.height()), Qt::AlignVCenter,
-            orDash(model->value(index.row(), key("nama"))));
+            purchaseOrDash(model->value(index.row(), key("nama"))));
         p->setFont(option.font);
         p->setPen(QColor(0x75, 0x75, 0x75));
         p->drawText(QRect(left, option.rect.top() + 6 + fm.height(), option.rect.width() - 50, fm.height()),
-            Qt::AlignVCenter, orDash(model->value(index.row(), key("no_hp"))));
+            Qt::AlignVCenter, purchaseOrDash(model->value(index.row(), key("no_hp"))));
         p->restore();
     }
 };
@@ -660,7 +656,7 @@ void PembelianPage::rebuildCartSheet()
                                 .arg(card->objectName()));
         auto *row = new QHBoxLayout(card);
         auto *texts = new QVBoxLayout;
-        auto *name = new QLabel(orDash(line.value(key("nama"))), card);
+        auto *name = new QLabel(purchaseOrDash(line.value(key("nama"))), card);
         QFont f = name->font();
         f.setBold(true);
         name->setFont(f);
