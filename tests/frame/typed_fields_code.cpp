@@ -492,6 +492,20 @@ private:
     QList<Container> stack;
 };
 
+// Words that stand before a name without declaring it.
+bool notAType(const QString &word)
+{
+    static const QSet<QString> words { QStringLiteral("return"), QStringLiteral("new"), QStringLiteral("delete"),
+        QStringLiteral("else"), QStringLiteral("case"), QStringLiteral("throw"), QStringLiteral("goto"),
+        QStringLiteral("co_return"), QStringLiteral("co_yield"), QStringLiteral("typename"), QStringLiteral("using"),
+        QStringLiteral("emit"), QStringLiteral("Q_EMIT"), QStringLiteral("operator"), QStringLiteral("sizeof"),
+        QStringLiteral("not"), QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("if"),
+        QStringLiteral("while"), QStringLiteral("for"), QStringLiteral("switch"), QStringLiteral("do"),
+        QStringLiteral("const"), QStringLiteral("static"), QStringLiteral("namespace"), QStringLiteral("class"),
+        QStringLiteral("struct"), QStringLiteral("public"), QStringLiteral("private"), QStringLiteral("protected") };
+    return words.contains(word);
+}
+
 } // namespace
 
 FileScan::FileScan(const QString &p, const QString &text)
@@ -551,6 +565,166 @@ const Scope *FileScan::scopeAt(qsizetype pos) const
             best = &s;
     }
     return best;
+}
+
+void Types::add(const FileScan &f)
+{
+    for (auto it = f.classes.cbegin(); it != f.classes.cend(); ++it) {
+        ClassInfo &info = m_classes[it.key()];
+        for (const QString &b : it->bases) {
+            if (!info.bases.contains(b) && b != it.key())
+                info.bases << b;
+        }
+        for (const QString &m : it->members) {
+            if (!info.memberType.contains(m))
+                info.members << m;
+            info.memberType.insert(m, it->memberType.value(m));
+        }
+    }
+}
+
+bool Types::contains(const QString &cls) const
+{
+    return m_classes.contains(cls);
+}
+
+const ClassInfo *Types::info(const QString &cls) const
+{
+    const auto it = m_classes.constFind(cls);
+    return it == m_classes.constEnd() ? nullptr : &*it;
+}
+
+bool Types::derivesFrom(const QString &cls, const QString &base, int depth) const
+{
+    if (cls == base)
+        return true;
+    if (depth > 8)
+        return false;
+    const auto it = m_classes.constFind(cls);
+    if (it == m_classes.constEnd())
+        return false;
+    for (const QString &b : it->bases) {
+        if (derivesFrom(b, base, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+// A call on an object of class `a` may reach a member of `b`: the same
+// class, a base, or a class derived from it (through an interface).
+bool Types::related(const QString &a, const QString &b) const
+{
+    return derivesFrom(a, b) || derivesFrom(b, a);
+}
+
+// The class that declares `member` for an object of class `cls`.
+QString Types::ownerOf(const QString &cls, const QString &member, int depth) const
+{
+    const auto it = m_classes.constFind(cls);
+    if (it == m_classes.constEnd() || depth > 8)
+        return {};
+    if (it->memberType.contains(member))
+        return cls;
+    for (const QString &b : it->bases) {
+        const QString owner = ownerOf(b, member, depth + 1);
+        if (!owner.isEmpty())
+            return owner;
+    }
+    return {};
+}
+
+QString Types::memberTypeOf(const QString &cls, const QString &member) const
+{
+    const QString owner = ownerOf(cls, member);
+    return owner.isEmpty() ? QString() : m_classes.value(owner).memberType.value(member);
+}
+
+// The last declaration of `name` in the scope before `pos`: its type,
+// and the position after the name.
+bool Types::localDeclaration(
+    const FileScan &f, const Scope &s, const QString &name, qsizetype pos, QString *type, qsizetype *after) const
+{
+    QRegularExpression &re = m_declarations[name];
+    if (re.pattern().isEmpty()) {
+        re.setPattern(QStringLiteral(
+            R"re((?<![\w.>:])((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*(?:\s*<[^;{}()]*>)?)((?:\s*(?:const\b)?\s*[*&]{1,2})?\s*(?:const\s+)?)\s*\b%1\b(?=\s*[=;{(\[,):]))re")
+                          .arg(QRegularExpression::escape(name)));
+    }
+    bool found = false;
+    const QString body = f.code.mid(s.body.begin, std::min(pos, s.body.end) - s.body.begin);
+    for (auto it = re.globalMatch(body); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString t = m.captured(1).trimmed();
+        if (notAType(t) || t.isEmpty() || t[0].isDigit())
+            continue;
+        found = true;
+        if (type)
+            *type = t + m.captured(2);
+        if (after)
+            *after = s.body.begin + m.capturedEnd();
+    }
+    return found;
+}
+
+bool Types::isLocal(const FileScan &f, const Scope &s, const QString &name) const
+{
+    for (const Param &p : s.params) {
+        if (p.name == name)
+            return true;
+    }
+    return localDeclaration(f, s, name, s.body.end, nullptr, nullptr);
+}
+
+// The class of the object `name` names at `pos`, or empty.
+QString Types::typeOf(const FileScan &f, const Scope &s, const QString &name, qsizetype pos, int depth) const
+{
+    if (name == QLatin1String("this"))
+        return s.className;
+    QString declared;
+    qsizetype after = 0;
+    if (localDeclaration(f, s, name, pos, &declared, &after)) {
+        const QString t = baseType(declared);
+        if (t != QLatin1String("auto"))
+            return t;
+        return autoType(f, s, after, depth);
+    }
+    for (const Param &p : s.params) {
+        if (p.name == name)
+            return baseType(p.type);
+    }
+    if (!s.className.isEmpty())
+        return baseType(memberTypeOf(s.className, name));
+    return {};
+}
+
+// The class an `auto` declaration is given.
+QString Types::autoType(const FileScan &f, const Scope &s, qsizetype after, int depth) const
+{
+    qsizetype i = after;
+    while (i < s.body.end && f.code[i].isSpace())
+        ++i;
+    if (i >= s.body.end || f.code[i] != u'=')
+        return {};
+    const Range stmt = f.statementAt(i);
+    const QString rhs = f.code.mid(i + 1, stmt.end - i - 1);
+    static const QRegularExpression made(QStringLiteral(
+        R"re(^\s*(?:new\s+([\w:]+)|(?:[\w:]*\b(?:qobject_cast|static_cast|dynamic_cast|findChild|make_unique|make_shared|get))\s*<\s*(?:const\s+)?([\w:]+)|([A-Z]\w*)\s*[({]))re"));
+    const QRegularExpressionMatch m = made.match(rhs);
+    if (m.hasMatch()) {
+        for (int g = 1; g <= 3; ++g) {
+            if (!m.captured(g).isEmpty())
+                return baseType(m.captured(g));
+        }
+    }
+    static const QRegularExpression get(QStringLiteral(R"re(\bget\s*<\s*(?:const\s+)?([\w:]+))re"));
+    const QRegularExpressionMatch g = get.match(rhs);
+    if (g.hasMatch())
+        return baseType(g.captured(1));
+    static const QRegularExpression plain(QStringLiteral(R"re(^\s*[*&]?\s*([A-Za-z_]\w*)\s*$)re"));
+    const QRegularExpressionMatch p = plain.match(rhs);
+    if (p.hasMatch() && depth < 4)
+        return typeOf(f, s, p.captured(1), i, depth + 1);
+    return {};
 }
 
 } // namespace TypedFieldsCode

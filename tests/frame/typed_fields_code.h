@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,39 @@ public:
     QHash<QString, ClassInfo> classes;
     QStringList includes; // as written: "users/staff_kind.h"
     QList<qsizetype> lineStarts;
+};
+
+// The classes of every file together: which derives from which, and the
+// class a name in a function stands for.
+class Types {
+public:
+    void add(const FileScan &file);
+    bool contains(const QString &cls) const;
+    const ClassInfo *info(const QString &cls) const;
+
+    bool derivesFrom(const QString &cls, const QString &base, int depth = 0) const;
+    // A call on an object of class `a` may reach a member of `b`: the same
+    // class, a base, or a class derived from it (through an interface).
+    bool related(const QString &a, const QString &b) const;
+    // The class that declares `member` for an object of class `cls`.
+    QString ownerOf(const QString &cls, const QString &member, int depth = 0) const;
+    QString memberTypeOf(const QString &cls, const QString &member) const;
+    // A parameter of the scope or a variable declared in it.
+    bool isLocal(const FileScan &f, const Scope &s, const QString &name) const;
+    // The class of the object `name` names at `pos` (a local, a parameter, a
+    // member of the scope's class, `this`), or empty.
+    QString typeOf(const FileScan &f, const Scope &s, const QString &name, qsizetype pos, int depth = 0) const;
+
+private:
+    // The last declaration of `name` in the scope before `pos`: its type,
+    // and the position after the name.
+    bool localDeclaration(
+        const FileScan &f, const Scope &s, const QString &name, qsizetype pos, QString *type, qsizetype *after) const;
+    // The class an `auto` declaration is given.
+    QString autoType(const FileScan &f, const Scope &s, qsizetype after, int depth) const;
+
+    QHash<QString, ClassInfo> m_classes;
+    mutable QHash<QString, QRegularExpression> m_declarations; // by name
 };
 
 } // namespace TypedFieldsCode

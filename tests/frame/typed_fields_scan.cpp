@@ -1,6 +1,7 @@
 #include "typed_fields_scan.h"
 
 #include "typed_fields_code.h"
+#include "typed_fields_inputs.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,20 +78,6 @@ bool isKeyword(const QString &name)
         QStringLiteral("reinterpret_cast"), QStringLiteral("qobject_cast"), QStringLiteral("alignof"),
         QStringLiteral("noexcept"), QStringLiteral("operator") };
     return words.contains(name);
-}
-
-// Words that stand before a name without declaring it.
-bool notAType(const QString &word)
-{
-    static const QSet<QString> words { QStringLiteral("return"), QStringLiteral("new"), QStringLiteral("delete"),
-        QStringLiteral("else"), QStringLiteral("case"), QStringLiteral("throw"), QStringLiteral("goto"),
-        QStringLiteral("co_return"), QStringLiteral("co_yield"), QStringLiteral("typename"), QStringLiteral("using"),
-        QStringLiteral("emit"), QStringLiteral("Q_EMIT"), QStringLiteral("operator"), QStringLiteral("sizeof"),
-        QStringLiteral("not"), QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("if"),
-        QStringLiteral("while"), QStringLiteral("for"), QStringLiteral("switch"), QStringLiteral("do"),
-        QStringLiteral("const"), QStringLiteral("static"), QStringLiteral("namespace"), QStringLiteral("class"),
-        QStringLiteral("struct"), QStringLiteral("public"), QStringLiteral("private"), QStringLiteral("protected") };
-    return words.contains(word);
 }
 
 const QRegularExpression &typedSource()
@@ -218,18 +205,7 @@ public:
             m_files.append(*it);
         }
         for (const FileScan &f : std::as_const(m_files)) {
-            for (auto it = f.classes.cbegin(); it != f.classes.cend(); ++it) {
-                ClassInfo &info = m_classes[it.key()];
-                for (const QString &b : it->bases) {
-                    if (!info.bases.contains(b) && b != it.key())
-                        info.bases << b;
-                }
-                for (const QString &m : it->members) {
-                    if (!info.memberType.contains(m))
-                        info.members << m;
-                    info.memberType.insert(m, it->memberType.value(m));
-                }
-            }
+            m_types.add(f);
             QSet<QString> &included = m_includes[f.path];
             const QString dir = f.path.left(f.path.lastIndexOf(u'/') + 1);
             for (const QString &inc : f.includes) {
@@ -246,7 +222,7 @@ public:
         // Name::f(…) defined outside its namespace: Name is no class.
         for (FileScan &f : m_files) {
             for (Scope &s : f.scopes) {
-                if (s.member && !s.className.isEmpty() && !m_classes.contains(s.className)) {
+                if (s.member && !s.className.isEmpty() && !m_types.contains(s.className)) {
                     s.member = false;
                     s.ns = s.className;
                     s.className.clear();
@@ -341,138 +317,6 @@ private:
         return words;
     }
 
-    // ---- classes and types -------------------------------------------------
-
-    bool derivesFrom(const QString &cls, const QString &base, int depth = 0) const
-    {
-        if (cls == base)
-            return true;
-        if (depth > 8)
-            return false;
-        const auto it = m_classes.constFind(cls);
-        if (it == m_classes.constEnd())
-            return false;
-        for (const QString &b : it->bases) {
-            if (derivesFrom(b, base, depth + 1))
-                return true;
-        }
-        return false;
-    }
-
-    // A call on an object of class `a` may reach a member of `b`: the same
-    // class, a base, or a class derived from it (through an interface).
-    bool related(const QString &a, const QString &b) const { return derivesFrom(a, b) || derivesFrom(b, a); }
-
-    // The class that declares `member` for an object of class `cls`.
-    QString ownerOf(const QString &cls, const QString &member, int depth = 0) const
-    {
-        const auto it = m_classes.constFind(cls);
-        if (it == m_classes.constEnd() || depth > 8)
-            return {};
-        if (it->memberType.contains(member))
-            return cls;
-        for (const QString &b : it->bases) {
-            const QString owner = ownerOf(b, member, depth + 1);
-            if (!owner.isEmpty())
-                return owner;
-        }
-        return {};
-    }
-
-    QString memberTypeOf(const QString &cls, const QString &member) const
-    {
-        const QString owner = ownerOf(cls, member);
-        return owner.isEmpty() ? QString() : m_classes.value(owner).memberType.value(member);
-    }
-
-    // The last declaration of `name` in the scope before `pos`: its type,
-    // and the position after the name.
-    bool localDeclaration(
-        const FileScan &f, const Scope &s, const QString &name, qsizetype pos, QString *type, qsizetype *after) const
-    {
-        QRegularExpression &re = m_declarations[name];
-        if (re.pattern().isEmpty()) {
-            re.setPattern(QStringLiteral(
-                R"re((?<![\w.>:])((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*(?:\s*<[^;{}()]*>)?)((?:\s*(?:const\b)?\s*[*&]{1,2})?\s*(?:const\s+)?)\s*\b%1\b(?=\s*[=;{(\[,):]))re")
-                              .arg(QRegularExpression::escape(name)));
-        }
-        bool found = false;
-        const QString body = f.code.mid(s.body.begin, std::min(pos, s.body.end) - s.body.begin);
-        for (auto it = re.globalMatch(body); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            const QString t = m.captured(1).trimmed();
-            if (notAType(t) || t.isEmpty() || t[0].isDigit())
-                continue;
-            found = true;
-            if (type)
-                *type = t + m.captured(2);
-            if (after)
-                *after = s.body.begin + m.capturedEnd();
-        }
-        return found;
-    }
-
-    bool isLocal(const FileScan &f, const Scope &s, const QString &name) const
-    {
-        for (const Param &p : s.params) {
-            if (p.name == name)
-                return true;
-        }
-        return localDeclaration(f, s, name, s.body.end, nullptr, nullptr);
-    }
-
-    // The class of the object `name` names at `pos`, or empty.
-    QString typeOf(const FileScan &f, const Scope &s, const QString &name, qsizetype pos, int depth = 0) const
-    {
-        if (name == QLatin1String("this"))
-            return s.className;
-        QString declared;
-        qsizetype after = 0;
-        if (localDeclaration(f, s, name, pos, &declared, &after)) {
-            const QString t = baseType(declared);
-            if (t != QLatin1String("auto"))
-                return t;
-            return autoType(f, s, after, depth);
-        }
-        for (const Param &p : s.params) {
-            if (p.name == name)
-                return baseType(p.type);
-        }
-        if (!s.className.isEmpty())
-            return baseType(memberTypeOf(s.className, name));
-        return {};
-    }
-
-    // The class an `auto` declaration is given.
-    QString autoType(const FileScan &f, const Scope &s, qsizetype after, int depth) const
-    {
-        qsizetype i = after;
-        while (i < s.body.end && f.code[i].isSpace())
-            ++i;
-        if (i >= s.body.end || f.code[i] != u'=')
-            return {};
-        const Range stmt = f.statementAt(i);
-        const QString rhs = f.code.mid(i + 1, stmt.end - i - 1);
-        static const QRegularExpression made(QStringLiteral(
-            R"re(^\s*(?:new\s+([\w:]+)|(?:[\w:]*\b(?:qobject_cast|static_cast|dynamic_cast|findChild|make_unique|make_shared|get))\s*<\s*(?:const\s+)?([\w:]+)|([A-Z]\w*)\s*[({]))re"));
-        const QRegularExpressionMatch m = made.match(rhs);
-        if (m.hasMatch()) {
-            for (int g = 1; g <= 3; ++g) {
-                if (!m.captured(g).isEmpty())
-                    return baseType(m.captured(g));
-            }
-        }
-        static const QRegularExpression get(QStringLiteral(R"re(\bget\s*<\s*(?:const\s+)?([\w:]+))re"));
-        const QRegularExpressionMatch g = get.match(rhs);
-        if (g.hasMatch())
-            return baseType(g.captured(1));
-        static const QRegularExpression plain(QStringLiteral(R"re(^\s*[*&]?\s*([A-Za-z_]\w*)\s*$)re"));
-        const QRegularExpressionMatch p = plain.match(rhs);
-        if (p.hasMatch() && depth < 4)
-            return typeOf(f, s, p.captured(1), i, depth + 1);
-        return {};
-    }
-
     // ---- functions of the program -------------------------------------------
 
     Callee &calleeOf(const FileScan &f, const Scope &s)
@@ -515,20 +359,20 @@ private:
             if (foreignQualifier(site.qualifier))
                 return false;
             return site.qualifier == c.className || site.qualifier == c.ns
-                || (c.member && related(site.qualifier, c.className));
+                || (c.member && m_types.related(site.qualifier, c.className));
         case CallSite::Member: {
             if (!c.member)
                 return false;
-            const QString type = site.qualifier.isEmpty() ? QString() : typeOf(f, s, site.qualifier, at);
+            const QString type = site.qualifier.isEmpty() ? QString() : m_types.typeOf(f, s, site.qualifier, at);
             if (type.isEmpty())
                 return !qtMemberName(c.name); // by its signature alone
             if (qtType(type) || !type[0].isUpper())
                 return false;
-            return related(type, c.className);
+            return m_types.related(type, c.className);
         }
         case CallSite::Plain:
             if (c.member)
-                return !s.className.isEmpty() && derivesFrom(s.className, c.className);
+                return !s.className.isEmpty() && m_types.derivesFrom(s.className, c.className);
             if (stemOf(f.path) == stemOf(c.file))
                 return true;
             return !c.fileLocal && visible(f.path, c.file);
@@ -592,11 +436,11 @@ private:
                     ++e;
                 if (e < piece.size() && piece[e] == u'(')
                     continue; // a call
-                const QString type = typeOf(f, s, m.captured(1), from + m.capturedStart(1));
+                const QString type = m_types.typeOf(f, s, m.captured(1), from + m.capturedStart(1));
                 if (type.isEmpty())
                     continue;
                 for (const QString &owner : *owners) {
-                    if (derivesFrom(type, owner)) {
+                    if (m_types.derivesFrom(type, owner)) {
                         t.setTyped(m.captured(1) + u'.' + field);
                         break;
                     }
@@ -754,7 +598,7 @@ private:
                 const qsizetype colons = it.key().indexOf(QLatin1String("::"));
                 const QString owner = it.key().left(colons);
                 const QString member = it.key().mid(colons + 2);
-                if (derivesFrom(s.className, owner) && !vars.contains(member))
+                if (m_types.derivesFrom(s.className, owner) && !vars.contains(member))
                     vars[member].setTyped(member);
             }
         }
@@ -996,8 +840,8 @@ private:
             for (auto it = vars.cbegin(); it != vars.cend(); ++it) {
                 if (!it->typed)
                     continue;
-                const QString owner = ownerOf(s.className, it.key());
-                if (!owner.isEmpty() && !isLocal(f, s, it.key()))
+                const QString owner = m_types.ownerOf(s.className, it.key());
+                if (!owner.isEmpty() && !m_types.isLocal(f, s, it.key()))
                     addTypedMember(owner, it.key(), it->origin);
             }
         }
@@ -1009,16 +853,16 @@ private:
             const Range stmt = f.statementAt(from);
             if (!flowOf(f, s, { from, stmt.end }, vars).typed)
                 continue;
-            const QString type = typeOf(f, s, m.captured(1), s.body.begin + m.capturedStart(1));
+            const QString type = m_types.typeOf(f, s, m.captured(1), s.body.begin + m.capturedStart(1));
             if (!type.isEmpty() && !qtType(type))
-                addTypedMember(ownerOf(type, m.captured(2)), m.captured(2), f.rawOf({ from, stmt.end }));
+                addTypedMember(m_types.ownerOf(type, m.captured(2)), m.captured(2), f.rawOf({ from, stmt.end }));
         }
         static const QRegularExpression braced(
             QStringLiteral(R"re((?<![\w.:>])(?:[A-Za-z_]\w*\s*::\s*)*([A-Z]\w*)\s*(?:[A-Za-z_]\w*\s*)?(?:=\s*)?\{)re"));
         for (auto it = braced.globalMatch(body); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            const auto info = m_classes.constFind(m.captured(1));
-            if (info == m_classes.constEnd() || info->members.isEmpty())
+            const ClassInfo *info = m_types.info(m.captured(1));
+            if (!info || info->members.isEmpty())
                 continue;
             const qsizetype open = s.body.begin + m.capturedEnd() - 1;
             const QList<Range> parts = splitArgs(code, { open + 1, closing(code, open, s.body.end) - 1 });
@@ -1032,7 +876,7 @@ private:
                     part.begin += d.capturedEnd();
                 }
                 if (!field.isEmpty() && flowOf(f, s, part, vars).typed)
-                    addTypedMember(ownerOf(m.captured(1), field), field, f.rawOf(part));
+                    addTypedMember(m_types.ownerOf(m.captured(1), field), field, f.rawOf(part));
             }
         }
     }
@@ -1057,104 +901,23 @@ private:
 
     // ---- what needs no flow ----------------------------------------------------
 
-    // The C and C++ string-to-number readers, and number inputs of their own.
     void scanFile(const FileScan &f)
     {
         QList<Pending> found;
-        auto add = [&](qsizetype at, const QString &why) {
-            const Range stmt = f.statementAt(at);
-            found.append({ { f.path, f.lineOf(stmt.begin), f.rawOf(stmt), why }, f.rawOf(stmt), QString() });
-        };
-        // The text a statement gives, with what the statements that set its
-        // variables in the same function give.
-        auto givenText = [&](qsizetype at) {
-            const Range stmt = f.statementAt(at);
-            QString text = f.raw.mid(stmt.begin, stmt.end - stmt.begin);
-            static const QRegularExpression variable(QStringLiteral(R"re((?<![\w.>:])([A-Za-z_]\w*)\b(?!\s*[(:]))re"));
-            if (const Scope *s = f.scopeAt(at)) {
-                const QString statement = f.code.mid(stmt.begin, stmt.end - stmt.begin);
-                const QString body = f.code.mid(s->body.begin, s->body.end - s->body.begin);
-                for (auto w = variable.globalMatch(statement); w.hasNext();) {
-                    const QString name = w.next().captured(1);
-                    const QRegularExpression set(
-                        QStringLiteral(R"re((?<![\w.>:])%1\s*(=|\(|\{)(?!=))re").arg(QRegularExpression::escape(name)));
-                    for (auto a = set.globalMatch(body); a.hasNext();) {
-                        const Range r = f.statementAt(s->body.begin + a.next().capturedStart());
-                        text += f.raw.mid(r.begin, r.end - r.begin);
-                    }
-                }
-            }
-            return text;
-        };
-        static const QRegularExpression cReader(QStringLiteral(
-            R"re((?<![\w.>])(?:std\s*::\s*)?(stoi|stol|stoll|stoul|stoull|stof|stod|stold|strtol|strtoll|strtoul|strtoull|strtof|strtod|strtold|strtoimax|strtoumax|atoi|atol|atoll|atof|sscanf|from_chars)\s*\()re"));
-        for (auto it = cReader.globalMatch(f.code); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            add(m.capturedStart(), m.captured(1) + QStringLiteral(" reads a number by its own rule"));
-        }
-        if (!sharedRule(f.path)) {
-            const QString outside = QStringLiteral(" made outside the shared field widgets");
-            static const QRegularExpression numberValidator(
-                QStringLiteral(R"re(\b(QIntValidator|QDoubleValidator)\b)re"));
-            for (auto it = numberValidator.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                add(m.capturedStart(), m.captured(1) + outside);
-            }
-            static const QRegularExpression ownValidator(QStringLiteral(
-                R"re(\b(?:class|struct)\s+\w+[^;{()]*:\s*(?:public\s+|protected\s+|private\s+)?(QValidator)\b)re"));
-            for (auto it = ownValidator.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                add(m.capturedStart(1), QStringLiteral("a QValidator of its own") + outside);
-            }
-            static const QRegularExpression patternValidator(
-                QStringLiteral(R"re(\b(QRegularExpressionValidator|QRegExpValidator)\b\s*(>|\(|\{|\w))re"));
-            static const QRegularExpression digits(QStringLiteral(R"re(0-9|\\d|\[[0-9.,]+\])re"));
-            for (auto it = patternValidator.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                if (digits.match(givenText(m.capturedStart())).hasMatch())
-                    add(m.capturedStart(), m.captured(1) + QStringLiteral(" with a digit pattern") + outside);
-            }
-            static const QRegularExpression spinBox(QStringLiteral(
-                R"re(\bnew\s+(QSpinBox|QDoubleSpinBox)\b|\b(QSpinBox|QDoubleSpinBox)\s+[A-Za-z_]\w*\s*[({;]|\b(?:class|struct)\s+\w+[^;{()]*:\s*(?:public\s+|protected\s+|private\s+)?(QSpinBox|QDoubleSpinBox|QAbstractSpinBox)\b|<\s*(QSpinBox|QDoubleSpinBox)\s*>\s*\()re"));
-            for (auto it = spinBox.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                QString which;
-                for (int g = 1; g <= 4 && which.isEmpty(); ++g)
-                    which = m.captured(g);
-                add(m.capturedStart(), which + outside);
-            }
-            static const QRegularExpression inputMask(QStringLiteral(R"re(\bsetInputMask\s*\()re"));
-            static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
-            static const QRegularExpression maskDigit(QStringLiteral(R"re([90Dd#])re"));
-            for (auto it = inputMask.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                const QString given = givenText(m.capturedStart());
-                for (auto l = literal.globalMatch(given); l.hasNext();) {
-                    if (maskDigit.match(l.next().captured(1)).hasMatch()) {
-                        add(m.capturedStart(), QStringLiteral("an input mask of digits") + outside);
-                        break;
-                    }
-                }
-            }
-            static const QRegularExpression numberPrompt(
-                QStringLiteral(R"re(\bQInputDialog\s*::\s*(getInt|getDouble|IntInput|DoubleInput)\b)re"));
-            for (auto it = numberPrompt.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                add(m.capturedStart(), QStringLiteral("QInputDialog::") + m.captured(1) + outside);
-            }
+        for (const TypedFieldsInputs::Hit &hit : TypedFieldsInputs::numberInputs(f, sharedRule(f.path))) {
+            const Range stmt = f.statementAt(hit.at);
+            found.append({ { f.path, f.lineOf(stmt.begin), f.rawOf(stmt), hit.why }, f.rawOf(stmt), QString() });
         }
         m_fileFindings.insert(f.path, found);
-        m_findings.append(found);
     }
 
     QList<FileScan> m_files;
-    QHash<QString, ClassInfo> m_classes; // every file's, by name
+    Types m_types; // every file's classes
     QHash<QString, QSet<QString>> m_includes; // file -> the program's files it includes
     QHash<QString, QList<Callee>> m_callees; // by name
     QSet<QString> m_getterNames; // names of the functions that return typed text
     QHash<QString, QString> m_typedMembers; // "Class::member" -> the typed text it was given
     QHash<QString, QStringList> m_typedMemberNames; // member -> the classes it holds typed text in
-    mutable QHash<QString, QRegularExpression> m_declarations;
     QList<Pending> m_findings; // of the function or file being read
     QHash<QString, QList<Pending>> m_fileFindings;
     QSet<QString> m_changedNames; // what this round found new: readers, getters, members
