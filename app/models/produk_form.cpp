@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -59,27 +58,18 @@ QString durasiLabel(const QString &unit)
 
 qint64 parseHarga(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.\\d{1,2}$"));
-    if (decimal.match(t).hasMatch())
-        return roundHalfAway(t.toDouble());
-    // Otherwise the rupiah rule of every amount field: "150.000,00" is
-    // 150.000, never 15.000.000.
-    return qint64(TypedNumber::rupiah(t, TypedNumber::Sign::Any).valueOr(0));
+    // The rupiah rule of every amount field: "150.000,00" is 150.000, never
+    // 15.000.000.
+    return qint64(TypedNumber::rupiah(text, TypedNumber::Sign::Any).valueOr(0));
 }
 
 std::optional<qint64> parseMinQty(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    // Plain digits, or digits grouped by three with "." as in amounts.
-    static const QRegularExpression whole(QStringLiteral("^(\\d+|\\d{1,3}(\\.\\d{3})+)$"));
-    if (!whole.match(t).hasMatch())
+    // The quantity rule of every quantity field, and a whole one.
+    const TypedNumber::Reading read = TypedNumber::quantity(text);
+    if (!read.ok() || *read.value != std::floor(*read.value))
         return std::nullopt;
-    return Rupiah::parseWhole(t);
+    return qint64(*read.value);
 }
 
 double parseQtyDouble(const QString &text, double fallback)

@@ -46,11 +46,11 @@ namespace produk_form {
 const QStringList &durasiUnits();
 QString durasiLabel(const QString &unit);
 
-// Money input text to whole rupiah: "12.50" rounds to 13, "Rp 12.500" is 12500,
-// anything unreadable 0.
+// Money input text to whole rupiah by the rupiah rule: "Rp 12.500" is 12500,
+// "12.500,50" is 12500; what the rule refuses ("12.50") is 0.
 qint64 parseHarga(const QString &text);
-// A tier's minimum quantity: whole numbers, "." grouping thousands as in
-// amounts ("2.500" is 2500); empty is 0. Nothing for a fraction or other text.
+// A tier's minimum quantity by the quantity rule, a whole one: "10" is 10,
+// empty is 0. Nothing for a fraction ("2,5", "2.5") or other text.
 std::optional<qint64> parseMinQty(const QString &text);
 // A real quantity, "," read as the decimal point; `fallback` when unreadable.
 double parseQtyDouble(const QString &text, double fallback = 0);

@@ -79,19 +79,6 @@ void AppSettings::write() const
     }
 }
 
-std::optional<double> AppSettings::parseNumber(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.isEmpty() || t.count(u',') + t.count(u'.') > 1)
-        return std::nullopt;
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 QString AppSettings::numberText(double value)
 {
     if (value == std::floor(value) && std::abs(value) < 1e15)

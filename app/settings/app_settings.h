@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 // The store-wide feature switches and modes the other areas read, each
 // declared once here with its key and its default when absent.
 struct AppSettings {
@@ -57,9 +55,6 @@ struct AppSettings {
     // the store cannot be written; keys written before stay written.
     void write() const;
 
-    // A decimal number typed by a user: a point or a comma as the decimal
-    // separator, blanks around allowed. nullopt for anything else.
-    static std::optional<double> parseNumber(const QString &text);
     // The text a number field shows: at least one decimal ("5.0", "2.5").
     static QString numberText(double value);
     // "#" and the six upper-case hex digits of red, green and blue.

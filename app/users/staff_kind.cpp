@@ -3,12 +3,13 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_pekerja_repository.h"
 #include "repositories/base/base_salesman_repository.h"
 #include "services/app_registry.h"
+#include "services/permission_service.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -148,6 +149,17 @@ void StaffKind::deactivate(qint64 rowId) const
     update(rowId, { { kActive, 0 } });
 }
 
+bool StaffKind::mayManage() const
+{
+    return PermissionService::hasPermission(key, QStringLiteral("manage"));
+}
+
+QString StaffKind::refusal(const QString &verb) const
+{
+    return QStringLiteral("Akses ditolak! Anda tidak memiliki izin ") + verb + u' '
+        + (id == Id::Pekerja ? QStringLiteral("Pekerja") : QStringLiteral("Salesman")) + u'.';
+}
+
 QString StaffKind::deleteMessage(const QVariant &nama) const
 {
     const QString name = nama.isNull() ? nameFallback : nama.toString();
@@ -162,24 +174,9 @@ QString StaffKind::badgeText(const QVariant &percent) const
 
 namespace staff {
 
-double parsePercent(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = QString(text).replace(u',', u'.').trimmed();
-    if (!number.match(t).hasMatch())
-        return 0;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    // An exponent beyond the double range reads as infinite: refused later.
-    return ok || std::isinf(value) ? value : 0;
-}
-
 QString checkPercent(const QString &text)
 {
-    const double value = parsePercent(text);
-    if (!(value >= 0 && value <= kMaxPercent))
-        return QStringLiteral("Persentase komisi harus antara 0 dan 100");
-    return {};
+    return TypedNumber::percent(text).error;
 }
 
 double storedPercent(const QVariant &value)
@@ -213,15 +210,16 @@ QString percentField(const QVariant &value)
 QVariantMap formRow(const StaffKind &kind, const QString &name, const QString &address, const QString &phone,
     const QString &percent, bool inserting)
 {
-    if (const QString message = checkPercent(percent); !message.isEmpty())
-        throw DbError(message);
+    const TypedNumber::Reading read = TypedNumber::percent(percent);
+    if (!read.ok())
+        throw DbError(read.error);
     // QVariantMap sorts its keys; the insert and update write columns by name.
     QVariantMap row;
     row.insert(kNama, name.trimmed());
     row.insert(kAlamat, address.trimmed());
     if (kind.hasPhone)
         row.insert(kNoHp, phone.trimmed());
-    row.insert(kPersen, parsePercent(percent));
+    row.insert(kPersen, *read.value);
     row.insert(kActive, 1);
     if (inserting && kind.writesCreatedAt)
         row.insert(QStringLiteral("created_at"), IsoDate::now());

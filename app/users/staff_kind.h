@@ -65,6 +65,14 @@ struct StaffKind {
     // Soft delete: the row stays for past sales and reports.
     void deactivate(qint64 id) const;
 
+    // Adding, editing and deleting: a commission is the owner's money, so
+    // these pass administrators and owners alone (the pair has no entry in
+    // the permission catalogue, so no role can be granted it). The list stays
+    // open to everyone: the till picks workers and salesmen from it.
+    bool mayManage() const;
+    // The refusal of an action ("menambah", "mengubah", "menghapus").
+    QString refusal(const QString &verb) const;
+
     // The text of the delete confirmation for a row's `nama` (null: fallback).
     QString deleteMessage(const QVariant &nama) const;
     // The badge of a stored percentage and whether it is the positive one.
@@ -73,12 +81,9 @@ struct StaffKind {
 
 namespace staff {
 
-inline constexpr double kMaxPercent = 100.0;
-
-// A typed percentage: "," read as ".", a decimal number with optional sign
-// and exponent, surrounding spaces ignored; anything else (empty too) is 0.
-double parsePercent(const QString &text);
-// The message for a typed percentage outside 0–100, empty when it is allowed.
+// The percent field's message: what the percent rule refuses (text that does
+// not read, a value outside 0–100), empty when it is read. An empty field is
+// 0: the shop-wide percentage for a worker, no commission for a salesman.
 QString checkPercent(const QString &text);
 // A stored `persentase_komisi` (number, numeric text, null) as a number.
 double storedPercent(const QVariant &value);
@@ -88,8 +93,9 @@ QString percentText(double value);
 // The form's text of a stored percentage: "0" for null.
 QString percentField(const QVariant &value);
 
-// The row the form writes. `created_at` on insert for the kinds that keep
-// it. Throws DbError for a percentage outside 0–100.
+// The row the form writes, its percentage read by the percent rule.
+// `created_at` on insert for the kinds that keep it. Throws DbError with the
+// rule's message for a percentage it refuses.
 QVariantMap formRow(const StaffKind &kind, const QString &name, const QString &address, const QString &phone,
     const QString &percent, bool inserting);
 

@@ -1,5 +1,8 @@
 #include "typed_fields_scan.h"
 
+#include "typed_fields_code.h"
+#include "typed_fields_inputs.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,8 +19,10 @@ QString Finding::text() const
 
 namespace {
 
+using namespace TypedFieldsCode;
+
 // The shared field rules themselves: they are the one place that turns typed
-// text into a number, and they build the number validators.
+// text into a number, and they build the number inputs.
 bool sharedRule(const QString &path)
 {
     static const QStringList prefixes { QStringLiteral("app/formats/typed_number."),
@@ -33,363 +38,60 @@ bool formatsFile(const QString &path)
     return path.startsWith(QLatin1String("app/formats/"));
 }
 
-bool identChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
-
-// The source with comments, preprocessor lines and the contents of string
-// and character literals blanked (newlines kept), so offsets and lines stay.
-QString masked(const QString &raw)
-{
-    QString out = raw;
-    const qsizetype n = raw.size();
-    qsizetype i = 0;
-    bool lineStart = true;
-    auto blank = [&](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to && k < n; ++k) {
-            if (out[k] != u'\n')
-                out[k] = u' ';
-        }
-    };
-    while (i < n) {
-        const QChar c = raw[i];
-        if (c == u'\n') {
-            lineStart = true;
-            ++i;
-            continue;
-        }
-        if (lineStart && c == u'#') {
-            qsizetype e = i;
-            while (e < n && !(raw[e] == u'\n' && (e == 0 || raw[e - 1] != u'\\')))
-                ++e;
-            blank(i, e);
-            i = e;
-            continue;
-        }
-        if (!c.isSpace())
-            lineStart = false;
-        if (c == u'/' && i + 1 < n && raw[i + 1] == u'/') {
-            qsizetype e = raw.indexOf(u'\n', i);
-            if (e < 0)
-                e = n;
-            blank(i, e);
-            i = e;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && raw[i + 1] == u'*') {
-            qsizetype e = raw.indexOf(QLatin1String("*/"), i + 2);
-            e = e < 0 ? n : e + 2;
-            blank(i, e);
-            i = e;
-            continue;
-        }
-        if (c == u'"' && i > 0 && raw[i - 1] == u'R') {
-            const qsizetype open = raw.indexOf(u'(', i);
-            if (open > 0) {
-                const QString close = u')' + raw.mid(i + 1, open - i - 1) + u'"';
-                qsizetype e = raw.indexOf(close, open);
-                e = e < 0 ? n : e + close.size();
-                blank(i + 1, e - 1);
-                i = e;
-                continue;
-            }
-        }
-        if (c == u'"' || (c == u'\'' && !(i > 0 && raw[i - 1].isDigit()))) {
-            qsizetype e = i + 1;
-            while (e < n && raw[e] != c && raw[e] != u'\n') {
-                if (raw[e] == u'\\')
-                    ++e;
-                ++e;
-            }
-            blank(i + 1, e);
-            i = e + 1;
-            continue;
-        }
-        ++i;
-    }
-    return out;
-}
-
-// The position just after the bracket that closes the one at `open`.
-qsizetype closing(const QString &code, qsizetype open, qsizetype limit)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < limit; ++i) {
-        const QChar c = code[i];
-        if (c == u'(' || c == u'[' || c == u'{')
-            ++depth;
-        else if (c == u')' || c == u']' || c == u'}') {
-            if (--depth == 0)
-                return i + 1;
-        }
-    }
-    return limit;
-}
-
-// The position of the bracket that opens the one closing at `close`.
-qsizetype opening(const QString &code, qsizetype close, qsizetype floor)
-{
-    int depth = 0;
-    for (qsizetype i = close; i >= floor; --i) {
-        const QChar c = code[i];
-        if (c == u')' || c == u']' || c == u'}')
-            ++depth;
-        else if (c == u'(' || c == u'[' || c == u'{') {
-            if (--depth == 0)
-                return i;
-        }
-    }
-    return floor;
-}
-
-struct Range {
-    qsizetype begin = 0;
-    qsizetype end = 0;
-};
-
-// The comma-separated parts of a bracket's contents, at its own depth.
-QList<Range> splitArgs(const QString &code, Range inside)
-{
-    QList<Range> parts;
-    int depth = 0;
-    qsizetype start = inside.begin;
-    for (qsizetype i = inside.begin; i < inside.end; ++i) {
-        const QChar c = code[i];
-        if (c == u'(' || c == u'[' || c == u'{' || c == u'<')
-            ++depth;
-        else if (c == u')' || c == u']' || c == u'}' || (c == u'>' && i > 0 && code[i - 1] != u'-'))
-            --depth;
-        else if (c == u',' && depth <= 0) {
-            parts.append({ start, i });
-            start = i + 1;
-        }
-    }
-    if (inside.end > start && !code.mid(start, inside.end - start).trimmed().isEmpty())
-        parts.append({ start, inside.end });
-    return parts;
-}
-
-// One function body (lambdas inside it belong to it), or a lambda given a
-// name, with its text parameters by position (empty for other kinds).
-struct Scope {
-    Range body;
-    QString name;
-    QString className; // Class::name(…), or the class that holds an inline member
-    bool member = false;
-    QStringList textParams;
-    QString valueParam; // setData(const QModelIndex &, const QVariant &value, …)
-};
-
-bool textType(const QString &param)
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"re(\b(QString|QStringView|QByteArray|QByteArrayView|QVariant|QLatin1String|QAnyStringView|QChar)\b|std::string|\bchar\s*\*)re"));
-    return re.match(param).hasMatch();
-}
-
-QString lastIdentifier(const QString &s)
-{
-    static const QRegularExpression re(QStringLiteral(R"re(([A-Za-z_]\w*)\s*(\[[^\]]*\])?\s*$)re"));
-    const QRegularExpressionMatch m = re.match(s);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-QStringList textParamsOf(const QString &code, Range inside)
-{
-    QStringList names;
-    for (const Range &r : splitArgs(code, inside)) {
-        QString p = code.mid(r.begin, r.end - r.begin);
-        const qsizetype eq = p.indexOf(u'=');
-        if (eq >= 0)
-            p = p.left(eq);
-        names << (textType(p) ? lastIdentifier(p) : QString());
-    }
-    return names;
-}
-
-// The outermost code blocks of a file: function bodies and initializers,
-// whatever namespaces and classes hold them.
-QList<Scope> scopesOf(const QString &code)
-{
-    static const QRegularExpression container(
-        QStringLiteral(R"re(\b(namespace|class|struct|union|enum)\b[^()]*$|\bextern\s*"\s*\w*\s*"\s*$)re"));
-    static const QRegularExpression className(
-        QStringLiteral(R"re(\b(?:class|struct|union)\s+(?:[A-Z_][A-Z0-9_]*\s+)*([A-Za-z_]\w*))re"));
-    static const QRegularExpression macro(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
-    QList<Scope> scopes;
-    QStringList classes; // the containers open here; "" for a namespace
-    qsizetype headStart = 0;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'}' && !classes.isEmpty())
-            classes.removeLast();
-        if (c == u';' || c == u'}') {
-            headStart = i + 1;
-            continue;
-        }
-        if (c != u'{')
-            continue;
-        const QString head = code.mid(headStart, i - headStart);
-        const QRegularExpressionMatch held = container.match(head);
-        if (held.hasMatch()) {
-            classes << (held.captured(1) == QLatin1String("namespace") || held.captured(1).isEmpty()
-                    ? QString()
-                    : className.match(head).captured(1));
-            headStart = i + 1;
-            continue;
-        }
-        Scope s;
-        s.body = { i + 1, closing(code, i, code.size()) - 1 };
-        if (!classes.isEmpty() && !classes.constLast().isEmpty()) {
-            s.member = true;
-            s.className = classes.constLast();
-        }
-        // The function's name and parameters: the first bracket after a name
-        // that is not a macro (Q_PROPERTY(…) and the like).
-        for (qsizetype k = 0; k < head.size(); ++k) {
-            if (head[k] != u'(')
-                continue;
-            const QString name = lastIdentifier(head.left(k));
-            if (!name.isEmpty() && macro.match(name).hasMatch()) {
-                k = closing(head, k, head.size()) - 1;
-                continue;
-            }
-            const qsizetype end = closing(head, k, head.size());
-            s.name = name;
-            static const QRegularExpression qualified(
-                QStringLiteral(R"re(([A-Za-z_]\w*)\s*::\s*~?[A-Za-z_]\w*\s*$)re"));
-            const QRegularExpressionMatch q = qualified.match(head.left(k));
-            if (q.hasMatch()) {
-                s.member = true;
-                s.className = q.captured(1);
-            }
-            if (head.left(k).trimmed().endsWith(u']')) {
-                static const QRegularExpression named(QStringLiteral(R"re(([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*$)re"));
-                s.name = named.match(head.left(k)).captured(1);
-                s.member = false;
-            }
-            s.textParams = textParamsOf(head, { k + 1, end - 1 });
-            break;
-        }
-        if (s.name == QLatin1String("setData")) {
-            static const QRegularExpression value(QStringLiteral(
-                R"re(^\s*setData\s*\(\s*const\s+QModelIndex\s*&\s*\w*\s*,\s*const\s+QVariant\s*&\s*(\w+))re"));
-            const qsizetype at = head.lastIndexOf(QLatin1String("setData"));
-            s.valueParam = value.match(head.mid(at)).captured(1);
-        }
-        scopes.append(s);
-        // Named lambdas inside the body read their own parameters.
-        static const QRegularExpression lambda(QStringLiteral(R"re(\b([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*\()re"));
-        auto it = lambda.globalMatch(code.mid(s.body.begin, s.body.end - s.body.begin));
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            const qsizetype open = s.body.begin + m.capturedEnd() - 1;
-            const qsizetype close = closing(code, open, s.body.end);
-            const qsizetype brace = code.indexOf(u'{', close);
-            if (brace < 0 || brace >= s.body.end)
-                continue;
-            Scope l;
-            l.name = m.captured(1);
-            l.textParams = textParamsOf(code, { open + 1, close - 1 });
-            l.body = { brace + 1, closing(code, brace, s.body.end) - 1 };
-            scopes.append(l);
-        }
-        i = s.body.end;
-        headStart = i + 1;
-    }
-    return scopes;
-}
-
-// What a piece of code carries: typed text, and which text parameters of
-// the function it comes from.
-struct Taint {
-    bool typed = false;
-    QSet<int> params;
-    QString origin; // the typed text it came from, for the list of allowed fields
-    bool any() const { return typed || !params.isEmpty(); }
-    void add(const Taint &o)
-    {
-        if (o.typed && !typed)
-            origin = o.origin;
-        typed = typed || o.typed;
-        params.unite(o.params);
-    }
-};
-
-// A function of the program that turns one of its text parameters into a
-// number, and where.
-struct Reader {
-    QString file;
-    QString className;
-    bool member = false;
-    QHash<int, QString> where; // parameter position → "file:line"
-};
-
 QString stemOf(const QString &path)
 {
     return path.left(path.lastIndexOf(u'.'));
 }
 
-// How a call names its function: obj.name( / obj->name(, Scope::name( or
-// plain name(.
-struct CallSite {
-    enum Kind { Member, Qualified, Plain } kind = Plain;
-    QString qualifier;
-    QString file;
-};
-
-// Whether a call may be one of this reader: members by their class or an
-// object, free functions by their namespace, and either plainly within the
-// file pair that holds them.
-bool mayCall(const Reader &r, const CallSite &c)
+// Names Qt's own classes give their members: a call of one of these on an
+// object of unknown class is never taken for the program's function.
+bool qtMemberName(const QString &name)
 {
-    switch (c.kind) {
-    case CallSite::Member:
-        return r.member;
-    case CallSite::Qualified:
-        return r.member ? c.qualifier == r.className : true;
-    case CallSite::Plain:
-        return stemOf(c.file) == stemOf(r.file);
-    }
-    return false;
-}
-
-CallSite callSiteAt(const QString &code, const QString &file, qsizetype nameStart)
-{
-    CallSite c;
-    c.file = file;
-    qsizetype b = nameStart;
-    while (b > 0 && code[b - 1].isSpace())
-        --b;
-    if (b > 0 && code[b - 1] == u'.')
-        c.kind = CallSite::Member;
-    else if (b > 1 && code[b - 1] == u'>' && code[b - 2] == u'-')
-        c.kind = CallSite::Member;
-    else if (b > 1 && code[b - 1] == u':' && code[b - 2] == u':') {
-        c.kind = CallSite::Qualified;
-        qsizetype e = b - 2;
-        while (e > 0 && code[e - 1].isSpace())
-            --e;
-        qsizetype q = e;
-        while (q > 0 && identChar(code[q - 1]))
-            --q;
-        c.qualifier = code.mid(q, e - q);
-    }
-    return c;
+    static const QSet<QString> names { QStringLiteral("text"), QStringLiteral("setText"),
+        QStringLiteral("setPlainText"), QStringLiteral("value"), QStringLiteral("setValue"), QStringLiteral("data"),
+        QStringLiteral("setData"), QStringLiteral("insert"), QStringLiteral("append"), QStringLiteral("prepend"),
+        QStringLiteral("contains"), QStringLiteral("arg"), QStringLiteral("number"), QStringLiteral("setProperty"),
+        QStringLiteral("property"), QStringLiteral("addItem"), QStringLiteral("setItemText"),
+        QStringLiteral("setToolTip"), QStringLiteral("setPlaceholderText"), QStringLiteral("setTitle"),
+        QStringLiteral("setWindowTitle"), QStringLiteral("find"), QStringLiteral("indexOf"), QStringLiteral("replace"),
+        QStringLiteral("remove"), QStringLiteral("startsWith"), QStringLiteral("endsWith"),
+        QStringLiteral("setCurrentText"), QStringLiteral("fromString"), QStringLiteral("toString"),
+        QStringLiteral("parse"), QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("open"),
+        QStringLiteral("setObjectName"), QStringLiteral("setStyleSheet"), QStringLiteral("addAction"),
+        QStringLiteral("setLabelText"), QStringLiteral("displayText"), QStringLiteral("currentText"),
+        QStringLiteral("toPlainText"), QStringLiteral("textValue") };
+    return names.contains(name);
 }
 
 // Qt's, the standard library's and the shared rules' own functions.
 bool foreignQualifier(const QString &q)
 {
     return q == QLatin1String("std") || q == QLatin1String("TypedNumber") || q == QLatin1String("Rupiah")
-        || q == QLatin1String("NumberFields") || (q.size() > 1 && q[0] == u'Q' && q[1].isUpper());
+        || q == QLatin1String("NumberFields") || qtType(q);
+}
+
+bool isKeyword(const QString &name)
+{
+    static const QSet<QString> words { QStringLiteral("if"), QStringLiteral("for"), QStringLiteral("while"),
+        QStringLiteral("switch"), QStringLiteral("return"), QStringLiteral("sizeof"), QStringLiteral("catch"),
+        QStringLiteral("decltype"), QStringLiteral("static_cast"), QStringLiteral("const_cast"),
+        QStringLiteral("reinterpret_cast"), QStringLiteral("qobject_cast"), QStringLiteral("alignof"),
+        QStringLiteral("noexcept"), QStringLiteral("operator") };
+    return words.contains(name);
 }
 
 const QRegularExpression &typedSource()
 {
     static const QRegularExpression re(QStringLiteral(
-        R"re((->|\.)\s*(text|displayText|currentText|toPlainText|textValue|selectedText)\s*\(|\bdata\s*\((?:[^()]|\([^()]*\))*\)\s*\.\s*toString\s*\()re"));
+        R"re((->|\.)\s*(text|displayText|currentText|toPlainText|textValue|selectedText)\s*\(|\bQInputDialog\s*::\s*(getText|getMultiLineText|getItem)\s*\(|(->|\.)\s*data\s*\(\s*((Qt\s*::\s*)?(EditRole|DisplayRole))?\s*\)\s*\.\s*toString\s*\()re"));
+    return re;
+}
+
+// `data()` of a cell as the user edited it: its edit or display role.
+const QRegularExpression &editedCellData()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re((->|\.)\s*data\s*\(\s*((Qt\s*::\s*)?(EditRole|DisplayRole))?\s*\)\s*$)re"));
     return re;
 }
 
@@ -406,93 +108,167 @@ const QRegularExpression &sharedReaderCall()
     return re;
 }
 
-bool isKeyword(const QString &name)
+const QRegularExpression &callName()
 {
-    static const QSet<QString> words { QStringLiteral("if"), QStringLiteral("for"), QStringLiteral("while"),
-        QStringLiteral("switch"), QStringLiteral("return"), QStringLiteral("sizeof"), QStringLiteral("catch"),
-        QStringLiteral("decltype"), QStringLiteral("static_cast"), QStringLiteral("const_cast"),
-        QStringLiteral("reinterpret_cast"), QStringLiteral("qobject_cast"), QStringLiteral("alignof"),
-        QStringLiteral("noexcept"), QStringLiteral("operator") };
-    return words.contains(name);
+    static const QRegularExpression re(QStringLiteral(R"re((?<![\w])([A-Za-z_]\w*)\s*\()re"));
+    return re;
 }
 
-class FileScan {
-public:
-    FileScan(const Source &s)
-        : path(s.path)
-        , raw(s.text)
-        , code(masked(s.text))
-        , scopes(scopesOf(code))
+// What a piece of code carries: typed text, and which text parameters of
+// the function it comes from.
+struct Taint {
+    bool typed = false;
+    QSet<int> params;
+    QString origin; // the typed text it came from, for the list of allowed fields
+    bool any() const { return typed || !params.isEmpty(); }
+    void add(const Taint &o)
     {
-        qsizetype at = 0;
-        lineStarts << 0;
-        while ((at = raw.indexOf(u'\n', at)) >= 0)
-            lineStarts << ++at;
+        if (o.typed && !typed)
+            origin = o.origin;
+        typed = typed || o.typed;
+        params.unite(o.params);
     }
-
-    int lineOf(qsizetype pos) const
+    void setTyped(const QString &from)
     {
-        return int(std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), pos) - lineStarts.cbegin());
+        if (!typed)
+            origin = from;
+        typed = true;
     }
-
-    // The statement around a position: from the last ";", "{" or "}" before
-    // it to the next ";" (or brace) after it.
-    Range statementAt(qsizetype pos) const
-    {
-        qsizetype b = pos;
-        while (b > 0 && code[b - 1] != u';' && code[b - 1] != u'{' && code[b - 1] != u'}')
-            --b;
-        qsizetype e = pos;
-        int depth = 0;
-        while (e < code.size()) {
-            const QChar c = code[e];
-            if (c == u'(' || c == u'[')
-                ++depth;
-            else if ((c == u')' || c == u']') && depth > 0)
-                --depth;
-            else if (c == u';' || (depth == 0 && (c == u'{' || c == u'}')))
-                break;
-            ++e;
-        }
-        while (b < e && code[b].isSpace())
-            ++b;
-        return { b, e };
-    }
-
-    QString rawOf(Range r) const { return raw.mid(r.begin, r.end - r.begin).simplified(); }
-
-    QString path;
-    QString raw;
-    QString code;
-    QList<Scope> scopes;
-    QList<qsizetype> lineStarts;
 };
+
+// A function of the program: what it is, which of its text parameters it
+// turns into a number (and where), and whether it returns typed text.
+struct Callee {
+    QString file;
+    QString className;
+    QString ns;
+    QString name;
+    bool member = false;
+    bool fileLocal = false;
+    int required = 0;
+    int total = 0;
+    QHash<int, QString> where; // parameter position -> "file:line"
+    bool returnsTyped = false;
+};
+
+// How a call names its function: obj.name( / obj->name(, Scope::name( or
+// plain name(.
+struct CallSite {
+    enum Kind { Member, Qualified, Plain } kind = Plain;
+    QString qualifier; // Qualified: the scope; Member: the object, empty for a call's result
+};
+
+CallSite callSiteAt(const QString &code, qsizetype nameStart)
+{
+    CallSite c;
+    qsizetype b = nameStart;
+    while (b > 0 && code[b - 1].isSpace())
+        --b;
+    const bool dot = b > 0 && code[b - 1] == u'.';
+    const bool arrow = b > 1 && code[b - 1] == u'>' && code[b - 2] == u'-';
+    if (dot || arrow) {
+        c.kind = CallSite::Member;
+        qsizetype e = b - (dot ? 1 : 2);
+        while (e > 0 && code[e - 1].isSpace())
+            --e;
+        qsizetype q = e;
+        while (q > 0 && identChar(code[q - 1]))
+            --q;
+        c.qualifier = code.mid(q, e - q);
+    } else if (b > 1 && code[b - 1] == u':' && code[b - 2] == u':') {
+        c.kind = CallSite::Qualified;
+        qsizetype e = b - 2;
+        while (e > 0 && code[e - 1].isSpace())
+            --e;
+        qsizetype q = e;
+        while (q > 0 && identChar(code[q - 1]))
+            --q;
+        c.qualifier = code.mid(q, e - q);
+    }
+    return c;
+}
 
 class Scanner {
 public:
     explicit Scanner(const QList<Source> &sources)
     {
+        // A scan of a copy with a few files changed parses only those again.
+        static QHash<QString, FileScan> parsed;
+        QSet<QString> paths;
         for (const Source &s : sources)
-            m_files.append(FileScan(s));
+            paths.insert(s.path);
+        m_files.reserve(sources.size());
+        for (const Source &s : sources) {
+            auto it = parsed.find(s.path);
+            if (it == parsed.end() || it->raw != s.text)
+                it = parsed.insert(s.path, FileScan(s.path, s.text));
+            m_files.append(*it);
+        }
+        for (const FileScan &f : std::as_const(m_files)) {
+            m_types.add(f);
+            QSet<QString> &included = m_includes[f.path];
+            const QString dir = f.path.left(f.path.lastIndexOf(u'/') + 1);
+            for (const QString &inc : f.includes) {
+                const QStringList candidates { QDir::cleanPath(dir + inc), QStringLiteral("app/") + inc,
+                    QStringLiteral("host/") + inc };
+                for (const QString &candidate : candidates) {
+                    if (paths.contains(candidate)) {
+                        included.insert(candidate);
+                        break;
+                    }
+                }
+            }
+        }
+        // Name::f(…) defined outside its namespace: Name is no class.
+        for (FileScan &f : m_files) {
+            for (Scope &s : f.scopes) {
+                if (s.member && !s.className.isEmpty() && !m_types.contains(s.className)) {
+                    s.member = false;
+                    s.ns = s.className;
+                    s.className.clear();
+                }
+            }
+        }
     }
 
     QList<Finding> run(const QList<Allowed> &allowed)
     {
-        // Readers of text parameters are found to a fixed point: one that
-        // hands its text on to another reader is a reader too.
-        for (int round = 0; round < 8; ++round) {
-            m_findings.clear();
-            m_changed = false;
-            for (const FileScan &f : std::as_const(m_files)) {
-                for (const Scope &s : f.scopes)
-                    scanScope(f, s);
-                if (round == 0)
+        // What flows between functions (readers, getters, members that hold
+        // typed text) is found to a fixed point. After the first round a
+        // function is read again only when it names something that changed.
+        QList<QList<QList<Pending>>> byScope(m_files.size());
+        QList<QList<QSet<QString>>> words(m_files.size());
+        for (int i = 0; i < m_files.size(); ++i) {
+            byScope[i].resize(m_files[i].scopes.size());
+            for (const Scope &s : std::as_const(m_files[i].scopes))
+                words[i].append(wordsOf(QStringView(m_files[i].code).mid(s.body.begin, s.body.end - s.body.begin)));
+        }
+        QSet<QString> changed;
+        for (int round = 0; round < 12; ++round) {
+            m_changedNames.clear();
+            for (int i = 0; i < m_files.size(); ++i) {
+                const FileScan &f = m_files[i];
+                for (int k = 0; k < f.scopes.size(); ++k) {
+                    if (round > 0 && !words[i][k].intersects(changed))
+                        continue;
+                    m_findings.clear();
+                    scanScope(f, f.scopes[k]);
+                    byScope[i][k] = m_findings;
+                }
+                if (round == 0) {
+                    m_findings.clear();
                     scanFile(f);
-                else
-                    m_findings.append(m_fileFindings.value(f.path));
+                }
             }
-            if (!m_changed)
+            changed = m_changedNames;
+            if (changed.isEmpty())
                 break;
+        }
+        m_findings.clear();
+        for (int i = 0; i < m_files.size(); ++i) {
+            for (const QList<Pending> &p : std::as_const(byScope[i]))
+                m_findings.append(p);
+            m_findings.append(m_fileFindings.value(m_files[i].path));
         }
         QList<Finding> kept;
         QSet<QString> seen;
@@ -501,8 +277,7 @@ public:
                 if (a.file != p.finding.file)
                     return false;
                 const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(a.name)));
-                return p.function == a.name || word.match(p.finding.statement).hasMatch()
-                    || word.match(p.origin).hasMatch();
+                return word.match(p.expression).hasMatch() || word.match(p.origin).hasMatch();
             });
             const QString key = p.finding.file + u':' + QString::number(p.finding.line) + p.finding.why;
             if (!ok && !seen.contains(key)) {
@@ -518,11 +293,99 @@ public:
 private:
     struct Pending {
         Finding finding;
-        QString function;
-        QString origin;
+        QString expression; // what is converted, or the call it is handed to
+        QString origin; // the typed text
     };
 
     using Vars = QHash<QString, Taint>;
+
+    static QSet<QString> wordsOf(QStringView code)
+    {
+        QSet<QString> words;
+        for (qsizetype i = 0; i < code.size();) {
+            if (!identChar(code[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype e = i;
+            while (e < code.size() && identChar(code[e]))
+                ++e;
+            if (!code[i].isDigit())
+                words.insert(code.mid(i, e - i).toString());
+            i = e;
+        }
+        return words;
+    }
+
+    // ---- functions of the program -------------------------------------------
+
+    Callee &calleeOf(const FileScan &f, const Scope &s)
+    {
+        QList<Callee> &named = m_callees[s.name];
+        for (Callee &c : named) {
+            if (c.file == f.path && c.className == s.className && c.total == s.params.size()
+                && c.required == s.required)
+                return c;
+        }
+        Callee c;
+        c.file = f.path;
+        c.className = s.className;
+        c.ns = s.ns;
+        c.name = s.name;
+        c.member = s.member;
+        c.fileLocal = s.fileLocal;
+        c.required = s.required;
+        c.total = int(s.params.size());
+        named.append(c);
+        return named.last();
+    }
+
+    // Whether the header of `file` is included where `caller` is written.
+    bool visible(const QString &caller, const QString &file) const
+    {
+        const QString header = file.endsWith(QLatin1String(".h")) ? file : stemOf(file) + QStringLiteral(".h");
+        return m_includes.value(caller).contains(header)
+            || m_includes.value(stemOf(caller) + QStringLiteral(".h")).contains(header);
+    }
+
+    // Whether the call whose name starts at `at` may be one of `c`.
+    bool matches(const Callee &c, const FileScan &f, const Scope &s, qsizetype at, int argc) const
+    {
+        if (argc < c.required || argc > c.total)
+            return false;
+        const CallSite site = callSiteAt(f.code, at);
+        switch (site.kind) {
+        case CallSite::Qualified:
+            if (foreignQualifier(site.qualifier))
+                return false;
+            return site.qualifier == c.className || site.qualifier == c.ns
+                || (c.member && m_types.related(site.qualifier, c.className));
+        case CallSite::Member: {
+            if (!c.member)
+                return false;
+            const QString type = site.qualifier.isEmpty() ? QString() : m_types.typeOf(f, s, site.qualifier, at);
+            if (type.isEmpty())
+                return !qtMemberName(c.name); // by its signature alone
+            if (qtType(type) || !type[0].isUpper())
+                return false;
+            return m_types.related(type, c.className);
+        }
+        case CallSite::Plain:
+            if (c.member)
+                return !s.className.isEmpty() && m_types.derivesFrom(s.className, c.className);
+            if (stemOf(f.path) == stemOf(c.file))
+                return true;
+            return !c.fileLocal && visible(f.path, c.file);
+        }
+        return false;
+    }
+
+    int argCount(const FileScan &f, qsizetype open, qsizetype limit) const
+    {
+        return int(splitArgs(f.code, { open + 1, closing(f.code, open, limit) - 1 }).size());
+    }
+
+    // ---- what a piece of code carries ------------------------------------------
 
     // Variables named in a piece of code (not members of something else).
     static Taint taintOfNames(QStringView code, const Vars &vars)
@@ -552,27 +415,77 @@ private:
         return t;
     }
 
+    // Fields holding typed text (`form.harga`, `this->m_qty`) and calls of
+    // functions that return it (`m_view->hargaText()`), in a piece of code
+    // that starts at `from` in the file.
+    Taint carried(const FileScan &f, const Scope &s, qsizetype from, const QString &piece) const
+    {
+        Taint t;
+        if (!m_typedMemberNames.isEmpty()) {
+            static const QRegularExpression access(
+                QStringLiteral(R"re((?<![\w])([A-Za-z_]\w*)\s*(?:\.|->)\s*([A-Za-z_]\w*)\b)re"));
+            qsizetype at = 0;
+            for (QRegularExpressionMatch m = access.match(piece, at); m.hasMatch(); m = access.match(piece, at)) {
+                at = m.capturedStart(2);
+                const QString field = m.captured(2);
+                const auto owners = m_typedMemberNames.constFind(field);
+                if (owners == m_typedMemberNames.constEnd())
+                    continue;
+                qsizetype e = m.capturedEnd();
+                while (e < piece.size() && piece[e].isSpace())
+                    ++e;
+                if (e < piece.size() && piece[e] == u'(')
+                    continue; // a call
+                const QString type = m_types.typeOf(f, s, m.captured(1), from + m.capturedStart(1));
+                if (type.isEmpty())
+                    continue;
+                for (const QString &owner : *owners) {
+                    if (m_types.derivesFrom(type, owner)) {
+                        t.setTyped(m.captured(1) + u'.' + field);
+                        break;
+                    }
+                }
+            }
+        }
+        if (!m_getterNames.isEmpty()) {
+            for (auto it = callName().globalMatch(piece); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QString name = m.captured(1);
+                if (!m_getterNames.contains(name))
+                    continue;
+                const qsizetype at = from + m.capturedStart(1);
+                const int argc = argCount(f, from + m.capturedEnd() - 1, s.body.end);
+                for (const Callee &c : m_callees.value(name)) {
+                    if (c.returnsTyped && matches(c, f, s, at, argc)) {
+                        t.setTyped(name + QStringLiteral("()"));
+                        break;
+                    }
+                }
+            }
+        }
+        return t;
+    }
+
     // Everything a piece of code names, call arguments too.
-    static Taint taintOf(const FileScan &f, Range r, const Vars &vars)
+    Taint taintOf(const FileScan &f, const Scope &s, Range r, const Vars &vars) const
     {
         const QString piece = f.code.mid(r.begin, r.end - r.begin);
         Taint t = taintOfNames(piece, vars);
-        if (typedSource().match(piece).hasMatch()) {
-            t.typed = true;
-            t.origin = f.rawOf(r);
-        }
+        if (typedSource().match(piece).hasMatch())
+            t.setTyped(f.rawOf(r));
+        t.add(carried(f, s, r.begin, piece));
         return t;
     }
 
     // What a piece of code hands on as its value: the arguments of a call
     // are the call's business (a key, a table name, a search text), except
     // for the constructors and helpers that only carry text through.
-    static Taint flowOf(const FileScan &f, Range r, const Vars &vars)
+    Taint flowOf(const FileScan &f, const Scope &s, Range r, const Vars &vars) const
     {
         static const QSet<QString> carry { QStringLiteral("QString"), QStringLiteral("QStringView"),
             QStringLiteral("QVariant"), QStringLiteral("QLatin1String"), QStringLiteral("QByteArray"),
             QStringLiteral("fromUtf8"), QStringLiteral("fromLatin1"), QStringLiteral("fromLocal8Bit"),
-            QStringLiteral("move"), QStringLiteral("as_const"), QStringLiteral("qAsConst") };
+            QStringLiteral("move"), QStringLiteral("as_const"), QStringLiteral("qAsConst"), QStringLiteral("data") };
         QString spine = f.code.mid(r.begin, r.end - r.begin);
         for (qsizetype i = 0; i < spine.size(); ++i) {
             const QChar c = spine[i];
@@ -595,16 +508,14 @@ private:
             i = close;
         }
         Taint t = taintOfNames(spine, vars);
-        if (typedSource().match(spine).hasMatch()) {
-            t.typed = true;
-            t.origin = f.rawOf(r);
-        }
+        if (typedSource().match(spine).hasMatch())
+            t.setTyped(f.rawOf(r));
+        t.add(carried(f, s, r.begin, spine));
         return t;
     }
 
-    // What is converted at a ".toX(" found at `dot`: what the chain before
-    // it carries, and the call's own arguments (QLocale().toDouble(text)).
-    static Taint convertedAt(const FileScan &f, const Scope &s, qsizetype dot, Range args, const Vars &vars)
+    // The start of the chain a ".toX(" at `dot` is called on.
+    static qsizetype chainStart(const FileScan &f, const Scope &s, qsizetype dot)
     {
         const QString &code = f.code;
         qsizetype p = dot;
@@ -634,10 +545,40 @@ private:
             else
                 break;
         }
-        Taint t = flowOf(f, { p, dot }, vars);
-        t.add(flowOf(f, args, vars));
-        return t;
+        return p;
     }
+
+    bool callsReader(const FileScan &f, const Scope &s, Range r) const
+    {
+        const QString value = f.code.mid(r.begin, r.end - r.begin);
+        for (auto it = callName().globalMatch(value); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const auto callees = m_callees.constFind(m.captured(1));
+            if (callees == m_callees.constEnd())
+                continue;
+            const qsizetype at = r.begin + m.capturedStart(1);
+            const int argc = argCount(f, r.begin + m.capturedEnd() - 1, s.body.end);
+            for (const Callee &c : *callees) {
+                if (!c.where.isEmpty() && matches(c, f, s, at, argc))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void addTypedMember(const QString &owner, const QString &member, const QString &origin)
+    {
+        if (owner.isEmpty() || member.isEmpty())
+            return;
+        const QString key = owner + QStringLiteral("::") + member;
+        if (m_typedMembers.contains(key))
+            return;
+        m_typedMembers.insert(key, origin);
+        m_typedMemberNames[member].append(owner);
+        m_changedNames.insert(member);
+    }
+
+    // ---- one function --------------------------------------------------------
 
     void scanScope(const FileScan &f, const Scope &s)
     {
@@ -645,14 +586,21 @@ private:
         const QString body = code.mid(s.body.begin, s.body.end - s.body.begin);
         Vars vars;
         const bool inferReaders = !sharedRule(f.path) && !formatsFile(f.path);
-        for (int i = 0; i < s.textParams.size(); ++i) {
-            if (!s.textParams[i].isEmpty() && inferReaders)
-                vars[s.textParams[i]].params.insert(i);
+        for (int i = 0; i < s.params.size(); ++i) {
+            if (s.params[i].text && !s.params[i].name.isEmpty() && inferReaders)
+                vars[s.params[i].name].params.insert(i);
         }
-        if (!s.valueParam.isEmpty()) {
-            Taint &v = vars[s.valueParam];
-            v.typed = true;
-            v.origin = s.valueParam;
+        if (!s.valueParam.isEmpty())
+            vars[s.valueParam].setTyped(s.valueParam);
+        // The members of the class that other functions gave typed text.
+        if (!s.className.isEmpty()) {
+            for (auto it = m_typedMembers.cbegin(); it != m_typedMembers.cend(); ++it) {
+                const qsizetype colons = it.key().indexOf(QLatin1String("::"));
+                const QString owner = it.key().left(colons);
+                const QString member = it.key().mid(colons + 2);
+                if (m_types.derivesFrom(s.className, owner) && !vars.contains(member))
+                    vars[member].setTyped(member);
+            }
         }
         QList<Range> textConnects;
         static const QRegularExpression connectCall(QStringLiteral(R"re(\bconnect\s*\()re"));
@@ -670,11 +618,8 @@ private:
             static const QRegularExpression lambdaParam(
                 QStringLiteral(R"re(\[[^\]]*\]\s*\(\s*(?:const\s+)?QString\s*&?\s*(\w+)\s*\))re"));
             const QRegularExpressionMatch l = lambdaParam.match(call, sig.capturedEnd());
-            if (l.hasMatch()) {
-                Taint &v = vars[l.captured(1)];
-                v.typed = true;
-                v.origin = f.rawOf({ r.begin + sig.capturedStart(), r.begin + sig.capturedEnd() });
-            }
+            if (l.hasMatch())
+                vars[l.captured(1)].setTyped(f.rawOf({ r.begin + sig.capturedStart(), r.begin + sig.capturedEnd() }));
         }
 
         // Assignments, declarations, range-for loops and appends spread
@@ -690,12 +635,15 @@ private:
             R"re(\b(bool|int|double|float|qint64|qint32|qint16|quint64|quint32|quint16|qreal|qlonglong|qulonglong|long|short|unsigned|qsizetype|size_t|int64_t|uint64_t|int32_t)\s*[&*]?\s*$)re"));
         static const QRegularExpression textDeclared(
             QStringLiteral(R"re(\b(QString|QStringView|QByteArray|QVariant|std::string)\s*[&*]?\s*$)re"));
-        auto spread = [&](const QString &name, Range rhs, bool &grew, bool text) {
+        auto alreadyANumber = [&](Range rhs) {
             const QString value = code.mid(rhs.begin, rhs.end - rhs.begin);
-            if (conversion().match(value).hasMatch() || sharedReaderCall().match(value).hasMatch()
-                || callsReader(value))
-                return; // already a number
-            const Taint t = text ? taintOf(f, rhs, vars) : flowOf(f, rhs, vars);
+            return conversion().match(value).hasMatch() || sharedReaderCall().match(value).hasMatch()
+                || callsReader(f, s, rhs);
+        };
+        auto spread = [&](const QString &name, Range rhs, bool &grew, bool text) {
+            if (alreadyANumber(rhs))
+                return;
+            const Taint t = text ? taintOf(f, s, rhs, vars) : flowOf(f, s, rhs, vars);
             if (!t.any())
                 return;
             Taint &v = vars[name];
@@ -754,7 +702,15 @@ private:
                     else if (c == u';')
                         break;
                     else if (c == u':' && depth == 0 && code[i + 1] != u':' && code[i - 1] != u':') {
-                        spread(lastIdentifier(code.mid(open + 1, i - open - 1)), { i + 1, close }, grew, false);
+                        QString declared = code.mid(open + 1, i - open - 1).trimmed();
+                        if (declared.endsWith(u']')) {
+                            // A structured binding: each name carries what the range does.
+                            const qsizetype b = declared.lastIndexOf(u'[');
+                            for (const QString &n : declared.mid(b + 1, declared.size() - b - 2).split(u','))
+                                spread(n.trimmed(), { i + 1, close }, grew, false);
+                        } else {
+                            spread(lastIdentifier(declared), { i + 1, close }, grew, false);
+                        }
                         break;
                     }
                 }
@@ -762,20 +718,60 @@ private:
             if (!grew)
                 break;
         }
+        if (inferReaders)
+            recordMembers(f, s, body, vars);
+
+        // A function that returns typed text hands it to its callers (what a
+        // lambda inside it returns is the lambda's).
+        if (!s.name.isEmpty()) {
+            static const QRegularExpression lambda(QStringLiteral(
+                R"re(\]\s*(?:\((?:[^()]|\([^()]*\))*\))?\s*(?:mutable\s*)?(?:->\s*[\w:<>&*\s]+?)?\s*\{)re"));
+            QList<Range> lambdas;
+            for (auto it = lambda.globalMatch(body); it.hasNext();) {
+                const qsizetype brace = s.body.begin + it.next().capturedEnd() - 1;
+                lambdas.append({ brace, closing(code, brace, s.body.end) });
+            }
+            static const QRegularExpression ret(QStringLiteral(R"re(\breturn\b)re"));
+            for (auto it = ret.globalMatch(body); it.hasNext();) {
+                const qsizetype at = s.body.begin + it.next().capturedEnd();
+                if (std::any_of(
+                        lambdas.cbegin(), lambdas.cend(), [at](const Range &l) { return at > l.begin && at < l.end; }))
+                    continue;
+                const Range stmt = f.statementAt(at);
+                const Range value { at, stmt.end };
+                if (value.end <= value.begin || alreadyANumber(value))
+                    continue;
+                if (flowOf(f, s, value, vars).typed && inferReaders) {
+                    Callee &c = calleeOf(f, s);
+                    if (!c.returnsTyped) {
+                        c.returnsTyped = true;
+                        m_getterNames.insert(s.name);
+                        m_changedNames.insert(s.name);
+                    }
+                    break;
+                }
+            }
+        }
 
         // Conversions of typed text, or of a text parameter.
         for (auto it = conversion().globalMatch(body); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const qsizetype dot = s.body.begin + m.capturedStart();
             const qsizetype open = s.body.begin + m.capturedEnd() - 1;
-            const Range args { open + 1, closing(code, open, s.body.end) - 1 };
+            const qsizetype close = closing(code, open, s.body.end);
+            const Range args { open + 1, close - 1 };
             const Range stmt = f.statementAt(dot);
             static const QRegularExpression checkState(
                 QStringLiteral(R"re(\bQt::(Checked|Unchecked|PartiallyChecked|CheckState)\b)re"));
             if (checkState.match(code.mid(stmt.begin, stmt.end - stmt.begin)).hasMatch())
                 continue; // a check box's state, not a typed number
-            const Taint t = convertedAt(f, s, dot, args, vars);
-            report(f, s, dot, t, QStringLiteral("typed text converted to a number by its own rule"));
+            const qsizetype p = chainStart(f, s, dot);
+            Taint t = flowOf(f, s, { p, dot }, vars);
+            t.add(flowOf(f, s, args, vars));
+            if (editedCellData().match(code.mid(p, dot - p)).hasMatch())
+                t.setTyped(f.rawOf({ p, dot }));
+            report(f, s, dot, t, QStringLiteral("typed text converted to a number by its own rule"),
+                f.rawOf({ p, close }));
         }
         // The rupiah parser is for stored and program-written text.
         static const QRegularExpression rupiahParse(QStringLiteral(R"re(\bRupiah::parse(Whole)?\s*\()re"));
@@ -785,33 +781,32 @@ private:
             const QRegularExpressionMatch m = it.next();
             const qsizetype at = s.body.begin + m.capturedStart();
             const qsizetype open = s.body.begin + m.capturedEnd() - 1;
-            Taint t = flowOf(f, { open + 1, closing(code, open, s.body.end) - 1 }, vars);
+            const qsizetype close = closing(code, open, s.body.end);
+            Taint t = flowOf(f, s, { open + 1, close - 1 }, vars);
             if (screenOrWidget && !sharedRule(f.path))
-                t.typed = true;
-            report(f, s, at, t, QStringLiteral("Rupiah::parse on typed text"));
+                t.setTyped(f.rawOf({ at, close }));
+            report(f, s, at, t, QStringLiteral("Rupiah::parse on typed text"), f.rawOf({ at, close }));
         }
         // Typed text handed to a reader of the program.
-        static const QRegularExpression call(QStringLiteral(R"re((?<![\w])([A-Za-z_]\w*)\s*\()re"));
-        for (auto it = call.globalMatch(body); it.hasNext();) {
+        for (auto it = callName().globalMatch(body); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const QString name = m.captured(1);
-            if (!m_readers.contains(name) || isKeyword(name))
+            if (!m_callees.contains(name) || isKeyword(name))
                 continue;
             const qsizetype at = s.body.begin + m.capturedStart(1);
-            const CallSite site = callSiteAt(code, f.path, at);
-            if (site.kind == CallSite::Qualified && foreignQualifier(site.qualifier))
-                continue;
             const qsizetype open = s.body.begin + m.capturedEnd() - 1;
-            const QList<Range> args = splitArgs(code, { open + 1, closing(code, open, s.body.end) - 1 });
-            const QList<Reader> readers = m_readers.value(name); // report() may add readers
-            for (const Reader &reader : readers) {
-                if (!mayCall(reader, site))
+            const qsizetype close = closing(code, open, s.body.end);
+            const QList<Range> args = splitArgs(code, { open + 1, close - 1 });
+            const QList<Callee> callees = m_callees.value(name); // report() may add callees
+            for (const Callee &c : callees) {
+                if (c.where.isEmpty() || !matches(c, f, s, at, int(args.size())))
                     continue;
-                for (auto w = reader.where.cbegin(); w != reader.where.cend(); ++w) {
+                for (auto w = c.where.cbegin(); w != c.where.cend(); ++w) {
                     if (w.key() >= args.size())
                         continue;
-                    const Taint t = flowOf(f, args[w.key()], vars);
-                    report(f, s, at, t, QStringLiteral("typed text read as a number by %1 at %2").arg(name, w.value()));
+                    const Taint t = flowOf(f, s, args[w.key()], vars);
+                    report(f, s, at, t, QStringLiteral("typed text read as a number by %1 at %2").arg(name, w.value()),
+                        f.rawOf({ at, close }));
                 }
             }
         }
@@ -820,123 +815,112 @@ private:
         for (const Range &r : std::as_const(textConnects)) {
             for (auto it = slot.globalMatch(code.mid(r.begin, r.end - r.begin)); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                const CallSite site { CallSite::Qualified, m.captured(1), f.path };
-                for (const Reader &reader : m_readers.value(m.captured(2))) {
-                    if (reader.where.isEmpty() || !mayCall(reader, site))
+                for (const Callee &c : m_callees.value(m.captured(2))) {
+                    if (c.where.isEmpty() || foreignQualifier(m.captured(1))
+                        || !(m.captured(1) == c.className || m.captured(1) == c.ns))
                         continue;
                     Taint t;
-                    t.typed = true;
-                    t.origin = f.rawOf(r);
+                    t.setTyped(f.rawOf(r));
                     report(f, s, r.begin + m.capturedStart(), t,
                         QStringLiteral("typed text read as a number by %1 at %2")
-                            .arg(m.captured(2), reader.where.cbegin().value()));
+                            .arg(m.captured(2), c.where.cbegin().value()),
+                        f.rawOf(r));
                 }
             }
         }
     }
 
-    bool callsReader(const QString &value) const
+    // Typed text given to a member of the class, to a field of a struct
+    // (`form.harga = …`, `Texts { a->text(), … }`): every function that
+    // reads that member or field reads typed text.
+    void recordMembers(const FileScan &f, const Scope &s, const QString &body, const Vars &vars)
     {
-        static const QRegularExpression call(QStringLiteral(R"re((?<![\w])([A-Za-z_]\w*)\s*\()re"));
-        for (auto it = call.globalMatch(value); it.hasNext();) {
-            if (m_readers.contains(it.next().captured(1)))
-                return true;
+        const QString &code = f.code;
+        if (!s.className.isEmpty()) {
+            for (auto it = vars.cbegin(); it != vars.cend(); ++it) {
+                if (!it->typed)
+                    continue;
+                const QString owner = m_types.ownerOf(s.className, it.key());
+                if (!owner.isEmpty() && !m_types.isLocal(f, s, it.key()))
+                    addTypedMember(owner, it.key(), it->origin);
+            }
         }
-        return false;
+        static const QRegularExpression fieldAssign(QStringLiteral(
+            R"re((?<![\w.:>])([A-Za-z_]\w*)\s*(?:\.|->)\s*([A-Za-z_]\w*)\s*(?:\[[^\]\n]*\])?\s*(\+=|=)(?!=))re"));
+        for (auto it = fieldAssign.globalMatch(body); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype from = s.body.begin + m.capturedEnd();
+            const Range stmt = f.statementAt(from);
+            if (!flowOf(f, s, { from, stmt.end }, vars).typed)
+                continue;
+            const QString type = m_types.typeOf(f, s, m.captured(1), s.body.begin + m.capturedStart(1));
+            if (!type.isEmpty() && !qtType(type))
+                addTypedMember(m_types.ownerOf(type, m.captured(2)), m.captured(2), f.rawOf({ from, stmt.end }));
+        }
+        static const QRegularExpression braced(
+            QStringLiteral(R"re((?<![\w.:>])(?:[A-Za-z_]\w*\s*::\s*)*([A-Z]\w*)\s*(?:[A-Za-z_]\w*\s*)?(?:=\s*)?\{)re"));
+        for (auto it = braced.globalMatch(body); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const ClassInfo *info = m_types.info(m.captured(1));
+            if (!info || info->members.isEmpty())
+                continue;
+            const qsizetype open = s.body.begin + m.capturedEnd() - 1;
+            const QList<Range> parts = splitArgs(code, { open + 1, closing(code, open, s.body.end) - 1 });
+            for (int i = 0; i < parts.size(); ++i) {
+                Range part = parts[i];
+                QString field = i < info->members.size() ? info->members[i] : QString();
+                static const QRegularExpression designated(QStringLiteral(R"re(^\s*\.\s*([A-Za-z_]\w*)\s*=)re"));
+                const QRegularExpressionMatch d = designated.match(code.mid(part.begin, part.end - part.begin));
+                if (d.hasMatch()) {
+                    field = d.captured(1);
+                    part.begin += d.capturedEnd();
+                }
+                if (!field.isEmpty() && flowOf(f, s, part, vars).typed)
+                    addTypedMember(m_types.ownerOf(m.captured(1), field), field, f.rawOf(part));
+            }
+        }
     }
 
-    void report(const FileScan &f, const Scope &s, qsizetype at, const Taint &t, const QString &why)
+    void report(
+        const FileScan &f, const Scope &s, qsizetype at, const Taint &t, const QString &why, const QString &expression)
     {
         if (!t.params.isEmpty() && !s.name.isEmpty() && !sharedRule(f.path) && !formatsFile(f.path)) {
-            QList<Reader> &named = m_readers[s.name];
-            auto found = std::find_if(named.begin(), named.end(),
-                [&](const Reader &r) { return r.file == f.path && r.className == s.className; });
-            if (found == named.end()) {
-                named.append({ f.path, s.className, s.member, {} });
-                found = named.end() - 1;
-            }
-            Reader &r = *found;
+            Callee &c = calleeOf(f, s);
             for (int p : t.params) {
-                if (!r.where.contains(p)) {
-                    r.where.insert(p, f.path + u':' + QString::number(f.lineOf(at)));
-                    m_changed = true;
+                if (!c.where.contains(p)) {
+                    c.where.insert(p, f.path + u':' + QString::number(f.lineOf(at)));
+                    m_changedNames.insert(s.name);
                 }
             }
         }
         if (!t.typed || sharedRule(f.path))
             return;
         const Range stmt = f.statementAt(at);
-        m_findings.append({ { f.path, f.lineOf(stmt.begin), f.rawOf(stmt), why }, s.name, t.origin });
+        m_findings.append({ { f.path, f.lineOf(stmt.begin), f.rawOf(stmt), why }, expression, t.origin });
     }
 
-    // What needs no flow: the C and C++ string-to-number readers, and
-    // number validators.
+    // ---- what needs no flow ----------------------------------------------------
+
     void scanFile(const FileScan &f)
     {
         QList<Pending> found;
-        auto add = [&](qsizetype at, const QString &why) {
-            const Range stmt = f.statementAt(at);
-            QString function;
-            for (const Scope &s : f.scopes) {
-                if (at >= s.body.begin && at < s.body.end) {
-                    function = s.name;
-                    break;
-                }
-            }
-            found.append({ { f.path, f.lineOf(stmt.begin), f.rawOf(stmt), why }, function, QString() });
-        };
-        static const QRegularExpression cReader(QStringLiteral(
-            R"re((?<![\w.>])(?:std\s*::\s*)?(stoi|stol|stoll|stoul|stoull|stof|stod|stold|strtol|strtoll|strtoul|strtoull|strtof|strtod|strtold|strtoimax|strtoumax|atoi|atol|atoll|atof|sscanf|from_chars)\s*\()re"));
-        for (auto it = cReader.globalMatch(f.code); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            add(m.capturedStart(), m.captured(1) + QStringLiteral(" reads a number by its own rule"));
-        }
-        if (!sharedRule(f.path)) {
-            static const QRegularExpression numberValidator(
-                QStringLiteral(R"re(\b(QIntValidator|QDoubleValidator)\b)re"));
-            for (auto it = numberValidator.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                add(m.capturedStart(), m.captured(1) + QStringLiteral(" made outside the shared field widgets"));
-            }
-            static const QRegularExpression patternValidator(
-                QStringLiteral(R"re(\b(QRegularExpressionValidator|QRegExpValidator)\b\s*(>|\(|\{|\w))re"));
-            static const QRegularExpression digits(QStringLiteral(R"re(0-9|\\d|\[[0-9.,]+\])re"));
-            for (auto it = patternValidator.globalMatch(f.code); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                const Range stmt = f.statementAt(m.capturedStart());
-                QString pattern = f.raw.mid(stmt.begin, stmt.end - stmt.begin);
-                // A pattern kept in a variable: the statements that set it.
-                static const QRegularExpression word(QStringLiteral(R"re(\b[A-Za-z_]\w*\b)re"));
-                for (const Scope &s : f.scopes) {
-                    if (m.capturedStart() < s.body.begin || m.capturedStart() >= s.body.end)
-                        continue;
-                    const QString statement = f.code.mid(stmt.begin, stmt.end - stmt.begin);
-                    for (auto w = word.globalMatch(statement); w.hasNext();) {
-                        const QString name = w.next().captured();
-                        const QRegularExpression set(
-                            QStringLiteral(R"re(\b%1\s*(=|\()(?!=))re").arg(QRegularExpression::escape(name)));
-                        const QString body = f.code.mid(s.body.begin, s.body.end - s.body.begin);
-                        for (auto a = set.globalMatch(body); a.hasNext();) {
-                            const Range r = f.statementAt(s.body.begin + a.next().capturedStart());
-                            pattern += f.raw.mid(r.begin, r.end - r.begin);
-                        }
-                    }
-                    break;
-                }
-                if (digits.match(pattern).hasMatch())
-                    add(m.capturedStart(),
-                        m.captured(1) + QStringLiteral(" with a digit pattern made outside the shared field widgets"));
-            }
+        for (const TypedFieldsInputs::Hit &hit : TypedFieldsInputs::numberInputs(f, sharedRule(f.path))) {
+            const Range stmt = f.statementAt(hit.at);
+            found.append({ { f.path, f.lineOf(stmt.begin), f.rawOf(stmt), hit.why }, f.rawOf(stmt), QString() });
         }
         m_fileFindings.insert(f.path, found);
-        m_findings.append(found);
     }
 
     QList<FileScan> m_files;
-    QHash<QString, QList<Reader>> m_readers; // by name
-    QList<Pending> m_findings;
+    Types m_types; // every file's classes
+    QHash<QString, QSet<QString>> m_includes; // file -> the program's files it includes
+    QHash<QString, QList<Callee>> m_callees; // by name
+    QSet<QString> m_getterNames; // names of the functions that return typed text
+    QHash<QString, QString> m_typedMembers; // "Class::member" -> the typed text it was given
+    QHash<QString, QStringList> m_typedMemberNames; // member -> the classes it holds typed text in
+    QList<Pending> m_findings; // of the function or file being read
     QHash<QString, QList<Pending>> m_fileFindings;
-    bool m_changed = false;
+    QSet<QString> m_changedNames; // what this round found new: readers, getters, members
 };
 
 } // namespace

@@ -153,7 +153,22 @@ private slots:
         QCOMPARE(s.toast(), QStringLiteral("Min Qty 1 harus bilangan bulat (tanpa koma/desimal)."));
         QVERIFY(!saved);
 
+        // Read by the quantity rule as every quantity field: "2.500" is 2,5.
         setText(page, "produkMinQty1", QStringLiteral("2.500"));
+        zt::ui::click(page, "produkSimpan");
+        ShellSession::settle();
+        QCOMPARE(s.toast(), QStringLiteral("Min Qty 1 harus bilangan bulat (tanpa koma/desimal)."));
+        QVERIFY(!saved);
+
+        // A stock limit the quantity rule refuses is said, not stored as 0.
+        setText(page, "produkMinQty1", QStringLiteral("2500"));
+        setText(page, "produkBatasStok", QStringLiteral("1e3"));
+        zt::ui::click(page, "produkSimpan");
+        ShellSession::settle();
+        QCOMPARE(s.toast(), QStringLiteral("Batas Minimal Stok: Masukkan jumlah, misalnya 1 atau 1,5"));
+        QVERIFY(!saved);
+
+        setText(page, "produkBatasStok", QStringLiteral("2,5"));
         zt::ui::click(page, "produkSimpan");
         ShellSession::settle();
         QVERIFY(saved);

@@ -46,9 +46,10 @@ private slots:
         QTest::newRow("blank") << QStringLiteral("  ") << qint64(0);
         QTest::newRow("thousands") << QStringLiteral("12.500") << qint64(12500);
         QTest::newRow("with Rp") << QStringLiteral("Rp 12.500") << qint64(12500);
-        QTest::newRow("decimal rounds half away") << QStringLiteral("12.50") << qint64(13);
-        QTest::newRow("decimal one place") << QStringLiteral("1.5") << qint64(2);
-        QTest::newRow("negative decimal") << QStringLiteral("-2.5") << qint64(-3);
+        // A point followed by other than three digits is no amount: refused.
+        QTest::newRow("decimal point") << QStringLiteral("12.50") << qint64(0);
+        QTest::newRow("decimal one place") << QStringLiteral("1.5") << qint64(0);
+        QTest::newRow("negative") << QStringLiteral("-2.500") << qint64(-2500);
         QTest::newRow("lone minus") << QStringLiteral("-") << qint64(0);
         QTest::newRow("minus inside") << QStringLiteral("1-2") << qint64(0);
         QTest::newRow("millions") << QStringLiteral("1.250.000") << qint64(1250000);
@@ -62,8 +63,8 @@ private slots:
         QCOMPARE(parseHarga(text), value);
     }
 
-    // Tier minimums follow the thousands rule of amounts; fractions are
-    // refused instead of silently rounded.
+    // Tier minimums follow the quantity rule of every quantity field, and
+    // must be whole: fractions are refused instead of silently rounded.
     void minQtyParse_data()
     {
         QTest::addColumn<QString>("text");
@@ -71,12 +72,13 @@ private slots:
         QTest::addColumn<qint64>("value");
         QTest::newRow("empty") << QString() << true << qint64(0);
         QTest::newRow("plain") << QStringLiteral("10") << true << qint64(10);
-        QTest::newRow("grouped thousands") << QStringLiteral("2.500") << true << qint64(2500);
-        QTest::newRow("grouped millions") << QStringLiteral("1.000.000") << true << qint64(1000000);
+        QTest::newRow("a point is the decimal sign") << QStringLiteral("2.500") << false << qint64(0);
+        QTest::newRow("grouped millions") << QStringLiteral("1.000.000") << false << qint64(0);
         QTest::newRow("spaces around") << QStringLiteral(" 12 ") << true << qint64(12);
         QTest::newRow("dot fraction") << QStringLiteral("2.5") << false << qint64(0);
         QTest::newRow("comma fraction") << QStringLiteral("2,5") << false << qint64(0);
-        QTest::newRow("bad group") << QStringLiteral("25.00") << false << qint64(0);
+        QTest::newRow("whole with zero decimals") << QStringLiteral("25,00") << true << qint64(25);
+        QTest::newRow("exponent") << QStringLiteral("1e3") << false << qint64(0);
         QTest::newRow("letters") << QStringLiteral("dua") << false << qint64(0);
         QTest::newRow("negative") << QStringLiteral("-3") << false << qint64(0);
     }
@@ -156,7 +158,7 @@ private slots:
         f.nama = QStringLiteral("Kopi");
         f.hargaJual = QStringLiteral("12.500");
         f.hargaModal = QStringLiteral("15.000");
-        f.minimalQty1 = QStringLiteral("2.500");
+        f.minimalQty1 = QStringLiteral("2500");
         f.batasStok = QStringLiteral("2,5");
         Row row = f.toRow(std::nullopt);
         QCOMPARE(QStringList(row.keys()), [] {

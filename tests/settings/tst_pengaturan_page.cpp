@@ -112,19 +112,24 @@ private slots:
         QCOMPARE(AppSettings::read().komisiGlobal, 2.5);
     }
 
+    // The global stock limit is a quantity, read by the quantity rule with
+    // its message as every quantity field.
     void numberFieldsOnSave_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message"); // empty: accepted
         QTest::addColumn<double>("stored");
+        const QString unread = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
         QTest::newRow("decimal comma") << QStringLiteral("2,5") << QString() << 2.5;
+        QTest::newRow("whole") << QStringLiteral("10") << QString() << 10.0;
         QTest::newRow("decimal point") << QStringLiteral(" 7.25 ") << QString() << 7.25;
         QTest::newRow("empty") << QStringLiteral("  ") << QStringLiteral("Wajib diisi") << 0.0;
-        QTest::newRow("letters") << QStringLiteral("dua") << QStringLiteral("Masukkan angka yang valid, misalnya 2,5")
-                                 << 0.0;
-        QTest::newRow("grouped") << QStringLiteral("1.000,5")
-                                 << QStringLiteral("Masukkan angka yang valid, misalnya 2,5") << 0.0;
-        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("Tidak boleh negatif") << 0.0;
+        QTest::newRow("letters") << QStringLiteral("dua") << unread << 0.0;
+        QTest::newRow("grouped") << QStringLiteral("1.000,5") << unread << 0.0;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << unread << 0.0;
+        QTest::newRow("plus sign") << QStringLiteral("+5") << unread << 0.0;
+        QTest::newRow("exponent after a comma") << QStringLiteral("2,5e1") << unread << 0.0;
+        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("Jumlah tidak boleh negatif") << 0.0;
     }
 
     void numberFieldsOnSave()
@@ -145,6 +150,11 @@ private slots:
         }
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), message);
+        QCOMPARE(s.toast(), QString());
+        if (typed == QLatin1String("1e3")) {
+            zt::ui::need<QScrollArea>(page, "pengaturanScroll")->ensureWidgetVisible(qty);
+            zt::saveScreenshot(&s.host, QStringLiteral("settings_stok_global_refused"));
+        }
         // Nothing is written.
         QVERIFY(!QSettings().contains(AppSettings::kStokAlertEnabled));
     }

@@ -1,4 +1,5 @@
 #include "database/row_values.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_pekerja_repository.h"
 #include "repositories/base/base_salesman_repository.h"
 #include "screens/users/card_list.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using zt_users::settle;
@@ -90,6 +92,8 @@ private slots:
         zt::TestCase::cleanup();
     }
 
+    // The percentage is read by the percent rule: what it refuses shows the
+    // rule's message under the field and stores nothing; an empty field is 0.
     void formCases_data()
     {
         QTest::addColumn<QString>("kind");
@@ -102,23 +106,29 @@ private slots:
             const QString k = QString::fromLatin1(kind);
             const QString required = k == QLatin1String("pekerja") ? QStringLiteral("Nama pekerja wajib diisi")
                                                                    : QStringLiteral("Nama salesman wajib diisi");
-            const QString bounds = QStringLiteral("Persentase komisi harus antara 0 dan 100");
+            const QString unread = QStringLiteral("Masukkan persen 0 - 100");
             QTest::addRow("%s comma decimal", kind)
-                << k << QStringLiteral(" Dodi ") << QStringLiteral("7,5") << QString() << QString() << 7.5;
-            QTest::addRow("%s letters", kind)
-                << k << QStringLiteral("Dodi") << QStringLiteral("abc") << QString() << QString() << 0.0;
+                << k << QStringLiteral(" Dodi ") << QStringLiteral("12,5") << QString() << QString() << 12.5;
+            QTest::addRow("%s point decimal", kind)
+                << k << QStringLiteral("Dodi") << QStringLiteral("12.5") << QString() << QString() << 12.5;
+            QTest::addRow("%s with a spaced percent sign", kind)
+                << k << QStringLiteral("Dodi") << QStringLiteral("12,5 %") << QString() << QString() << 12.5;
+            QTest::addRow("%s with a percent sign", kind)
+                << k << QStringLiteral("Dodi") << QStringLiteral("5%") << QString() << QString() << 5.0;
             QTest::addRow("%s empty percent", kind)
                 << k << QStringLiteral("Dodi") << QString() << QString() << QString() << 0.0;
-            QTest::addRow("%s exponent", kind)
-                << k << QStringLiteral("Dodi") << QStringLiteral(" 1e1 ") << QString() << QString() << 10.0;
             QTest::addRow("%s upper bound", kind)
                 << k << QStringLiteral("Dodi") << QStringLiteral("100") << QString() << QString() << 100.0;
-            QTest::addRow("%s negative", kind)
-                << k << QStringLiteral("Dodi") << QStringLiteral("-3") << QString() << bounds << 0.0;
-            QTest::addRow("%s above 100", kind)
-                << k << QStringLiteral("Dodi") << QStringLiteral("150") << QString() << bounds << 0.0;
-            QTest::addRow("%s huge exponent", kind)
-                << k << QStringLiteral("Dodi") << QStringLiteral("1e999") << QString() << bounds << 0.0;
+            QTest::addRow("%s letters", kind)
+                << k << QStringLiteral("Dodi") << QStringLiteral("abc") << QString() << unread << 0.0;
+            QTest::addRow("%s grouped", kind)
+                << k << QStringLiteral("Dodi") << QStringLiteral("1.000,5") << QString() << unread << 0.0;
+            QTest::addRow("%s exponent", kind)
+                << k << QStringLiteral("Dodi") << QStringLiteral(" 1e1 ") << QString() << unread << 0.0;
+            QTest::addRow("%s above 100", kind) << k << QStringLiteral("Dodi") << QStringLiteral("150") << QString()
+                                                << QStringLiteral("Persen maksimal 100%") << 0.0;
+            QTest::addRow("%s negative", kind) << k << QStringLiteral("Dodi") << QStringLiteral("-1") << QString()
+                                               << QStringLiteral("Persen tidak boleh negatif") << 0.0;
             QTest::addRow("%s blank name", kind)
                 << k << QStringLiteral("   ") << QStringLiteral("5") << required << QString() << 0.0;
         }
@@ -133,7 +143,7 @@ private slots:
         QFETCH(double, stored);
         const StaffKind &k = kindNamed(kind);
         UsersSession s;
-        QVERIFY(s.signIn(QStringLiteral("zorvo")));
+        QVERIFY(s.signIn(QStringLiteral("owner")));
         StaffListPage *list = openList(s, k);
         QVERIFY(list);
         zt::ui::tap(zt::ui::need<QPushButton>(list, "staffAdd"));
@@ -149,14 +159,17 @@ private slots:
 
         const Rows rows = storedRows(s, k);
         if (!nameError.isEmpty() || !percentError.isEmpty()) {
+            QVERIFY(rows.isEmpty());
+            QCOMPARE(s.toast(), QString());
+            QCOMPARE(s.app->currentScreen(), form); // still open
             QCOMPARE(zt::ui::need<QLabel>(form, "staffNameError")->text(), nameError);
             QCOMPARE(zt::ui::need<QLabel>(form, "staffPercentError")->text(), percentError);
-            QVERIFY(rows.isEmpty());
-            QCOMPARE(s.app->currentScreen(), form);
             QCOMPARE(zt::ui::need<QLineEdit>(form, "staffPercent")->text(), percent);
             // The row builder refuses it as well, whoever calls it.
             if (!percentError.isEmpty())
                 QVERIFY_THROWS_EXCEPTION(DbError, staff::formRow(k, name, {}, {}, percent, true));
+            if (percent == QLatin1String("150"))
+                zt::saveScreenshot(s.app.get(), QStringLiteral("staff_form_percent_refused_") + kind);
             return;
         }
         QCOMPARE(s.toast(), k.addedMessage);
@@ -193,7 +206,7 @@ private slots:
         ZT_USERS_ENGINE(engine);
         const StaffKind &k = kindNamed(kind);
         UsersSession s(engine);
-        QVERIFY(s.signIn(QStringLiteral("zorvo")));
+        QVERIFY(s.signIn(QStringLiteral("admin")));
         seed(k);
         StaffListPage *page = openList(s, k);
         QVERIFY(page);
@@ -251,7 +264,7 @@ private slots:
         QWidget *form = s.app->currentScreen();
         QVERIFY(qobject_cast<StaffFormPage *>(form));
         QCOMPARE(zt::ui::need<QLineEdit>(form, "staffName")->text(), QStringLiteral("Budi Santoso"));
-        QCOMPARE(staff::parsePercent(zt::ui::need<QLineEdit>(form, "staffPercent")->text()), 5.0);
+        QCOMPARE(TypedNumber::percent(zt::ui::need<QLineEdit>(form, "staffPercent")->text()).valueOr(-1), 5.0);
         zt::saveScreenshot(s.app.get(), QStringLiteral("staff_form_edit_") + kind + u'_' + engine);
         zt::ui::type(form, "staffName", QStringLiteral("Budi S"));
         zt::ui::tap(zt::ui::need<QPushButton>(form, "staffSave"));
@@ -304,7 +317,7 @@ private slots:
     void menuOpensBothListsAndAnEmptyListOffersAdding()
     {
         UsersSession s;
-        QVERIFY(s.signIn(QStringLiteral("zorvo")));
+        QVERIFY(s.signIn(QStringLiteral("owner")));
         QWidget *menu = s.push<PekerjaSalesmanMenuPage>(QStringLiteral("PekerjaSalesmanMenuPage"));
         QVERIFY(menu);
         zt::saveScreenshot(s.app.get(), QStringLiteral("staff_menu"));
@@ -326,6 +339,133 @@ private slots:
             settle();
             QCOMPARE(s.app->currentScreen(), menu);
         }
+    }
+
+    // A commission is the owner's money: adding, editing and deleting
+    // workers and salesmen pass administrators and owners alone, even for a
+    // cashier granted every entry of the catalogue; the list stays readable.
+    void changesPassOwnersAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("grantAll");
+        QTest::addColumn<bool>("allowed");
+        for (const char *kind : { "pekerja", "salesman" }) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s seeded cashier", kind) << k << QStringLiteral("zorvo") << false << false;
+            QTest::addRow("%s cashier granted everything", kind) << k << QStringLiteral("zorvo") << true << false;
+            QTest::addRow("%s owner", kind) << k << QStringLiteral("owner") << false << true;
+            QTest::addRow("%s admin", kind) << k << QStringLiteral("admin") << false << true;
+        }
+    }
+    void changesPassOwnersAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, role);
+        QFETCH(bool, grantAll);
+        QFETCH(bool, allowed);
+        const StaffKind &k = kindNamed(kind);
+        const QString noun = kind == QLatin1String("pekerja") ? QStringLiteral("Pekerja") : QStringLiteral("Salesman");
+        UsersSession s;
+        QVERIFY(s.signIn(role));
+        if (grantAll) {
+            QMap<qint64, bool> every;
+            for (const PermissionItem &p : PermissionService::getRolePermissions(PermissionService::kCashierRole))
+                every.insert(p.id, true);
+            PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, every);
+            PermissionService::clearCache();
+        }
+        StaffListPage *page = openList(s, k);
+        QVERIFY(page);
+        // Nobody yet: the empty list offers adding to those who may add.
+        QCOMPARE(zt::ui::need<QPushButton>(page, "staffEmptyAdd")->isVisible(), allowed);
+        QCOMPARE(zt::ui::need<QPushButton>(page, "staffAdd")->isVisible(), allowed);
+
+        seed(k);
+        page->loadData();
+        settle();
+        QCOMPARE(page->model()->rowCount(), 3); // readable by everyone
+        auto *list = zt::ui::need<CardListView>(page, "staffList");
+        QCOMPARE(list->buttonRect(0, QStringLiteral("edit")).isEmpty(), !allowed);
+        QCOMPARE(list->buttonRect(0, QStringLiteral("delete")).isEmpty(), !allowed);
+        zt::saveScreenshot(s.app.get(),
+            QStringLiteral("staff_list_") + kind + u'_' + role + (grantAll ? QStringLiteral("_granted") : QString()));
+
+        // A tap on a card edits the row: refused in the action itself.
+        const int budi = shownRowOf(page, QStringLiteral("Budi Santoso"));
+        clickCard(page, budi);
+        if (!allowed) {
+            QCOMPARE(s.toast(), QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah ") + noun + u'.');
+            QCOMPARE(s.app->currentScreen(), page);
+        } else {
+            QVERIFY(qobject_cast<StaffFormPage *>(s.app->currentScreen()));
+            s.app->pop();
+            settle();
+        }
+
+        // The form's save refuses too, however the form was reached.
+        for (const bool editing : { false, true }) {
+            const QVariantMap row
+                = editing ? page->model()->index(budi, 0).data(card_roles::RowMap).toMap() : QVariantMap();
+            s.app->push(new StaffFormPage(k, row));
+            settle();
+            QWidget *form = s.app->currentScreen();
+            zt::ui::type(form, "staffName", QStringLiteral("Dodi"));
+            zt::ui::type(form, "staffPercent", QStringLiteral("50"));
+            zt::ui::tap(zt::ui::need<QPushButton>(form, "staffSave"));
+            if (!allowed) {
+                QCOMPARE(s.toast(),
+                    QStringLiteral("Akses ditolak! Anda tidak memiliki izin ")
+                        + (editing ? QStringLiteral("mengubah ") : QStringLiteral("menambah ")) + noun + u'.');
+                QCOMPARE(s.app->currentScreen(), form);
+                if (editing)
+                    zt::saveScreenshot(s.app.get(), QStringLiteral("staff_form_refused_rights_") + kind);
+                s.app->pop();
+                settle();
+            } else {
+                QCOMPARE(s.toast(), editing ? k.updatedMessage : k.addedMessage);
+            }
+        }
+        const Rows rows = storedRows(s, k);
+        int dodi = 0;
+        for (const Row &r : rows) {
+            if (r.value(QStringLiteral("nama")).toString() == QLatin1String("Dodi")) {
+                ++dodi;
+                QCOMPARE(rowval::numberOr(r.value(QStringLiteral("persentase_komisi"))), 50.0);
+            }
+        }
+        QCOMPARE(rows.size(), allowed ? 4 : 3);
+        QCOMPARE(dodi, allowed ? 2 : 0);
+        for (const Row &r : rows)
+            QCOMPARE(rowval::intOr(r.value(QStringLiteral("is_active"))), 1);
+    }
+
+    // Asked by an owner, confirmed once a cashier has the seat: the delete
+    // asks again when it runs.
+    void deleteIsRefusedWhenItRuns()
+    {
+        const StaffKind &k = StaffKind::salesman();
+        UsersSession s;
+        QVERIFY(s.signIn(QStringLiteral("owner")));
+        seed(k);
+        StaffListPage *page = openList(s, k);
+        QVERIFY(page);
+        clickCard(page, shownRowOf(page, QStringLiteral("Ani")), QStringLiteral("delete"));
+        auto *confirm = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("staffDeleteDialog"));
+        QVERIFY(confirm);
+        // The cashier signs in while the question is open; the page stays.
+        s.auth().insertUser({ { QStringLiteral("username"), QStringLiteral("kasir") },
+            { QStringLiteral("full_name"), QStringLiteral("Kasir") },
+            { QStringLiteral("role"), QStringLiteral("zorvo") }, { QStringLiteral("pin"), QStringLiteral("4321") },
+            { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+        QPointer<StaffListPage> alive(page);
+        QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("4321")));
+        PermissionService::clearCache();
+        QVERIFY(alive);
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "confirmContinueButton"));
+        QCOMPARE(s.toast(), QStringLiteral("Akses ditolak! Anda tidak memiliki izin menghapus Salesman."));
+        for (const Row &r : storedRows(s, k))
+            QCOMPARE(rowval::intOr(r.value(QStringLiteral("is_active"))), 1);
     }
 
     void percentText_data()

@@ -1,6 +1,7 @@
 #include "produk_form_page.h"
 
 #include "database/row_values.h"
+#include "formats/typed_number.h"
 #include "platform/platform_plugins.h"
 #include "products_ui.h"
 #include "repositories/base/base_kategori_repository.h"
@@ -814,6 +815,15 @@ void ProdukFormPage::simpanProduk()
                 return;
             }
         }
+    }
+    // The stock limit, or a rental's units, by the quantity rule: what it
+    // refuses ("1e3") is said, never stored as 0.
+    const auto [quantity, quantityLabel] = m_form.sewa
+        ? std::pair { m_form.jumlahUnit, QStringLiteral("Jumlah Unit Sewa") }
+        : std::pair { m_form.batasStok, QStringLiteral("Batas Minimal Stok") };
+    if (const TypedNumber::Reading read = TypedNumber::quantity(quantity); !read.ok()) {
+        AwesomeHelper::error(this, quantityLabel + QStringLiteral(": ") + read.error);
+        return;
     }
     const qint64 editId = m_params.produkEdit ? idOf(*m_params.produkEdit) : 0;
     auto &repo = registry().get<BaseProdukRepository>();

@@ -367,7 +367,7 @@ bool DbSettingsPage::validateForm()
             message = labels[i] + QStringLiteral(" tidak boleh kosong");
         if (i == 1 && message.isEmpty()) {
             bool isInt = false;
-            fields[i]->text().trimmed().toInt(&isInt);
+            m_port->text().trimmed().toInt(&isInt);
             if (!isInt)
                 message = QStringLiteral("Port harus angka");
         }

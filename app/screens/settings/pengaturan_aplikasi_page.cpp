@@ -508,11 +508,7 @@ std::optional<double> PengaturanAplikasiPage::numberOf(QLineEdit *edit, QLabel *
     } else if (kind == Kind::Rupiah) {
         read = TypedNumber::rupiah(text);
     } else {
-        read.value = AppSettings::parseNumber(text);
-        if (!read.value)
-            read.error = QStringLiteral("Masukkan angka yang valid, misalnya 2,5");
-        else if (*read.value < 0)
-            read = { std::nullopt, QStringLiteral("Tidak boleh negatif") };
+        read = TypedNumber::quantity(text);
     }
     if (!edit->isVisibleTo(this)) {
         // A hidden field is saved as it stands; one that holds no number

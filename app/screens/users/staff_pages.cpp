@@ -180,10 +180,15 @@ StaffListPage::StaffListPage(const StaffKind &kind, QWidget *parent)
     m_emptyAdd = users_ui::addButton(QStringLiteral("staffEmptyAdd"), kind.addText, m_empty);
     static_cast<QVBoxLayout *>(m_empty->layout())->insertWidget(3, m_emptyAdd, 0, Qt::AlignHCenter);
     m_model = new StaffListModel(kind, this);
-    m_list = new CardListView(QStringLiteral("staffList"),
-        { { QStringLiteral("edit"), QStringLiteral("edit"), QColor(0x19, 0x76, 0xd2), QStringLiteral("Edit") },
-            { QStringLiteral("delete"), QStringLiteral("delete"), QColor(0xd3, 0x2f, 0x2f), QStringLiteral("Hapus") } },
-        m_body);
+    // Who may not change the list reads it without the buttons that would.
+    m_manage = kind.mayManage();
+    QList<CardListView::Button> buttons;
+    if (m_manage) {
+        buttons = { { QStringLiteral("edit"), QStringLiteral("edit"), QColor(0x19, 0x76, 0xd2),
+                        QStringLiteral("Edit") },
+            { QStringLiteral("delete"), QStringLiteral("delete"), QColor(0xd3, 0x2f, 0x2f), QStringLiteral("Hapus") } };
+    }
+    m_list = new CardListView(QStringLiteral("staffList"), buttons, m_body);
     m_list->setModel(m_model);
     m_body->addWidget(m_spinner);
     m_body->addWidget(m_empty);
@@ -198,6 +203,7 @@ StaffListPage::StaffListPage(const StaffKind &kind, QWidget *parent)
     add->setFixedSize(56, 56);
     add->setStyleSheet(
         add->styleSheet().replace(QStringLiteral("border-radius:24px"), QStringLiteral("border-radius:28px")));
+    add->setVisible(m_manage);
     bottom->addWidget(add);
     column->addLayout(bottom);
 
@@ -257,12 +263,17 @@ void StaffListPage::showState()
     }
     const bool searching = !m_search->text().trimmed().isEmpty();
     m_emptyText->setText(searching ? m_kind.noMatchText : m_kind.emptyText);
-    m_emptyAdd->setVisible(!searching);
+    m_emptyAdd->setVisible(!searching && m_manage);
     m_body->setCurrentWidget(m_empty);
 }
 
 void StaffListPage::openForm(const QVariantMap &row)
 {
+    if (!m_kind.mayManage()) {
+        AwesomeHelper::error(
+            this, m_kind.refusal(row.isEmpty() ? QStringLiteral("menambah") : QStringLiteral("mengubah")));
+        return;
+    }
     AppNavigator *nav = AppNavigator::of(this);
     if (!nav)
         return;
@@ -274,12 +285,21 @@ void StaffListPage::openForm(const QVariantMap &row)
 
 void StaffListPage::confirmDelete(const QVariantMap &row)
 {
+    const QString refused = m_kind.refusal(QStringLiteral("menghapus"));
+    if (!m_kind.mayManage()) {
+        AwesomeHelper::error(this, refused);
+        return;
+    }
     const QPointer<StaffListPage> self(this);
     const QVariant id = row.value(QStringLiteral("id"));
-    ConfirmDialog *dialog = AwesomeHelper::confirm(
-        this, m_kind.deleteTitle, m_kind.deleteMessage(row.value(QStringLiteral("nama"))), [self, id](bool yes) {
+    ConfirmDialog *dialog = AwesomeHelper::confirm(this, m_kind.deleteTitle,
+        m_kind.deleteMessage(row.value(QStringLiteral("nama"))), [self, id, refused](bool yes) {
             if (!yes || !self)
                 return;
+            if (!self->m_kind.mayManage()) {
+                AwesomeHelper::error(self, refused);
+                return;
+            }
             const bool ok = ScreenGuard::run(
                 self, [self, id] { self->m_kind.deactivate(rowval::strictIntOrText(id, QStringLiteral("id"))); },
                 QStringLiteral("Gagal menghapus: "));
@@ -394,8 +414,12 @@ void StaffFormPage::save()
 {
     if (!auth_ui::validateAll({ m_name, m_percent }))
         return;
-    m_save->setEnabled(false);
     const bool inserting = m_row.isEmpty();
+    if (!m_kind.mayManage()) {
+        AwesomeHelper::error(this, m_kind.refusal(inserting ? QStringLiteral("menambah") : QStringLiteral("mengubah")));
+        return;
+    }
+    m_save->setEnabled(false);
     const bool ok = ScreenGuard::run(
         this,
         [this, inserting] {

@@ -52,6 +52,7 @@ private:
     QPushButton *m_emptyAdd = nullptr;
     CardListView *m_list = nullptr;
     bool m_loading = true;
+    bool m_manage = false;
 };
 
 // The add or edit form of one kind; closes itself after a successful save.
