@@ -732,7 +732,8 @@ private slots:
         QCOMPARE(text(page, "openBillHeading"), QStringLiteral("Daftar Pending (1)"));
         QCOMPARE(t.stockOf(teh), 20.0);
 
-        zt::ui::click(page, QStringLiteral("bukaBill_%1").arg(ani).toLatin1().constData());
+        // A click anywhere on the card resumes its bill (its arrow does too).
+        zt::ui::click(page, QStringLiteral("openBill_%1").arg(ani).toLatin1().constData());
         zt::ui::settle();
         QVERIFY(!page);
         QCOMPARE(t.c->keranjang().size(), 1);
