@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // A rental return stores its fine and extra charge as a payment carried by the
@@ -296,11 +299,14 @@ QString notPosted(const char *alias, const char *tipe, const char *column = "id"
 // Every source row of one kind that has no voucher yet, in id order, with
 // its id. `rows` reads the rows of a list of ids (%1) from the table aliased
 // `alias`, ending in its WHERE clause.
-template<typename Each>
+// `beforeList` (when given) sees each list of ids before its rows.
+template<typename Each, typename BeforeList = std::nullptr_t>
 void forEachUnposted(Database &db, const char *tipe, const QString &sourceIds, const QVariantList &args,
-    const char *alias, const QString &rows, Each &&each)
+    const char *alias, const QString &rows, Each &&each, BeforeList &&beforeList = nullptr)
 {
     inLists(unposted(db, tipe, sourceIds, args), [&](const QString &list) {
+        if constexpr (!std::is_null_pointer_v<std::decay_t<BeforeList>>)
+            beforeList(list);
         for (const Row &r : db.query(rows.arg(list) + QStringLiteral(" AND ") + notPosted(alias, tipe)
                  + QStringLiteral(" ORDER BY ") + QLatin1String(alias) + QStringLiteral(".id")))
             each(r, integer(r.value(key("id"))));
@@ -323,6 +329,158 @@ std::optional<Posting> postingOf(const Row &r, qint64 id, const char *amountColu
         return std::nullopt;
     return Posting { amount, *date };
 }
+
+// A split payment in the books. Each stored part is money of its own cash
+// type's account, and the change handed back leaves the drawer (the shift
+// takes it off a cash part, or off "Kas" when no part was cash), so the
+// books' cash agrees with what the shift counted. The parts also paid for
+// what the sale carried besides itself, each with a voucher of its own: an
+// old debt paid along and change left as savings (both stored under
+// "Split"). Those take their money first, from the drawer as far as it
+// holds, then from the other accounts; the sale's voucher takes the rest.
+// Each step works the shares out from the same stored rows, so they add up
+// whichever run posts which voucher.
+class SplitBooks {
+public:
+    struct Share {
+        double drawer = 0; // 1-1001; below 0 the drawer paid out
+        double other = 0; // 1-1002
+    };
+
+    // What split sales carried besides themselves: few rows, read once.
+    explicit SplitBooks(Database &db)
+        : m_db(db)
+    {
+        for (const Row &r :
+            db.query(QStringLiteral(
+                "SELECT h.id, h.id_penjualan_bayar AS sale, h.jumlah AS amount FROM pembayaran_hutang h WHERE "
+                "h.jenis_kas = 'Split' AND h.id_penjualan_bayar IS NOT NULL AND h.id_penjualan_bayar <> h.id_penjualan "
+                "ORDER BY h.id")))
+            carried(r, 'H', m_debtSale);
+        for (const Row &r :
+            db.query(QStringLiteral(
+                "SELECT t.id, t.id_penjualan AS sale, t.nominal AS amount FROM tabungan_mutasi t WHERE "
+                "t.jenis_kas = 'Split' AND t.id_penjualan IS NOT NULL AND UPPER(t.jenis) = 'KEMBALIAN' ORDER BY t.id")))
+            carried(r, 'T', m_savingsSale);
+    }
+
+    // Reads the parts of the split sales among a list of sale ids.
+    void loadParts(const QString &list)
+    {
+        for (const Row &r :
+            m_db.query(QStringLiteral("SELECT pp.id_penjualan, pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
+                                      "JOIN penjualan p ON p.id = pp.id_penjualan WHERE pp.id_penjualan IN (%1) "
+                                      "AND p.jenis_kas = 'Split' ORDER BY pp.id_penjualan, pp.id")
+                           .arg(list)))
+            addPart(integer(r.value(key("id_penjualan"))), r);
+    }
+
+    // The sale voucher's cash of a split sale, its cash part `cash`;
+    // nullopt when no part of it is stored.
+    std::optional<Share> ofSale(qint64 sale, double change, double cash) const
+    {
+        const auto parts = m_parts.constFind(sale);
+        if (parts == m_parts.constEnd())
+            return std::nullopt;
+        Share pools = poolsOf(*parts, change);
+        for (const Carried &c : m_carried.value(sale))
+            take(pools, c.amount);
+        Share s;
+        s.other = std::max(pools.other, 0.0);
+        s.drawer = cash - s.other;
+        return s;
+    }
+
+    // The cash of an old-debt payment or of change left as savings that a
+    // split sale carried; nullopt for any other row.
+    std::optional<Share> ofDebtPayment(qint64 id) { return ofCarried(m_debtSale.value(id), 'H', id); }
+    std::optional<Share> ofSavingsChange(qint64 id) { return ofCarried(m_savingsSale.value(id), 'T', id); }
+
+private:
+    struct Carried {
+        char kind;
+        qint64 id;
+        double amount;
+    };
+    using Parts = QList<std::pair<QString, double>>;
+
+    // Debts are read first, then savings: the order every step takes them in.
+    void carried(const Row &r, char kind, QHash<qint64, qint64> &saleOf)
+    {
+        const qint64 id = integer(r.value(key("id")));
+        const qint64 sale = integer(r.value(key("sale")));
+        const double amount = number(r.value(key("amount")));
+        if (id < 1 || sale < 1 || amount <= 0)
+            return;
+        saleOf.insert(id, sale);
+        m_carried[sale].append({ kind, id, amount });
+    }
+
+    void addPart(qint64 sale, const Row &r)
+    {
+        m_parts[sale].append({ CashType::nameOf(r.value(key("jenis_kas"))), number(r.value(key("nominal"))) });
+    }
+
+    static Share poolsOf(const Parts &parts, double change)
+    {
+        Share pools;
+        for (const auto &[type, amount] : parts)
+            (CashType::isDrawer(type) ? pools.drawer : pools.other) += amount;
+        pools.drawer -= std::max(change, 0.0);
+        return pools;
+    }
+
+    // `amount` out of the pools: the drawer first, then the other accounts;
+    // what neither holds is the drawer's.
+    static Share take(Share &pools, double amount)
+    {
+        Share s;
+        s.drawer = std::clamp(amount, 0.0, std::max(pools.drawer, 0.0));
+        s.other = std::min(amount - s.drawer, std::max(pools.other, 0.0));
+        s.drawer = amount - s.other;
+        pools.drawer -= s.drawer;
+        pools.other -= s.other;
+        return s;
+    }
+
+    std::optional<Share> ofCarried(qint64 sale, char kind, qint64 id)
+    {
+        if (sale < 1)
+            return std::nullopt;
+        const auto loaded = m_change.constFind(sale);
+        double change = 0;
+        if (loaded == m_change.constEnd()) {
+            m_parts.remove(sale);
+            for (const Row &r :
+                m_db.query(QStringLiteral("SELECT p.kembalian, pp.jenis_kas, pp.nominal FROM penjualan p "
+                                          "JOIN penjualan_pembayaran pp ON pp.id_penjualan = p.id "
+                                          "WHERE p.id = ? AND p.jenis_kas = 'Split' ORDER BY pp.id"),
+                    { sale })) {
+                change = number(r.value(key("kembalian")));
+                addPart(sale, r);
+            }
+            m_change.insert(sale, change);
+        } else {
+            change = *loaded;
+        }
+        const auto parts = m_parts.constFind(sale);
+        if (parts == m_parts.constEnd())
+            return std::nullopt;
+        Share pools = poolsOf(*parts, change);
+        for (const Carried &c : m_carried.value(sale)) {
+            const Share s = take(pools, c.amount);
+            if (c.kind == kind && c.id == id)
+                return s;
+        }
+        return std::nullopt;
+    }
+
+    Database &m_db;
+    QHash<qint64, qint64> m_debtSale, m_savingsSale; // row id -> the split sale that carried it
+    QHash<qint64, QList<Carried>> m_carried; // by split sale
+    QHash<qint64, Parts> m_parts; // by split sale, as handed over
+    QHash<qint64, double> m_change; // change of the sales read one by one
+};
 
 // Held for a whole run: runs of one process never overlap, a second one
 // waits and then finds only what the first left.
@@ -396,6 +554,14 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     auto cash = [&](const QString &jenisKas) -> const CoaModel & {
         return cashAccountCode(jenisKas) == QLatin1String("1-1001") ? kas : bank;
     };
+    // "Split" names no account: the stored parts say where the money went.
+    const QString splitKas = QStringLiteral("Split");
+    SplitBooks splits(db);
+    auto splitCash = [&](Voucher &v, const SplitBooks::Share &s, const QString &in, const QString &out) {
+        v.add(kas, std::max(s.drawer, 0.0), 0, in);
+        v.add(bank, s.other, 0, in);
+        v.add(kas, 0, std::max(-s.drawer, 0.0), out);
+    };
 
     const QString runStart = IsoDate::now();
     auto *file = dynamic_cast<SqliteDatabase *>(&db);
@@ -418,9 +584,11 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     };
 
     // Sales. A held bill is not posted until it is completed.
-    forEachUnposted(db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"), {}, "p",
+    forEachUnposted(
+        db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"), {}, "p",
         QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
-                       "COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, h.tagihan "
+                       "p.kembalian, COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, "
+                       "h.tagihan "
                        "FROM penjualan p "
                        "LEFT JOIN (SELECT id_penjualan, SUM(")
             + ReportSql::lineCost(QStringLiteral("pd"))
@@ -470,7 +638,12 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             const double g = limited(t - s, t);
             Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"), id,
                 (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
-            v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
+            const std::optional<SplitBooks::Share> split
+                = x == splitKas ? splits.ofSale(id, number(r.value(key("kembalian"))), cashPart) : std::nullopt;
+            if (split)
+                splitCash(v, *split, QStringLiteral("Penerimaan Faktur ") + n, QStringLiteral("Kembalian Faktur ") + n);
+            else
+                v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
             v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
             v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
             v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
@@ -478,7 +651,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
             v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
             store(v, result.penjualan);
-        });
+        },
+        [&splits](const QString &list) { splits.loadParts(list); });
 
     // Purchases; a consignment receipt is stock owed to its supplier, paid
     // only by the payout.
@@ -537,7 +711,11 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
             Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), p->date, QStringLiteral("HUTANG"), id,
                 QStringLiteral("Pelunasan Piutang Penjualan #") + q);
-            v.add(cash(x), p->amount, 0, QStringLiteral("Pelunasan piutang penjualan #") + q);
+            const QString note = QStringLiteral("Pelunasan piutang penjualan #") + q;
+            if (const std::optional<SplitBooks::Share> split = x == splitKas ? splits.ofDebtPayment(id) : std::nullopt)
+                splitCash(v, *split, note, note);
+            else
+                v.add(cash(x), p->amount, 0, note);
             v.add(piutang, 0, p->amount, QStringLiteral("Pengurangan piutang usaha #") + q);
             store(v, result.hutang);
         });
@@ -582,7 +760,13 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 v.add(tabungan, p->amount, 0, m);
                 v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
             } else {
-                v.add(cash(x), p->amount, 0, QStringLiteral("Penerimaan kas tabungan (") + x + u')');
+                const QString in = QStringLiteral("Penerimaan kas tabungan (") + x + u')';
+                const std::optional<SplitBooks::Share> split
+                    = x == splitKas && j == QLatin1String("KEMBALIAN") ? splits.ofSavingsChange(id) : std::nullopt;
+                if (split)
+                    splitCash(v, *split, in, in);
+                else
+                    v.add(cash(x), p->amount, 0, in);
                 v.add(tabungan, 0, p->amount, m);
             }
             store(v, result.tabungan);

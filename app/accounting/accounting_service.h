@@ -102,7 +102,8 @@ public:
     LabaRugi getLaporanLabaRugi(const QString &startDate, const QString &endDate);
     Neraca getLaporanNeraca(const QString &asOfDate);
 
-    // The cash account of a cash type, for every source kind.
+    // The cash account of a cash type, for every source kind. "Split" names
+    // none: a split payment is posted part by part on the parts' accounts.
     static QString cashAccountCode(const QString &jenisKas);
     // The expense account of an expense category.
     static QString expenseAccountCode(const QString &kategori);

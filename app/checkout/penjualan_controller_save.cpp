@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 using namespace rowval;
 
@@ -513,7 +515,29 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     const bool pendingDigital = std::any_of(receiptCopy.cbegin(), receiptCopy.cend(), [](const Row &l) {
         return isDigital(l) && l.value(key("sn_token")).toString() == billpay::PpobOrderStep::kPendingMark;
     });
-    if (cetak && !pendingDigital && m_printer && !CheckoutPrefs::text(QStringLiteral("printer_address")).isEmpty()) {
+    // The closing message tells what became of the receipt: printed, or why
+    // not. A receipt on its way may answer only later.
+    const QString savedText = onCredit ? QStringLiteral("Faktur dicatat sebagai HUTANG baru")
+                                       : QStringLiteral("Transaksi berhasil disimpan");
+    struct ReceiptWatch {
+        bool closed = false; // the closing message is out
+        std::optional<QString> failure; // known outcome
+    };
+    const auto watch = std::make_shared<ReceiptWatch>();
+    const auto tellReceipt = [self = QPointer<PenjualanController>(this), savedText, onCredit](const QString &failure) {
+        if (!self)
+            return;
+        if (!failure.isEmpty())
+            emit self->notice(Notice::Warning, savedText + QStringLiteral(". Struk tidak dicetak: ") + failure);
+        else if (onCredit)
+            emit self->notice(Notice::Warning, savedText);
+        else
+            emit self->notice(Notice::Success, QStringLiteral("Transaksi berhasil disimpan & dicetak"));
+    };
+    const bool printing = cetak && !pendingDigital;
+    if (printing && (!m_printer || CheckoutPrefs::text(QStringLiteral("printer_address")).isEmpty()))
+        watch->failure = QStringLiteral("Printer belum dipilih.");
+    if (printing && !watch->failure) {
         StrukPenjualan s;
         s.items = receiptItems(receiptCopy);
         s.namaPelanggan = who.nama;
@@ -553,19 +577,25 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
         s.kembalianKeTabungan = changeToSavings;
         s.sisaSaldoTabungan = sisaSaldo;
         try {
-            m_printer->cetakStruk(s);
+            m_printer->cetakStruk(s, [watch, tellReceipt](const QString &failure) {
+                if (watch->closed)
+                    tellReceipt(failure);
+                else
+                    watch->failure = failure;
+            });
         } catch (const std::exception &e) {
             qWarning().noquote() << QStringLiteral("❌ Gagal cetak: ") + errorText(e);
-            emit notice(Notice::Error, QStringLiteral("❌ Gagal mencetak: ") + errorText(e));
+            watch->failure = QStringLiteral("Gagal mencetak: ") + errorText(e);
         }
     }
 
-    if (onCredit)
-        emit notice(Notice::Warning, QStringLiteral("Faktur dicatat sebagai HUTANG baru"));
+    watch->closed = true;
+    if (printing && watch->failure)
+        tellReceipt(*watch->failure);
+    else if (onCredit)
+        emit notice(Notice::Warning, savedText);
     else
-        emit notice(Notice::Success,
-            cetak ? QStringLiteral("Transaksi berhasil disimpan & dicetak")
-                  : QStringLiteral("Transaksi berhasil disimpan"));
+        emit notice(Notice::Success, savedText);
     qDebug().noquote() << QStringLiteral("[PenjualanController] Transaksi selesai ✅");
 
     resetAfterSave(true);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // Everything the customer receipt of one stored sale needs, taken when the
 // sale has been committed so a later reset of the till cannot change it.
 struct StrukPenjualan {
@@ -34,11 +36,16 @@ struct StrukPenjualan {
 };
 
 // The till's way to the receipt printer. Printing never reports a failure
-// back into the sale: the sale is stored before anything is printed.
+// back into the sale: the sale is stored before anything is printed, and
+// what became of the receipt only shapes the till's closing message.
 class ReceiptPrinter {
 public:
+    // Empty when the receipt reached the printer, else why it did not.
+    using Done = std::function<void(const QString &failure)>;
+
     virtual ~ReceiptPrinter() = default;
-    virtual void cetakStruk(const StrukPenjualan &struk) = 0;
+    // Starts the receipt; `done` is called once, at once or later.
+    virtual void cetakStruk(const StrukPenjualan &struk, Done done) = 0;
     // Connects the saved cashier printer; true when it answered.
     virtual bool connectToSavedPrinter() = 0;
 };

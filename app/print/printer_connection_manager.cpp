@@ -50,10 +50,15 @@ std::optional<PrinterDevice> PrinterConnectionManager::device(PrinterRole role) 
     return m_devices[size_t(role)];
 }
 
-void PrinterConnectionManager::sendRaw(PrinterRole role, const QByteArray &bytes, const QString &document)
+void PrinterConnectionManager::sendRaw(PrinterRole role, const QByteArray &bytes, const QString &document, JobDone done)
 {
-    m_queue.enqueue(Job { role, m_devices[size_t(role)], bytes, document });
+    m_queue.enqueue(Job { role, m_devices[size_t(role)], bytes, document, std::move(done) });
     scheduleNext();
+}
+
+QString PrinterConnectionManager::failureText(const QString &printerName, const QString &reason)
+{
+    return reason + QStringLiteral(" (") + printerName + u')';
 }
 
 void PrinterConnectionManager::openDrawer()
@@ -152,11 +157,13 @@ void PrinterConnectionManager::jobDone(const Job &job, const QString &error)
     const QString deviceId = std::exchange(m_runningDevice, {});
     if (!deviceId.isEmpty())
         dropIfUnused(deviceId);
+    const QString printerName = job.device ? job.device->name : PrinterRoles::defaultName(job.role);
     if (error.isEmpty())
         emit jobFinished(job.role, job.document);
     else
-        emit jobFailed(
-            job.role, job.document, job.device ? job.device->name : PrinterRoles::defaultName(job.role), error);
+        emit jobFailed(job.role, job.document, printerName, error);
+    if (job.done)
+        job.done(error.isEmpty() ? QString() : failureText(printerName, error));
     scheduleNext();
 }
 

@@ -9,6 +9,7 @@
 #include <QQueue>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class PrinterLink;
@@ -39,11 +40,18 @@ public:
     void registerDevice(PrinterRole role, const PrinterDevice &device);
     std::optional<PrinterDevice> device(PrinterRole role) const;
 
+    // What became of one job: empty when its bytes reached the printer, else
+    // the reason as jobFailed gives it with the printer's name.
+    using JobDone = std::function<void(const QString &failure)>;
+
     // Queues one job for the device registered for the role now, and returns.
-    void sendRaw(PrinterRole role, const QByteArray &bytes, const QString &document = {});
+    // `done`, when given, is called once, after the job's signal.
+    void sendRaw(PrinterRole role, const QByteArray &bytes, const QString &document = {}, JobDone done = {});
     // The cash-drawer pulse on the receipt printer, as a raw job.
     void openDrawer();
     static QByteArray drawerPulse(); // ESC p 0 25 250
+    // A failed job as the user reads it: "Printer tidak merespons (Kasir)".
+    static QString failureText(const QString &printerName, const QString &reason);
 
     int pendingJobs() const; // queued and running
     bool isConnected(const QString &deviceId) const;
@@ -70,6 +78,7 @@ private:
         std::optional<PrinterDevice> device;
         QByteArray bytes;
         QString document;
+        JobDone done;
     };
 
     void scheduleNext();

@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -53,12 +54,17 @@ bool PrinterHelper::connectToSavedPrinter(PrinterRole role, bool isLabel)
     }
 }
 
-bool PrinterHelper::sendRawBytes(const QByteArray &bytes, PrinterRole role, const QString &document)
+bool PrinterHelper::sendRawBytes(
+    const QByteArray &bytes, PrinterRole role, const QString &document, std::function<void(const QString &)> done)
 {
     const SavedPrinter saved = SavedPrinter::read(role);
-    if (saved.type == QLatin1String("usb") && !saved.address.isEmpty())
-        return UsbPrinterService::printRaw(saved.address, bytes);
-    PrinterConnectionManager::instance().sendRaw(role, bytes, document);
+    if (saved.type == QLatin1String("usb") && !saved.address.isEmpty()) {
+        const bool sent = UsbPrinterService::printRaw(saved.address, bytes);
+        if (sent && done)
+            done({});
+        return sent;
+    }
+    PrinterConnectionManager::instance().sendRaw(role, bytes, document, std::move(done));
     return true;
 }
 
@@ -216,20 +222,26 @@ QByteArray PrinterHelper::buildKitchenJob(
     return b.bytes();
 }
 
-bool PrinterHelper::cetakStruk(const StrukRequest &r)
+bool PrinterHelper::cetakStruk(const StrukRequest &r, std::function<void(const QString &)> done)
 {
     PrintFeedback &feedback = PrintFeedback::current();
     PrintBusy busy(QStringLiteral("Mencetak..."));
+    // Until the receipt's job holds it, a failure here answers `done`.
+    const auto notSent = [&done](const QString &why) {
+        if (done)
+            std::exchange(done, {})(why);
+    };
     try {
         const QSettings s;
         const bool kitchenConfigured = s.value(QLatin1String(PrinterKeys::kitchenEnabled), false).toBool()
             && !s.value(QStringLiteral("printer_kitchen_address")).toString().isEmpty();
         const PrinterRole mainRole = r.onlyDapur && kitchenConfigured ? PrinterRole::Kitchen : PrinterRole::Cashier;
         if (!connectToSavedPrinter(mainRole)) {
-            feedback.toast(mainRole == PrinterRole::Kitchen
-                    ? QStringLiteral("❌ Printer Dapur belum disetting atau tidak terhubung!")
-                    : QStringLiteral("❌ Printer belum disetting atau tidak terhubung!"),
-                PrintFeedback::Kind::Error);
+            const QString why = mainRole == PrinterRole::Kitchen
+                ? QStringLiteral("Printer Dapur belum disetting atau tidak terhubung!")
+                : QStringLiteral("Printer belum disetting atau tidak terhubung!");
+            feedback.toast(QStringLiteral("❌ ") + why, PrintFeedback::Kind::Error);
+            notSent(why);
             return false;
         }
         const Paper mainPaper
@@ -242,8 +254,12 @@ bool PrinterHelper::cetakStruk(const StrukRequest &r)
         const QDateTime now = r.tanggal.isValid() ? r.tanggal : PrintClock::now();
 
         const QByteArray main = buildMainJob(mainPaper, r, toko, now, copies);
-        if (!sendRawBytes(main, mainRole, r.onlyDapur ? QStringLiteral("kitchen") : QStringLiteral("receipt")))
+        PrinterConnectionManager::JobDone mainDone = std::exchange(done, {});
+        if (!sendRawBytes(
+                main, mainRole, r.onlyDapur ? QStringLiteral("kitchen") : QStringLiteral("receipt"), mainDone)) {
+            done = std::move(mainDone);
             throw PrintError(QStringLiteral("printer USB tidak tersedia"));
+        }
 
         if (!r.onlyDapur && !r.onlyKonsumen && kitchenConfigured) {
             try {
@@ -266,8 +282,9 @@ bool PrinterHelper::cetakStruk(const StrukRequest &r)
         feedback.toast(QStringLiteral("✅ Struk dikirim ke printer"), PrintFeedback::Kind::Success);
         return true;
     } catch (...) {
-        feedback.toast(
-            QStringLiteral("❌ Gagal mencetak: ") + errorText(std::current_exception()), PrintFeedback::Kind::Error);
+        const QString why = errorText(std::current_exception());
+        feedback.toast(QStringLiteral("❌ Gagal mencetak: ") + why, PrintFeedback::Kind::Error);
+        notSent(QStringLiteral("Gagal mencetak: ") + why);
     }
     return false;
 }

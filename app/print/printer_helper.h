@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 // One sale line handed to the thermal documents (keys as stored).
@@ -77,14 +78,19 @@ public:
     // role). False when none is saved or registering failed.
     static bool connectToSavedPrinter(PrinterRole role = PrinterRole::Cashier, bool isLabel = false);
     // Queues the bytes for the role; true once queued (false for a USB printer).
-    static bool sendRawBytes(
-        const QByteArray &bytes, PrinterRole role = PrinterRole::Cashier, const QString &document = {});
+    // `done` learns what became of them (PrinterConnectionManager::sendRaw); it
+    // is not called when this returns false.
+    static bool sendRawBytes(const QByteArray &bytes, PrinterRole role = PrinterRole::Cashier,
+        const QString &document = {}, std::function<void(const QString &failure)> done = {});
     static void openCashDrawer();
 
     // --- Customer receipt, copies and kitchen slip ---
 
-    // True once the receipt's job was handed to the printer.
-    static bool cetakStruk(const StrukRequest &request);
+    // True once the receipt's job was handed to the printer. `done` is called
+    // once with what became of the receipt: empty when it reached the
+    // printer, else why it did not ("Printer tidak merespons (Kasir)"), at
+    // once when it never left.
+    static bool cetakStruk(const StrukRequest &request, std::function<void(const QString &failure)> done = {});
 
     struct ReceiptOptions {
         bool isArsipCopy = false;

@@ -14,10 +14,14 @@ class BaseKonsumenRepository;
 
 namespace till {
 
-// Keeps every receipt it was asked to print.
+// Keeps every receipt it was asked to print; each one reached the printer.
 class RecordingPrinter : public ReceiptPrinter {
 public:
-    void cetakStruk(const StrukPenjualan &struk) override { jobs.append(struk); }
+    void cetakStruk(const StrukPenjualan &struk, Done done) override
+    {
+        jobs.append(struk);
+        done({});
+    }
     bool connectToSavedPrinter() override
     {
         ++connects;

@@ -247,12 +247,13 @@ private slots:
         Till t(std::move(db), engine);
         const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 10, 12500);
         t.start();
-        // No printer set up: nothing prints, the message still names the print.
+        // No printer set up: nothing prints, and the message says so.
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
         t.c->setBayarText(QStringLiteral("20.000"));
         QVERIFY(t.c->simpanTransaksi(true));
         QVERIFY(t.printer.jobs.isEmpty());
-        QCOMPARE(t.noticeTexts().last(), QStringLiteral("Transaksi berhasil disimpan & dicetak"));
+        QCOMPARE(t.noticeTexts().last(),
+            QStringLiteral("Transaksi berhasil disimpan. Struk tidak dicetak: Printer belum dipilih."));
 
         setPref(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi)));
@@ -260,6 +261,7 @@ private slots:
         t.c->setBayarText(QStringLiteral("20.000"));
         QVERIFY(t.c->simpanTransaksi(true));
         QCOMPARE(t.printer.jobs.size(), 1);
+        QCOMPARE(t.noticeTexts().last(), QStringLiteral("Transaksi berhasil disimpan & dicetak"));
         const StrukPenjualan &s = t.printer.jobs.first();
         QCOMPARE(s.noFaktur, saleValue(t, lastSale(t), QStringLiteral("no_faktur")).toString());
         QCOMPARE(s.total, 12500.0);

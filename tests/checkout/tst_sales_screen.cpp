@@ -7,6 +7,7 @@
 #include "../printing/loopback_printer.h"
 #include "checkout/produk_grid_model.h"
 #include "helpers/promo_beli_tebus_helper.h"
+#include "print/printer_connection_manager.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
 #include "screens/checkout/open_bill_page.h"
 #include "screens/checkout/payment_sheet.h"
@@ -168,8 +169,68 @@ private slots:
         QVERIFY(loopback.received().contains("Kopi Susu"));
         QVERIFY(t.c->keranjang().isEmpty());
         QVERIFY(zt::ui::need<QWidget>(s.page.get(), "cartEmpty")->isVisible());
-        QCOMPARE(s.toast(), QStringLiteral("Transaksi berhasil disimpan & dicetak"));
+        // Said once the receipt has reached the printer.
+        QVERIFY2(
+            zt::ui::waitUntil([&] { return s.toast() == QStringLiteral("Transaksi berhasil disimpan & dicetak"); }),
+            qPrintable(s.toast()));
         t.c->setReceiptPrinter(nullptr);
+    }
+
+    // "Cetak" without a working printer: the sale is saved, and the till
+    // says so and why nothing printed, once that is known.
+    void printWithoutAWorkingPrinter_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("none set up") << QStringLiteral(
+            "none") << QStringLiteral("Transaksi berhasil disimpan. Struk tidak dicetak: Printer belum dipilih.");
+        const QString silent = QStringLiteral(
+            "Transaksi berhasil disimpan. Struk tidak dicetak: Printer tidak merespons (Cashier Printer)");
+        QTest::newRow("nothing listening") << QStringLiteral("closed port") << silent;
+        QTest::newRow("switched off after the till connected") << QStringLiteral("switched off") << silent;
+    }
+    void printWithoutAWorkingPrinter()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, toast);
+        PrinterConnectionManager &manager = PrinterConnectionManager::instance();
+        manager.resetForTests();
+        PrinterConnectionManager::Timing quick;
+        quick.connectTimeoutMs = 1000;
+        quick.retryDelayMs = 50;
+        manager.setTiming(quick);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        auto loopback = std::make_unique<LoopbackPrinter>();
+        if (printer != QLatin1String("none")) {
+            setPref(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+            setPref(QStringLiteral("printer_type"), QStringLiteral("tcp"));
+            setPref(QStringLiteral("printer_port"),
+                printer == QLatin1String("closed port") ? LoopbackPrinter::closedPort() : loopback->port());
+        }
+        TillReceiptPrinter receipts;
+        t.c->setReceiptPrinter(&receipts);
+        t.addProduct(QStringLiteral("Kopi Susu"), 50, 15000);
+        Screen s(t);
+        if (printer == QLatin1String("switched off")) {
+            QVERIFY(zt::ui::waitUntil([&] { return loopback->connectionsSeen() == 1; }));
+            loopback.reset();
+            zt::ui::settle();
+        }
+        QVERIFY(s.tapTile(QStringLiteral("Kopi Susu")));
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        zt::ui::type(sheet, "bayarField", QStringLiteral("20000"));
+        zt::ui::click(sheet, "cetakButton");
+        zt::ui::settle();
+        QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
+        QVERIFY(t.c->keranjang().isEmpty());
+        QVERIFY2(zt::ui::waitUntil([&] { return s.toast() == toast; }, 10000), qPrintable(s.toast()));
+        if (printer == QLatin1String("none"))
+            zt::saveScreenshot(s.page.get(), QStringLiteral("till_print_no_printer"));
+        t.c->setReceiptPrinter(nullptr);
+        manager.resetForTests();
     }
 
     void paymentSheetFigures_data()
@@ -671,7 +732,8 @@ private slots:
         QCOMPARE(text(page, "openBillHeading"), QStringLiteral("Daftar Pending (1)"));
         QCOMPARE(t.stockOf(teh), 20.0);
 
-        zt::ui::click(page, QStringLiteral("bukaBill_%1").arg(ani).toLatin1().constData());
+        // A click anywhere on the card resumes its bill (its arrow does too).
+        zt::ui::click(page, QStringLiteral("openBill_%1").arg(ani).toLatin1().constData());
         zt::ui::settle();
         QVERIFY(!page);
         QCOMPARE(t.c->keranjang().size(), 1);

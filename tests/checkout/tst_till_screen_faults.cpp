@@ -35,7 +35,11 @@ public:
         , m_name(std::move(name))
     {
     }
-    void cetakStruk(const StrukPenjualan &) override { m_log << m_name; }
+    void cetakStruk(const StrukPenjualan &, Done done) override
+    {
+        m_log << m_name;
+        done({});
+    }
     bool connectToSavedPrinter() override { return true; }
 
 private:

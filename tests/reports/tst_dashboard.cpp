@@ -71,6 +71,16 @@ void seedDashboard(Database &db)
         { { S("tanggal"), at(0, "08:00:00.000") }, { S("jumlah"), 5000.0 }, { S("jenis_kas"), S("QRIS") } });
     zt::put(db, S("pembayaran_hutang"),
         { { S("tanggal"), at(-1, "08:00:00.000") }, { S("jumlah"), 100.0 }, { S("jenis_kas"), S("Kas") } });
+    // The split sale of 5,000 was paid Kas 4,500 + QRIS 2,000 along with an
+    // old debt of 500, and 1,000 went back as change.
+    db.exec(S("UPDATE penjualan SET kembalian = 1000 WHERE id = 4"));
+    zt::put(db, S("penjualan_pembayaran"),
+        { { S("id_penjualan"), 4 }, { S("jenis_kas"), S("Kas") }, { S("nominal"), 4500.0 } });
+    zt::put(db, S("penjualan_pembayaran"),
+        { { S("id_penjualan"), 4 }, { S("jenis_kas"), S("QRIS") }, { S("nominal"), 2000.0 } });
+    zt::put(db, S("pembayaran_hutang"),
+        { { S("tanggal"), at(0, "13:00:00.000") }, { S("jumlah"), 500.0 }, { S("jenis_kas"), S("Split") },
+            { S("id_penjualan_bayar"), 4 } });
     const QString today = IsoDate::dateText(QDate::currentDate());
     zt::put(db, S("biaya"), { { S("tanggal"), today }, { S("nominal"), 3000 }, { S("jenis_kas"), S("Kas") } });
     zt::put(db, S("biaya"), { { S("tanggal"), today }, { S("nominal"), 1000 }, { S("jenis_kas"), QVariant() } });
@@ -141,12 +151,13 @@ private slots:
         QCOMPARE(m.value(S("omsetBulanIni")).toDouble(), expectedMonth());
         QCOMPARE(m.value(S("omset7Days")).toList(), (QVariantList { 0.0, 0.0, 0.0, 7000.0, 0.0, 1000.0, 59000.0 }));
         // Sales, debt payments, expenses and returns net per cash type; a sale or an
-        // expense without a cash type is booked under the default one.
+        // expense without a cash type is booked under the default one. A split
+        // payment counts part by part, its change off the cash part: "Split"
+        // is no cash type, and the old debt it paid is in its parts.
         const QVariantMap kas = m.value(S("kasHariIni")).toMap();
-        QCOMPARE(kas.keys(), (QStringList { S("Kas"), S("QRIS"), S("Split") }));
-        QCOMPARE(kas.value(S("Kas")).toDouble(), 24700.0);
-        QCOMPARE(kas.value(S("QRIS")).toDouble(), 8700.0);
-        QCOMPARE(kas.value(S("Split")).toDouble(), 5000.0);
+        QCOMPARE(kas.keys(), (QStringList { S("Kas"), S("QRIS") }));
+        QCOMPARE(kas.value(S("Kas")).toDouble(), 28200.0);
+        QCOMPARE(kas.value(S("QRIS")).toDouble(), 10700.0);
     }
 
     void cashDetail_data()
@@ -158,9 +169,10 @@ private slots:
             const QString e = QString::fromLatin1(engine);
             // The default cash type takes the sale and the expense stored without a cash type.
             QTest::newRow(qPrintable(e + S(" default")))
-                << e << S("Kas") << QList<double> { 30000, 0, 4000, 2000, 700 };
+                << e << S("Kas") << QList<double> { 33500, 0, 4000, 2000, 700 };
             // Another cash type never does.
-            QTest::newRow(qPrintable(e + S(" other"))) << e << S("QRIS") << QList<double> { 4000, 5000, 0, 300, 0 };
+            QTest::newRow(qPrintable(e + S(" other"))) << e << S("QRIS") << QList<double> { 6000, 5000, 0, 300, 0 };
+            QTest::newRow(qPrintable(e + S(" split"))) << e << S("Split") << QList<double> { 0, 0, 0, 0, 0 };
             QTest::newRow(qPrintable(e + S(" unknown"))) << e << S("Dana") << QList<double> { 0, 0, 0, 0, 0 };
         }
     }

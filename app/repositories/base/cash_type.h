@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // How a cash type's name is read wherever money is counted per cash type.
@@ -20,6 +21,19 @@ inline bool isDrawer(const QString &name)
 {
     const QString x = name.trimmed().toLower();
     return x == QLatin1String("kas") || x.contains(QLatin1String("tunai"));
+}
+
+// The cash type the change of a split payment is handed back from: the last
+// part of physical cash, else the drawer itself (`noDrawerPart`). The parts
+// stay as the customer handed them over, so the shift, the dashboard and the
+// books all take the change off this one type.
+inline QString changeFrom(const QStringList &partTypes, const QString &noDrawerPart = QStringLiteral("Kas"))
+{
+    for (auto it = partTypes.crbegin(); it != partTypes.crend(); ++it) {
+        if (isDrawer(*it))
+            return *it;
+    }
+    return noDrawerPart;
 }
 
 } // namespace CashType

@@ -1,5 +1,6 @@
 #include "sql_laporan_repository.h"
 
+#include "cash_type.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/dao/figure.h"
@@ -17,6 +18,51 @@ const QString kSaleMoney = QStringLiteral("SUM(bayar - COALESCE(h.later, 0))");
 const QString kSalesWithLater
     = QStringLiteral(" FROM penjualan LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
                      "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = penjualan.id WHERE ");
+
+// A split payment counts part by part under the cash types that took it, as
+// the shift counts it; "Split" itself is no cash type.
+const QString kNotSplit = QStringLiteral("(jenis_kas IS NULL OR jenis_kas <> 'Split')");
+// Old debt paid along with a split sale is in that sale's parts.
+const QString kNotInSplitParts
+    = QStringLiteral("NOT EXISTS (SELECT 1 FROM penjualan s WHERE s.id = pembayaran_hutang.id_penjualan_bayar "
+                     "AND s.jenis_kas = 'Split' AND s.status = 'completed')");
+
+// The day's split payments per cash type, in the order the types first came:
+// the parts as the customer handed them over, less the change handed back
+// off the cash type it left from.
+QList<std::pair<QString, double>> splitMoney(Database &d, const PeriodBounds &day)
+{
+    QList<std::pair<QString, double>> out;
+    const auto add = [&out](const QString &type, double amount) {
+        for (auto &entry : out) {
+            if (entry.first == type) {
+                entry.second += amount;
+                return;
+            }
+        }
+        out.append({ type, amount });
+    };
+    const Rows parts
+        = d.query(QStringLiteral("SELECT p.id, p.kembalian, pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
+                                 "JOIN penjualan p ON p.id = pp.id_penjualan "
+                                 "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
+                + day.condition(QStringLiteral("p.tanggal")) + QStringLiteral(" ORDER BY p.id, pp.id"),
+            day.args());
+    for (qsizetype i = 0; i < parts.size();) {
+        const Row &sale = parts.at(i);
+        const qint64 id = rowval::textform::integer(sale.value(QStringLiteral("id")));
+        QStringList types;
+        for (; i < parts.size() && rowval::textform::integer(parts.at(i).value(QStringLiteral("id"))) == id; ++i) {
+            const QString type = CashType::nameOf(parts.at(i).value(QStringLiteral("jenis_kas")));
+            types << type;
+            add(type, rowval::textform::real(parts.at(i).value(QStringLiteral("nominal"))));
+        }
+        const double change = rowval::textform::real(sale.value(QStringLiteral("kembalian")));
+        if (change > 0)
+            add(CashType::changeFrom(types), -change);
+    }
+    return out;
+}
 
 // Adds the grouped sums of one query to the cash map, a missing type booked
 // under the default one.
@@ -95,12 +141,15 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
     const QString fallback = defaultJenisKas(d);
     fold(kas,
         d.query(QStringLiteral("SELECT jenis_kas, ") + kSaleMoney + QStringLiteral(" AS jumlah") + kSalesWithLater
-                + kCompleted + QStringLiteral(" AND ") + onDay + QStringLiteral(" GROUP BY jenis_kas"),
+                + kCompleted + QStringLiteral(" AND ") + kNotSplit + QStringLiteral(" AND ") + onDay
+                + QStringLiteral(" GROUP BY jenis_kas"),
             day.args()),
         fallback, 1.0);
+    for (const auto &[type, amount] : splitMoney(d, day))
+        kas.insert(type, rowval::textform::real(kas.value(type)) + amount);
     fold(kas,
         d.query(QStringLiteral("SELECT jenis_kas, SUM(jumlah) AS jumlah FROM pembayaran_hutang WHERE ") + onDay
-                + QStringLiteral(" GROUP BY jenis_kas"),
+                + QStringLiteral(" AND ") + kNotInSplitParts + QStringLiteral(" GROUP BY jenis_kas"),
             day.args()),
         fallback, 1.0);
     fold(kas,
@@ -148,9 +197,18 @@ QVariantMap SqlLaporanRepository::getKasDetail(const QString &jenisKas)
     const QString where = day.condition(QStringLiteral("tanggal")) + QStringLiteral(" AND ") + ofType;
     auto sum = [&](const QString &sql) { return rowval::textform::real(d.scalar(sql + where, args)); };
     QVariantMap out;
+    double split = 0;
+    for (const auto &[type, amount] : splitMoney(d, day)) {
+        if (type == jenisKas)
+            split += amount;
+    }
     out.insert(QStringLiteral("penjualan"),
-        sum(QStringLiteral("SELECT ") + kSaleMoney + kSalesWithLater + kCompleted + QStringLiteral(" AND ")));
-    out.insert(QStringLiteral("bayarHutang"), sum(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE ")));
+        sum(QStringLiteral("SELECT ") + kSaleMoney + kSalesWithLater + kCompleted + QStringLiteral(" AND ") + kNotSplit
+            + QStringLiteral(" AND "))
+            + split);
+    out.insert(QStringLiteral("bayarHutang"),
+        sum(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE ") + kNotInSplitParts
+            + QStringLiteral(" AND ")));
     out.insert(QStringLiteral("biaya"), sum(QStringLiteral("SELECT SUM(nominal) FROM biaya WHERE ")));
     out.insert(QStringLiteral("returJual"),
         sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'JUAL' AND ")));

@@ -54,6 +54,11 @@ OpenBillPage::OpenBillPage(PenjualanController &controller, BaseTransaksiReposit
     m_list = new QListWidget(m_stack);
     m_list->setObjectName(QStringLiteral("openBillList"));
     m_list->setSpacing(4);
+    // A click anywhere on a card resumes its bill. Connected once here: the
+    // list is refilled on every search, and Qt refuses a unique connection
+    // of a lambda.
+    connect(m_list, &QListWidget::itemClicked, this,
+        ScreenGuard::slot(this, [this](QListWidgetItem *item) { resume(item->data(Qt::UserRole).toLongLong()); }));
     m_stack->addWidget(m_list);
     auto *empty = new QWidget(m_stack);
     auto *ev = new QVBoxLayout(empty);
@@ -141,9 +146,6 @@ void OpenBillPage::fill()
         item->setSizeHint(card->sizeHint());
         m_list->setItemWidget(item, card);
     }
-    connect(m_list, &QListWidget::itemClicked, this,
-        ScreenGuard::slot(this, [this](QListWidgetItem *item) { resume(item->data(Qt::UserRole).toLongLong()); }),
-        Qt::UniqueConnection);
     m_stack->setCurrentIndex(m_filtered.isEmpty() ? 1 : 0);
 }
 

@@ -47,9 +47,9 @@ StrukRequest TillReceiptPrinter::request(const StrukPenjualan &s)
     return r;
 }
 
-void TillReceiptPrinter::cetakStruk(const StrukPenjualan &struk)
+void TillReceiptPrinter::cetakStruk(const StrukPenjualan &struk, Done done)
 {
-    PrinterHelper::cetakStruk(request(struk));
+    PrinterHelper::cetakStruk(request(struk), std::move(done));
 }
 
 bool TillReceiptPrinter::connectToSavedPrinter()

@@ -179,6 +179,13 @@ HomePage::HomePage(QWidget *parent)
 void HomePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Shown again (back from a page pushed over it, or its rail entry chosen
+    // again): the figures may have moved meanwhile. The first showing has
+    // the load of the constructor; a window restored by the system is no
+    // new showing.
+    if (m_shownBefore && !event->spontaneous())
+        ScreenGuard::run(this, [this] { loadRingkasan(); });
+    m_shownBefore = true;
     if (m_consentAsked)
         return;
     m_consentAsked = true;

@@ -76,6 +76,7 @@ private:
     QList<QVariantMap> m_lowStock;
     bool m_consent = false;
     bool m_consentAsked = false; // once per opening of the page
+    bool m_shownBefore = false;
 
     QVariantAnimation m_blink;
     QLabel *m_omsetHari = nullptr;

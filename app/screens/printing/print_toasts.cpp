@@ -25,7 +25,7 @@ PrintToasts::PrintToasts(QObject *parent)
 
 QString PrintToasts::failureText(const QString &printerName, const QString &reason)
 {
-    return reason + QStringLiteral(" (") + printerName + u')';
+    return PrinterConnectionManager::failureText(printerName, reason);
 }
 
 QWidget *PrintToasts::window()
