@@ -122,7 +122,12 @@ ConnectionFields connectionFields(PrinterRole role)
     const QString address = s.value(p + QLatin1String("address")).toString();
     const QVariant type = s.value(p + QLatin1String("type"));
     ConnectionFields f;
-    f.type = type.isValid() ? type.toString() : SavedPrinter::derivedType(address);
+    // Network printers are the ones this build reaches: a role with nothing
+    // saved starts on LAN / Wi-Fi, while a stored kind is shown as stored.
+    if (type.isValid())
+        f.type = type.toString();
+    else
+        f.type = address.isEmpty() ? QStringLiteral("tcp") : SavedPrinter::derivedType(address);
     bool ok = false;
     const int port = s.value(p + QLatin1String("port")).toInt(&ok);
     if (f.type == QLatin1String("tcp")) {

@@ -1,6 +1,7 @@
 #include "page_back.h"
 
 #include "widgets/app_navigator.h"
+#include "widgets/awesome_toast.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -69,7 +70,8 @@ void turnBack(QWidget *page, const QString &refusal)
     // Every part of the page goes: hidden and disabled, so no button or
     // shortcut of it is left to use.
     for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow())
+        // A toast telling the refusal floats over a page shown on its own.
+        if (child->isWindow() || qobject_cast<AwesomeToast *>(child))
             continue;
         child->setEnabled(false);
         child->hide();

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QFrame *serviceNotSetUpCard(MakerServices::Service service, const QString &objectName, QWidget *parent)
+namespace {
+
+QFrame *noticeCard(
+    const QString &icon, const QString &title, const QString &message, const QString &objectName, QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(objectName);
@@ -17,19 +20,49 @@ QFrame *serviceNotSetUpCard(MakerServices::Service service, const QString &objec
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    auto *icon = new QLabel(card);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), QColor(0xe6, 0x51, 0x00), 32));
-    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *glyph = new QLabel(card);
+    glyph->setPixmap(Icons::pixmap(icon, QColor(0xe6, 0x51, 0x00), 32));
+    row->addWidget(glyph, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Layanan belum tersedia"), card);
-    title->setObjectName(objectName + QStringLiteral("Title"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; color: #e65100;"));
-    texts->addWidget(title);
-    auto *text = new QLabel(MakerServices::notSetUpText(service), card);
+    auto *heading = new QLabel(title, card);
+    heading->setObjectName(objectName + QStringLiteral("Title"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; color: #e65100;"));
+    texts->addWidget(heading);
+    auto *text = new QLabel(message, card);
     text->setObjectName(objectName + QStringLiteral("Text"));
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("color: #5d4037;"));
     texts->addWidget(text);
     row->addLayout(texts, 1);
     return card;
+}
+
+} // namespace
+
+QFrame *serviceNotSetUpCard(MakerServices::Service service, const QString &objectName, QWidget *parent)
+{
+    return noticeCard(QStringLiteral("cloud_off"), QStringLiteral("Layanan belum tersedia"),
+        MakerServices::notSetUpText(service), objectName, parent);
+}
+
+QString notInThisBuildText(LeftOutFeature feature)
+{
+    switch (feature) {
+    case LeftOutFeature::GoogleAccount:
+        return QStringLiteral("Akun Google (Gmail dan Google Drive) tidak tersedia di versi program ini. Backup dan "
+                              "data cabang disimpan sebagai file .db di lokasi pilihan Anda.");
+    case LeftOutFeature::BluetoothPrinter:
+        return QStringLiteral("Printer Bluetooth tidak tersedia di versi program ini. Hubungkan printer thermal lewat "
+                              "LAN / WiFi (IP Address, port 9100).");
+    case LeftOutFeature::UsbPrinter:
+        break;
+    }
+    return QStringLiteral("Printer USB tidak tersedia di versi program ini. Hubungkan printer thermal lewat LAN / WiFi "
+                          "(IP Address, port 9100).");
+}
+
+QFrame *notInThisBuildCard(LeftOutFeature feature, const QString &objectName, QWidget *parent)
+{
+    return noticeCard(QStringLiteral("block"), QStringLiteral("Tidak tersedia di versi ini"),
+        notInThisBuildText(feature), objectName, parent);
 }

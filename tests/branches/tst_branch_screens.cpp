@@ -18,6 +18,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/elided_label.h"
+#include "widgets/service_notice.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -186,8 +187,13 @@ void TstBranchScreens::monitoringOverThreeCopies()
     QCOMPARE(texts(page, QStringLiteral("pantauCardPushed")),
         QStringList { QStringLiteral("Push Cloud cabang: 05 Mar 2025, 14:30") });
     QVERIFY(zt::ui::need<QWidget>(page, "pantauPullAll")->isVisible());
-    QCOMPARE(zt::ui::need<QLabel>(page, "pantauStorageText")->text(),
-        QStringLiteral("Akun Google Drive belum ditautkan. Setup melalui menu Backup & Restore."));
+    // Google Drive is not part of this build: the card says so.
+    QCOMPARE(
+        zt::ui::need<QLabel>(page, "pantauStorageText")->text(), notInThisBuildText(LeftOutFeature::GoogleAccount));
+    QVERIFY(
+        zt::ui::need<QLabel>(page, "pantauStorageText")
+            ->text()
+            .startsWith(QStringLiteral("Akun Google (Gmail dan Google Drive) tidak tersedia di versi program ini.")));
     QVERIFY(!BranchDbHelper::isOpen());
     zt::saveScreenshot(&s.app, QStringLiteral("branches_pantau_cabang"));
 
@@ -493,6 +499,13 @@ void TstBranchScreens::detailImportRefusesNonDatabase()
     auto *sheet = zt_shell::ShellSession::openDialog(QStringLiteral("detailCabangImportSheet"));
     QVERIFY(sheet);
     QVERIFY(!zt::ui::find(sheet, "detailCabangFromCloud"));
+    // The Drive source keeps its place, says it is not in this build and
+    // cannot be chosen.
+    auto *drive = zt::ui::need<QPushButton>(sheet, "detailCabangFromDrive");
+    QVERIFY(drive->isVisible());
+    QVERIFY(!drive->isEnabled());
+    QCOMPARE(zt::ui::need<QLabel>(drive, "detailCabangFromDriveSubtitle")->text(),
+        notInThisBuildText(LeftOutFeature::GoogleAccount));
     zt::saveScreenshot(sheet, QStringLiteral("branches_detail_sheet"));
 
     const QStringList before = bt::documents();
@@ -516,8 +529,6 @@ void TstBranchScreens::detailImportRefusesNonDatabase()
     m_selector->answer = PluginReply::cancelled();
     page->importFromLocal();
     QCOMPARE(toastOn(page), QStringLiteral("Batal memilih file backup cabang."));
-    page->restoreFromDrive();
-    QCOMPARE(toastOn(page), QStringLiteral("Tidak ada file backup ditemukan di akun Google Anda."));
 }
 
 void TstBranchScreens::detailImportAndFigures()

@@ -340,6 +340,9 @@ private slots:
         QVERIFY(!page->hasPermission());
         QVERIFY(page->rules().isEmpty());
         QVERIFY(zt::ui::need<QWidget>(page, "poinTidakAdaIzin")->isVisible());
+        QCOMPARE(zt::ui::need<QLabel>(page, "accessDeniedTitle")->text(), QStringLiteral("Akses ditolak"));
+        QCOMPARE(zt::ui::need<QLabel>(page, "accessDeniedText")->text(),
+            QStringLiteral("Anda tidak memiliki izin untuk mengelola aturan poin"));
         zt::saveScreenshot(&s.app, QStringLiteral("point_rules_no_permission"));
     }
 };

@@ -7,6 +7,7 @@
 #include "print/printer_connection_manager.h"
 #include "print/printer_setup.h"
 #include "screens/printing/printer_page.h"
+#include "widgets/service_notice.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -273,11 +274,10 @@ private slots:
         QCOMPARE(zt::ui::need<QLineEdit>(page.get(), "portField")->text(), u"9101"_s);
         zt::saveScreenshot(page.get(), u"printer-page-cashier-lan"_s);
 
+        // A tab with nothing saved starts on LAN / WiFi with an empty form.
         showTab(page.get(), 2);
-        QVERIFY(zt::ui::need<QPushButton>(page.get(), "chipBluetooth")->isChecked());
-        QVERIFY(zt::ui::find(page.get(), "scanButton"));
-        QCOMPARE(page->connectionType(), u"bluetooth"_s);
-        tap(page.get(), u"chipLan"_s);
+        QVERIFY(zt::ui::need<QPushButton>(page.get(), "chipLan")->isChecked());
+        QCOMPARE(page->connectionType(), u"tcp"_s);
         QCOMPARE(zt::ui::need<QLineEdit>(page.get(), "ipField")->text(), QString());
         QCOMPARE(zt::ui::need<QLineEdit>(page.get(), "portField")->text(), u"9100"_s);
 
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(page->connectionType(), u"usb"_s);
         QVERIFY(!zt::ui::need<QPushButton>(page.get(), "chipBluetooth")->isChecked());
         QVERIFY(!zt::ui::need<QPushButton>(page.get(), "chipLan")->isChecked());
-        QVERIFY(zt::ui::find(page.get(), "scanButton"));
+        QVERIFY(zt::ui::need<QWidget>(page.get(), "usbNotInThisBuild")->isVisible());
         QCOMPARE(zt::ui::need<QLabel>(page.get(), "printerRoleTitle")->text(), u"Pengaturan Printer Label"_s);
         zt::saveScreenshot(page.get(), u"printer-page-label"_s);
     }
@@ -305,14 +305,60 @@ private slots:
         QCOMPARE(zt::ui::need<QLineEdit>(page.get(), "portField")->text(), u"9105"_s);
     }
 
-    void scanWithoutBluetoothFindsNothing()
+    // This build reaches network printers only: a new shop starts on LAN /
+    // WiFi, and the Bluetooth and USB choices say on the page that they are
+    // not available; a printer stored that way is still shown as stored.
+    void connectionChoiceOfThisBuild_data()
     {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("pickBluetooth");
+        QTest::addColumn<QString>("shown");
+        const QString mac = u"66:22:B3:00:11:AA"_s;
+        QTest::newRow("new shop") << QString() << QString() << false << u"tcp"_s;
+        QTest::newRow("new shop picks Bluetooth") << QString() << QString() << true << u"bluetooth"_s;
+        QTest::newRow("stored Bluetooth") << u"bluetooth"_s << mac << false << u"bluetooth"_s;
+        QTest::newRow("Bluetooth address without a type") << QString() << mac << false << u"bluetooth"_s;
+        QTest::newRow("USB address without a type") << QString() << u"usb:1234:5678"_s << false << u"usb"_s;
+    }
+    void connectionChoiceOfThisBuild()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, address);
+        QFETCH(bool, pickBluetooth);
+        QFETCH(QString, shown);
+        if (!address.isEmpty())
+            setPref(u"printer_address"_s, address);
+        if (!type.isEmpty())
+            setPref(u"printer_type"_s, type);
         auto page = openPage();
         QVERIFY(page);
-        tap(page.get(), u"scanButton"_s);
-        QVERIFY(zt::ui::waitUntil([&] { return !page->isScanning(); }));
-        QVERIFY(zt::ui::need<QLabel>(page.get(), "noDevicesText")->isVisible());
-        zt::saveScreenshot(page.get(), u"printer-page-cashier"_s);
+        if (pickBluetooth)
+            tap(page.get(), u"chipBluetooth"_s);
+        QCOMPARE(page->connectionType(), shown);
+        QCOMPARE(zt::ui::need<QPushButton>(page.get(), "chipLan")->isChecked(), shown == u"tcp"_s);
+        QCOMPARE(zt::ui::need<QPushButton>(page.get(), "chipBluetooth")->isChecked(), shown == u"bluetooth"_s);
+        QVERIFY(!zt::ui::find(page.get(), "scanButton"));
+        if (shown == u"tcp"_s) {
+            QVERIFY(zt::ui::need<QWidget>(page.get(), "lanCard")->isVisible());
+            QVERIFY(!zt::ui::find(page.get(), "bluetoothNotInThisBuild"));
+            zt::saveScreenshot(page.get(), u"printer-page-cashier"_s);
+        } else {
+            QVERIFY(!zt::ui::find(page.get(), "lanCard"));
+            const bool usb = shown == u"usb"_s;
+            const QString notice = usb ? u"usbNotInThisBuild"_s : u"bluetoothNotInThisBuild"_s;
+            QVERIFY(zt::ui::need<QWidget>(page.get(), notice)->isVisible());
+            const QString text = zt::ui::need<QLabel>(page.get(), notice + u"Text"_s)->text();
+            QCOMPARE(text, notInThisBuildText(usb ? LeftOutFeature::UsbPrinter : LeftOutFeature::BluetoothPrinter));
+            QVERIFY(text.contains(u"tidak tersedia di versi program ini"_s));
+            if (!pickBluetooth)
+                zt::saveScreenshot(page.get(), u"printer-page-stored-"_s + shown);
+        }
+        // What the shop stored is shown and kept.
+        if (!address.isEmpty())
+            QCOMPARE(zt::ui::need<QLabel>(page.get(), "savedPrinterAddress")->text(), u"Alamat: "_s + address);
+        QCOMPARE(pref(u"printer_type"_s).toString(), type);
+        QCOMPARE(pref(u"printer_address"_s).toString(), address);
     }
 
     // The test page's bytes by tab and options.

@@ -5,10 +5,12 @@
 #include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "widgets/service_notice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -106,6 +108,29 @@ private slots:
         auto *page = s.show(new BackupRestorePage);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
         QCOMPARE(s.toast(), toast);
+    }
+
+    // Google sign-in is not part of this build: the button is there but
+    // cannot be pressed, and the page says why; an address linked before
+    // stays shown and stored.
+    void googleLinkIsNotInThisBuild()
+    {
+        Session s;
+        QSettings().setValue(QStringLiteral("linked_email"), QStringLiteral("toko@example.com"));
+        auto *page = s.show(new BackupRestorePage);
+        auto *link = zt::ui::need<QPushButton>(page, "linkGmailButton");
+        QCOMPARE(link->text(), QStringLiteral("Tautkan Gmail"));
+        QVERIFY(link->isVisible());
+        QVERIFY(!link->isEnabled());
+        QVERIFY(zt::ui::need<QWidget>(page, "linkGmailNotice")->isVisible());
+        const QString notice = zt::ui::need<QLabel>(page, "linkGmailNoticeText")->text();
+        QCOMPARE(notice, notInThisBuildText(LeftOutFeature::GoogleAccount));
+        QVERIFY(notice.contains(QStringLiteral("tidak tersedia di versi program ini")));
+        QCOMPARE(link->toolTip(), notice);
+        zt::ui::tap(link);
+        QCOMPARE(s.toast(), QString());
+        QCOMPARE(zt::ui::need<QLabel>(page, "linkedEmail")->text(), QStringLiteral("Email tertaut:\ntoko@example.com"));
+        QCOMPARE(QSettings().value(QStringLiteral("linked_email")).toString(), QStringLiteral("toko@example.com"));
     }
 
     void restoreOfABadFileIsRefused()

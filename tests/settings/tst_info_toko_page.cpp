@@ -182,7 +182,11 @@ private slots:
         QVERIFY(page->isDenied());
         QCOMPARE(s.toast(), QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."));
         QCOMPARE(zt::ui::need<QLineEdit>(page, "tokoNama")->text(), QString());
-        QVERIFY(zt::ui::need(page, "infoTokoDenied")->isVisible());
+        // Shown on its own (as in a pane), the page gives way to the refusal.
+        QVERIFY(zt::ui::need(page, "pageRefusal")->isVisible());
+        QCOMPARE(zt::ui::need<QLabel>(page, "accessDeniedText")->text(),
+            QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."));
+        QVERIFY(!zt::ui::need(page, "tokoNama")->isVisible());
     }
 
     // A refused profile offers none of its actions: its bar buttons go with

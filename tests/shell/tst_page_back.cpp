@@ -7,6 +7,7 @@
 #include "ui_driver_ui.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -151,6 +152,7 @@ private slots:
         QTest::newRow("price catalogue") << QStringLiteral("KatalogHargaPage");
         QTest::newRow("reports menu") << QStringLiteral("LaporanMenuPage");
         QTest::newRow("branches") << QStringLiteral("PantauCabangPage");
+        QTest::newRow("backup") << QStringLiteral("BackupRestorePage");
     }
     void pushedPagesGoBack()
     {
@@ -170,6 +172,35 @@ private slots:
         zt::ui::tap(arrow);
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), before);
+    }
+
+    // The backup page pushed from the store profile's bar covers the shell:
+    // it has its bar and back arrow, and the arrow brings the shell and the
+    // rail back with the profile in its pane.
+    void backupPushedFromTheStoreProfileGoesBack()
+    {
+        MenuSession s(QStringLiteral("owner"));
+        DesktopMainShell *shell = s.nav()->shell();
+        shell->select(10);
+        ShellSession::settle();
+        auto *ws = qobject_cast<DesktopWorkspace *>(shell->contentScreen());
+        QVERIFY(ws);
+        QCOMPARE(ScreenCatalog::classNameOf(ws->detailScreen()), QStringLiteral("InfoTokoPage"));
+        zt::ui::tap(zt::ui::need<QAbstractButton>(ws->detailScreen(), "openKelolaBackup"));
+        ShellSession::settle();
+        QWidget *page = s.app.currentScreen();
+        QCOMPARE(ScreenCatalog::classNameOf(page), QStringLiteral("BackupRestorePage"));
+        QVERIFY(!s.nav()->isVisible());
+        QCOMPARE(zt::ui::need<QLabel>(page, "topBarTitle")->text(), QStringLiteral("Backup & Restore"));
+        auto *arrow = zt::ui::need<QAbstractButton>(page, "backupBack");
+        QVERIFY(arrow->isVisible());
+        zt::saveScreenshot(&s.app, QStringLiteral("backup_pushed_from_store_profile"));
+        zt::ui::tap(arrow);
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), static_cast<QWidget *>(s.nav()));
+        QVERIFY(zt::ui::need<QWidget>(shell, "railDestination10")->isVisible());
+        QCOMPARE(shell->contentScreen(), static_cast<QWidget *>(ws));
+        QCOMPARE(ScreenCatalog::classNameOf(ws->detailScreen()), QStringLiteral("InfoTokoPage"));
     }
 };
 

@@ -255,7 +255,7 @@ private slots:
     }
 
     // As panes of the settings workspace the refused pages stay in place,
-    // empty: leaving would take the main screen with them.
+    // showing the refusal: leaving would take the main screen with them.
     void refusedPanesStayInTheSettingsWorkspace_data()
     {
         QTest::addColumn<QString>("item");
@@ -288,8 +288,10 @@ private slots:
         QCOMPARE(s.app->currentScreen(), ws);
         QVERIFY(ws->detailScreen());
         QVERIFY(!zt::ui::find<QCheckBox>(ws->detailScreen(), "permSwitch_penjualan_void"));
+        QVERIFY(zt::ui::need(ws->detailScreen(), "pageRefusal")->isVisible());
+        QCOMPARE(zt::ui::need<QLabel>(ws->detailScreen(), "accessDeniedText")->text(), message);
         // Nothing is offered.
-        for (const char *action : { "userAdd", "userLogout", "roleSaveButton" }) {
+        for (const char *action : { "userAdd", "userLogout", "roleSaveButton", "roleReset", "roleSearch" }) {
             QWidget *w = zt::ui::find(ws->detailScreen(), action);
             QVERIFY2(!w || !w->isVisible(), action);
         }

@@ -16,6 +16,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
+#include "widgets/service_notice.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -263,9 +264,13 @@ QDialog *DetailCabangPage::showImportOptions()
     add(sheetTile(QStringLiteral("detailCabangFromFile"), QStringLiteral("Dari Memori HP (.db)"),
             QStringLiteral("Pilih file backup dari penyimpanan lokal"), QStringLiteral("folder"), kBlue, sheet),
         &DetailCabangPage::importFromLocal);
-    add(sheetTile(QStringLiteral("detailCabangFromDrive"), QStringLiteral("Dari Google Drive"),
-            QStringLiteral("Download dari backup cloud yang tertaut"), QStringLiteral("cloud_download"), kGreen, sheet),
-        &DetailCabangPage::restoreFromDrive);
+    // Google Drive is not part of this build: the source keeps its place and
+    // says so, and cannot be chosen.
+    QPushButton *drive = sheetTile(QStringLiteral("detailCabangFromDrive"), QStringLiteral("Dari Google Drive"),
+        notInThisBuildText(LeftOutFeature::GoogleAccount), QStringLiteral("cloud_off"), kGrey, sheet);
+    drive->findChild<QLabel *>(QStringLiteral("detailCabangFromDriveSubtitle"))->setWordWrap(true);
+    drive->setEnabled(false);
+    col->addWidget(drive);
     if (BranchCopies::isCloud(m_cabang) && !str(m_cabang, "cloud_branch_id").isEmpty()) {
         add(sheetTile(QStringLiteral("detailCabangFromCloud"), QStringLiteral("Tarik dari Cloud Sync Pusat–Cabang"),
                 QStringLiteral("Unduh snapshot database terbaru yang di-push cabang"), QStringLiteral("cloud_sync"),
@@ -365,17 +370,6 @@ void DetailCabangPage::pullFromCloud()
             setBusy(false);
             loadDashboardData();
         }));
-}
-
-void DetailCabangPage::restoreFromDrive()
-{
-    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("restore"))) {
-        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin restore diperlukan."));
-        return;
-    }
-    AwesomeHelper::info(this, QStringLiteral("Mengambil daftar backup dari Drive..."));
-    // This platform has no access to Drive: the list is always empty.
-    AwesomeHelper::warning(this, QStringLiteral("Tidak ada file backup ditemukan di akun Google Anda."));
 }
 
 void DetailCabangPage::openReports()

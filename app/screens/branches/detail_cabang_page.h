@@ -35,7 +35,6 @@ public:
     void importFile(const QString &path);
     void finalizeImport(const QString &fileName);
     void pullFromCloud();
-    void restoreFromDrive();
     QDialog *showImportOptions();
     void openReports();
 

@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -167,7 +166,6 @@ bool PantauCabangPage::anyCloud() const
 void PantauCabangPage::loadCabangList()
 {
     setLoading(true);
-    m_linkedEmail = QSettings().value(QStringLiteral("linked_email")).toString();
     try {
         m_branches = pantauCabangRepo()->getAllCabang();
         refreshCloudStatuses();
@@ -474,20 +472,17 @@ QWidget *PantauCabangPage::buildOverview(QWidget *parent)
 
 QWidget *PantauCabangPage::buildStorageInfo(QWidget *parent)
 {
-    const bool linked = !m_linkedEmail.isEmpty();
-    const QColor color = linked ? kBlue : kOrange;
+    // Google Drive is not part of this build, so no account can be linked:
+    // the card says so rather than pointing at a link that cannot be made.
     QVBoxLayout *col = nullptr;
-    QFrame *card = branches_ui::card(
-        QStringLiteral("pantauStorage"), parent, &col, linked ? QColor(0xe3, 0xf2, 0xfd) : QColor(0xff, 0xf3, 0xe0));
+    QFrame *card = branches_ui::card(QStringLiteral("pantauStorage"), parent, &col, QColor(0xff, 0xf3, 0xe0));
     auto *row = new QHBoxLayout;
-    row->addWidget(icon(linked ? QStringLiteral("cloud_done") : QStringLiteral("cloud_off"), color, 28, card));
+    row->addWidget(icon(QStringLiteral("cloud_off"), kOrange, 28, card));
     auto *texts = new QVBoxLayout;
     texts->addWidget(
         label(QStringLiteral("pantauStorageTitle"), QStringLiteral("Penyimpanan Cloud Cabang"), card, true));
-    QLabel *text = label(QStringLiteral("pantauStorageText"),
-        linked ? QStringLiteral("Terhubung ke: ") + m_linkedEmail
-               : QStringLiteral("Akun Google Drive belum ditautkan. Setup melalui menu Backup & Restore."),
-        card, false, 1.0, color);
+    QLabel *text = label(QStringLiteral("pantauStorageText"), notInThisBuildText(LeftOutFeature::GoogleAccount), card,
+        false, 1.0, kOrange);
     text->setWordWrap(true);
     texts->addWidget(text);
     row->addLayout(texts, 1);

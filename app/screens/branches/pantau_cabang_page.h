@@ -70,7 +70,6 @@ private:
     BranchCopies::Period m_period;
     double m_omzet = 0;
     qint64 m_trx = 0;
-    QString m_linkedEmail;
     QVariantMap m_cloudStatuses;
     QHash<qint64, BranchCopies::Sales> m_figures;
 

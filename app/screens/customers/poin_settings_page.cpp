@@ -13,6 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
+#include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
@@ -174,17 +175,10 @@ PoinSettingsPage::PoinSettingsPage(QWidget *parent)
     auto *denied = new QWidget(m_stack);
     denied->setObjectName(QStringLiteral("poinTidakAdaIzin"));
     auto *deniedColumn = new QVBoxLayout(denied);
+    deniedColumn->setContentsMargins(24, 24, 24, 24);
     deniedColumn->addStretch(1);
-    auto *lock = new QLabel(denied);
-    lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), QColor(0x9e, 0x9e, 0x9e), 64));
-    lock->setAlignment(Qt::AlignCenter);
-    deniedColumn->addWidget(lock);
-    auto *deniedTitle = auth_ui::heading(QStringLiteral("Tidak Ada Izin"), denied, 1.3);
-    deniedTitle->setAlignment(Qt::AlignCenter);
-    deniedColumn->addWidget(deniedTitle);
-    auto *deniedText = new QLabel(QStringLiteral("Anda tidak memiliki izin untuk mengelola aturan poin"), denied);
-    deniedText->setAlignment(Qt::AlignCenter);
-    deniedColumn->addWidget(deniedText);
+    deniedColumn->addWidget(
+        PageBack::refusalNotice(QStringLiteral("Anda tidak memiliki izin untuk mengelola aturan poin"), denied));
     deniedColumn->addStretch(1);
     m_stack->addWidget(denied);
 

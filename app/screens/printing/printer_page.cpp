@@ -1,7 +1,6 @@
 #include "printer_page.h"
 
 #include "helpers/theme_provider.h"
-#include "print/bluetooth_printer_service.h"
 #include "print/printer_connection_manager.h"
 #include "print/printer_helper.h"
 #include "print/printer_setup.h"
@@ -11,6 +10,7 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
+#include "widgets/service_notice.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
@@ -309,59 +309,6 @@ void PrinterPage::syncConnectionFieldsForActiveTab()
     m_ip = f.ip;
     m_port = f.port;
     rebuild();
-}
-
-void PrinterPage::scanPrinter()
-{
-    m_isScanning = true;
-    m_devices.clear();
-    rebuild();
-    const quint64 generation = ++m_scanGeneration;
-    // The scan is shown as running for at most ten seconds.
-    QTimer::singleShot(10000, this, [this, generation] {
-        if (generation == m_scanGeneration && m_isScanning) {
-            m_isScanning = false;
-            rebuild();
-        }
-    });
-    QTimer::singleShot(0, this,
-        ScreenGuard::slot(
-            this,
-            [this, generation] {
-                if (generation != m_scanGeneration)
-                    return;
-                try {
-                    for (const PrinterDevice &d : BluetoothPrinterService::scan()) {
-                        const bool known = std::any_of(
-                            m_devices.begin(), m_devices.end(), [&](const PrinterDevice &o) { return o.id == d.id; });
-                        if (!known)
-                            m_devices << d;
-                    }
-                    m_isScanning = false;
-                    rebuild();
-                } catch (...) {
-                    m_isScanning = false;
-                    rebuild();
-                    throw;
-                }
-            },
-            QStringLiteral("Scan error: ")));
-}
-
-void PrinterPage::savePrinter(const PrinterDevice &device)
-{
-    const PrinterRole role = activeRole();
-    if (!PrinterSetup::saveBluetooth(role, device.address, device.name))
-        throw std::runtime_error("Pengaturan printer tidak dapat disimpan.");
-    savedAddress(role) = device.address;
-    rebuild();
-    printing_ui::toast(
-        this, QStringLiteral("Printer ") + PrinterSetup::roleWord(role) + QStringLiteral(" tersimpan: ") + device.name);
-    try {
-        PrinterConnectionManager::instance().registerDevice(role, device);
-    } catch (...) {
-        // A printer that cannot be reached now is connected at its next print.
-    }
 }
 
 void PrinterPage::saveTcpPrinter()
@@ -819,7 +766,7 @@ QWidget *PrinterPage::buildContent()
 
     auto *connHead = new QHBoxLayout();
     connHead->addWidget(printing_ui::heading(QStringLiteral("Koneksi Perangkat"), content), 1);
-    if (m_isScanning || m_isConnecting) {
+    if (m_isConnecting) {
         auto *spin = new CircularProgress(content);
         spin->setObjectName(QStringLiteral("connectionSpinner"));
         spin->setColor(primary);
@@ -842,6 +789,8 @@ QWidget *PrinterPage::buildContent()
         chip->setChecked(on);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setIcon(Icons::icon(icon, on ? Qt::white : QColor(0x61, 0x61, 0x61), 18));
+        if (value == QLatin1String("bluetooth"))
+            chip->setToolTip(notInThisBuildText(LeftOutFeature::BluetoothPrinter));
         chip->setStyleSheet(on
                 ? QStringLiteral(
                     "QPushButton{background:%1;color:white;border-radius:16px;padding:7px 14px;border:none;}")
@@ -893,51 +842,11 @@ QWidget *PrinterPage::buildContent()
         col->addWidget(save);
         list->addWidget(lan);
     } else {
-        QPushButton *scan = button(QStringLiteral("scanButton"),
-            m_isScanning ? QStringLiteral("Scanning...") : QStringLiteral("Cari Printer Bluetooth"), primary, content,
-            QStringLiteral("bluetooth_searching"));
-        scan->setEnabled(!m_isScanning);
-        connect(scan, &QPushButton::clicked, this, later([this] { scanPrinter(); }));
-        list->addWidget(scan);
-        if (m_devices.isEmpty() && !m_isScanning) {
-            auto *none
-                = text(QStringLiteral("Belum ada perangkat ditemukan"), content, QStringLiteral("color:#9E9E9E;"));
-            none->setObjectName(QStringLiteral("noDevicesText"));
-            none->setAlignment(Qt::AlignHCenter);
-            list->addWidget(none);
-        }
-        for (qsizetype i = 0; i < m_devices.size(); ++i) {
-            const PrinterDevice d = m_devices[i];
-            const bool isSaved = !d.address.isEmpty() && d.address == saved;
-            auto *dc = new QPushButton(content);
-            dc->setObjectName(QStringLiteral("device%1").arg(i));
-            dc->setStyleSheet(QStringLiteral(
-                "QPushButton{background:white;border:1px solid #E0E0E0;border-radius:10px;text-align:left;}"));
-            dc->setCursor(Qt::PointingHandCursor);
-            auto *row = new QHBoxLayout(dc);
-            auto *icon = new QLabel(dc);
-            icon->setPixmap(Icons::pixmap(
-                QStringLiteral("bluetooth"), isSaved ? QColor(0x2E, 0x7D, 0x32) : QColor(0x9E, 0x9E, 0x9E), 24));
-            row->addWidget(icon);
-            auto *texts = new QVBoxLayout();
-            texts->addWidget(text(d.name, dc, QStringLiteral("font-weight:bold;border:none;")));
-            texts->addWidget(text(d.address.isEmpty() ? QStringLiteral("No MAC") : d.address, dc,
-                QStringLiteral("color:#757575;border:none;")));
-            row->addLayout(texts, 1);
-            if (isSaved) {
-                auto *ok = new QLabel(dc);
-                ok->setObjectName(QStringLiteral("deviceSaved%1").arg(i));
-                ok->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), QColor(0x2E, 0x7D, 0x32), 24));
-                row->addWidget(ok);
-            } else {
-                QPushButton *s = button(QStringLiteral("saveDevice%1").arg(i), QStringLiteral("Simpan"), primary, dc);
-                connect(s, &QPushButton::clicked, this, later([this, d] { savePrinter(d); }));
-                row->addWidget(s);
-            }
-            dc->setMinimumHeight(64);
-            connect(dc, &QPushButton::clicked, this, later([this, d] { savePrinter(d); }));
-            list->addWidget(dc);
-        }
+        // A Bluetooth or USB printer stored earlier stays readable (and can be
+        // forgotten above); this build cannot reach one.
+        const bool usb = m_connectionType == QLatin1String("usb");
+        list->addWidget(notInThisBuildCard(usb ? LeftOutFeature::UsbPrinter : LeftOutFeature::BluetoothPrinter,
+            usb ? QStringLiteral("usbNotInThisBuild") : QStringLiteral("bluetoothNotInThisBuild"), content));
     }
     list->addStretch(1);
     return content;

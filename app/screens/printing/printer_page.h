@@ -1,6 +1,5 @@
 #pragma once
 
-#include "print/printer_device.h"
 #include "print/printer_role.h"
 
 #include <QList>
@@ -14,8 +13,9 @@ class QTabBar;
 class QVBoxLayout;
 
 // The set-up page of the three printers, one tab per role (cashier, label,
-// kitchen): connect over LAN/Wi-Fi or Bluetooth, forget, test print, open
-// the drawer, and the print options. Every choice is stored at once.
+// kitchen): connect over LAN/Wi-Fi, forget, test print, open the drawer, and
+// the print options. Every choice is stored at once. Bluetooth and USB
+// printers are not part of this build: their choice says so.
 class PrinterPage : public QWidget {
     Q_OBJECT
 
@@ -24,7 +24,6 @@ public:
 
     int activeTab() const { return m_activeTab; }
     QString connectionType() const { return m_connectionType; }
-    bool isScanning() const { return m_isScanning; }
 
     // The fixed samples of the second sheet and the kitchen slip.
     static QWidget *buildContohNotaDapur(QWidget *parent);
@@ -39,8 +38,6 @@ private:
     QString &savedAddress(PrinterRole role);
     void loadSavedPrinter();
     void syncConnectionFieldsForActiveTab();
-    void scanPrinter();
-    void savePrinter(const PrinterDevice &device);
     void saveTcpPrinter();
     static constexpr int kAnswerPollMs = 100;
     void awaitTcpAnswer(PrinterRole role, const QString &ip, int port, int waitedMs);
@@ -60,8 +57,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     QPointer<QWidget> m_content;
 
-    QList<PrinterDevice> m_devices;
-    bool m_isScanning = false;
     QString m_cashierAddress;
     QString m_labelAddress;
     QString m_kitchenAddress;
@@ -69,7 +64,7 @@ private:
     bool m_kitchenEnabled = false;
     QString m_kitchenPaperSize = QStringLiteral("58");
     QString m_labelPaperSize = QStringLiteral("58");
-    QString m_connectionType = QStringLiteral("bluetooth");
+    QString m_connectionType = QStringLiteral("tcp");
     bool m_isConnecting = false;
     QString m_ip;
     QString m_port = QStringLiteral("9100");
@@ -80,5 +75,4 @@ private:
     bool m_tampilkanBarcode = false;
     bool m_autoCut = false;
     QString m_cutMode = QStringLiteral("full");
-    quint64 m_scanGeneration = 0;
 };

@@ -5,7 +5,6 @@
 #include "platform/platform_plugins.h"
 #include "platform/plugin_interfaces.h"
 #include "services/app_registry.h"
-#include "services/permission_service.h"
 #include "settings/backup_restore.h"
 #include "settings_ui.h"
 #include "widgets/auth_ui.h"
@@ -13,9 +12,11 @@
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
+#include "widgets/service_notice.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -57,49 +58,55 @@ BackupRestorePage::BackupRestorePage(QWidget *parent)
 {
     setObjectName(QStringLiteral("backupRestorePage"));
     auth_ui::fillBackground(this, LiveTheme::background());
-    auto *column = new QVBoxLayout(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(settings_ui::pageBar(QStringLiteral("Backup & Restore"), QStringLiteral("backupBack"), this));
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("backupBody"));
+    page->addWidget(body, 1);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    auto *title = new QLabel(QStringLiteral("Backup & Restore"), this);
-    title->setObjectName(QStringLiteral("backupTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.5);
-    title->setFont(f);
-    title->setStyleSheet(QStringLiteral("color:%1;").arg(LiveTheme::primary().name()));
-    column->addWidget(title);
-    auto *icon = new QLabel(this);
+    auto *icon = new QLabel(body);
     icon->setPixmap(Icons::pixmap(QStringLiteral("storage"), LiveTheme::primary(), 80));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *intro = new QLabel(QStringLiteral("Cadangkan dan pulihkan database aplikasi Anda.\nAnda juga dapat menautkan "
-                                            "akun Gmail untuk fitur Lupa PIN."),
-        this);
+    auto *intro = new QLabel(QStringLiteral("Cadangkan dan pulihkan database aplikasi Anda."), body);
     intro->setAlignment(Qt::AlignCenter);
     intro->setWordWrap(true);
     column->addWidget(intro);
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(roundAction(
-        QStringLiteral("backupButton"), QStringLiteral("backup"), QStringLiteral("Backup"), &m_backup, this));
+        QStringLiteral("backupButton"), QStringLiteral("backup"), QStringLiteral("Backup"), &m_backup, body));
     actions->addSpacing(40);
     actions->addWidget(roundAction(
-        QStringLiteral("restoreButton"), QStringLiteral("restore"), QStringLiteral("Restore"), &m_restore, this));
+        QStringLiteral("restoreButton"), QStringLiteral("restore"), QStringLiteral("Restore"), &m_restore, body));
     actions->addStretch(1);
     column->addLayout(actions);
+    // Google sign-in is not part of this build: the button keeps its place
+    // and the card under it says why it cannot be used.
     m_link = settings_ui::filledButton(
-        QStringLiteral("linkGmailButton"), QStringLiteral("Tautkan Gmail"), QColor(0xD3, 0x2F, 0x2F), this);
+        QStringLiteral("linkGmailButton"), QStringLiteral("Tautkan Gmail"), QColor(0xD3, 0x2F, 0x2F), body);
     m_link->setIcon(Icons::icon(QStringLiteral("link"), Qt::white));
     m_link->setMinimumWidth(220);
+    m_link->setEnabled(false);
+    m_link->setToolTip(notInThisBuildText(LeftOutFeature::GoogleAccount));
     column->addWidget(m_link, 0, Qt::AlignHCenter);
-    m_email = new QLabel(this);
+    // Without an alignment of its own the card gets the height its wrapped
+    // text needs at the width it is given.
+    auto *noticeRow = new QHBoxLayout;
+    noticeRow->addStretch(1);
+    noticeRow->addWidget(notInThisBuildCard(LeftOutFeature::GoogleAccount, QStringLiteral("linkGmailNotice"), body), 3);
+    noticeRow->addStretch(1);
+    column->addLayout(noticeRow);
+    m_email = new QLabel(body);
     m_email->setObjectName(QStringLiteral("linkedEmail"));
     m_email->setAlignment(Qt::AlignCenter);
     m_email->hide();
     column->addWidget(m_email);
-    auto *note = new QLabel(QStringLiteral("📁 Backup disimpan di lokasi pilihan user.\n📁 Restore menggunakan file "
-                                           ".db.\n📧 Email Google digunakan untuk fitur Lupa PIN."),
-        this);
+    auto *note = new QLabel(
+        QStringLiteral("📁 Backup disimpan di lokasi pilihan user.\n📁 Restore menggunakan file .db."), body);
     note->setObjectName(QStringLiteral("backupFootnote"));
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color:#9e9e9e;font-size:12px;"));
@@ -108,7 +115,6 @@ BackupRestorePage::BackupRestorePage(QWidget *parent)
 
     connect(m_backup, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { backupDatabase(); }));
     connect(m_restore, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { restoreDatabase(); }));
-    connect(m_link, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { linkGoogle(); }));
     auth_ui::setUpButtons(this);
     loadLinkedEmail();
 }
@@ -232,16 +238,4 @@ void BackupRestorePage::restoreFile(const QString &path)
             AwesomeHelper::success(this, QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
             QTimer::singleShot(kRestartDelayMs, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
         });
-}
-
-void BackupRestorePage::linkGoogle()
-{
-    if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("update_info"))) {
-        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Izin update info diperlukan."));
-        return;
-    }
-    // Google sign-in has no implementation on this platform.
-    qDebug().noquote() << QStringLiteral(
-        "🔥 ERROR GoogleHelper.loginOnly: Google Sign-In tidak tersedia di platform ini");
-    AwesomeHelper::error(this, QStringLiteral("Gagal menautkan akun Google."));
 }

@@ -24,7 +24,6 @@ private:
     void backupDatabase();
     void restoreDatabase();
     void restoreFile(const QString &path);
-    void linkGoogle();
 
     QPushButton *m_backup = nullptr;
     QPushButton *m_restore = nullptr;

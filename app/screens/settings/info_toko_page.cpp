@@ -137,11 +137,6 @@ InfoTokoPage::InfoTokoPage(QWidget *parent)
     m_stack = new QStackedLayout(holder);
     m_stack->addWidget(auth_ui::waitingPage(
         QStringLiteral("infoTokoLoading"), QStringLiteral("Memuat..."), QStringLiteral("infoTokoLoadingText"), holder));
-    auto *denied = new QLabel(QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."), holder);
-    denied->setObjectName(QStringLiteral("infoTokoDenied"));
-    denied->setAlignment(Qt::AlignCenter);
-    denied->setWordWrap(true);
-    m_stack->addWidget(denied);
     m_stack->addWidget(buildContent());
     column->addWidget(holder, 1);
     auth_ui::setUpButtons(this);
@@ -168,11 +163,11 @@ bool InfoTokoPage::checkPermission()
     if (PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("update_info")))
         return true;
     m_denied = true;
-    m_stack->setCurrentIndex(1);
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
-        AwesomeHelper::error(this, QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko."));
+        const QString refusal = QStringLiteral("Akses ditolak! Anda tidak memiliki izin mengubah info toko.");
+        AwesomeHelper::error(this, refusal);
         // Inside a workspace pane the page stays, showing the refusal.
-        PageBack::leave(this);
+        PageBack::turnBack(this, refusal);
     }));
     return false;
 }
@@ -320,7 +315,7 @@ void InfoTokoPage::loadData()
         AwesomeHelper::error(this, QStringLiteral("Gagal memuat data toko."));
     }
     refreshSummary();
-    m_stack->setCurrentIndex(2);
+    m_stack->setCurrentIndex(1);
 }
 
 QString InfoTokoPage::alamatLengkap() const

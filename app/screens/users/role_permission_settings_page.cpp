@@ -107,12 +107,9 @@ RolePermissionSettingsPage::RolePermissionSettingsPage(QWidget *parent)
     listColumn->addLayout(m_cards);
     listColumn->addStretch(1);
     scroll->setWidget(m_listPage);
-    m_denied = new QWidget(m_body);
-    m_denied->setObjectName(QStringLiteral("roleDenied"));
     m_body->addWidget(m_spinner);
     m_body->addWidget(m_empty);
     m_body->addWidget(scroll);
-    m_body->addWidget(m_denied);
     column->addWidget(m_body, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -146,13 +143,10 @@ RolePermissionSettingsPage::RolePermissionSettingsPage(QWidget *parent)
 void RolePermissionSettingsPage::open()
 {
     if (!PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("manage_roles"))) {
-        // A pane of the settings workspace stays in place, without content.
-        m_body->setCurrentWidget(m_denied);
-        m_roleBox->setEnabled(false);
-        m_search->setEnabled(false);
-        findChild<QToolButton *>(QStringLiteral("roleReset"))->setEnabled(false);
+        // A page of its own leaves; a pane of the settings workspace stays
+        // in place and shows the refusal instead of the editor.
         AwesomeHelper::error(this, kDenied);
-        PageBack::leave(this);
+        PageBack::turnBack(this, kDenied);
         return;
     }
     m_access = true;

@@ -50,7 +50,6 @@ private:
     QWidget *m_spinner = nullptr;
     QLabel *m_empty = nullptr;
     QWidget *m_listPage = nullptr;
-    QWidget *m_denied = nullptr;
     QVBoxLayout *m_cards = nullptr;
     QPushButton *m_saveButton = nullptr;
     QHash<qint64, QFrame *> m_rows;

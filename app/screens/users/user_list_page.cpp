@@ -64,12 +64,9 @@ UserListPage::UserListPage(QWidget *parent)
         { { QStringLiteral("menu"), QStringLiteral("more_vert"), QColor(0x61, 0x61, 0x61), QStringLiteral("Menu") } },
         m_body);
     m_list->setModel(m_model);
-    m_denied = new QWidget(m_body);
-    m_denied->setObjectName(QStringLiteral("userListDenied"));
     m_body->addWidget(m_spinner);
     m_body->addWidget(m_empty);
     m_body->addWidget(m_list);
-    m_body->addWidget(m_denied);
     column->addWidget(m_body, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -95,12 +92,10 @@ UserListPage::UserListPage(QWidget *parent)
 void UserListPage::open()
 {
     if (!AuthService::currentUser() || !UserAccounts::canManage()) {
-        // Nothing is loaded or offered; a page of its own leaves, a pane stays empty.
-        m_body->setCurrentWidget(m_denied);
-        if (QWidget *logout = findChild<QWidget *>(QStringLiteral("userLogout")))
-            logout->hide();
+        // Nothing is loaded or offered; a page of its own leaves, a pane
+        // shows the refusal.
         AwesomeHelper::error(this, UserAccounts::kAccessDenied);
-        PageBack::leave(this);
+        PageBack::turnBack(this, UserAccounts::kAccessDenied);
         return;
     }
     m_access = true;

@@ -38,7 +38,6 @@ private:
     QStackedWidget *m_body = nullptr;
     QWidget *m_spinner = nullptr;
     QWidget *m_empty = nullptr;
-    QWidget *m_denied = nullptr;
     QPushButton *m_add = nullptr;
     bool m_access = false;
 };
