@@ -21,7 +21,7 @@
 
 namespace {
 
-using WorkspaceFactory = std::function<DesktopWorkspace *()>;
+using PaneFactory = std::function<DesktopWorkspace *()>;
 
 // Titles of the rows the list shows, top to bottom.
 QStringList listedTitles(QWidget *workspace)
@@ -54,28 +54,28 @@ class TstWorkspaces : public zt::TestCase {
 private slots:
     void fixedWorkspacesOpenAtTheirFirstItem_data()
     {
-        QTest::addColumn<WorkspaceFactory>("make");
+        QTest::addColumn<PaneFactory>("make");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("listWidth");
         QTest::addColumn<int>("itemCount");
         QTest::addColumn<QString>("firstTitle");
         QTest::addColumn<QString>("firstScreen");
         QTest::addColumn<int>("frameWidth"); // 0: fills the pane
-        QTest::newRow("master data") << WorkspaceFactory([] { return new DesktopMasterDataWorkspace; })
+        QTest::newRow("master data") << PaneFactory([] { return new DesktopMasterDataWorkspace; })
                                      << QStringLiteral("Produk & Data Induk") << 300 << 7
                                      << QStringLiteral("Katalog Master Produk") << QStringLiteral("ProdukMasterTab")
                                      << 0;
-        QTest::newRow("stock") << WorkspaceFactory([] { return new DesktopStokWorkspace; })
+        QTest::newRow("stock") << PaneFactory([] { return new DesktopStokWorkspace; })
                                << QStringLiteral("Stok & Inventori") << 310 << 9
                                << QStringLiteral("Pembelian & Restok Barang") << QStringLiteral("PembelianPage") << 880;
-        QTest::newRow("settings") << WorkspaceFactory([] { return new DesktopSettingsWorkspace; })
+        QTest::newRow("settings") << PaneFactory([] { return new DesktopSettingsWorkspace; })
                                   << QStringLiteral("Pengaturan") << 310 << 9 << QStringLiteral("Profil & Info Toko")
                                   << QStringLiteral("InfoTokoPage") << 820;
     }
 
     void fixedWorkspacesOpenAtTheirFirstItem()
     {
-        QFETCH(WorkspaceFactory, make);
+        QFETCH(PaneFactory, make);
         QFETCH(QString, title);
         QFETCH(int, listWidth);
         QFETCH(int, itemCount);
