@@ -17,14 +17,14 @@ using namespace till;
 
 namespace {
 
-QString k(const char *name)
+QString splitKey(const char *name)
 {
     return QString::fromUtf8(name);
 }
 
-Row part(const char *kas, double nominal)
+Row splitPart(const char *kas, double nominal)
 {
-    return { { k("jenis_kas"), k(kas) }, { k("nominal"), nominal } };
+    return { { splitKey("jenis_kas"), splitKey(kas) }, { splitKey("nominal"), nominal } };
 }
 
 QString rupiah(double v)
@@ -33,7 +33,7 @@ QString rupiah(double v)
 }
 
 // The day's cash per cash type as the dashboard has it: "Kas 12000, QRIS 2500".
-QString perType(const QVariantMap &map)
+QString splitPerType(const QVariantMap &map)
 {
     QStringList out;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
@@ -46,10 +46,11 @@ QString cashAccounts(Database &db)
 {
     QStringList out;
     for (const char *code : { "1-1001", "1-1002" })
-        out << k(code) + u' '
-                + rupiah(rowval::textform::real(db.scalar(k("SELECT COALESCE(SUM(debit), 0) - COALESCE(SUM(kredit), 0) "
-                                                            "FROM jurnal_detail WHERE kode_akun = ?"),
-                    { k(code) })));
+        out << splitKey(code) + u' '
+                + rupiah(rowval::textform::real(
+                    db.scalar(splitKey("SELECT COALESCE(SUM(debit), 0) - COALESCE(SUM(kredit), 0) "
+                                       "FROM jurnal_detail WHERE kode_akun = ?"),
+                        { splitKey(code) })));
     return out.join(QStringLiteral(", "));
 }
 
@@ -57,13 +58,13 @@ QString cashAccounts(Database &db)
 QStringList cashLines(Database &db, qint64 sale)
 {
     QStringList out;
-    for (const Row &r : db.query(k("SELECT d.kode_akun, d.debit, d.kredit FROM jurnal_detail d JOIN jurnal j "
-                                   "ON j.id = d.id_jurnal WHERE j.no_jurnal = ? AND d.kode_akun IN "
-                                   "('1-1001', '1-1002') ORDER BY d.id"),
-             { QString(k("JRN-PJ-") + QString::number(sale)) })) {
-        const double debit = rowval::textform::real(r.value(k("debit")));
-        const double kredit = rowval::textform::real(r.value(k("kredit")));
-        out << (debit > 0 ? k("D ") : k("K ")) + r.value(k("kode_akun")).toString() + u' '
+    for (const Row &r : db.query(splitKey("SELECT d.kode_akun, d.debit, d.kredit FROM jurnal_detail d JOIN jurnal j "
+                                          "ON j.id = d.id_jurnal WHERE j.no_jurnal = ? AND d.kode_akun IN "
+                                          "('1-1001', '1-1002') ORDER BY d.id"),
+             { QString(splitKey("JRN-PJ-") + QString::number(sale)) })) {
+        const double debit = rowval::textform::real(r.value(splitKey("debit")));
+        const double kredit = rowval::textform::real(r.value(splitKey("kredit")));
+        out << (debit > 0 ? splitKey("D ") : splitKey("K ")) + r.value(splitKey("kode_akun")).toString() + u' '
                 + rupiah(debit > 0 ? debit : kredit);
     }
     return out;
@@ -93,28 +94,29 @@ private slots:
             const char *books, *dashboard, *afterExpense;
         } cases[] = {
             // 7,500 paid Kas 5,000 + Transfer BCA 2,500.
-            { "as handed over", { k("D 1-1001 5000"), k("D 1-1002 2500") }, "1-1001 12000, 1-1002 2500",
+            { "as handed over", { splitKey("D 1-1001 5000"), splitKey("D 1-1002 2500") }, "1-1001 12000, 1-1002 2500",
                 "Kas 12000, Transfer BCA 2500", "Kas 2000, Transfer BCA 2500" },
             // 30,000 paid Transfer BCA 10,000 + Kas 25,000: 5,000 back from the drawer.
-            { "change from the cash part", { k("D 1-1001 20000"), k("D 1-1002 10000") }, "1-1001 27000, 1-1002 10000",
-                "Kas 27000, Transfer BCA 10000", "Kas 17000, Transfer BCA 10000" },
+            { "change from the cash part", { splitKey("D 1-1001 20000"), splitKey("D 1-1002 10000") },
+                "1-1001 27000, 1-1002 10000", "Kas 27000, Transfer BCA 10000", "Kas 17000, Transfer BCA 10000" },
             // 30,000 paid Kas 10,000 + Tunai 25,000: the change leaves the last cash part.
-            { "two cash parts", { k("D 1-1001 30000") }, "1-1001 37000, 1-1002 0", "Kas 17000, Tunai 20000",
+            { "two cash parts", { splitKey("D 1-1001 30000") }, "1-1001 37000, 1-1002 0", "Kas 17000, Tunai 20000",
                 "Kas 7000, Tunai 20000" },
             // 30,000 paid Transfer BCA 35,000: the drawer hands the change out.
-            { "no cash part", { k("D 1-1002 35000"), k("K 1-1001 5000") }, "1-1001 2000, 1-1002 35000",
+            { "no cash part", { splitKey("D 1-1002 35000"), splitKey("K 1-1001 5000") }, "1-1001 2000, 1-1002 35000",
                 "Kas 2000, Transfer BCA 35000", "Kas -8000, Transfer BCA 35000" },
             // 10,000 and an old debt of 20,000 paid Kas 20,000 + QRIS 10,000.
-            { "old debt paid along", { k("D 1-1002 10000") }, "1-1001 27000, 1-1002 10000", "Kas 27000, QRIS 10000",
-                "Kas 17000, QRIS 10000" },
+            { "old debt paid along", { splitKey("D 1-1002 10000") }, "1-1001 27000, 1-1002 10000",
+                "Kas 27000, QRIS 10000", "Kas 17000, QRIS 10000" },
             // 30,000 paid Kas 20,000 + QRIS 15,000, the 5,000 change kept as savings.
-            { "change into savings", { k("D 1-1001 15000"), k("D 1-1002 15000") }, "1-1001 27000, 1-1002 15000",
-                "Kas 27000, QRIS 15000", "Kas 17000, QRIS 15000" },
+            { "change into savings", { splitKey("D 1-1001 15000"), splitKey("D 1-1002 15000") },
+                "1-1001 27000, 1-1002 15000", "Kas 27000, QRIS 15000", "Kas 17000, QRIS 15000" },
         };
         for (const char *engine : { "sqlite", "mysql" }) {
             for (const auto &c : cases)
                 QTest::addRow("%s: %s", engine, c.kind)
-                    << k(engine) << k(c.kind) << c.saleLines << k(c.books) << k(c.dashboard) << k(c.afterExpense);
+                    << splitKey(engine) << splitKey(c.kind) << c.saleLines << splitKey(c.books) << splitKey(c.dashboard)
+                    << splitKey(c.afterExpense);
         }
     }
     void splitPartsKeepTheirCashTypes()
@@ -129,15 +131,18 @@ private slots:
         Till t(std::move(handle), engine);
         Database &d = *t.db;
         for (const char *nama : { "Transfer BCA", "Tunai" })
-            d.insert(k("jenis_kas"), { { k("nama"), k(nama) }, { k("is_default"), 0 }, { k("is_active"), 1 } });
-        const qint64 roti = t.addProduct(k("Roti"), 100, 7000);
-        const qint64 kopi = t.addProduct(k("Kopi"), 100, 2500);
-        t.addCustomer(k("Bu Rina"), k("0812777"));
+            d.insert(splitKey("jenis_kas"),
+                { { splitKey("nama"), splitKey(nama) }, { splitKey("is_default"), 0 }, { splitKey("is_active"), 1 } });
+        const qint64 roti = t.addProduct(splitKey("Roti"), 100, 7000);
+        const qint64 kopi = t.addProduct(splitKey("Kopi"), 100, 2500);
+        t.addCustomer(splitKey("Bu Rina"), splitKey("0812777"));
         // A credit sale of 20,000 from an earlier month.
-        d.insert(k("penjualan"),
-            { { k("no_faktur"), k("LAMA/1") }, { k("tanggal"), k("2026-01-01T10:00:00.000") }, { k("total"), 20000.0 },
-                { k("bayar"), 0.0 }, { k("is_hutang"), 1 }, { k("no_hp"), k("0812777") }, { k("nama"), k("Bu Rina") },
-                { k("status"), k("completed") }, { k("jenis_kas"), k("Kas") } });
+        d.insert(splitKey("penjualan"),
+            { { splitKey("no_faktur"), splitKey("LAMA/1") },
+                { splitKey("tanggal"), splitKey("2026-01-01T10:00:00.000") }, { splitKey("total"), 20000.0 },
+                { splitKey("bayar"), 0.0 }, { splitKey("is_hutang"), 1 }, { splitKey("no_hp"), splitKey("0812777") },
+                { splitKey("nama"), splitKey("Bu Rina") }, { splitKey("status"), splitKey("completed") },
+                { splitKey("jenis_kas"), splitKey("Kas") } });
         t.start();
         const auto sell = [&](qint64 produk, int count) {
             PenjualanController::TambahArgs a;
@@ -146,37 +151,38 @@ private slots:
         };
         const auto save = [&] { QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|'))); };
         sell(roti, 1);
-        t.c->setBayarText(k("7.000"));
+        t.c->setBayarText(splitKey("7.000"));
         save();
 
         Rows parts;
         if (kind == QLatin1String("as handed over")) {
             sell(kopi, 3);
-            parts = { part("Kas", 5000), part("Transfer BCA", 2500) };
+            parts = { splitPart("Kas", 5000), splitPart("Transfer BCA", 2500) };
         } else if (kind == QLatin1String("old debt paid along")) {
             sell(kopi, 4);
-            t.c->setNoHp(k("0812777"));
+            t.c->setNoHp(splitKey("0812777"));
             t.c->setBayarHutangLamaAktif(true);
-            t.c->setBayarHutangLamaText(k("20.000"));
-            parts = { part("Kas", 20000), part("QRIS", 10000) };
+            t.c->setBayarHutangLamaText(splitKey("20.000"));
+            parts = { splitPart("Kas", 20000), splitPart("QRIS", 10000) };
         } else {
             sell(kopi, 12);
             if (kind == QLatin1String("change from the cash part"))
-                parts = { part("Transfer BCA", 10000), part("Kas", 25000) };
+                parts = { splitPart("Transfer BCA", 10000), splitPart("Kas", 25000) };
             else if (kind == QLatin1String("two cash parts"))
-                parts = { part("Kas", 10000), part("Tunai", 25000) };
+                parts = { splitPart("Kas", 10000), splitPart("Tunai", 25000) };
             else if (kind == QLatin1String("no cash part"))
-                parts = { part("Transfer BCA", 35000) };
+                parts = { splitPart("Transfer BCA", 35000) };
             else {
-                t.c->setNoHp(k("0812777"));
+                t.c->setNoHp(splitKey("0812777"));
                 t.c->setKembalianKeTabungan(true);
-                parts = { part("Kas", 20000), part("QRIS", 15000) };
+                parts = { splitPart("Kas", 20000), splitPart("QRIS", 15000) };
             }
         }
         t.c->setSplitPayment(true, parts);
         save();
-        const qint64 split = d.scalar(k("SELECT MAX(id) FROM penjualan")).toLongLong();
-        QCOMPARE(d.scalar(k("SELECT jenis_kas FROM penjualan WHERE id = ?"), { split }).toString(), k("Split"));
+        const qint64 split = d.scalar(splitKey("SELECT MAX(id) FROM penjualan")).toLongLong();
+        QCOMPARE(d.scalar(splitKey("SELECT jenis_kas FROM penjualan WHERE id = ?"), { split }).toString(),
+            splitKey("Split"));
 
         const DatabaseSource source = [&d]() -> Database & { return d; };
         std::unique_ptr<BaseAkuntansiRepository> akuntansi;
@@ -196,30 +202,31 @@ private slots:
         QCOMPARE(cashLines(d, split), saleLines);
         QCOMPARE(cashAccounts(d), books);
         // Every voucher balances, and none names "Split".
-        QCOMPARE(rowval::textform::integer(d.scalar(k("SELECT COUNT(*) FROM jurnal j WHERE ABS(j.total_debit - "
-                                                      "j.total_kredit) > 0.001 OR ABS(j.total_debit - (SELECT "
-                                                      "SUM(x.debit) FROM jurnal_detail x WHERE x.id_jurnal = j.id)) "
-                                                      "> 0.001"))),
+        QCOMPARE(
+            rowval::textform::integer(d.scalar(splitKey("SELECT COUNT(*) FROM jurnal j WHERE ABS(j.total_debit - "
+                                                        "j.total_kredit) > 0.001 OR ABS(j.total_debit - (SELECT "
+                                                        "SUM(x.debit) FROM jurnal_detail x WHERE x.id_jurnal = j.id)) "
+                                                        "> 0.001"))),
             qint64(0));
-        QVERIFY(journal.getNeracaSaldo(k("2099-12-31")).isBalanced);
+        QVERIFY(journal.getNeracaSaldo(splitKey("2099-12-31")).isBalanced);
         // A second run writes nothing more.
         QCOMPARE(journal.syncTransactionsToJournal().total(), 0);
         QCOMPARE(cashAccounts(d), books);
 
-        const QVariantMap kas = laporan->getRingkasanDashboard().value(k("kasHariIni")).toMap();
-        QCOMPARE(perType(kas), dashboard);
+        const QVariantMap kas = laporan->getRingkasanDashboard().value(splitKey("kasHariIni")).toMap();
+        QCOMPARE(splitPerType(kas), dashboard);
         // Each cash type's detail adds up to its figure.
         for (auto it = kas.cbegin(); it != kas.cend(); ++it) {
             const QVariantMap detail = laporan->getKasDetail(it.key());
-            const double saldo = detail.value(k("penjualan")).toDouble() + detail.value(k("bayarHutang")).toDouble()
-                + detail.value(k("returBeli")).toDouble() - detail.value(k("biaya")).toDouble()
-                - detail.value(k("returJual")).toDouble();
+            const double saldo = detail.value(splitKey("penjualan")).toDouble()
+                + detail.value(splitKey("bayarHutang")).toDouble() + detail.value(splitKey("returBeli")).toDouble()
+                - detail.value(splitKey("biaya")).toDouble() - detail.value(splitKey("returJual")).toDouble();
             QCOMPARE(rupiah(saldo), rupiah(it.value().toDouble()));
         }
-        biaya->insertBiaya(
-            { { k("tanggal"), QDate::currentDate().toString(Qt::ISODate) }, { k("kategori"), k("Operasional") },
-                { k("deskripsi"), k("Es batu") }, { k("nominal"), 10000 }, { k("jenis_kas"), k("Kas") } });
-        QCOMPARE(perType(laporan->getRingkasanDashboard().value(k("kasHariIni")).toMap()), afterExpense);
+        biaya->insertBiaya({ { splitKey("tanggal"), QDate::currentDate().toString(Qt::ISODate) },
+            { splitKey("kategori"), splitKey("Operasional") }, { splitKey("deskripsi"), splitKey("Es batu") },
+            { splitKey("nominal"), 10000 }, { splitKey("jenis_kas"), splitKey("Kas") } });
+        QCOMPARE(splitPerType(laporan->getRingkasanDashboard().value(splitKey("kasHariIni")).toMap()), afterExpense);
     }
 };
 
