@@ -154,4 +154,9 @@ QStringList Till::noticeTexts() const
     return texts;
 }
 
+Row splitPart(const char *kas, double nominal)
+{
+    return { { QStringLiteral("jenis_kas"), QString::fromUtf8(kas) }, { QStringLiteral("nominal"), nominal } };
+}
+
 } // namespace till

@@ -67,4 +67,7 @@ struct Till {
 
 void setPref(const QString &key, const QVariant &value);
 
+// One part of a split payment as the payment window hands it over.
+Row splitPart(const char *kas, double nominal);
+
 } // namespace till

@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include "formats/iso_date.h"
+#include "formats/text_key.h"
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "services/auth_service.h"
@@ -12,16 +13,6 @@
 using namespace till;
 
 namespace {
-
-QString k(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-Row part(const char *kas, double nominal)
-{
-    return { { k("jenis_kas"), k(kas) }, { k("nominal"), nominal } };
-}
 
 // What each cash type took, as "Kas 25000, QRIS 15000" in name order.
 QString perType(const QVariantMap &map)
@@ -37,11 +28,12 @@ QString perType(const QVariantMap &map)
 // A sale row as an older version (or another device) stored it.
 qint64 storedSale(Database &db, const QString &faktur, const QVariantMap &columns)
 {
-    QVariantMap row { { k("no_faktur"), faktur }, { k("tanggal"), IsoDate::now() }, { k("status"), k("completed") },
-        { k("nama"), k("Pelanggan") }, { k("no_hp"), k("0812000") }, { k("is_hutang"), 0 } };
+    QVariantMap row { { key("no_faktur"), faktur }, { key("tanggal"), IsoDate::now() },
+        { key("status"), key("completed") }, { key("nama"), key("Pelanggan") }, { key("no_hp"), key("0812000") },
+        { key("is_hutang"), 0 } };
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         row.insert(it.key(), it.value());
-    return db.insert(k("penjualan"), row);
+    return db.insert(key("penjualan"), row);
 }
 
 } // namespace
@@ -83,7 +75,7 @@ private slots:
         for (const char *engine : { "sqlite", "mysql" }) {
             for (const auto &c : cases)
                 QTest::newRow(QByteArray(QByteArray(engine) + ' ' + c.kind).constData())
-                    << k(engine) << k(c.kind) << k(c.took);
+                    << key(engine) << key(c.kind) << key(c.took);
         }
     }
     void expectedCashIsWhatEachCashTypeTook()
@@ -95,19 +87,20 @@ private slots:
         Till t(std::move(db), engine);
         Database &d = *t.db;
         for (const char *nama : { "Transfer", "Tunai" })
-            d.insert(k("jenis_kas"), { { k("nama"), k(nama) }, { k("is_default"), 0 }, { k("is_active"), 1 } });
-        const qint64 kopi = t.addProduct(k("Kopi"), 100, 10000);
-        t.addCustomer(k("Bu Rina"), k("0812777"));
+            d.insert(
+                key("jenis_kas"), { { key("nama"), key(nama) }, { key("is_default"), 0 }, { key("is_active"), 1 } });
+        const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
+        t.addCustomer(key("Bu Rina"), key("0812777"));
         // A credit sale of 20,000 from before the shift.
-        storedSale(d, k("LAMA/1"),
-            { { k("tanggal"), k("2026-01-01T10:00:00.000") }, { k("total"), 20000.0 }, { k("bayar"), 0.0 },
-                { k("is_hutang"), 1 }, { k("no_hp"), k("0812777") }, { k("nama"), k("Bu Rina") },
-                { k("jenis_kas"), k("Kas") } });
+        storedSale(d, key("LAMA/1"),
+            { { key("tanggal"), key("2026-01-01T10:00:00.000") }, { key("total"), 20000.0 }, { key("bayar"), 0.0 },
+                { key("is_hutang"), 1 }, { key("no_hp"), key("0812777") }, { key("nama"), key("Bu Rina") },
+                { key("jenis_kas"), key("Kas") } });
         // A rental contract from before the shift, paid in full.
-        const qint64 contract = storedSale(d, k("SEWA/1"),
-            { { k("tanggal"), k("2026-01-01T10:00:00.000") }, { k("total"), 50000.0 }, { k("bayar"), 50000.0 },
-                { k("jenis_kas"), k("Kas") }, { k("is_transaksi_sewa"), 1 }, { k("status_sewa"), k("aktif") },
-                { k("waktu_kembali_rencana"), k("2026-01-02T10:00:00.000") } });
+        const qint64 contract = storedSale(d, key("SEWA/1"),
+            { { key("tanggal"), key("2026-01-01T10:00:00.000") }, { key("total"), 50000.0 }, { key("bayar"), 50000.0 },
+                { key("jenis_kas"), key("Kas") }, { key("is_transaksi_sewa"), 1 }, { key("status_sewa"), key("aktif") },
+                { key("waktu_kembali_rencana"), key("2026-01-02T10:00:00.000") } });
 
         const DatabaseSource source = [&d]() -> Database & { return d; };
         std::unique_ptr<BaseKasSesiRepository> shifts;
@@ -122,7 +115,7 @@ private slots:
         QList<KasSesiPembayaran> floats;
         for (const char *nama : { "Kas", "QRIS", "Transfer", "Tunai" }) {
             KasSesiPembayaran p;
-            p.jenisKas = k(nama);
+            p.jenisKas = key(nama);
             p.saldoAwal = 100000;
             floats << p;
         }
@@ -137,77 +130,79 @@ private slots:
         const auto save = [&] { QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|'))); };
         // The plain cash sale of every case.
         sell(1);
-        t.c->setBayarText(k("10.000"));
+        t.c->setBayarText(key("10.000"));
         save();
 
         Rows typed;
         if (kind.startsWith(QLatin1String("split"))) {
             sell(kind == QLatin1String("split with old debt") ? 1 : 3);
             if (kind == QLatin1String("split with old debt")) {
-                t.c->setNoHp(k("0812777"));
+                t.c->setNoHp(key("0812777"));
                 t.c->setBayarHutangLamaAktif(true);
-                t.c->setBayarHutangLamaText(k("20.000"));
-                typed = { part("Kas", 20000), part("QRIS", 10000) };
+                t.c->setBayarHutangLamaText(key("20.000"));
+                typed = { splitPart("Kas", 20000), splitPart("QRIS", 10000) };
             } else if (kind == QLatin1String("split, change from its cash part")) {
-                typed = { part("Transfer", 10000), part("Kas", 25000) };
+                typed = { splitPart("Transfer", 10000), splitPart("Kas", 25000) };
             } else if (kind == QLatin1String("split, cash part first")) {
-                typed = { part("Kas", 20000), part("QRIS", 15000) };
+                typed = { splitPart("Kas", 20000), splitPart("QRIS", 15000) };
             } else if (kind == QLatin1String("split, two cash parts")) {
-                typed = { part("Kas", 10000), part("Tunai", 25000) };
+                typed = { splitPart("Kas", 10000), splitPart("Tunai", 25000) };
             } else {
-                typed = { part("Transfer", 35000) };
+                typed = { splitPart("Transfer", 35000) };
             }
             t.c->setSplitPayment(true, typed);
             save();
         } else if (kind == QLatin1String("cash with old debt")) {
             sell(1);
-            t.c->setNoHp(k("0812777"));
+            t.c->setNoHp(key("0812777"));
             t.c->setBayarHutangLamaAktif(true);
-            t.c->setBayarHutangLamaText(k("20.000"));
-            t.c->setBayarText(k("50.000"));
+            t.c->setBayarHutangLamaText(key("20.000"));
+            t.c->setBayarText(key("50.000"));
             save();
         } else if (kind == QLatin1String("sale without a cash type")) {
-            storedSale(d, k("X/1"), { { k("total"), 5000.0 }, { k("bayar"), 5000.0 }, { k("jenis_kas"), k("") } });
+            storedSale(
+                d, key("X/1"), { { key("total"), 5000.0 }, { key("bayar"), 5000.0 }, { key("jenis_kas"), key("") } });
         } else if (kind == QLatin1String("sale with a null cash type")) {
-            storedSale(d, k("X/1"), { { k("total"), 5000.0 }, { k("bayar"), 5000.0 }, { k("jenis_kas"), QVariant() } });
+            storedSale(d, key("X/1"),
+                { { key("total"), 5000.0 }, { key("bayar"), 5000.0 }, { key("jenis_kas"), QVariant() } });
         } else if (kind == QLatin1String("rental extension overpaid")) {
             PerpanjangSewaInput in;
             in.idPenjualan = contract;
             in.waktuKembaliBaru = QDateTime::currentDateTime().addDays(2);
             in.biayaPerpanjangan = 50000;
             in.tambahanDurasi = 1;
-            in.satuanDurasi = k("Hari");
+            in.satuanDurasi = key("Hari");
             in.bayarTunai = 60000;
-            in.jenisKas = k("Kas");
+            in.jenisKas = key("Kas");
             t.transaksi->perpanjangSewa(in);
         } else {
-            storedSale(d, k("EXT-1-000001"),
-                { { k("total"), 50000.0 }, { k("bayar"), 60000.0 }, { k("kembalian"), 10000.0 },
-                    { k("jenis_kas"), k("Kas") }, { k("is_transaksi_sewa"), 1 },
-                    { k("status_sewa"), k("perpanjangan") } });
+            storedSale(d, key("EXT-1-000001"),
+                { { key("total"), 50000.0 }, { key("bayar"), 60000.0 }, { key("kembalian"), 10000.0 },
+                    { key("jenis_kas"), key("Kas") }, { key("is_transaksi_sewa"), 1 },
+                    { key("status_sewa"), key("perpanjangan") } });
         }
 
         const QVariantMap expected = shifts->calculateExpectedBalances(shift, s.waktuBuka);
         QCOMPARE(perType(expected), took);
         QVariantMap listed;
         for (const QVariantMap &m : shifts->getSessionTransactions(shift)) {
-            const QString kas = m.value(k("jenis_kas")).toString();
-            listed[kas]
-                = listed.value(kas, 0.0).toDouble() + m.value(k("masuk")).toDouble() - m.value(k("keluar")).toDouble();
+            const QString kas = m.value(key("jenis_kas")).toString();
+            listed[kas] = listed.value(kas, 0.0).toDouble() + m.value(key("masuk")).toDouble()
+                - m.value(key("keluar")).toDouble();
         }
         QCOMPARE(perType(listed), took);
         // The split parts stay as they were handed over, as the receipt
         // lists them; the change is the sale's own figure.
         if (!typed.isEmpty()) {
             QStringList stored;
-            for (const Row &r : d.query(k("SELECT pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
-                                          "ORDER BY pp.id")))
-                stored << r.value(k("jenis_kas")).toString() + u' '
-                        + QString::number(r.value(k("nominal")).toDouble(), 'f', 0);
+            for (const Row &r : d.query(key("SELECT pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
+                                            "ORDER BY pp.id")))
+                stored << r.value(key("jenis_kas")).toString() + u' '
+                        + QString::number(r.value(key("nominal")).toDouble(), 'f', 0);
             QStringList given;
             for (const Row &r : typed)
-                given << r.value(k("jenis_kas")).toString() + u' '
-                        + QString::number(r.value(k("nominal")).toDouble(), 'f', 0);
+                given << r.value(key("jenis_kas")).toString() + u' '
+                        + QString::number(r.value(key("nominal")).toDouble(), 'f', 0);
             QCOMPARE(stored, given);
         }
     }

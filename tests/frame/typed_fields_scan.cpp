@@ -166,18 +166,16 @@ CallSite callSiteAt(const QString &code, qsizetype nameStart)
         --b;
     const bool dot = b > 0 && code[b - 1] == u'.';
     const bool arrow = b > 1 && code[b - 1] == u'>' && code[b - 2] == u'-';
+    // The word before the ".", "->" or "::" names the object or the class.
+    qsizetype e = -1;
     if (dot || arrow) {
         c.kind = CallSite::Member;
-        qsizetype e = b - (dot ? 1 : 2);
-        while (e > 0 && code[e - 1].isSpace())
-            --e;
-        qsizetype q = e;
-        while (q > 0 && identChar(code[q - 1]))
-            --q;
-        c.qualifier = code.mid(q, e - q);
+        e = b - (dot ? 1 : 2);
     } else if (b > 1 && code[b - 1] == u':' && code[b - 2] == u':') {
         c.kind = CallSite::Qualified;
-        qsizetype e = b - 2;
+        e = b - 2;
+    }
+    if (e >= 0) {
         while (e > 0 && code[e - 1].isSpace())
             --e;
         qsizetype q = e;
