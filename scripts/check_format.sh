@@ -17,14 +17,16 @@ if [ -n "$FIX" ]; then
   "$CF" -i "${files[@]}"
   exit 0
 fi
-bad=0
-for f in "${files[@]}"; do
-  if ! "$CF" "$f" | cmp -s - "$f"; then
+# One clang-format run per batch of files: starting it once per file cost
+# most of the check's time.
+jobs="$(nproc 2>/dev/null || echo 2)"
+report="$(printf '%s\0' "${files[@]}" | xargs -0 -n 64 -P "$jobs" "$CF" --dry-run --Werror 2>&1 || true)"
+mapfile -t bad < <(printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*clang-format-violations.*/\1/p' | sort -u)
+if [ "${#bad[@]}" -ne 0 ] || printf '%s\n' "$report" | grep -q 'error:'; then
+  for f in "${bad[@]}"; do
     echo "not formatted: $f"
-    bad=1
-  fi
-done
-if [ "$bad" -ne 0 ]; then
+  done
+  printf '%s\n' "$report" | grep 'error:' | grep -v 'clang-format-violations' || true
   echo "check_format: run scripts/check_format.sh --fix" >&2
   exit 1
 fi

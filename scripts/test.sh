@@ -20,7 +20,19 @@ else
   configure_and_build
 fi
 
-RUNTIME="$(mktemp -d)"
+# The tests' files and the private server live in memory when the machine has
+# room there: their syncs to disk made the run several times slower, and a
+# killed test program or server loses nothing that a disk would have kept.
+SCRATCH=""
+if [ -d /dev/shm ] && [ -w /dev/shm ] \
+  && [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge $((4 * 1024 * 1024)) ] 2>/dev/null; then
+  SCRATCH=/dev/shm
+fi
+RUNTIME="$(mktemp -d ${SCRATCH:+-p "$SCRATCH"})"
+if [ -n "$SCRATCH" ]; then
+  mkdir "$RUNTIME/tmp"
+  export TMPDIR="$RUNTIME/tmp"
+fi
 chmod 700 "$RUNTIME"
 export XDG_RUNTIME_DIR="$RUNTIME"
 export QT_QPA_PLATFORM=offscreen
