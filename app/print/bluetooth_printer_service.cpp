@@ -17,8 +17,3 @@ void BluetoothPrinterService::connect(const QString &address)
     Q_UNUSED(address);
     throw PrintError(unavailableText());
 }
-
-QList<PrinterDevice> BluetoothPrinterService::scan()
-{
-    return {};
-}

@@ -5,9 +5,9 @@
 
 #include "printer_device.h"
 
-// Bluetooth printers: this platform has no Bluetooth facility. Connecting
-// throws (the caller reports the printer as not connected) and a scan finds
-// nothing.
+// Bluetooth printers: this build has no Bluetooth facility. Connecting to a
+// printer stored as Bluetooth throws (the caller reports the printer as not
+// connected).
 class BluetoothPrinterService {
 public:
     BluetoothPrinterService() = delete;
@@ -15,6 +15,5 @@ public:
     static bool isAvailable();
     // Throws PrintError with `unavailableText()`.
     static void connect(const QString &address);
-    static QList<PrinterDevice> scan();
     static QString unavailableText();
 };

@@ -95,17 +95,6 @@ bool saveTcp(PrinterRole role, const QString &ip, int port)
     return synced(s);
 }
 
-bool saveBluetooth(PrinterRole role, const QString &address, const QString &name)
-{
-    // An earlier port stays: it is the LAN form's memory.
-    const QString p = PrinterRoles::prefix(role);
-    QSettings s;
-    s.setValue(p + QLatin1String("address"), address);
-    s.setValue(p + QLatin1String("name"), name);
-    s.setValue(p + QLatin1String("type"), QStringLiteral("bluetooth"));
-    return synced(s);
-}
-
 bool forget(PrinterRole role)
 {
     const QString p = PrinterRoles::prefix(role);

@@ -26,7 +26,6 @@ bool isValidPort(int port);
 
 // Each writes and syncs its keys; false when the preference store failed.
 bool saveTcp(PrinterRole role, const QString &ip, int port);
-bool saveBluetooth(PrinterRole role, const QString &address, const QString &name);
 bool forget(PrinterRole role);
 bool write(const QString &key, const QVariant &value);
 
