@@ -689,13 +689,12 @@ QString PantauCabangPage::infoText()
         QStringLiteral("2. Omzet masing-masing cabang & Total Agregat langsung terupdate otomatis!"),
         QString(),
         bar,
-        QStringLiteral("METODE 2 (KLASIK): GOOGLE DRIVE / FILE .DB"),
+        QStringLiteral("METODE 2 (KLASIK): FILE .DB"),
         bar,
-        QStringLiteral("Jika sudah terbiasa memakai Google Drive atau kirim file manual:"),
-        QStringLiteral("1. Di HP Cabang: Backup & Restore > \"Backup ke Drive\" (memakai 1 akun Google yang sama) atau "
-                       "ekspor file .db."),
+        QStringLiteral("Jika sudah terbiasa kirim file manual:"),
+        QStringLiteral("1. Di HP Cabang: Backup & Restore > ekspor file .db."),
         QStringLiteral("2. Di HP Pusat: Masuk ke Detail Cabang > \"Import Data Cabang (.db)\" > pilih \"Dari Memori HP "
-                       "(.db)\" atau \"Dari Google Drive\"."),
+                       "(.db)\"."),
     };
     return lines.join(u'\n') + u'\n';
 }

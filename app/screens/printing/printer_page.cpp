@@ -434,22 +434,21 @@ void PrinterPage::showPrinterInfoDialog()
     auto *lines = new QVBoxLayout(body);
     const QString bold = QStringLiteral("font-weight:bold;");
     lines->addWidget(text(QStringLiteral("1. Struk Zorvo & Label Barcode"), body, bold));
-    lines->addWidget(text(
-        QStringLiteral(
-            "Mendukung koneksi Bluetooth, USB (OTG / port USB Android POS), dan LAN/WiFi (IP Address, port 9100)."),
-        body));
+    lines->addWidget(
+        text(QStringLiteral(
+                 "Mendukung printer LAN/WiFi (IP Address, port 9100). Printer Bluetooth dan USB tidak tersedia di "
+                 "versi program ini."),
+            body));
     lines->addWidget(text(QStringLiteral("2. Printer Dapur Terpisah"), body, bold));
     lines->addWidget(text(QStringLiteral("Saat aktif, setiap transaksi selesai otomatis mengirim slip pesanan tanpa "
                                          "harga ke Printer Dapur, terpisah dari nota konsumen."),
         body));
     lines->addWidget(text(QStringLiteral("Contoh Skenario Lapangan:"), body, bold));
-    lines->addWidget(text(
-        QStringLiteral("• Bluetooth + LAN: Zorvo pakai Bluetooth 58mm, Dapur pakai LAN/WiFi (192.168.1.200:9100).\n"
-                       "• LAN + LAN: Zorvo (192.168.1.201) dan Dapur (192.168.1.202) di 1 jaringan WiFi.\n"
-                       "• USB + LAN: Tablet/Android POS pakai kabel USB di zorvo, Dapur pakai printer LAN/WiFi.\n"
-                       "\n"
-                       "Tips: Gunakan IP Statis di router agar IP printer LAN tidak berubah saat listrik padam."),
-        body));
+    lines->addWidget(
+        text(QStringLiteral("• LAN + LAN: Zorvo (192.168.1.201) dan Dapur (192.168.1.202) di 1 jaringan WiFi.\n"
+                            "\n"
+                            "Tips: Gunakan IP Statis di router agar IP printer LAN tidak berubah saat listrik padam."),
+            body));
     lines->addStretch(1);
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
@@ -530,8 +529,8 @@ QWidget *PrinterPage::buildContent()
     if (role == PrinterRole::Kitchen) {
         list->addWidget(
             switchCard(QStringLiteral("kitchenEnabledSwitch"), QStringLiteral("Aktifkan Printer Dapur Terpisah"),
-                QStringLiteral("Kirim slip order dapur otomatis saat transaksi selesai (Bluetooth / USB / LAN WiFi)"),
-                m_kitchenEnabled, later([this](bool on) {
+                QStringLiteral("Kirim slip order dapur otomatis saat transaksi selesai (LAN WiFi)"), m_kitchenEnabled,
+                later([this](bool on) {
                     if (saveOption(QLatin1String(PrinterKeys::kitchenEnabled), on,
                             on ? QStringLiteral("Printer Dapur terpisah diaktifkan")
                                : QStringLiteral("Printer Dapur terpisah dinonaktifkan")))
