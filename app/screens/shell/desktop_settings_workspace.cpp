@@ -14,7 +14,7 @@ QList<WorkspaceItemDef> DesktopSettingsWorkspace::itemDefs()
             QStringLiteral("Nama toko, alamat, logo, dan footer struk"), QStringLiteral("storefront"),
             QStringLiteral("InfoTokoPage"), false },
         { QStringLiteral("printer"), QStringLiteral("Printer Zorvo & Label"),
-            QStringLiteral("Printer LAN/WiFi, 58mm/80mm & cetak rangkap"), QStringLiteral("print"),
+            QStringLiteral("Printer LAN, 58mm/80mm & cetak rangkap"), QStringLiteral("print"),
             QStringLiteral("PrinterPage"), false },
         { QStringLiteral("desain_struk"), QStringLiteral("Desain Struk Belanja"),
             QStringLiteral("Kustomisasi layout & template nota zorvo"), QStringLiteral("receipt_long"),
