@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 // How a cash type's name is read wherever money is counted per cash type.
 namespace CashType {
@@ -34,6 +36,27 @@ inline QString changeFrom(const QStringList &partTypes, const QString &noDrawerP
             return *it;
     }
     return noDrawerPart;
+}
+
+// Walks the stored parts of split payments, one row a part, ordered by sale
+// (its "id") and then as handed over: `part(row, type)` for each part, then
+// `change(first row of the sale, type)` with the type its change leaves from.
+// Every place that counts split money per cash type walks them so.
+template<typename Part, typename Change>
+void forEachSplitSale(const QList<QVariantMap> &parts, Part &&part, Change &&change)
+{
+    const QString id = QStringLiteral("id");
+    const QString type = QStringLiteral("jenis_kas");
+    for (qsizetype i = 0; i < parts.size();) {
+        const QVariantMap &sale = parts.at(i);
+        const qint64 saleId = sale.value(id).toLongLong();
+        QStringList types;
+        for (; i < parts.size() && parts.at(i).value(id).toLongLong() == saleId; ++i) {
+            types << nameOf(parts.at(i).value(type));
+            part(parts.at(i), types.constLast());
+        }
+        change(sale, changeFrom(types));
+    }
 }
 
 } // namespace CashType

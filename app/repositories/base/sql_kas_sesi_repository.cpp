@@ -89,21 +89,18 @@ QList<Movement> movementsOf(Database &d, qint64 id, const QString &start, const 
                            "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
                 + ofShift("p") + QStringLiteral(" ORDER BY p.id, pp.id"),
             window);
-        for (qsizetype i = 0; i < parts.size();) {
-            const Row &sale = parts.at(i);
-            const qint64 id = sale.value(key("id")).toLongLong();
-            QStringList types;
-            for (; i < parts.size() && parts.at(i).value(key("id")).toLongLong() == id; ++i) {
-                const Row &r = parts.at(i);
+        CashType::forEachSplitSale(
+            parts,
+            [&](const Row &r, const QString &) {
                 add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
                     numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama"))));
-                types << CashType::nameOf(r.value(key("jenis_kas")));
-            }
-            const double change = numberOr(sale.value(key("kembalian")), 0);
-            if (change > 0)
-                add(movement("Kembalian", sale.value(key("no_faktur")), sale.value(key("tanggal")),
-                    CashType::changeFrom(types), 0, change, sale.value(key("nama"))));
-        }
+            },
+            [&](const Row &sale, const QString &changeFrom) {
+                const double change = numberOr(sale.value(key("kembalian")), 0);
+                if (change > 0)
+                    add(movement("Kembalian", sale.value(key("no_faktur")), sale.value(key("tanggal")), changeFrom, 0,
+                        change, sale.value(key("nama"))));
+            });
     }
     for (const Row &r :
         d.query(QStringLiteral("SELECT b.tanggal, b.jenis_kas, b.nominal, b.deskripsi, b.kategori FROM biaya b WHERE ")

@@ -48,19 +48,16 @@ QList<std::pair<QString, double>> splitMoney(Database &d, const PeriodBounds &da
                                  "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
                 + day.condition(QStringLiteral("p.tanggal")) + QStringLiteral(" ORDER BY p.id, pp.id"),
             day.args());
-    for (qsizetype i = 0; i < parts.size();) {
-        const Row &sale = parts.at(i);
-        const qint64 id = rowval::textform::integer(sale.value(QStringLiteral("id")));
-        QStringList types;
-        for (; i < parts.size() && rowval::textform::integer(parts.at(i).value(QStringLiteral("id"))) == id; ++i) {
-            const QString type = CashType::nameOf(parts.at(i).value(QStringLiteral("jenis_kas")));
-            types << type;
-            add(type, rowval::textform::real(parts.at(i).value(QStringLiteral("nominal"))));
-        }
-        const double change = rowval::textform::real(sale.value(QStringLiteral("kembalian")));
-        if (change > 0)
-            add(CashType::changeFrom(types), -change);
-    }
+    CashType::forEachSplitSale(
+        parts,
+        [&](const Row &r, const QString &type) {
+            add(type, rowval::textform::real(r.value(QStringLiteral("nominal"))));
+        },
+        [&](const Row &sale, const QString &changeFrom) {
+            const double change = rowval::textform::real(sale.value(QStringLiteral("kembalian")));
+            if (change > 0)
+                add(changeFrom, -change);
+        });
     return out;
 }
 
