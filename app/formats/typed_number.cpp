@@ -145,6 +145,29 @@ Reading quantity(QStringView text)
     return { *v, QString() };
 }
 
+Reading count(QStringView text, qint64 max)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return { 0.0, QString() };
+    if (t.startsWith(QLatin1Char('-')))
+        return { std::nullopt, QStringLiteral("Jumlah tidak boleh negatif") };
+    if (!wellGrouped(t))
+        return { std::nullopt, QStringLiteral("Masukkan bilangan bulat, misalnya 10 atau 1.000") };
+    const std::optional<qint64> value = Rupiah::parseWhole(t);
+    if (!value || *value > max)
+        return { std::nullopt, QStringLiteral("Maksimal ") + Rupiah::group(max) };
+    return { double(*value), QString() };
+}
+
+Reading minimumQuantity(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.contains(QLatin1Char('.')) && wellGrouped(t))
+        return count(t);
+    return quantity(t);
+}
+
 SheetNumber sheetNumber(QStringView text)
 {
     using Kind = SheetNumber::Kind;

@@ -38,6 +38,19 @@ Reading percent(QStringView text, double max = 100);
 // values, letters and other signs are refused.
 Reading quantity(QStringView text);
 
+// A whole-number count that is no amount and no measured quantity (a tier's
+// minimum, a promotion's minimum quantity, points moved by hand, a rental
+// period, a port): "1.000" and "1000" are 1000, "." grouping thousands as a
+// shop writes them (three digits after each); a fraction ("1,5", "2.5") and
+// any other sign are refused. An empty field is 0. Negative values and values
+// above `max` are refused.
+Reading count(QStringView text, qint64 max = 1'000'000'000'000LL);
+
+// A minimum quantity that may hold a fraction (a promotion's minimum): read
+// as a count when "." groups thousands ("1.000" is 1000, never 1), else by
+// the quantity rule ("1,5" and "1.5" are 1.5).
+Reading minimumQuantity(QStringView text);
+
 // A percentage as a field shows and stores it: "12.5", "10", "0".
 QString percentText(double value);
 

@@ -65,9 +65,9 @@ qint64 parseHarga(const QString &text)
 
 std::optional<qint64> parseMinQty(const QString &text)
 {
-    // The quantity rule of every quantity field, and a whole one.
-    const TypedNumber::Reading read = TypedNumber::quantity(text);
-    if (!read.ok() || *read.value != std::floor(*read.value))
+    // The count rule: "1.000" is a thousand pieces, as a shop writes it.
+    const TypedNumber::Reading read = TypedNumber::count(text);
+    if (!read.ok())
         return std::nullopt;
     return qint64(*read.value);
 }

@@ -49,7 +49,7 @@ QString durasiLabel(const QString &unit);
 // Money input text to whole rupiah by the rupiah rule: "Rp 12.500" is 12500,
 // "12.500,50" is 12500; what the rule refuses ("12.50") is 0.
 qint64 parseHarga(const QString &text);
-// A tier's minimum quantity by the quantity rule, a whole one: "10" is 10,
+// A tier's minimum quantity by the count rule: "10" is 10, "1.000" is 1000,
 // empty is 0. Nothing for a fraction ("2,5", "2.5") or other text.
 std::optional<qint64> parseMinQty(const QString &text);
 // A real quantity, "," read as the decimal point; `fallback` when unreadable.

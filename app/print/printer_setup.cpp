@@ -1,6 +1,7 @@
 #include "printer_setup.h"
 
 #include "escpos_builder.h"
+#include "formats/typed_number.h"
 
 #include <QRegularExpression>
 #include <QSettings>
@@ -54,11 +55,14 @@ bool isValidIp(const QString &ip)
 
 int parsePort(const QString &text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return PrinterKeys::defaultPort;
-    return int(std::clamp<qlonglong>(v, -1, 1 << 20));
+    // A count as a shop writes it: "9.100" is port 9100, never 9.
+    const QString t = text.trimmed();
+    const TypedNumber::Reading r = TypedNumber::count(t);
+    if (!t.isEmpty() && r.ok())
+        return int(std::min<double>(*r.value, 1 << 20));
+    if (t.startsWith(u'-'))
+        return -1;
+    return PrinterKeys::defaultPort;
 }
 
 bool isValidPort(int port)

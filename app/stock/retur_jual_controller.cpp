@@ -193,5 +193,18 @@ void ReturJualController::proses(const QDateTime &at)
         { QStringLiteral("total_nominal"), total },
         { QStringLiteral("keterangan"), QString(QStringLiteral("Retur dari faktur ") + faktur) },
         { QStringLiteral("jenis_kas"), m_selectedKas } };
-    m_repo.insertReturTransaction(lines, header);
+    // The refund confirmed is the one stored, or nothing is.
+    m_repo.insertReturTransaction(lines, header, total);
+    // What is left to return is read again, so a second press offers only
+    // that; when it cannot be read, no stale sale stays on the page.
+    try {
+        cariFaktur(faktur);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Error cari faktur: ") + errorText(e);
+        m_penjualan.reset();
+        m_detail.clear();
+        m_qty.clear();
+        m_imeis.clear();
+        m_order.clear();
+    }
 }

@@ -49,7 +49,8 @@ public:
     Rows items(double *total = nullptr) const;
     static QString noRetur(const QString &prefix, const QDateTime &at);
     // Checks the permission again, then stores the return in one
-    // transaction. Throws on refusal and on a failed write.
+    // transaction and reads the sale's lines again, with nothing chosen.
+    // Throws on refusal and on a failed write (the choice then stays).
     void proses(const QDateTime &at);
 
 private:

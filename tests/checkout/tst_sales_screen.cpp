@@ -533,6 +533,10 @@ private slots:
         QCOMPARE(text(popup, "popupSewaBanner"), QStringLiteral("🔄 ITEM SEWA / RENTAL (Tarif per Hari)"));
         QCOMPARE(zt::ui::need<QLineEdit>(popup, "popupHarga")->text(), QStringLiteral("50.000"));
         zt::ui::click(popup, "popupPlus");
+        // A period typed as a shop writes a thousand is a thousand, never one.
+        zt::ui::type(popup, "popupDurasi", QStringLiteral("1.000"));
+        QCOMPARE(text(popup, "popupSubtotal"), QStringLiteral("Subtotal: Rp 100.000.000"));
+        zt::ui::type(popup, "popupDurasi", QStringLiteral("1"));
         zt::ui::click(popup, "popupDurasiPlus");
         zt::ui::click(popup, "popupDurasiPlus");
         zt::ui::click(popup, "popupTabPersen");

@@ -245,7 +245,16 @@ private slots:
             ShellSession::settle();
         };
         adjust(false, QStringLiteral("abc"), QStringLiteral("hadiah"));
+        QCOMPARE(toastOn(page), QStringLiteral("Jumlah Poin: Masukkan bilangan bulat, misalnya 10 atau 1.000"));
+        ShellSession::closeDialogs();
+        adjust(false, QStringLiteral("0"), QStringLiteral("hadiah"));
         QCOMPARE(toastOn(page), QStringLiteral("Jumlah poin harus lebih dari 0."));
+        ShellSession::closeDialogs();
+        // A thousand points as a shop writes them, never one.
+        adjust(false, QStringLiteral("1.000"), QStringLiteral("hadiah"));
+        QVERIFY(zt::ui::topLevel<ShellDialog>(QStringLiteral("adjustPoinKonfirmasi")));
+        QCOMPARE(zt::ui::topLevel<ShellDialog>(QStringLiteral("adjustPoinKonfirmasi"))->messageText(),
+            QStringLiteral("Tambah 1000 poin untuk Ani?\n\nKeterangan: hadiah"));
         ShellSession::closeDialogs();
         adjust(false, QStringLiteral("30"), QStringLiteral("   "));
         QCOMPARE(toastOn(page), QStringLiteral("Keterangan wajib diisi!"));

@@ -123,6 +123,11 @@ private slots:
         QTest::newRow("subtotal drops the trigger")
             << QStringLiteral("MIN_NET") << QStringLiteral("2") << QStringLiteral("100.000")
             << QStringLiteral("TEBUS_MURAH") << QStringLiteral("5.000") << false << 2.0 << 100000.0 << 5000.0;
+        QTest::newRow("qty of a thousand as a shop writes it")
+            << QStringLiteral("MIN_QTY") << QStringLiteral("1.000") << QString() << QStringLiteral("GRATIS")
+            << QString() << true << 1000.0 << 0.0 << 0.0;
+        QTest::newRow("qty with a point") << QStringLiteral("MIN_QTY") << QStringLiteral("1.5") << QString()
+                                          << QStringLiteral("GRATIS") << QString() << true << 1.5 << 0.0 << 0.0;
         QTest::newRow("free ignores a typed price")
             << QStringLiteral("MIN_QTY") << QStringLiteral("3") << QString() << QStringLiteral("GRATIS")
             << QStringLiteral("7000") << true << 3.0 << 0.0 << 0.0;

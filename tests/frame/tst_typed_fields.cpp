@@ -26,10 +26,6 @@ QString sourceRoot()
 const QList<Allowed> kWholeNumberFields {
     // The MySQL server's port: a TCP port, digits only.
     { QStringLiteral("app/screens/settings/db_settings_page.cpp"), QStringLiteral("m_port") },
-    // Points added, taken or moved by hand: whole points.
-    { QStringLiteral("app/screens/customers/pelanggan_page.cpp"), QStringLiteral("wholeOf") },
-    // The rental periods of the add-item popup: whole days, hours or months.
-    { QStringLiteral("app/screens/checkout/tambah_produk_popup.cpp"), QStringLiteral("m_durasi") },
 };
 
 QString listed(const QList<TypedFieldsScan::Finding> &found)

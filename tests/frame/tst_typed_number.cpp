@@ -50,6 +50,44 @@ private slots:
         QCOMPARE(r.error, error);
     }
 
+    // Whole-number counts read a thousand as a shop writes it; a minimum
+    // quantity that may hold a fraction reads grouped thousands the same way.
+    void countAndMinimum_data()
+    {
+        QTest::addColumn<bool>("minimum"); // false: a whole count
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value"); // invalid: refused
+        QTest::addColumn<QString>("error");
+        const QString whole = QStringLiteral("Masukkan bilangan bulat, misalnya 10 atau 1.000");
+        QTest::newRow("count: a thousand") << false << QStringLiteral("1.000") << QVariant(1000.0) << QString();
+        QTest::newRow("count: ten thousand") << false << QStringLiteral("10.000") << QVariant(10000.0) << QString();
+        QTest::newRow("count: plain") << false << QStringLiteral(" 1000 ") << QVariant(1000.0) << QString();
+        QTest::newRow("count: empty") << false << QStringLiteral("") << QVariant(0.0) << QString();
+        QTest::newRow("count: fraction by point") << false << QStringLiteral("2.5") << QVariant() << whole;
+        QTest::newRow("count: fraction by comma") << false << QStringLiteral("2,5") << QVariant() << whole;
+        QTest::newRow("count: decimal zeros") << false << QStringLiteral("1.000,00") << QVariant() << whole;
+        QTest::newRow("count: broken groups") << false << QStringLiteral("1.00") << QVariant() << whole;
+        QTest::newRow("count: exponent") << false << QStringLiteral("1e3") << QVariant() << whole;
+        QTest::newRow("count: negative") << false << QStringLiteral("-5") << QVariant()
+                                         << QStringLiteral("Jumlah tidak boleh negatif");
+        QTest::newRow("minimum: a thousand") << true << QStringLiteral("1.000") << QVariant(1000.0) << QString();
+        QTest::newRow("minimum: fraction by comma") << true << QStringLiteral("1,5") << QVariant(1.5) << QString();
+        QTest::newRow("minimum: fraction by point") << true << QStringLiteral("1.5") << QVariant(1.5) << QString();
+        QTest::newRow("minimum: plain") << true << QStringLiteral("3") << QVariant(3.0) << QString();
+    }
+    void countAndMinimum()
+    {
+        QFETCH(bool, minimum);
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        const TypedNumber::Reading r = minimum ? TypedNumber::minimumQuantity(text) : TypedNumber::count(text);
+        QCOMPARE(r.ok(), value.isValid());
+        if (value.isValid())
+            QCOMPARE(*r.value, value.toDouble());
+        QCOMPARE(r.error, error);
+    }
+
     // Percent and quantity fields share one decimal reading: either sign,
     // no thousands grouping.
     void percentAndQuantity_data()

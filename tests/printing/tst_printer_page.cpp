@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include "formats/rupiah.h"
 #include "print/printer_connection_manager.h"
 #include "print/printer_setup.h"
 #include "screens/printing/printer_page.h"
@@ -108,6 +109,8 @@ private slots:
         QTest::newRow("blanks around, printer answers")
             << u"  127.0.0.1  "_s << u"<printer>"_s << u"127.0.0.1"_s << -1 << ok;
         QTest::newRow("nobody listens") << u"127.0.0.1"_s << u"<closed>"_s << u"127.0.0.1"_s << -1 << silent;
+        // "45.123" is port 45123 as a shop writes a thousand, never 45.
+        QTest::newRow("port grouped") << u"127.0.0.1"_s << u"<closed grouped>"_s << u"127.0.0.1"_s << -1 << silent;
         QTest::newRow("empty port") << u"127.0.0.1"_s << QString() << u"127.0.0.1"_s << 9100 << silent.arg(9100);
         QTest::newRow("port not a number") << u"127.0.0.1"_s << u"abc"_s << u"127.0.0.1"_s << 9100 << silent.arg(9100);
         QTest::newRow("port 1") << u"127.0.0.1"_s << u"1"_s << u"127.0.0.1"_s << 1 << silent.arg(1);
@@ -125,9 +128,9 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 closedPort = closed.serverPort();
         closed.close();
-        if (port == u"<printer>"_s || port == u"<closed>"_s) {
+        if (port == u"<printer>"_s || port == u"<closed>"_s || port == u"<closed grouped>"_s) {
             const quint16 actual = port == u"<printer>"_s ? printer.port() : closedPort;
-            port = QString::number(actual);
+            port = port == u"<closed grouped>"_s ? Rupiah::group(actual) : QString::number(actual);
             savedPort = actual;
             toast = toast.arg(actual);
         }

@@ -153,15 +153,16 @@ private slots:
         QCOMPARE(s.toast(), QStringLiteral("Min Qty 1 harus bilangan bulat (tanpa koma/desimal)."));
         QVERIFY(!saved);
 
-        // Read by the quantity rule as every quantity field: "2.500" is 2,5.
-        setText(page, "produkMinQty1", QStringLiteral("2.500"));
+        // So is "2.5": a minimum counts whole pieces.
+        setText(page, "produkMinQty1", QStringLiteral("2.5"));
         zt::ui::click(page, "produkSimpan");
         ShellSession::settle();
         QCOMPARE(s.toast(), QStringLiteral("Min Qty 1 harus bilangan bulat (tanpa koma/desimal)."));
         QVERIFY(!saved);
 
         // A stock limit the quantity rule refuses is said, not stored as 0.
-        setText(page, "produkMinQty1", QStringLiteral("2500"));
+        // The minimum is a count as a shop writes it: "2.500" is 2500 pieces.
+        setText(page, "produkMinQty1", QStringLiteral("2.500"));
         setText(page, "produkBatasStok", QStringLiteral("1e3"));
         zt::ui::click(page, "produkSimpan");
         ShellSession::settle();

@@ -5,6 +5,7 @@
 #include "test_registry.h"
 
 #include "database/database_provider.h"
+#include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
@@ -213,6 +214,91 @@ private slots:
         QVERIFY(!ReturJualController::mayCreate());
         QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAtReturJual));
         QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+    }
+
+    // Two pages on one invoice (or one page left standing from before a
+    // return): the later save is checked against what is stored by then.
+    void aStalePageCannotTakeBackMoreThanWasSold_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void aStalePageCannotTakeBackMoreThanWasSold()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Shop shop(*db);
+        auto repo = returRepoReturJual(engine, *db);
+        ReturJualController first(*repo);
+        ReturJualController stale(*repo);
+        QCOMPARE(first.cariFaktur(QStringLiteral("INV-1")), QString());
+        QCOMPARE(stale.cariFaktur(QStringLiteral("INV-1")), QString());
+        stale.plus(kKopiLine);
+        stale.plus(kKopiLine);
+
+        first.plus(kKopiLine);
+        first.proses(kAtReturJual);
+        // The page that saved reads the invoice again: one unit is back, one
+        // is left, nothing is chosen.
+        QCOMPARE(first.detailItems().at(kKopiLine).value(QStringLiteral("qty_retur")).toDouble(), 1.0);
+        QCOMPARE(first.returnable(kKopiLine), 1.0);
+        QCOMPARE(first.returQty(kKopiLine), 0.0);
+        QVERIFY_THROWS_EXCEPTION(std::exception, first.proses(kAtReturJual));
+
+        // Two more from the page that still offers both: refused, nothing
+        // of it stored, the stock unchanged.
+        try {
+            stale.proses(kAtReturJual.addSecs(5));
+            QFAIL("a return of more than is left was stored");
+        } catch (const std::exception &e) {
+            QCOMPARE(errorText(e),
+                QStringLiteral("Jumlah retur Kopi melebihi sisa yang bisa diretur (sisa 1). Cari ulang faktur untuk "
+                               "melihat sisanya."));
+        }
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 1.0);
+        QCOMPARE(numReturJual(*db, "SELECT SUM(qty) FROM retur_detail"), 1.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 6.0);
+
+        // Looked up again, the last unit goes back with the refund shown.
+        QCOMPARE(stale.cariFaktur(QStringLiteral("INV-1")), QString());
+        stale.plus(kKopiLine);
+        QCOMPARE(stale.returQty(kKopiLine), 1.0);
+        double shown = 0;
+        stale.items(&shown);
+        stale.proses(kAtReturJual.addSecs(5));
+        QCOMPARE(numReturJual(*db, "SELECT total_nominal FROM retur WHERE no_retur = 'RJ/20261201/101505'"), shown);
+        QCOMPARE(numReturJual(*db, "SELECT SUM(total_nominal) FROM retur"), 18000.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 7.0);
+    }
+
+    // The refund confirmed is the one stored: a total that no longer holds
+    // is refused rather than stored as another amount.
+    void aRefundOtherThanTheOneConfirmedIsRefused_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void aRefundOtherThanTheOneConfirmedIsRefused()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Shop shop(*db);
+        auto repo = returRepoReturJual(engine, *db);
+        ReturJualController c(*repo);
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-1")), QString());
+        c.plus(kKopiLine);
+        double total = 0;
+        const Rows items = c.items(&total);
+        const Row header { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+            { QStringLiteral("no_retur"), QStringLiteral("RJ-X") },
+            { QStringLiteral("no_faktur_asal"), QStringLiteral("INV-1") },
+            { QStringLiteral("tanggal"), IsoDate::now() }, { QStringLiteral("total_nominal"), total },
+            { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } };
+        QVERIFY_THROWS_EXCEPTION(DbError, repo->insertReturTransaction(items, header, total + 1000));
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 5.0);
+        repo->insertReturTransaction(items, header, total);
+        QCOMPARE(numReturJual(*db, "SELECT total_nominal FROM retur"), 9000.0);
     }
 };
 

@@ -105,6 +105,16 @@ private slots:
                      .toDouble(),
             7.0);
         QCOMPARE(localDbReturJualPage().scalar(QStringLiteral("SELECT total_nominal FROM retur")).toDouble(), 18000.0);
+        // Behind the message the page shows the invoice as stored now: a page
+        // left standing offers only what is left, and a second press stores
+        // nothing.
+        QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("Sudah diretur: 2"));
+        QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("0"));
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 1.0"));
+        zt::saveScreenshot(&s.app, QStringLiteral("sales_return_after_save"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualProses"));
+        QCOMPARE(snackReturJualPage(page), QStringLiteral("Belum ada barang yang dipilih untuk diretur"));
+        QCOMPARE(localDbReturJualPage().scalar(QStringLiteral("SELECT COUNT(*) FROM retur")).toLongLong(), 1);
         zt::ui::tap(zt::ui::need<QPushButton>(done, "returBerhasilOk"));
         QCOMPARE(s.app.currentScreen(), before);
     }

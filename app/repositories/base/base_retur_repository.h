@@ -53,6 +53,11 @@ public:
     // list of serial-number texts. A sales return against a stored sale
     // refunds by SaleRefund::lay over the sale's earlier returns, read in
     // that transaction: its lines' subtotals and its total_nominal are
-    // replaced by those refunds.
-    virtual void insertReturTransaction(const QList<Row> &lines, const Row &header) = 0;
+    // replaced by those refunds. It is refused when a product would come back
+    // more often than it was sold less what came back before, and, with
+    // `shownRefund`, when the refund is no longer the one the user confirmed
+    // (another return of the invoice was stored meanwhile).
+    virtual void insertReturTransaction(
+        const QList<Row> &lines, const Row &header, std::optional<double> shownRefund = std::nullopt)
+        = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
+#include "formats/typed_number.h"
 #include "ledgers.h"
 #include "money.h"
 #include "repository_support.h"
@@ -167,6 +169,31 @@ Rows linesWithReturns(Database &d, const Row &sale, bool lock)
     return lines;
 }
 
+// A page left standing after a return still offers what that return took
+// back: each product may come back at most as often as the sale's lines of it
+// hold, less what earlier returns (read under the lock) already took.
+void refuseMoreThanLeft(const Rows &saleLines, const Rows &wanted)
+{
+    const QString kProduk = QStringLiteral("id_produk");
+    QHash<qint64, double> left;
+    for (const Row &l : saleLines)
+        left[l.value(kProduk).toLongLong()] += rowval::numberOr(l.value(QStringLiteral("jumlah")))
+            - rowval::numberOr(l.value(QStringLiteral("qty_retur")));
+    QHash<qint64, double> asked;
+    for (const Row &r : wanted)
+        asked[r.value(kProduk).toLongLong()] += rowval::numberOr(r.value(QStringLiteral("qty")));
+    for (const Row &r : wanted) {
+        const qint64 id = r.value(kProduk).toLongLong();
+        if (!left.contains(id))
+            continue;
+        const double rest = std::max(0.0, left.value(id));
+        if (asked.value(id) > rest + 1e-9)
+            throw DbError(QStringLiteral("Jumlah retur ") + r.value(QStringLiteral("nama_produk")).toString()
+                + QStringLiteral(" melebihi sisa yang bisa diretur (sisa ") + TypedNumber::quantityText(rest)
+                + QStringLiteral("). Cari ulang faktur untuk melihat sisanya."));
+    }
+}
+
 } // namespace
 
 SqlReturRepository::SqlReturRepository(DatabaseSource source)
@@ -246,7 +273,8 @@ Rows SqlReturRepository::getJenisKas()
     return db().query(QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC"));
 }
 
-void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const Row &header)
+void SqlReturRepository::insertReturTransaction(
+    const QList<Row> &lines, const Row &header, std::optional<double> shownRefund)
 {
     const QString jenis = header.value(QStringLiteral("jenis")).toString();
     const bool fromCustomer = jenis == QLatin1String("JUAL");
@@ -269,8 +297,15 @@ void SqlReturRepository::insertReturTransaction(const QList<Row> &lines, const R
             { asal });
         if (sale) {
             Rows saleLines = linesWithReturns(d, *sale, true);
-            if (!saleLines.isEmpty())
-                h.insert(QStringLiteral("total_nominal"), SaleRefund::lay(*sale, saleLines, rows, true));
+            if (!saleLines.isEmpty()) {
+                refuseMoreThanLeft(saleLines, rows);
+                const double refund = SaleRefund::lay(*sale, saleLines, rows, true);
+                if (shownRefund && std::abs(*shownRefund - refund) > 0.5)
+                    throw DbError(QStringLiteral("Total pengembalian dana faktur ini sudah berubah menjadi ")
+                        + Rupiah::format(refund)
+                        + QStringLiteral(" karena ada retur lain. Cari ulang faktur lalu proses lagi."));
+                h.insert(QStringLiteral("total_nominal"), refund);
+            }
         }
     }
     // Two returns in the same second share their time-based number: the

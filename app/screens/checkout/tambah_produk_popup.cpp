@@ -171,11 +171,7 @@ TambahProdukPopup::TambahProdukPopup(
     if (m_sewa) {
         auto [dm, dp] = stepper(QStringLiteral("Durasi Sewa:"), m_durasi, QString::number(durasi0), m_satuanDurasi,
             "popupDurasi", "popupDurasiMinus", "popupDurasiPlus");
-        connect(dp, &QPushButton::clicked, this, [this] {
-            bool ok = false;
-            const int d = m_durasi->text().trimmed().toInt(&ok);
-            m_durasi->setText(QString::number(ok && d >= 1 ? d + 1 : 2));
-        });
+        connect(dp, &QPushButton::clicked, this, [this] { m_durasi->setText(QString::number(parseDurasi() + 1)); });
         connect(dm, &QPushButton::clicked, this, [this] {
             const int d = parseDurasi();
             if (d > 1)
@@ -374,9 +370,9 @@ int TambahProdukPopup::parseDurasi() const
 {
     if (!m_sewa || !m_durasi)
         return 1;
-    bool ok = false;
-    const int d = m_durasi->text().trimmed().toInt(&ok);
-    return ok && d >= 1 ? d : 1;
+    // A count as a shop writes it ("1.000" is a thousand), 1 when unreadable.
+    const TypedNumber::Reading r = TypedNumber::count(m_durasi->text(), 1'000'000);
+    return r.ok() && *r.value >= 1 ? int(*r.value) : 1;
 }
 
 TypedNumber::Reading TambahProdukPopup::hargaReading() const

@@ -4,6 +4,7 @@
 #include "customers/poin_actions.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
+#include "formats/typed_number.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/shell_dialog.h"
@@ -546,11 +547,16 @@ QFrame *customerBox(QWidget *dialog, const QStringList &lines, const QString &ba
 }
 
 // A whole number typed as digits; anything else counts as 0.
-qint64 wholeOf(const QString &text)
+// Points by the count rule ("1.000" is a thousand points); nothing, with the
+// field's message, when refused.
+std::optional<qint64> pointsOf(const QString &text, QWidget *guard)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    const TypedNumber::Reading r = TypedNumber::count(text);
+    if (!r.ok()) {
+        AwesomeHelper::warning(guard, QStringLiteral("Jumlah Poin: ") + r.error);
+        return std::nullopt;
+    }
+    return qint64(*r.value);
 }
 
 } // namespace
@@ -604,7 +610,10 @@ void PelangganPage::showAdjustPoinDialog(const QVariantMap &pelanggan)
     QPointer<QDialog> guard(dialog);
     QPointer<PelangganPage> self(this);
     connect(save, &QPushButton::clicked, dialog, ScreenGuard::slot(this, [=] {
-        const qint64 jumlah = wholeOf(amount->text());
+        const std::optional<qint64> typed = pointsOf(amount->text(), guard);
+        if (!typed)
+            return;
+        const qint64 jumlah = *typed;
         const QString ket = note->toPlainText().trimmed();
         const bool add = tambah->isChecked();
         if (jumlah <= 0) {
@@ -704,7 +713,10 @@ void PelangganPage::showTransferPoinDialog(const QVariantMap &pelanggan)
             AwesomeHelper::warning(guard, QStringLiteral("Pilih pelanggan tujuan."));
             return;
         }
-        const qint64 jumlah = wholeOf(amount->text());
+        const std::optional<qint64> typed = pointsOf(amount->text(), guard);
+        if (!typed)
+            return;
+        const qint64 jumlah = *typed;
         if (jumlah <= 0) {
             AwesomeHelper::warning(guard, QStringLiteral("Jumlah poin harus lebih dari 0."));
             return;

@@ -435,7 +435,7 @@ QVariantMap PromoRuleFormDialog::rowToSave(QString *refusal, QLabel **underField
     const QString mode = m_mode->currentData().toString();
     const bool byQty = mode == QLatin1String("MIN_QTY");
     const bool tebus = m_rewardType->currentData().toString() == QLatin1String("TEBUS_MURAH");
-    const TypedNumber::Reading qtyRead = TypedNumber::quantity(m_qty->text());
+    const TypedNumber::Reading qtyRead = TypedNumber::minimumQuantity(m_qty->text());
     const TypedNumber::Reading netRead = TypedNumber::rupiah(m_net->text());
     const TypedNumber::Reading hargaRead = TypedNumber::rupiah(m_harga->text());
     // Only the fields of the chosen modes are read; hidden ones keep their text.

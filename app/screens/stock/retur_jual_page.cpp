@@ -335,6 +335,8 @@ void ReturJualPage::simpan()
         SnackBar::show(this, QStringLiteral("Gagal memproses retur: ") + errorText(e));
         return;
     }
+    // The sale as stored now: what came back shows as returned.
+    refresh();
     auto *done = new ShellDialog(QStringLiteral("Berhasil"),
         QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund)."), this);
     done->setObjectName(QStringLiteral("returBerhasil"));
