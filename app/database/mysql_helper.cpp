@@ -164,7 +164,8 @@ QString MySQLHelper::failureText(const QString &code, const QString &serverText,
 {
     const QString where = s.host + u':' + QString::number(s.port);
     if (code == QLatin1String("1045"))
-        return QStringLiteral("Nama pengguna atau kata sandi MySQL salah (pengguna \"%1\" ditolak server).").arg(s.user);
+        return QStringLiteral("Nama pengguna atau kata sandi MySQL salah (pengguna \"%1\" ditolak server).")
+            .arg(s.user);
     if (code == QLatin1String("2002") || code == QLatin1String("2003") || code == QLatin1String("2005")
         || code == QLatin1String("2006") || code == QLatin1String("2013"))
         return QStringLiteral("Server MySQL di %1 tidak dapat dihubungi. Periksa alamat host, port, jaringan, dan "

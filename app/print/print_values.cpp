@@ -105,8 +105,8 @@ QString quantity(double value)
     return Rupiah::quantity(value);
 }
 
-QString paymentMethods(const std::optional<QString> &jenisKas, const QList<QVariantMap> &paymentDetails,
-    double paid, double bayarTabungan)
+QString paymentMethods(
+    const std::optional<QString> &jenisKas, const QList<QVariantMap> &paymentDetails, double paid, double bayarTabungan)
 {
     constexpr double kHalfRupiah = 0.5;
     QStringList seen;

@@ -47,8 +47,8 @@ QString fmtWaktu(const QString &iso);
 // payment's type (`jenisKas` trimmed, "Tunai" when absent) when more than
 // the savings part came in; "Tabungan" when savings paid. Empty when no
 // money came in, so no slip names a payment that did not happen.
-QString paymentMethods(const std::optional<QString> &jenisKas, const QList<QVariantMap> &paymentDetails,
-    double paid, double bayarTabungan);
+QString paymentMethods(const std::optional<QString> &jenisKas, const QList<QVariantMap> &paymentDetails, double paid,
+    double bayarTabungan);
 
 } // namespace PrintValues
 

@@ -230,7 +230,8 @@ private slots:
                           "0089;\"Gula \"\"Manis\"\"\";12500,50;6;12000\n")
             << QStringLiteral("Gula \"Manis\"") << 12500.5 << 6;
         QTest::newRow("semicolons, byte-order mark")
-            << QByteArray("\xEF\xBB\xBF" "Barcode;Nama Produk;Harga Jual\r\n0089;Gula;Rp 12.500\r\n")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Barcode;Nama Produk;Harga Jual\r\n0089;Gula;Rp 12.500\r\n")
             << QStringLiteral("Gula") << 12500.0 << 0;
     }
     void separatorFromHeader()
@@ -371,8 +372,7 @@ private slots:
         const QVariantList errors = result.value(QStringLiteral("errors")).toList();
         QCOMPARE(errors.size(), ImportHelper::batchSize);
         QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), ImportHelper::batchSize + 2);
-        QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(),
-            QStringLiteral("disk I/O error"));
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(), QStringLiteral("disk I/O error"));
         QCOMPARE(db->transactionDepth(), 0);
     }
 

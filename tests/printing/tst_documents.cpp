@@ -431,11 +431,11 @@ void TstPrintDocuments::paymentNamesWhatTookTheMoney_data()
     savings.amountPaid = 83000;
     savings.bayarTabungan = 83000;
     savings.sisaSaldoTabungan = 17000.0;
-    QTest::newRow("wholly from savings")
-        << savings
-        << QStringList { QStringLiteral("[L] Bayar Tabungan            83.000"),
-               QStringLiteral("[L B] Saldo Tabungan            17.000") }
-        << QStringList { QStringLiteral("[L] Pembayaran "), QStringLiteral("[L] Pembayaran: Kas") };
+    QTest::newRow("wholly from savings") << savings
+                                         << QStringList { QStringLiteral("[L] Bayar Tabungan            83.000"),
+                                                QStringLiteral("[L B] Saldo Tabungan            17.000") }
+                                         << QStringList { QStringLiteral("[L] Pembayaran "),
+                                                QStringLiteral("[L] Pembayaran: Kas") };
     QTest::newRow("wholly from savings, method line")
         << savings << QStringList { QStringLiteral("[L] Pembayaran: Tabungan") } << QStringList();
 
@@ -443,25 +443,26 @@ void TstPrintDocuments::paymentNamesWhatTookTheMoney_data()
     mixed.amountPaid = 100000;
     mixed.bayarTabungan = 33000;
     mixed.change = 17000;
-    QTest::newRow("savings and cash")
-        << mixed
-        << QStringList { QStringLiteral("[L] Pembayaran                67.000"),
-               QStringLiteral("[L] Bayar Tabungan            33.000"), QStringLiteral("[L] Kembalian                 17.000") }
-        << QStringList { QStringLiteral("[L] Pembayaran               100.000") };
+    QTest::newRow("savings and cash") << mixed
+                                      << QStringList { QStringLiteral("[L] Pembayaran                67.000"),
+                                             QStringLiteral("[L] Bayar Tabungan            33.000"),
+                                             QStringLiteral("[L] Kembalian                 17.000") }
+                                      << QStringList { QStringLiteral("[L] Pembayaran               100.000") };
     QTest::newRow("savings and cash, method line")
         << mixed << QStringList { QStringLiteral("[L] Pembayaran: Kas, Tabungan") } << QStringList();
 
     StrukRequest credit = sale;
     credit.amountPaid = 0;
-    QTest::newRow("credit, nothing paid") << credit
-                                          << QStringList { QStringLiteral("[L] Hutang Akhir              83.000") }
-                                          << QStringList { QStringLiteral("[L] Pembayaran: ") };
+    QTest::newRow("credit, nothing paid")
+        << credit << QStringList { QStringLiteral("[L] Hutang Akhir              83.000") }
+        << QStringList { QStringLiteral("[L] Pembayaran: ") };
 
     StrukRequest split = sale;
     split.amountPaid = 83000;
-    split.paymentDetails = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 50000 } },
-        { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 0 } },
-        { { QStringLiteral("jenis_kas"), QStringLiteral("Transfer") }, { QStringLiteral("nominal"), 33000 } } };
+    split.paymentDetails
+        = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 50000 } },
+              { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 0 } },
+              { { QStringLiteral("jenis_kas"), QStringLiteral("Transfer") }, { QStringLiteral("nominal"), 33000 } } };
     QTest::newRow("split with a part of 0")
         << split << QStringList { QStringLiteral("[L] Pembayaran: Kas, Transfer") } << QStringList();
 
@@ -470,21 +471,19 @@ void TstPrintDocuments::paymentNamesWhatTookTheMoney_data()
     splitSavings.bayarTabungan = 33000;
     splitSavings.paymentDetails
         = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 50000 } } };
-    QTest::newRow("split and savings")
-        << splitSavings
-        << QStringList { QStringLiteral("[L] - Tabungan                33.000"),
-               QStringLiteral("[L B] Total Bayar               83.000") }
-        << QStringList { QStringLiteral("[L] Bayar Tabungan") };
+    QTest::newRow("split and savings") << splitSavings
+                                       << QStringList { QStringLiteral("[L] - Tabungan                33.000"),
+                                              QStringLiteral("[L B] Total Bayar               83.000") }
+                                       << QStringList { QStringLiteral("[L] Bayar Tabungan") };
     QTest::newRow("split and savings, method line")
         << splitSavings << QStringList { QStringLiteral("[L] Pembayaran: Kas, Tabungan") } << QStringList();
 
     StrukRequest qris = samples::instalment();
     qris.jenisKas = QStringLiteral("QRIS");
-    QTest::newRow("instalment by QRIS")
-        << qris
-        << QStringList { QStringLiteral("[L] Pembayaran               100.000"),
-               QStringLiteral("[L] Hutang Akhir             200.000") }
-        << QStringList { QStringLiteral("[L] Pembayaran: Tunai") };
+    QTest::newRow("instalment by QRIS") << qris
+                                        << QStringList { QStringLiteral("[L] Pembayaran               100.000"),
+                                               QStringLiteral("[L] Hutang Akhir             200.000") }
+                                        << QStringList { QStringLiteral("[L] Pembayaran: Tunai") };
     QTest::newRow("instalment by QRIS, method line")
         << qris << QStringList { QStringLiteral("[L] Pembayaran: QRIS") } << QStringList();
 }

@@ -136,8 +136,11 @@ private slots:
         ShellSession::settle();
         QCOMPARE(toastOnKonsinyasiTerimaPage(page), QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
         // The row shows the stock read again and no typed price any more.
-        QVERIFY2(table->model()->index(0, KonsinyasiStokModel::Produk).data().toString().endsWith(
-                     QStringLiteral("Stok saat ini: 5.0")),
+        QVERIFY2(table->model()
+                     ->index(0, KonsinyasiStokModel::Produk)
+                     .data()
+                     .toString()
+                     .endsWith(QStringLiteral("Stok saat ini: 5.0")),
             qPrintable(table->model()->index(0, KonsinyasiStokModel::Produk).data().toString()));
         QCOMPARE(table->model()->index(0, KonsinyasiStokModel::HargaSetor).data().toString(), QString());
         QCOMPARE(zt::ui::need<QLineEdit>(page, "konsinyasiCatatan")->text(), QString());

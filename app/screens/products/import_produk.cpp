@@ -83,7 +83,8 @@ void ImportProduk::downloadTemplate(QWidget *context, const QString &mode)
                 return;
             }
             AwesomeHelper::success(screen,
-                QStringLiteral("Template berhasil didownload!\nTersimpan di: ") + QDir::toNativeSeparators(outcome.path));
+                QStringLiteral("Template berhasil didownload!\nTersimpan di: ")
+                    + QDir::toNativeSeparators(outcome.path));
         });
 }
 
@@ -92,8 +93,8 @@ void ImportProduk::pickAndImportFile(QWidget *context, const QString &mode, std:
     QPointer<QWidget> screen(context);
     auto *selector = PlatformPlugins::get<FileSelectorPlugin>();
     if (!selector) {
-        ImportFailedDialog *d = new ImportFailedDialog(
-            QStringLiteral("Dialog pemilihan file tidak tersedia."), windowOf(context));
+        ImportFailedDialog *d
+            = new ImportFailedDialog(QStringLiteral("Dialog pemilihan file tidak tersedia."), windowOf(context));
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->open();
         return;
