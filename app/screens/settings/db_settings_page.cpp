@@ -467,7 +467,9 @@ void DbSettingsPage::saveMysqlSettings()
     MySQLHelper::saveSettings(s);
     MySQLHelper::closePool();
     const QString applied = QStringLiteral("Pengaturan MySQL disimpan dan diterapkan");
-    setStatus(probe.isEmpty ? applied + QStringLiteral(". ") + MySQLHelper::kServerIsNewText : applied + u'.', true);
+    setStatus(probe.isEmpty ? QString(applied + QStringLiteral(". ") + MySQLHelper::kServerIsNewText)
+                            : QString(applied + u'.'),
+        true);
     SnackBar::show(this, applied, SnackBar::Options { kGreen, 4000, {}, {}, {} });
     switchEngineLater(QStringLiteral("mysql"));
 }
