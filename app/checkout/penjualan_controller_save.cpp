@@ -6,6 +6,7 @@
 #include "checkout/digital_order_runner.h"
 #include "checkout/receipt_printer.h"
 #include "database/db_error.h"
+#include "database/mysql_database.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
@@ -497,6 +498,23 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     } catch (const std::exception &e) {
         // Nothing of the sale is stored; the cart stays for another try.
         qWarning().noquote() << QStringLiteral("Error simpanTransaksi: ") + errorText(e);
+        if (isServerOutage(e)) {
+            // Said plainly and kept on screen until read: a toast of the
+            // driver's text read as if the sale might have gone through.
+            const bool unsure = outageMayHaveStored(e);
+            emit notice(Notice::Error,
+                unsure ? QStringLiteral("Koneksi ke server MySQL terputus: transaksi belum pasti tersimpan.")
+                       : QStringLiteral("Transaksi TIDAK tersimpan: koneksi ke server MySQL terputus."));
+            emit dialogRequested(QStringLiteral("Transaksi Belum Tersimpan"),
+                (unsure ? QStringLiteral("Koneksi ke server MySQL terputus saat transaksi disimpan, jadi belum "
+                                         "pasti tersimpan. Barang masih ada di keranjang. Cek Riwayat Penjualan "
+                                         "sebelum menekan Bayar lagi, agar tidak tercatat dua kali.")
+                        : QStringLiteral("Koneksi ke server MySQL terputus, jadi transaksi ini TIDAK tersimpan. "
+                                         "Barang masih ada di keranjang. Periksa jaringan dan server MySQL, lalu "
+                                         "tekan Bayar lagi."))
+                    + QStringLiteral("\n\nRincian: ") + errorText(e));
+            return false;
+        }
         emit notice(Notice::Error, QStringLiteral("Terjadi kesalahan: ") + errorText(e));
         return false;
     }

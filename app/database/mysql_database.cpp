@@ -166,6 +166,19 @@ void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) c
     throw DbError(text, code);
 }
 
+bool isServerOutage(const std::exception &error)
+{
+    const auto *db = dynamic_cast<const DbError *>(&error);
+    return db && db->message().startsWith(QStringLiteral("Koneksi ke server MySQL terputus"));
+}
+
+bool outageMayHaveStored(const std::exception &error)
+{
+    return isServerOutage(error)
+        && static_cast<const DbError &>(error).message().contains(
+            QStringLiteral("periksa apakah data sudah tersimpan"));
+}
+
 QStringList createServerSchema(Database &db)
 {
     QSet<QString> existing;

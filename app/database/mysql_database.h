@@ -44,3 +44,10 @@ private:
 // order that keeps every foreign key pointing at a table made before it.
 // Returns the tables it created.
 QStringList createServerSchema(Database &db);
+
+// An error raised because the MySQL server could not be reached or dropped
+// the connection (as opposed to a refused statement).
+bool isServerOutage(const std::exception &error);
+// The outage may have struck after the server ran the write (its commit),
+// so whether it was stored is not known.
+bool outageMayHaveStored(const std::exception &error);

@@ -1,13 +1,17 @@
 #include "mysql_helper.h"
 
+#include "database/db_error.h"
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/secret_store.h"
 
 #include <QDebug>
+
 #include <QHash>
 #include <QSet>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,6 +158,65 @@ void MySQLHelper::initPool()
         throw;
     }
     isInitializing = false;
+}
+
+QString MySQLHelper::failureText(const QString &code, const QString &serverText, const MysqlConnectionSettings &s)
+{
+    const QString where = s.host + u':' + QString::number(s.port);
+    if (code == QLatin1String("1045"))
+        return QStringLiteral("Nama pengguna atau kata sandi MySQL salah (pengguna \"%1\" ditolak server).")
+            .arg(s.user);
+    if (code == QLatin1String("2002") || code == QLatin1String("2003") || code == QLatin1String("2005")
+        || code == QLatin1String("2006") || code == QLatin1String("2013"))
+        return QStringLiteral("Server MySQL di %1 tidak dapat dihubungi. Periksa alamat host, port, jaringan, dan "
+                              "pastikan server MySQL/MariaDB menyala.")
+            .arg(where);
+    if (code == QLatin1String("1049"))
+        return QStringLiteral("Database \"%1\" tidak ada di server %2.").arg(s.database, where);
+    if (code == QLatin1String("1044"))
+        return QStringLiteral("Pengguna \"%1\" tidak punya hak atas database \"%2\".").arg(s.user, s.database);
+    return QStringLiteral("Tidak dapat terhubung ke server MySQL (%1).").arg(code.isEmpty() ? serverText : code);
+}
+
+MySQLHelper::Probe MySQLHelper::probe(const MysqlConnectionSettings &settings)
+{
+    Probe result;
+    auto fail = [&](const DbError &e) {
+        result.failure = failureText(e.nativeCode(), e.message(), settings);
+        qWarning().noquote() << QStringLiteral("MySQL probe: ") + e.message();
+        return result;
+    };
+    MysqlConnectionSettings quick = settings;
+    quick.connectTimeoutSeconds = std::min(quick.connectTimeoutSeconds, 5);
+    try {
+        std::unique_ptr<MysqlDatabase> server = MysqlDatabase::openServer(quick);
+        const bool exists = !server
+                                 ->query(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA "
+                                                        "WHERE SCHEMA_NAME = ?"),
+                                     { settings.database })
+                                 .isEmpty();
+        if (!exists) {
+            try {
+                // Made here as the pool would make it; a user without the
+                // right hears that the database is missing.
+                server->exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + quoteIdentifier(settings.database)
+                    + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+            } catch (const DbError &) {
+                result.failure = failureText(QStringLiteral("1049"), {}, settings)
+                    + QStringLiteral(" Pengguna ini juga tidak boleh membuatnya; buat database itu di server dulu.");
+                return result;
+            }
+        }
+        std::unique_ptr<MysqlDatabase> db = MysqlDatabase::open(quick);
+        const bool hasUsers = !db->query(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'users'"))
+                                   .isEmpty()
+            && db->scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong() > 0;
+        result.isEmpty = !hasUsers;
+    } catch (const DbError &e) {
+        return fail(e);
+    }
+    return result;
 }
 
 void MySQLHelper::closePool()

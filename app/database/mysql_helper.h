@@ -50,6 +50,26 @@ public:
     // passes the error on when the action fails.
     static void transactional(const std::function<void(Database &)> &action);
 
+    // What a connection with these settings would meet, tried on a connection
+    // of its own (the pool stays as it is). `failure` is empty when it works;
+    // otherwise an Indonesian sentence naming what failed: the user or the
+    // password (1045), the server out of reach (2002, 2003, 2005, 2013), the
+    // database missing (1049) or out of the user's rights (1044). `isEmpty`:
+    // the database holds no user yet (new, or made by this probe).
+    struct Probe {
+        QString failure;
+        bool isEmpty = false;
+        bool ok() const { return failure.isEmpty(); }
+    };
+    static Probe probe(const MysqlConnectionSettings &settings);
+    // Told when the program moves to a server database without users.
+    static inline const QString kServerIsNewText = QStringLiteral(
+        "Database di server MySQL ini masih baru dan kosong: buat Admin pertama untuk server ini. Data toko "
+        "Anda (produk, transaksi, pengguna) tetap tersimpan di file lokal perangkat ini dan tidak dipindahkan "
+        "ke server.");
+    // The sentence of `probe` for a connection error and its native code.
+    static QString failureText(const QString &code, const QString &serverText, const MysqlConnectionSettings &s);
+
     // `name` between backticks, each backtick inside doubled.
     static QString quoteIdentifier(const QString &name);
 

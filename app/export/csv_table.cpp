@@ -144,7 +144,27 @@ QByteArray CsvTable::write(const ExportTable &table)
     return writeText(table).toUtf8();
 }
 
-QList<QStringList> CsvTable::read(QStringView text)
+QChar CsvTable::separatorOf(QStringView text)
+{
+    int commas = 0;
+    int semicolons = 0;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            inQuotes = !inQuotes; // a doubled quote toggles twice
+        else if (inQuotes)
+            continue;
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            break;
+        else if (c == QLatin1Char(','))
+            ++commas;
+        else if (c == QLatin1Char(';'))
+            ++semicolons;
+    }
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QList<QStringList> CsvTable::read(QStringView text, QChar separator)
 {
     QList<QStringList> rows;
     QStringList row;
@@ -177,7 +197,7 @@ QList<QStringList> CsvTable::read(QStringView text)
         if (c == QLatin1Char('"')) {
             inQuotes = true;
             rowStarted = true;
-        } else if (c == QLatin1Char(',')) {
+        } else if (c == separator) {
             row << cell;
             cell.clear();
             rowStarted = true;

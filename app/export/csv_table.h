@@ -37,5 +37,10 @@ public:
     // quotes these are plain text and "" stands for one quote. The empty end
     // after a final line end is dropped; a blank line inside the text is a row
     // with one empty cell.
-    static QList<QStringList> read(QStringView text);
+    // `separator` parts the cells: "," by default, ";" for the files a
+    // spreadsheet set to Indonesian saves.
+    static QList<QStringList> read(QStringView text, QChar separator = QLatin1Char(','));
+    // The separator the first line (the header) uses outside quotes: ";" when
+    // it holds more semicolons than commas, else ",".
+    static QChar separatorOf(QStringView text);
 };

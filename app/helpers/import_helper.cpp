@@ -143,9 +143,9 @@ ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
             throw ExportError(QStringLiteral("File bukan teks CSV (UTF-8)."));
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
-        Rows rows = CsvTable::read(text);
+        Rows rows = CsvTable::read(text, CsvTable::separatorOf(text));
         if (rows.isEmpty())
-            throw ExportError(QStringLiteral("Exception: File CSV kosong!"));
+            throw ExportError(QStringLiteral("File CSV kosong!"));
         return rows;
     } catch (const std::exception &e) {
         throw ExportError(QStringLiteral("Gagal membaca file CSV: ") + errorOf(e));
@@ -160,7 +160,10 @@ QVariantMap ImportHelper::validateTemplate(const Rows &rows, const QString &mode
     for (const QString &h : rows.first())
         headers << h.trimmed();
     if (headers.size() < 3)
-        throw ExportError(QStringLiteral("Format file salah! Minimal 3 kolom diperlukan."));
+        throw ExportError(QStringLiteral("Format file salah! Minimal 3 kolom diperlukan (Barcode, Nama Produk, "
+                                         "Harga Jual), dipisah koma (,) atau titik koma (;). Baris judul file ini "
+                                         "berisi %1 kolom.")
+                              .arg(headers.size()));
     const bool tier = headers.size() > 3;
     if (tier) {
         bool qtyHeader = false;
@@ -264,7 +267,7 @@ void ImportHelper::importBatch(Run &run, const Progress &progress)
                 if (unit)
                     throw;
                 ++refused;
-                errors << errorEntry(line, QStringLiteral("Exception: ") + errorOf(e), row);
+                errors << errorEntry(line, errorOf(e), row);
                 continue;
             }
             if (!check.value(QStringLiteral("isValid")).toBool()) {
@@ -278,7 +281,7 @@ void ImportHelper::importBatch(Run &run, const Progress &progress)
                 if (unit)
                     throw;
                 ++refused;
-                errors << errorEntry(line, QStringLiteral("Exception: ") + errorOf(e), row);
+                errors << errorEntry(line, errorOf(e), row);
                 continue;
             }
             ++stored;
@@ -291,7 +294,7 @@ void ImportHelper::importBatch(Run &run, const Progress &progress)
     } catch (const std::exception &e) {
         // The batch went back as a whole: none of its rows is stored.
         unit.reset();
-        const QString why = QStringLiteral("Exception: ") + errorOf(e);
+        const QString why = errorOf(e);
         QMap<int, QVariantMap> byLine;
         for (const QVariant &v : errors) {
             const QVariantMap m = v.toMap();

@@ -3,6 +3,9 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 
 PrintError::PrintError(const QString &message)
@@ -100,6 +103,28 @@ QString rupiah(double value)
 QString quantity(double value)
 {
     return Rupiah::quantity(value);
+}
+
+QString paymentMethods(
+    const std::optional<QString> &jenisKas, const QList<QVariantMap> &paymentDetails, double paid, double bayarTabungan)
+{
+    constexpr double kHalfRupiah = 0.5;
+    QStringList seen;
+    auto add = [&seen](const QString &name) {
+        if (!name.isEmpty() && !seen.contains(name))
+            seen.append(name);
+    };
+    if (!paymentDetails.isEmpty()) {
+        for (const QVariantMap &p : paymentDetails) {
+            if (number(p, QStringLiteral("nominal"), 0) > 0)
+                add(text(p, QStringLiteral("jenis_kas")).trimmed());
+        }
+    } else if (paid - std::max(0.0, bayarTabungan) >= kHalfRupiah) {
+        add(jenisKas ? jenisKas->trimmed() : QStringLiteral("Tunai"));
+    }
+    if (bayarTabungan >= kHalfRupiah && !(jenisKas && jenisKas->trimmed().isEmpty() && paymentDetails.isEmpty()))
+        add(QStringLiteral("Tabungan"));
+    return seen.join(QStringLiteral(", "));
 }
 
 QString fmtWaktu(const QString &iso)

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // An error while building a document: its text follows the document's
@@ -40,6 +41,14 @@ QString quantity(double value);
 // A stored ISO-8601 time as "dd/MM/yyyy HH:mm"; unreadable text unchanged,
 // blank text "-".
 QString fmtWaktu(const QString &iso);
+
+// The cash types that took money for a payment, as "Pembayaran: " names
+// them: the split parts' types (parts of 0 took nothing), or the single
+// payment's type (`jenisKas` trimmed, "Tunai" when absent) when more than
+// the savings part came in; "Tabungan" when savings paid. Empty when no
+// money came in, so no slip names a payment that did not happen.
+QString paymentMethods(const std::optional<QString> &jenisKas, const QList<QVariantMap> &paymentDetails, double paid,
+    double bayarTabungan);
 
 } // namespace PrintValues
 

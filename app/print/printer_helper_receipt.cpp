@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -151,17 +152,24 @@ void PrinterHelper::buildNotaKonsumenBytes(EscPosBuilder &b, const StrukRequest 
         two(QStringLiteral("TOTAL TERMASUK HUTANG"), total + bayarHutangLama, true);
     }
 
+    // The amount paid holds the savings part: "Pembayaran" shows only what
+    // came in through a cash type, so a sale paid from savings never reads
+    // as cash paid.
     if (r.paymentDetails.isEmpty()) {
-        two(QStringLiteral("Pembayaran"), paid);
+        const double cashPart = bayarTabungan > 0 ? std::max(0.0, paid - bayarTabungan) : paid;
+        if (bayarTabungan <= 0 || cashPart > 0)
+            two(QStringLiteral("Pembayaran"), cashPart);
+        if (bayarTabungan > 0)
+            two(QStringLiteral("Bayar Tabungan"), bayarTabungan);
     } else {
         b.text(QStringLiteral("Rincian Pembayaran:"), true);
         for (const QVariantMap &p : r.paymentDetails)
             two(QStringLiteral("- ") + V::text(p, QStringLiteral("jenis_kas")),
                 V::number(p, QStringLiteral("nominal"), 0));
+        if (bayarTabungan > 0)
+            two(QStringLiteral("- Tabungan"), bayarTabungan);
         two(QStringLiteral("Total Bayar"), paid, true);
     }
-    if (bayarTabungan > 0)
-        two(QStringLiteral("Bayar Tabungan"), bayarTabungan);
     if (change > 0)
         two(QStringLiteral("Kembalian"), change);
     if (keTabungan > 0)
@@ -175,18 +183,7 @@ void PrinterHelper::buildNotaKonsumenBytes(EscPosBuilder &b, const StrukRequest 
     b.rule();
     b.text(QStringLiteral("Tgl: ") + date + u' ' + time);
 
-    QString methods;
-    if (r.paymentDetails.isEmpty()) {
-        methods = r.jenisKas ? r.jenisKas->trimmed() : QStringLiteral("Tunai");
-    } else {
-        QStringList seen;
-        for (const QVariantMap &p : r.paymentDetails) {
-            const QString kas = V::text(p, QStringLiteral("jenis_kas"));
-            if (!seen.contains(kas))
-                seen.append(kas);
-        }
-        methods = seen.join(QStringLiteral(", "));
-    }
+    const QString methods = V::paymentMethods(r.jenisKas, r.paymentDetails, paid, bayarTabungan);
     if (!methods.isEmpty())
         b.text(QStringLiteral("Pembayaran: ") + methods);
 

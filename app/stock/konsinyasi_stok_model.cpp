@@ -16,6 +16,14 @@ KonsinyasiStokModel::KonsinyasiStokModel(Kind kind, QObject *parent)
 {
 }
 
+void KonsinyasiStokModel::clearEntries()
+{
+    beginResetModel();
+    m_entries.clear();
+    m_order.clear();
+    endResetModel();
+}
+
 void KonsinyasiStokModel::setProducts(const RowTable &products)
 {
     // The consignment products, newest first.

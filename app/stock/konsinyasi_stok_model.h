@@ -45,6 +45,8 @@ public:
     // stock-out movements ("RK" number), in one transaction; returns the
     // number. Throws with the user's text when there is nothing to store.
     QString simpan(BasePembelianRepository &repo, const QString &supplierName, const QString &catatan);
+    // Forgets every typed quantity and price (after a save).
+    void clearEntries();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -12,6 +12,7 @@
 #include "widgets/awesome_helper.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -66,10 +67,11 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QString>("toast");
+        // "<path>": the place the user chose, named in the toast.
         QTest::newRow("pelanggan") << QStringLiteral("pelanggan") << false
-                                   << QStringLiteral("Template berhasil didownload!\nCek folder Downloads.");
+                                   << QStringLiteral("Template berhasil didownload!\nTersimpan di: <path>");
         QTest::newRow("qty") << QStringLiteral("qty") << false
-                             << QStringLiteral("Template berhasil didownload!\nCek folder Downloads.");
+                             << QStringLiteral("Template berhasil didownload!\nTersimpan di: <path>");
         QTest::newRow("cancelled") << QStringLiteral("qty") << true << QStringLiteral("Penyimpanan file dibatalkan.");
     }
     void templateDownload()
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(QFile::exists(target), !cancel);
         AwesomeToast *shown = AwesomeHelper::currentToast(AwesomeHelper::toastHost(m_screen.get()));
         QVERIFY(shown);
-        QCOMPARE(shown->message(), toast);
+        QCOMPARE(shown->message(), toast.replace(QStringLiteral("<path>"), QDir::toNativeSeparators(target)));
     }
 
     void wrongTemplateShowsImportFailed()
@@ -112,7 +114,7 @@ private slots:
         auto *failed = zt::ui::topLevel<ImportFailedDialog>(QStringLiteral("importFailedDialog"));
         QVERIFY(failed);
         QCOMPARE(zt::ui::need<QLabel>(failed, "importFailedText")->text(),
-            QStringLiteral("Exception: Template tidak sesuai mode! Gunakan template PELANGGAN."));
+            QStringLiteral("Template tidak sesuai mode! Gunakan template PELANGGAN."));
         QVERIFY(!zt::ui::topLevel(QStringLiteral("importPreviewDialog")));
     }
 

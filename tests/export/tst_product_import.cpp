@@ -130,14 +130,25 @@ private slots:
         QTest::newRow("customer template, quantity mode")
             << QByteArray("Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\nA,B,1,2,3")
             << QStringLiteral("qty") << QStringLiteral("Template tidak sesuai mode! Gunakan template QUANTITY.");
-        QTest::newRow("two columns") << QByteArray("Barcode,Nama\r\nA,B") << QStringLiteral("qty")
-                                     << QStringLiteral("Format file salah! Minimal 3 kolom diperlukan.");
+        const QString tooFew = QStringLiteral("Format file salah! Minimal 3 kolom diperlukan (Barcode, Nama Produk, "
+                                              "Harga Jual), dipisah koma (,) atau titik koma (;). Baris judul file "
+                                              "ini berisi %1 kolom.");
+        QTest::newRow("two columns") << QByteArray("Barcode,Nama\r\nA,B") << QStringLiteral("qty") << tooFew.arg(2);
+        QTest::newRow("two columns, semicolons")
+            << QByteArray("Barcode;Nama\r\nA;B") << QStringLiteral("qty") << tooFew.arg(2);
+        QTest::newRow("tab separated") << QByteArray("Barcode\tNama\tHarga\r\nA\tB\t1") << QStringLiteral("qty")
+                                       << tooFew.arg(1);
+        QTest::newRow("semicolons pass") << QByteArray("Barcode;Nama Produk;Harga Jual\r\nA;B;1")
+                                         << QStringLiteral("pelanggan") << QString();
+        QTest::newRow("quantity template with semicolons, customer mode")
+            << QByteArray("Barcode;Nama Produk;Harga Jual;Min Qty 1;Harga Qty 1\r\nA;B;1;2;3")
+            << QStringLiteral("pelanggan") << QStringLiteral("Template tidak sesuai mode! Gunakan template PELANGGAN.");
         QTest::newRow("three columns pass in qty")
             << QByteArray("a,b,c\r\n1,2,3") << QStringLiteral("qty") << QString();
         QTest::newRow("three columns pass in pelanggan")
             << QByteArray("a,b,c\r\n1,2,3") << QStringLiteral("pelanggan") << QString();
         QTest::newRow("empty file") << QByteArray() << QStringLiteral("pelanggan")
-                                    << QStringLiteral("Gagal membaca file CSV: Exception: File CSV kosong!");
+                                    << QStringLiteral("Gagal membaca file CSV: File CSV kosong!");
         QTest::newRow("not UTF-8 (a workbook)") << QByteArray("PK\x03\x04\xff\xfe\x00\x81",
             8) << QStringLiteral("pelanggan") << QStringLiteral("Gagal membaca file CSV: File bukan teks CSV (UTF-8).");
     }
@@ -197,6 +208,48 @@ private slots:
             QStringLiteral("Barcode kosong, Nama produk kosong, Harga harus lebih dari 0"));
         QCOMPARE(entry(2, "row").toInt(), 6);
         QCOMPARE(entry(2, "error").toString(), QStringLiteral("Baris tidak lengkap (minimal 3 kolom)"));
+    }
+
+    // A spreadsheet set to Indonesian saves ";" between cells and "," as the
+    // decimal sign; the header line tells which separator the file uses, and
+    // a separator inside quotes is text.
+    void separatorFromHeader_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("nama");
+        QTest::addColumn<double>("harga");
+        QTest::addColumn<int>("minQty");
+        QTest::newRow("commas") << QByteArray("Barcode,Nama Produk,Harga Jual,Min Qty 1,Harga Qty 1\r\n"
+                                              "0089,\"Gula; 1kg\",\"12.500\",6,12000\r\n")
+                                << QStringLiteral("Gula; 1kg") << 12500.0 << 6;
+        QTest::newRow("semicolons") << QByteArray("Barcode;Nama Produk;Harga Jual;Min Qty 1;Harga Qty 1\r\n"
+                                                  "0089;Gula, 1kg;12.500;6;12000\r\n")
+                                    << QStringLiteral("Gula, 1kg") << 12500.0 << 6;
+        QTest::newRow("semicolons, decimal comma, quoted header")
+            << QByteArray("\"Barcode\";\"Nama Produk\";\"Harga Jual, Rp\";Min Qty 1;Harga Qty 1\n"
+                          "0089;\"Gula \"\"Manis\"\"\";12500,50;6;12000\n")
+            << QStringLiteral("Gula \"Manis\"") << 12500.5 << 6;
+        QTest::newRow("semicolons, byte-order mark")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Barcode;Nama Produk;Harga Jual\r\n0089;Gula;Rp 12.500\r\n")
+            << QStringLiteral("Gula") << 12500.0 << 0;
+    }
+    void separatorFromHeader()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, nama);
+        QFETCH(double, harga);
+        QFETCH(int, minQty);
+        QTemporaryDir dir;
+        const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
+        QCOMPARE(ImportHelper::validateTemplate(rows, QStringLiteral("qty")).value(QStringLiteral("isValid")), true);
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("qty"), {}, m_source);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 1);
+        const auto stored = m_repo->getProdukByBarcode(QStringLiteral("0089"));
+        QVERIFY(stored);
+        QCOMPARE(stored->value(QStringLiteral("nama")).toString(), nama);
+        QCOMPARE(stored->value(QStringLiteral("harga_jual")).toDouble(), harga);
+        QCOMPARE(stored->value(QStringLiteral("minimal_qty1")).toInt(), minQty);
     }
 
     // One rule for every number cell of the file: a separator before three
@@ -319,8 +372,7 @@ private slots:
         const QVariantList errors = result.value(QStringLiteral("errors")).toList();
         QCOMPARE(errors.size(), ImportHelper::batchSize);
         QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), ImportHelper::batchSize + 2);
-        QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(),
-            QStringLiteral("Exception: disk I/O error"));
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(), QStringLiteral("disk I/O error"));
         QCOMPARE(db->transactionDepth(), 0);
     }
 
@@ -333,7 +385,7 @@ private slots:
         QCOMPARE(result.value(QStringLiteral("failed")).toInt(), 2);
         QCOMPARE(
             result.value(QStringLiteral("errors")).toList().first().toMap().value(QStringLiteral("error")).toString(),
-            QStringLiteral("Exception: ImportHelper must be initialized with a repository"));
+            QStringLiteral("ImportHelper must be initialized with a repository"));
     }
 
     // The event-loop run reports progress and the same result.

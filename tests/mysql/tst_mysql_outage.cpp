@@ -3,6 +3,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "database/mysql_database.h"
 #include "database/mysql_helper.h"
 #include "database/secret_store.h"
 
@@ -155,6 +156,10 @@ private slots:
         QVERIFY2(down->message().startsWith(QStringLiteral("Koneksi ke server MySQL terputus")),
             qPrintable(down->message()));
         QVERIFY2(down->message().contains(QStringLiteral("Gagal menyambung kembali")), qPrintable(down->message()));
+        // What the till reads to say the sale was not stored.
+        QVERIFY(isServerOutage(*error));
+        QVERIFY(isServerOutage(*down));
+        QVERIFY(!isServerOutage(DbError(QStringLiteral("UNIQUE constraint failed: penjualan.no_faktur"))));
 
         // Back up: the same handle connects again, and nothing of the sale is there.
         QVERIFY(startServer());

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(StrukRequest)
+
 using zt_print::saveTcpPrinter;
 using zt_print::setPref;
 
@@ -65,6 +67,8 @@ private slots:
     void outsideTextNeverStopsTheReceipt();
     void conditionalLines_data();
     void conditionalLines();
+    void paymentNamesWhatTookTheMoney_data();
+    void paymentNamesWhatTookTheMoney();
 };
 
 void TstPrintDocuments::documentsOnBothPapers_data()
@@ -398,6 +402,103 @@ void TstPrintDocuments::conditionalLines()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
     const DecodedPrint d = decodeEscPos(bytes);
+    QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
+    const QString all = d.lines.join(u'\n');
+    QVERIFY2(all.contains(present.join(u'\n')), qPrintable(all));
+    for (const QString &start : std::as_const(absent)) {
+        for (const QString &line : d.lines)
+            QVERIFY2(!line.startsWith(start), qPrintable(line));
+    }
+}
+
+// What the receipt says about the payment, read from the bytes the printer
+// received: only the cash types that took money are named, savings say so.
+void TstPrintDocuments::paymentNamesWhatTookTheMoney_data()
+{
+    QTest::addColumn<StrukRequest>("request");
+    QTest::addColumn<QStringList>("present"); // lines that must appear, one after the other
+    QTest::addColumn<QStringList>("absent"); // line starts that must not
+
+    StrukRequest sale;
+    sale.items = { { { QStringLiteral("nama_produk"), QStringLiteral("Beras 5 kg") }, { QStringLiteral("jumlah"), 1 },
+        { QStringLiteral("harga"), 83000 }, { QStringLiteral("subtotal"), 83000 } } };
+    sale.invoiceNumber = QStringLiteral("INV-1");
+    sale.customerName = QStringLiteral("Bu Sri");
+    sale.total = 83000;
+    sale.jenisKas = QStringLiteral("Kas");
+
+    StrukRequest savings = sale;
+    savings.amountPaid = 83000;
+    savings.bayarTabungan = 83000;
+    savings.sisaSaldoTabungan = 17000.0;
+    QTest::newRow("wholly from savings") << savings
+                                         << QStringList { QStringLiteral("[L] Bayar Tabungan            83.000"),
+                                                QStringLiteral("[L B] Saldo Tabungan            17.000") }
+                                         << QStringList { QStringLiteral("[L] Pembayaran "),
+                                                QStringLiteral("[L] Pembayaran: Kas") };
+    QTest::newRow("wholly from savings, method line")
+        << savings << QStringList { QStringLiteral("[L] Pembayaran: Tabungan") } << QStringList();
+
+    StrukRequest mixed = sale;
+    mixed.amountPaid = 100000;
+    mixed.bayarTabungan = 33000;
+    mixed.change = 17000;
+    QTest::newRow("savings and cash") << mixed
+                                      << QStringList { QStringLiteral("[L] Pembayaran                67.000"),
+                                             QStringLiteral("[L] Bayar Tabungan            33.000"),
+                                             QStringLiteral("[L] Kembalian                 17.000") }
+                                      << QStringList { QStringLiteral("[L] Pembayaran               100.000") };
+    QTest::newRow("savings and cash, method line")
+        << mixed << QStringList { QStringLiteral("[L] Pembayaran: Kas, Tabungan") } << QStringList();
+
+    StrukRequest credit = sale;
+    credit.amountPaid = 0;
+    QTest::newRow("credit, nothing paid")
+        << credit << QStringList { QStringLiteral("[L] Hutang Akhir              83.000") }
+        << QStringList { QStringLiteral("[L] Pembayaran: ") };
+
+    StrukRequest split = sale;
+    split.amountPaid = 83000;
+    split.paymentDetails
+        = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 50000 } },
+              { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 0 } },
+              { { QStringLiteral("jenis_kas"), QStringLiteral("Transfer") }, { QStringLiteral("nominal"), 33000 } } };
+    QTest::newRow("split with a part of 0")
+        << split << QStringList { QStringLiteral("[L] Pembayaran: Kas, Transfer") } << QStringList();
+
+    StrukRequest splitSavings = sale;
+    splitSavings.amountPaid = 83000;
+    splitSavings.bayarTabungan = 33000;
+    splitSavings.paymentDetails
+        = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 50000 } } };
+    QTest::newRow("split and savings") << splitSavings
+                                       << QStringList { QStringLiteral("[L] - Tabungan                33.000"),
+                                              QStringLiteral("[L B] Total Bayar               83.000") }
+                                       << QStringList { QStringLiteral("[L] Bayar Tabungan") };
+    QTest::newRow("split and savings, method line")
+        << splitSavings << QStringList { QStringLiteral("[L] Pembayaran: Kas, Tabungan") } << QStringList();
+
+    StrukRequest qris = samples::instalment();
+    qris.jenisKas = QStringLiteral("QRIS");
+    QTest::newRow("instalment by QRIS") << qris
+                                        << QStringList { QStringLiteral("[L] Pembayaran               100.000"),
+                                               QStringLiteral("[L] Hutang Akhir             200.000") }
+                                        << QStringList { QStringLiteral("[L] Pembayaran: Tunai") };
+    QTest::newRow("instalment by QRIS, method line")
+        << qris << QStringList { QStringLiteral("[L] Pembayaran: QRIS") } << QStringList();
+}
+
+void TstPrintDocuments::paymentNamesWhatTookTheMoney()
+{
+    QFETCH(StrukRequest, request);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    LoopbackPrinter printer;
+    saveTcpPrinter(PrinterRole::Cashier, printer.port());
+    PrinterHelper::cetakStruk(request);
+    QCOMPARE(feedback.toasts, QStringList { QStringLiteral("✅ Struk dikirim ke printer") });
+    waitIdle();
+    const DecodedPrint d = decodeEscPos(printer.received());
     QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
     const QString all = d.lines.join(u'\n');
     QVERIFY2(all.contains(present.join(u'\n')), qPrintable(all));

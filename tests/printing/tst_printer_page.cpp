@@ -104,6 +104,9 @@ private slots:
         // "tersimpan & terhubung" only once the printer answered; the keys
         // are written either way. "<printer>" is a listening loopback
         // printer's port, "<closed>" a loopback port nobody listens on.
+        // "<either>": a port this test does not own (another program on the
+        // machine may hold it), so either answer is right for that port.
+        const QString either = u"<either>"_s;
         const QString ok = u"✅ Printer Zorvo LAN/WiFi (127.0.0.1:%1) tersimpan & terhubung"_s;
         const QString silent = u"⚠️ Disimpan (127.0.0.1:%1), namun koneksi belum merespons"_s;
         QTest::newRow("blanks around, printer answers")
@@ -111,10 +114,10 @@ private slots:
         QTest::newRow("nobody listens") << u"127.0.0.1"_s << u"<closed>"_s << u"127.0.0.1"_s << -1 << silent;
         // "45.123" is port 45123 as a shop writes a thousand, never 45.
         QTest::newRow("port grouped") << u"127.0.0.1"_s << u"<closed grouped>"_s << u"127.0.0.1"_s << -1 << silent;
-        QTest::newRow("empty port") << u"127.0.0.1"_s << QString() << u"127.0.0.1"_s << 9100 << silent.arg(9100);
-        QTest::newRow("port not a number") << u"127.0.0.1"_s << u"abc"_s << u"127.0.0.1"_s << 9100 << silent.arg(9100);
-        QTest::newRow("port 1") << u"127.0.0.1"_s << u"1"_s << u"127.0.0.1"_s << 1 << silent.arg(1);
-        QTest::newRow("port 65535") << u"127.0.0.1"_s << u"65535"_s << u"127.0.0.1"_s << 65535 << silent.arg(65535);
+        QTest::newRow("empty port") << u"127.0.0.1"_s << QString() << u"127.0.0.1"_s << 9100 << either;
+        QTest::newRow("port not a number") << u"127.0.0.1"_s << u"abc"_s << u"127.0.0.1"_s << 9100 << either;
+        QTest::newRow("port 1") << u"127.0.0.1"_s << u"1"_s << u"127.0.0.1"_s << 1 << either;
+        QTest::newRow("port 65535") << u"127.0.0.1"_s << u"65535"_s << u"127.0.0.1"_s << 65535 << either;
     }
     void lanForm()
     {
@@ -145,7 +148,14 @@ private slots:
                     && zt::ui::need<QPushButton>(page.get(), "saveTcpButton")->isEnabled();
             }));
         }
-        QCOMPARE(toastText(page.get()), toast);
+        if (toast == u"<either>"_s) {
+            const QString at = u"127.0.0.1:"_s + QString::number(savedPort);
+            const QStringList answers { u"✅ Printer Zorvo LAN/WiFi ("_s + at + u") tersimpan & terhubung"_s,
+                u"⚠️ Disimpan ("_s + at + u"), namun koneksi belum merespons"_s };
+            QVERIFY2(answers.contains(toastText(page.get())), qPrintable(toastText(page.get())));
+        } else {
+            QCOMPARE(toastText(page.get()), toast);
+        }
         if (savedIp.isEmpty()) {
             QVERIFY(!pref(u"printer_address"_s).isValid());
             QCOMPARE(zt::ui::need<QLineEdit>(page.get(), "ipField")->text(), ip);

@@ -14,6 +14,7 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -429,6 +430,31 @@ private slots:
         QVERIFY(ui::need<QLabel>(page, "detailHutangEmpty")->isVisible());
         QVERIFY(!ui::need<QWidget>(page, "detailHutangBottom")->isVisible());
         QCOMPARE(s.toast(), QStringLiteral("Cicilan berhasil dibayar."));
+    }
+
+    // The instalment receipt names the cash type chosen in the dialog, not
+    // "Tunai", and stores the payment under it.
+    void instalmentReceiptNamesItsCashType()
+    {
+        Session s;
+        FakeOutputs outputs;
+        Database &d = Session::db();
+        d.exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_active, is_default) VALUES ('QRIS Toko', 1, 0)"));
+        QSettings().setValue(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        const qint64 sale = creditSale(
+            d, QStringLiteral("INV-Q"), QStringLiteral("0813"), QStringLiteral("2026-12-01T10:00:00.000"), 50000, 0);
+        auto *page = s.push<DetailHutangPage>(new DetailHutangPage(QStringLiteral("Bu Sri"), QStringLiteral("0813")));
+        QVERIFY(page);
+        QDialog *cicil = page->bayarCicilan(page->listHutang().first());
+        auto *kas = ui::need<QComboBox>(cicil, "hutangDialogKas");
+        kas->setCurrentIndex(kas->findText(QStringLiteral("QRIS Toko")));
+        QCOMPARE(kas->currentText(), QStringLiteral("QRIS Toko"));
+        confirmAmount(cicil, QStringLiteral("20000"));
+        ShellSession::settle();
+        QCOMPARE(paymentCount(sale), 1);
+        QCOMPARE(outputs.receipts.size(), 1);
+        QCOMPARE(outputs.receipts.first().jenisKas, std::optional<QString>(QStringLiteral("QRIS Toko")));
+        QCOMPARE(outputs.receipts.first().amountPaid, 20000.0);
     }
 
     // The card's sheet: saved, cancelled, shared with the message, chat link.

@@ -164,6 +164,56 @@ private slots:
         QVERIFY(!MySQLHelper::hasPool());
     }
 
+    // "Simpan & Terapkan" tries the connection first: a failing one is told
+    // in Indonesian and nothing is stored or applied.
+    void failingServerIsNotApplied_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong password") << QStringLiteral("password")
+                                        << QStringLiteral("Nama pengguna atau kata sandi MySQL salah (pengguna \"%1\" "
+                                                          "ditolak server).");
+        QTest::newRow("server unreachable")
+            << QStringLiteral("port")
+            << QStringLiteral("Server MySQL di 127.0.0.1:%2 tidak dapat dihubungi. Periksa alamat host, port, "
+                              "jaringan, dan pastikan server MySQL/MariaDB menyala.");
+    }
+    void failingServerIsNotApplied()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        auto server = zt::testMysqlSettings();
+        if (!server && fault == QLatin1String("password")) {
+            if (zt::mysqlRequired())
+                QFAIL("MariaDB test server missing");
+            QSKIP("MariaDB test server not running");
+        }
+        MysqlConnectionSettings target = server.value_or(MysqlConnectionSettings {});
+        target.host = server ? server->host : QStringLiteral("127.0.0.1");
+        if (fault == QLatin1String("password"))
+            target.password += QStringLiteral("x");
+        else {
+            target.host = QStringLiteral("127.0.0.1");
+            target.port = closedPort();
+        }
+        Session s;
+        auto *page = s.show(new DbSettingsPage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "tileMysql"));
+        fillServer(page, target.host, target.port, target.user, target.password, QStringLiteral("zt_not_applied"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "saveMysql"));
+        zt::ui::settle();
+        QCOMPARE(status(page),
+            QStringLiteral("Koneksi Gagal: ") + reason.arg(target.user).arg(target.port)
+                + QStringLiteral("\nPengaturan tidak diterapkan; database yang dipakai tetap seperti sebelumnya."));
+        QVERIFY(!status(page).contains(QStringLiteral("Access denied")));
+        QVERIFY(zt::ui::need<QPushButton>(page, "saveMysql")->isEnabled());
+        QSettings st;
+        QVERIFY(!st.contains(QStringLiteral("desktop_db_engine")));
+        QVERIFY(!st.contains(MySQLHelper::kHostKey));
+        QVERIFY(!MySQLHelper::hasPool());
+        zt::saveScreenshot(&s.host, QStringLiteral("settings_db_not_applied_") + fault);
+    }
+
     // With a working database and users, only an administrator gets in.
     void nonAdminNeedsAnAdministratorPin()
     {
@@ -237,6 +287,8 @@ private slots:
         QVERIFY(!alive);
         QCOMPARE(app.registryKey(), QStringLiteral("provider_mysql"));
         QCOMPARE(app.depth(), 1);
+        // The page said it before the switch: the server database is new.
+        QVERIFY(!alive);
         QCOMPARE(AppRegistry::storedEngine(), QStringLiteral("mysql"));
         // The new repositories reach the server.
         app.registry()->openEngine();

@@ -1,7 +1,9 @@
+#include "database/mysql_helper.h"
 #include "platform/platform_plugins.h"
 #include "screens/auth/pin_setup_page.h"
 #include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
+#include "services/app_registry.h"
 #include "services/maker_services.h"
 #include "signin_fixture.h"
 #include "test_case.h"
@@ -86,6 +88,33 @@ private slots:
         // The permission catalogue is in place once the engine was opened.
         QVERIFY(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM permissions")).toLongLong() > 0);
         zt::saveScreenshot(&app, QStringLiteral("signin_setup_empty"));
+    }
+
+    // On the server engine the set-up says the server database is new and
+    // the shop's data stayed in the local file; on the local file it does not.
+    void serverEngineSaysTheDataStayedLocal_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << false;
+        QTest::newRow("mysql") << QStringLiteral("mysql") << true;
+    }
+    void serverEngineSaysTheDataStayedLocal()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, note);
+        AppRegistry::storeEngine(engine);
+        PinSetupPage page;
+        page.resize(1000, 720);
+        page.show();
+        const auto *label = page.findChild<QLabel *>(QStringLiteral("pinSetupServerNote"));
+        QCOMPARE(bool(label), note);
+        if (label) {
+            QVERIFY(label->isVisible());
+            QCOMPARE(label->text(), MySQLHelper::kServerIsNewText);
+            zt::saveScreenshot(&page, QStringLiteral("signin_setup_server_note"));
+        }
+        AppRegistry::storeEngine(QStringLiteral("sqlite"));
     }
 
     void formChecks_data()

@@ -9,9 +9,12 @@
 #include "stock/konsinyasi_stok_model.h"
 #include "widgets/awesome_toast.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QTableView>
 #include <QTest>
+
+#include <memory>
 
 using zt_shell::MenuSession;
 using zt_shell::ShellSession;
@@ -109,6 +112,46 @@ private slots:
         QCOMPARE(
             localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { lapis }).toDouble(),
             2.5);
+    }
+
+    // Where the form stays on screen after a save (the desktop workspace
+    // holds it, no page to leave), it is emptied and its stock read again:
+    // a second press stores nothing twice.
+    void secondPressStoresNothingTwice()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 sari = addPemasok(QStringLiteral("Bu Sari"));
+        const qint64 lapis = addTitipan(QStringLiteral("Kue Lapis"), sari, 1000);
+        std::unique_ptr<QWidget> held(ScreenCatalog::create(QStringLiteral("KonsinyasiTerimaPage")));
+        auto *page = qobject_cast<KonsinyasiTerimaPage *>(held.get());
+        QVERIFY(page);
+        page->resize(1000, 700);
+        page->show();
+        ShellSession::settle();
+        auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
+        zt::ui::editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("5"));
+        zt::ui::editCell(table, 0, KonsinyasiStokModel::HargaSetor, QStringLiteral("1.200"));
+        zt::ui::type(page, "konsinyasiCatatan", QStringLiteral("titip"));
+        zt::ui::click(page, "konsinyasiSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOnKonsinyasiTerimaPage(page), QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
+        // The row shows the stock read again and no typed price any more.
+        QVERIFY2(table->model()
+                     ->index(0, KonsinyasiStokModel::Produk)
+                     .data()
+                     .toString()
+                     .endsWith(QStringLiteral("Stok saat ini: 5.0")),
+            qPrintable(table->model()->index(0, KonsinyasiStokModel::Produk).data().toString()));
+        QCOMPARE(table->model()->index(0, KonsinyasiStokModel::HargaSetor).data().toString(), QString());
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "konsinyasiCatatan")->text(), QString());
+        AwesomeHelper::currentToast(AwesomeHelper::toastHost(page))->retire();
+        zt::ui::click(page, "konsinyasiSimpan");
+        ShellSession::settle();
+        QCOMPARE(toastOnKonsinyasiTerimaPage(page), QStringLiteral("Pilih minimal 1 produk untuk diterima!"));
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT COUNT(*) FROM pembelian")).toInt(), 1);
+        QCOMPARE(
+            localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { lapis }).toDouble(),
+            5.0);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "screens/stock/pemasok_page.h"
 #include "widgets/awesome_toast.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -112,6 +113,38 @@ private slots:
         zt::ui::type(page, "pemasokCari", QStringLiteral("tidak ada"));
         ShellSession::settle();
         QVERIFY(zt::ui::need<QLabel>(page, "pemasokKosong")->isVisible());
+    }
+
+    // Enter in a field of "Tambah Pemasok" saves what was typed, never
+    // closes the dialog as "Batal" would; the dialog has its own title.
+    void enterInTheFormSaves_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("in the name") << QStringLiteral("pemasokNama");
+        QTest::newRow("in the phone") << QStringLiteral("pemasokHp");
+    }
+    void enterInTheFormSaves()
+    {
+        QFETCH(QString, field);
+        MenuSession s(QStringLiteral("admin"));
+        PemasokPage *page = openPage(s);
+        QVERIFY(page);
+        zt::ui::click(page, "pemasokTambah");
+        ShellSession::settle();
+        QVERIFY(form());
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Tambah Pemasok"));
+        zt::ui::type(zt::ui::need<QLineEdit>(form(), "pemasokNama"), QStringLiteral("Toko Makmur"));
+        zt::ui::type(zt::ui::need<QLineEdit>(form(), "pemasokHp"), QStringLiteral("0857111"));
+        auto *edit = zt::ui::need<QLineEdit>(form(), field.toLatin1().constData());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        ShellSession::settle();
+        QVERIFY(!form());
+        QCOMPARE(
+            localDbPemasokPage()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM pemasok WHERE nama = 'Toko Makmur' AND no_hp = '0857111'"))
+                .toInt(),
+            1);
     }
 
     void addEditAndDeleteCheckThePhoneExactly()

@@ -1,10 +1,12 @@
 #include "pin_setup_page.h"
 
+#include "database/mysql_helper.h"
 #include "formats/iso_date.h"
 #include "helpers/theme_provider.h"
 #include "platform/platform_plugins.h"
 #include "screens/auth/privacy_policy_page.h"
 #include "screens/auth/terms_page.h"
+#include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
@@ -147,6 +149,16 @@ QWidget *PinSetupPage::buildForm(QWidget *parent)
         QStringLiteral("Buat akun Admin pertama untuk memulai"))
         .title->setObjectName(QStringLiteral("pinSetupWelcome"));
     column->addSpacing(6);
+    // On a server database the shop's data did not come along: said here,
+    // where the owner would otherwise think it was lost.
+    if (AppRegistry::storedEngine() == QLatin1String("mysql")) {
+        auto *note = new QLabel(MySQLHelper::kServerIsNewText, card);
+        note->setObjectName(QStringLiteral("pinSetupServerNote"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral(
+            "padding:10px;border-radius:8px;background:#fff8e1;color:#5d4037;border:1px solid #ffe082;"));
+        column->addWidget(note);
+    }
 
     m_fullName = new FormField(
         QStringLiteral("fullNameField"), QStringLiteral("Nama Lengkap *"), QStringLiteral("person"), card);

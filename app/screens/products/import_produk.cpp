@@ -13,6 +13,7 @@
 #include "widgets/screen_guard.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QWidget>
@@ -81,7 +82,9 @@ void ImportProduk::downloadTemplate(QWidget *context, const QString &mode)
                 AwesomeHelper::info(screen, QStringLiteral("Penyimpanan file dibatalkan."));
                 return;
             }
-            AwesomeHelper::success(screen, QStringLiteral("Template berhasil didownload!\nCek folder Downloads."));
+            AwesomeHelper::success(screen,
+                QStringLiteral("Template berhasil didownload!\nTersimpan di: ")
+                    + QDir::toNativeSeparators(outcome.path));
         });
 }
 
@@ -90,8 +93,8 @@ void ImportProduk::pickAndImportFile(QWidget *context, const QString &mode, std:
     QPointer<QWidget> screen(context);
     auto *selector = PlatformPlugins::get<FileSelectorPlugin>();
     if (!selector) {
-        ImportFailedDialog *d = new ImportFailedDialog(
-            QStringLiteral("Exception: Dialog pemilihan file tidak tersedia."), windowOf(context));
+        ImportFailedDialog *d
+            = new ImportFailedDialog(QStringLiteral("Dialog pemilihan file tidak tersedia."), windowOf(context));
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->open();
         return;
@@ -118,7 +121,7 @@ ImportPreviewDialog *ImportProduk::openFile(
         BusyOverlay::dismiss(context);
         const QString why = errorText(e);
         qDebug().noquote() << QStringLiteral("❌ Error import: ") + why;
-        auto *failed = new ImportFailedDialog(QStringLiteral("Exception: ") + why, windowOf(context));
+        auto *failed = new ImportFailedDialog(why, windowOf(context));
         failed->setAttribute(Qt::WA_DeleteOnClose);
         failed->open();
         return nullptr;

@@ -316,6 +316,8 @@ QDialog *DetailHutangPage::bayarCicilan(const Row &invoice)
                 r.change = 0;
                 r.total = 0;
                 r.hutangLama = double(limit);
+                // The cash type that took this instalment, not the sale's.
+                r.jenisKas = kas;
                 // The instalment is stored; the printer reports its own trouble.
                 if (!SaleOutputs::current().printReceipt(r)) {
                     AwesomeHelper::success(this, QStringLiteral("Cicilan berhasil dibayar."));

@@ -5,6 +5,7 @@
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 #include "platform/platform_plugins.h"
+#include "print/print_values.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "sales_history/sale_outputs.h"
 #include "sales_history/sale_texts.h"
@@ -626,7 +627,11 @@ void DetailPenjualanPage::shareFakturImage()
         ReceiptImageRequest r;
         r.catatanNota = detailText(h, "catatan_nota");
         r.items = imageItems(m_lines);
-        r.jenisKas = optionalText(h, "jenis_kas");
+        // Named as the thermal receipt names it: savings say so, and nothing
+        // is named when nothing was paid.
+        const QString methods = PrintValues::paymentMethods(
+            optionalText(h, "jenis_kas"), {}, SaleTexts::amountPaid(h), num(h, "bayar_tabungan"));
+        r.jenisKas = methods.isEmpty() ? std::nullopt : std::optional<QString>(methods);
         r.namaPelanggan = detailText(h, "nama");
         r.namaSalesman = optionalText(h, "nama_salesman");
         r.noFaktur = detailText(h, "no_faktur");

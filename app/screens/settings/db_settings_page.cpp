@@ -429,6 +429,11 @@ void DbSettingsPage::testMysqlConnection()
         MySQLHelper::closePool();
         MySQLHelper::initPool();
         setStatus(QStringLiteral("Koneksi Berhasil! Database & Tabel MySQL siap digunakan."), true);
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("Tes koneksi MySQL: ") + e.message();
+        setStatus(QStringLiteral("Koneksi Gagal: ")
+                + MySQLHelper::failureText(e.nativeCode(), e.message(), MySQLHelper::readSettings()),
+            false);
     } catch (const std::exception &e) {
         setStatus(QStringLiteral("Koneksi Gagal: ") + errorText(e), false);
     }
@@ -445,10 +450,26 @@ void DbSettingsPage::saveMysqlSettings()
     s.user = m_user->text().trimmed();
     s.password = m_password->text();
     s.database = m_database->text().trimmed();
+    // Tried before anything is stored: a connection that fails is never
+    // applied, and the program stays on the engine it runs on.
+    setBusy(true);
+    setStatus(QStringLiteral("Menghubungkan ke MySQL / MariaDB..."), false);
+    repaint();
+    const MySQLHelper::Probe probe = MySQLHelper::probe(s);
+    setBusy(false);
+    if (!probe.ok()) {
+        setStatus(QStringLiteral("Koneksi Gagal: ") + probe.failure
+                + QStringLiteral("\nPengaturan tidak diterapkan; database yang dipakai tetap seperti sebelumnya."),
+            false);
+        return;
+    }
     AppRegistry::storeEngine(QStringLiteral("mysql"));
     MySQLHelper::saveSettings(s);
     MySQLHelper::closePool();
-    SnackBar::show(this, QStringLiteral("Pengaturan MySQL disimpan dan diterapkan"),
-        SnackBar::Options { kGreen, 4000, {}, {}, {} });
+    const QString applied = QStringLiteral("Pengaturan MySQL disimpan dan diterapkan");
+    setStatus(probe.isEmpty ? QString(applied + QStringLiteral(". ") + MySQLHelper::kServerIsNewText)
+                            : QString(applied + u'.'),
+        true);
+    SnackBar::show(this, applied, SnackBar::Options { kGreen, 4000, {}, {}, {} });
     switchEngineLater(QStringLiteral("mysql"));
 }

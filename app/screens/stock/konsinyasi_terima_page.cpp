@@ -223,6 +223,12 @@ void KonsinyasiTerimaPage::simpanPenerimaan()
     AwesomeHelper::success(this,
         isRetur() ? QStringLiteral("Retur konsinyasi berhasil diproses!")
                   : QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
+    // What was stored leaves the form, and the stock shown is read again:
+    // a second press has nothing left to store twice.
+    m_model->clearEntries();
+    m_catatan->clear();
+    ScreenGuard::run(
+        this, [this] { loadData(); }, QStringLiteral("Gagal memuat data: "));
     m_save->setEnabled(true);
     PageBack::leave(this);
 }

@@ -281,10 +281,11 @@ void PemasokPage::openForm(const QVariantMap &pemasok)
     dialog->setObjectName(QStringLiteral("pemasokForm"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setMinimumWidth(380);
+    const QString title = editing ? QStringLiteral("Edit Pemasok") : QStringLiteral("Tambah Pemasok");
+    dialog->setWindowTitle(title);
     auto *column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 16, 20, 16);
-    column->addWidget(
-        auth_ui::heading(editing ? QStringLiteral("Edit Pemasok") : QStringLiteral("Tambah Pemasok"), dialog, 1.2));
+    column->addWidget(auth_ui::heading(title, dialog, 1.2));
     QLineEdit *nama = formField(QStringLiteral("pemasokNama"), QStringLiteral("Nama Pemasok"), dialog, column);
     QLineEdit *hp = formField(QStringLiteral("pemasokHp"), QStringLiteral("Nomor HP"), dialog, column);
     hp->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -298,6 +299,9 @@ void PemasokPage::openForm(const QVariantMap &pemasok)
     cancel->setObjectName(QStringLiteral("pemasokFormBatal"));
     auto *save = new QPushButton(QStringLiteral("Simpan"), dialog);
     save->setObjectName(QStringLiteral("pemasokFormSimpan"));
+    // Enter in a field saves what was typed; it never picks "Batal".
+    cancel->setAutoDefault(false);
+    save->setDefault(true);
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     column->addLayout(buttons);
