@@ -2,6 +2,7 @@
 
 #include "rupiah.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TypedNumber {
@@ -152,9 +153,18 @@ Reading count(QStringView text, qint64 max)
         return { 0.0, QString() };
     if (t.startsWith(QLatin1Char('-')))
         return { std::nullopt, QStringLiteral("Jumlah tidak boleh negatif") };
-    if (!wellGrouped(t))
+    // Zero decimals ("25,00") still name a whole number.
+    QStringView whole = t;
+    if (const qsizetype comma = t.indexOf(QLatin1Char(',')); comma >= 0) {
+        whole = t.left(comma);
+        const QStringView fraction = t.mid(comma + 1);
+        if (fraction.isEmpty()
+            || !std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == QLatin1Char('0'); }))
+            whole = {};
+    }
+    if (!wellGrouped(whole))
         return { std::nullopt, QStringLiteral("Masukkan bilangan bulat, misalnya 10 atau 1.000") };
-    const std::optional<qint64> value = Rupiah::parseWhole(t);
+    const std::optional<qint64> value = Rupiah::parseWhole(whole);
     if (!value || *value > max)
         return { std::nullopt, QStringLiteral("Maksimal ") + Rupiah::group(max) };
     return { double(*value), QString() };

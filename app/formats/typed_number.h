@@ -41,8 +41,8 @@ Reading quantity(QStringView text);
 // A whole-number count that is no amount and no measured quantity (a tier's
 // minimum, a promotion's minimum quantity, points moved by hand, a rental
 // period, a port): "1.000" and "1000" are 1000, "." grouping thousands as a
-// shop writes them (three digits after each); a fraction ("1,5", "2.5") and
-// any other sign are refused. An empty field is 0. Negative values and values
+// shop writes them (three digits after each), zero decimals allowed
+// ("25,00"); a fraction ("1,5", "2.5") and any other sign are refused. An empty field is 0. Negative values and values
 // above `max` are refused.
 Reading count(QStringView text, qint64 max = 1'000'000'000'000LL);
 

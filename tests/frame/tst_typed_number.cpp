@@ -65,7 +65,8 @@ private slots:
         QTest::newRow("count: empty") << false << QStringLiteral("") << QVariant(0.0) << QString();
         QTest::newRow("count: fraction by point") << false << QStringLiteral("2.5") << QVariant() << whole;
         QTest::newRow("count: fraction by comma") << false << QStringLiteral("2,5") << QVariant() << whole;
-        QTest::newRow("count: decimal zeros") << false << QStringLiteral("1.000,00") << QVariant() << whole;
+        QTest::newRow("count: decimal zeros") << false << QStringLiteral("1.000,00") << QVariant(1000.0) << QString();
+        QTest::newRow("count: decimal digits") << false << QStringLiteral("1.000,50") << QVariant() << whole;
         QTest::newRow("count: broken groups") << false << QStringLiteral("1.00") << QVariant() << whole;
         QTest::newRow("count: exponent") << false << QStringLiteral("1e3") << QVariant() << whole;
         QTest::newRow("count: negative") << false << QStringLiteral("-5") << QVariant()

@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(parseHarga(text), value);
     }
 
-    // Tier minimums follow the quantity rule of every quantity field, and
-    // must be whole: fractions are refused instead of silently rounded.
+    // Tier minimums are whole counts as a shop writes them ("2.500" is 2500
+    // pieces): fractions are refused instead of silently rounded.
     void minQtyParse_data()
     {
         QTest::addColumn<QString>("text");
@@ -72,8 +72,8 @@ private slots:
         QTest::addColumn<qint64>("value");
         QTest::newRow("empty") << QString() << true << qint64(0);
         QTest::newRow("plain") << QStringLiteral("10") << true << qint64(10);
-        QTest::newRow("a point is the decimal sign") << QStringLiteral("2.500") << false << qint64(0);
-        QTest::newRow("grouped millions") << QStringLiteral("1.000.000") << false << qint64(0);
+        QTest::newRow("a thousand as a shop writes it") << QStringLiteral("2.500") << true << qint64(2500);
+        QTest::newRow("grouped millions") << QStringLiteral("1.000.000") << true << qint64(1000000);
         QTest::newRow("spaces around") << QStringLiteral(" 12 ") << true << qint64(12);
         QTest::newRow("dot fraction") << QStringLiteral("2.5") << false << qint64(0);
         QTest::newRow("comma fraction") << QStringLiteral("2,5") << false << qint64(0);
