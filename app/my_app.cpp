@@ -14,6 +14,7 @@
 #include "screens/shell/screen_catalog.h"
 #include "services/app_registry.h"
 #include "widgets/app_fonts.h"
+#include "widgets/dialog_guard.h"
 #include "widgets/icons.h"
 #include "widgets/wheel_guard.h"
 
@@ -126,6 +127,7 @@ MyApp::MyApp(const AppConfig &config, QWidget *parent)
     setLocale(toolkitLocale);
     AppFonts::applyApplicationFont();
     WheelGuard::install();
+    DialogGuard::install();
     installEventFilter(new EscapeLeavesPage(this));
     if (QApplication::windowIcon().isNull()) {
         QIcon appIcon;

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSqlDatabase>
@@ -44,28 +46,50 @@ void runFileDialog(QFileDialog *dialog, PluginCallback done)
     dialog->open();
 }
 
-// Large enough for sharp text, small enough that an A4 page stays a few MB.
-constexpr int kMaxRenderDpi = 300;
+// Pages go to the printer at the printer's own resolution, in bands, so a
+// high-resolution printer never needs a whole page image in memory. The
+// preview keeps every page as a picture: it gets screen-sharp pages only.
+constexpr int kBandPixels = 512;
+constexpr int kPreviewDpi = 150;
+constexpr int kMaxPrintDpi = 600;
 
-void paintPdf(QPdfDocument &pdf, QPrinter *printer)
+} // namespace
+
+void paintPdfPages(QPdfDocument &pdf, QPrinter *printer)
 {
     QPainter painter;
     if (!painter.begin(printer))
         return;
     const QRect target = printer->pageLayout().paintRectPixels(printer->resolution());
-    const int dpi = qMin(printer->resolution(), kMaxRenderDpi);
+    const bool preview = painter.paintEngine()->type() == QPaintEngine::Picture;
+    // A whole-number divisor of the printer's resolution: bands meet on whole
+    // printer pixels.
+    const int resolution = qMax(1, printer->resolution());
+    const int cap = preview ? kPreviewDpi : kMaxPrintDpi;
+    const int scale = (resolution + cap - 1) / cap;
+    const qreal dpi = qreal(resolution) / scale;
+    const QSize area = (target.size() - QSize(1, 1)) / scale;
     for (int page = 0; page < pdf.pageCount(); ++page) {
         if (page > 0)
             printer->newPage();
         const QSizeF points = pdf.pagePointSize(page);
-        const QSize pixels = (points * dpi / 72.0).toSize();
-        const QImage image = pdf.render(page, pixels);
-        const QSize fitted = image.size().scaled(target.size() - QSize(1, 1), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(QPoint(0, 0), fitted), image);
+        const QSize natural = (points * dpi / 72.0).toSize();
+        const QSize fitted = natural.scaled(area, Qt::KeepAspectRatio);
+        if (fitted.isEmpty())
+            continue;
+        for (int top = 0; top < fitted.height(); top += kBandPixels) {
+            const int height = qMin(kBandPixels, fitted.height() - top);
+            QPdfDocumentRenderOptions options;
+            options.setScaledSize(fitted);
+            options.setScaledClipRect(QRect(0, top, fitted.width(), height));
+            const QImage band = pdf.render(page, QSize(fitted.width(), height), options);
+            painter.drawImage(QRect(0, top * scale, band.width() * scale, band.height() * scale), band);
+        }
     }
     painter.end();
 }
 
+namespace {
 } // namespace
 
 DialogFileSaver::DialogFileSaver(QWidget *parent)
@@ -107,8 +131,12 @@ PreviewPrinting::PreviewPrinting(QWidget *parent)
 
 void PreviewPrinting::layoutPdf(const QByteArray &pdf, const QString &jobName, PluginCallback done)
 {
-    auto *dialog = new QPrintPreviewDialog(m_parent);
+    // A high-resolution printer: the default one works at screen resolution,
+    // which turns the document into soft low-resolution pictures.
+    auto *printer = new QPrinter(QPrinter::HighResolution);
+    auto *dialog = new QPrintPreviewDialog(printer, m_parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
     // Loading from a file is synchronous and reports its error at once.
     auto *file = new QTemporaryFile(dialog);
     auto *document = new QPdfDocument(dialog);
@@ -121,7 +149,7 @@ void PreviewPrinting::layoutPdf(const QByteArray &pdf, const QString &jobName, P
     }
     dialog->printer()->setDocName(jobName);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-        [document](QPrinter *printer) { paintPdf(*document, printer); });
+        [document](QPrinter *target) { paintPdfPages(*document, target); });
     QObject::connect(dialog, &QPrintPreviewDialog::finished, dialog, [done = std::move(done)](int result) {
         if (done)
             done(result == QDialog::Accepted ? PluginReply::done() : PluginReply::cancelled());

@@ -28,6 +28,12 @@ private:
     QPointer<QWidget> m_parent;
 };
 
+class QPdfDocument;
+class QPrinter;
+
+// Draws every page of `pdf` onto `printer` at the printer's resolution.
+void paintPdfPages(QPdfDocument &pdf, QPrinter *printer);
+
 // Print dialog with its preview; the PDF pages are rendered onto the printer.
 class PreviewPrinting : public PrintingPlugin {
 public:

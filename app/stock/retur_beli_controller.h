@@ -27,6 +27,8 @@ public:
     // the line's quantity is then the number of its serial numbers.
     void addToCart(const Row &produk, const QStringList &imeis, double qty);
     void removeAt(int index);
+    // Empties the cart (after a stored return).
+    void clearCart() { m_cart.clear(); }
     // Typed text, by the quantity rule and the rupiah rule of every field
     // ("Rp 12.500" as the cell shows it reads too). A refused text leaves the
     // line as it was; the reading carries the rule's message.

@@ -8,6 +8,7 @@
 #include "widgets/snack_bar.h"
 
 #include "database/db_error.h"
+#include "platform/platform_plugins.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -73,6 +74,42 @@ ExportSheet *ExportHelper::showExportOptions(
     QObject::connect(sheet, &ExportSheet::formatChosen, sheet, [screen, fileName, data](const QString &format) {
         if (screen)
             executeExport(screen, data, fileName, format);
+    });
+    sheet->open();
+    return sheet;
+}
+
+ExportSheet *ExportHelper::showPdfOptions(
+    const QString &fileName, QWidget *context, const QByteArray &pdf, const QString &sheetTitle)
+{
+    auto *sheet = new ExportSheet(sheetTitle, ExportSheet::Kind::Document, context ? context->window() : nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> screen(context);
+    QObject::connect(sheet, &ExportSheet::formatChosen, sheet, [screen, fileName, pdf](const QString &format) {
+        if (!screen)
+            return;
+        if (format == QLatin1String("pdf")) {
+            saveWithUserFolderPicker(pdf, QStringLiteral("pdf"), fileName, [screen, fileName](const SaveOutcome &out) {
+                if (!screen)
+                    return;
+                if (out.failed())
+                    AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(out.error));
+                else if (!out.path.isEmpty())
+                    showSaveSuccessDialog(screen, fileName + QStringLiteral(".pdf"), out.path);
+                else
+                    SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), {});
+            });
+            return;
+        }
+        auto *printing = PlatformPlugins::get<PrintingPlugin>();
+        if (!printing) {
+            AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
+            return;
+        }
+        printing->layoutPdf(pdf, fileName + QStringLiteral(".pdf"), [screen](const PluginReply &reply) {
+            if (screen && reply.status == PluginReply::Status::Failed)
+                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + reply.error);
+        });
     });
     sheet->open();
     return sheet;

@@ -23,6 +23,12 @@ public:
     static ExportSheet *showExportOptions(
         const QString &fileName, QWidget *context, const ExportTable &data, const QString &sheetTitle);
 
+    // Opens the document sheet over `context`: "pdf" saves the finished PDF
+    // as it is (its text stays searchable) through the save dialog, "print"
+    // hands it to the print dialog.
+    static ExportSheet *showPdfOptions(const QString &fileName, QWidget *context, const QByteArray &pdf,
+        const QString &sheetTitle = QStringLiteral("Export PDF"));
+
     // Build the file, ask where to save it and write it. `done` gets the path,
     // nothing when cancelled, or the error.
     static void exportExcel(const QString &fileName, const ExportTable &data, SaveDone done);

@@ -37,6 +37,11 @@ QLabel *iconTile(const QString &icon, const QColor &background, const QColor &co
 } // namespace
 
 ExportSheet::ExportSheet(const QString &title, QWidget *parent)
+    : ExportSheet(title, Kind::Spreadsheet, parent)
+{
+}
+
+ExportSheet::ExportSheet(const QString &title, Kind kind, QWidget *parent)
     : BottomSheet(parent)
 {
     setObjectName(QStringLiteral("exportSheet"));
@@ -55,7 +60,9 @@ ExportSheet::ExportSheet(const QString &title, QWidget *parent)
     tf.setBold(true);
     tf.setPointSizeF(14);
     titleLabel->setFont(tf);
-    auto *subtitle = new QLabel(QStringLiteral("Pilih format file untuk disimpan"), this);
+    auto *subtitle = new QLabel(kind == Kind::Document ? QStringLiteral("Simpan dokumen PDF atau cetak ke printer")
+                                                       : QStringLiteral("Pilih format file untuk disimpan"),
+        this);
     subtitle->setObjectName(QStringLiteral("exportSheetSubtitle"));
     subtitle->setStyleSheet(QStringLiteral("color: #757575;"));
     auto *close = new QToolButton(this);
@@ -80,6 +87,16 @@ ExportSheet::ExportSheet(const QString &title, QWidget *parent)
     layout->setSpacing(16);
     layout->addWidget(handle, 0, Qt::AlignHCenter);
     layout->addLayout(header);
+    if (kind == Kind::Document) {
+        layout->addWidget(buildOptionCard(QStringLiteral("exportPdfCard"), QStringLiteral("picture_as_pdf"),
+            QColor(0xFF, 0xEB, 0xEE), QColor(0xC6, 0x28, 0x28), QStringLiteral("pdf"),
+            QStringLiteral("Teks tetap tajam, dapat dicari dan disalin"), QStringLiteral("Simpan File PDF (.pdf)"),
+            QStringLiteral("Disarankan"), QColor(0xB7, 0x1C, 0x1C)));
+        layout->addWidget(buildOptionCard(QStringLiteral("exportPrintCard"), QStringLiteral("print"),
+            QColor(0xE3, 0xF2, 0xFD), QColor(0x15, 0x65, 0xC0), QStringLiteral("print"),
+            QStringLiteral("Pratinjau lalu cetak di printer"), QStringLiteral("Cetak Dokumen")));
+        return;
+    }
     layout->addWidget(
         buildOptionCard(QStringLiteral("exportExcelCard"), QStringLiteral("table_chart"), QColor(0xE8, 0xF5, 0xE9),
             QColor(0x2E, 0x7D, 0x32), QStringLiteral("excel"), QStringLiteral("Format tabel & formula resmi"),

@@ -12,7 +12,12 @@ class ExportSheet : public BottomSheet {
     Q_OBJECT
 
 public:
+    // Spreadsheet offers "excel" and "csv"; Document offers "pdf" (the document
+    // saved as it is) and "print" (the print dialog).
+    enum class Kind { Spreadsheet, Document };
+
     ExportSheet(const QString &title, QWidget *parent = nullptr);
+    ExportSheet(const QString &title, Kind kind, QWidget *parent = nullptr);
 
 signals:
     void formatChosen(const QString &format);

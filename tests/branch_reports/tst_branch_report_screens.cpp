@@ -535,6 +535,7 @@ private slots:
         const bool dated = screen != QLatin1String("LaporanStokCabangPage");
         BranchReportPage *page = open(s, screen, m_row, dated ? march(1) : QDate(), march(5));
         zt::ui::click(page, "reportExportPdf");
+        QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
         QCOMPARE(platform.printing->calls, 1);
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "platform/platform_plugins.h"
+#include "ui_driver_ui.h"
+#include "widgets/export_sheet.h"
+
+#include <QPointer>
+#include <QPushButton>
 
 #include <QByteArray>
 #include <QProcess>
@@ -122,6 +127,18 @@ inline QList<QStringList> textRows(std::initializer_list<std::initializer_list<c
 }
 
 // Runs a tool and answers its standard output; empty when it failed.
+// Picks a card ("exportPdfCard" saves the document, "exportPrintCard" prints
+// it) on the sheet "Export PDF" opened, and waits for the sheet to close.
+inline bool chooseOnExportSheet(const char *card)
+{
+    auto *sheet = zt::ui::topLevel<ExportSheet>(QStringLiteral("exportSheet"));
+    if (!sheet)
+        return false;
+    QPointer<ExportSheet> guard(sheet);
+    zt::ui::click(zt::ui::need<QPushButton>(sheet, card));
+    return zt::ui::waitUntil([&] { return !guard || !guard->isVisible(); });
+}
+
 inline QByteArray runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
 {
     QProcess p;

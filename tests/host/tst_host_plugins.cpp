@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -233,6 +235,83 @@ private slots:
         dialog->reject();
         QTRY_VERIFY(closed.called);
         QVERIFY(closed.reply.isCancelled());
+    }
+
+    void printPreviewUsesAHighResolutionPrinter()
+    {
+        PreviewPrinting printing(nullptr);
+        Captured closed;
+        printing.layoutPdf(onePagePdf(), QStringLiteral("Laporan"), closed.callback());
+        auto *dialog = zt::ui::topLevel<QPrintPreviewDialog>();
+        QVERIFY(dialog);
+        // The screen-resolution default printer made soft ~100 ppi pages.
+        QVERIFY2(dialog->printer()->resolution() >= 300, qPrintable(QString::number(dialog->printer()->resolution())));
+        dialog->reject();
+        QTRY_VERIFY(closed.called);
+    }
+
+    void printedPagesMatchTheDocumentAtThePrintersResolution_data()
+    {
+        QTest::addColumn<int>("resolution");
+        QTest::addColumn<int>("pageDpi"); // the resolution of the page images sent
+        QTest::newRow("300 dpi printer") << 300 << 300;
+        QTest::newRow("1200 dpi file printer") << 1200 << 600;
+    }
+
+    void printedPagesMatchTheDocumentAtThePrintersResolution()
+    {
+        QFETCH(int, resolution);
+        QFETCH(int, pageDpi);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("laporan.pdf"));
+        {
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(onePagePdf());
+        }
+        QPdfDocument document;
+        QCOMPARE(document.load(source), QPdfDocument::Error::None);
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setResolution(resolution);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        paintPdfPages(document, &printer);
+
+        QPdfDocument result;
+        QCOMPARE(result.load(printed), QPdfDocument::Error::None);
+        QCOMPARE(result.pageCount(), 1);
+        // The bands meet where they should: the print looks like the document.
+        const QSize size(595, 842);
+        const QImage want = document.render(0, size).convertToFormat(QImage::Format_Grayscale8);
+        const QImage got = result.render(0, size).convertToFormat(QImage::Format_Grayscale8);
+        qint64 dark = 0;
+        qint64 differ = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int a = qGray(want.pixel(x, y));
+                const int b = qGray(got.pixel(x, y));
+                dark += a < 128;
+                differ += qAbs(a - b) > 96;
+            }
+        QVERIFY(dark > 50);
+        QVERIFY2(differ * 10 < dark, qPrintable(QStringLiteral("%1 of %2").arg(differ).arg(dark)));
+        // The page images carry the printer's resolution, not the screen's.
+        QProcess tool;
+        tool.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), printed });
+        const QString list = tool.waitForStarted(5000) && tool.waitForFinished(30000) && tool.exitCode() == 0
+            ? QString::fromUtf8(tool.readAllStandardOutput())
+            : QString();
+        if (list.isEmpty())
+            QSKIP("pdfimages is not installed");
+        const QStringList lines = list.split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            const QStringList cells = line.simplified().split(u' ');
+            QVERIFY2(cells.size() > 13, qPrintable(line));
+            QVERIFY2(qAbs(cells.at(12).toInt() - pageDpi) <= 2, qPrintable(line));
+        }
     }
 
     void windowStaysHiddenWhenTheApplicationCannotStart_data()

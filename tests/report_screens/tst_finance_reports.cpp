@@ -12,12 +12,17 @@
 #include "reports/report_data_finance.h"
 #include "screens/reports/finance_report_pages.h"
 
+#include "widgets/export_sheet.h"
+#include "widgets/save_success_dialog.h"
+
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ReportData;
@@ -573,6 +578,7 @@ private slots:
         shot(page, QStringLiteral("report_profit"));
 
         zt::ui::click(page, "reportExportPdf");
+        QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
         QCOMPARE(platform.printing->calls, 1);
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));
@@ -591,6 +597,54 @@ private slots:
         zt::ui::click(page, "reportLoad");
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data penjualan"));
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
+    }
+
+    // "Export PDF" saves the report document itself: its text reads back.
+    void savedPdfIsTheSearchableDocument_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("holds");
+        QTest::newRow("profit") << QStringLiteral("LaporanKeuntunganPage") << QStringLiteral("laba.pdf")
+                                << QStringList { QStringLiteral("LAPORAN KEUNTUNGAN"),
+                                       QStringLiteral("Total Omset : Rp 255.000"), QStringLiteral("Jasa Servis") };
+        QTest::newRow("receivables") << QStringLiteral("LaporanHutangPage") << QStringLiteral("hutang.pdf")
+                                     << QStringList { QStringLiteral("LAPORAN HUTANG KONSUMEN"),
+                                            QStringLiteral("182500"), QStringLiteral("Budi") };
+    }
+    void savedPdfIsTheSearchableDocument()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, file);
+        QFETCH(QStringList, holds);
+        zt_export::FakePlatform platform;
+        QTemporaryDir dir;
+        platform.saver->answerPath = dir.filePath(file);
+        MenuSession s(QStringLiteral("owner"));
+        seed(db());
+        auto *page = openFor<ReportPage>(s, route);
+        QVERIFY(page);
+        zt::ui::click(page, "reportExportPdf");
+        auto *sheet = zt::ui::topLevel<ExportSheet>(QStringLiteral("exportSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(zt::ui::need<QLabel>(sheet, "exportSheetTitle")->text(), QStringLiteral("Export PDF"));
+        shot(sheet, QStringLiteral("report_pdf_sheet"));
+        QVERIFY(zt_export::chooseOnExportSheet("exportPdfCard"));
+        QCOMPARE(platform.printing->calls, 0);
+        QCOMPARE(platform.saver->requests.size(), 1);
+        QCOMPARE(platform.saver->requests.first().extensions, QStringList { QStringLiteral("pdf") });
+        QVERIFY(zt::ui::waitUntil([&] { return zt::ui::topLevel<SaveSuccessDialog>() != nullptr; }));
+
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(dir.filePath(file)), QPdfDocument::Error::None);
+        QVERIFY(pdf.pageCount() >= 1);
+        QString text;
+        for (int i = 0; i < pdf.pageCount(); ++i)
+            text += pdf.getAllText(i).text();
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const QString &part : holds)
+            QVERIFY2(text.contains(QString(part).remove(QRegularExpression(QStringLiteral("\\s")))),
+                qPrintable(part + QStringLiteral(" missing in:\n") + text.left(3000)));
     }
 
     // The invoice discount and the margin of a return come off, and the
@@ -652,6 +706,7 @@ private slots:
         QVERIFY(doc.sheet.contains(QVariantList { QStringLiteral("TOTAL PROFIT"), 10900.0 }));
 
         zt::ui::click(page, "reportExportPdf");
+        QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
         QCOMPARE(platform.printing->calls, 1);
         const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {

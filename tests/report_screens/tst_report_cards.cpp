@@ -507,6 +507,7 @@ private slots:
         auto *page = open<LaporanProdukTerlarisPage>(s);
         QCOMPARE(page->model()->rowCount(), 1);
         zt::ui::click(page, "reportExportPdf");
+        QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
         QCOMPARE(platform.printing->calls, 1);
         if (const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR"); !dir.isEmpty()) {
             QFile out(dir + QStringLiteral("/report_best_sellers.pdf"));

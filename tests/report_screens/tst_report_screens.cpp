@@ -313,6 +313,7 @@ private slots:
         auto *page = open<LaporanMutasiStokPage>(s);
         QCOMPARE(page->model()->rowCount(), 3); // the end day counts whole
         zt::ui::click(page, "reportExportPdf");
+        QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
         QCOMPARE(platform.printing->calls, 1);
         QVERIFY(platform.printing->pdf.startsWith("%PDF"));
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),

@@ -758,6 +758,7 @@ private slots:
         ReportPage *page = openRoute(s, route);
         QVERIFY(page);
         zt::ui::click(page, "reportExportPdf");
+        QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
         QCOMPARE(platform.printing->calls, 1);
         if (const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR"); !dir.isEmpty()) {
             QFile out(dir + QStringLiteral("/report_trade_pdf_") + route + QStringLiteral(".pdf"));

@@ -171,11 +171,12 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         QTest::newRow("wrong password") << QStringLiteral("password")
-                                        << QStringLiteral("Nama pengguna atau kata sandi MySQL salah (pengguna \"%1\" "
-                                                          "ditolak server).");
+                                        << QStringLiteral(
+                                               "Nama pengguna atau kata sandi MySQL salah (pengguna \"{user}\" "
+                                               "ditolak server).");
         QTest::newRow("server unreachable")
             << QStringLiteral("port")
-            << QStringLiteral("Server MySQL di 127.0.0.1:%2 tidak dapat dihubungi. Periksa alamat host, port, "
+            << QStringLiteral("Server MySQL di 127.0.0.1:{port} tidak dapat dihubungi. Periksa alamat host, port, "
                               "jaringan, dan pastikan server MySQL/MariaDB menyala.");
     }
     void failingServerIsNotApplied()
@@ -203,7 +204,10 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "saveMysql"));
         zt::ui::settle();
         QCOMPARE(status(page),
-            QStringLiteral("Koneksi Gagal: ") + reason.arg(target.user).arg(target.port)
+            QStringLiteral("Koneksi Gagal: ")
+                + QString(reason)
+                      .replace(QStringLiteral("{user}"), target.user)
+                      .replace(QStringLiteral("{port}"), QString::number(target.port))
                 + QStringLiteral("\nPengaturan tidak diterapkan; database yang dipakai tetap seperti sebelumnya."));
         QVERIFY(!status(page).contains(QStringLiteral("Access denied")));
         QVERIFY(zt::ui::need<QPushButton>(page, "saveMysql")->isEnabled());

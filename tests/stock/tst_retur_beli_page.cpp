@@ -176,6 +176,46 @@ private slots:
         QCOMPARE(s.app.currentScreen(), before);
     }
 
+    // The "Berhasil" note closed with Escape leaves the page open: the cart it
+    // shows is empty, so a second press stores no second return.
+    void secondPressAfterAReturnStoresNothing()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 kopi = localDbReturBeliPage().insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kopi Bubuk") }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 10.0 }, { QStringLiteral("harga_modal"), 5000.0 } });
+        s.app.push(ScreenCatalog::create(QStringLiteral("ReturBeliPage")));
+        ShellSession::settle();
+        auto *page = qobject_cast<ReturBeliPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        addProductReturBeliPage(page, QStringLiteral("kopi"));
+        auto *cart = zt::ui::need<QTableView>(page, "returBeliCart");
+        editCell(cart, 0, 1, QStringLiteral("2"));
+        zt::ui::type(page, "returBeliKeterangan", QStringLiteral("rusak"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returBeliProses"));
+        auto *confirm = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
+        QVERIFY(confirm);
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
+        auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil"));
+        QVERIFY(done);
+        done->reject();
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), page);
+        QCOMPARE(cart->model()->rowCount(), 0);
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "returBeliKeterangan")->text(), QString());
+
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returBeliProses"));
+        QCOMPARE(snack(page), QStringLiteral("Pilih barang terlebih dahulu"));
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi")));
+        QCOMPARE(
+            localDbReturBeliPage().scalar(QStringLiteral("SELECT COUNT(*) FROM retur WHERE jenis = 'BELI'")).toInt(),
+            1);
+        QCOMPARE(localDbReturBeliPage()
+                     .scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi })
+                     .toDouble(),
+            8.0);
+    }
+
     // The refund is read by the rupiah rule and the quantity by the quantity
     // rule: a refused cell keeps its figure and says why in a toast, and the
     // stored total is what the cart shows.

@@ -324,14 +324,7 @@ void ReportPage::exportPdf()
         const QByteArray bytes = doc.pdfLayout == ReportDocument::PdfLayout::Terlaris
             ? PDFHelper::generateLaporanProdukTerlaris(doc.pdfRows, doc.pdfPeriod)
             : PDFHelper::generatePDF(doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan);
-        auto *printing = PlatformPlugins::get<PrintingPlugin>();
-        if (!printing)
-            throw DbError(QStringLiteral("Dialog cetak tidak tersedia."));
-        QPointer<ReportPage> self(this);
-        printing->layoutPdf(bytes, doc.fileBase + QStringLiteral(".pdf"), [self](const PluginReply &reply) {
-            if (self && reply.status == PluginReply::Status::Failed)
-                AwesomeHelper::error(self, QStringLiteral("Gagal membuat PDF: ") + reply.error);
-        });
+        ExportHelper::showPdfOptions(doc.fileBase, this, bytes);
     } catch (...) {
         AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + errorText(std::current_exception()));
     }

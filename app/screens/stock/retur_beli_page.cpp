@@ -381,6 +381,10 @@ void ReturBeliPage::simpan()
         SnackBar::show(this, QStringLiteral("Gagal: ") + errorText(e));
         return;
     }
+    // What was stored leaves the cart: a second press has nothing to store.
+    m_controller.clearCart();
+    m_keterangan->clear();
+    refresh();
     auto *done = new ShellDialog(QStringLiteral("Berhasil"),
         QStringLiteral("Retur Beli berhasil.\nStok berkurang & Uang kembali tercatat."), this);
     done->setObjectName(QStringLiteral("returBerhasil"));
