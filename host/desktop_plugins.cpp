@@ -105,6 +105,8 @@ void DialogFileSaver::chooseSavePath(const Request &request, PluginCallback done
     dialog->setNameFilters(nameFilters(request.extensions));
     if (!request.extensions.isEmpty())
         dialog->setDefaultSuffix(request.extensions.first());
+    if (!request.directory.isEmpty())
+        dialog->setDirectory(request.directory);
     if (!request.suggestedName.isEmpty())
         dialog->selectFile(request.suggestedName);
     runFileDialog(dialog, std::move(done));
@@ -121,6 +123,8 @@ void DialogFileSelector::chooseFiles(const Request &request, PluginCallback done
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters(request.extensions));
+    if (!request.directory.isEmpty())
+        dialog->setDirectory(request.directory);
     runFileDialog(dialog, std::move(done));
 }
 

@@ -575,6 +575,17 @@ QList<Table> buildTables()
             col("created_at", T::Text),
             col("updated_at", T::Text),
         });
+    // Money rows that crossed the shop's LAN sync, one key each, so that a
+    // repeated push never moves them twice: on a client the rows it sent
+    // ("kirim/<table>/<id>"), on the master the rows it took in
+    // ("<client code>/<table>/<client's id>") with the row they became.
+    Table &t_lan_sinkron = add("lan_sinkron",
+        {
+            unique(col("kunci", T::Text, "", NN)),
+            col("id_lokal", T::Integer),
+            col("created_at", T::Text),
+        });
+    t_lan_sinkron.localOnly = true;
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "database/schema.h"
 #include "services/app_registry.h"
+#include "settings/device_settings_service.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -20,6 +21,15 @@ bool sharesOneDatabase()
 {
     const AppRegistry *registry = AppRegistry::current();
     return registry ? registry->isMysql() : AppRegistry::storedEngine() == QLatin1String("mysql");
+}
+
+QString clientRefusal(const QString &what)
+{
+    if (sharesOneDatabase() || DeviceSettingsService::instance().getDeviceRole() != DeviceRole::client)
+        return {};
+    return what
+        + QStringLiteral(" tidak dapat dicatat di perangkat Client Multi Zorvo karena tidak ikut terkirim ke Master. "
+                         "Catat di perangkat Master.");
 }
 
 const QList<MasterTable> &masterTables()
@@ -316,11 +326,16 @@ QByteArray statusBody(const QString &status, const QString &message)
         + '}';
 }
 
-QByteArray pushReplyBody(const QString &status, const QString &message, int stored)
+QByteArray pushReplyBody(const QString &status, const QString &message, int stored, const QJsonObject &extra)
 {
     QByteArray body = statusBody(status, message);
     body.chop(1);
-    return body + ",\"" + kStoredMember.toLatin1() + "\":" + QByteArray::number(stored) + '}';
+    body += ",\"" + kStoredMember.toLatin1() + "\":" + QByteArray::number(stored);
+    if (!extra.isEmpty()) {
+        QByteArray rest = QJsonDocument(extra).toJson(QJsonDocument::Compact);
+        body += ',' + rest.mid(1, rest.size() - 2);
+    }
+    return body + '}';
 }
 
 } // namespace lan

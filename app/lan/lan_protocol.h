@@ -39,6 +39,13 @@ inline const QString kSharedDatabaseText = QStringLiteral(
     "(Master/Client) tidak diperlukan dan Server Master tidak dijalankan.");
 bool sharesOneDatabase();
 
+// Money a client's till may not take because no push carries it to the
+// master (expenses, sale returns, savings deposits and withdrawals): the
+// message that says to record it on the master, or empty where it may be
+// taken (a master, or every PC on the server database). `what` names it:
+// "Pengeluaran (biaya)".
+QString clientRefusal(const QString &what);
+
 // The six master tables in pull order, and whether each is filtered on `is_active`.
 struct MasterTable {
     QString name;
@@ -110,6 +117,14 @@ QByteArray statusBody(const QString &status, const QString &message);
 // holds ("stored"): all on success, the part stored before a failure
 // otherwise. A client marks that many sent and sends the rest again.
 inline const QString kStoredMember = QStringLiteral("stored");
-QByteArray pushReplyBody(const QString &status, const QString &message, int stored);
+// Of the entries held, how many the push brought ("new") and how many the
+// master had already ("already_held"); older masters name neither.
+inline const QString kNewMember = QStringLiteral("new");
+inline const QString kAlreadyHeldMember = QStringLiteral("already_held");
+// What became of the push's `debt_payments`: ids "applied", "held" (there
+// already) and "refused" ({id, reason}); older masters do not answer it.
+inline const QString kDebtPaymentsMember = QStringLiteral("debt_payments");
+// `extra` members follow the three fixed ones.
+QByteArray pushReplyBody(const QString &status, const QString &message, int stored, const QJsonObject &extra = {});
 
 } // namespace lan

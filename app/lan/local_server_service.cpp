@@ -10,6 +10,7 @@
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -866,6 +868,86 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     return out;
 }
 
+// A sale as a client names it: its number there, its time and total.
+struct SaleRef {
+    QString noFaktur;
+    QVariant tanggal;
+    double total = 0;
+    double bayar = 0; // what the client holds paid on it now
+};
+
+// An instalment or old-debt payment the client took (a `pembayaran_hutang`
+// row of its own), to be applied once to the master's copy of the sale.
+struct DebtPayment {
+    qint64 clientId = 0;
+    QString tanggal;
+    double jumlah = 0;
+    QString jenisKas;
+    SaleRef sale;
+    std::optional<SaleRef> paidWith; // the sale that carried an old-debt payment
+};
+
+SaleRef readSaleRef(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw BadPush { QStringLiteral("Data pembayaran hutang tidak sah: transaksi asal tidak disebut.") };
+    const QJsonObject o = value.toObject();
+    const QJsonValue number = o.value(QStringLiteral("no_faktur"));
+    const QJsonValue tanggal = o.value(QStringLiteral("tanggal"));
+    const QJsonValue total = o.value(QStringLiteral("total"));
+    const QJsonValue bayar = o.value(QStringLiteral("bayar"));
+    if (!number.isString() || !(tanggal.isString() || tanggal.isNull()) || !total.isDouble()
+        || !(bayar.isDouble() || bayar.isUndefined()))
+        throw BadPush { QStringLiteral("Data pembayaran hutang tidak sah: transaksi asal tidak lengkap.") };
+    SaleRef ref;
+    ref.noFaktur = number.toString();
+    ref.tanggal = tanggal.isString() ? QVariant(tanggal.toString()) : QVariant(QMetaType(QMetaType::QString));
+    ref.total = total.toDouble();
+    ref.bayar = bayar.toDouble();
+    return ref;
+}
+
+std::vector<DebtPayment> readDebtPayments(const QJsonValue &value)
+{
+    std::vector<DebtPayment> out;
+    if (value.isUndefined() || value.isNull())
+        return out;
+    const QString bad = QStringLiteral("Data pembayaran hutang tidak sah.");
+    if (!value.isArray())
+        throw BadPush { bad };
+    const QJsonArray list = value.toArray();
+    if (list.size() > lan::kMaxEntries)
+        throw TooLarge {};
+    QSet<qint64> seen;
+    for (const QJsonValue &v : list) {
+        if (!v.isObject())
+            throw BadPush { bad };
+        const QJsonObject o = v.toObject();
+        const QJsonValue id = o.value(QStringLiteral("id"));
+        const QJsonValue tanggal = o.value(QStringLiteral("tanggal"));
+        const QJsonValue jumlah = o.value(QStringLiteral("jumlah"));
+        const QJsonValue kas = o.value(QStringLiteral("jenis_kas"));
+        if (!id.isDouble() || id.toDouble() < 1 || id.toDouble() != std::floor(id.toDouble()) || !tanggal.isString()
+            || !jumlah.isDouble() || !std::isfinite(jumlah.toDouble()) || jumlah.toDouble() <= 0
+            || !(kas.isString() || kas.isNull() || kas.isUndefined()))
+            throw BadPush { bad };
+        DebtPayment p;
+        p.clientId = qint64(id.toDouble());
+        if (seen.contains(p.clientId))
+            throw BadPush { bad };
+        seen.insert(p.clientId);
+        p.tanggal = tanggal.toString();
+        p.jumlah = jumlah.toDouble();
+        p.jenisKas = kas.isString() && !kas.toString().trimmed().isEmpty() ? kas.toString() : QStringLiteral("Kas");
+        p.sale = readSaleRef(o.value(QStringLiteral("sale")));
+        const QJsonValue with = o.value(QStringLiteral("paid_with"));
+        if (!with.isUndefined() && !with.isNull())
+            p.paidWith = readSaleRef(with);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
 // A push as read from its body, before anything is stored: the entries, or
 // the answer that refuses it whole.
 struct ReadPush {
@@ -876,6 +958,9 @@ struct ReadPush {
     // The held bills the client still holds, by their number on the master;
     // none when the push does not name them.
     std::optional<QSet<QString>> openBills;
+    // Instalments and old-debt payments taken on the client.
+    std::vector<DebtPayment> debtPayments;
+    bool namesDebtPayments = false;
 };
 
 // Reads and checks a push body. It touches no database (the checker knows
@@ -930,6 +1015,9 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
             }
             out.openBills = held;
         }
+        const QJsonValue debt = root.value(QStringLiteral("debt_payments"));
+        out.namesDebtPayments = !debt.isUndefined() && !debt.isNull();
+        out.debtPayments = readDebtPayments(debt);
         out.entries.reserve(size_t(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries.at(i).isObject())
@@ -1044,6 +1132,93 @@ int closeReleasedBills(Database &db, const QString &code, const QSet<QString> &s
     return closed;
 }
 
+// The master's copy of a client's sale: by its number there (the client's
+// code in front), else by its time and total when that names one sale.
+std::optional<Row> findClientSale(Database &db, const QString &code, const SaleRef &ref)
+{
+    const QString number = lan::prefixedFaktur(code, ref.noFaktur);
+    if (auto row = db.queryOne(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE kup_source = ? AND "
+                                              "no_faktur = ? AND tanggal IS ? LIMIT 1"),
+            { code, number, ref.tanggal }))
+        return row;
+    // Stored under the next free number of its series (its own was taken).
+    const Rows same = db.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE kup_source = ? AND "
+                                              "tanggal IS ? AND ABS(total - ?) < 0.5 LIMIT 2"),
+        { code, ref.tanggal, ref.total });
+    if (same.size() == 1)
+        return same.first();
+    return std::nullopt;
+}
+
+// What became of the debt payments of one push.
+struct DebtOutcome {
+    QList<qint64> applied; // new on the master
+    QList<qint64> held; // the master had them already
+    QList<QPair<qint64, QString>> refused; // with the reason
+};
+
+QString debtKey(const QString &code, qint64 clientId)
+{
+    return code + QStringLiteral("/pembayaran_hutang/") + QString::number(clientId);
+}
+
+// Applies each payment once: its key in `lan_sinkron` says it is on the
+// master. The sale's bayar rises by the payment, but never above what the
+// client holds paid plus what the master took on that sale itself: a sale
+// whose header already carried the payment (sent after it was taken) is not
+// paid twice.
+DebtOutcome applyDebtPayments(Database &db, const QString &code, const std::vector<DebtPayment> &payments)
+{
+    DebtOutcome out;
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    for (const DebtPayment &p : payments) {
+        const QString key = debtKey(code, p.clientId);
+        if (db.queryOne(QStringLiteral("SELECT id FROM lan_sinkron WHERE kunci = ?"), { key })) {
+            out.held.append(p.clientId);
+            continue;
+        }
+        const std::optional<Row> sale = findClientSale(db, code, p.sale);
+        if (!sale) {
+            out.refused.append({ p.clientId,
+                QStringLiteral("transaksi %1 tidak ada di Master").arg(lan::prefixedFaktur(code, p.sale.noFaktur)) });
+            continue;
+        }
+        const qint64 saleId = sale->value(QStringLiteral("id")).toLongLong();
+        QVariant paidWith(QMetaType(QMetaType::LongLong));
+        if (p.paidWith) {
+            if (const std::optional<Row> carrier = findClientSale(db, code, *p.paidWith))
+                paidWith = carrier->value(QStringLiteral("id"));
+        }
+        const double total = sale->value(QStringLiteral("total")).toDouble();
+        const double bayar = sale->value(QStringLiteral("bayar")).toDouble();
+        const double ownOnMaster
+            = db.scalar(QStringLiteral("SELECT COALESCE(SUM(h.jumlah), 0) FROM pembayaran_hutang h WHERE "
+                                       "h.id_penjualan = ? AND NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE "
+                                       "s.id_lokal = h.id)"),
+                    { saleId })
+                  .toDouble();
+        const double cap = p.sale.bayar + ownOnMaster;
+        const double paid = std::round(std::max(bayar, std::min(bayar + p.jumlah, cap)));
+        const bool settled = paid + 0.5 >= total;
+        const qint64 row = db.insert(QStringLiteral("pembayaran_hutang"),
+            { { QStringLiteral("id_penjualan"), saleId }, { QStringLiteral("tanggal"), p.tanggal },
+                { QStringLiteral("jumlah"), p.jumlah }, { QStringLiteral("jenis_kas"), p.jenisKas },
+                { QStringLiteral("id_penjualan_bayar"), paidWith } });
+        if (p.paidWith) {
+            db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
+                { paid, settled ? 0 : 1, saleId });
+        } else {
+            db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
+                { paid, settled ? std::max(0.0, std::round(paid - total)) : 0.0, settled ? 0 : 1, saleId });
+        }
+        db.insert(QStringLiteral("lan_sinkron"),
+            { { QStringLiteral("kunci"), key }, { QStringLiteral("id_lokal"), row },
+                { QStringLiteral("created_at"), now } });
+        out.applied.append(p.clientId);
+    }
+    return out;
+}
+
 // Stores one received sale unless it is there already; whether it stored it.
 bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
 {
@@ -1107,8 +1282,10 @@ private:
 
     void step()
     {
-        if (!m_connection.peerConnected())
-            return; // cut off: the slices stored so far stay
+        if (!m_connection.peerConnected()) {
+            announce(m_stored > 0); // cut off: the slices stored so far stay
+            return;
+        }
         Database &db = DBHelper::database();
         // Never inside a unit of work of the till's (one waiting in an event
         // loop of its own): a slice would join it and go with its rollback.
@@ -1135,10 +1312,14 @@ private:
             done = m_next == m_push.entries.size();
             if (done && m_push.openBills)
                 m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
+            // After the sales, which the payments may be made on.
+            if (done)
+                m_debt = applyDebtPayments(db, m_push.code, m_push.debtPayments);
             unit.commit();
         } catch (const std::exception &e) {
             m_next = first;
             m_stored = storedBefore;
+            m_debt = {};
             fail(e);
             return;
         }
@@ -1146,19 +1327,54 @@ private:
             QTimer::singleShot(0, this, [this] { step(); });
             return;
         }
-        qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima, %4 bill ditutup)")
+        qInfo().noquote() << QStringLiteral("LAN sync: %1 transaksi baru dari %2 (%3 diterima, %4 bill ditutup, "
+                                            "%5 pembayaran hutang baru)")
                                  .arg(m_stored)
                                  .arg(m_push.code)
                                  .arg(m_push.received)
-                                 .arg(m_closed);
+                                 .arg(m_closed)
+                                 .arg(m_debt.applied.size());
+        announce(m_stored > 0 || !m_debt.applied.isEmpty());
+        const int objects = int(m_push.entries.size());
+        QJsonObject extra;
+        extra.insert(lan::kNewMember, m_stored);
+        extra.insert(lan::kAlreadyHeldMember, objects - m_stored);
+        if (m_push.namesDebtPayments) {
+            QJsonObject debt;
+            const auto ids = [](const QList<qint64> &list) {
+                QJsonArray a;
+                for (const qint64 id : list)
+                    a.append(double(id));
+                return a;
+            };
+            debt.insert(QStringLiteral("applied"), ids(m_debt.applied));
+            debt.insert(QStringLiteral("held"), ids(m_debt.held));
+            QJsonArray refused;
+            for (const auto &r : std::as_const(m_debt.refused))
+                refused.append(
+                    QJsonObject { { QStringLiteral("id"), double(r.first) }, { QStringLiteral("reason"), r.second } });
+            debt.insert(QStringLiteral("refused"), refused);
+            extra.insert(lan::kDebtPaymentsMember, debt);
+        }
         m_connection.answer(json(200,
             lan::pushReplyBody(QStringLiteral("success"),
                 QString::number(m_push.received) + QStringLiteral(" transaksi berhasil disinkronisasi"),
-                m_push.received)));
+                m_push.received, extra)));
+    }
+
+    // Once per push that stored something: the master's till reads its
+    // products again.
+    void announce(bool stored)
+    {
+        if (!stored || m_announced)
+            return;
+        m_announced = true;
+        emit LocalServerService::instance().pushStored();
     }
 
     void fail(const std::exception &e)
     {
+        announce(m_stored > 0);
         qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + m_push.code + QStringLiteral(" gagal: ")
                 + errorText(e)
                 + QStringLiteral(" (%1 dari %2 sudah tersimpan)").arg(storedPrefix()).arg(m_push.received);
@@ -1171,6 +1387,8 @@ private:
     size_t m_next = 0;
     int m_stored = 0;
     int m_closed = 0;
+    DebtOutcome m_debt;
+    bool m_announced = false;
 };
 
 void LocalServerService::transactions(const QHttpServerRequest &request, LanConnection &connection)

@@ -109,6 +109,8 @@ signals:
     void renewalSuggestedChanged(bool suggested);
     // A new PIN: clients must pair again.
     void pinRenewed(const QString &pin);
+    // A push stored sales or payments: stock and debts on this master changed.
+    void pushStored();
 
 private:
     LocalServerService();

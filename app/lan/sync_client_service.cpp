@@ -5,6 +5,8 @@
 #include "lan_protocol.h"
 #include "settings/device_settings_service.h"
 
+#include <QDateTime>
+#include <QDebug>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -16,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 
@@ -37,6 +40,58 @@ QString messageOf(const QByteArray &body, const QString &fallback)
     if (message.isUndefined() || message.isNull())
         return fallback;
     return message.isString() ? message.toString() : message.toVariant().toString();
+}
+
+// Debt payments taken here on sales the master holds, not yet acknowledged
+// by it. Rows this device took in as a master are not its own to send.
+const char *const kPendingDebtSql
+    = "SELECT h.id, h.tanggal, h.jumlah, h.jenis_kas, p.no_faktur, p.tanggal AS sale_tanggal, p.total AS sale_total, "
+      "p.bayar AS sale_bayar, b.no_faktur AS with_no_faktur, b.tanggal AS with_tanggal, b.total AS with_total, "
+      "b.bayar AS with_bayar FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
+      "LEFT JOIN penjualan b ON b.id = h.id_penjualan_bayar WHERE p.is_synced = 1 AND h.jumlah > 0 "
+      "AND NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id "
+      "OR s.id_lokal = h.id)";
+
+QString sentKey(qint64 id)
+{
+    return QStringLiteral("kirim/pembayaran_hutang/") + QString::number(id);
+}
+
+QJsonValue saleRef(const QVariant &number, const QVariant &tanggal, const QVariant &total, const QVariant &bayar)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("no_faktur"), number.toString());
+    o.insert(QStringLiteral("tanggal"), tanggal.isNull() ? QJsonValue() : QJsonValue(tanggal.toString()));
+    o.insert(QStringLiteral("total"), total.toDouble());
+    o.insert(QStringLiteral("bayar"), bayar.toDouble());
+    return o;
+}
+
+// Why the master could not be reached, in the user's words; Qt's own text
+// goes to the console.
+QString transportText(QNetworkReply::NetworkError error, const QString &address, quint16 port)
+{
+    const QString where = address + u':' + QString::number(port);
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Master di %1 menolak sambungan. Pastikan Server Master sudah dinyalakan di perangkat "
+                              "Master.")
+            .arg(where);
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Alamat Master %1 tidak ditemukan di jaringan. Periksa IP Master.").arg(address);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Master memutus sambungan sebelum menjawab. Coba lagi.");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("Master di %1 tidak menjawab. Coba lagi.").arg(where);
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("Jaringan tidak tersedia. Pastikan perangkat ini terhubung ke WiFi/hotspot yang sama "
+                              "dengan Master.");
+    default:
+        return QStringLiteral("Sambungan ke Master di %1 gagal (kode %2).").arg(where).arg(int(error));
+    }
 }
 
 QJsonArray rowsJson(const Rows &rows)
@@ -138,8 +193,11 @@ SyncClientService::Answer SyncClientService::send(
 
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString transport = reply->errorString();
-    const bool failed = reply->error() != QNetworkReply::NoError;
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const bool failed = networkError != QNetworkReply::NoError;
+    if (failed && answer.status == 0)
+        qWarning().noquote() << QStringLiteral("LAN sync: Master tidak terjangkau: ") + reply->errorString();
+    const QString transport = transportText(networkError, m_address, m_port);
     if (!tooLarge && !timedOut)
         answer.body = reply->readAll();
     reply->deleteLater();
@@ -156,6 +214,14 @@ SyncClientService::Answer SyncClientService::send(
 int SyncClientService::unsentCount()
 {
     return int(m_db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")).toLongLong());
+}
+
+int SyncClientService::unsentPaymentCount()
+{
+    return int(m_db()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM (") + QString::fromLatin1(kPendingDebtSql)
+                       + QStringLiteral(")"))
+                   .toLongLong());
 }
 
 void SyncClientService::pullMasterData()
@@ -200,6 +266,7 @@ void SyncClientService::pullMasterData()
 
 int SyncClientService::pushTransactions()
 {
+    m_summary = {};
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
     const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
@@ -215,7 +282,10 @@ int SyncClientService::pushTransactions()
     const bool released
         = std::any_of(announced.cbegin(), announced.cend(), [&](const QString &n) { return !openBills.contains(n); });
     if (sales.isEmpty()) {
-        if (released) {
+        if (unsentPaymentCount() > 0) {
+            pushDebtPayments(kup, openBills);
+            QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
+        } else if (released) {
             if (const PartAnswer answer = sendPart(kup, {}, openBills); !answer.failure.isEmpty())
                 throw DbError(answer.failure);
             QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
@@ -260,6 +330,13 @@ int SyncClientService::pushTransactions()
                 db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
         });
         sent += answer.stored;
+        m_summary.sent = sent;
+        if (answer.newCount >= 0 && answer.heldCount >= 0) {
+            m_summary.newOnMaster += answer.newCount;
+            m_summary.alreadyOnMaster += answer.heldCount;
+        } else {
+            m_summary.countsKnown = false;
+        }
         if (answer.failure.isEmpty() && answer.stored == 0)
             answer.failure = QStringLiteral("Master tidak menyimpan transaksi. Coba setor ulang.");
         if (!answer.failure.isEmpty()) {
@@ -271,17 +348,93 @@ int SyncClientService::pushTransactions()
         // The master may have taken only the first part: the rest goes next.
         first += answer.stored;
     }
+    // Payments follow their sales, which the master holds now.
+    if (unsentPaymentCount() > 0) {
+        try {
+            pushDebtPayments(kup, openBills);
+        } catch (const DbError &e) {
+            throw DbError(e.message() + QStringLiteral(" (") + QString::number(sent)
+                + QStringLiteral(
+                    " transaksi sudah terkirim; pembayaran cicilan dikirim ulang pada setoran berikutnya)"));
+        }
+    }
     QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
     return sent;
 }
 
+void SyncClientService::pushDebtPayments(const QString &kup, const QStringList &openBills)
+{
+    Database &db = m_db();
+    const RowTable rows = db.queryTable(QString::fromLatin1(kPendingDebtSql) + QStringLiteral(" ORDER BY h.id"));
+    if (rows.isEmpty())
+        return;
+    const auto cell
+        = [&](qsizetype r, const char *column) { return rows.cell(r, rows.columnIndex(QString::fromLatin1(column))); };
+    QJsonArray payments;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        QJsonObject p;
+        p.insert(QStringLiteral("id"), double(cell(r, "id").toLongLong()));
+        p.insert(QStringLiteral("tanggal"), cell(r, "tanggal").toString());
+        p.insert(QStringLiteral("jumlah"), cell(r, "jumlah").toDouble());
+        p.insert(QStringLiteral("jenis_kas"), cell(r, "jenis_kas").toString());
+        p.insert(QStringLiteral("sale"),
+            saleRef(cell(r, "no_faktur"), cell(r, "sale_tanggal"), cell(r, "sale_total"), cell(r, "sale_bayar")));
+        if (!cell(r, "with_no_faktur").isNull())
+            p.insert(QStringLiteral("paid_with"),
+                saleRef(
+                    cell(r, "with_no_faktur"), cell(r, "with_tanggal"), cell(r, "with_total"), cell(r, "with_bayar")));
+        payments.append(p);
+    }
+    const PartAnswer answer = sendPart(kup, {}, openBills, &payments);
+    if (!answer.failure.isEmpty())
+        throw DbError(answer.failure);
+    if (answer.debt.isEmpty()) {
+        // An earlier master reads no payments: they wait for its update.
+        m_summary.paymentsNotTaken = int(payments.size());
+        return;
+    }
+    QSet<qint64> asked;
+    for (const QJsonValue &p : std::as_const(payments))
+        asked.insert(qint64(p.toObject().value(QStringLiteral("id")).toDouble()));
+    const auto ids = [&](const QString &member) {
+        QList<qint64> out;
+        for (const QJsonValue &v : answer.debt.value(member).toArray()) {
+            const qint64 id = qint64(v.toDouble());
+            if (asked.contains(id))
+                out.append(id);
+        }
+        return out;
+    };
+    const QList<qint64> applied = ids(QStringLiteral("applied"));
+    const QList<qint64> held = ids(QStringLiteral("held"));
+    const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    db.transaction([&] {
+        for (const QList<qint64> *list : { &applied, &held }) {
+            for (const qint64 id : *list)
+                db.insert(QStringLiteral("lan_sinkron"),
+                    { { QStringLiteral("kunci"), sentKey(id) }, { QStringLiteral("created_at"), now } },
+                    Database::Conflict::Ignore);
+        }
+    });
+    m_summary.paymentsApplied = int(applied.size());
+    m_summary.paymentsAlreadyOnMaster = int(held.size());
+    for (const QJsonValue &v : answer.debt.value(QStringLiteral("refused")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!asked.contains(qint64(o.value(QStringLiteral("id")).toDouble())))
+            continue;
+        m_summary.paymentsRefused.append(o.value(QStringLiteral("reason")).toString().left(200));
+    }
+}
+
 SyncClientService::PartAnswer SyncClientService::sendPart(
-    const QString &kup, const QJsonArray &entries, const QStringList &openBills)
+    const QString &kup, const QJsonArray &entries, const QStringList &openBills, const QJsonArray *debtPayments)
 {
     QJsonObject root;
     root.insert(QStringLiteral("client_kup"), kup);
     root.insert(QStringLiteral("transactions"), entries);
     root.insert(QStringLiteral("open_bills"), QJsonArray::fromStringList(openBills));
+    if (debtPayments)
+        root.insert(QStringLiteral("debt_payments"), *debtPayments);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);
@@ -311,5 +464,13 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return part;
     }
     part.stored = held(entries.size());
+    const QJsonValue fresh = reply.value(lan::kNewMember);
+    const QJsonValue already = reply.value(lan::kAlreadyHeldMember);
+    if (fresh.isDouble() && already.isDouble()) {
+        part.newCount = std::max(0, fresh.toInt());
+        part.heldCount = std::max(0, already.toInt());
+    }
+    if (debtPayments)
+        part.debt = reply.value(lan::kDebtPaymentsMember).toObject();
     return part;
 }

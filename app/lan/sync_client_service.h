@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <algorithm>
 
@@ -28,6 +30,26 @@ public:
 
     // How many sales wait to be pushed.
     int unsentCount();
+    // How many instalments and old-debt payments taken here wait to be
+    // pushed (those on sales the master holds; the others go with their sale).
+    int unsentPaymentCount();
+
+    // What the last pushTransactions() brought about.
+    struct PushSummary {
+        int sent = 0; // sales the master holds now
+        int newOnMaster = 0; // of those, stored by this push
+        int alreadyOnMaster = 0; // of those, held by the master before
+        bool countsKnown = true; // false: a master of an earlier version
+        int paymentsApplied = 0;
+        int paymentsAlreadyOnMaster = 0;
+        // Payments the master did not take, with its reason; they stay
+        // unsent and go again with the next push.
+        QStringList paymentsRefused;
+        // Payments waited, but the master does not take them (an earlier
+        // version); nothing was marked sent.
+        int paymentsNotTaken = 0;
+    };
+    const PushSummary &lastPush() const { return m_summary; }
     // Sales per push request (tests use small parts).
     void setBatchSize(int size) { m_batchSize = std::max(1, size); }
     static constexpr int kDefaultBatchSize = 500;
@@ -52,13 +74,20 @@ private:
     struct PartAnswer {
         int stored = 0;
         QString failure;
+        int newCount = -1; // -1: not said
+        int heldCount = -1;
+        QJsonObject debt; // the master's answer on the payments; empty: none
     };
     // One push request; throws when the master gives no answer to read.
-    PartAnswer sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills);
+    PartAnswer sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills,
+        const QJsonArray *debtPayments = nullptr);
+    // Sends the payments that wait and marks those the master holds.
+    void pushDebtPayments(const QString &kup, const QStringList &openBills);
 
     QString m_address;
     QString m_token;
     DatabaseSource m_db;
     quint16 m_port;
     int m_batchSize = kDefaultBatchSize;
+    PushSummary m_summary;
 };

@@ -46,6 +46,7 @@ public:
         QString title;
         QString suggestedName;
         QStringList extensions; // without the dot: "png", "xlsx"
+        QString directory; // where the dialog starts; empty: the platform's choice
     };
     virtual void chooseSavePath(const Request &request, PluginCallback done) = 0;
 };
@@ -57,6 +58,7 @@ public:
         QString title;
         QStringList extensions;
         bool multiple = false;
+        QString directory; // where the dialog starts; empty: the platform's choice
     };
     virtual void chooseFiles(const Request &request, PluginCallback done) = 0;
 };

@@ -341,6 +341,14 @@ void AuthService::logout()
     PermissionService::clearCache();
 }
 
+void AuthService::forgetSignedInUser()
+{
+    QSettings prefs;
+    for (const QString &key : { kCurrentUserId, kCurrentUserRole, kCurrentUserName, kLastUserId })
+        prefs.remove(key);
+    prefs.sync();
+}
+
 bool AuthService::isAutoLoginEnabled()
 {
     return QSettings().value(kAutoLogin, true).toBool();

@@ -35,6 +35,11 @@ public:
     static bool restoreSession();
     // Ends every open session of the signed-in user on this device.
     static void logout();
+    // Forgets for the next start who signed in on this device, without
+    // touching any database: after the shop's file was replaced its users
+    // sign in afresh, and no session of the new file is taken up on the old
+    // file's word. This run keeps its user until the program starts again.
+    static void forgetSignedInUser();
 
     static bool isAutoLoginEnabled();
     // Throws DbError when the preference store cannot be written.

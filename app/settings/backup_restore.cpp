@@ -4,11 +4,14 @@
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
+#include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "settings/shop_preferences.h"
 #include "settings/store_profile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -50,7 +54,51 @@ void writeAtomically(const QString &target, const QByteArray &bytes)
         throw DbError(QStringLiteral("File tidak dapat disimpan: ") + out.errorString());
 }
 
+// The tables every shop file has held since its first version.
+const char *const kBackupShopTables[] = { "produk", "penjualan", "penjualan_detail" };
+
+QString comparablePath(const QString &path)
+{
+    const QFileInfo info(path);
+    // The folder may be reached by another name (a link); the file itself
+    // need not exist (a journal file).
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString full = QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(full).toLower();
+#else
+    return QDir::cleanPath(full);
+#endif
+}
+
+QString keptFileName(const QString &live)
+{
+    const QFileInfo info(live);
+    const QString stem = info.completeBaseName() + QStringLiteral("-sebelum-restore-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString candidate = info.dir().filePath(stem + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = info.dir().filePath(stem + u'_' + QString::number(n) + QStringLiteral(".db"));
+    return candidate;
+}
+
 } // namespace
+
+QString BackupRestore::suggestedFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+bool BackupRestore::isLiveDatabaseFile(const QString &path)
+{
+    const QString chosen = comparablePath(path);
+    const QString live = comparablePath(DBHelper::databasePath());
+    for (const char *suffix : { "", "-journal", "-wal", "-shm" }) {
+        if (chosen == live + QString::fromLatin1(suffix))
+            return true;
+    }
+    return false;
+}
 
 int BackupRestore::maxRestoreVersion()
 {
@@ -84,6 +132,11 @@ void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
 {
     if (!mayBackup())
         throw DbError(kBackupRefusal);
+    // Renamed over the open file, the copy would leave the till writing to a
+    // file that is gone.
+    if (isLiveDatabaseFile(target))
+        throw DbError(kLiveFileTarget);
+    const ShopPreferences::Entries prefs = ShopPreferences::current();
     QTemporaryDir dir;
     if (!dir.isValid())
         throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
@@ -91,6 +144,7 @@ void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
     // VACUUM INTO reads one committed state of the whole file: a write of
     // another connection is either in the copy entirely or not at all.
     db.exec(QStringLiteral("VACUUM INTO ?"), QVariantList { snapshot });
+    ShopPreferences::writeInto(snapshot, prefs);
     writeAtomically(target, readAll(snapshot));
 }
 
@@ -109,19 +163,39 @@ void BackupRestore::checkRestoreFile(const QString &path)
         QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         check.setDatabaseName(path);
         check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // SQLite's own words go to the console; the user reads why in Indonesian.
+        auto damaged = [&](const QString &detail) {
+            qWarning().noquote() << QStringLiteral("Restore: file ditolak (") + path + QStringLiteral("): ") + detail;
+            problem = kDamaged;
+        };
         if (!check.open()) {
-            problem = QStringLiteral("File database tidak dapat dibuka: ") + check.lastError().text();
+            damaged(check.lastError().text());
         } else {
             QSqlQuery q(check);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                problem = QStringLiteral("File database rusak: ") + q.lastError().text();
+                damaged(q.lastError().text());
             } else if (q.value(0).toString() != QLatin1String("ok")) {
-                problem = QStringLiteral("File database rusak: ") + q.value(0).toString();
+                damaged(q.value(0).toString());
             } else if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-                problem = QStringLiteral("Versi file database tidak dapat dibaca.");
-            } else if (q.value(0).toInt() > maxRestoreVersion()) {
-                problem = QStringLiteral("File database berasal dari versi aplikasi yang lebih baru (versi %1).")
-                              .arg(q.value(0).toInt());
+                damaged(q.lastError().text());
+            } else {
+                const int version = q.value(0).toInt();
+                if (version > maxRestoreVersion()) {
+                    problem = QStringLiteral("File database berasal dari versi aplikasi yang lebih baru (versi %1).")
+                                  .arg(version);
+                } else if (version < 1) {
+                    problem = kNotABackup;
+                } else if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+                    damaged(q.lastError().text());
+                } else {
+                    QStringList tables;
+                    while (q.next())
+                        tables << q.value(0).toString();
+                    for (const char *table : kBackupShopTables) {
+                        if (!tables.contains(QString::fromLatin1(table)))
+                            problem = kNotABackup;
+                    }
+                }
             }
             q.finish();
         }
@@ -132,20 +206,34 @@ void BackupRestore::checkRestoreFile(const QString &path)
         throw DbError(problem);
 }
 
-QString BackupRestore::restoreFrom(const QString &path)
+BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path)
 {
     if (!mayRestore())
         throw DbError(kRestoreRefusal);
     checkRestoreFile(path);
-    const QByteArray bytes = readAll(path);
+    // The preferences' table is taken out of a copy: the live file never
+    // holds it, so a later backup cannot carry stale preferences.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + work.errorString());
+    const QString staged = work.filePath(QStringLiteral("restore.db"));
+    {
+        QFile out(staged);
+        const QByteArray chosen = readAll(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(chosen) != chosen.size())
+            throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
+    }
+    const std::optional<ShopPreferences::Entries> prefs = ShopPreferences::takeFrom(staged, true);
+    const QByteArray bytes = readAll(staged);
     const QString target = DBHelper::databasePath();
     // Nothing may write between the copy and the restart: the connection
     // goes first, and with it any journal of its own.
     DBHelper::close();
-    QString kept;
+    Outcome outcome;
     if (QFileInfo::exists(target)) {
-        kept = target + QStringLiteral(".before-restore-") + QString::number(QDateTime::currentMSecsSinceEpoch());
-        if (!QFile::copy(target, kept))
+        // Named so that the restore dialog lists it: the way back.
+        outcome.keptPath = keptFileName(target);
+        if (!QFile::copy(target, outcome.keptPath))
             throw DbError(QStringLiteral("Salinan database lama tidak dapat dibuat."));
     }
     // A journal left beside the old file would be played into the new one.
@@ -154,7 +242,17 @@ QString BackupRestore::restoreFrom(const QString &path)
     // Written beside the target and renamed over it: after a crash the file is
     // either the old one or the new one, never a mix.
     writeAtomically(target, bytes);
-    return kept;
+    // The restored file's users sign in with their own PINs.
+    AuthService::forgetSignedInUser();
+    if (prefs) {
+        try {
+            ShopPreferences::apply(*prefs);
+            outcome.preferencesRestored = true;
+        } catch (const std::exception &e) {
+            outcome.preferencesProblem = errorText(e);
+        }
+    }
+    return outcome;
 }
 
 void BackupRestore::restartProgram()

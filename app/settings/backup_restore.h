@@ -26,21 +26,49 @@ public:
     // "_"; "Zorvo" while the name was never set) + "_" + `msSinceEpoch`.
     static QString suggestedBaseName(qint64 msSinceEpoch);
 
-    // A consistent copy of the open database (VACUUM INTO a temporary file),
-    // written to `target` all at once. Throws DbError (kBackupRefusal for a
-    // user without the right; nothing is written then).
+    static inline const QString kNotABackup = QStringLiteral(
+        "File yang dipilih bukan file backup Zorvo Offline Pro: data toko (produk dan penjualan) tidak ada di "
+        "dalamnya. Pilih file backup yang dibuat dari menu Cadangkan & Pulihkan.");
+    static inline const QString kDamaged = QStringLiteral(
+        "File backup rusak atau tidak lengkap, sehingga tidak dapat dipulihkan. Pilih file backup yang lain.");
+    static inline const QString kLiveFileTarget = QStringLiteral(
+        "File database yang sedang dipakai program tidak boleh ditimpa oleh backup. Pilih folder atau nama file "
+        "yang lain.");
+
+    // The folder the save and open dialogs start in: the documents folder.
+    static QString suggestedFolder();
+
+    // Whether `path` is the live database file or one of its journal files.
+    static bool isLiveDatabaseFile(const QString &path);
+
+    // A consistent copy of the open database (VACUUM INTO a temporary file)
+    // with the shop's preferences in a table of its own, written to `target`
+    // all at once. Throws DbError (kBackupRefusal for a user without the
+    // right, kLiveFileTarget for the live file; nothing is written then).
     static void writeSnapshot(SqliteDatabase &db, const QString &target);
 
-    // Throws DbError with the reason when `path` is not a database this
-    // program can open: not an SQLite file, damaged, or of a newer version.
+    // Throws DbError with the reason when `path` is not a shop database this
+    // program can open: not an SQLite file, damaged, another program's
+    // database, or of a newer version.
     static void checkRestoreFile(const QString &path);
 
-    // Checks the file, closes the local database, keeps the current file as
-    // "zorvo.db.before-restore-<ms>" beside it and puts the chosen one in its
-    // place in one step. Returns the kept file's path (empty when there was
-    // no file). Throws DbError (kRestoreRefusal for a user without the right);
-    // `zorvo.db` is then untouched.
-    static QString restoreFrom(const QString &path);
+    struct Outcome {
+        // The previous file, kept beside the live one as
+        // "zorvo-sebelum-restore-<date>.db" (empty when there was none).
+        QString keptPath;
+        // Whether the backup carried the shop's preferences and they were
+        // put back; a backup made before they were carried leaves them.
+        bool preferencesRestored = false;
+        // Why carried preferences could not be put back (the data was).
+        QString preferencesProblem;
+    };
+
+    // Checks the file, closes the local database, keeps the current file and
+    // puts the chosen one in its place in one step, then the preferences the
+    // backup carries; whoever was signed in must sign in again. Throws
+    // DbError (kRestoreRefusal for a user without the right); `zorvo.db` is
+    // then untouched.
+    static Outcome restoreFrom(const QString &path);
 
     // Starts the program again (the process is replaced). Tests install
     // their own action.

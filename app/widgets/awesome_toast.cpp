@@ -67,7 +67,13 @@ AwesomeToast::AwesomeToast(QWidget *host, const QString &title, const QString &m
     // A coarse timer may fire up to 5 % early; the toast stays its full time.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AwesomeToast::retire);
-    m_timer.start(durationMs);
+    m_timer.start(readingTimeMs(title + message));
+}
+
+int AwesomeToast::readingTimeMs(const QString &text)
+{
+    // About 50 ms a character beyond the first second, at most 12 s.
+    return qBound(durationMs, 1000 + 50 * int(text.size()), 12000);
 }
 
 void AwesomeToast::retire()

@@ -8,7 +8,7 @@ class QLabel;
 
 // One transient card floating above the bottom of its host window: the kind's
 // icon, title and the message. Lets clicks through, follows the host's size,
-// and removes itself after `durationMs`.
+// and removes itself after readingTimeMs() of its texts.
 class AwesomeToast : public QFrame {
     Q_OBJECT
 
@@ -16,12 +16,16 @@ public:
     enum class Kind { Success, Failure, Help, Warning };
 
     static constexpr int durationMs = 3000;
+    // How long a text stays up: `durationMs` for a short one, longer for a
+    // long one (an error with its reason) so that it can be read to the end.
+    static int readingTimeMs(const QString &text);
 
     AwesomeToast(QWidget *host, const QString &title, const QString &message, Kind kind);
 
     Kind kind() const { return m_kind; }
     QString title() const;
     QString message() const;
+    int shownForMs() const { return m_timer.interval(); }
 
     static QColor cardColor(Kind kind);
 

@@ -63,9 +63,11 @@ private slots:
         QVERIFY(QFile::exists(DBHelper::databasePath()));
         QCOMPARE(db.userVersion(), schema::kVersion);
 
+        // The 39 tables of the shop's schema, the bill-payment orders and the
+        // LAN sync keys.
         QCOMPARE(
             count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
-            qint64(40));
+            qint64(41));
         for (const schema::Table &t : schema::tables()) {
             QStringList expected;
             for (const QString &c : t.columnNames()) {

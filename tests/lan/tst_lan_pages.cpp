@@ -306,6 +306,35 @@ private slots:
             zt::saveScreenshot(page, QStringLiteral("lan_client_role"));
     }
 
+    // A master that is not running: the push fails in Indonesian, the toast
+    // stays long enough to read it, and the sale still waits, counted.
+    void aFailedPushIsToldInIndonesianLongEnoughToRead()
+    {
+        Desk desk(home().path());
+        Shops &shops = desk.shops;
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), port));
+        ui::settle();
+        QLabel *unsent = ui::need<QLabel>(page, "unsentCountLabel");
+        QCOMPARE(unsent->text(), QStringLiteral("Belum dikirim ke Master: 1 transaksi."));
+        ui::type(ui::need<QLineEdit>(page, "masterAddressField"), QStringLiteral("127.0.0.1|ABCDEF"));
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        const QString toast = desk.toast();
+        QVERIFY2(toast.startsWith(QStringLiteral("Gagal mengirim transaksi: Tidak dapat terhubung ke Master: Master di "
+                                                 "127.0.0.1:")),
+            qPrintable(toast));
+        QVERIFY2(!toast.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(toast));
+        AwesomeToast *shown = AwesomeHelper::currentToast(&desk.host);
+        QVERIFY(shown);
+        QVERIFY2(shown->shownForMs() >= 5000, qPrintable(QString::number(shown->shownForMs())));
+        QCOMPARE(unsent->text(), QStringLiteral("Belum dikirim ke Master: 1 transaksi."));
+        zt::saveScreenshot(&desk.host, QStringLiteral("lan_client_push_failed"));
+    }
+
     void theClientPullsAndPushesWithToasts()
     {
         Desk desk(home().path());
@@ -343,9 +372,17 @@ private slots:
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
         QVERIFY(desk.toast().startsWith(QStringLiteral("Gagal menarik data: Setor transaksi dulu")));
+        QLabel *unsent = ui::need<QLabel>(page, "unsentCountLabel");
+        QCOMPARE(unsent->text(), QStringLiteral("Belum dikirim ke Master: 1 transaksi."));
+        zt::saveScreenshot(page, QStringLiteral("lan_client_unsent"));
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
         // Under the toast's own "Berhasil!" title, said once.
-        QCOMPARE(desk.toast(), QStringLiteral("1 transaksi telah dikirim ke Master."));
+        QCOMPARE(desk.toast(), QStringLiteral("1 transaksi dikirim ke Master: 1 baru, 0 sudah ada di Master."));
+        QCOMPARE(unsent->text(), QStringLiteral("Semua transaksi sudah dikirim ke Master."));
+        // Sent again (its reply lost): the master says it had it.
+        shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        QCOMPARE(desk.toast(), QStringLiteral("1 transaksi dikirim ke Master: 0 baru, 1 sudah ada di Master."));
         QCOMPARE(shops.count(
                      shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-09-INV/001'")),
             1);

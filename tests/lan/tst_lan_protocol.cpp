@@ -73,7 +73,8 @@ private slots:
             << QByteArray("POST") << tx << kOkPin << QByteArray("Application/JSON; charset=utf-8") << QByteArray("{}")
             << 200
             << QStringLiteral(
-                   "{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\",\"stored\":0}");
+                   "{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\",\"stored\":0,"
+                   "\"already_held\":0,\"new\":0}");
         QTest::newRow("not json") << QByteArray("POST") << tx << kOkPin << json << QByteArray("{oops") << 400
                                   << QStringLiteral("Data sinkronisasi bukan JSON yang valid");
         QTest::newRow("array body") << QByteArray("POST") << tx << kOkPin << json << QByteArray("[]") << 400
@@ -198,9 +199,11 @@ private slots:
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), body);
         QCOMPARE(answer.status, 200);
         // The two members every client reads come first, in their order; `stored` says
-        // how many entries from the first on the master holds.
+        // how many entries from the first on the master holds, then how many of
+        // the sales were new and how many it had already.
         QCOMPARE(answer.body,
-            QByteArray("{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\",\"stored\":3}"));
+            QByteArray("{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\",\"stored\":3,"
+                       "\"already_held\":0,\"new\":2}"));
         const Rows stored = shops.master().query(QStringLiteral("SELECT * FROM penjualan ORDER BY no_faktur"));
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(0).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/001"));

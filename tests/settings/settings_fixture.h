@@ -120,16 +120,25 @@ public:
     void chooseSavePath(const Request &request, PluginCallback done) override
     {
         lastSuggested = request.suggestedName;
+        lastDirectory = request.directory;
         done(answer);
     }
     PluginReply answer = PluginReply::cancelled();
     QString lastSuggested;
+    QString lastDirectory;
 };
 
 class FakeSelector : public FileSelectorPlugin {
 public:
-    void chooseFiles(const Request &, PluginCallback done) override { done(answer); }
+    void chooseFiles(const Request &request, PluginCallback done) override
+    {
+        lastDirectory = request.directory;
+        lastExtensions = request.extensions;
+        done(answer);
+    }
     PluginReply answer = PluginReply::cancelled();
+    QString lastDirectory;
+    QStringList lastExtensions;
 };
 
 struct FakePlugins {

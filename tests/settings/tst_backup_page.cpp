@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -133,26 +135,70 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("linked_email")).toString(), QStringLiteral("toko@example.com"));
     }
 
+    // Refused before the confirmation is asked, with the reason.
+    void restoreOfABadFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("text file") << QStringLiteral("text")
+                                   << QStringLiteral("Gagal melakukan restore.\nFile yang dipilih bukan file "
+                                                     "database (.db) yang valid.");
+        QTest::newRow("another program's database")
+            << QStringLiteral("foreign") << QStringLiteral("Gagal melakukan restore.\n") + BackupRestore::kNotABackup;
+    }
+
     void restoreOfABadFileIsRefused()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, toast);
         Session s;
         FakePlugins plugins;
         DBHelper::database();
-        const QString text = docsFile(QStringLiteral("catatan.db"));
-        QFile f(text);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("bukan database");
-        f.close();
-        plugins.selector->answer = PluginReply::done({ text });
+        const QString path = docsFile(QStringLiteral("catatan.db"));
+        if (kind == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("bukan database");
+        } else {
+            const QString name = QStringLiteral("foreign_db");
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                c.setDatabaseName(path);
+                QVERIFY(c.open());
+                QSqlQuery q(c);
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)")));
+                QVERIFY(q.exec(QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT)")));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        plugins.selector->answer = PluginReply::done({ path });
         bool restarted = false;
         BackupRestore::setRestartAction([&] { restarted = true; });
         auto *page = s.show(new BackupRestorePage);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "restoreButton"));
-        QCOMPARE(s.toast(),
-            QStringLiteral("Gagal melakukan restore.\nFile yang dipilih bukan file database (.db) yang valid."));
+        QCOMPARE(s.toast(), toast);
         QVERIFY(!zt_settings::dialog(QStringLiteral("restoreConfirm")));
         QTest::qWait(50);
         QVERIFY(!restarted);
+        QCOMPARE(markers(DBHelper::database()), 0);
+        QVERIFY(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).isValid());
+    }
+
+    // The live file chosen as the backup's target: refused, and the till goes
+    // on selling into the same file.
+    void backupOverTheLiveFileIsRefused()
+    {
+        Session s;
+        FakePlugins plugins;
+        DBHelper::database();
+        plugins.saver->answer = PluginReply::done({ DBHelper::databasePath() });
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
+        QCOMPARE(s.toast(), QStringLiteral("Gagal melakukan backup.\n") + BackupRestore::kLiveFileTarget);
+        QCOMPARE(plugins.saver->lastDirectory, BackupRestore::suggestedFolder());
+        DBHelper::database().insert(
+            QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        QCOMPARE(markers(DBHelper::database()), 1);
     }
 
     void restoreAsksThenReplacesAndRestarts()
@@ -177,9 +223,21 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
-        QCOMPARE(s.toast(), QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
+        // The way back is named, and the toast stays until it is read.
+        const QString toast = s.toast();
+        QVERIFY2(
+            toast.startsWith(QStringLiteral("Restore berhasil.\nDatabase lama disimpan sebagai ")), qPrintable(toast));
+        QVERIFY2(toast.endsWith(QStringLiteral("Aplikasi akan restart.")), qPrintable(toast));
+        const QStringList kept
+            = QDir(QFileInfo(backup).absolutePath()).entryList({ QStringLiteral("zorvo-sebelum-restore-*.db") });
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(toast.contains(QDir::toNativeSeparators(QFileInfo(backup).absoluteDir().filePath(kept.first()))),
+            qPrintable(toast));
+        // The dialog opened where backups are suggested, listing .db files.
+        QCOMPARE(plugins.selector->lastDirectory, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QCOMPARE(plugins.selector->lastExtensions, QStringList { QStringLiteral("db") });
         QVERIFY(!zt::ui::need<QPushButton>(page, "restoreButton")->isEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return restarts > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return restarts > 0; }, 15000));
         QVERIFY(clock.elapsed() >= BackupRestorePage::kRestartDelayMs);
         QCOMPARE(restarts, 1);
         QCOMPARE(markers(DBHelper::database()), 1);

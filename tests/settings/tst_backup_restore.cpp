@@ -2,11 +2,15 @@
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
+#include "settings/app_settings.h"
 #include "settings/backup_restore.h"
+#include "settings/shop_preferences.h"
+#include "settings/store_profile.h"
 #include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -66,6 +70,42 @@ FileState inspect(const QString &path)
     }
     QSqlDatabase::removeDatabase(name);
     return st;
+}
+
+// A database of another program: two tables of its own.
+void foreignDatabase(const QString &path, int version)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(path);
+        QVERIFY(c.open());
+        QSqlQuery q(c);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO notes (body) VALUES ('hello')")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool hasTable(const QString &path, const QString &table)
+{
+    const QString name = QUuid::createUuid().toString();
+    bool found = false;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(path);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (c.open()) {
+            QSqlQuery q(c);
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"));
+            q.addBindValue(table);
+            found = q.exec() && q.next() && q.value(0).toInt() > 0;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return found;
 }
 
 } // namespace
@@ -134,7 +174,12 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("text file") << QStringLiteral("text") << QStringLiteral("bukan file database");
         QTest::newRow("newer version") << QStringLiteral("newer") << QStringLiteral("versi aplikasi yang lebih baru");
-        QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("rusak");
+        QTest::newRow("damaged") << QStringLiteral("damaged") << BackupRestore::kDamaged;
+        // Another program's database: its own tables, never a shop version.
+        QTest::newRow("another program's database") << QStringLiteral("foreign") << BackupRestore::kNotABackup;
+        QTest::newRow("a versioned file without the shop's tables")
+            << QStringLiteral("foreignVersioned") << BackupRestore::kNotABackup;
+        QTest::newRow("zero bytes") << QStringLiteral("empty") << QStringLiteral("bukan file database");
     }
 
     void badFilesAreRefusedAndTheDatabaseStays()
@@ -147,10 +192,13 @@ private slots:
         const QString live = DBHelper::databasePath();
         const QByteArray before = fileBytes(live);
         QString path = QDir(docs()).filePath(QStringLiteral("chosen.db"));
-        if (kind == QLatin1String("text")) {
+        if (kind == QLatin1String("text") || kind == QLatin1String("empty")) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("nama,harga\nKopi,5000\n");
+            if (kind == QLatin1String("text"))
+                f.write("nama,harga\nKopi,5000\n");
+        } else if (kind.startsWith(QLatin1String("foreign"))) {
+            foreignDatabase(path, kind == QLatin1String("foreign") ? 0 : 5);
         } else if (kind == QLatin1String("newer")) {
             path = makeBackup(QStringLiteral("chosen.db"), QStringLiteral("Marker Baru"), schema::kVersion + 1);
         } else {
@@ -165,13 +213,21 @@ private slots:
             f.write(bytes);
         }
         try {
+            BackupRestore::checkRestoreFile(path);
+            QFAIL("the file passed the check");
+        } catch (const std::exception &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(reason), e.what());
+            // The user reads Indonesian, never SQLite's own words.
+            QVERIFY2(!QString::fromUtf8(e.what()).contains(QLatin1String("malformed")), e.what());
+        }
+        try {
             BackupRestore::restoreFrom(path);
             QFAIL("the file was taken");
         } catch (const std::exception &e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(reason), e.what());
         }
         QCOMPARE(fileBytes(live), before);
-        QCOMPARE(QDir(docs()).entryList({ QStringLiteral("zorvo.db.before-restore-*") }), QStringList());
+        QCOMPARE(QDir(docs()).entryList({ QStringLiteral("zorvo-sebelum-restore-*") }), QStringList());
     }
 
     void validBackupReplacesTheFileAndKeepsTheOld()
@@ -179,8 +235,14 @@ private slots:
         DBHelper::database().insert(
             QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
         const QString backup = makeBackup(QStringLiteral("Backup_Toko_1.db"), QStringLiteral("Marker Baru"));
-        const QString kept = BackupRestore::restoreFrom(backup);
-        QVERIFY(kept.contains(QStringLiteral("zorvo.db.before-restore-")));
+        const QString kept = BackupRestore::restoreFrom(backup).keptPath;
+        // The restore dialog (filter *.db, in the documents folder) lists it,
+        // and its name tells the day.
+        QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(DBHelper::databasePath()).absolutePath());
+        QVERIFY2(QFileInfo(kept).fileName().startsWith(
+                     QStringLiteral("zorvo-sebelum-restore-") + QDate::currentDate().toString(Qt::ISODate)),
+            qPrintable(kept));
+        QVERIFY(QDir(docs()).entryList({ QStringLiteral("*.db") }).contains(QFileInfo(kept).fileName()));
         QCOMPARE(inspect(kept).markers, QStringList { QStringLiteral("Marker Lama") });
         QCOMPARE(inspect(DBHelper::databasePath()).markers, QStringList { QStringLiteral("Marker Baru") });
         // The program's handle opens the restored file.
@@ -249,8 +311,143 @@ private slots:
         QVERIFY(!QFile::exists(target));
         DBHelper::close();
         QCOMPARE(fileBytes(live), before);
-        QCOMPARE(QDir(docs()).entryList({ QStringLiteral("zorvo.db.before-restore-*") }), QStringList());
+        QCOMPARE(QDir(docs()).entryList({ QStringLiteral("zorvo-sebelum-restore-*") }), QStringList());
         QCOMPARE(inspect(live).markers, QStringList { QStringLiteral("Marker Lama") });
+    }
+
+    // Saved over the shop's own file (or a journal of it), a backup would
+    // leave the till writing to a file that is gone.
+    void backupOverTheLiveFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the live file") << QStringLiteral("zorvo.db");
+        QTest::newRow("its rollback journal") << QStringLiteral("zorvo.db-journal");
+        QTest::newRow("its write-ahead log") << QStringLiteral("zorvo.db-wal");
+        QTest::newRow("the live file by a roundabout path") << QStringLiteral("sub/../zorvo.db");
+    }
+
+    void backupOverTheLiveFileIsRefused()
+    {
+        QFETCH(QString, target);
+        SqliteDatabase &db = DBHelper::database();
+        db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
+        QDir(docs()).mkpath(QStringLiteral("sub"));
+        const QString path = QDir(docs()).filePath(target);
+        try {
+            BackupRestore::writeSnapshot(db, path);
+            QFAIL("the backup was written");
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()), BackupRestore::kLiveFileTarget);
+        }
+        // The till goes on writing to the same file.
+        db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        DBHelper::close();
+        QCOMPARE(inspect(DBHelper::databasePath()).markers,
+            (QStringList { QStringLiteral("Marker Baru"), QStringLiteral("Marker Lama") }));
+        QVERIFY(BackupRestore::isLiveDatabaseFile(DBHelper::databasePath()));
+        QVERIFY(!BackupRestore::isLiveDatabaseFile(QDir(docs()).filePath(QStringLiteral("zorvo-backup.db"))));
+    }
+
+    // A shop moving to a new computer: the backup brings its profile, money
+    // settings, receipt footer, logo and switches; the computer's own
+    // settings stay as they are there.
+    void backupCarriesTheShopPreferencesToAFreshHome()
+    {
+        const QString oldLogo = QDir(docs()).filePath(QStringLiteral("lama/logo_toko.png"));
+        QDir().mkpath(QFileInfo(oldLogo).absolutePath());
+        const QByteArray logoBytes("\x89PNG\r\n\x1a\nlogo toko", 18);
+        {
+            QFile f(oldLogo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(logoBytes);
+        }
+        {
+            QSettings s;
+            s.setValue(StoreProfile::kNama, QStringLiteral("Toko Maju Jaya"));
+            s.setValue(StoreProfile::kAlamat, QStringLiteral("Jl. Merdeka 1"));
+            s.setValue(StoreProfile::kHp, QStringLiteral("0812345678"));
+            s.setValue(StoreProfile::kPajak, QStringLiteral("11"));
+            s.setValue(StoreProfile::kFooter, QStringLiteral("Terima kasih"));
+            s.setValue(StoreProfile::kLogo, oldLogo);
+            s.setValue(AppSettings::kServiceChargeActive, true);
+            s.setValue(AppSettings::kServiceChargeValue, 5.5);
+            s.setValue(AppSettings::kFiturSewa, true);
+            s.setValue(AppSettings::kThemePrimary, qint64(0xFF4CAF50));
+            // The computer's own: never carried.
+            s.setValue(QStringLiteral("printer_address"), QStringLiteral("192.168.1.50:9100"));
+            s.setValue(QStringLiteral("mysql_host"), QStringLiteral("10.0.0.2"));
+        }
+        DBHelper::database().insert(
+            QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        const QString backup = QDir(docs()).filePath(QStringLiteral("pindah/Backup_Toko.db"));
+        QDir().mkpath(QFileInfo(backup).absolutePath());
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        // The live file never holds the preferences' table.
+        QVERIFY(hasTable(backup, ShopPreferences::kTable));
+        QVERIFY(!hasTable(DBHelper::databasePath(), ShopPreferences::kTable));
+        const QByteArray backupBytes = fileBytes(backup);
+
+        // The new computer: a fresh home with its own first settings.
+        DBHelper::close();
+        QSettings().clear();
+        QVERIFY(QDir(docs()).removeRecursively());
+        QDir().mkpath(QFileInfo(backup).absolutePath());
+        {
+            QFile f(backup);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(backupBytes);
+        }
+        DBHelper::database();
+        {
+            QSettings s;
+            s.setValue(QStringLiteral("printer_address"), QStringLiteral("192.168.9.9:9100"));
+            // Set here, absent in the shop: the shop's state wins.
+            s.setValue(AppSettings::kSplitPayment, true);
+        }
+        const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
+        QVERIFY(outcome.preferencesRestored);
+        QCOMPARE(outcome.preferencesProblem, QString());
+
+        const StoreProfile profile = StoreProfile::read();
+        QCOMPARE(profile.nama, std::optional<QString>(QStringLiteral("Toko Maju Jaya")));
+        QCOMPARE(profile.alamat, std::optional<QString>(QStringLiteral("Jl. Merdeka 1")));
+        QCOMPARE(profile.phone(), QStringLiteral("0812345678"));
+        QCOMPARE(profile.footer, std::optional<QString>(QStringLiteral("Terima kasih")));
+        QCOMPARE(StoreProfile::storedTaxPercent(), 11.0);
+        const AppSettings app = AppSettings::read();
+        QVERIFY(app.serviceChargeActive);
+        QCOMPARE(app.serviceChargeValue, 5.5);
+        QVERIFY(app.fiturSewa);
+        QVERIFY(!app.splitPayment);
+        QCOMPARE(app.themePrimary, QColor::fromRgba(0xFF4CAF50));
+        // The logo comes to where this computer keeps it, byte for byte.
+        QCOMPARE(profile.logoPath(), StoreProfile::logoFilePath());
+        QCOMPARE(fileBytes(profile.logoPath()), logoBytes);
+        QCOMPARE(QSettings().value(QStringLiteral("printer_address")).toString(), QStringLiteral("192.168.9.9:9100"));
+        QVERIFY(!QSettings().contains(QStringLiteral("mysql_host")));
+        // The data came too, and the live file still holds no preferences.
+        QCOMPARE(DBHelper::database()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE nama = 'Marker Baru'"))
+                     .toLongLong(),
+            1);
+        DBHelper::close();
+        QVERIFY(!hasTable(DBHelper::databasePath(), ShopPreferences::kTable));
+    }
+
+    // A backup made before the preferences were carried restores its data
+    // and leaves the preferences as they are.
+    void olderBackupLeavesThePreferences()
+    {
+        QSettings().setValue(StoreProfile::kNama, QStringLiteral("Toko Sekarang"));
+        QSettings().setValue(StoreProfile::kPajak, QStringLiteral("10"));
+        const QString backup = makeBackup(QStringLiteral("Backup_Lama_1.db"), QStringLiteral("Marker Baru"));
+        QVERIFY(!hasTable(backup, ShopPreferences::kTable));
+        const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
+        QVERIFY(!outcome.preferencesRestored);
+        QCOMPARE(outcome.preferencesProblem, QString());
+        QCOMPARE(QSettings().value(StoreProfile::kNama).toString(), QStringLiteral("Toko Sekarang"));
+        QCOMPARE(QSettings().value(StoreProfile::kPajak).toString(), QStringLiteral("10"));
+        QCOMPARE(inspect(DBHelper::databasePath()).markers, QStringList { QStringLiteral("Marker Baru") });
     }
 
     // Killed at any moment, a restore leaves the old file or the new one.
@@ -276,7 +473,7 @@ private slots:
             QVERIFY2(st.markers == QStringList { QStringLiteral("Marker A") }
                     || st.markers == QStringList { QStringLiteral("Marker B") },
                 qPrintable(st.markers.join(u',')));
-            for (const QString &f : QDir(docs()).entryList({ QStringLiteral("zorvo.db.before-restore-*") }))
+            for (const QString &f : QDir(docs()).entryList({ QStringLiteral("zorvo-sebelum-restore-*") }))
                 QFile::remove(QDir(docs()).filePath(f));
         }
     }

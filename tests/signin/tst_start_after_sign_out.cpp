@@ -1,10 +1,13 @@
 #include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
+#include "settings/backup_restore.h"
 #include "signin_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QStandardPaths>
 
 using namespace zt_signin;
 
@@ -41,6 +44,44 @@ private slots:
         QCOMPARE(wrapperOf(app)->view(), AuthWrapper::View::SignIn);
         QVERIFY(qobject_cast<LoginPage *>(shownScreen(app)));
         QVERIFY(!AuthService::currentUser());
+    }
+
+    // A backup is taken while someone is signed in, so it holds that open
+    // session. Restored, the file's users sign in with their own PINs; only
+    // a file with one user signs in by itself, as at any start.
+    void restoreLeadsToTheRestoredFilesSignIn_data()
+    {
+        QTest::addColumn<bool>("secondUser");
+        QTest::addColumn<int>("view");
+        QTest::newRow("two users: the sign-in page") << true << int(AuthWrapper::View::SignIn);
+        QTest::newRow("one user: automatic sign-in") << false << int(AuthWrapper::View::Main);
+    }
+
+    void restoreLeadsToTheRestoredFilesSignIn()
+    {
+        QFETCH(bool, secondUser);
+        QFETCH(int, view);
+        addUser(QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("1111"));
+        if (secondUser)
+            addUser(QStringLiteral("kasir"), QStringLiteral("zorvo"), QStringLiteral("2222"));
+        AuthService::setAuthRepo(std::make_shared<SqliteAuthRepository>());
+        QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("admin"), QStringLiteral("1111")));
+        const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString backup = QDir(docs).filePath(QStringLiteral("Backup_Toko_1.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        BackupRestore::restoreFrom(backup);
+        restart(); // the program starts again on the restored file
+
+        MyApp app { AppConfig {} };
+        start(app);
+        QCOMPARE(int(wrapperOf(app)->view()), view);
+        if (secondUser) {
+            QVERIFY(qobject_cast<LoginPage *>(shownScreen(app)));
+            QVERIFY(!AuthService::currentUser());
+        } else {
+            QVERIFY(isShell(shownScreen(app)));
+            QCOMPARE(AuthService::currentUser()->username, QStringLiteral("admin"));
+        }
     }
 
     // Only deactivated administrators left (from an earlier version): the

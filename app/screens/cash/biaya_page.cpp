@@ -4,6 +4,7 @@
 #include "cash_ui.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
+#include "lan/lan_protocol.h"
 #include "repositories/base/base_biaya_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "services/app_registry.h"
@@ -311,6 +312,10 @@ void BiayaPage::save()
     }
     if (m_jenisKas->currentIndex() < 0) {
         AwesomeHelper::warning(this, QStringLiteral("Pilih jenis kas."));
+        return;
+    }
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Pengeluaran (biaya)")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
         return;
     }
     // One save at a time: the button stays off until this one has ended.

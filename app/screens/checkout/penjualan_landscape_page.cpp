@@ -8,6 +8,7 @@
 #include "formats/rupiah.h"
 #include "helpers/theme_provider.h"
 #include "imei_selector_dialog.h"
+#include "lan/local_server_service.h"
 #include "open_bill_page.h"
 #include "payment_sheet.h"
 #include "produk_tile_delegate.h"
@@ -116,6 +117,10 @@ PenjualanLandscapePage::PenjualanLandscapePage(PenjualanController &controller, 
 {
     setObjectName(QStringLiteral("PenjualanLandscapePage"));
     m_model = new ProdukGridModel(m_c, this);
+    // A client's push took stock on this master: the till shows it at once,
+    // so nobody sells here what a client already sold.
+    connect(&LocalServerService::instance(), &LocalServerService::pushStored, this,
+        ScreenGuard::slot(this, [this] { m_c.refreshStokProduk(); }));
     // While the till loads the screen is only a spinner on the theme's background.
     m_stack = new QStackedLayout(this);
     m_content = new QWidget(this);

@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "lan/lan_protocol.h"
 #include "print/printer_helper.h"
 #include "repositories/base/base_konsumen_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
@@ -311,6 +312,12 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
     const qint64 id = row.value(key("id")).toString().toLongLong();
     if (id <= 0)
         return;
+    if (const QString refusal
+        = lan::clientRefusal(setor ? QStringLiteral("Setoran tabungan") : QStringLiteral("Penarikan tabungan"));
+        !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     // A deposit changes the customer's record; a withdrawal pays money out of
     // the till against it.
     if (setor && !PermissionService::hasPermission(QStringLiteral("pelanggan"), QStringLiteral("update"))) {

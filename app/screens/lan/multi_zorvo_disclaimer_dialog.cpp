@@ -38,8 +38,11 @@ QList<Section> sections()
                            "aksesnya (Permission), sehingga zorvo tidak dapat membuka menu Produk/Laporan.") },
         { "sync_disabled", QStringLiteral("4. Hal yang TIDAK Tersinkronisasi"),
             QStringLiteral("• Identitas Toko & Pengaturan Printer\n• Akun Pengguna (Role & PIN)\n• Promo Beli & "
-                           "Tebus\n• Sistem Poin (Reward)\n\nSemua hal di atas harus diatur secara manual di "
-                           "masing-masing perangkat Client.") },
+                           "Tebus\n• Sistem Poin (Reward)\n• Pengeluaran (Biaya), Retur Penjualan, serta Setor & "
+                           "Tarik Tabungan Pelanggan: tidak dapat dicatat di Client, catat di perangkat Master\n\n"
+                           "Semua hal di atas harus diatur secara manual di masing-masing perangkat Client. Cicilan "
+                           "dan pembayaran hutang yang diterima di Client ikut terkirim ke Master saat Setor "
+                           "Transaksi.") },
         { "gavel", QStringLiteral("5. Penolakan Tanggung Jawab (Disclaimer)"),
             QStringLiteral("Dengan menggunakan fitur ini, Anda memahami bahwa risiko bentrokan data, hilangnya "
                            "transaksi akibat salah prosedur, atau kecurangan zorvo adalah sepenuhnya tanggung "

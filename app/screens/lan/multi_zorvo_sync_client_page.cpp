@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -144,6 +145,9 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     actions->addWidget(push);
     actions->addWidget(small(QStringLiteral("Mengirim semua penjualan lokal yang belum disinkronisasi ke Master."),
         QStringLiteral("#757575"), content));
+    m_unsent = small(QString(), QStringLiteral("#2e7d32"), content);
+    m_unsent->setObjectName(QStringLiteral("unsentCountLabel"));
+    actions->addWidget(m_unsent);
     pull->setEnabled(!shared);
     push->setEnabled(!shared);
     column->addStretch(1);
@@ -151,10 +155,59 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     outer->addWidget(scroll, 1);
 
     updateScannerButton();
+    if (!shared) {
+        QPointer<MultiZorvoSyncClientPage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                ScreenGuard::run(self, [&] { self->showUnsentCount(); });
+        });
+    } else {
+        m_unsent->hide();
+    }
     connect(m_scanButton, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { toggleScanner(); }));
     connect(pull, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { tarikData(); }));
     connect(push, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { setorTransaksi(); }));
     auth_ui::setUpButtons(this);
+}
+
+void MultiZorvoSyncClientPage::showUnsentCount()
+{
+    SyncClientService counter(QString(), QString(), m_db, m_port);
+    const int sales = counter.unsentCount();
+    const int payments = counter.unsentPaymentCount();
+    if (sales == 0 && payments == 0) {
+        m_unsent->setText(QStringLiteral("Semua transaksi sudah dikirim ke Master."));
+        m_unsent->setStyleSheet(QStringLiteral("color:#2e7d32;font-size:12px;"));
+        return;
+    }
+    QString text = QStringLiteral("Belum dikirim ke Master: %1 transaksi").arg(sales);
+    if (payments > 0)
+        text += QStringLiteral(" dan %1 pembayaran cicilan/hutang").arg(payments);
+    m_unsent->setText(text + u'.');
+    m_unsent->setStyleSheet(QStringLiteral("color:#e65100;font-size:12px;font-weight:bold;"));
+}
+
+QString MultiZorvoSyncClientPage::pushText(int sent, const SyncClientService::PushSummary &summary)
+{
+    QStringList parts;
+    if (sent > 0) {
+        if (summary.countsKnown)
+            parts << QStringLiteral("%1 transaksi dikirim ke Master: %2 baru, %3 sudah ada di Master.")
+                         .arg(sent)
+                         .arg(summary.newOnMaster)
+                         .arg(summary.alreadyOnMaster);
+        else
+            parts << QString::number(sent) + QStringLiteral(" transaksi telah dikirim ke Master.");
+    }
+    if (summary.paymentsApplied > 0 || summary.paymentsAlreadyOnMaster > 0) {
+        QString line = QStringLiteral("%1 pembayaran cicilan/hutang diterima Master")
+                           .arg(summary.paymentsApplied + summary.paymentsAlreadyOnMaster);
+        if (summary.paymentsAlreadyOnMaster > 0)
+            line += QStringLiteral(" (%1 sudah ada di Master)").arg(summary.paymentsAlreadyOnMaster);
+        parts << line + u'.';
+    }
+    // The success toast's own title says "Berhasil!".
+    return parts.join(u' ');
 }
 
 void MultiZorvoSyncClientPage::toggleScanner()
@@ -243,6 +296,7 @@ void MultiZorvoSyncClientPage::tarikData()
                     SyncClientService(m->address, m->pin, m_db, m_port).pullMasterData();
                 } catch (const std::exception &e) {
                     AwesomeHelper::error(this, QStringLiteral("Gagal menarik data: ") + errorText(e));
+                    showUnsentCount();
                     return;
                 }
                 AwesomeHelper::success(
@@ -257,18 +311,40 @@ void MultiZorvoSyncClientPage::setorTransaksi()
     if (!m)
         return;
     runBusy([&] {
+        SyncClientService client(m->address, m->pin, m_db, m_port);
         int sent = 0;
         try {
-            sent = SyncClientService(m->address, m->pin, m_db, m_port).pushTransactions();
+            sent = client.pushTransactions();
         } catch (const std::exception &e) {
             AwesomeHelper::error(this, QStringLiteral("Gagal mengirim transaksi: ") + errorText(e));
+            showUnsentCount();
             return;
         }
-        if (sent < 1)
+        showUnsentCount();
+        const SyncClientService::PushSummary &summary = client.lastPush();
+        const QString done = pushText(sent, summary);
+        // Payments the master did not take stay here and go again: said
+        // plainly, never as a success.
+        QStringList problems;
+        if (!summary.paymentsRefused.isEmpty()) {
+            QStringList reasons = summary.paymentsRefused;
+            reasons.removeDuplicates();
+            problems << QStringLiteral("%1 pembayaran cicilan/hutang belum diterima Master (%2) dan akan dikirim "
+                                       "ulang pada setoran berikutnya.")
+                            .arg(summary.paymentsRefused.size())
+                            .arg(reasons.mid(0, 3).join(QStringLiteral("; ")));
+        }
+        if (summary.paymentsNotTaken > 0)
+            problems << QStringLiteral("%1 pembayaran cicilan/hutang belum dapat diterima Master versi lama. Perbarui "
+                                       "aplikasi di perangkat Master, lalu setor ulang.")
+                            .arg(summary.paymentsNotTaken);
+        if (!problems.isEmpty()) {
+            AwesomeHelper::warning(this, (done.isEmpty() ? QString() : done + u'\n') + problems.join(u'\n'));
+            return;
+        }
+        if (done.isEmpty())
             AwesomeHelper::info(this, QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
         else
-            AwesomeHelper::success(this,
-                QStringLiteral("Berhasil! ") + QString::number(sent)
-                    + QStringLiteral(" transaksi telah dikirim ke Master."));
+            AwesomeHelper::success(this, done);
     });
 }

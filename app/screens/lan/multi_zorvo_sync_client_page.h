@@ -1,12 +1,14 @@
 #pragma once
 
 #include "database/database_source.h"
+#include "lan/sync_client_service.h"
 
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -34,6 +36,9 @@ private:
     void setorTransaksi();
     void runBusy(const std::function<void()> &work);
     void toggleScanner();
+    // The sales and payments still waiting to be pushed, under the push button.
+    void showUnsentCount();
+    static QString pushText(int sent, const SyncClientService::PushSummary &summary);
     void updateScannerButton();
 
     DatabaseSource m_db;
@@ -43,4 +48,5 @@ private:
     QLineEdit *m_pin = nullptr;
     QToolButton *m_scanButton = nullptr;
     QFrame *m_scanner = nullptr;
+    QLabel *m_unsent = nullptr;
 };

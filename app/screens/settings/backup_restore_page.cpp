@@ -9,12 +9,14 @@
 #include "settings_ui.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/awesome_toast.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
 #include "widgets/service_notice.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -24,6 +26,8 @@
 #include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,7 +151,8 @@ void BackupRestorePage::backupDatabase()
                 = BackupRestore::suggestedBaseName(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".db");
             QPointer<BackupRestorePage> self(this);
             saver->chooseSavePath(
-                { QStringLiteral("Simpan Backup"), name, { QStringLiteral("db") } }, [self](const PluginReply &reply) {
+                { QStringLiteral("Simpan Backup"), name, { QStringLiteral("db") }, BackupRestore::suggestedFolder() },
+                [self](const PluginReply &reply) {
                     if (!self)
                         return;
                     ScreenGuard::run(self, [&] {
@@ -190,7 +195,8 @@ void BackupRestorePage::restoreDatabase()
         }
         QPointer<BackupRestorePage> self(this);
         selector->chooseFiles(
-            { QStringLiteral("Pilih File Backup"), { QStringLiteral("db") }, false }, [self](const PluginReply &reply) {
+            { QStringLiteral("Pilih File Backup"), { QStringLiteral("db") }, false, BackupRestore::suggestedFolder() },
+            [self](const PluginReply &reply) {
                 if (!self)
                     return;
                 ScreenGuard::run(self, [&] {
@@ -206,6 +212,20 @@ void BackupRestorePage::restoreDatabase()
                 });
             });
     });
+}
+
+QString BackupRestorePage::successText(const BackupRestore::Outcome &outcome)
+{
+    QString text = QStringLiteral("Restore berhasil.\n");
+    if (!outcome.keptPath.isEmpty())
+        text += QStringLiteral("Database lama disimpan sebagai ") + QDir::toNativeSeparators(outcome.keptPath)
+            + QStringLiteral(".\n");
+    if (outcome.preferencesRestored)
+        text += QStringLiteral("Profil dan pengaturan toko ikut dipulihkan.\n");
+    else if (!outcome.preferencesProblem.isEmpty())
+        text += QStringLiteral("Profil dan pengaturan toko tidak dapat dipulihkan: ") + outcome.preferencesProblem
+            + QStringLiteral("\n");
+    return text + QStringLiteral("Aplikasi akan restart.");
 }
 
 void BackupRestorePage::restoreFile(const QString &path)
@@ -225,8 +245,9 @@ void BackupRestorePage::restoreFile(const QString &path)
                 AwesomeHelper::warning(this, QStringLiteral("Restore dibatalkan."));
                 return;
             }
+            BackupRestore::Outcome outcome;
             try {
-                BackupRestore::restoreFrom(path);
+                outcome = BackupRestore::restoreFrom(path);
             } catch (const std::exception &e) {
                 AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
                 return;
@@ -235,7 +256,10 @@ void BackupRestorePage::restoreFile(const QString &path)
             m_restoring = true;
             m_backup->setEnabled(false);
             m_restore->setEnabled(false);
-            AwesomeHelper::success(this, QStringLiteral("Restore berhasil.\nAplikasi akan restart."));
-            QTimer::singleShot(kRestartDelayMs, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
+            const QString message = successText(outcome);
+            AwesomeHelper::success(this, message);
+            // The toast is read to its end before the program goes.
+            const int delay = std::max<int>(kRestartDelayMs, AwesomeToast::readingTimeMs(message));
+            QTimer::singleShot(delay, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
         });
 }

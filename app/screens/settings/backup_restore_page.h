@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/backup_restore.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -24,6 +26,7 @@ private:
     void backupDatabase();
     void restoreDatabase();
     void restoreFile(const QString &path);
+    static QString successText(const BackupRestore::Outcome &outcome);
 
     QPushButton *m_backup = nullptr;
     QPushButton *m_restore = nullptr;

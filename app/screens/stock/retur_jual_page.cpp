@@ -3,11 +3,13 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "lan/lan_protocol.h"
 #include "repositories/base/base_retur_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/shell_dialog.h"
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/page_back.h"
@@ -276,6 +278,10 @@ void ReturJualPage::showImeiDialog(int line, const QStringList &offered)
 
 void ReturJualPage::prosesRetur()
 {
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Retur penjualan")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     double total = 0;
     const Rows items = m_controller.items(&total);
     if (items.isEmpty()) {

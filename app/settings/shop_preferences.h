@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// The preferences that make the shop rather than this computer: the store
+// profile, its money settings (tax, service charge, commission), the receipt
+// footer, logo and design, and the feature switches. A backup file carries
+// them in a table of its own, so a restore on a new computer brings the shop
+// back whole. Printer addresses, the database engine, sign-in state and the
+// secret store stay with the computer and are never carried.
+class ShopPreferences {
+public:
+    ShopPreferences() = delete;
+
+    // The table a backup copy holds them in. It is written into the copy only,
+    // never into the live file, and taken out again before a restored file
+    // is put in place.
+    static inline const QString kTable = QStringLiteral("zorvo_preferensi_toko");
+
+    static QStringList keys();
+
+    struct Entry {
+        QString key;
+        QVariant value;
+        QByteArray file; // the logo's bytes, for `toko_logo`
+    };
+    using Entries = QList<Entry>;
+
+    // The keys of keys() that are set now, with the logo file's bytes.
+    // Throws DbError when the preference store cannot be read.
+    static Entries current();
+
+    // Writes `entries` as the table into the SQLite file at `path` (a copy,
+    // not open elsewhere). Throws DbError.
+    static void writeInto(const QString &path, const Entries &entries);
+
+    // The entries of the table in the SQLite file at `path`, or nullopt when
+    // the file has no such table (a backup made before it existed). With
+    // `drop` the table is removed from the file afterwards. Throws DbError.
+    static std::optional<Entries> takeFrom(const QString &path, bool drop);
+
+    // Makes the preference store hold exactly `entries` for keys(): a key
+    // missing from them is removed, as it was absent in the shop. The logo is
+    // written to the documents folder and `toko_logo` names it there.
+    // Throws DbError when the store or the logo file cannot be written.
+    static void apply(const Entries &entries);
+};

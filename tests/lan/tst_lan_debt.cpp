@@ -1,0 +1,299 @@
+#include "database/db_error.h"
+#include "database/db_helper.h"
+#include "formats/iso_date.h"
+#include "lan/lan_protocol.h"
+#include "lan/local_server_service.h"
+#include "lan/sync_client_service.h"
+#include "lan_fixture.h"
+#include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "services/app_registry.h"
+#include "settings/device_settings_service.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using lan_test::Shops;
+
+namespace {
+
+// A credit sale of 15.500 paid 5.000 on the client, for the customer 0812.
+qint64 clientCreditSale(Shops &shops, const QString &noFaktur, double total = 15500, double bayar = 5000)
+{
+    SqliteTransaksiRepository sales(shops.clientSource(), [] { return DeviceSettingsService::instance().getKup(); });
+    SaleToSave sale;
+    sale.header = { { QStringLiteral("no_faktur"), noFaktur },
+        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime(QDate(2026, 12, 15), QTime(9, 30))) },
+        { QStringLiteral("total"), total }, { QStringLiteral("bayar"), bayar }, { QStringLiteral("kembalian"), 0.0 },
+        { QStringLiteral("nama"), QStringLiteral("Bu Sari") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
+        { QStringLiteral("is_hutang"), 1 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+        { QStringLiteral("status"), QStringLiteral("completed") } };
+    sale.lines = { { { QStringLiteral("id_produk"), 101 }, { QStringLiteral("nama_produk"), QStringLiteral("Aqua") },
+        { QStringLiteral("harga"), total }, { QStringLiteral("jumlah"), 1.0 },
+        { QStringLiteral("subtotal"), total } } };
+    return sales.simpanPenjualanLengkap(sale).id;
+}
+
+SqliteTransaksiRepository clientSalesRepo(Shops &shops)
+{
+    return SqliteTransaksiRepository(shops.clientSource(), [] { return DeviceSettingsService::instance().getKup(); });
+}
+
+struct MasterDebt {
+    double bayar = -1;
+    int isHutang = -1;
+    double paid = 0; // sum of its debt payments
+    qint64 payments = 0;
+};
+
+MasterDebt masterDebtOf(Shops &shops, const QString &number)
+{
+    MasterDebt d;
+    Database &m = shops.master();
+    const std::optional<Row> sale
+        = m.queryOne(QStringLiteral("SELECT id, bayar, is_hutang FROM penjualan WHERE no_faktur = ?"), { number });
+    if (!sale)
+        return d;
+    d.bayar = sale->value(QStringLiteral("bayar")).toDouble();
+    d.isHutang = sale->value(QStringLiteral("is_hutang")).toInt();
+    const QVariant id = sale->value(QStringLiteral("id"));
+    d.paid = m.scalar(QStringLiteral("SELECT COALESCE(SUM(jumlah), 0) FROM pembayaran_hutang WHERE id_penjualan = ?"),
+                  { id })
+                 .toDouble();
+    d.payments
+        = shops.count(m, QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang WHERE id_penjualan = ?"), { id });
+    return d;
+}
+
+QString debtFailureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+// Instalments and old-debt payments taken on a client reach the master's
+// copy of the sale with the next push, once.
+class TstLanDebt : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void instalmentReachesTheMasterOnce_data()
+    {
+        QTest::addColumn<bool>("payBeforeFirstPush");
+        QTest::addColumn<bool>("saleReplyLost");
+        QTest::addColumn<bool>("paymentReplyLost");
+        QTest::newRow("paid after the sale went") << false << false << false;
+        QTest::newRow("paid before the sale went") << true << false << false;
+        QTest::newRow("the sale's reply was lost, then paid") << false << true << false;
+        QTest::newRow("the payment's reply was lost") << false << false << true;
+        QTest::newRow("paid before, and every reply lost") << true << true << true;
+    }
+
+    void instalmentReachesTheMasterOnce()
+    {
+        QFETCH(bool, payBeforeFirstPush);
+        QFETCH(bool, saleReplyLost);
+        QFETCH(bool, paymentReplyLost);
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 sale = clientCreditSale(shops, QStringLiteral("INV/001"));
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        if (payBeforeFirstPush)
+            clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 5000);
+        QCOMPARE(client.pushTransactions(), 1);
+        if (saleReplyLost)
+            shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        if (!payBeforeFirstPush) {
+            QCOMPARE(client.unsentPaymentCount(), 0);
+            clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 5000);
+            QVERIFY(client.unsentPaymentCount() == (saleReplyLost ? 0 : 1));
+            client.pushTransactions();
+        }
+        if (paymentReplyLost) {
+            // The client never heard that the master took it: it sends it again.
+            shops.client().exec(QStringLiteral("DELETE FROM lan_sinkron"));
+            shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+            QCOMPARE(client.unsentPaymentCount(), 0);
+            client.pushTransactions();
+            QCOMPARE(client.lastPush().paymentsApplied, 0);
+            QCOMPARE(client.lastPush().paymentsAlreadyOnMaster, 1);
+        }
+        // A further push changes nothing.
+        client.pushTransactions();
+
+        const MasterDebt d = masterDebtOf(shops, QStringLiteral("C-01-INV/001"));
+        QCOMPARE(d.bayar, 10000.0);
+        QCOMPARE(d.isHutang, 1);
+        QCOMPARE(d.payments, 1);
+        QCOMPARE(d.paid, 5000.0);
+        // Both devices owe the same.
+        const double clientBayar
+            = shops.client().scalar(QStringLiteral("SELECT bayar FROM penjualan WHERE id = ?"), { sale }).toDouble();
+        QCOMPARE(clientBayar, d.bayar);
+        QCOMPARE(client.unsentPaymentCount(), 0);
+    }
+
+    // Old debt paid along with a later sale, and an instalment that settles
+    // the debt.
+    void oldDebtAndASettlingInstalmentReachTheMaster()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 first = clientCreditSale(shops, QStringLiteral("INV/001"));
+        clientCreditSale(shops, QStringLiteral("INV/002"), 8000, 0);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 2);
+        // 12.000 of old debt: 10.500 settles the oldest, 1.500 goes to the next.
+        clientSalesRepo(shops).bayarHutangLama(QStringLiteral("0812"), QStringLiteral("Kas"), 12000);
+        client.pushTransactions();
+        QCOMPARE(client.lastPush().paymentsApplied, 2);
+        const MasterDebt a = masterDebtOf(shops, QStringLiteral("C-01-INV/001"));
+        QCOMPARE(a.bayar, 15500.0);
+        QCOMPARE(a.isHutang, 0);
+        const MasterDebt b = masterDebtOf(shops, QStringLiteral("C-01-INV/002"));
+        QCOMPARE(b.bayar, 1500.0);
+        QCOMPARE(b.isHutang, 1);
+        QCOMPARE(b.paid, 1500.0);
+        Q_UNUSED(first)
+    }
+
+    // A payment the master taking its own instalments meanwhile is added to
+    // them, not levelled with the client's figure.
+    void masterPaymentsOnTheSameSaleStay()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 sale = clientCreditSale(shops, QStringLiteral("INV/001"));
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        const qint64 onMaster = shops.master()
+                                    .scalar(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = 'C-01-INV/001'"))
+                                    .toLongLong();
+        SqliteTransaksiRepository(localDatabaseSource()).bayarCicilan(onMaster, QStringLiteral("Kas"), 2000);
+        clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 5000);
+        client.pushTransactions();
+        const MasterDebt d = masterDebtOf(shops, QStringLiteral("C-01-INV/001"));
+        QCOMPARE(d.bayar, 12000.0);
+        QCOMPARE(d.paid, 7000.0);
+    }
+
+    // A payment on a sale the master does not hold is neither lost nor
+    // marked sent: the client hears why and keeps it for the next push.
+    void aPaymentOnASaleTheMasterLacksIsKept()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 sale = clientCreditSale(shops, QStringLiteral("INV/001"));
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        shops.master().exec(QStringLiteral("DELETE FROM penjualan_detail"));
+        shops.master().exec(QStringLiteral("DELETE FROM penjualan"));
+        clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 5000);
+        QCOMPARE(client.pushTransactions(), 0);
+        QCOMPARE(client.lastPush().paymentsApplied, 0);
+        QCOMPARE(client.lastPush().paymentsRefused.size(), 1);
+        QVERIFY2(client.lastPush().paymentsRefused.first().contains(QStringLiteral("C-01-INV/001")),
+            qPrintable(client.lastPush().paymentsRefused.first()));
+        QCOMPARE(client.unsentPaymentCount(), 1);
+        QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang")), 0);
+    }
+
+    // The push reply says how many sales were new and how many the master
+    // had already; a push that brought nothing new says so.
+    void pushCountsNewAndAlreadyHeld()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-02"));
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        shops.clientSale(QStringLiteral("INV/002"), 101, 1, 5000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 2);
+        QVERIFY(client.lastPush().countsKnown);
+        QCOMPARE(client.lastPush().newOnMaster, 2);
+        QCOMPARE(client.lastPush().alreadyOnMaster, 0);
+        shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        shops.clientSale(QStringLiteral("INV/003"), 101, 1, 5000);
+        QCOMPARE(client.pushTransactions(), 3);
+        QCOMPARE(client.lastPush().newOnMaster, 1);
+        QCOMPARE(client.lastPush().alreadyOnMaster, 2);
+    }
+
+    // The master's till listens for this: once per push that stored
+    // something, never for one that brought nothing new.
+    void aStoredPushIsAnnounced()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-03"));
+        shops.clientSale(QStringLiteral("INV/001"), 101, 3, 5000);
+        QSignalSpy stored(&LocalServerService::instance(), &LocalServerService::pushStored);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        QCOMPARE(stored.count(), 1);
+        shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
+        QCOMPARE(client.pushTransactions(), 1);
+        QCOMPARE(stored.count(), 1);
+    }
+
+    // Unreachable masters are told in Indonesian, never in Qt's words.
+    void anUnreachableMasterIsToldInIndonesian()
+    {
+        Shops shops(home().path());
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), port);
+        const QString failure = debtFailureOf([&] { client.pushTransactions(); });
+        QVERIFY2(failure.startsWith(QStringLiteral("Tidak dapat terhubung ke Master: Master di 127.0.0.1:")),
+            qPrintable(failure));
+        QVERIFY2(failure.contains(QStringLiteral("menolak sambungan")), qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(failure));
+    }
+
+    // Money no push carries is refused on a client, with where to record it.
+    void moneyNotCarriedIsRefusedOnAClient_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("client on the local file") << QStringLiteral("client") << QStringLiteral("sqlite") << true;
+        QTest::newRow("master") << QStringLiteral("master") << QStringLiteral("sqlite") << false;
+        QTest::newRow("client on the shared server") << QStringLiteral("client") << QStringLiteral("mysql") << false;
+    }
+
+    void moneyNotCarriedIsRefusedOnAClient()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, engine);
+        QFETCH(bool, refused);
+        DeviceSettingsService::instance().setDeviceRole(
+            role == QLatin1String("client") ? DeviceRole::client : DeviceRole::master);
+        AppRegistry::storeEngine(engine);
+        const QString text = lan::clientRefusal(QStringLiteral("Pengeluaran (biaya)"));
+        if (!refused) {
+            QCOMPARE(text, QString());
+            return;
+        }
+        QVERIFY2(text.startsWith(QStringLiteral("Pengeluaran (biaya) tidak dapat dicatat di perangkat Client")),
+            qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("Catat di perangkat Master.")));
+    }
+};
+
+ZORVO_TEST(TstLanDebt)
+#include "tst_lan_debt.moc"
