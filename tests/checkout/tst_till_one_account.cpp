@@ -28,29 +28,29 @@ using namespace till;
 
 namespace {
 
-QString rupiah(double v)
+QString acctRupiah(double v)
 {
     return QString::number(v, 'f', 0);
 }
 
 // "Kas 60000, QRIS 15000" in name order, zero types left out.
-QString perType(const QVariantMap &map)
+QString acctPerType(const QVariantMap &map)
 {
     QStringList out;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (std::abs(rowval::textform::real(it.value())) > 0.001)
-            out << it.key() + u' ' + rupiah(rowval::textform::real(it.value()));
+            out << it.key() + u' ' + acctRupiah(rowval::textform::real(it.value()));
     }
     return out.join(QStringLiteral(", "));
 }
 
 // The books' drawer and non-cash account.
-QString cashAccounts(Database &db)
+QString acctCashAccounts(Database &db)
 {
     QStringList out;
     for (const char *code : { "1-1001", "1-1002" })
         out << key(code) + u' '
-                + rupiah(
+                + acctRupiah(
                     rowval::textform::real(db.scalar(key("SELECT COALESCE(SUM(debit), 0) - COALESCE(SUM(kredit), 0) "
                                                          "FROM jurnal_detail WHERE kode_akun = ?"),
                         { key(code) })));
@@ -58,8 +58,8 @@ QString cashAccounts(Database &db)
 }
 
 // The repositories of one engine over the till's database.
-struct Books {
-    Books(Database &d, const QString &engine)
+struct AcctReaders {
+    AcctReaders(Database &d, const QString &engine)
         : source([&d]() -> Database & { return d; })
     {
         if (engine == QLatin1String("mysql")) {
@@ -86,7 +86,7 @@ struct Books {
         opened = s.waktuBuka;
         return shifts->openSession(s, {});
     }
-    QString expected(qint64 shift) { return perType(shifts->calculateExpectedBalances(shift, opened)); }
+    QString expected(qint64 shift) { return acctPerType(shifts->calculateExpectedBalances(shift, opened)); }
     QString listed(qint64 shift)
     {
         QVariantMap sum;
@@ -95,13 +95,13 @@ struct Books {
             sum[kas]
                 = sum.value(kas, 0.0).toDouble() + m.value(key("masuk")).toDouble() - m.value(key("keluar")).toDouble();
         }
-        return perType(sum);
+        return acctPerType(sum);
     }
-    QString dashboard() { return perType(laporan->getRingkasanDashboard().value(key("kasHariIni")).toMap()); }
+    QString dashboard() { return acctPerType(laporan->getRingkasanDashboard().value(key("kasHariIni")).toMap()); }
     QString books(Database &d)
     {
         AccountingService(*akuntansi, source).syncTransactionsToJournal();
-        return cashAccounts(d);
+        return acctCashAccounts(d);
     }
 
     DatabaseSource source;
@@ -113,7 +113,7 @@ struct Books {
     QString opened;
 };
 
-qint64 oldCreditSale(Database &d, const char *faktur, double total, const char *noHp)
+qint64 acctOldCredit(Database &d, const char *faktur, double total, const char *noHp)
 {
     return d.insert(key("penjualan"),
         { { key("no_faktur"), key(faktur) }, { key("tanggal"), key("2026-01-01T10:00:00.000") },
@@ -121,14 +121,14 @@ qint64 oldCreditSale(Database &d, const char *faktur, double total, const char *
             { key("nama"), key("Dewi") }, { key("status"), key("completed") }, { key("jenis_kas"), key("Kas") } });
 }
 
-double owedBy(Database &d, const char *noHp, qint64 except = 0)
+double acctOwed(Database &d, const char *noHp, qint64 except = 0)
 {
     return rowval::textform::real(d.scalar(key("SELECT SUM(total - bayar) FROM penjualan WHERE is_hutang = 1 AND "
                                                "no_hp = ? AND id <> ?"),
         { key(noHp), except }));
 }
 
-QList<QString> engines()
+QList<QString> acctEngines()
 {
     return { key("sqlite"), key("mysql") };
 }
@@ -168,7 +168,7 @@ private slots:
             { "10,000 + 20,000 debt, 50,000 handed", 1, 20000, "50.000", 20000, false },
             { "10,000 + 20,000 debt, 10,000 handed", 1, 20000, "10.000", 0, true },
         };
-        for (const QString &engine : engines()) {
+        for (const QString &engine : acctEngines()) {
             for (const auto &c : cases)
                 QTest::addRow("%s: %s", qPrintable(engine), c.name)
                     << engine << c.cups << c.oldDebt << key(c.handed) << c.debtPaid << c.toldShort;
@@ -182,12 +182,13 @@ private slots:
         QFETCH(QString, handed);
         QFETCH(double, debtPaid);
         QFETCH(bool, toldShort);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, engine);
+        AcctReaders b(d, engine);
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         t.addCustomer(key("Dewi"), key("0812555"));
-        oldCreditSale(d, "LAMA/1", oldDebt, "0812555");
+        acctOldCredit(d, "LAMA/1", oldDebt, "0812555");
         const qint64 shift = b.openShift();
         t.start();
         PenjualanController::TambahArgs a;
@@ -195,18 +196,18 @@ private slots:
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi), a));
         t.c->setNoHp(key("0812555"));
         t.c->setBayarHutangLamaAktif(true);
-        t.c->setBayarHutangLamaText(rupiah(oldDebt));
+        t.c->setBayarHutangLamaText(acctRupiah(oldDebt));
         t.c->setBayarText(handed);
         QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
         const qint64 sale = d.scalar(key("SELECT MAX(id) FROM penjualan")).toLongLong();
         const double paid = rowval::textform::real(
             d.scalar(key("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE id_penjualan_bayar = ?"), { sale }));
-        QCOMPARE(rupiah(paid), rupiah(debtPaid));
-        QCOMPARE(rupiah(owedBy(d, "0812555", sale)), rupiah(oldDebt - debtPaid));
+        QCOMPARE(acctRupiah(paid), acctRupiah(debtPaid));
+        QCOMPARE(acctRupiah(acctOwed(d, "0812555", sale)), acctRupiah(oldDebt - debtPaid));
         // What the drawer expects is what she handed over, less change.
         const double took = std::min(QString(handed).remove(u'.').toDouble(), cups * 10000.0 + oldDebt);
-        QCOMPARE(b.expected(shift), key("Kas ") + rupiah(took));
-        QCOMPARE(b.listed(shift), key("Kas ") + rupiah(took));
+        QCOMPARE(b.expected(shift), key("Kas ") + acctRupiah(took));
+        QCOMPARE(b.listed(shift), key("Kas ") + acctRupiah(took));
         const QString last = t.noticeTexts().isEmpty() ? QString() : t.noticeTexts().constLast();
         QCOMPARE(last.contains(key("sisa hutang lama Rp ") + Rupiah::number(oldDebt - debtPaid)), toldShort);
     }
@@ -217,15 +218,16 @@ private slots:
     void savingsMoveTheDrawerAlike_data()
     {
         QTest::addColumn<QString>("engine");
-        for (const QString &engine : engines())
+        for (const QString &engine : acctEngines())
             QTest::newRow(qPrintable(engine)) << engine;
     }
     void savingsMoveTheDrawerAlike()
     {
         QFETCH(QString, engine);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, engine);
+        AcctReaders b(d, engine);
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         const qint64 dewi = t.addCustomer(key("Dewi"), key("0812555"));
         const qint64 shift = b.openShift();
@@ -259,8 +261,8 @@ private slots:
         QCOMPARE(b.listed(shift), key("Kas 60000"));
         QCOMPARE(b.dashboard(), key("Kas 60000"));
         const QVariantMap detail = b.laporan->getKasDetail(key("Kas"));
-        QCOMPARE(rupiah(detail.value(key("tabungan")).toDouble()), key("45000"));
-        QCOMPARE(rupiah(detail.value(key("penjualan")).toDouble()), key("15000"));
+        QCOMPARE(acctRupiah(detail.value(key("tabungan")).toDouble()), key("45000"));
+        QCOMPARE(acctRupiah(detail.value(key("penjualan")).toDouble()), key("15000"));
         QCOMPARE(b.books(d), key("1-1001 60000, 1-1002 0"));
     }
 
@@ -269,21 +271,22 @@ private slots:
     void oldDebtInASplitFollowsItsParts_data()
     {
         QTest::addColumn<QString>("engine");
-        for (const QString &engine : engines())
+        for (const QString &engine : acctEngines())
             QTest::newRow(qPrintable(engine)) << engine;
     }
     void oldDebtInASplitFollowsItsParts()
     {
         QFETCH(QString, engine);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, engine);
+        AcctReaders b(d, engine);
         d.exec(key("UPDATE jenis_kas SET is_default = CASE WHEN nama = 'QRIS' THEN 1 ELSE 0 END"));
         d.insert(
             key("jenis_kas"), { { key("nama"), key("Transfer") }, { key("is_default"), 0 }, { key("is_active"), 1 } });
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         t.addCustomer(key("Dewi"), key("0812555"));
-        oldCreditSale(d, "LAMA/1", 20000, "0812555");
+        acctOldCredit(d, "LAMA/1", 20000, "0812555");
         const qint64 shift = b.openShift();
         t.start();
         PenjualanController::TambahArgs a;
@@ -299,7 +302,7 @@ private slots:
         QCOMPARE(b.listed(shift), key("Kas 10000, Transfer 20000"));
         QCOMPARE(b.dashboard(), key("Kas 10000, Transfer 20000"));
         QCOMPARE(b.books(d), key("1-1001 10000, 1-1002 20000"));
-        QCOMPARE(rupiah(owedBy(d, "0812555")), key("0"));
+        QCOMPARE(acctRupiah(acctOwed(d, "0812555")), key("0"));
     }
 
     // A split sale is turnover of the types that took it.
@@ -309,7 +312,7 @@ private slots:
         QTest::addColumn<QStringList>("types");
         QTest::addColumn<QString>("omzet");
         QTest::addColumn<qint64>("trx");
-        for (const QString &engine : engines()) {
+        for (const QString &engine : acctEngines()) {
             QTest::addRow("%s: QRIS", qPrintable(engine))
                 << engine << QStringList { key("QRIS") } << key("52000") << qint64(1);
             // 10,000 in cash alone, and the split's 8,000 cash part less the 0 change.
@@ -326,9 +329,10 @@ private slots:
         QFETCH(QStringList, types);
         QFETCH(QString, omzet);
         QFETCH(qint64, trx);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, engine);
+        AcctReaders b(d, engine);
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         const qint64 roti = t.addProduct(key("Roti"), 100, 60000);
         t.start();
@@ -340,7 +344,7 @@ private slots:
         t.c->setSplitPayment(true, { splitPart("Kas", 8000), splitPart("QRIS", 52000) });
         QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
         const RowTable rows = b.laporan->getLaporanOmzetByKas(QDate::currentDate().toString(Qt::ISODate), types);
-        QCOMPARE(rupiah(rowval::textform::real(rows.value(0, key("omzet")))), omzet);
+        QCOMPARE(acctRupiah(rowval::textform::real(rows.value(0, key("omzet")))), omzet);
         QCOMPARE(rowval::textform::integer(rows.value(0, key("trx"))), trx);
     }
 
@@ -351,7 +355,7 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("kind");
-        for (const QString &engine : engines()) {
+        for (const QString &engine : acctEngines()) {
             for (const char *kind : { "biaya", "setor", "tarik", "retur" })
                 QTest::addRow("%s: %s", qPrintable(engine), kind) << engine << key(kind);
         }
@@ -360,9 +364,10 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(QString, kind);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, engine);
+        AcctReaders b(d, engine);
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         const qint64 dewi = t.addCustomer(key("Dewi"), key("0812555"), 30000);
         t.start();
@@ -420,9 +425,11 @@ private slots:
     // her own till took; older sales without a user still count by time.
     void aShiftCountsOnlyItsOwnTill()
     {
-        Till t(ZT_OPEN_ENGINE(key("mysql")), key("mysql"));
+        const QString engine = key("mysql");
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, key("mysql"));
+        AcctReaders b(d, key("mysql"));
         const qint64 owner = AuthService::currentUser().value().id;
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         const qint64 shift = b.openShift();
@@ -466,18 +473,19 @@ private slots:
     void aMixedDayAgreesEverywhere_data()
     {
         QTest::addColumn<QString>("engine");
-        for (const QString &engine : engines())
+        for (const QString &engine : acctEngines())
             QTest::newRow(qPrintable(engine)) << engine;
     }
     void aMixedDayAgreesEverywhere()
     {
         QFETCH(QString, engine);
-        Till t(ZT_OPEN_ENGINE(engine), engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
         Database &d = *t.db;
-        Books b(d, engine);
+        AcctReaders b(d, engine);
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         const qint64 dewi = t.addCustomer(key("Dewi"), key("0812555"));
-        oldCreditSale(d, "LAMA/1", 20000, "0812555");
+        acctOldCredit(d, "LAMA/1", 20000, "0812555");
         const qint64 shift = b.openShift();
         t.start();
         PenjualanController::TambahArgs a;

@@ -66,7 +66,8 @@ QVariant ShiftStamp::forMoney(Database &d, const QVariant &given)
 
 QVariant ShiftStamp::userOr(const QVariant &given)
 {
-    if (given.isValid() && !given.isNull())
+    // Writers that know no user pass 0.
+    if (given.isValid() && !given.isNull() && given.toLongLong() > 0)
         return given;
     const std::optional<qint64> user = signedInUserId();
     return user ? QVariant(*user) : QVariant(QMetaType(QMetaType::LongLong));
