@@ -26,6 +26,8 @@ Where whereOf(const CashFilter &f, const QString &alias, const char *dateColumn,
     const char *userColumn, Dated dated = Dated::Time, bool ownRowsOnly = false)
 {
     const QString a = alias + u'.';
+    if (f.source)
+        return { a + QStringLiteral("id IN (") + f.ids + u')', {} };
     const QString date = a + QLatin1String(dateColumn);
     if (f.bounds)
         return { f.bounds->condition(date), f.bounds->args() };
@@ -64,8 +66,13 @@ Where whereOf(const CashFilter &f, const QString &alias, const char *dateColumn,
 // change, which went back to the customer.
 const char *const kCashAtSale = "((CASE WHEN p.bayar > COALESCE(p.total, 0) THEN COALESCE(p.total, 0) ELSE p.bayar END)"
                                 " - COALESCE(h.later, 0) - COALESCE(p.bayar_tabungan, 0))";
-const char *const kLaterPayments = " LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
-                                   "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = p.id ";
+// Of the sales a list of rows names, only theirs: the books read a batch.
+QString laterPayments(const CashFilter &f)
+{
+    return QStringLiteral(" LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang WHERE ")
+        + (f.source ? QStringLiteral("id_penjualan IN (") + f.ids + u')' : QStringLiteral("id_penjualan IS NOT NULL"))
+        + QStringLiteral(" GROUP BY id_penjualan) h ON h.id_penjualan = p.id ");
+}
 
 // A purchase not paid at once (on credit or on consignment) took no cash;
 // every other kind was paid from the drawer.
@@ -108,16 +115,24 @@ CashFilter CashFilter::period(const PeriodBounds &bounds)
     return f;
 }
 
+CashFilter CashFilter::rows(const QString &source, const QString &idList)
+{
+    CashFilter f;
+    f.source = source;
+    f.ids = idList;
+    return f;
+}
+
 QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
 {
     QList<CashMovement> list;
     const auto add = [&list](CashMovement m) { list.append(std::move(m)); };
 
-    {
+    if (f.takes("penjualan")) {
         const Where w = whereOf(f, QStringLiteral("p"), "tanggal", "session_id", "created_by");
         for (const Row &r :
             d.query(QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kCashAtSale)
-                    + QStringLiteral(" AS tunai, p.nama FROM penjualan p") + QLatin1String(kLaterPayments)
+                    + QStringLiteral(" AS tunai, p.nama FROM penjualan p") + laterPayments(f)
                     + QStringLiteral(
                         "WHERE p.status = 'completed' AND (p.jenis_kas IS NULL OR p.jenis_kas <> 'Split') AND ")
                     + w.sql + QStringLiteral(" ORDER BY p.id"),
@@ -128,7 +143,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // A split payment's parts are stored as the customer handed them over
     // (the receipt lists them so); the change handed back leaves from the
     // type `changeFrom` names. Sales stored before and after read the same.
-    {
+    if (f.takes("penjualan")) {
         const Where w = whereOf(f, QStringLiteral("p"), "tanggal", "session_id", "created_by");
         const Rows parts = d.query(
             QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.kembalian, p.nama, pp.jenis_kas, pp.nominal "
@@ -149,7 +164,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                         sale.value(key("nama"))));
             });
     }
-    {
+    if (f.takes("biaya")) {
         const Where w = whereOf(f, QStringLiteral("b"), "tanggal", "session_id", "", Dated::MaybeBareDate);
         for (const Row &r : d.query(
                  QStringLiteral("SELECT b.id, b.tanggal, b.jenis_kas, b.nominal, b.deskripsi, b.kategori FROM biaya b "
@@ -163,7 +178,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // with a split sale is in that sale's parts, under the types that took it
     // (stored under "Split" itself, or under a type of its own by older
     // versions).
-    {
+    if (f.takes("pembayaran_hutang")) {
         const Where w = whereOf(f, QStringLiteral("h"), "tanggal", "session_id", "");
         for (const Row &r :
             d.query(QStringLiteral("SELECT h.id, h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang "
@@ -178,7 +193,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // A purchase return brings the money back, unless the purchase it names
     // was never paid: then it lowers the debt and moves no cash. A return of
     // no known kind is listed and moves nothing, as the books leave it out.
-    {
+    if (f.takes("retur")) {
         const Where w = whereOf(f, QStringLiteral("r"), "tanggal", "session_id", "");
         for (const Row &r : d.query(QStringLiteral("SELECT r.id, r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, "
                                                    "r.no_retur, r.keterangan, (SELECT b.jenis_transaksi FROM pembelian "
@@ -204,7 +219,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // Savings paid in or out over the counter, and change left as savings,
     // which stays in the drawer. Savings spent on a sale move no cash; change
     // kept as savings from a split payment is already in its parts.
-    {
+    if (f.takes("tabungan_mutasi")) {
         const Where w = whereOf(f, QStringLiteral("t"), "tanggal", "session_id", "created_by");
         for (const Row &r :
             d.query(QStringLiteral("SELECT t.id, t.tanggal, t.jenis_kas, t.jenis, t.nominal, t.catatan, "
@@ -228,10 +243,11 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // Stock bought and paid at once leaves the drawer. A shift counts only
     // the purchases its own user stored: older rows name no user and were
     // never counted by a shift.
-    {
-        const Where w = f.bounds ? whereOf(f, QStringLiteral("b"), "tanggal", "", "")
-                                 : whereOf(f, QStringLiteral("b"), "created_at", "", "created_by", Dated::Time, true);
-        if (f.bounds || f.userId) {
+    if (f.takes("pembelian")) {
+        const Where w = f.bounds || f.source
+            ? whereOf(f, QStringLiteral("b"), "tanggal", "", "")
+            : whereOf(f, QStringLiteral("b"), "created_at", "", "created_by", Dated::Time, true);
+        if (f.bounds || f.source || f.userId) {
             for (const Row &r : d.query(QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.supplier "
                                                        "FROM pembelian b WHERE NOT (")
                          + QString::fromLatin1(kPurchaseOnCredit).arg(QStringLiteral("b.jenis_transaksi"))

@@ -36,11 +36,18 @@ struct CashFilter {
     static CashFilter shift(qint64 id, qint64 userId, const QString &start, const QString &end);
     // The rows dated inside a period, whoever and whichever shift took them.
     static CashFilter period(const PeriodBounds &bounds);
+    // The rows of one stored table (`source` as in CashMovement) among a list
+    // of ids read as integers ("12,13,20"), whenever and whoever stored them.
+    static CashFilter rows(const QString &source, const QString &idList);
+
+    bool takes(const char *table) const { return !source || *source == QLatin1String(table); }
 
     std::optional<qint64> sessionId;
     std::optional<qint64> userId;
     QString start, end;
     std::optional<PeriodBounds> bounds;
+    std::optional<QString> source;
+    QString ids;
 };
 
 // The one account of the shop's money per cash type. The shift close and its
