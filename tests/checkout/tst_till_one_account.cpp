@@ -271,12 +271,17 @@ private slots:
     void oldDebtInASplitFollowsItsParts_data()
     {
         QTest::addColumn<QString>("engine");
-        for (const QString &engine : acctEngines())
-            QTest::newRow(qPrintable(engine)) << engine;
+        QTest::addColumn<QString>("storedUnder"); // empty: as the till stores it now
+        for (const QString &engine : acctEngines()) {
+            QTest::addRow("%s: as stored now", qPrintable(engine)) << engine << QString();
+            // Older versions stored it under the default cash type.
+            QTest::addRow("%s: stored under the default type", qPrintable(engine)) << engine << key("QRIS");
+        }
     }
     void oldDebtInASplitFollowsItsParts()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, storedUnder);
         auto handle = ZT_OPEN_ENGINE(engine);
         Till t(std::move(handle), engine);
         Database &d = *t.db;
@@ -298,6 +303,8 @@ private slots:
         t.c->setSplitPayment(true, { splitPart("Kas", 10000), splitPart("Transfer", 20000) });
         QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
         QCOMPARE(d.scalar(key("SELECT jenis_kas FROM pembayaran_hutang")).toString(), key("Split"));
+        if (!storedUnder.isEmpty())
+            d.exec(key("UPDATE pembayaran_hutang SET jenis_kas = ?"), { storedUnder });
         QCOMPARE(b.expected(shift), key("Kas 10000, Transfer 20000"));
         QCOMPARE(b.listed(shift), key("Kas 10000, Transfer 20000"));
         QCOMPARE(b.dashboard(), key("Kas 10000, Transfer 20000"));
