@@ -245,7 +245,8 @@ private slots:
                     { QStringLiteral("tanggal"), now(-40) } });
         db.insert(QStringLiteral("pembelian"),
             { { QStringLiteral("no_faktur"), QStringLiteral("PB1") }, { QStringLiteral("tanggal"), now(-30) },
-                { QStringLiteral("total"), 25000.0 }, { QStringLiteral("jenis_transaksi"), QStringLiteral("tunai") },
+                { QStringLiteral("created_at"), now(-30) }, { QStringLiteral("total"), 25000.0 },
+                { QStringLiteral("jenis_transaksi"), QStringLiteral("tunai") },
                 { QStringLiteral("supplier"), QStringLiteral("Toko Grosir") } });
         HomePage *page = s.open();
         QCOMPARE(text(page, "homeSaldoKasAmount"), QStringLiteral("Rp 115.000"));
