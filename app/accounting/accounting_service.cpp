@@ -5,6 +5,7 @@
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
+#include "repositories/base/cash_account.h"
 #include "repositories/base/cash_type.h"
 #include "repositories/dao/report_sql.h"
 
@@ -330,32 +331,35 @@ std::optional<Posting> postingOf(const Row &r, qint64 id, const char *amountColu
     return Posting { amount, *date };
 }
 
-// A split payment in the books. Each stored part is money of its own cash
-// type's account, and the change handed back leaves the drawer (the shift
-// takes it off a cash part, or off "Kas" when no part was cash), so the
-// books' cash agrees with what the shift counted. The parts also paid for
-// what the sale carried besides itself, each with a voucher of its own: an
-// old debt paid along and change left as savings (both stored under
-// "Split"). Those take their money first, from the drawer as far as it
-// holds, then from the other accounts; the sale's voucher takes the rest.
+// The books' cash and bank lines of a source row come from the one account
+// of the shop's money: what the row put into or took out of each cash type
+// is money of the drawer (1-1001) for a drawer type, else of the bank
+// (1-1002). A split sale's parts also paid for what the sale carried besides
+// itself, each with a voucher of its own: an old debt paid along and change
+// left as savings. Those take their money first, from the drawer as far as
+// it holds, then from the other accounts; the sale's voucher takes the rest.
 // Each step works the shares out from the same stored rows, so they add up
-// whichever run posts which voucher.
-class SplitBooks {
+// whichever run posts which voucher. The account is read for a batch of rows
+// of one table at a time.
+class BooksCash {
 public:
     struct Share {
         double drawer = 0; // 1-1001; below 0 the drawer paid out
         double other = 0; // 1-1002
+        bool moves = false; // a movement of the row counts
+
+        double total() const { return drawer + other; }
     };
 
     // What split sales carried besides themselves: few rows, read once.
-    explicit SplitBooks(Database &db)
+    explicit BooksCash(Database &db)
         : m_db(db)
     {
-        for (const Row &r :
-            db.query(QStringLiteral(
-                "SELECT h.id, h.id_penjualan_bayar AS sale, h.jumlah AS amount FROM pembayaran_hutang h WHERE "
-                "h.jenis_kas = 'Split' AND h.id_penjualan_bayar IS NOT NULL AND h.id_penjualan_bayar <> h.id_penjualan "
-                "ORDER BY h.id")))
+        for (const Row &r : db.query(QStringLiteral(
+                 "SELECT h.id, h.id_penjualan_bayar AS sale, h.jumlah AS amount FROM pembayaran_hutang h "
+                 "JOIN penjualan s ON s.id = h.id_penjualan_bayar WHERE s.jenis_kas = 'Split' AND "
+                 "COALESCE(s.status, 'completed') = 'completed' AND h.id_penjualan_bayar <> h.id_penjualan "
+                 "ORDER BY h.id")))
             carried(r, 'H', m_debtSale);
         for (const Row &r :
             db.query(QStringLiteral(
@@ -364,37 +368,69 @@ public:
             carried(r, 'T', m_savingsSale);
     }
 
-    // Reads the parts of the split sales among a list of sale ids.
-    void loadParts(const QString &list)
+    // Reads the account for a list of ids of one table.
+    void load(const char *table, const QString &list)
     {
-        for (const Row &r :
-            m_db.query(QStringLiteral("SELECT pp.id_penjualan, pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
-                                      "JOIN penjualan p ON p.id = pp.id_penjualan WHERE pp.id_penjualan IN (%1) "
-                                      "AND p.jenis_kas = 'Split' ORDER BY pp.id_penjualan, pp.id")
-                           .arg(list)))
-            addPart(integer(r.value(key("id_penjualan"))), r);
+        QHash<qint64, Share> &into = qstrcmp(table, "penjualan") == 0 ? m_sales : m_rows;
+        into.clear();
+        for (const CashMovement &m : CashAccount::movements(m_db, CashFilter::rows(QLatin1String(table), list))) {
+            Share &s = into[m.rowId];
+            (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
+            s.moves = s.moves || m.counts;
+        }
     }
 
-    // The sale voucher's cash of a split sale, its cash part `cash`;
-    // nullopt when no part of it is stored.
-    std::optional<Share> ofSale(qint64 sale, double change, double cash) const
+    // Before a batch of debt payments or savings movements: the split sales
+    // that carried any of them, read together.
+    void loadCarriers(const QString &list, char kind)
     {
-        const auto parts = m_parts.constFind(sale);
-        if (parts == m_parts.constEnd())
+        const QHash<qint64, qint64> &saleOf = kind == 'H' ? m_debtSale : m_savingsSale;
+        QStringList sales;
+        for (const QStringView id : QStringView(list).split(u',')) {
+            const qint64 sale = saleOf.value(id.toLongLong());
+            if (sale > 0 && !m_sales.contains(sale))
+                sales << QString::number(sale);
+        }
+        if (sales.isEmpty())
+            return;
+        for (const CashMovement &m :
+            CashAccount::movements(m_db, CashFilter::rows(QStringLiteral("penjualan"), sales.join(u',')))) {
+            Share &s = m_sales[m.rowId];
+            (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
+            s.moves = s.moves || m.counts;
+        }
+    }
+
+    // A row of the table loaded last; nullopt when the account lists none.
+    std::optional<Share> of(qint64 id) const
+    {
+        const auto it = m_rows.constFind(id);
+        return it == m_rows.constEnd() ? std::nullopt : std::optional<Share>(*it);
+    }
+
+    // The sale voucher's cash: what the sale took, less what it carried, at
+    // most `cap` (anything above it is the voucher of a rental's charge).
+    std::optional<Share> ofSale(qint64 sale, double cap) const
+    {
+        const auto it = m_sales.constFind(sale);
+        if (it == m_sales.constEnd())
             return std::nullopt;
-        Share pools = poolsOf(*parts, change);
+        Share pools = *it;
         for (const Carried &c : m_carried.value(sale))
             take(pools, c.amount);
-        Share s;
-        s.other = std::max(pools.other, 0.0);
-        s.drawer = cash - s.other;
-        return s;
+        double excess = pools.total() - std::max(cap, 0.0);
+        if (excess > 0) {
+            const double fromDrawer = std::min(excess, std::max(pools.drawer, 0.0));
+            pools.drawer -= fromDrawer;
+            pools.other -= excess - fromDrawer;
+        }
+        return pools;
     }
 
     // The cash of an old-debt payment or of change left as savings that a
     // split sale carried; nullopt for any other row.
-    std::optional<Share> ofDebtPayment(qint64 id) { return ofCarried(m_debtSale.value(id), 'H', id); }
-    std::optional<Share> ofSavingsChange(qint64 id) { return ofCarried(m_savingsSale.value(id), 'T', id); }
+    std::optional<Share> ofDebtPayment(qint64 id) const { return ofCarried(m_debtSale.value(id), 'H', id); }
+    std::optional<Share> ofSavingsChange(qint64 id) const { return ofCarried(m_savingsSale.value(id), 'T', id); }
 
 private:
     struct Carried {
@@ -402,7 +438,6 @@ private:
         qint64 id;
         double amount;
     };
-    using Parts = QList<std::pair<QString, double>>;
 
     // Debts are read first, then savings: the order every step takes them in.
     void carried(const Row &r, char kind, QHash<qint64, qint64> &saleOf)
@@ -416,20 +451,6 @@ private:
         m_carried[sale].append({ kind, id, amount });
     }
 
-    void addPart(qint64 sale, const Row &r)
-    {
-        m_parts[sale].append({ CashType::nameOf(r.value(key("jenis_kas"))), number(r.value(key("nominal"))) });
-    }
-
-    static Share poolsOf(const Parts &parts, double change)
-    {
-        Share pools;
-        for (const auto &[type, amount] : parts)
-            (CashType::isDrawer(type) ? pools.drawer : pools.other) += amount;
-        pools.drawer -= std::max(change, 0.0);
-        return pools;
-    }
-
     // `amount` out of the pools: the drawer first, then the other accounts;
     // what neither holds is the drawer's.
     static Share take(Share &pools, double amount)
@@ -438,35 +459,17 @@ private:
         s.drawer = std::clamp(amount, 0.0, std::max(pools.drawer, 0.0));
         s.other = std::min(amount - s.drawer, std::max(pools.other, 0.0));
         s.drawer = amount - s.other;
+        s.moves = true;
         pools.drawer -= s.drawer;
         pools.other -= s.other;
         return s;
     }
 
-    std::optional<Share> ofCarried(qint64 sale, char kind, qint64 id)
+    std::optional<Share> ofCarried(qint64 sale, char kind, qint64 id) const
     {
-        if (sale < 1)
+        if (sale < 1 || !m_sales.contains(sale))
             return std::nullopt;
-        const auto loaded = m_change.constFind(sale);
-        double change = 0;
-        if (loaded == m_change.constEnd()) {
-            m_parts.remove(sale);
-            for (const Row &r :
-                m_db.query(QStringLiteral("SELECT p.kembalian, pp.jenis_kas, pp.nominal FROM penjualan p "
-                                          "JOIN penjualan_pembayaran pp ON pp.id_penjualan = p.id "
-                                          "WHERE p.id = ? AND p.jenis_kas = 'Split' ORDER BY pp.id"),
-                    { sale })) {
-                change = number(r.value(key("kembalian")));
-                addPart(sale, r);
-            }
-            m_change.insert(sale, change);
-        } else {
-            change = *loaded;
-        }
-        const auto parts = m_parts.constFind(sale);
-        if (parts == m_parts.constEnd())
-            return std::nullopt;
-        Share pools = poolsOf(*parts, change);
+        Share pools = m_sales.value(sale);
         for (const Carried &c : m_carried.value(sale)) {
             const Share s = take(pools, c.amount);
             if (c.kind == kind && c.id == id)
@@ -478,8 +481,8 @@ private:
     Database &m_db;
     QHash<qint64, qint64> m_debtSale, m_savingsSale; // row id -> the split sale that carried it
     QHash<qint64, QList<Carried>> m_carried; // by split sale
-    QHash<qint64, Parts> m_parts; // by split sale, as handed over
-    QHash<qint64, double> m_change; // change of the sales read one by one
+    QHash<qint64, Share> m_sales; // what each sale read took, by sale
+    QHash<qint64, Share> m_rows; // the rows of the table read last
 };
 
 // Held for a whole run: runs of one process never overlap, a second one
@@ -554,13 +557,20 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     auto cash = [&](const QString &jenisKas) -> const CoaModel & {
         return cashAccountCode(jenisKas) == QLatin1String("1-1001") ? kas : bank;
     };
-    // "Split" names no account: the stored parts say where the money went.
-    const QString splitKas = QStringLiteral("Split");
-    SplitBooks splits(db);
-    auto splitCash = [&](Voucher &v, const SplitBooks::Share &s, const QString &in, const QString &out) {
+    // The account says which cash types a row moved; a row it does not list
+    // (a kind it does not know) keeps its own cash type.
+    BooksCash books(db);
+    auto cashLines = [&](Voucher &v, const BooksCash::Share &s, const QString &in, const QString &out) {
         v.add(kas, std::max(s.drawer, 0.0), 0, in);
-        v.add(bank, s.other, 0, in);
+        v.add(bank, std::max(s.other, 0.0), 0, in);
         v.add(kas, 0, std::max(-s.drawer, 0.0), out);
+        v.add(bank, 0, std::max(-s.other, 0.0), out);
+    };
+    // The account's share of a row that moved `net` (below 0: paid out); one
+    // that disagrees is left to the row's own cash type, so no voucher is
+    // written out of balance.
+    auto fits = [](const std::optional<BooksCash::Share> &s, double net) {
+        return s && s->moves && std::abs(s->total() - net) < 0.01;
     };
 
     const QString runStart = IsoDate::now();
@@ -638,12 +648,13 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             const double g = limited(t - s, t);
             Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"), id,
                 (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
-            const std::optional<SplitBooks::Share> split
-                = x == splitKas ? splits.ofSale(id, number(r.value(key("kembalian"))), cashPart) : std::nullopt;
-            if (split)
-                splitCash(v, *split, QStringLiteral("Penerimaan Faktur ") + n, QStringLiteral("Kembalian Faktur ") + n);
-            else
+            if (const std::optional<BooksCash::Share> took = books.ofSale(id, t - b)) {
+                cashPart = took->total();
+                receivable = std::max(t - cashPart - b, 0.0);
+                cashLines(v, *took, QStringLiteral("Penerimaan Faktur ") + n, QStringLiteral("Kembalian Faktur ") + n);
+            } else {
                 v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
+            }
             v.add(tabungan, b, 0, QStringLiteral("Pembayaran dari Tabungan Pelanggan Faktur ") + n);
             v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
             v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
@@ -652,7 +663,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
             store(v, result.penjualan);
         },
-        [&splits](const QString &list) { splits.loadParts(list); });
+        [&books](const QString &list) { books.load("penjualan", list); });
 
     // Purchases; a consignment receipt is stock owed to its supplier, paid
     // only by the payout.
@@ -662,7 +673,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             : kind == QLatin1String("tempo") || kind == QLatin1String("kredit") ? hutangUsaha
                                                                                 : kas;
     };
-    forEachUnposted(db, "PEMBELIAN", QStringLiteral("SELECT id FROM pembelian"), {}, "b",
+    forEachUnposted(
+        db, "PEMBELIAN", QStringLiteral("SELECT id FROM pembelian"), {}, "b",
         QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.jenis_transaksi, b.supplier FROM pembelian b "
                        "WHERE b.id IN (%1)"),
         [&](const Row &r, qint64 id) {
@@ -674,13 +686,20 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             Voucher v = voucher(QStringLiteral("JRN-PB-") + QString::number(id), p->date, QStringLiteral("PEMBELIAN"),
                 id, QStringLiteral("Pembelian Stok ") + n);
             v.add(persediaan, p->amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
-            v.add(purchaseAgainst(r.value(key("jenis_transaksi"))), 0, p->amount,
-                QStringLiteral("Pembayaran/Hutang Faktur ") + tail);
+            const QString paid = QStringLiteral("Pembayaran/Hutang Faktur ") + tail;
+            const CoaModel &against = purchaseAgainst(r.value(key("jenis_transaksi")));
+            const std::optional<BooksCash::Share> took = &against == &kas ? books.of(id) : std::nullopt;
+            if (fits(took, -p->amount))
+                cashLines(v, *took, paid, paid);
+            else
+                v.add(against, 0, p->amount, paid);
             store(v, result.pembelian);
-        });
+        },
+        [&books](const QString &list) { books.load("pembelian", list); });
 
     // Expenses, except the mirror row of a consignment payout.
-    forEachUnposted(db, "BIAYA", QStringLiteral("SELECT id FROM biaya WHERE kategori IS NULL OR kategori <> ?"),
+    forEachUnposted(
+        db, "BIAYA", QStringLiteral("SELECT id FROM biaya WHERE kategori IS NULL OR kategori <> ?"),
         { mirrorExpenseCategory() }, "b",
         QStringLiteral(
             "SELECT b.id, b.tanggal, b.kategori, b.deskripsi, b.nominal, b.jenis_kas FROM biaya b WHERE b.id IN (%1)"),
@@ -694,13 +713,18 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             Voucher v = voucher(QStringLiteral("JRN-BY-") + QString::number(id), p->date, QStringLiteral("BIAYA"), id,
                 QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
             v.add(chart.get(expenseAccountCode(k)), p->amount, 0, k + QStringLiteral(" - ") + d);
-            v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k);
+            const QString out = QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k;
+            if (const std::optional<BooksCash::Share> took = books.of(id); fits(took, -p->amount))
+                cashLines(v, *took, out, out);
+            else
+                v.add(cash(x), 0, p->amount, out);
             store(v, result.biaya);
-        });
+        },
+        [&books](const QString &list) { books.load("biaya", list); });
 
     // Payments on credit sales.
-    forEachUnposted(db, "HUTANG", QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE),
-        {}, "h",
+    forEachUnposted(
+        db, "HUTANG", QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE), {}, "h",
         QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas FROM pembayaran_hutang h "
                        "WHERE h.id IN (%1)"),
         [&](const Row &r, qint64 id) {
@@ -712,12 +736,19 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             Voucher v = voucher(QStringLiteral("JRN-HT-") + QString::number(id), p->date, QStringLiteral("HUTANG"), id,
                 QStringLiteral("Pelunasan Piutang Penjualan #") + q);
             const QString note = QStringLiteral("Pelunasan piutang penjualan #") + q;
-            if (const std::optional<SplitBooks::Share> split = x == splitKas ? splits.ofDebtPayment(id) : std::nullopt)
-                splitCash(v, *split, note, note);
+            std::optional<BooksCash::Share> took = books.ofDebtPayment(id);
+            if (!took)
+                took = books.of(id);
+            if (fits(took, p->amount))
+                cashLines(v, *took, note, note);
             else
                 v.add(cash(x), p->amount, 0, note);
             v.add(piutang, 0, p->amount, QStringLiteral("Pengurangan piutang usaha #") + q);
             store(v, result.hutang);
+        },
+        [&books](const QString &list) {
+            books.load("pembayaran_hutang", list);
+            books.loadCarriers(list, 'H');
         });
 
     // Consignment payouts: the one cash-out of a consignment cycle.
@@ -738,7 +769,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
         });
 
     // Savings movements; savings spent on a sale are in the sale's voucher.
-    forEachUnposted(db, "TABUNGAN",
+    forEachUnposted(
+        db, "TABUNGAN",
         QStringLiteral("SELECT id FROM tabungan_mutasi WHERE UPPER(jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK')"), {}, "t",
         QStringLiteral("SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
                        "WHERE t.id IN (%1)"),
@@ -756,20 +788,32 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 m += QStringLiteral(": ") + note;
             Voucher v
                 = voucher(QStringLiteral("JRN-TB-") + QString::number(id), p->date, QStringLiteral("TABUNGAN"), id, m);
+            std::optional<BooksCash::Share> took
+                = j == QLatin1String("KEMBALIAN") ? books.ofSavingsChange(id) : std::nullopt;
+            if (!took)
+                took = books.of(id);
+            if (!fits(took, j == QLatin1String("TARIK") ? -p->amount : p->amount))
+                took.reset();
             if (j == QLatin1String("TARIK")) {
+                const QString out = QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')';
                 v.add(tabungan, p->amount, 0, m);
-                v.add(cash(x), 0, p->amount, QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
+                if (took)
+                    cashLines(v, *took, out, out);
+                else
+                    v.add(cash(x), 0, p->amount, out);
             } else {
                 const QString in = QStringLiteral("Penerimaan kas tabungan (") + x + u')';
-                const std::optional<SplitBooks::Share> split
-                    = x == splitKas && j == QLatin1String("KEMBALIAN") ? splits.ofSavingsChange(id) : std::nullopt;
-                if (split)
-                    splitCash(v, *split, in, in);
+                if (took)
+                    cashLines(v, *took, in, in);
                 else
                     v.add(cash(x), p->amount, 0, in);
                 v.add(tabungan, 0, p->amount, m);
             }
             store(v, result.tabungan);
+        },
+        [&books](const QString &list) {
+            books.load("tabungan_mutasi", list);
+            books.loadCarriers(list, 'T');
         });
 
     // Returns. Goods back from a customer take their revenue back and
@@ -778,6 +822,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     {
         const std::vector<qint64> ids = unposted(db, kReturTipe, QStringLiteral("SELECT id FROM retur"));
         inLists(ids, [&](const QString &list) {
+            books.load("retur", list);
             QHash<qint64, double> cost;
             for (const Row &l : db.query(ReportSql::returnCost(QStringLiteral("r.id IN (%1)").arg(list))))
                 cost[integer(l.value(key("id_retur")))] = number(l.value(key("modal")));
@@ -808,7 +853,11 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                         QString::fromLatin1(kReturTipe), id,
                         QStringLiteral("Retur Penjualan ") + noRetur + QStringLiteral(" (Faktur ") + asal + u')');
                     v.add(penjualan, amount, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
-                    v.add(cash(x), 0, amount, QStringLiteral("Pengembalian uang retur ") + noRetur);
+                    const QString out = QStringLiteral("Pengembalian uang retur ") + noRetur;
+                    if (const std::optional<BooksCash::Share> took = books.of(id); fits(took, -amount))
+                        cashLines(v, *took, out, out);
+                    else
+                        v.add(cash(x), 0, amount, out);
                     v.add(persediaan, h, 0, QStringLiteral("Barang kembali retur ") + noRetur);
                     v.add(hpp, 0, h, QStringLiteral("Pengurangan HPP retur ") + noRetur);
                     store(v, result.retur);
@@ -816,10 +865,14 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                     // The money comes back into the chosen cash type; a
                     // named purchase not paid yet has its debt lowered.
                     const CoaModel &paid = purchaseAgainst(r.value(key("jenis_pembelian")));
-                    const CoaModel &back = &paid == &kas ? cash(x) : paid;
                     Voucher v = voucher(QStringLiteral("JRN-RB-") + QString::number(id), *date,
                         QString::fromLatin1(kReturTipe), id, QStringLiteral("Retur Pembelian ") + noRetur);
-                    v.add(back, amount, 0, QStringLiteral("Uang kembali retur pembelian ") + noRetur);
+                    const QString in = QStringLiteral("Uang kembali retur pembelian ") + noRetur;
+                    const std::optional<BooksCash::Share> took = &paid == &kas ? books.of(id) : std::nullopt;
+                    if (fits(took, amount))
+                        cashLines(v, *took, in, in);
+                    else
+                        v.add(&paid == &kas ? cash(x) : paid, amount, 0, in);
                     v.add(persediaan, 0, amount, QStringLiteral("Barang keluar retur pembelian ") + noRetur);
                     store(v, result.retur);
                 }

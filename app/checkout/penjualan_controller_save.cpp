@@ -353,6 +353,11 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     if (m_bayarHutangLamaAktif && m_hutangLama > 0 && who.noHp != QLatin1String("00000"))
         oldDebt = std::min(CheckoutMoney::bacaField(m_bayarHutangLama), m_hutangLama);
     oldDebt = std::max(0.0, CheckoutMoney::bulat(oldDebt));
+    // The money handed over pays the sale first, then the old debt as far as
+    // it reaches; what it does not reach stays owed. So the drawer expects
+    // exactly what was handed over, and nothing is booked as paid that was not.
+    const double oldDebtAsked = oldDebt;
+    oldDebt = std::min(oldDebt, std::max(0.0, CheckoutMoney::bulat(tendered - total)));
     const bool short_ = tendered < total + oldDebt - CheckoutMoney::kToleransi;
     const bool sewa = std::any_of(m_keranjang.cbegin(), m_keranjang.cend(), [](const Row &l) {
         const QVariant v = l.value(QStringLiteral("is_sewa"));
@@ -535,19 +540,25 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     });
     // The closing message tells what became of the receipt: printed, or why
     // not. A receipt on its way may answer only later.
-    const QString savedText = onCredit ? QStringLiteral("Faktur dicatat sebagai HUTANG baru")
-                                       : QStringLiteral("Transaksi berhasil disimpan");
+    QString savedText = onCredit ? QStringLiteral("Faktur dicatat sebagai HUTANG baru")
+                                 : QStringLiteral("Transaksi berhasil disimpan");
+    // Old debt paid short: the cashier tells the customer what she still owes.
+    const bool debtShort = oldDebt < oldDebtAsked - CheckoutMoney::kToleransi;
+    if (debtShort)
+        savedText += QStringLiteral(". Hutang lama terbayar Rp ") + Rupiah::number(oldDebt)
+            + QStringLiteral(", sisa hutang lama Rp ") + Rupiah::number(std::max(0.0, m_hutangLama - oldDebt));
     struct ReceiptWatch {
         bool closed = false; // the closing message is out
         std::optional<QString> failure; // known outcome
     };
     const auto watch = std::make_shared<ReceiptWatch>();
-    const auto tellReceipt = [self = QPointer<PenjualanController>(this), savedText, onCredit](const QString &failure) {
+    const bool warn = onCredit || debtShort;
+    const auto tellReceipt = [self = QPointer<PenjualanController>(this), savedText, warn](const QString &failure) {
         if (!self)
             return;
         if (!failure.isEmpty())
             emit self->notice(Notice::Warning, savedText + QStringLiteral(". Struk tidak dicetak: ") + failure);
-        else if (onCredit)
+        else if (warn)
             emit self->notice(Notice::Warning, savedText);
         else
             emit self->notice(Notice::Success, QStringLiteral("Transaksi berhasil disimpan & dicetak"));
@@ -610,7 +621,7 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     watch->closed = true;
     if (printing && watch->failure)
         tellReceipt(*watch->failure);
-    else if (onCredit)
+    else if (warn)
         emit notice(Notice::Warning, savedText);
     else
         emit notice(Notice::Success, savedText);

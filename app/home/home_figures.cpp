@@ -57,6 +57,8 @@ KasDetail KasDetail::fromMap(const QVariantMap &map)
     d.biaya = real(map.value(QStringLiteral("biaya")));
     d.returJual = real(map.value(QStringLiteral("returJual")));
     d.returBeli = real(map.value(QStringLiteral("returBeli")));
+    d.tabungan = real(map.value(QStringLiteral("tabungan")));
+    d.pembelian = real(map.value(QStringLiteral("pembelian")));
     return d;
 }
 

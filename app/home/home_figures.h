@@ -29,9 +29,14 @@ struct KasDetail {
     double biaya = 0;
     double returJual = 0;
     double returBeli = 0;
+    double tabungan = 0; // savings paid in less paid out, change kept as savings
+    double pembelian = 0; // stock bought and paid at once
 
     static KasDetail fromMap(const QVariantMap &map);
-    double saldoAkhir() const { return penjualan + bayarHutang + returBeli - (biaya + returJual); }
+    double saldoAkhir() const
+    {
+        return penjualan + bayarHutang + returBeli + tabungan - (biaya + returJual + pembelian);
+    }
 };
 
 namespace HomeRules {

@@ -1,10 +1,12 @@
 #include "auth_service.h"
 
+#include "checkout/checkout_prefs.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "repositories/base/shift_stamp.h"
 #include "services/audit_logger.h"
 #include "services/permission_service.h"
+#include "settings/app_settings.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -27,6 +29,7 @@ State &state()
             const std::optional<User> &user = state().user;
             return user ? std::optional<qint64>(user->id) : std::nullopt;
         });
+        ShiftStamp::setShiftsOn([] { return CheckoutPrefs::flag(AppSettings::kFiturZorvoSesi); });
         return State {};
     }();
     return s;

@@ -3,6 +3,7 @@
 #include "test_registry.h"
 
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 
 #include <QTest>
 
@@ -54,34 +55,37 @@ private slots:
         QTest::addColumn<double>("kembalian");
         QTest::addColumn<double>("keTabungan");
         QTest::addColumn<double>("saldoAfter");
+        // Of the old debt ticked: the money pays the sale first, the debt as
+        // far as it reaches, the rest stays owed.
+        QTest::addColumn<double>("debtPaid");
         const QString guestRefusal = QStringLiteral("Konsumen Guest (Tanpa Nama/HP) TIDAK BOLEH Hutang!");
         for (const char *e : { "sqlite", "mysql" }) {
             const QString engine = QString::fromLatin1(e);
             auto row = [&](const char *name) { return std::ref(QTest::addRow("%s: %s", e, name) << engine); };
             row("11 % tax, guest tenders the shown total")
                 << 10040.0 << QStringLiteral("11") << false << QStringLiteral("11.144") << 0.0 << 0.0 << false
-                << QString() << 11144.0 << 11144.0 << 0 << 0.0 << 0.0 << 0.0;
+                << QString() << 11144.0 << 11144.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
             row("half a rupiah rounds up before the comparison")
                 << 10050.0 << QStringLiteral("11") << false << QStringLiteral("11.156") << 0.0 << 0.0 << false
-                << QString() << 11156.0 << 11156.0 << 0 << 0.0 << 0.0 << 0.0;
+                << QString() << 11156.0 << 11156.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
             row("1 rupiah short, registered: on credit")
                 << 10000.0 << QStringLiteral("0") << true << QStringLiteral("9.999") << 0.0 << 0.0 << false << QString()
-                << 10000.0 << 9999.0 << 1 << 0.0 << 0.0 << 50000.0;
+                << 10000.0 << 9999.0 << 1 << 0.0 << 0.0 << 50000.0 << 0.0;
             row("1 rupiah short, guest: refused")
                 << 10000.0 << QStringLiteral("0") << false << QStringLiteral("9.999") << 0.0 << 0.0 << false
-                << guestRefusal << 0.0 << 0.0 << 0 << 0.0 << 0.0 << 0.0;
+                << guestRefusal << 0.0 << 0.0 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
             row("savings count as paid") << 50000.0 << QStringLiteral("0") << true << QStringLiteral("20.000")
                                          << 30000.0 << 0.0 << false << QString() << 50000.0 << 50000.0 << 0 << 0.0
-                                         << 0.0 << 20000.0;
+                                         << 0.0 << 20000.0 << 0.0;
             row("old debt paid along") << 100000.0 << QStringLiteral("0") << true << QStringLiteral("120.000") << 0.0
                                        << 50000.0 << false << QString() << 100000.0 << 100000.0 << 0 << 0.0 << 0.0
-                                       << 50000.0;
+                                       << 50000.0 << 20000.0;
             row("change into savings") << 10000.0 << QStringLiteral("0") << true << QStringLiteral("15.000") << 0.0
                                        << 0.0 << true << QString() << 10000.0 << 10000.0 << 0 << 0.0 << 5000.0
-                                       << 55000.0;
+                                       << 55000.0 << 0.0;
             row("change into savings has no effect for a guest")
                 << 10000.0 << QStringLiteral("0") << false << QStringLiteral("15.000") << 0.0 << 0.0 << true
-                << QString() << 10000.0 << 10000.0 << 0 << 5000.0 << 0.0 << 0.0;
+                << QString() << 10000.0 << 10000.0 << 0 << 5000.0 << 0.0 << 0.0 << 0.0;
         }
     }
     void amounts()
@@ -101,6 +105,7 @@ private slots:
         QFETCH(double, kembalian);
         QFETCH(double, keTabungan);
         QFETCH(double, saldoAfter);
+        QFETCH(double, debtPaid);
         auto db = ZT_OPEN_ENGINE(engine);
         Till t(std::move(db), engine);
         setPref(QStringLiteral("toko_pajak"), tax);
@@ -154,14 +159,18 @@ private slots:
             QCOMPARE(t.count(QStringLiteral("konsumen")), qint64(1));
         }
         if (oldDebt > 0) {
-            QCOMPARE(t.db->scalar(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")).toDouble(), oldDebt);
-            QCOMPARE(t.count(QStringLiteral("penjualan"), QStringLiteral("is_hutang = 1")), qint64(0));
+            QCOMPARE(t.db->scalar(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")).toDouble(), debtPaid);
+            QCOMPARE(t.count(QStringLiteral("penjualan"), QStringLiteral("is_hutang = 1")),
+                qint64(debtPaid < 50000 ? 1 : 0));
         }
         QVERIFY(t.c->keranjang().isEmpty());
         QCOMPARE(t.c->total(), 0.0);
-        QCOMPARE(t.noticeTexts().last(),
-            hutang ? QStringLiteral("Faktur dicatat sebagai HUTANG baru")
-                   : QStringLiteral("Transaksi berhasil disimpan"));
+        QString told = hutang ? QStringLiteral("Faktur dicatat sebagai HUTANG baru")
+                              : QStringLiteral("Transaksi berhasil disimpan");
+        if (oldDebt > debtPaid)
+            told += QStringLiteral(". Hutang lama terbayar Rp ") + Rupiah::number(debtPaid)
+                + QStringLiteral(", sisa hutang lama Rp ") + Rupiah::number(50000 - debtPaid);
+        QCOMPARE(t.noticeTexts().last(), told);
     }
 
     void refusalsChangeNothing_data()

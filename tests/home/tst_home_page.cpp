@@ -225,6 +225,44 @@ private slots:
         QVERIFY(popup->isVisible()); // the popup stays underneath
     }
 
+    // Savings over the counter and stock paid in cash move the drawer: the
+    // cash detail lists them beside the sales and counts them in its end.
+    void cashDetailListsSavingsAndPurchases()
+    {
+        Session s;
+        zt_home::consentAnswered();
+        Database &db = s.db();
+        db.exec(QStringLiteral("DELETE FROM jenis_kas"));
+        db.insert(QStringLiteral("jenis_kas"), { { QStringLiteral("nama"), QStringLiteral("Kas") } });
+        sale(db, QStringLiteral("F1"), now(-60), 100000, 100000, "Kas");
+        const qint64 dewi = db.insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("Dewi") },
+                { QStringLiteral("no_hp"), QStringLiteral("0812") } });
+        for (const auto &[jenis, nominal] : { std::pair { "SETOR", 50000.0 }, std::pair { "TARIK", 10000.0 } })
+            db.insert(QStringLiteral("tabungan_mutasi"),
+                { { QStringLiteral("id_konsumen"), dewi }, { QStringLiteral("jenis"), QString::fromLatin1(jenis) },
+                    { QStringLiteral("nominal"), nominal }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                    { QStringLiteral("tanggal"), now(-40) } });
+        db.insert(QStringLiteral("pembelian"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("PB1") }, { QStringLiteral("tanggal"), now(-30) },
+                { QStringLiteral("created_at"), now(-30) }, { QStringLiteral("total"), 25000.0 },
+                { QStringLiteral("jenis_transaksi"), QStringLiteral("tunai") },
+                { QStringLiteral("supplier"), QStringLiteral("Toko Grosir") } });
+        HomePage *page = s.open();
+        QCOMPARE(text(page, "homeSaldoKasAmount"), QStringLiteral("Rp 115.000"));
+        zt::ui::click(zt::ui::need(page, "homeSaldoKas"));
+        QDialog *popup = Session::dialog("homeKasPopup");
+        QVERIFY(popup);
+        zt::ui::click(zt::ui::need(popup, "homeKasCard_Kas"));
+        QDialog *detail = Session::dialog("homeKasDetailDialog");
+        QVERIFY(detail);
+        QCOMPARE(text(detail, "homeDetailPenjualan"), QStringLiteral("Rp 100.000"));
+        QCOMPARE(text(detail, "homeDetailTabungan"), QStringLiteral("Rp 40.000"));
+        QCOMPARE(text(detail, "homeDetailPembelian"), QStringLiteral("Rp 25.000"));
+        QCOMPARE(text(detail, "homeDetailSaldoAkhir"), QStringLiteral("Rp 115.000"));
+        zt::saveScreenshot(detail, QStringLiteral("home_kas_detail_savings_purchases"));
+    }
+
     void failingCashDetailShowsAnErrorAndNoDialog()
     {
         Session s;

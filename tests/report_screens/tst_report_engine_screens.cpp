@@ -213,7 +213,7 @@ private slots:
         s.app->pop();
 
         // Turnover: each day rounded before the sum; the split sale counts in
-        // all cash types but in none of them alone.
+        // all cash types, and in one type by the part that type took.
         auto *omzet = show<LaporanOmzetPage>(s, QStringLiteral("LaporanOmzetPage"));
         load(omzet, kDay1, kDay3);
         QCOMPARE(cardTitles(omzet),
@@ -225,7 +225,7 @@ private slots:
         omzet->setKasChosen(QStringLiteral("Tunai"), true);
         zt::ui::click(omzet, "reportLoad");
         QCOMPARE(
-            cardLines(omzet, 1), (QStringList { QStringLiteral("Transaksi: 5"), QStringLiteral("Omzet: Rp 26.001") }));
+            cardLines(omzet, 1), (QStringList { QStringLiteral("Transaksi: 6"), QStringLiteral("Omzet: Rp 38.001") }));
         zt::saveScreenshot(omzet->window(), shot + QStringLiteral("turnover"));
         s.app->pop();
 

@@ -25,7 +25,10 @@ qint64 StockLedger::move(Database &d, const Row &movement)
 
 qint64 StockLedger::record(Database &d, const Row &movement)
 {
-    return d.insert(key("inventory"), movement);
+    // Who moved the stock, unless the writer named someone.
+    Row stamped = movement;
+    stamped.insert(key("id_user"), ShiftStamp::userOr(movement.value(key("id_user"))));
+    return d.insert(key("inventory"), stamped);
 }
 
 void StockLedger::receive(Database &d, qint64 idProduk, double qty, double unitCost)
@@ -62,7 +65,7 @@ void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QS
     d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, "
                           "id_penjualan_bayar, session_id) VALUES (?, ?, ?, ?, ?, ?)"),
         { idPenjualan, tanggal, jumlah, jenisKas,
-            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)), ShiftStamp::of(d) });
+            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)), ShiftStamp::forMoney(d) });
 }
 
 void DebtLedger::reversePaidWith(Database &d, qint64 idPenjualanPembayar)
@@ -152,6 +155,10 @@ SavingsLedger::Balance SavingsLedger::apply(Database &d, Move m, bool out, const
             throw DbError(insufficient);
         b.after = std::max(0.0, b.before - m.nominal);
     }
+    // Savings spent on a sale move no cash; every other movement is money
+    // over the counter that a shift counts.
+    const bool cash = !m.jenis.toUpper().startsWith(QLatin1String("PAKAI"));
+    const QVariant shift = cash ? ShiftStamp::forMoney(d, m.sessionId) : ShiftStamp::of(d, m.sessionId);
     d.update(key("konsumen"), { { key("saldo_tabungan"), b.after } }, QStringLiteral("id = ?"), { m.idKonsumen });
     d.insert(key("tabungan_mutasi"),
         {
@@ -163,9 +170,9 @@ SavingsLedger::Balance SavingsLedger::apply(Database &d, Move m, bool out, const
             { key("saldo_sesudah"), b.after },
             { key("jenis_kas"), m.jenisKas },
             { key("id_penjualan"), m.idPenjualan },
-            { key("session_id"), ShiftStamp::of(d, m.sessionId) },
+            { key("session_id"), shift },
             { key("catatan"), m.catatan },
-            { key("created_by"), m.createdBy },
+            { key("created_by"), ShiftStamp::userOr(m.createdBy) },
         });
     t.commit();
     return b;

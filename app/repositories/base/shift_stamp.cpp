@@ -1,5 +1,6 @@
 #include "shift_stamp.h"
 
+#include "database/db_error.h"
 #include "repositories/dao/kas_sesi_dao.h"
 
 namespace {
@@ -7,6 +8,12 @@ namespace {
 ShiftStamp::SignedInUser &signedInUser()
 {
     static ShiftStamp::SignedInUser source;
+    return source;
+}
+
+ShiftStamp::ShiftsOn &shiftsOnSource()
+{
+    static ShiftStamp::ShiftsOn source;
     return source;
 }
 
@@ -27,4 +34,41 @@ QVariant ShiftStamp::of(Database &d, const QVariant &given)
         return none;
     const auto shift = KasSesiDao([&d]() -> Database & { return d; }).getActiveSession(*user);
     return shift && shift->id ? QVariant(*shift->id) : none;
+}
+
+void ShiftStamp::setShiftsOn(ShiftsOn source)
+{
+    shiftsOnSource() = std::move(source);
+}
+
+bool ShiftStamp::shiftsOn()
+{
+    return shiftsOnSource() && shiftsOnSource()();
+}
+
+std::optional<qint64> ShiftStamp::signedInUserId()
+{
+    return signedInUser() ? signedInUser()() : std::nullopt;
+}
+
+QString ShiftStamp::noShiftText()
+{
+    return QStringLiteral("Gagal! Sesi zorvo belum dibuka. Harap buka kas di Beranda.");
+}
+
+QVariant ShiftStamp::forMoney(Database &d, const QVariant &given)
+{
+    QVariant shift = of(d, given);
+    if (shift.isNull() && shiftsOn())
+        throw DbError(noShiftText());
+    return shift;
+}
+
+QVariant ShiftStamp::userOr(const QVariant &given)
+{
+    // Writers that know no user pass 0.
+    if (given.isValid() && !given.isNull() && given.toLongLong() > 0)
+        return given;
+    const std::optional<qint64> user = signedInUserId();
+    return user ? QVariant(*user) : QVariant(QMetaType(QMetaType::LongLong));
 }

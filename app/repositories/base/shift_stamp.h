@@ -15,9 +15,28 @@ class ShiftStamp {
 public:
     using SignedInUser = std::function<std::optional<qint64>()>;
     static void setSignedInUser(SignedInUser source);
+    // Whether this device works with cash shifts (a per-device preference);
+    // unset: it does not.
+    using ShiftsOn = std::function<bool()>;
+    static void setShiftsOn(ShiftsOn source);
+    static bool shiftsOn();
+    static std::optional<qint64> signedInUserId();
+    // `given` when it names a user, else the signed-in user, else null: who
+    // wrote a row, so a shift and the history can tell one till from another.
+    static QVariant userOr(const QVariant &given);
+
+    // What refuses money taken or paid out with no shift open on a device
+    // that works with shifts, as a sale is refused.
+    static QString noShiftText();
 
     // `given` when it names a shift; otherwise the signed-in user's newest open
     // shift, read on `d` (inside the caller's transaction); otherwise null: the
     // row then counts by its time, as rows written before shifts were stamped.
     static QVariant of(Database &d, const QVariant &given = {});
+
+    // The same for money the shift counts (an expense, a refund, a savings
+    // deposit or withdrawal, an instalment): refused with `noShiftText` when
+    // this device works with shifts and no shift takes it, so no money leaves
+    // or enters the drawer outside every shift close.
+    static QVariant forMoney(Database &d, const QVariant &given = {});
 };

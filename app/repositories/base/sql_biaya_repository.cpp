@@ -20,7 +20,7 @@ qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
     Database &d = m_source();
     // An expense carries a date only: the shift that paid it is stamped on it.
     QVariantMap stamped = row;
-    stamped.insert(QStringLiteral("session_id"), ShiftStamp::of(d, row.value(QStringLiteral("session_id"))));
+    stamped.insert(QStringLiteral("session_id"), ShiftStamp::forMoney(d, row.value(QStringLiteral("session_id"))));
     return d.insert(QStringLiteral("biaya"), stamped);
 }
 

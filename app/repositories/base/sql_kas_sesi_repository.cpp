@@ -1,6 +1,6 @@
 #include "sql_kas_sesi_repository.h"
 
-#include "cash_type.h"
+#include "cash_account.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
@@ -12,145 +12,24 @@ using namespace rowval;
 
 namespace {
 
-// Every movement of money belongs to the one shift stamped on it. Rows
-// stamped with no shift (written before shifts were stamped, or with no shift
-// open) count by their time instead: those inside the shift's window.
-QString ofShift(const char *alias)
+// The shift's money is the account's: the rows stamped with it, and the
+// unstamped rows of its own till inside its window.
+QList<CashMovement> movementsOf(Database &d, const KasSesi &session, qint64 id, const QString &end)
 {
-    const QString a = QString::fromLatin1(alias) + u'.';
-    return u'(' + a + QStringLiteral("session_id = ? OR (") + a + QStringLiteral("session_id IS NULL AND ") + a
-        + QStringLiteral("tanggal >= ? AND ") + a + QStringLiteral("tanggal <= ?))");
+    return CashAccount::movements(d, CashFilter::shift(id, session.userId, session.waktuBuka, end));
 }
 
-// Expenses carry a date without a time: an unstamped one counts on the days
-// of the shift; a full timestamp is held against the window itself.
-const char *const kExpenseOfShift
-    = "(b.session_id = ? OR (b.session_id IS NULL AND ((LENGTH(b.tanggal) <= 10 AND b.tanggal >= ? AND "
-      "b.tanggal <= ?) OR (LENGTH(b.tanggal) > 10 AND b.tanggal >= ? AND b.tanggal <= ?))))";
-
-// What a sale put in the drawer at the till: its bayar without the payments
-// made on it later (instalments, the rest of a rental at its return), which
-// count as "Bayar Hutang" when they were taken, and without the part paid
-// from the customer's savings, which no drawer received. A bayar above the
-// total (rental extensions stored it so before it was capped) held the
-// change, which went back to the customer.
-const char *const kCashAtSale = "((CASE WHEN p.bayar > COALESCE(p.total, 0) THEN COALESCE(p.total, 0) ELSE p.bayar END)"
-                                " - COALESCE(h.later, 0) - COALESCE(p.bayar_tabungan, 0))";
-const char *const kLaterPayments = " LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
-                                   "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = p.id ";
-
-QVariantMap movement(const char *tipe, const QVariant &referensi, const QVariant &tanggal, const QVariant &jenisKas,
-    double masuk, double keluar, const QVariant &keterangan)
+QVariantMap listed(const CashMovement &m)
 {
     return {
-        { key("tipe"), QString::fromLatin1(tipe) },
-        { key("referensi"), referensi },
-        { key("tanggal"), tanggal },
-        { key("jenis_kas"), CashType::nameOf(jenisKas) },
-        { key("masuk"), masuk },
-        { key("keluar"), keluar },
-        { key("keterangan"), keterangan },
+        { key("tipe"), m.tipe },
+        { key("referensi"), m.referensi },
+        { key("tanggal"), m.tanggal },
+        { key("jenis_kas"), m.jenisKas },
+        { key("masuk"), m.masuk },
+        { key("keluar"), m.keluar },
+        { key("keterangan"), m.keterangan },
     };
-}
-
-// One movement of the shift and whether it moves its cash type's figure (a
-// return of another kind is listed but moves nothing).
-struct Movement {
-    QVariantMap row;
-    bool counts = true;
-};
-
-// The one rule of a shift's money, behind both its expected balances and its
-// movement list: sales paid to one cash type, split-payment parts, debt
-// payments, expenses, returns and savings movements taken in cash.
-QList<Movement> movementsOf(Database &d, qint64 id, const QString &start, const QString &end)
-{
-    QList<Movement> list;
-    const QVariantList window { id, start, end };
-    const auto add = [&list](QVariantMap row, bool counts = true) { list.append({ std::move(row), counts }); };
-
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kCashAtSale)
-                + QStringLiteral(" AS tunai, p.nama FROM penjualan p") + QLatin1String(kLaterPayments)
-                + QStringLiteral(
-                    "WHERE p.status = 'completed' AND (p.jenis_kas IS NULL OR p.jenis_kas <> 'Split') AND ")
-                + ofShift("p"),
-            window))
-        add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-            numberOr(r.value(key("tunai")), 0), 0, r.value(key("nama"))));
-    // A split payment's parts are stored as the customer handed them over
-    // (the receipt lists them so); the change handed back leaves the drawer
-    // from the last part of physical cash, or from "Kas" when no part was.
-    // Sales stored before and after read the same.
-    {
-        const Rows parts = d.query(
-            QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.kembalian, p.nama, pp.jenis_kas, pp.nominal "
-                           "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
-                           "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                + ofShift("p") + QStringLiteral(" ORDER BY p.id, pp.id"),
-            window);
-        CashType::forEachSplitSale(
-            parts,
-            [&](const Row &r, const QString &) {
-                add(movement("Penjualan", r.value(key("no_faktur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                    numberOr(r.value(key("nominal")), 0), 0, r.value(key("nama"))));
-            },
-            [&](const Row &sale, const QString &changeFrom) {
-                const double change = numberOr(sale.value(key("kembalian")), 0);
-                if (change > 0)
-                    add(movement("Kembalian", sale.value(key("no_faktur")), sale.value(key("tanggal")), changeFrom, 0,
-                        change, sale.value(key("nama"))));
-            });
-    }
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT b.tanggal, b.jenis_kas, b.nominal, b.deskripsi, b.kategori FROM biaya b WHERE ")
-                + QLatin1String(kExpenseOfShift),
-            { id, start.left(10), end.left(10), start, end }))
-        add(movement("Biaya", r.value(key("deskripsi")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
-            numberOr(r.value(key("nominal")), 0), r.value(key("kategori"))));
-    // Old debt paid along with a split sale is in that sale's parts, under
-    // the cash types that took it.
-    for (const Row &r :
-        d.query(QStringLiteral("SELECT h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang h WHERE ") + ofShift("h")
-                + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM penjualan s WHERE s.id = h.id_penjualan_bayar "
-                                 "AND s.jenis_kas = 'Split' AND s.status = 'completed')"),
-            window))
-        add(movement("Bayar Hutang", QStringLiteral(""), r.value(key("tanggal")), r.value(key("jenis_kas")),
-            numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang")));
-    for (const Row &r : d.query(QStringLiteral("SELECT r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, r.no_retur, "
-                                               "r.keterangan FROM retur r WHERE ")
-                 + ofShift("r"),
-             window)) {
-        const QString jenis = r.value(key("jenis")).toString();
-        const double total = numberOr(r.value(key("total_nominal")), 0);
-        if (jenis == QLatin1String("JUAL"))
-            add(movement("Retur Jual", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")), 0,
-                total, r.value(key("keterangan"))));
-        else
-            add(movement("Retur Beli", r.value(key("no_retur")), r.value(key("tanggal")), r.value(key("jenis_kas")),
-                    jenis == QLatin1String("BELI") ? total : 0, 0, r.value(key("keterangan"))),
-                jenis == QLatin1String("BELI"));
-    }
-    // Savings paid in or out over the counter, and change left as savings,
-    // which stays in the drawer. Savings spent on a sale move no cash; the
-    // change of a split payment is already in its parts.
-    for (const Row &r : d.query(QStringLiteral("SELECT t.tanggal, t.jenis_kas, t.jenis, t.nominal, t.catatan, k.nama "
-                                               "FROM tabungan_mutasi t LEFT JOIN konsumen k ON k.id = t.id_konsumen "
-                                               "WHERE t.jenis IN ('SETOR', 'TARIK', 'KEMBALIAN') "
-                                               "AND (t.jenis_kas IS NULL OR t.jenis_kas <> 'Split') AND ")
-                 + ofShift("t") + QStringLiteral(" ORDER BY t.id"),
-             window)) {
-        const QString jenis = r.value(key("jenis")).toString();
-        const double nominal = numberOr(r.value(key("nominal")), 0);
-        const char *tipe = jenis == QLatin1String("SETOR") ? "Setor Tabungan"
-            : jenis == QLatin1String("TARIK")              ? "Tarik Tabungan"
-                                                           : "Kembalian ke Tabungan";
-        const QString catatan = textOr(r.value(key("catatan")), QString());
-        const bool out = jenis == QLatin1String("TARIK");
-        add(movement(tipe, catatan.isEmpty() ? QString::fromLatin1(tipe) : catatan, r.value(key("tanggal")),
-            r.value(key("jenis_kas")), out ? 0 : nominal, out ? nominal : 0, r.value(key("nama"))));
-    }
-    return list;
 }
 
 } // namespace
@@ -241,15 +120,16 @@ void SqlKasSesiRepository::closeSession(
 
 QVariantMap SqlKasSesiRepository::calculateExpectedBalances(qint64 id, const QString &waktuBuka)
 {
-    QVariantMap map;
-    for (const Movement &m : movementsOf(m_dao.database(), id, waktuBuka, IsoDate::now())) {
-        if (!m.counts)
-            continue;
-        const QString name = m.row.value(key("jenis_kas")).toString();
-        map.insert(name,
-            map.value(name, 0.0).toDouble() + m.row.value(key("masuk")).toDouble()
-                - m.row.value(key("keluar")).toDouble());
+    std::optional<KasSesi> session = m_dao.getSessionById(id);
+    if (!session) {
+        session = KasSesi {};
+        session->userId = 0;
     }
+    session->waktuBuka = waktuBuka;
+    QVariantMap map;
+    for (const auto &[name, amount] :
+        CashAccount::balances(movementsOf(m_dao.database(), *session, id, IsoDate::now())))
+        map.insert(name, amount);
     return map;
 }
 
@@ -259,9 +139,9 @@ QList<QVariantMap> SqlKasSesiRepository::getSessionTransactions(qint64 id)
     const auto session = m_dao.getSessionById(id);
     if (!session)
         return list;
-    for (Movement &m :
-        movementsOf(m_dao.database(), id, session->waktuBuka, session->waktuTutup.value_or(IsoDate::now())))
-        list.append(std::move(m.row));
+    for (const CashMovement &m :
+        movementsOf(m_dao.database(), *session, id, session->waktuTutup.value_or(IsoDate::now())))
+        list.append(listed(m));
     std::stable_sort(list.begin(), list.end(), [](const QVariantMap &a, const QVariantMap &b) {
         return a.value(QStringLiteral("tanggal")).toString() < b.value(QStringLiteral("tanggal")).toString();
     });

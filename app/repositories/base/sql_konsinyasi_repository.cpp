@@ -80,7 +80,7 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
             { QStringLiteral("deskripsi"), description },
             { QStringLiteral("nominal"), r.totalSetoran },
             { QStringLiteral("jenis_kas"), r.jenisKas },
-            { QStringLiteral("session_id"), ShiftStamp::of(d) },
+            { QStringLiteral("session_id"), ShiftStamp::forMoney(d) },
         });
     t.commit();
     return id;

@@ -1,6 +1,6 @@
 #include "sql_laporan_repository.h"
 
-#include "cash_type.h"
+#include "cash_account.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/dao/figure.h"
@@ -12,67 +12,6 @@
 namespace {
 
 const QString kCompleted = QStringLiteral("status = 'completed'");
-// A sale's money of its own day: bayar without the payments made on it later,
-// which count on the day they were taken.
-const QString kSaleMoney = QStringLiteral("SUM(bayar - COALESCE(h.later, 0))");
-const QString kSalesWithLater
-    = QStringLiteral(" FROM penjualan LEFT JOIN (SELECT id_penjualan, SUM(jumlah) AS later FROM pembayaran_hutang "
-                     "WHERE id_penjualan IS NOT NULL GROUP BY id_penjualan) h ON h.id_penjualan = penjualan.id WHERE ");
-
-// A split payment counts part by part under the cash types that took it, as
-// the shift counts it; "Split" itself is no cash type.
-const QString kNotSplit = QStringLiteral("(jenis_kas IS NULL OR jenis_kas <> 'Split')");
-// Old debt paid along with a split sale is in that sale's parts.
-const QString kNotInSplitParts
-    = QStringLiteral("NOT EXISTS (SELECT 1 FROM penjualan s WHERE s.id = pembayaran_hutang.id_penjualan_bayar "
-                     "AND s.jenis_kas = 'Split' AND s.status = 'completed')");
-
-// The day's split payments per cash type, in the order the types first came:
-// the parts as the customer handed them over, less the change handed back
-// off the cash type it left from.
-QList<std::pair<QString, double>> splitMoney(Database &d, const PeriodBounds &day)
-{
-    QList<std::pair<QString, double>> out;
-    const auto add = [&out](const QString &type, double amount) {
-        for (auto &entry : out) {
-            if (entry.first == type) {
-                entry.second += amount;
-                return;
-            }
-        }
-        out.append({ type, amount });
-    };
-    const Rows parts
-        = d.query(QStringLiteral("SELECT p.id, p.kembalian, pp.jenis_kas, pp.nominal FROM penjualan_pembayaran pp "
-                                 "JOIN penjualan p ON p.id = pp.id_penjualan "
-                                 "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                + day.condition(QStringLiteral("p.tanggal")) + QStringLiteral(" ORDER BY p.id, pp.id"),
-            day.args());
-    CashType::forEachSplitSale(
-        parts,
-        [&](const Row &r, const QString &type) {
-            add(type, rowval::textform::real(r.value(QStringLiteral("nominal"))));
-        },
-        [&](const Row &sale, const QString &changeFrom) {
-            const double change = rowval::textform::real(sale.value(QStringLiteral("kembalian")));
-            if (change > 0)
-                add(changeFrom, -change);
-        });
-    return out;
-}
-
-// Adds the grouped sums of one query to the cash map, a missing type booked
-// under the default one.
-void fold(QVariantMap &kas, const Rows &rows, const QString &fallback, double sign)
-{
-    for (const Row &r : rows) {
-        QString name = r.value(QStringLiteral("jenis_kas")).toString();
-        if (r.value(QStringLiteral("jenis_kas")).isNull())
-            name = fallback;
-        const double amount = rowval::textform::real(r.value(QStringLiteral("jumlah")));
-        kas.insert(name, rowval::textform::real(kas.value(name)) + sign * amount);
-    }
-}
 
 } // namespace
 
@@ -134,37 +73,11 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
             week.append(perDay.value(IsoDate::dateText(today.addDays(i - 6)), 0.0));
     }
 
+    // The day's money per cash type is the account's, as the shift and the
+    // books read it.
     QVariantMap kas;
-    const QString fallback = defaultJenisKas(d);
-    fold(kas,
-        d.query(QStringLiteral("SELECT jenis_kas, ") + kSaleMoney + QStringLiteral(" AS jumlah") + kSalesWithLater
-                + kCompleted + QStringLiteral(" AND ") + kNotSplit + QStringLiteral(" AND ") + onDay
-                + QStringLiteral(" GROUP BY jenis_kas"),
-            day.args()),
-        fallback, 1.0);
-    for (const auto &[type, amount] : splitMoney(d, day))
-        kas.insert(type, rowval::textform::real(kas.value(type)) + amount);
-    fold(kas,
-        d.query(QStringLiteral("SELECT jenis_kas, SUM(jumlah) AS jumlah FROM pembayaran_hutang WHERE ") + onDay
-                + QStringLiteral(" AND ") + kNotInSplitParts + QStringLiteral(" GROUP BY jenis_kas"),
-            day.args()),
-        fallback, 1.0);
-    fold(kas,
-        d.query(QStringLiteral("SELECT jenis_kas, SUM(nominal) AS jumlah FROM biaya WHERE ") + onDay
-                + QStringLiteral(" GROUP BY jenis_kas"),
-            day.args()),
-        fallback, -1.0);
-    // A sale return pays money out; a purchase return brings it back.
-    fold(kas,
-        d.query(QStringLiteral("SELECT jenis_kas, SUM(total_nominal) AS jumlah FROM retur WHERE ") + onDay
-                + QStringLiteral(" AND (jenis IS NULL OR jenis = 'JUAL') GROUP BY jenis_kas"),
-            day.args()),
-        fallback, -1.0);
-    fold(kas,
-        d.query(QStringLiteral("SELECT jenis_kas, SUM(total_nominal) AS jumlah FROM retur WHERE ") + onDay
-                + QStringLiteral(" AND jenis <> 'JUAL' GROUP BY jenis_kas"),
-            day.args()),
-        fallback, 1.0);
+    for (const auto &[type, amount] : CashAccount::balances(CashAccount::movements(d, CashFilter::period(day))))
+        kas.insert(type, amount);
 
     return {
         { QStringLiteral("omsetHariIni"),
@@ -182,36 +95,36 @@ QVariantMap SqlLaporanRepository::getRingkasanDashboard()
 
 QVariantMap SqlLaporanRepository::getKasDetail(const QString &jenisKas)
 {
-    Database &d = db();
+    // Today's movements of one cash type by kind, from the one account: a row
+    // stored without a cash type is the drawer's ("Kas"), as everywhere.
     const PeriodBounds day = PeriodBounds::day(QDate::currentDate());
-    // A row without a cash type belongs to the default one only, never to
-    // every cash type asked for.
-    const bool isDefault = jenisKas == defaultJenisKas(d);
-    const QString ofType
-        = isDefault ? QStringLiteral("(jenis_kas = ? OR jenis_kas IS NULL)") : QStringLiteral("jenis_kas = ?");
-    QVariantList args = day.args();
-    args.append(jenisKas);
-    const QString where = day.condition(QStringLiteral("tanggal")) + QStringLiteral(" AND ") + ofType;
-    auto sum = [&](const QString &sql) { return rowval::textform::real(d.scalar(sql + where, args)); };
-    QVariantMap out;
-    double split = 0;
-    for (const auto &[type, amount] : splitMoney(d, day)) {
-        if (type == jenisKas)
-            split += amount;
+    double penjualan = 0, bayarHutang = 0, biaya = 0, returJual = 0, returBeli = 0, tabungan = 0, pembelian = 0;
+    for (const CashMovement &m : CashAccount::movements(db(), CashFilter::period(day))) {
+        if (m.jenisKas != jenisKas || !m.counts)
+            continue;
+        const double net = m.net();
+        if (m.source == QLatin1String("penjualan"))
+            penjualan += net;
+        else if (m.source == QLatin1String("pembayaran_hutang"))
+            bayarHutang += net;
+        else if (m.source == QLatin1String("biaya"))
+            biaya -= net;
+        else if (m.source == QLatin1String("retur"))
+            (m.tipe == QLatin1String("Retur Jual") ? returJual : returBeli) += std::abs(net);
+        else if (m.source == QLatin1String("tabungan_mutasi"))
+            tabungan += net;
+        else if (m.source == QLatin1String("pembelian"))
+            pembelian -= net;
     }
-    out.insert(QStringLiteral("penjualan"),
-        sum(QStringLiteral("SELECT ") + kSaleMoney + kSalesWithLater + kCompleted + QStringLiteral(" AND ") + kNotSplit
-            + QStringLiteral(" AND "))
-            + split);
-    out.insert(QStringLiteral("bayarHutang"),
-        sum(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang WHERE ") + kNotInSplitParts
-            + QStringLiteral(" AND ")));
-    out.insert(QStringLiteral("biaya"), sum(QStringLiteral("SELECT SUM(nominal) FROM biaya WHERE ")));
-    out.insert(QStringLiteral("returJual"),
-        sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'JUAL' AND ")));
-    out.insert(QStringLiteral("returBeli"),
-        sum(QStringLiteral("SELECT SUM(total_nominal) FROM retur WHERE jenis = 'BELI' AND ")));
-    return out;
+    return {
+        { QStringLiteral("penjualan"), penjualan },
+        { QStringLiteral("bayarHutang"), bayarHutang },
+        { QStringLiteral("biaya"), biaya },
+        { QStringLiteral("returJual"), returJual },
+        { QStringLiteral("returBeli"), returBeli },
+        { QStringLiteral("tabungan"), tabungan },
+        { QStringLiteral("pembelian"), pembelian },
+    };
 }
 
 void SqlLaporanRepository::repairInvalidDates()

@@ -4,6 +4,7 @@
 #include "faktur_numbers.h"
 #include "ledgers.h"
 #include "repository_support.h"
+#include "shift_stamp.h"
 
 SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
     : m_source(std::move(source))
@@ -12,7 +13,10 @@ SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
 
 qint64 SqlPembelianRepository::insertPembelian(const Row &header)
 {
-    return db().insert(QStringLiteral("pembelian"), header);
+    // Who bought it: a purchase paid in cash leaves that user's drawer.
+    Row stamped = header;
+    stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(header.value(QStringLiteral("created_by"))));
+    return db().insert(QStringLiteral("pembelian"), stamped);
 }
 
 void SqlPembelianRepository::insertPembelianDetail(qint64 idPembelian, const Row &line)

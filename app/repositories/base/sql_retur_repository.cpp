@@ -319,7 +319,11 @@ void SqlReturRepository::insertReturTransaction(
     h.insert(QStringLiteral("created_at"), IsoDate::now());
     if (h.value(QStringLiteral("jenis_kas")).isNull())
         h.insert(QStringLiteral("jenis_kas"), QStringLiteral("Kas"));
-    h.insert(QStringLiteral("session_id"), ShiftStamp::of(d, h.value(QStringLiteral("session_id"))));
+    // A refund leaves a drawer the shift counts.
+    const QVariant givenShift = h.value(QStringLiteral("session_id"));
+    h.insert(QStringLiteral("session_id"),
+        h.value(QStringLiteral("jenis")).toString() == QLatin1String("JUAL") ? ShiftStamp::forMoney(d, givenShift)
+                                                                             : ShiftStamp::of(d, givenShift));
     const qint64 idRetur = d.insert(QStringLiteral("retur"), h);
     const QString noRetur = h.value(QStringLiteral("no_retur")).toString();
 

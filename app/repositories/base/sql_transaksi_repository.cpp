@@ -3,6 +3,7 @@
 #include "faktur_numbers.h"
 #include "ledgers.h"
 #include "money.h"
+#include "shift_stamp.h"
 
 #include "database/row_values.h"
 #include "formats/digits.h"
@@ -123,6 +124,8 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
 {
     prepareHeader(header);
     assignInvoiceNumber(d, header);
+    // Who sold it, so a shift counts only its own till's sales.
+    header.insert(key("created_by"), ShiftStamp::userOr(header.value(key("created_by"))));
     const qint64 id = d.insert(key("penjualan"), header);
     const QString soldAt = IsoDate::now();
     const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()
@@ -463,7 +466,9 @@ void SqlTransaksiRepository::payOldDebt(
     if (!Money::settled(jumlah, outstanding))
         throw DbError(QStringLiteral("Jumlah bayar Rp %1 melebihi sisa hutang Rp %2")
                           .arg(Rupiah::number(jumlah), Rupiah::number(outstanding)));
-    const QString kas = resolveJenisKas(d, jenisKas);
+    // Paid inside a split payment: the sale's parts say which cash types took
+    // it, so it is stored under "Split", never under a type that took nothing.
+    const QString kas = jenisKas == QLatin1String("Split") && paidWith ? jenisKas : resolveJenisKas(d, jenisKas);
     const QString now = IsoDate::now();
     double left = jumlah;
     for (const Row &s : open) {

@@ -1,4 +1,5 @@
 #include "report_dao.h"
+#include "repositories/base/cash_account.h"
 
 #include "database/database_provider.h"
 #include "database/row_values.h"
@@ -126,12 +127,42 @@ RowTable ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &
     QVariantList args = period.args();
     for (const QString &name : jenisKas)
         args.append(name);
+    Database &d = m_source();
     // Held bills are no turnover here either, as in the daily turnover it breaks down.
-    RowTable rows = ReportQuery::table(m_source(),
-        QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ") + kCompleted
-            + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
-            + QStringLiteral(" AND s.jenis_kas IN (") + ReportSql::placeholders(jenisKas.size()) + u')',
-        args, { { "omzet", Kind::Real }, { "trx", Kind::Integer } });
+    const std::optional<Row> single
+        = d.queryOne(QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ")
+                + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+                + QStringLiteral(" AND s.jenis_kas IN (") + ReportSql::placeholders(jenisKas.size()) + u')',
+            args);
+    double omzet = single ? rowval::textform::real(single->value(QStringLiteral("omzet"))) : 0.0;
+    qint64 trx = single ? rowval::textform::integer(single->value(QStringLiteral("trx"))) : 0;
+    bool any = single && !single->value(QStringLiteral("omzet")).isNull();
+    // A split sale is turnover of the types that took it, part by part as
+    // the account books them, never more than the sale's own total (the
+    // parts also carry old debt paid along).
+    QHash<qint64, double> splitTotal;
+    for (const Row &r : d.query(QStringLiteral("SELECT s.id, s.total FROM penjualan s WHERE ") + kCompleted
+                 + QStringLiteral(" AND s.jenis_kas = 'Split' AND ") + period.condition(QStringLiteral("s.tanggal")),
+             period.args()))
+        splitTotal.insert(rowval::textform::integer(r.value(QStringLiteral("id"))),
+            rowval::textform::real(r.value(QStringLiteral("total"))));
+    if (!splitTotal.isEmpty()) {
+        QHash<qint64, double> taken;
+        for (const CashMovement &m : CashAccount::movements(d, CashFilter::period(period))) {
+            if (m.source == QLatin1String("penjualan") && splitTotal.contains(m.rowId) && jenisKas.contains(m.jenisKas))
+                taken[m.rowId] += m.net();
+        }
+        for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+            const double part = std::clamp(it.value(), 0.0, splitTotal.value(it.key()));
+            if (part <= 0)
+                continue;
+            omzet += part;
+            ++trx;
+            any = true;
+        }
+    }
+    RowTable rows({ QStringLiteral("omzet"), QStringLiteral("trx") });
+    rows.appendRow({ any ? QVariant(omzet) : QVariant(), trx });
     return rows;
 }
 

@@ -866,6 +866,13 @@ void HomePage::showKasDetailDialog(const QString &jenisKas)
         kHomeRed);
     line(QStringLiteral("undo"), QStringLiteral("Retur Jual (keluar)"), detail.returJual,
         QStringLiteral("homeDetailReturJual"), kHomeRed);
+    // Shown only on days they moved money: most shops have neither.
+    if (detail.tabungan != 0)
+        line(QStringLiteral("savings"), QStringLiteral("Tabungan (bersih)"), detail.tabungan,
+            QStringLiteral("homeDetailTabungan"), detail.tabungan > 0 ? kHomeGreen : kHomeRed);
+    if (detail.pembelian != 0)
+        line(QStringLiteral("shopping_cart"), QStringLiteral("Pembelian (keluar)"), detail.pembelian,
+            QStringLiteral("homeDetailPembelian"), kHomeRed);
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: #e0e0e0;"));
