@@ -12,6 +12,7 @@
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 #include "helpers/faktur_helper.h"
+#include "lan/lan_protocol.h"
 #include "models/tabungan_request.h"
 #include "models/user.h"
 #include "repositories/base/base_konsumen_repository.h"
@@ -377,6 +378,17 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     if (onCredit && !PermissionService::hasPermission(QStringLiteral("hutang"), QStringLiteral("allow_credit_sale"))) {
         emit notice(Notice::Error, QStringLiteral("Anda tidak memiliki izin untuk penjualan hutang."));
         return false;
+    }
+
+    // Savings kept on this device's own file never reach the master: a push
+    // carries sales and debt payments, not savings movements.
+    if (!who.guest
+        && (savingsUsed > 0 || (m_kembalianKeTabungan && tendered - (total + oldDebt) > CheckoutMoney::kToleransi))) {
+        if (const QString refusal = lan::clientRefusal(QStringLiteral("Pembayaran dengan tabungan pelanggan"));
+            !refusal.isEmpty()) {
+            emit notice(Notice::Error, refusal);
+            return false;
+        }
     }
 
     SavedSale stored;

@@ -38,8 +38,9 @@ QList<Section> sections()
                            "aksesnya (Permission), sehingga zorvo tidak dapat membuka menu Produk/Laporan.") },
         { "sync_disabled", QStringLiteral("4. Hal yang TIDAK Tersinkronisasi"),
             QStringLiteral("• Identitas Toko & Pengaturan Printer\n• Akun Pengguna (Role & PIN)\n• Promo Beli & "
-                           "Tebus\n• Sistem Poin (Reward)\n• Pengeluaran (Biaya), Retur Penjualan, serta Setor & "
-                           "Tarik Tabungan Pelanggan: tidak dapat dicatat di Client, catat di perangkat Master\n\n"
+                           "Tebus\n• Sistem Poin (Reward)\n• Pengeluaran (Biaya), Retur Penjualan, Setor & "
+                           "Tarik Tabungan Pelanggan, serta bayar dengan tabungan atau kembalian ke tabungan: "
+                           "tidak dapat dicatat di Client, catat di perangkat Master\n\n"
                            "Semua hal di atas harus diatur secara manual di masing-masing perangkat Client. Cicilan "
                            "dan pembayaran hutang yang diterima di Client ikut terkirim ke Master saat Setor "
                            "Transaksi.") },
