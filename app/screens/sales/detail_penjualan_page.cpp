@@ -589,7 +589,7 @@ void DetailPenjualanPage::shareStruk()
     if (!share)
         throw std::runtime_error("Berbagi tidak tersedia di perangkat ini");
     QPointer<DetailPenjualanPage> self(this);
-    share->shareText(SaleTexts::strukText(*m_header, m_lines), [self](const PluginReply &reply) {
+    share->shareText(SaleTexts::strukText(*m_header, m_lines, m_payments), [self](const PluginReply &reply) {
         if (!self)
             return;
         if (reply.ok())
