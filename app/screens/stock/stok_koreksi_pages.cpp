@@ -167,7 +167,8 @@ QPushButton *saveButton(const QString &text, const QString &name, QWidget *paren
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setMinimumHeight(40);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:8px;font-weight:bold;}")
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:8px;font-weight:bold;}"
+                                    "QPushButton:disabled{background:#bdbdbd;}")
                          .arg(LiveTheme::primary().name()));
     return b;
 }
