@@ -4,6 +4,7 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "print/print_values.h"
 #include "repositories/base/money.h"
 
 #include <QJsonDocument>
@@ -64,7 +65,7 @@ bool onDebt(const Row &sale)
     return !Money::settled(amountOf(sale, "total"), amountOf(sale, "bayar"));
 }
 
-QString strukText(const Row &sale, const Rows &lines)
+QString strukText(const Row &sale, const Rows &lines, const Rows &payments)
 {
     const QString rule = QString(32, u'-');
     QStringList out;
@@ -96,7 +97,8 @@ QString strukText(const Row &sale, const Rows &lines)
     if (rowval::numberOr(sale.value(key("is_hutang")), 0) == 1)
         out << QStringLiteral("❗ SISA HUTANG: ") + Rupiah::format(remainingDebt(sale));
     const QVariant kas = sale.value(key("jenis_kas"));
-    const QString pembayaran = kas.isNull() ? QStringLiteral("Tunai") : kas.toString().trimmed();
+    const QString pembayaran = PrintValues::paymentMethods(kas.isNull() ? std::nullopt : std::optional(kas.toString()),
+        payments, amountPaid(sale), amountOf(sale, "bayar_tabungan"));
     if (!pembayaran.isEmpty())
         out << QStringLiteral("Pembayaran: ") + pembayaran;
     return out.join(u'\n') + u'\n';

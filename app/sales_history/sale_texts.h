@@ -24,8 +24,9 @@ double remainingDebt(const Row &sale);
 // The history card's flag: owed by more than 0.1.
 bool onDebt(const Row &sale);
 
-// The shareable text receipt, every line ended by a line feed.
-QString strukText(const Row &sale, const Rows &lines);
+// The shareable text receipt, every line ended by a line feed; `payments`
+// are the parts of a split payment, named as the printed receipt names them.
+QString strukText(const Row &sale, const Rows &lines, const Rows &payments = {});
 
 // The two guarantee photos of a rental from any stored form of
 // foto_jaminan_path: a JSON object, "a|b", or one bare path (the guarantee).

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -164,6 +165,46 @@ private slots:
         QCOMPARE(zt::ui::need<QLabel>(row, "tabunganMutasiLabel")->text(), QStringLiteral("Setor Tabungan"));
         QCOMPARE(zt::ui::need<QLabel>(row, "tabunganMutasiNominal")->text(), QStringLiteral("+Rp 10.000"));
         zt::saveScreenshot(sheet(), QStringLiteral("savings_ledger_sheet"));
+    }
+
+    // Two presses of the save before the first has been shown store one
+    // movement, with or without the slip (which finds no printer).
+    void secondPressStoresOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<double>("saldo");
+        QTest::newRow("deposit") << "tabunganDetailSetor" << false << 70000.0;
+        QTest::newRow("deposit with slip") << "tabunganDetailSetor" << true << 70000.0;
+        QTest::newRow("withdrawal") << "tabunganDetailTarik" << false << 30000.0;
+        QTest::newRow("withdrawal with slip") << "tabunganDetailTarik" << true << 30000.0;
+    }
+    void secondPressStoresOnce()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, print);
+        QFETCH(double, saldo);
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 id = addKonsumen(QStringLiteral("Ani"), QStringLiteral("0811"), 50000);
+        TabunganPelangganPage *page = openSavings(s);
+        QVERIFY(page);
+        openSheetOf(page, 0);
+        QVERIFY(sheet());
+        zt::ui::click(zt::ui::need<QPushButton>(sheet(), button));
+        ShellSession::settle();
+        QVERIFY(dialog());
+        zt::ui::type(dialog(), "tabunganNominal", QStringLiteral("20000"));
+        zt::ui::need<QCheckBox>(dialog(), "tabunganCetak")->setChecked(print);
+        auto *save = zt::ui::need<QPushButton>(dialog(), "tabunganTransaksiSimpan");
+        QPointer<QPushButton> held(save);
+        zt::ui::click(save);
+        if (held && held->isVisible())
+            zt::ui::click(held);
+        ShellSession::settle();
+        QCOMPARE(movements(id), 1);
+        QCOMPARE(saldoOf(id), saldo);
+        QVERIFY(!dialog());
+        QCOMPARE(sheet()->saldo(), saldo);
     }
 
     void withdrawalIsRefusedAboveTheBalanceTwice()

@@ -510,6 +510,33 @@ private slots:
         QCOMPARE(Session::db().scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan")).toInt(), 1);
     }
 
+    // The reprinted return proof names the cash type that took the fine at
+    // the return, not the one the rent was paid with.
+    void reprintedReturnNamesTheReturnsCashType()
+    {
+        FixedClock clock(kNow);
+        Session s;
+        LoopbackPrinter printer;
+        QSettings prefs;
+        prefs.setValue(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        prefs.setValue(QStringLiteral("printer_type"), QStringLiteral("tcp"));
+        prefs.setValue(QStringLiteral("printer_port"), printer.port());
+        const qint64 id = addContract({ .noFaktur = QStringLiteral("SW-2"), .due = at(6, 10, 0) });
+        PengembalianSewaInput in;
+        in.idPenjualan = id;
+        in.denda = 15000;
+        in.jenisKas = QStringLiteral("QRIS");
+        Session::repo().prosesPengembalianSewa(in);
+        auto *page = s.push<SewaAktifPage>(QStringLiteral("SewaAktifPage"));
+        QVERIFY(ui::waitUntil([&] { return !page->isLoading(); }));
+        ui::need<QTabBar>(page, "sewaTabs")->setCurrentIndex(2);
+        ui::settle();
+        ui::click(ui::need<QPushButton>(cards(page).first(), "sewaCetakButton"));
+        QVERIFY(ui::waitUntil([&] { return printer.received().contains("Status Kontrak"); }));
+        QVERIFY2(printer.received().contains("Metode Kas: QRIS"), printer.received().constData());
+        QVERIFY(!printer.received().contains("Metode Kas: Tunai"));
+    }
+
     // The reminder from a card: the renter's number and the message go into
     // the link; no number or no way to open it ends in a short message.
     void reminderFromTheCard_data()

@@ -1,4 +1,6 @@
 #include "../export/export_fakes.h"
+#include "../printing/escpos_decoder.h"
+#include "../printing/loopback_printer.h"
 #include "history_fixture.h"
 #include "screens/sales/detail_penjualan_page.h"
 #include "test_case.h"
@@ -50,6 +52,55 @@ private slots:
         QCOMPARE(r.tanggal, QDateTime(QDate(2026, 11, 3), QTime(8, 5, 9)));
         // The receipt's lines add up to its total.
         QCOMPARE(100000.0 - r.diskonFaktur + r.serviceCharge + r.totalPajak, r.total);
+    }
+
+    // The reprint names how the sale was paid as its first print did, read
+    // from the bytes the printer received: the split parts that took money,
+    // savings by name, never the stored "Split".
+    void reprintNamesThePayment_data()
+    {
+        QTest::addColumn<QString>("jenisKas");
+        QTest::addColumn<double>("tabungan");
+        QTest::addColumn<QList<QPair<QString, double>>>("parts");
+        QTest::addColumn<QString>("line");
+        using Parts = QList<QPair<QString, double>>;
+        QTest::newRow("split") << "Split" << 0.0
+                               << Parts { { QStringLiteral("Kas"), 50000.0 }, { QStringLiteral("QRIS"), 0.0 },
+                                      { QStringLiteral("Transfer"), 33000.0 } }
+                               << "Pembayaran: Kas, Transfer";
+        QTest::newRow("split with savings")
+            << "Split" << 20000.0 << Parts { { QStringLiteral("QRIS"), 63000.0 } } << "Pembayaran: QRIS, Tabungan";
+        QTest::newRow("one cash type") << "QRIS" << 0.0 << Parts() << "Pembayaran: QRIS";
+    }
+    void reprintNamesThePayment()
+    {
+        QFETCH(QString, jenisKas);
+        QFETCH(double, tabungan);
+        using Parts = QList<QPair<QString, double>>;
+        QFETCH(Parts, parts);
+        QFETCH(QString, line);
+        Session s;
+        LoopbackPrinter printer;
+        QSettings prefs;
+        prefs.setValue(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        prefs.setValue(QStringLiteral("printer_type"), QStringLiteral("tcp"));
+        prefs.setValue(QStringLiteral("printer_port"), printer.port());
+        const qint64 id = addSale(Session::db(),
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-83") }, { QStringLiteral("total"), 83000.0 },
+                { QStringLiteral("subtotal"), 83000.0 }, { QStringLiteral("bayar"), 83000.0 },
+                { QStringLiteral("jenis_kas"), jenisKas }, { QStringLiteral("bayar_tabungan"), tabungan } });
+        addLine(Session::db(), id, QStringLiteral("Beras 5 kg"), 1, 83000);
+        for (const auto &[kas, nominal] : parts)
+            Session::db().insert(QStringLiteral("penjualan_pembayaran"),
+                { { QStringLiteral("id_penjualan"), id }, { QStringLiteral("jenis_kas"), kas },
+                    { QStringLiteral("nominal"), nominal } });
+        auto *page = s.push<DetailPenjualanPage>(new DetailPenjualanPage(id));
+        ui::tap(ui::need<QToolButton>(page, "detailCetak"));
+        // The whole slip: up to its last rule after the payment.
+        ui::waitUntil([&] { return decodeEscPos(printer.received()).text().contains(line + u'\n'); });
+        const QString text = decodeEscPos(printer.received()).text();
+        QVERIFY2(text.contains(line + u'\n'), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Split")), qPrintable(text));
     }
 
     // "Teks" and "Gambar" say what became of the receipt.

@@ -68,6 +68,7 @@ private slots:
         QTest::addColumn<Row>("header");
         QTest::addColumn<Rows>("lines");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<Rows>("payments");
         const QString rule(32, u'-');
         const QStringList head { QStringLiteral("🧾 Struk Penjualan"),
             QStringLiteral("No Faktur : INV-20261201-00007"), QStringLiteral("Tanggal   : 01-12-2026 14:05") };
@@ -77,7 +78,8 @@ private slots:
                                                      << head + QStringList { rule } + items
                 + QStringList { rule, rule, QStringLiteral("Total     : Rp 85.000"),
                       QStringLiteral("Bayar     : Rp 100.000"), QStringLiteral("Kembalian : Rp 15.000"),
-                      QStringLiteral("Pembayaran: Tunai") };
+                      QStringLiteral("Pembayaran: Tunai") }
+                                                     << Rows();
         QTest::newRow("credit sale with every part")
             << sale({ { "nama", QStringLiteral("Budi") }, { "no_hp", QStringLiteral("0812") },
                    { "catatan_nota", QStringLiteral("Antar sore") }, { "biaya_layanan", 2000.0 }, { "is_hutang", 1 },
@@ -89,7 +91,8 @@ private slots:
                       QStringLiteral("  - tanpa gula"), items.at(1), rule, rule,
                       QStringLiteral("Total     : Rp 85.000"), QStringLiteral("Layanan   : Rp 2.000"),
                       QStringLiteral("Bayar     : Rp 50.000"), QStringLiteral("Kembalian : Rp 0"),
-                      QStringLiteral("❗ SISA HUTANG: Rp 35.000"), QStringLiteral("Pembayaran: QRIS") };
+                      QStringLiteral("❗ SISA HUTANG: Rp 35.000"), QStringLiteral("Pembayaran: QRIS") }
+            << Rows();
         // No cash type stored reads as "Tunai"; one stored empty prints no line;
         // a note of spaces adds nothing.
         QTest::newRow("cash type absent, note of spaces")
@@ -98,19 +101,42 @@ private slots:
             << head + QStringList { rule } + items
                 + QStringList { rule, rule, QStringLiteral("Total     : Rp 85.000"),
                       QStringLiteral("Bayar     : Rp 100.000"), QStringLiteral("Kembalian : Rp 15.000"),
-                      QStringLiteral("Pembayaran: Tunai") };
+                      QStringLiteral("Pembayaran: Tunai") }
+            << Rows();
         QTest::newRow("cash type stored empty, date unreadable")
             << sale({ { "jenis_kas", QString() }, { "tanggal", QStringLiteral("kemarin") } }) << twoLines()
             << QStringList { head.at(0), head.at(1), QStringLiteral("Tanggal   : -"), rule } + items
                 + QStringList { rule, rule, QStringLiteral("Total     : Rp 85.000"),
-                      QStringLiteral("Bayar     : Rp 100.000"), QStringLiteral("Kembalian : Rp 15.000") };
+                      QStringLiteral("Bayar     : Rp 100.000"), QStringLiteral("Kembalian : Rp 15.000") }
+            << Rows();
+        // Named as the printed receipt names it: the split parts that took
+        // money, savings by name, never the stored "Split".
+        const QStringList paid { rule, rule, QStringLiteral("Total     : Rp 85.000"),
+            QStringLiteral("Bayar     : Rp 100.000"), QStringLiteral("Kembalian : Rp 15.000") };
+        QTest::newRow("split parts")
+            << sale({ { "jenis_kas", QStringLiteral("Split") } }) << twoLines()
+            << head + QStringList { rule } + items + paid + QStringList { QStringLiteral("Pembayaran: Kas, QRIS") }
+            << Rows {
+                   { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 60000.0 } },
+                   { { QStringLiteral("jenis_kas"), QStringLiteral("Transfer") }, { QStringLiteral("nominal"), 0.0 } },
+                   { { QStringLiteral("jenis_kas"), QStringLiteral("QRIS") }, { QStringLiteral("nominal"), 25000.0 } }
+               };
+        QTest::newRow("wholly from savings") << sale({ { "jenis_kas", QStringLiteral("Kas") }, { "bayar", 85000.0 },
+            { "kembalian", 0.0 }, { "bayar_tabungan", 85000.0 } })
+                                             << twoLines()
+                                             << head + QStringList { rule } + items
+                + QStringList { rule, rule, QStringLiteral("Total     : Rp 85.000"),
+                      QStringLiteral("Bayar     : Rp 85.000"), QStringLiteral("Kembalian : Rp 0"),
+                      QStringLiteral("Pembayaran: Tabungan") }
+                                             << Rows();
     }
     void strukText()
     {
         QFETCH(Row, header);
         QFETCH(Rows, lines);
         QFETCH(QStringList, expected);
-        const QString text = SaleTexts::strukText(header, lines);
+        QFETCH(Rows, payments);
+        const QString text = SaleTexts::strukText(header, lines, payments);
         QVERIFY(text.endsWith(u'\n'));
         QCOMPARE(text.chopped(1).split(u'\n'), expected);
     }

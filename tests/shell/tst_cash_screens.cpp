@@ -296,6 +296,32 @@ private slots:
         QVERIFY(zt::ui::need<QPushButton>(page, "biayaSimpan")->isEnabled());
     }
 
+    // Two presses of "Simpan" before the first has been shown store one
+    // expense; the success stays said and the save waits for a new entry.
+    void secondPressStoresOnce()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        auto *page = pushScreen<BiayaPage>(s, QStringLiteral("BiayaPage"));
+        QVERIFY(page);
+        zt::ui::type(page, "biayaKategori", QStringLiteral("Listrik"));
+        zt::ui::type(page, "biayaNominal", QStringLiteral("25000"));
+        auto *save = zt::ui::need<QPushButton>(page, "biayaSimpan");
+        zt::ui::click(save);
+        zt::ui::click(save);
+        ShellSession::settle();
+        QCOMPARE(AppRegistry::current()->get<BaseBiayaRepository>().getBiaya(QString()).size(), 1);
+        QCOMPARE(toastOver(page), QStringLiteral("Biaya berhasil disimpan."));
+        QVERIFY(zt::ui::need<QLineEdit>(page, "biayaNominal")->text().isEmpty());
+        QVERIFY(!save->isEnabled());
+        // A new entry can be saved at once.
+        zt::ui::type(page, "biayaKategori", QStringLiteral("Air"));
+        QVERIFY(save->isEnabled());
+        zt::ui::click(page, "biayaQuick_10000");
+        zt::ui::click(save);
+        ShellSession::settle();
+        QCOMPARE(AppRegistry::current()->get<BaseBiayaRepository>().getBiaya(QString()).size(), 2);
+    }
+
     // What a shop owner types, read as every rupiah field reads it.
     void typedAmountIsReadByTheRupiahRule_data()
     {

@@ -109,6 +109,9 @@ public:
     virtual RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     virtual std::optional<Row> getPenjualanById(qint64 id) = 0;
     virtual Rows getPenjualanDetail(qint64 idPenjualan) = 0;
+    // The parts of a split payment ({jenis_kas, nominal}); empty when the
+    // sale was not split.
+    virtual Rows getPembayaranPenjualan(qint64 idPenjualan) = 0;
     // Refused (DbError with deleteRefusal's text) while the sale has a sales
     // return or a consignment line already paid out to its supplier.
     virtual bool deletePenjualan(qint64 id) = 0;

@@ -31,6 +31,7 @@ public:
     RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) override;
     std::optional<Row> getPenjualanById(qint64 id) override;
     Rows getPenjualanDetail(qint64 idPenjualan) override;
+    Rows getPembayaranPenjualan(qint64 idPenjualan) override;
     bool deletePenjualan(qint64 id) override;
     QString deleteRefusal(qint64 id) override;
 

@@ -97,6 +97,13 @@ std::optional<Row> SqlTransaksiRepository::getPenjualanById(qint64 id)
         { id });
 }
 
+Rows SqlTransaksiRepository::getPembayaranPenjualan(qint64 idPenjualan)
+{
+    return db().query(QStringLiteral("SELECT jenis_kas, nominal FROM penjualan_pembayaran WHERE id_penjualan = ? "
+                                     "ORDER BY id"),
+        { idPenjualan });
+}
+
 Rows SqlTransaksiRepository::getPenjualanDetail(qint64 idPenjualan)
 {
     Rows rows = db().query(QStringLiteral("SELECT d.*, k.nama AS nama_pekerja, pr.barcode AS barcode, "

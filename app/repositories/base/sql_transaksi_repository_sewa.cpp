@@ -83,6 +83,20 @@ Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale)
     row.insert(key("sewa_items"), sewa);
     row.insert(
         key("items_summary"), sewa.isEmpty() ? names.join(QStringLiteral(", ")) : sewaTexts.join(QStringLiteral(", ")));
+    // The cash types that took the money at the return (its payments carry
+    // the return's moment), for the return proof's reprint.
+    const QVariant returned = sale.value(key("waktu_kembali_aktual"));
+    if (!returned.isNull() && !returned.toString().isEmpty()) {
+        QStringList kas;
+        for (const Row &p : d.query(QStringLiteral("SELECT jenis_kas FROM pembayaran_hutang WHERE id_penjualan = ? "
+                                                   "AND tanggal = ? AND jumlah > 0 ORDER BY id"),
+                 { sale.value(key("id")), returned })) {
+            const QString name = p.value(key("jenis_kas")).toString().trimmed();
+            if (!name.isEmpty() && !kas.contains(name))
+                kas << name;
+        }
+        row.insert(key("kas_pengembalian"), kas.join(QStringLiteral(", ")));
+    }
     return row;
 }
 

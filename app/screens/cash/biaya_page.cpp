@@ -207,6 +207,10 @@ BiayaPage::BiayaPage(QWidget *parent)
     connect(m_save, &QPushButton::clicked, this,
         ScreenGuard::slot(
             this, [this] { save(); }, QStringLiteral("Gagal menyimpan biaya: ")));
+    // Off after a save until a new entry is typed (a second press would only
+    // cover the success with a warning).
+    for (QLineEdit *e : { m_kategori->edit(), m_nominal->edit() })
+        connect(e, &QLineEdit::textChanged, m_save, [this] { m_save->setEnabled(true); });
 
     auto *divider = new QFrame(body);
     divider->setFrameShape(QFrame::HLine);
@@ -322,7 +326,11 @@ void BiayaPage::save()
     m_save->setEnabled(false);
     struct Reenable {
         QPushButton *button;
-        ~Reenable() { button->setEnabled(true); }
+        ~Reenable()
+        {
+            if (button)
+                button->setEnabled(true);
+        }
     } reenable { m_save };
     biaya().insertBiaya({
         { QStringLiteral("tanggal"), m_tanggal },
@@ -336,6 +344,8 @@ void BiayaPage::save()
     m_deskripsi->edit()->clear();
     m_nominal->edit()->clear();
     m_nominal->edit()->setFocus();
+    reenable.button = nullptr;
+    m_save->setEnabled(false);
     reload();
 }
 

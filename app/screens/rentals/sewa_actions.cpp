@@ -66,7 +66,11 @@ PrinterHelper::PengembalianSlip buktiPengembalianUlang(const Row &contract)
     PrinterHelper::PengembalianSlip slip;
     slip.catatan = textOr(contract, "catatan_nota");
     slip.items = SewaContract::extractItems(contract);
-    slip.jenisKas = textOr(contract, "jenis_kas", QStringLiteral("Tunai"));
+    // The cash type that took the money at the return; the sale's own only
+    // for a return stored without its payments.
+    slip.jenisKas = textOr(contract, "kas_pengembalian");
+    if (slip.jenisKas.isEmpty())
+        slip.jenisKas = textOr(contract, "jenis_kas", QStringLiteral("Tunai"));
     slip.penjualan = contract;
     // The fine that was charged; the remaining rent was settled at the return.
     slip.sisaSewa = 0;

@@ -154,8 +154,10 @@ void DetailPenjualanPage::loadDetail()
     // A failed read keeps what the page shows.
     std::optional<Row> header = detailRepo().getPenjualanById(m_id);
     Rows lines = header ? detailRepo().getPenjualanDetail(m_id) : Rows();
+    Rows payments = header ? detailRepo().getPembayaranPenjualan(m_id) : Rows();
     m_header = std::move(header);
     m_lines = std::move(lines);
+    m_payments = std::move(payments);
     rebuild();
 }
 
@@ -551,6 +553,8 @@ void DetailPenjualanPage::eksekusiCetak(bool onlyKonsumen, bool onlyDapur, bool 
     r.tanggal = IsoDate::parse(detailText(h, "tanggal"));
     r.namaSalesman = detailText(h, "nama_salesman");
     r.jenisKas = optionalText(h, "jenis_kas");
+    // A split sale names its parts' cash types, as its first print did.
+    r.paymentDetails = m_payments;
     r.diskonFaktur = num(h, "diskon_nominal");
     r.onlyKonsumen = onlyKonsumen;
     r.onlyDapur = onlyDapur;
@@ -585,7 +589,7 @@ void DetailPenjualanPage::shareStruk()
     if (!share)
         throw std::runtime_error("Berbagi tidak tersedia di perangkat ini");
     QPointer<DetailPenjualanPage> self(this);
-    share->shareText(SaleTexts::strukText(*m_header, m_lines), [self](const PluginReply &reply) {
+    share->shareText(SaleTexts::strukText(*m_header, m_lines, m_payments), [self](const PluginReply &reply) {
         if (!self)
             return;
         if (reply.ok())
@@ -630,7 +634,7 @@ void DetailPenjualanPage::shareFakturImage()
         // Named as the thermal receipt names it: savings say so, and nothing
         // is named when nothing was paid.
         const QString methods = PrintValues::paymentMethods(
-            optionalText(h, "jenis_kas"), {}, SaleTexts::amountPaid(h), num(h, "bayar_tabungan"));
+            optionalText(h, "jenis_kas"), m_payments, SaleTexts::amountPaid(h), num(h, "bayar_tabungan"));
         r.jenisKas = methods.isEmpty() ? std::nullopt : std::optional<QString>(methods);
         r.namaPelanggan = detailText(h, "nama");
         r.namaSalesman = optionalText(h, "nama_salesman");

@@ -52,6 +52,7 @@ private:
     qint64 m_id;
     std::optional<Row> m_header;
     Rows m_lines;
+    Rows m_payments; // the split parts, for the receipt
     bool m_canReprint = false;
     bool m_isAdmin = false;
     QVBoxLayout *m_body = nullptr;

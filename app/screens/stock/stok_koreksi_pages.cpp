@@ -167,7 +167,8 @@ QPushButton *saveButton(const QString &text, const QString &name, QWidget *paren
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setMinimumHeight(40);
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:8px;font-weight:bold;}")
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:8px;font-weight:bold;}"
+                                    "QPushButton:disabled{background:#bdbdbd;}")
                          .arg(LiveTheme::primary().name()));
     return b;
 }
@@ -197,6 +198,12 @@ KonversiPage::KonversiPage(QWidget *parent)
     auto *save = saveButton(QStringLiteral("Simpan Konversi"), QStringLiteral("konversiSimpan"), host);
     l->addWidget(save);
     connect(save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpan(); }));
+    // Off while there is nothing to store: a second press after a save
+    // (which empties the fields) finds nothing to say.
+    const auto filled = [this, save] { save->setEnabled(!m_qty->text().isEmpty() && !m_isi->text().isEmpty()); };
+    connect(m_qty, &QLineEdit::textChanged, save, filled);
+    connect(m_isi, &QLineEdit::textChanged, save, filled);
+    filled();
     entryCheck(this, &StokKoreksi::mayKonversi, [this] {
         m_asal->load();
         m_tujuan->load();
@@ -250,6 +257,9 @@ PenyesuaianStokPage::PenyesuaianStokPage(QWidget *parent)
     auto *save = saveButton(QStringLiteral("Simpan Penyesuaian"), QStringLiteral("penyesuaianSimpan"), host);
     l->addWidget(save);
     connect(save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpan(); }));
+    // Off while no count is typed, as after a save.
+    connect(m_fisik, &QLineEdit::textChanged, save, [save](const QString &t) { save->setEnabled(!t.isEmpty()); });
+    save->setEnabled(false);
     entryCheck(this, &StokKoreksi::mayAdjust, [this] { m_produk->load(); });
 }
 
