@@ -1,4 +1,5 @@
 #include "checkout_fixture.h"
+#include "engines.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -217,9 +218,8 @@ private slots:
     // drawer took 60,000 and every reader says so.
     void savingsMoveTheDrawerAlike_data()
     {
-        QTest::addColumn<QString>("engine");
-        for (const QString &engine : acctEngines())
-            QTest::newRow(qPrintable(engine)) << engine;
+        zt::addEngineColumn();
+        zt::addEngineRows();
     }
     void savingsMoveTheDrawerAlike()
     {
@@ -479,9 +479,8 @@ private slots:
     // dashboard and the books agree per cash type.
     void aMixedDayAgreesEverywhere_data()
     {
-        QTest::addColumn<QString>("engine");
-        for (const QString &engine : acctEngines())
-            QTest::newRow(qPrintable(engine)) << engine;
+        zt::addEngineColumn();
+        zt::addEngineRows();
     }
     void aMixedDayAgreesEverywhere()
     {
