@@ -373,11 +373,7 @@ public:
     {
         QHash<qint64, Share> &into = qstrcmp(table, "penjualan") == 0 ? m_sales : m_rows;
         into.clear();
-        for (const CashMovement &m : CashAccount::movements(m_db, CashFilter::rows(QLatin1String(table), list))) {
-            Share &s = into[m.rowId];
-            (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
-            s.moves = s.moves || m.counts;
-        }
+        add(into, CashFilter::rows(QLatin1String(table), list));
     }
 
     // Before a batch of debt payments or savings movements: the split sales
@@ -391,14 +387,8 @@ public:
             if (sale > 0 && !m_sales.contains(sale))
                 sales << QString::number(sale);
         }
-        if (sales.isEmpty())
-            return;
-        for (const CashMovement &m :
-            CashAccount::movements(m_db, CashFilter::rows(QStringLiteral("penjualan"), sales.join(u',')))) {
-            Share &s = m_sales[m.rowId];
-            (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
-            s.moves = s.moves || m.counts;
-        }
+        if (!sales.isEmpty())
+            add(m_sales, CashFilter::rows(QStringLiteral("penjualan"), sales.join(u',')));
     }
 
     // A row of the table loaded last; nullopt when the account lists none.
@@ -433,6 +423,16 @@ public:
     std::optional<Share> ofSavingsChange(qint64 id) const { return ofCarried(m_savingsSale.value(id), 'T', id); }
 
 private:
+    // The account's movements of the filtered rows, drawer and other apart.
+    void add(QHash<qint64, Share> &into, const CashFilter &filter)
+    {
+        for (const CashMovement &m : CashAccount::movements(m_db, filter)) {
+            Share &s = into[m.rowId];
+            (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
+            s.moves = s.moves || m.counts;
+        }
+    }
+
     struct Carried {
         char kind;
         qint64 id;

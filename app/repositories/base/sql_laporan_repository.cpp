@@ -22,14 +22,6 @@ SqlLaporanRepository::SqlLaporanRepository(DatabaseSource source)
 {
 }
 
-QString SqlLaporanRepository::defaultJenisKas(Database &db)
-{
-    const std::optional<Row> r = db.queryOne(
-        QStringLiteral("SELECT nama FROM jenis_kas WHERE is_default = 1 ORDER BY is_active DESC, id ASC LIMIT 1"));
-    const QString name = r ? r->value(QStringLiteral("nama")).toString() : QString();
-    return name.isEmpty() ? QStringLiteral("Kas") : name;
-}
-
 QVariantMap SqlLaporanRepository::getRingkasanDashboard()
 {
     Database &d = db();

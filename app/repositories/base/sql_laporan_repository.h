@@ -42,8 +42,6 @@ public:
 
 protected:
     Database &db() { return m_source(); }
-    // The cash type a sale, payment or expense without one is booked under.
-    QString defaultJenisKas(Database &db);
 
 private:
     DatabaseSource m_source;
