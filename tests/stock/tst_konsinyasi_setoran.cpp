@@ -10,6 +10,7 @@
 #include "repositories/mysql/mysql_konsinyasi_repository.h"
 #include "repositories/sqlite/sqlite_konsinyasi_repository.h"
 #include "screens/stock/konsinyasi_setoran_page.h"
+#include "settings/device_settings_service.h"
 #include "stock/konsinyasi_setoran_model.h"
 #include "widgets/awesome_toast.h"
 
@@ -157,6 +158,29 @@ private slots:
                      .scalar(QStringLiteral("SELECT deskripsi FROM biaya WHERE kategori = 'Setoran Konsinyasi'"))
                      .toString(),
             QStringLiteral("Setoran Konsinyasi - Bu Sari (minggu 1)"));
+    }
+
+    // On a LAN client's own file the payout, an expense no push carries, is
+    // refused with where to record it.
+    void aClientLeavesThePayoutToTheMaster()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        seed(DatabaseProvider::instance().database());
+        DeviceSettingsService::instance().setDeviceRole(DeviceRole::client);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiSetoranPage")));
+        ShellSession::settle();
+        auto *page = qobject_cast<KonsinyasiSetoranPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        zt::ui::click(zt::ui::need<QPushButton>(page, "setoranBayar"));
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), page);
+        QCOMPARE(toastOn(&s.app),
+            QStringLiteral("Setoran konsinyasi tidak dapat dicatat di perangkat Client Multi Zorvo karena tidak ikut "
+                           "terkirim ke Master. Catat di perangkat Master."));
+        QCOMPARE(
+            DatabaseProvider::instance().database().scalar(QStringLiteral("SELECT COUNT(*) FROM biaya")).toLongLong(),
+            0);
+        DeviceSettingsService::instance().setDeviceRole(DeviceRole::master);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "lan/lan_protocol.h"
 #include "pemasok_search_dialog.h"
 #include "repositories/base/base_konsinyasi_repository.h"
 #include "repositories/base/base_pemasok_repository.h"
@@ -251,6 +252,11 @@ void KonsinyasiSetoranPage::prosesSetoran()
         return;
     if (m_model->rowCount() == 0) {
         AwesomeHelper::error(this, QStringLiteral("Tidak ada tagihan yang harus disetor."));
+        return;
+    }
+    // The payout is an expense of this drawer, which no push carries.
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Setoran konsinyasi")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
         return;
     }
     SetoranKonsinyasiRequest request;
