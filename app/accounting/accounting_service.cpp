@@ -422,16 +422,34 @@ public:
     std::optional<Share> ofDebtPayment(qint64 id) const { return ofCarried(m_debtSale.value(id), 'H', id); }
     std::optional<Share> ofSavingsChange(qint64 id) const { return ofCarried(m_savingsSale.value(id), 'T', id); }
 
+    // What all the filtered rows moved together; nullopt when the account
+    // lists none of them.
+    static std::optional<Share> sumOf(Database &db, const CashFilter &filter)
+    {
+        QHash<qint64, Share> rows;
+        add(db, rows, filter);
+        if (rows.isEmpty())
+            return std::nullopt;
+        Share sum;
+        for (const Share &s : std::as_const(rows)) {
+            sum.drawer += s.drawer;
+            sum.other += s.other;
+            sum.moves = sum.moves || s.moves;
+        }
+        return sum;
+    }
+
 private:
     // The account's movements of the filtered rows, drawer and other apart.
-    void add(QHash<qint64, Share> &into, const CashFilter &filter)
+    static void add(Database &db, QHash<qint64, Share> &into, const CashFilter &filter)
     {
-        for (const CashMovement &m : CashAccount::movements(m_db, filter)) {
+        for (const CashMovement &m : CashAccount::movements(db, filter)) {
             Share &s = into[m.rowId];
             (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
             s.moves = s.moves || m.counts;
         }
     }
+    void add(QHash<qint64, Share> &into, const CashFilter &filter) { add(m_db, into, filter); }
 
     struct Carried {
         char kind;
@@ -484,6 +502,25 @@ private:
     QHash<qint64, Share> m_sales; // what each sale read took, by sale
     QHash<qint64, Share> m_rows; // the rows of the table read last
 };
+
+// The cash and bank lines of a share: money in on the debit side, money
+// paid out on the credit side.
+void addCashLines(Voucher &v, const CoaModel &kas, const CoaModel &bank, const BooksCash::Share &s, const QString &in,
+    const QString &out)
+{
+    v.add(kas, std::max(s.drawer, 0.0), 0, in);
+    v.add(bank, std::max(s.other, 0.0), 0, in);
+    v.add(kas, 0, std::max(-s.drawer, 0.0), out);
+    v.add(bank, 0, std::max(-s.other, 0.0), out);
+}
+
+// The account's share of a row that moved `net` (below 0: paid out); one
+// that disagrees is left to the row's own cash type, so no voucher is
+// written out of balance.
+bool shareFits(const std::optional<BooksCash::Share> &s, double net)
+{
+    return s && s->moves && std::abs(s->total() - net) < 0.01;
+}
 
 // Held for a whole run: runs of one process never overlap, a second one
 // waits and then finds only what the first left.
@@ -561,16 +598,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     // (a kind it does not know) keeps its own cash type.
     BooksCash books(db);
     auto cashLines = [&](Voucher &v, const BooksCash::Share &s, const QString &in, const QString &out) {
-        v.add(kas, std::max(s.drawer, 0.0), 0, in);
-        v.add(bank, std::max(s.other, 0.0), 0, in);
-        v.add(kas, 0, std::max(-s.drawer, 0.0), out);
-        v.add(bank, 0, std::max(-s.other, 0.0), out);
-    };
-    // The account's share of a row that moved `net` (below 0: paid out); one
-    // that disagrees is left to the row's own cash type, so no voucher is
-    // written out of balance.
-    auto fits = [](const std::optional<BooksCash::Share> &s, double net) {
-        return s && s->moves && std::abs(s->total() - net) < 0.01;
+        addCashLines(v, kas, bank, s, in, out);
     };
 
     const QString runStart = IsoDate::now();
@@ -689,7 +717,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             const QString paid = QStringLiteral("Pembayaran/Hutang Faktur ") + tail;
             const CoaModel &against = purchaseAgainst(r.value(key("jenis_transaksi")));
             const std::optional<BooksCash::Share> took = &against == &kas ? books.of(id) : std::nullopt;
-            if (fits(took, -p->amount))
+            if (shareFits(took, -p->amount))
                 cashLines(v, *took, paid, paid);
             else
                 v.add(against, 0, p->amount, paid);
@@ -714,7 +742,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
             v.add(chart.get(expenseAccountCode(k)), p->amount, 0, k + QStringLiteral(" - ") + d);
             const QString out = QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k;
-            if (const std::optional<BooksCash::Share> took = books.of(id); fits(took, -p->amount))
+            if (const std::optional<BooksCash::Share> took = books.of(id); shareFits(took, -p->amount))
                 cashLines(v, *took, out, out);
             else
                 v.add(cash(x), 0, p->amount, out);
@@ -739,7 +767,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             std::optional<BooksCash::Share> took = books.ofDebtPayment(id);
             if (!took)
                 took = books.of(id);
-            if (fits(took, p->amount))
+            if (shareFits(took, p->amount))
                 cashLines(v, *took, note, note);
             else
                 v.add(cash(x), p->amount, 0, note);
@@ -752,7 +780,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
         });
 
     // Consignment payouts: the one cash-out of a consignment cycle.
-    forEachUnposted(db, "KONSINYASI", QStringLiteral("SELECT id FROM konsinyasi_setoran"), {}, "k",
+    forEachUnposted(
+        db, "KONSINYASI", QStringLiteral("SELECT id FROM konsinyasi_setoran"), {}, "k",
         QStringLiteral("SELECT k.id, k.tanggal, k.total_setoran, k.catatan, k.jenis_kas FROM konsinyasi_setoran k "
                        "WHERE k.id IN (%1)"),
         [&](const Row &r, qint64 id) {
@@ -764,9 +793,14 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             Voucher v = voucher(QStringLiteral("JRN-KS-") + QString::number(id), p->date, QStringLiteral("KONSINYASI"),
                 id, QStringLiteral("Setoran Konsinyasi ") + note);
             v.add(hutangKonsinyasi, p->amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
-            v.add(cash(x), 0, p->amount, QStringLiteral("Setoran konsinyasi via ") + x);
+            const QString out = QStringLiteral("Setoran konsinyasi via ") + x;
+            if (const std::optional<BooksCash::Share> took = books.of(id); shareFits(took, -p->amount))
+                cashLines(v, *took, out, out);
+            else
+                v.add(cash(x), 0, p->amount, out);
             store(v, result.konsinyasi);
-        });
+        },
+        [&books](const QString &list) { books.load("konsinyasi_setoran", list); });
 
     // Savings movements; savings spent on a sale are in the sale's voucher.
     forEachUnposted(
@@ -792,7 +826,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 = j == QLatin1String("KEMBALIAN") ? books.ofSavingsChange(id) : std::nullopt;
             if (!took)
                 took = books.of(id);
-            if (!fits(took, j == QLatin1String("TARIK") ? -p->amount : p->amount))
+            if (!shareFits(took, j == QLatin1String("TARIK") ? -p->amount : p->amount))
                 took.reset();
             if (j == QLatin1String("TARIK")) {
                 const QString out = QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')';
@@ -854,7 +888,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                         QStringLiteral("Retur Penjualan ") + noRetur + QStringLiteral(" (Faktur ") + asal + u')');
                     v.add(penjualan, amount, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
                     const QString out = QStringLiteral("Pengembalian uang retur ") + noRetur;
-                    if (const std::optional<BooksCash::Share> took = books.of(id); fits(took, -amount))
+                    if (const std::optional<BooksCash::Share> took = books.of(id); shareFits(took, -amount))
                         cashLines(v, *took, out, out);
                     else
                         v.add(cash(x), 0, amount, out);
@@ -869,7 +903,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                         QString::fromLatin1(kReturTipe), id, QStringLiteral("Retur Pembelian ") + noRetur);
                     const QString in = QStringLiteral("Uang kembali retur pembelian ") + noRetur;
                     const std::optional<BooksCash::Share> took = &paid == &kas ? books.of(id) : std::nullopt;
-                    if (fits(took, amount))
+                    if (shareFits(took, amount))
                         cashLines(v, *took, in, in);
                     else
                         v.add(&paid == &kas ? cash(x) : paid, amount, 0, in);
@@ -946,8 +980,23 @@ void AccountingService::recordReturnSewaJournal(
         const Chart chart(m_repo.getAllCoa());
         Voucher v = voucher(QStringLiteral("JRN-DS-") + QString::number(idPenjualan), date,
             QStringLiteral("DENDA_SEWA"), idPenjualan, QStringLiteral("Denda Pengembalian Sewa Faktur ") + noFaktur);
-        v.add(
-            chart.get(cashAccountCode(jenisKas)), denda, 0, QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
+        // The return took its charges as payments carried by the contract:
+        // the account says which cash types took them. A charge stored by
+        // older versions without such payments keeps the given cash type.
+        QStringList charges;
+        for (const Row &c :
+            db.query(QStringLiteral("SELECT id FROM pembayaran_hutang WHERE id_penjualan = ? AND " RENTAL_RETURN_CHARGE
+                                    " ORDER BY id"),
+                { idPenjualan }))
+            charges << QString::number(integer(c.value(key("id"))));
+        const std::optional<BooksCash::Share> took = charges.isEmpty()
+            ? std::nullopt
+            : BooksCash::sumOf(db, CashFilter::rows(QStringLiteral("pembayaran_hutang"), charges.join(u',')));
+        const QString in = QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur;
+        if (shareFits(took, denda))
+            addCashLines(v, chart.get(QStringLiteral("1-1001")), chart.get(QStringLiteral("1-1002")), *took, in, in);
+        else
+            v.add(chart.get(cashAccountCode(jenisKas)), denda, 0, in);
         v.add(
             chart.get(QStringLiteral("4-1004")), 0, denda, QStringLiteral("Pendapatan Denda Sewa Faktur ") + noFaktur);
         v.header.createdAt = IsoDate::now();

@@ -59,6 +59,9 @@ constexpr AddedColumn kAddedColumns[] = {
     { "biaya", "session_id" },
     { "pembayaran_hutang", "session_id" },
     { "retur", "session_id" },
+    { "biaya", "created_by" },
+    { "pembayaran_hutang", "created_by" },
+    { "retur", "created_by" },
 };
 
 // Drops the handle; refused while a unit of work still runs on it, since the

@@ -218,6 +218,8 @@ QList<Table> buildTables()
             // The cash shift that took the money (kas_sesi.id); NULL on rows
             // of older versions, which count by their time.
             col("session_id", T::Integer),
+            // Who took it, so a shift counts only its own till's payments.
+            col("created_by", T::Integer),
         });
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_sesi", "session_id, tanggal");
     add("jenis_kas",
@@ -253,6 +255,8 @@ QList<Table> buildTables()
             col("jenis_kas", T::Text, "'Kas'"),
             // The shift that paid it: its date alone cannot tell.
             col("session_id", T::Integer),
+            // Who paid it out, so a shift counts only its own till's expenses.
+            col("created_by", T::Integer),
         });
     index(t_biaya, "idx_biaya_sesi", "session_id, tanggal");
     Table &t_inventory = add("inventory",
@@ -330,6 +334,8 @@ QList<Table> buildTables()
             col("created_at", T::Text),
             // The shift that paid or took the money.
             col("session_id", T::Integer),
+            // Who stored it, so a shift counts only its own till's returns.
+            col("created_by", T::Integer),
         });
     index(t_retur, "idx_retur_sesi", "session_id, tanggal");
     add("retur_detail",

@@ -428,8 +428,9 @@ private slots:
     }
 
     // Two tills on one server: the owner works with shifts, the cashier
-    // sells on a device with shifts off. The owner's shift counts only what
-    // her own till took; older sales without a user still count by time.
+    // sells, takes an instalment, pays an expense and refunds a return on a
+    // device with shifts off. The owner's shift counts only what her own till
+    // took; older rows without a user still count by time.
     void aShiftCountsOnlyItsOwnTill()
     {
         const QString engine = key("mysql");
@@ -462,16 +463,33 @@ private slots:
                 { key("status"), key("completed") }, { key("is_hutang"), 0 } };
             t.transaksi->simpanPenjualanLengkap(sale);
         }
+        const qint64 owed = acctOldCredit(d, "B/HUTANG", 5000, "0812777");
+        t.transaksi->bayarCicilan(owed, key("Kas"), 1500);
+        b.biaya->insertBiaya(
+            { { key("tanggal"), QDate::currentDate().toString(Qt::ISODate) }, { key("kategori"), key("Operasional") },
+                { key("deskripsi"), key("Gas") }, { key("nominal"), 2000 }, { key("jenis_kas"), key("Kas") } });
+        b.retur->insertReturTransaction(
+            { { { key("id_produk"), kopi }, { key("nama_produk"), key("Kopi") }, { key("qty"), 1.0 },
+                { key("harga_satuan"), 1000.0 }, { key("subtotal"), 1000.0 } } },
+            { { key("no_retur"), key("RJ-B") }, { key("no_faktur_asal"), key("B/1") }, { key("jenis"), key("JUAL") },
+                { key("tanggal"), IsoDate::now() }, { key("total_nominal"), 1000.0 },
+                { key("jenis_kas"), key("Kas") } });
         ShiftStamp::setSignedInUser([owner] { return std::optional<qint64>(owner); });
         QCOMPARE(d.scalar(key("SELECT COUNT(*) FROM penjualan WHERE created_by = ?"), { cashier }).toLongLong(), 2);
-        // A sale of an older version: no user, no shift.
+        for (const char *table : { "pembayaran_hutang", "biaya", "retur" })
+            QCOMPARE(d.scalar(QStringLiteral("SELECT MAX(created_by) FROM %1").arg(key(table))).toLongLong(), cashier);
+        // Rows of an older version: no user, no shift.
         d.insert(key("penjualan"),
             { { key("no_faktur"), key("OLD/1") }, { key("tanggal"), IsoDate::now() }, { key("total"), 3000.0 },
                 { key("bayar"), 3000.0 }, { key("status"), key("completed") }, { key("jenis_kas"), key("Kas") } });
-        QCOMPARE(b.expected(shift), key("Kas 13000"));
-        QCOMPARE(b.listed(shift), key("Kas 13000"));
-        // The day's dashboard counts both tills.
-        QCOMPARE(b.dashboard(), key("Kas 27500"));
+        d.insert(key("biaya"),
+            { { key("tanggal"), IsoDate::now() }, { key("kategori"), key("Operasional") },
+                { key("deskripsi"), key("Lama") }, { key("nominal"), 500 }, { key("jenis_kas"), key("Kas") } });
+        QCOMPARE(b.expected(shift), key("Kas 12500"));
+        QCOMPARE(b.listed(shift), key("Kas 12500"));
+        // The day's dashboard counts both tills: 10,000 + 14,500 + 3,000
+        // sold, 1,500 paid on a debt, 2,500 of expenses, 1,000 refunded.
+        QCOMPARE(b.dashboard(), key("Kas 25500"));
     }
 
     // A mixed day: sales in cash, split, from savings and with old debt,

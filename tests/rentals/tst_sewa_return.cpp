@@ -434,6 +434,85 @@ private slots:
         QCOMPARE(revenue, 365000.0);
     }
 
+    // A rental paid at the till by a split payment: what its return charged
+    // was paid at the return, in the cash type chosen there, never through
+    // the split's parts. The shift and the books both say so, also when the
+    // posting catches the charge up later.
+    void splitRentalsChargeIsTheReturnsMoney_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("returnedTo");
+        QTest::addColumn<QString>("shiftWants");
+        QTest::addColumn<QString>("booksWant");
+        for (const char *e : { "sqlite", "mysql" }) {
+            // Parts Kas 40.000 + QRIS 60.000; the rest 200.000, the fine
+            // 50.000 and the extra 15.000 at the return.
+            QTest::addRow("%s returned into the drawer", e)
+                << k(e) << k("Kas") << k("Kas 305000, QRIS 60000") << k("1-1001 305000, 1-1002 60000");
+            QTest::addRow("%s returned by bank transfer", e)
+                << k(e) << k("BCA") << k("BCA 265000, Kas 40000, QRIS 60000") << k("1-1001 40000, 1-1002 325000");
+        }
+    }
+    void splitRentalsChargeIsTheReturnsMoney()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, returnedTo);
+        QFETCH(QString, shiftWants);
+        QFETCH(QString, booksWant);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = rw::transaksi(engine, *db);
+        const DatabaseSource source = ct::sourceOf(*db);
+        std::unique_ptr<BaseKasSesiRepository> shifts;
+        std::unique_ptr<BaseAkuntansiRepository> akun;
+        if (engine == QLatin1String("mysql")) {
+            shifts = std::make_unique<MysqlKasSesiRepository>(source);
+            akun = std::make_unique<MysqlAkuntansiRepository>(source);
+        } else {
+            shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
+            akun = std::make_unique<SqliteAkuntansiRepository>(source);
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString buka = IsoDate::toText(now.addSecs(-120));
+        const qint64 user = db->insert(k("users"),
+            { { k("username"), k("kasir") }, { k("full_name"), k("Kasir") }, { k("pin"), k("x") },
+                { k("role"), k("kasir") }, { k("created_at"), buka } });
+        KasSesi s;
+        s.userId = user;
+        s.waktuBuka = buka;
+        s.createdAt = buka;
+        const qint64 shift = shifts->openSession(s, {});
+        const rw::Contract c = rw::addContract(*db,
+            { { k("tanggal"), IsoDate::toText(now.addSecs(-60)) }, { k("session_id"), shift },
+                { k("jenis_kas"), k("Split") }, { k("waktu_kembali_rencana"), IsoDate::toText(now.addSecs(-30)) } });
+        for (const auto &[type, amount] : { std::pair { "Kas", 40000.0 }, std::pair { "QRIS", 60000.0 } })
+            db->insert(k("penjualan_pembayaran"),
+                { { k("id_penjualan"), c.id }, { k("jenis_kas"), k(type) }, { k("nominal"), amount } });
+        // The call at the return writes no voucher: the posting catches up.
+        rw::RecordingJournal journal;
+        const SewaReturn::Plan p = SewaReturn::plan(*repo->getPenjualanById(c.id), now);
+        SewaReturn::confirm(*repo, journal, p, QString(), returnedTo, QString(), 15000, 50000, user, QDateTime());
+
+        QStringList expected;
+        const QVariantMap perType = shifts->calculateExpectedBalances(shift, buka);
+        for (auto it = perType.cbegin(); it != perType.cend(); ++it)
+            if (it.value().toDouble() != 0)
+                expected << it.key() + u' ' + QString::number(it.value().toDouble(), 'f', 0);
+        QCOMPARE(expected.join(k(", ")), shiftWants);
+
+        AccountingService books(*akun, source);
+        books.syncTransactionsToJournal();
+        QStringList cash;
+        for (const char *code : { "1-1001", "1-1002" })
+            cash << k(code) + u' '
+                    + QString::number(db->scalar(k("SELECT COALESCE(SUM(debit), 0) - COALESCE(SUM(kredit), 0) FROM "
+                                                   "jurnal_detail WHERE kode_akun = ?"),
+                                            { k(code) })
+                                          .toDouble(),
+                        'f', 0);
+        QCOMPARE(cash.join(k(", ")), booksWant);
+        QCOMPARE(db->scalar(k("SELECT COUNT(*) FROM jurnal WHERE tipe_referensi = 'DENDA_SEWA'")).toInt(), 1);
+    }
+
     void journalFailureKeepsTheReturn()
     {
         struct Throwing : rw::RecordingJournal {

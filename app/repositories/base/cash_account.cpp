@@ -165,7 +165,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
             });
     }
     if (f.takes("biaya")) {
-        const Where w = whereOf(f, QStringLiteral("b"), "tanggal", "session_id", "", Dated::MaybeBareDate);
+        const Where w = whereOf(f, QStringLiteral("b"), "tanggal", "session_id", "created_by", Dated::MaybeBareDate);
         for (const Row &r : d.query(
                  QStringLiteral("SELECT b.id, b.tanggal, b.jenis_kas, b.nominal, b.deskripsi, b.kategori FROM biaya b "
                                 "WHERE ")
@@ -177,15 +177,17 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // Instalments, old debt and a rental's rest and fine. Old debt paid along
     // with a split sale is in that sale's parts, under the types that took it
     // (stored under "Split" itself, or under a type of its own by older
-    // versions).
+    // versions). What a rental's return charged is carried by the contract
+    // itself and paid at the return, never through the parts of its sale.
     if (f.takes("pembayaran_hutang")) {
-        const Where w = whereOf(f, QStringLiteral("h"), "tanggal", "session_id", "");
+        const Where w = whereOf(f, QStringLiteral("h"), "tanggal", "session_id", "created_by");
         for (const Row &r :
             d.query(QStringLiteral("SELECT h.id, h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang "
                                    "h WHERE (h.jenis_kas IS NULL OR h.jenis_kas <> 'Split') AND ")
                     + w.sql
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM penjualan s WHERE s.id = h.id_penjualan_bayar "
-                                     "AND s.jenis_kas = 'Split' AND s.status = 'completed') ORDER BY h.id"),
+                                     "AND h.id_penjualan_bayar <> h.id_penjualan AND s.jenis_kas = 'Split' AND "
+                                     "s.status = 'completed') ORDER BY h.id"),
                 w.args))
             add(movement("pembayaran_hutang", r, "Bayar Hutang", QStringLiteral(""), r.value(key("jenis_kas")),
                 numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang")));
@@ -194,7 +196,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // was never paid: then it lowers the debt and moves no cash. A return of
     // no known kind is listed and moves nothing, as the books leave it out.
     if (f.takes("retur")) {
-        const Where w = whereOf(f, QStringLiteral("r"), "tanggal", "session_id", "");
+        const Where w = whereOf(f, QStringLiteral("r"), "tanggal", "session_id", "created_by");
         for (const Row &r : d.query(QStringLiteral("SELECT r.id, r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, "
                                                    "r.no_retur, r.keterangan, (SELECT b.jenis_transaksi FROM pembelian "
                                                    "b WHERE r.jenis = 'BELI' AND b.no_faktur = r.no_faktur_asal "
@@ -256,6 +258,17 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                 add(movement("pembelian", r, "Pembelian", r.value(key("no_faktur")), QStringLiteral("Kas"), 0,
                     numberOr(r.value(key("total")), 0), r.value(key("supplier"))));
         }
+    }
+    // A consignment payout takes its money out through the expense it
+    // writes, which is what a shift or a period counts; only the books'
+    // voucher of the payout itself asks for the payout's own rows.
+    if (f.source && *f.source == QLatin1String("konsinyasi_setoran")) {
+        for (const Row &r : d.query(QStringLiteral("SELECT k.id, k.tanggal, k.jenis_kas, k.total_setoran, k.catatan "
+                                                   "FROM konsinyasi_setoran k WHERE k.id IN (")
+                 + f.ids + QStringLiteral(") ORDER BY k.id")))
+            add(movement("konsinyasi_setoran", r, "Setoran Konsinyasi", r.value(key("catatan")),
+                r.value(key("jenis_kas")), 0, numberOr(r.value(key("total_setoran")), 0),
+                QStringLiteral("Setoran Konsinyasi")));
     }
     return list;
 }

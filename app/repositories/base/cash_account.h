@@ -64,7 +64,9 @@ struct CashFilter {
 // expenses take out; a sale return takes out; a purchase return brings money
 // back unless the purchase was never paid; savings deposited and change kept
 // as savings put in, withdrawals take out, savings spent move nothing; a
-// purchase paid in cash takes out of "Kas".
+// purchase paid in cash takes out of "Kas". A consignment payout is counted
+// by the expense it writes; asked for by its own rows, it takes out of its
+// cash type.
 class CashAccount {
 public:
     static QList<CashMovement> movements(Database &d, const CashFilter &filter);

@@ -63,9 +63,10 @@ void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QS
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, "
-                          "id_penjualan_bayar, session_id) VALUES (?, ?, ?, ?, ?, ?)"),
+                          "id_penjualan_bayar, session_id, created_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         { idPenjualan, tanggal, jumlah, jenisKas,
-            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)), ShiftStamp::forMoney(d) });
+            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)), ShiftStamp::forMoney(d),
+            ShiftStamp::userOr({}) });
 }
 
 void DebtLedger::reversePaidWith(Database &d, qint64 idPenjualanPembayar)

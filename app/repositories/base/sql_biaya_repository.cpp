@@ -21,6 +21,7 @@ qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
     // An expense carries a date only: the shift that paid it is stamped on it.
     QVariantMap stamped = row;
     stamped.insert(QStringLiteral("session_id"), ShiftStamp::forMoney(d, row.value(QStringLiteral("session_id"))));
+    stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(row.value(QStringLiteral("created_by"))));
     return d.insert(QStringLiteral("biaya"), stamped);
 }
 

@@ -81,6 +81,7 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
             { QStringLiteral("nominal"), r.totalSetoran },
             { QStringLiteral("jenis_kas"), r.jenisKas },
             { QStringLiteral("session_id"), ShiftStamp::forMoney(d) },
+            { QStringLiteral("created_by"), ShiftStamp::userOr(r.createdBy) },
         });
     t.commit();
     return id;

@@ -324,6 +324,7 @@ void SqlReturRepository::insertReturTransaction(
     h.insert(QStringLiteral("session_id"),
         h.value(QStringLiteral("jenis")).toString() == QLatin1String("JUAL") ? ShiftStamp::forMoney(d, givenShift)
                                                                              : ShiftStamp::of(d, givenShift));
+    h.insert(QStringLiteral("created_by"), ShiftStamp::userOr(h.value(QStringLiteral("created_by"))));
     const qint64 idRetur = d.insert(QStringLiteral("retur"), h);
     const QString noRetur = h.value(QStringLiteral("no_retur")).toString();
 
