@@ -138,7 +138,10 @@ private slots:
         QVERIFY(bannerFade);
         QVERIFY(bannerFade->isEnabled());
         QVERIFY(bannerFade->opacity() < 1.0);
-        QTest::qWait(60);
+        // Halfway through, the card is between its two looks (set, not
+        // waited for: a loaded machine can sleep past the whole animation).
+        auto *cardAnimation = zt::ui::need<QPropertyAnimation>(card(3), "designCardAnimation");
+        cardAnimation->setCurrentTime(cardAnimation->duration() / 2);
         QVERIFY(card(3)->emphasis() > 0.0 && card(3)->emphasis() < 1.0);
 
         zt::ui::click(card(5));
