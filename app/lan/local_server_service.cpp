@@ -6,6 +6,7 @@
 #include "database/sql_dialect.h"
 #include "lan_protocol.h"
 #include "repositories/base/base_transaksi_repository.h"
+#include "repositories/base/shift_stamp.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include <QAbstractHttpServer>
@@ -1200,10 +1201,12 @@ DebtOutcome applyDebtPayments(Database &db, const QString &code, const std::vect
         const double cap = p.sale.bayar + ownOnMaster;
         const double paid = std::round(std::max(bayar, std::min(bayar + p.jumlah, cap)));
         const bool settled = paid + 0.5 >= total;
+        // The client's drawer took it: no shift of the master counts it.
         const qint64 row = db.insert(QStringLiteral("pembayaran_hutang"),
             { { QStringLiteral("id_penjualan"), saleId }, { QStringLiteral("tanggal"), p.tanggal },
                 { QStringLiteral("jumlah"), p.jumlah }, { QStringLiteral("jenis_kas"), p.jenisKas },
-                { QStringLiteral("id_penjualan_bayar"), paidWith } });
+                { QStringLiteral("id_penjualan_bayar"), paidWith },
+                { QStringLiteral("created_by"), ShiftStamp::kOtherDevice } });
         if (p.paidWith) {
             db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
                 { paid, settled ? 0 : 1, saleId });
@@ -1224,10 +1227,12 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
 {
     if (alreadyStored(db, entry.sale.header))
         return false;
+    qint64 id = 0;
     if (entry.completed) {
         // Stock leaves the master's shelves as it does for the till's own sales,
         // on the day of the sale.
         const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
+        id = saved.id;
         const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
         if (!tanggal.isNull() && !tanggal.toString().isEmpty()) {
             db.exec(QStringLiteral("UPDATE inventory SET timestamp = ? WHERE id_transaksi = ? "
@@ -1235,9 +1240,12 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
                 { tanggal.toString(), saved.id, saved.noFaktur });
         }
     } else {
-        const qint64 id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
+        id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
         sales.simpanSplitPayment(id, entry.sale.splitPayments);
     }
+    // The client's till sold it, not the user signed in here: no shift of
+    // the master counts it.
+    db.exec(QStringLiteral("UPDATE penjualan SET created_by = ? WHERE id = ?"), { ShiftStamp::kOtherDevice, id });
     return true;
 }
 

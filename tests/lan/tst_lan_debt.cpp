@@ -5,6 +5,9 @@
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
 #include "lan_fixture.h"
+#include "repositories/dao/kas_sesi_dao.h"
+#include "repositories/sqlite/sqlite_kas_sesi_repository.h"
+#include "repositories/sqlite/sqlite_laporan_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/app_registry.h"
 #include "settings/device_settings_service.h"
@@ -263,6 +266,72 @@ private slots:
             qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("menolak sambungan")), qPrintable(failure));
         QVERIFY2(!failure.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(failure));
+    }
+
+    // What a client's till took reaches the master's day, but no shift of
+    // the master: the money lies in the client's drawer, and a shift number
+    // the client stamped names one of the client's shifts.
+    void aClientsMoneyCountsInNoShiftOfTheMaster()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        Database &m = shops.master();
+        const DatabaseSource master = [&m]() -> Database & { return m; };
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString opened = IsoDate::toText(now.addSecs(-60));
+        const qint64 owner = m.insert(QStringLiteral("users"),
+            { { QStringLiteral("username"), QStringLiteral("pemilik") },
+                { QStringLiteral("full_name"), QStringLiteral("Pemilik") },
+                { QStringLiteral("pin"), QStringLiteral("x") }, { QStringLiteral("role"), QStringLiteral("admin") },
+                { QStringLiteral("created_at"), opened } });
+        SqliteKasSesiRepository shifts { KasSesiDao(master) };
+        KasSesi s;
+        s.userId = owner;
+        s.waktuBuka = opened;
+        s.createdAt = opened;
+        const qint64 shift = shifts.openSession(s, {});
+
+        const auto sale = [&](const DatabaseSource &source, const QString &faktur, double total,
+                              const QVariant &session, const QVariant &user) {
+            SqliteTransaksiRepository repo(source, [] { return DeviceSettingsService::instance().getKup(); });
+            SaleToSave x;
+            x.header = { { QStringLiteral("no_faktur"), faktur }, { QStringLiteral("tanggal"), IsoDate::toText(now) },
+                { QStringLiteral("total"), total }, { QStringLiteral("bayar"), total },
+                { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("nama"), QStringLiteral("Umum") },
+                { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                { QStringLiteral("status"), QStringLiteral("completed") }, { QStringLiteral("session_id"), session },
+                { QStringLiteral("created_by"), user } };
+            x.lines = { { { QStringLiteral("id_produk"), 101 },
+                { QStringLiteral("nama_produk"), QStringLiteral("Teh") }, { QStringLiteral("harga"), total },
+                { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("subtotal"), total } } };
+            return repo.simpanPenjualanLengkap(x).id;
+        };
+        // The master's own till: 2.000 in its shift.
+        sale(master, QStringLiteral("M/1"), 2000, shift, owner);
+        // The client: 7.000 with shifts off, 3.000 in a client shift that
+        // bears the master's shift number, 5.000 paid on an older debt.
+        sale(shops.clientSource(), QStringLiteral("C/1"), 7000, QVariant(), 1);
+        sale(shops.clientSource(), QStringLiteral("C/2"), 3000, shift, 1);
+        const qint64 owed = clientCreditSale(shops, QStringLiteral("C/3"));
+        clientSalesRepo(shops).bayarCicilan(owed, QStringLiteral("Kas"), 5000);
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 3);
+        QCOMPARE(client.lastPush().paymentsApplied, 1);
+
+        QCOMPARE(shifts.calculateExpectedBalances(shift, opened).value(QStringLiteral("Kas")).toDouble(), 2000.0);
+        double listed = 0;
+        for (const QVariantMap &row : shifts.getSessionTransactions(shift))
+            listed += row.value(QStringLiteral("masuk")).toDouble() - row.value(QStringLiteral("keluar")).toDouble();
+        QCOMPARE(listed, 2000.0);
+        // The shop's day counts both tills.
+        SqliteLaporanRepository laporan(master);
+        QCOMPARE(laporan.getRingkasanDashboard()
+                     .value(QStringLiteral("kasHariIni"))
+                     .toMap()
+                     .value(QStringLiteral("Kas"))
+                     .toDouble(),
+            17000.0);
     }
 
     // Money no push carries is refused on a client, with where to record it.

@@ -3,6 +3,7 @@
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan_fixture.h"
+#include "repositories/base/shift_stamp.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -209,7 +210,8 @@ private slots:
         QCOMPARE(stored.at(0).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/001"));
         QCOMPARE(stored.at(1).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/002"));
         QCOMPARE(stored.at(0).value(QStringLiteral("kup_source")).toString(), QStringLiteral("C01"));
-        QVERIFY(stored.at(0).value(QStringLiteral("created_by")).isNull());
+        // Never the client's user: the mark of money another device took.
+        QCOMPARE(stored.at(0).value(QStringLiteral("created_by")).toLongLong(), ShiftStamp::kOtherDevice);
     }
 
     void anEntryRepeatedInOnePushIsStoredOnce()

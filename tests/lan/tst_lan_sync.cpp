@@ -4,6 +4,7 @@
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
 #include "lan_fixture.h"
+#include "repositories/base/shift_stamp.h"
 #include "settings/device_settings_service.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -206,7 +207,8 @@ private slots:
             numbers << r.value(QStringLiteral("no_faktur")).toString();
             QCOMPARE(r.value(QStringLiteral("kup_source")).toString(), QStringLiteral("C-01"));
             QCOMPARE(r.value(QStringLiteral("is_synced")).toInt(), 1);
-            QVERIFY(r.value(QStringLiteral("created_by")).isNull());
+            // Never the client's user 1: the mark of money another device took.
+            QCOMPARE(r.value(QStringLiteral("created_by")).toLongLong(), ShiftStamp::kOtherDevice);
         }
         QCOMPARE(numbers,
             QStringList(

@@ -3,6 +3,7 @@
 #include "cash_type.h"
 #include "database/row_values.h"
 #include "formats/text_key.h"
+#include "shift_stamp.h"
 
 using namespace rowval;
 
@@ -53,7 +54,13 @@ Where whereOf(const CashFilter &f, const QString &alias, const char *dateColumn,
         return w;
     }
     const QString session = a + QLatin1String(sessionColumn);
-    w.sql = QStringLiteral("(%1 = ? OR (%1 IS NULL AND %2))").arg(session, window);
+    // A shift number another device of the LAN stamped names a shift of that
+    // device, not of this file.
+    const QString stamped = *userColumn
+        ? QStringLiteral("%1 = ? AND COALESCE(%2, -1) <> %3")
+              .arg(session, a + QLatin1String(userColumn), QString::number(ShiftStamp::kOtherDevice))
+        : session + QStringLiteral(" = ?");
+    w.sql = QStringLiteral("((%1) OR (%2 IS NULL AND %3))").arg(stamped, session, window);
     w.args.prepend(f.sessionId.value_or(-1));
     return w;
 }

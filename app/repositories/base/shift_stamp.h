@@ -24,6 +24,10 @@ public:
     // `given` when it names a user, else the signed-in user, else null: who
     // wrote a row, so a shift and the history can tell one till from another.
     static QVariant userOr(const QVariant &given);
+    // The user stamped on money another device of the LAN took (what a client
+    // pushed to the master): no user of this file, so no shift here counts
+    // it, whatever shift number it carried there.
+    static constexpr qint64 kOtherDevice = 0;
 
     // What refuses money taken or paid out with no shift open on a device
     // that works with shifts, as a sale is refused.
