@@ -34,6 +34,35 @@ Row contractDue(const QVariant &due, const Rows &lines)
         { k("waktu_kembali_rencana"), due }, { k("detail_items"), list } };
 }
 
+std::unique_ptr<BaseKasSesiRepository> shiftsOf(const QString &engine, const DatabaseSource &source)
+{
+    if (engine == QLatin1String("mysql"))
+        return std::make_unique<MysqlKasSesiRepository>(source);
+    return std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
+}
+
+// A cashier's shift opened two minutes before `now`.
+struct OpenShift {
+    qint64 user = 0;
+    qint64 id = 0;
+    QString opened;
+};
+OpenShift openCashierShift(
+    Database &db, BaseKasSesiRepository &shifts, const QDateTime &now, const QList<KasSesiPembayaran> &floats = {})
+{
+    OpenShift o;
+    o.opened = IsoDate::toText(now.addSecs(-120));
+    o.user = db.insert(k("users"),
+        { { k("username"), k("kasir") }, { k("full_name"), k("Kasir") }, { k("pin"), k("x") },
+            { k("role"), k("kasir") }, { k("created_at"), o.opened } });
+    KasSesi s;
+    s.userId = o.user;
+    s.waktuBuka = o.opened;
+    s.createdAt = o.opened;
+    o.id = shifts.openSession(s, floats);
+    return o;
+}
+
 } // namespace
 
 class TstSewaReturn : public zt::TestCase {
@@ -344,23 +373,14 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = rw::transaksi(engine, *db);
-        std::unique_ptr<BaseKasSesiRepository> shifts;
-        if (engine == QLatin1String("mysql"))
-            shifts = std::make_unique<MysqlKasSesiRepository>(ct::sourceOf(*db));
-        else
-            shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(ct::sourceOf(*db)));
+        const std::unique_ptr<BaseKasSesiRepository> shifts = shiftsOf(engine, ct::sourceOf(*db));
         const QDateTime now = QDateTime::currentDateTime();
-        const QString buka = IsoDate::toText(now.addSecs(-120));
-        const qint64 user = db->insert(k("users"),
-            { { k("username"), k("kasir") }, { k("full_name"), k("Kasir") }, { k("pin"), k("x") },
-                { k("role"), k("kasir") }, { k("created_at"), buka } });
-        KasSesi s;
-        s.userId = user;
-        s.waktuBuka = buka;
-        s.createdAt = buka;
         KasSesiPembayaran kas;
         kas.jenisKas = k("Kas");
-        const qint64 shift = shifts->openSession(s, { kas });
+        const OpenShift open = openCashierShift(*db, *shifts, now, { kas });
+        const qint64 shift = open.id;
+        const qint64 user = open.user;
+        const QString buka = open.opened;
         // Rented and returned within the same shift: the down payment at the
         // till, the rest with the fine and the extra charge at the return.
         const rw::Contract c = rw::addContract(*db,
@@ -462,25 +482,17 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = rw::transaksi(engine, *db);
         const DatabaseSource source = ct::sourceOf(*db);
-        std::unique_ptr<BaseKasSesiRepository> shifts;
+        const std::unique_ptr<BaseKasSesiRepository> shifts = shiftsOf(engine, source);
         std::unique_ptr<BaseAkuntansiRepository> akun;
-        if (engine == QLatin1String("mysql")) {
-            shifts = std::make_unique<MysqlKasSesiRepository>(source);
+        if (engine == QLatin1String("mysql"))
             akun = std::make_unique<MysqlAkuntansiRepository>(source);
-        } else {
-            shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
+        else
             akun = std::make_unique<SqliteAkuntansiRepository>(source);
-        }
         const QDateTime now = QDateTime::currentDateTime();
-        const QString buka = IsoDate::toText(now.addSecs(-120));
-        const qint64 user = db->insert(k("users"),
-            { { k("username"), k("kasir") }, { k("full_name"), k("Kasir") }, { k("pin"), k("x") },
-                { k("role"), k("kasir") }, { k("created_at"), buka } });
-        KasSesi s;
-        s.userId = user;
-        s.waktuBuka = buka;
-        s.createdAt = buka;
-        const qint64 shift = shifts->openSession(s, {});
+        const OpenShift open = openCashierShift(*db, *shifts, now);
+        const qint64 shift = open.id;
+        const qint64 user = open.user;
+        const QString buka = open.opened;
         const rw::Contract c = rw::addContract(*db,
             { { k("tanggal"), IsoDate::toText(now.addSecs(-60)) }, { k("session_id"), shift },
                 { k("jenis_kas"), k("Split") }, { k("waktu_kembali_rencana"), IsoDate::toText(now.addSecs(-30)) } });
