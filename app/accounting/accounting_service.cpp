@@ -155,9 +155,14 @@ void writeVoucher(Database &db, SqliteDatabase *file, const Voucher &v, const QS
                 h.totalKredit, createdAt });
     if (v.lines.isEmpty())
         return;
-    // All lines in one statement: a voucher has at most seven.
-    QString sql = QStringLiteral(
-        "INSERT INTO jurnal_detail (id_jurnal, id_coa, kode_akun, nama_akun, debit, kredit, catatan) VALUES ");
+    // All lines in one statement: a voucher has at most seven. On the file
+    // it fails rather than aborts: SQLite then keeps no statement journal to
+    // undo the statement's first lines, which on a long batch spilled to a
+    // temporary file and was rewritten for every voucher. A failure still
+    // rolls the whole batch back.
+    QString sql = (file ? QStringLiteral("INSERT OR FAIL") : QStringLiteral("INSERT"))
+        + QStringLiteral(
+            " INTO jurnal_detail (id_jurnal, id_coa, kode_akun, nama_akun, debit, kredit, catatan) VALUES ");
     QVariantList args;
     args.reserve(v.lines.size() * 7);
     for (qsizetype i = 0; i < v.lines.size(); ++i) {

@@ -227,6 +227,32 @@ private slots:
         }
     }
 
+    // A line refused after the first lines of its voucher were written leaves
+    // nothing of its batch, and the next run writes what a clean one does.
+    void lineRefusedInsideVoucherLeavesNothingOfItsBatch()
+    {
+        QStringList expected;
+        {
+            auto handle = ZT_OPEN_ENGINE(S("sqlite"));
+            BooksPosting reference = openPosting(std::move(handle));
+            reference.service->syncTransactionsToJournal();
+            expected = journalDump(*reference.db);
+        }
+        auto handle = ZT_OPEN_ENGINE(S("sqlite"));
+        BooksPosting b = openPosting(std::move(handle));
+        Database &db = *b.db;
+        // The credit sale's voucher fails at its revenue line, after its
+        // cash and receivable lines.
+        db.exec(S("CREATE UNIQUE INDEX one_revenue_line ON jurnal_detail (kode_akun) WHERE kode_akun = '4-1001'"));
+        QVERIFY_THROWS_EXCEPTION(DbError, b.service->syncTransactionsToJournal());
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(rowval::textform::integer(db.scalar(S("SELECT COUNT(*) FROM jurnal_detail"))), qint64(0));
+        QCOMPARE(rowval::textform::integer(db.scalar(S("SELECT COUNT(*) FROM jurnal"))), qint64(0));
+        db.exec(S("DROP INDEX one_revenue_line"));
+        b.service->syncTransactionsToJournal();
+        QCOMPARE(journalDump(db), expected);
+    }
+
     // A seeded account that has gone is put back before the run books on it,
     // never a line on account id 1.
     void missingAccountIsRestoredNotReplaced()

@@ -81,6 +81,16 @@ QString laterPayments(const CashFilter &f)
         + QStringLiteral(" GROUP BY id_penjualan) h ON h.id_penjualan = p.id ");
 }
 
+// A sale's status as the account's queries compare it. Reading a list of
+// rows, the primary key must pick them: without statistics SQLite would
+// rather walk the status index, which holds nearly every sale, for each
+// batch. A unary plus is a no-op on both engines and keeps the column out of
+// SQLite's index choice.
+QString saleStatus(const CashFilter &f)
+{
+    return f.source ? QStringLiteral("+p.status") : QStringLiteral("p.status");
+}
+
 // A purchase not paid at once (on credit or on consignment) took no cash;
 // every other kind was paid from the drawer.
 const char *const kPurchaseOnCredit = "LOWER(COALESCE(%1, 'tunai')) IN ('tempo', 'kredit', 'konsinyasi')";
@@ -137,13 +147,12 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
 
     if (f.takes("penjualan")) {
         const Where w = whereOf(f, QStringLiteral("p"), "tanggal", "session_id", "created_by");
-        for (const Row &r :
-            d.query(QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.jenis_kas, ") + QLatin1String(kCashAtSale)
-                    + QStringLiteral(" AS tunai, p.nama FROM penjualan p") + laterPayments(f)
-                    + QStringLiteral(
-                        "WHERE p.status = 'completed' AND (p.jenis_kas IS NULL OR p.jenis_kas <> 'Split') AND ")
-                    + w.sql + QStringLiteral(" ORDER BY p.id"),
-                w.args))
+        for (const Row &r : d.query(QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.jenis_kas, ")
+                     + QLatin1String(kCashAtSale) + QStringLiteral(" AS tunai, p.nama FROM penjualan p")
+                     + laterPayments(f) + QStringLiteral("WHERE ") + saleStatus(f)
+                     + QStringLiteral(" = 'completed' AND (p.jenis_kas IS NULL OR p.jenis_kas <> 'Split') AND ") + w.sql
+                     + QStringLiteral(" ORDER BY p.id"),
+                 w.args))
             add(movement("penjualan", r, "Penjualan", r.value(key("no_faktur")), r.value(key("jenis_kas")),
                 numberOr(r.value(key("tunai")), 0), 0, r.value(key("nama"))));
     }
@@ -154,9 +163,9 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
         const Where w = whereOf(f, QStringLiteral("p"), "tanggal", "session_id", "created_by");
         const Rows parts = d.query(
             QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.kembalian, p.nama, pp.jenis_kas, pp.nominal "
-                           "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan "
-                           "WHERE p.status = 'completed' AND p.jenis_kas = 'Split' AND ")
-                + w.sql + QStringLiteral(" ORDER BY p.id, pp.id"),
+                           "FROM penjualan_pembayaran pp JOIN penjualan p ON p.id = pp.id_penjualan WHERE ")
+                + saleStatus(f) + QStringLiteral(" = 'completed' AND p.jenis_kas = 'Split' AND ") + w.sql
+                + QStringLiteral(" ORDER BY p.id, pp.id"),
             w.args);
         CashType::forEachSplitSale(
             parts,
