@@ -33,6 +33,8 @@ struct CashFilter {
     // A cash shift: the rows stamped with it, and the rows stamped with no
     // shift whose time lies in [start, end] and that its own user wrote (or
     // that name no user: rows of older versions keep counting by their time).
+    // What another device of the LAN took (`ShiftStamp::kOtherDevice`) is in
+    // no shift of this file.
     static CashFilter shift(qint64 id, qint64 userId, const QString &start, const QString &end);
     // The rows dated inside a period, whoever and whichever shift took them.
     static CashFilter period(const PeriodBounds &bounds);
