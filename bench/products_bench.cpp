@@ -5,6 +5,7 @@
 #include "catalog_generator.h"
 
 #include "database/database_provider.h"
+#include "database/db_helper.h"
 #include "screens/products/produk_page.h"
 #include "services/app_registry.h"
 #include "services/permission_service.h"
@@ -119,5 +120,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("peak RSS with the list shown: %.1f MB\n", peakRssMb());
     benchmark::Shutdown();
+    // The shared handle goes before the application: closed after it, at
+    // exit, Qt's SQL layer is gone and the process crashed.
+    DBHelper::close();
     return 0;
 }

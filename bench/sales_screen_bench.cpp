@@ -7,6 +7,7 @@
 
 #include "checkout/penjualan_controller.h"
 #include "database/database_provider.h"
+#include "database/db_helper.h"
 #include "helpers/faktur_helper.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_konsumen_repository.h"
@@ -166,5 +167,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     std::printf("peak RSS with the sales screen shown: %.1f MB\n", peakRssMb());
     benchmark::Shutdown();
+    // The shared handle goes before the application: closed after it, at
+    // exit, Qt's SQL layer is gone and the process crashed.
+    DBHelper::close();
     return 0;
 }
