@@ -527,6 +527,18 @@ bool shareFits(const std::optional<BooksCash::Share> &s, double net)
     return s && s->moves && std::abs(s->total() - net) < 0.01;
 }
 
+// The cash lines of a row that moved `net` (below 0: paid out): the
+// account's share when it fits, else one line on `own`, the account the
+// row's own cash type (or its kind) names.
+void addCashOf(Voucher &v, const CoaModel &kas, const CoaModel &bank, const std::optional<BooksCash::Share> &took,
+    double net, const CoaModel &own, const QString &note)
+{
+    if (shareFits(took, net))
+        addCashLines(v, kas, bank, *took, note, note);
+    else
+        v.add(own, std::max(net, 0.0), std::max(-net, 0.0), note);
+}
+
 // Held for a whole run: runs of one process never overlap, a second one
 // waits and then finds only what the first left.
 QMutex &postingLock()
@@ -602,9 +614,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     // The account says which cash types a row moved; a row it does not list
     // (a kind it does not know) keeps its own cash type.
     BooksCash books(db);
-    auto cashLines = [&](Voucher &v, const BooksCash::Share &s, const QString &in, const QString &out) {
-        addCashLines(v, kas, bank, s, in, out);
-    };
+    auto cashOf = [&](Voucher &v, const std::optional<BooksCash::Share> &took, double net, const CoaModel &own,
+                      const QString &note) { addCashOf(v, kas, bank, took, net, own, note); };
 
     const QString runStart = IsoDate::now();
     auto *file = dynamic_cast<SqliteDatabase *>(&db);
@@ -684,7 +695,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             if (const std::optional<BooksCash::Share> took = books.ofSale(id, t - b)) {
                 cashPart = took->total();
                 receivable = std::max(t - cashPart - b, 0.0);
-                cashLines(v, *took, QStringLiteral("Penerimaan Faktur ") + n, QStringLiteral("Kembalian Faktur ") + n);
+                addCashLines(v, kas, bank, *took, QStringLiteral("Penerimaan Faktur ") + n,
+                    QStringLiteral("Kembalian Faktur ") + n);
             } else {
                 v.add(cash(x), cashPart, 0, QStringLiteral("Penerimaan Faktur ") + n);
             }
@@ -721,11 +733,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             v.add(persediaan, p->amount, 0, QStringLiteral("Pembelian Faktur ") + tail);
             const QString paid = QStringLiteral("Pembayaran/Hutang Faktur ") + tail;
             const CoaModel &against = purchaseAgainst(r.value(key("jenis_transaksi")));
-            const std::optional<BooksCash::Share> took = &against == &kas ? books.of(id) : std::nullopt;
-            if (shareFits(took, -p->amount))
-                cashLines(v, *took, paid, paid);
-            else
-                v.add(against, 0, p->amount, paid);
+            cashOf(v, &against == &kas ? books.of(id) : std::nullopt, -p->amount, against, paid);
             store(v, result.pembelian);
         },
         [&books](const QString &list) { books.load("pembelian", list); });
@@ -747,10 +755,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 QStringLiteral("Biaya ") + k + QStringLiteral(" (") + d + u')');
             v.add(chart.get(expenseAccountCode(k)), p->amount, 0, k + QStringLiteral(" - ") + d);
             const QString out = QStringLiteral("Pengeluaran ") + x + QStringLiteral(": ") + k;
-            if (const std::optional<BooksCash::Share> took = books.of(id); shareFits(took, -p->amount))
-                cashLines(v, *took, out, out);
-            else
-                v.add(cash(x), 0, p->amount, out);
+            cashOf(v, books.of(id), -p->amount, cash(x), out);
             store(v, result.biaya);
         },
         [&books](const QString &list) { books.load("biaya", list); });
@@ -772,10 +777,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             std::optional<BooksCash::Share> took = books.ofDebtPayment(id);
             if (!took)
                 took = books.of(id);
-            if (shareFits(took, p->amount))
-                cashLines(v, *took, note, note);
-            else
-                v.add(cash(x), p->amount, 0, note);
+            cashOf(v, took, p->amount, cash(x), note);
             v.add(piutang, 0, p->amount, QStringLiteral("Pengurangan piutang usaha #") + q);
             store(v, result.hutang);
         },
@@ -799,10 +801,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 id, QStringLiteral("Setoran Konsinyasi ") + note);
             v.add(hutangKonsinyasi, p->amount, 0, QStringLiteral("Pelunasan titipan konsinyasi: ") + note);
             const QString out = QStringLiteral("Setoran konsinyasi via ") + x;
-            if (const std::optional<BooksCash::Share> took = books.of(id); shareFits(took, -p->amount))
-                cashLines(v, *took, out, out);
-            else
-                v.add(cash(x), 0, p->amount, out);
+            cashOf(v, books.of(id), -p->amount, cash(x), out);
             store(v, result.konsinyasi);
         },
         [&books](const QString &list) { books.load("konsinyasi_setoran", list); });
@@ -831,21 +830,11 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 = j == QLatin1String("KEMBALIAN") ? books.ofSavingsChange(id) : std::nullopt;
             if (!took)
                 took = books.of(id);
-            if (!shareFits(took, j == QLatin1String("TARIK") ? -p->amount : p->amount))
-                took.reset();
             if (j == QLatin1String("TARIK")) {
-                const QString out = QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')';
                 v.add(tabungan, p->amount, 0, m);
-                if (took)
-                    cashLines(v, *took, out, out);
-                else
-                    v.add(cash(x), 0, p->amount, out);
+                cashOf(v, took, -p->amount, cash(x), QStringLiteral("Pengeluaran kas penarikan tabungan (") + x + u')');
             } else {
-                const QString in = QStringLiteral("Penerimaan kas tabungan (") + x + u')';
-                if (took)
-                    cashLines(v, *took, in, in);
-                else
-                    v.add(cash(x), p->amount, 0, in);
+                cashOf(v, took, p->amount, cash(x), QStringLiteral("Penerimaan kas tabungan (") + x + u')');
                 v.add(tabungan, 0, p->amount, m);
             }
             store(v, result.tabungan);
@@ -893,10 +882,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                         QStringLiteral("Retur Penjualan ") + noRetur + QStringLiteral(" (Faktur ") + asal + u')');
                     v.add(penjualan, amount, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
                     const QString out = QStringLiteral("Pengembalian uang retur ") + noRetur;
-                    if (const std::optional<BooksCash::Share> took = books.of(id); shareFits(took, -amount))
-                        cashLines(v, *took, out, out);
-                    else
-                        v.add(cash(x), 0, amount, out);
+                    cashOf(v, books.of(id), -amount, cash(x), out);
                     v.add(persediaan, h, 0, QStringLiteral("Barang kembali retur ") + noRetur);
                     v.add(hpp, 0, h, QStringLiteral("Pengurangan HPP retur ") + noRetur);
                     store(v, result.retur);
@@ -907,11 +893,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                     Voucher v = voucher(QStringLiteral("JRN-RB-") + QString::number(id), *date,
                         QString::fromLatin1(kReturTipe), id, QStringLiteral("Retur Pembelian ") + noRetur);
                     const QString in = QStringLiteral("Uang kembali retur pembelian ") + noRetur;
-                    const std::optional<BooksCash::Share> took = &paid == &kas ? books.of(id) : std::nullopt;
-                    if (shareFits(took, amount))
-                        cashLines(v, *took, in, in);
-                    else
-                        v.add(&paid == &kas ? cash(x) : paid, amount, 0, in);
+                    cashOf(v, &paid == &kas ? books.of(id) : std::nullopt, amount, &paid == &kas ? cash(x) : paid, in);
                     v.add(persediaan, 0, amount, QStringLiteral("Barang keluar retur pembelian ") + noRetur);
                     store(v, result.retur);
                 }
@@ -997,11 +979,8 @@ void AccountingService::recordReturnSewaJournal(
         const std::optional<BooksCash::Share> took = charges.isEmpty()
             ? std::nullopt
             : BooksCash::sumOf(db, CashFilter::rows(QStringLiteral("pembayaran_hutang"), charges.join(u',')));
-        const QString in = QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur;
-        if (shareFits(took, denda))
-            addCashLines(v, chart.get(QStringLiteral("1-1001")), chart.get(QStringLiteral("1-1002")), *took, in, in);
-        else
-            v.add(chart.get(cashAccountCode(jenisKas)), denda, 0, in);
+        addCashOf(v, chart.get(QStringLiteral("1-1001")), chart.get(QStringLiteral("1-1002")), took, denda,
+            chart.get(cashAccountCode(jenisKas)), QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
         v.add(
             chart.get(QStringLiteral("4-1004")), 0, denda, QStringLiteral("Pendapatan Denda Sewa Faktur ") + noFaktur);
         v.header.createdAt = IsoDate::now();
