@@ -3,6 +3,9 @@
 #include "base_transaksi_repository.h"
 #include "database/database_source.h"
 
+#include <QHash>
+#include <QStringList>
+
 // The sales repository over the database handle, shared by both engines; the
 // engine classes override only what differs.
 class SqlTransaksiRepository : public BaseTransaksiRepository {
@@ -111,7 +114,9 @@ private:
     // The cash type money is booked under: the one named when it exists,
     // otherwise the shop's default.
     QString resolveJenisKas(Database &d, const QString &name);
-    Row buildSewaRow(Database &d, const Row &sale);
+    // `returnKas`: the cash types that took each returned contract's money
+    // at its return, by sale id.
+    Row buildSewaRow(Database &d, const Row &sale, const QHash<qint64, QStringList> &returnKas);
 
     DatabaseSource m_source;
 };

@@ -51,7 +51,7 @@ QString extraLabel(const QString &label)
 
 } // namespace
 
-Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale)
+Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale, const QHash<qint64, QStringList> &returnKas)
 {
     Row row = sale;
     const Rows lines
@@ -83,20 +83,10 @@ Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale)
     row.insert(key("sewa_items"), sewa);
     row.insert(
         key("items_summary"), sewa.isEmpty() ? names.join(QStringLiteral(", ")) : sewaTexts.join(QStringLiteral(", ")));
-    // The cash types that took the money at the return (its payments carry
-    // the return's moment), for the return proof's reprint.
     const QVariant returned = sale.value(key("waktu_kembali_aktual"));
-    if (!returned.isNull() && !returned.toString().isEmpty()) {
-        QStringList kas;
-        for (const Row &p : d.query(QStringLiteral("SELECT jenis_kas FROM pembayaran_hutang WHERE id_penjualan = ? "
-                                                   "AND tanggal = ? AND jumlah > 0 ORDER BY id"),
-                 { sale.value(key("id")), returned })) {
-            const QString name = p.value(key("jenis_kas")).toString().trimmed();
-            if (!name.isEmpty() && !kas.contains(name))
-                kas << name;
-        }
-        row.insert(key("kas_pengembalian"), kas.join(QStringLiteral(", ")));
-    }
+    if (!returned.isNull() && !returned.toString().isEmpty())
+        row.insert(
+            key("kas_pengembalian"), returnKas.value(intOr(sale.value(key("id")), 0)).join(QStringLiteral(", ")));
     return row;
 }
 
@@ -121,9 +111,32 @@ Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTim
     }
     sql += QStringLiteral(
         " ORDER BY CASE WHEN status_sewa = 'aktif' THEN 0 ELSE 1 END, waktu_kembali_rencana ASC, id DESC");
+    const Rows sales = d.query(sql, args);
+    // The cash types that took the money at each return (its payments carry
+    // the return's moment), for the return proof's reprint: one read for the
+    // whole list. The ids were read as integers.
+    QStringList returnedIds;
+    for (const Row &sale : sales) {
+        const QVariant returned = sale.value(key("waktu_kembali_aktual"));
+        if (!returned.isNull() && !returned.toString().isEmpty())
+            returnedIds << QString::number(intOr(sale.value(key("id")), 0));
+    }
+    QHash<qint64, QStringList> returnKas;
+    if (!returnedIds.isEmpty()) {
+        for (const Row &p :
+            d.query(QStringLiteral("SELECT h.id_penjualan, h.jenis_kas FROM pembayaran_hutang h "
+                                   "JOIN penjualan s ON s.id = h.id_penjualan WHERE h.id_penjualan IN (")
+                + returnedIds.join(u',')
+                + QStringLiteral(") AND h.tanggal = s.waktu_kembali_aktual AND h.jumlah > 0 ORDER BY h.id"))) {
+            const QString name = p.value(key("jenis_kas")).toString().trimmed();
+            QStringList &kas = returnKas[intOr(p.value(key("id_penjualan")), 0)];
+            if (!name.isEmpty() && !kas.contains(name))
+                kas << name;
+        }
+    }
     Rows contracts;
-    for (const Row &sale : d.query(sql, args))
-        contracts << buildSewaRow(d, sale);
+    for (const Row &sale : sales)
+        contracts << buildSewaRow(d, sale, returnKas);
     return contracts;
 }
 
