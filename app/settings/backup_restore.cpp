@@ -32,26 +32,37 @@ std::function<void()> &restartAction()
     return action;
 }
 
-QByteArray readAll(const QString &path)
+// Copies `source` to `target` in blocks, all at once for a reader of
+// `target`: memory stays the same whatever the file's size.
+void copyAtomically(const QString &source, const QString &target)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("File tidak dapat dibaca: ") + f.errorString());
-    return f.readAll();
-}
-
-void writeAtomically(const QString &target, const QByteArray &bytes)
-{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("File tidak dapat dibaca: ") + in.errorString());
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
-    if (out.write(bytes) != bytes.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw DbError(QStringLiteral("File tidak dapat ditulis: ") + reason);
+    QByteArray block;
+    while (!in.atEnd()) {
+        block = in.read(1 << 20);
+        if (block.isEmpty() && in.error() != QFileDevice::NoError) {
+            const QString reason = in.errorString();
+            out.cancelWriting();
+            throw DbError(QStringLiteral("File tidak dapat dibaca: ") + reason);
+        }
+        if (out.write(block) != block.size()) {
+            const QString reason = out.errorString();
+            out.cancelWriting();
+            throw DbError(QStringLiteral("File tidak dapat ditulis: ") + reason);
+        }
     }
     if (!out.commit())
         throw DbError(QStringLiteral("File tidak dapat disimpan: ") + out.errorString());
+}
+
+QString quotedName(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 // The tables every shop file has held since its first version.
@@ -145,7 +156,7 @@ void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
     // another connection is either in the copy entirely or not at all.
     db.exec(QStringLiteral("VACUUM INTO ?"), QVariantList { snapshot });
     ShopPreferences::writeInto(snapshot, prefs);
-    writeAtomically(target, readAll(snapshot));
+    copyAtomically(snapshot, target);
 }
 
 void BackupRestore::checkRestoreFile(const QString &path)
@@ -195,6 +206,15 @@ void BackupRestore::checkRestoreFile(const QString &path)
                         if (!tables.contains(QString::fromLatin1(table)))
                             problem = kNotABackup;
                     }
+                    // A virtual table needs a module to be dropped at all;
+                    // no file of this program holds one.
+                    if (problem.isEmpty()
+                        && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql "
+                                                 "LIKE 'CREATE VIRTUAL%' LIMIT 1"))
+                        && q.next())
+                        problem = QStringLiteral("File backup ditolak: berisi tabel virtual \"%1\" yang bukan "
+                                                 "bagian database Zorvo Offline Pro.")
+                                      .arg(q.value(0).toString().left(40));
                 }
             }
             q.finish();
@@ -206,7 +226,25 @@ void BackupRestore::checkRestoreFile(const QString &path)
         throw DbError(problem);
 }
 
-BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path)
+QStringList BackupRestore::foreignObjects(const QString &path)
+{
+    QStringList found;
+    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
+    const Rows rows = db->query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', "
+                                               "'view', 'table') ORDER BY CASE type WHEN 'trigger' THEN 0 WHEN "
+                                               "'view' THEN 1 ELSE 2 END, name"));
+    for (const Row &r : rows) {
+        const QString type = r.value(QStringLiteral("type")).toString();
+        const QString name = r.value(QStringLiteral("name")).toString();
+        if (type == QLatin1String("table")
+            && (schema::table(name) || name == ShopPreferences::kTable || name.startsWith(QLatin1String("sqlite_"))))
+            continue;
+        found << (type == QLatin1String("table") ? QStringLiteral("tabel") : type) + u' ' + name;
+    }
+    return found;
+}
+
+BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path, bool withPreferences)
 {
     if (!mayRestore())
         throw DbError(kRestoreRefusal);
@@ -217,19 +255,26 @@ BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path)
     if (!work.isValid())
         throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + work.errorString());
     const QString staged = work.filePath(QStringLiteral("restore.db"));
-    {
-        QFile out(staged);
-        const QByteArray chosen = readAll(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(chosen) != chosen.size())
-            throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
+    copyAtomically(path, staged);
+    Outcome outcome;
+    // Only this program's own schema goes live: a trigger of someone else's
+    // would change every sale the till stores from then on.
+    outcome.removed = foreignObjects(staged);
+    if (!outcome.removed.isEmpty()) {
+        std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::open(staged);
+        for (const QString &object : std::as_const(outcome.removed)) {
+            const qsizetype blank = object.indexOf(u' ');
+            const QString type = object.left(blank);
+            copy->exec(QStringLiteral("DROP %1 IF EXISTS ")
+                           .arg(type == QLatin1String("tabel") ? QStringLiteral("TABLE") : type.toUpper())
+                + quotedName(object.mid(blank + 1)));
+        }
     }
     const std::optional<ShopPreferences::Entries> prefs = ShopPreferences::takeFrom(staged, true);
-    const QByteArray bytes = readAll(staged);
     const QString target = DBHelper::databasePath();
     // Nothing may write between the copy and the restart: the connection
     // goes first, and with it any journal of its own.
     DBHelper::close();
-    Outcome outcome;
     if (QFileInfo::exists(target)) {
         // Named so that the restore dialog lists it: the way back.
         outcome.keptPath = keptFileName(target);
@@ -241,12 +286,12 @@ BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path)
         QFile::remove(target + QString::fromLatin1(suffix));
     // Written beside the target and renamed over it: after a crash the file is
     // either the old one or the new one, never a mix.
-    writeAtomically(target, bytes);
+    copyAtomically(staged, target);
     // The restored file's users sign in with their own PINs.
     AuthService::forgetSignedInUser();
-    if (prefs) {
+    if (prefs && withPreferences) {
         try {
-            ShopPreferences::apply(*prefs);
+            outcome.preferencesLeft = ShopPreferences::apply(*prefs);
             outcome.preferencesRestored = true;
         } catch (const std::exception &e) {
             outcome.preferencesProblem = errorText(e);

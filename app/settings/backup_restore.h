@@ -49,8 +49,13 @@ public:
 
     // Throws DbError with the reason when `path` is not a shop database this
     // program can open: not an SQLite file, damaged, another program's
-    // database, or of a newer version.
+    // database, of a newer version, or holding a virtual table.
     static void checkRestoreFile(const QString &path);
+
+    // What the file holds beside this program's own schema: triggers, views
+    // and tables the program does not know ("trigger potong_total"). A
+    // restore drops them before the file goes live.
+    static QStringList foreignObjects(const QString &path);
 
     struct Outcome {
         // The previous file, kept beside the live one as
@@ -61,14 +66,19 @@ public:
         bool preferencesRestored = false;
         // Why carried preferences could not be put back (the data was).
         QString preferencesProblem;
+        // Carried values that failed their settings' rule and kept this
+        // computer's value, by the names their pages show.
+        QStringList preferencesLeft;
+        // What was dropped from the file before it went live (foreignObjects).
+        QStringList removed;
     };
 
     // Checks the file, closes the local database, keeps the current file and
-    // puts the chosen one in its place in one step, then the preferences the
-    // backup carries; whoever was signed in must sign in again. Throws
-    // DbError (kRestoreRefusal for a user without the right); `zorvo.db` is
-    // then untouched.
-    static Outcome restoreFrom(const QString &path);
+    // puts the chosen one in its place in one step, then (with
+    // `withPreferences`) the preferences the backup carries; whoever was
+    // signed in must sign in again. Throws DbError (kRestoreRefusal for a
+    // user without the right); `zorvo.db` is then untouched.
+    static Outcome restoreFrom(const QString &path, bool withPreferences = true);
 
     // Starts the program again (the process is replaced). Tests install
     // their own action.

@@ -45,9 +45,18 @@ public:
     // `drop` the table is removed from the file afterwards. Throws DbError.
     static std::optional<Entries> takeFrom(const QString &path, bool drop);
 
+    // The largest logo a backup may carry: the store profile keeps a small
+    // receipt logo, so anything near this is no logo of this program.
+    static constexpr qsizetype kMaxLogoBytes = 2 * 1024 * 1024;
+
     // Makes the preference store hold exactly `entries` for keys(): a key
-    // missing from them is removed, as it was absent in the shop. The logo is
-    // written to the documents folder and `toko_logo` names it there.
-    // Throws DbError when the store or the logo file cannot be written.
-    static void apply(const Entries &entries);
+    // missing from them is removed, as it was absent in the shop. A file is
+    // outside input, so each value must pass the rule of its settings page
+    // (a percent 0 to 100, a known mode, a finite amount); one that does not
+    // keeps the shop's current value. The logo comes only from its own bytes,
+    // decoded as an image no larger than kMaxLogoBytes, written where the
+    // store profile page keeps it; a path named by the file is never taken.
+    // Answers what was left as it was, by the name its page shows. Throws
+    // DbError when the store or the logo file cannot be written.
+    static QStringList apply(const Entries &entries);
 };

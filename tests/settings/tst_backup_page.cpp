@@ -1,12 +1,14 @@
 #include "database/db_helper.h"
 #include "screens/settings/backup_restore_page.h"
 #include "screenshot_ui.h"
+#include "services/app_registry.h"
 #include "settings/backup_restore.h"
 #include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 #include "widgets/service_notice.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,7 +70,7 @@ private slots:
     }
 
     // With the server engine chosen, the backup still copies the local file,
-    // and says so first.
+    // and says so before and after: the server's shop is not in it.
     void serverEngineAsksBeforeBackup()
     {
         Session s;
@@ -81,14 +83,75 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
         QDialog *notice = zt_settings::dialog(QStringLiteral("localFileNotice"));
         QVERIFY(notice);
+        const QString asked = zt::ui::need<QLabel>(notice, "localFileNoticeText")->text();
+        QVERIFY2(asked.contains(QStringLiteral("bukan data toko di server MySQL")), qPrintable(asked));
+        QVERIFY2(!asked.contains(QStringLiteral("tidak akan diubah")), qPrintable(asked));
+        zt::saveScreenshot(notice, QStringLiteral("settings_backup_server_notice"));
         zt::ui::tap(zt::ui::need<QPushButton>(notice, "localFileNoticeNo"));
         QVERIFY(plugins.saver->lastSuggested.isEmpty());
         QVERIFY(!QFile::exists(target));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
         zt::ui::tap(
             zt::ui::need<QPushButton>(zt_settings::dialog(QStringLiteral("localFileNotice")), "localFileNoticeYes"));
-        QCOMPARE(s.toast(), QStringLiteral("Backup berhasil disimpan."));
+        QCOMPARE(s.toast(),
+            QStringLiteral("Backup database lokal komputer ini berhasil disimpan. Data toko di server MySQL tidak ada "
+                           "di dalamnya: cadangkan server di komputer server."));
         BackupRestore::checkRestoreFile(target);
+    }
+
+    // On the server engine a restore replaces only this computer's local
+    // file, says so, and keeps this computer's shop settings unless she
+    // ticks the choice to take the backup's.
+    void serverEngineRestoreKeepsThisComputersSettings_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("nama");
+        QTest::newRow("kept") << false << QStringLiteral("Toko Komputer Ini");
+        QTest::newRow("taken from the backup") << true << QStringLiteral("Toko Di Backup");
+    }
+    void serverEngineRestoreKeepsThisComputersSettings()
+    {
+        QFETCH(bool, tick);
+        QFETCH(QString, nama);
+        Session s;
+        FakePlugins plugins;
+        QSettings().setValue(QStringLiteral("toko_nama"), QStringLiteral("Toko Di Backup"));
+        QSettings().setValue(QStringLiteral("toko_pajak"), QStringLiteral("0"));
+        const QString backup = docsFile(QStringLiteral("Backup_Server_1.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        QSettings().setValue(QStringLiteral("toko_nama"), QStringLiteral("Toko Komputer Ini"));
+        QSettings().setValue(QStringLiteral("toko_pajak"), QStringLiteral("11"));
+        AppRegistry::storeEngine(QStringLiteral("mysql"));
+        plugins.selector->answer = PluginReply::done({ backup });
+        int restarts = 0;
+        BackupRestore::setRestartAction([&] { ++restarts; });
+        auto *page = s.show(new BackupRestorePage);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "restoreButton"));
+        QDialog *notice = zt_settings::dialog(QStringLiteral("localFileNotice"));
+        QVERIFY(notice);
+        QVERIFY(zt::ui::need<QLabel>(notice, "localFileNoticeText")
+                    ->text()
+                    .contains(QStringLiteral("Data toko di server MySQL tidak berubah")));
+        zt::ui::tap(zt::ui::need<QPushButton>(notice, "localFileNoticeYes"));
+        QDialog *confirm = zt_settings::dialog(QStringLiteral("restoreConfirm"));
+        QVERIFY(confirm);
+        const QString text = zt::ui::need<QLabel>(confirm, "restoreConfirmText")->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Database lokal SQLite komputer ini akan diganti")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Seluruh data saat ini")), qPrintable(text));
+        auto *option = zt::ui::need<QCheckBox>(confirm, "restoreWithPreferences");
+        QVERIFY(!option->isChecked());
+        zt::saveScreenshot(confirm, QStringLiteral("settings_restore_server_confirm"));
+        option->setChecked(tick);
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
+        const QString toast = s.toast();
+        QVERIFY2(toast.contains(tick ? QStringLiteral("Profil dan pengaturan toko ikut dipulihkan.")
+                                     : QStringLiteral("Profil dan pengaturan toko komputer ini tidak diubah.")),
+            qPrintable(toast));
+        QCOMPARE(QSettings().value(QStringLiteral("toko_nama")).toString(), nama);
+        QCOMPARE(QSettings().value(QStringLiteral("toko_pajak")).toString(),
+            tick ? QStringLiteral("0") : QStringLiteral("11"));
+        // The restart comes before the case ends, while its own action stands.
+        QVERIFY(QTest::qWaitFor([&] { return restarts > 0; }, 15000));
     }
 
     void backupCancelledOrRefused_data()

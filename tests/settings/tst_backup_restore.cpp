@@ -10,13 +10,16 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
@@ -106,6 +109,38 @@ bool hasTable(const QString &path, const QString &table)
     }
     QSqlDatabase::removeDatabase(name);
     return found;
+}
+
+// A small real image, as the store profile page keeps the logo.
+QByteArray pngBytes(const QColor &color)
+{
+    QImage image(24, 12, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Runs statements on a backup file apart from the program's handle, as
+// someone editing it with a tool would.
+void editFile(const QString &path, const QStringList &statements, const QVariantList &blob = {})
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.setDatabaseName(path);
+        QVERIFY(c.open());
+        for (const QString &sql : statements) {
+            QSqlQuery q(c);
+            QVERIFY2(q.prepare(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+            for (const QVariant &v : blob)
+                q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -355,7 +390,7 @@ private slots:
     {
         const QString oldLogo = QDir(docs()).filePath(QStringLiteral("lama/logo_toko.png"));
         QDir().mkpath(QFileInfo(oldLogo).absolutePath());
-        const QByteArray logoBytes("\x89PNG\r\n\x1a\nlogo toko", 18);
+        const QByteArray logoBytes = pngBytes(QColor(0x4C, 0xAF, 0x50));
         {
             QFile f(oldLogo);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -432,6 +467,144 @@ private slots:
             1);
         DBHelper::close();
         QVERIFY(!hasTable(DBHelper::databasePath(), ShopPreferences::kTable));
+    }
+
+    // A restored file holds only the program's own schema: a trigger that
+    // halves every sale's total, a view and a table of someone else's are
+    // dropped before the file goes live, and the restore says which.
+    void restoreDropsWhatIsNotTheProgramsSchema()
+    {
+        const QString backup = QDir(docs()).filePath(QStringLiteral("Backup_Diubah.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        editFile(backup,
+            { QStringLiteral("CREATE TRIGGER potong_total AFTER INSERT ON penjualan BEGIN UPDATE penjualan SET total "
+                             "= total / 2 WHERE id = NEW.id; END"),
+                QStringLiteral("CREATE VIEW ringkas AS SELECT id FROM penjualan"),
+                QStringLiteral("CREATE TABLE catatan_asing (isi TEXT)") });
+        QCOMPARE(BackupRestore::foreignObjects(backup),
+            (QStringList { QStringLiteral("trigger potong_total"), QStringLiteral("view ringkas"),
+                QStringLiteral("tabel catatan_asing") }));
+        const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
+        QCOMPARE(outcome.removed,
+            (QStringList { QStringLiteral("trigger potong_total"), QStringLiteral("view ringkas"),
+                QStringLiteral("tabel catatan_asing") }));
+        Database &db = DBHelper::database();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view') OR "
+                                          "name = 'catatan_asing'"))
+                     .toLongLong(),
+            0);
+        const qint64 id = db.insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV/1") }, { QStringLiteral("total"), 10000.0 },
+                { QStringLiteral("bayar"), 10000.0 } });
+        QCOMPARE(db.scalar(QStringLiteral("SELECT total FROM penjualan WHERE id = ?"), { id }).toDouble(), 10000.0);
+        // A file of the program as it made it has nothing to drop.
+        const QString clean = QDir(docs()).filePath(QStringLiteral("Backup_Bersih.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), clean);
+        QCOMPARE(BackupRestore::foreignObjects(clean), QStringList());
+    }
+
+    // Each carried value passes the rule of its settings page; one that does
+    // not keeps this computer's value, and the restore names it.
+    void restoredValuesPassTheirRules_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QVariant>("here");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("service charge -90 %") << AppSettings::kServiceChargeValue << QStringLiteral("-90")
+                                              << QVariant(5.0) << QStringLiteral("Nilai Service Charge");
+        QTest::newRow("service charge 1e300") << AppSettings::kServiceChargeValue << QStringLiteral("1e300")
+                                              << QVariant(5.0) << QStringLiteral("Nilai Service Charge");
+        QTest::newRow("service charge nan") << AppSettings::kServiceChargeValue << QStringLiteral("nan")
+                                            << QVariant(5.0) << QStringLiteral("Nilai Service Charge");
+        QTest::newRow("unknown price mode")
+            << AppSettings::kHargaTingkatMode << QStringLiteral("grosir") << QVariant(QStringLiteral("qty"))
+            << QStringLiteral("Mode Harga Bertingkat");
+        QTest::newRow("unknown service mode")
+            << AppSettings::kServiceChargeMode << QStringLiteral("bebas") << QVariant(QStringLiteral("percent"))
+            << QStringLiteral("Jenis Service Charge");
+        QTest::newRow("commission 1e300") << AppSettings::kKomisiGlobal << QStringLiteral("1e300") << QVariant(2.5)
+                                          << QStringLiteral("Komisi Global");
+        QTest::newRow("tax 150 %") << StoreProfile::kPajak << QStringLiteral("150") << QVariant(QStringLiteral("11"))
+                                   << QStringLiteral("Pajak Default");
+        QTest::newRow("receipt design 99") << QStringLiteral("receipt_template") << QStringLiteral("99") << QVariant(2)
+                                           << QStringLiteral("Desain Struk");
+    }
+    void restoredValuesPassTheirRules()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, bad);
+        QFETCH(QVariant, here);
+        QFETCH(QString, label);
+        QSettings().setValue(StoreProfile::kNama, QStringLiteral("Toko Backup"));
+        QSettings().setValue(key, here);
+        const QString backup = QDir(docs()).filePath(QStringLiteral("Backup_Nilai.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        editFile(backup,
+            { QStringLiteral("UPDATE zorvo_preferensi_toko SET nilai = '%1', tipe = 'QString' WHERE kunci = '%2'")
+                    .arg(bad, key) });
+        QSettings().setValue(StoreProfile::kNama, QStringLiteral("Toko Sini"));
+        const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
+        QVERIFY(outcome.preferencesRestored);
+        QCOMPARE(outcome.preferencesLeft, QStringList { label });
+        QCOMPARE(QSettings().value(key).toString(), here.toString());
+        // The values that pass come back as usual.
+        QCOMPARE(QSettings().value(StoreProfile::kNama).toString(), QStringLiteral("Toko Backup"));
+    }
+
+    // The logo comes only from the backup's own bytes, decoded as an image
+    // below the size limit; a path the file names is never taken, and a
+    // backup never reads a file the logo preference points at unless it is
+    // an image.
+    void logoComesOnlyFromItsOwnBytes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a path, no bytes") << QStringLiteral("/etc/passwd") << QByteArray();
+        QTest::newRow("not an image") << QStringLiteral("x") << QByteArray("<html>evil</html>");
+        QByteArray huge = pngBytes(Qt::red);
+        huge.append(QByteArray(ShopPreferences::kMaxLogoBytes, 'x'));
+        QTest::newRow("too large") << QStringLiteral("x") << huge;
+    }
+    void logoComesOnlyFromItsOwnBytes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, bytes);
+        const QByteArray ours = pngBytes(Qt::blue);
+        const QString logo = StoreProfile::logoFilePath();
+        QDir().mkpath(QFileInfo(logo).absolutePath());
+        {
+            QFile f(logo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ours);
+        }
+        QSettings().setValue(StoreProfile::kLogo, logo);
+        const QString backup = QDir(docs()).filePath(QStringLiteral("Backup_Logo.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        editFile(backup,
+            { QStringLiteral("UPDATE zorvo_preferensi_toko SET nilai = ?, berkas = ? WHERE kunci = 'toko_logo'") },
+            { path, bytes.isNull() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes) });
+        editFile(backup,
+            { QStringLiteral("INSERT INTO zorvo_preferensi_toko (kunci, tipe, nilai) VALUES ('toko_logo_path', "
+                             "'QString', '\\\\\\\\203.0.113.9\\\\share\\\\logo.png')") });
+        const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
+        QCOMPARE(outcome.preferencesLeft, QStringList { QStringLiteral("Logo toko") });
+        QCOMPARE(QSettings().value(StoreProfile::kLogo).toString(), logo);
+        QCOMPARE(fileBytes(logo), ours);
+        QVERIFY(!QSettings().contains(StoreProfile::kLegacyLogoPath));
+    }
+
+    void backupReadsOnlyAnImageAsTheLogo()
+    {
+        QSettings().setValue(StoreProfile::kLogo, QStringLiteral("/etc/passwd"));
+        const QString backup = QDir(docs()).filePath(QStringLiteral("Backup_Passwd.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        const auto entries = ShopPreferences::takeFrom(backup, false);
+        QVERIFY(entries);
+        for (const ShopPreferences::Entry &e : *entries) {
+            if (e.key == StoreProfile::kLogo)
+                QVERIFY2(e.file.isEmpty(), "a file that is no image is never carried as the logo");
+        }
     }
 
     // A backup made before the preferences were carried restores its data

@@ -8,6 +8,7 @@
 #include "settings_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "widgets/snack_bar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,12 @@ private slots:
         QCOMPARE(qobject_cast<DbSettingsPage *>(page)->selectedEngine(), QStringLiteral("mysql"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "tileSqlite"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "applySqlite"));
+        // Back on the local file, she is told where the server's sales are,
+        // as the switch the other way tells her.
+        auto *bar = SnackBar::current(&app);
+        QVERIFY(bar);
+        QVERIFY2(zt::ui::need<QLabel>(bar, "snackBarText")->text().endsWith(DbSettingsPage::kServerDataStays),
+            qPrintable(zt::ui::need<QLabel>(bar, "snackBarText")->text()));
         zt::ui::settle();
         QVERIFY(!alive);
         QCOMPARE(app.registryKey(), QStringLiteral("provider_sqlite"));

@@ -132,13 +132,24 @@ void BackupRestorePage::loadLinkedEmail()
     m_email->show();
 }
 
+namespace {
+
+const QString kBackupServerNotice = QStringLiteral(
+    "Backup hanya menyimpan database lokal SQLite (zorvo.db) komputer ini, bukan data toko di server MySQL (produk, "
+    "penjualan, pengguna). Data server dicadangkan di komputer server. Lanjutkan?");
+const QString kRestoreServerNotice = QStringLiteral(
+    "Restore hanya mengganti database lokal SQLite (zorvo.db) komputer ini. Data toko di server MySQL tidak berubah, "
+    "dan program tetap memakai server. Lanjutkan?");
+
+} // namespace
+
 void BackupRestorePage::backupDatabase()
 {
     if (!BackupRestore::mayBackup()) {
         AwesomeHelper::error(this, BackupRestore::kBackupRefusal);
         return;
     }
-    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Backup"), [this] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Backup"), kBackupServerNotice, [this] {
         try {
             if (!QFileInfo::exists(DBHelper::databasePath())) {
                 AwesomeHelper::error(this, QStringLiteral("Database tidak ditemukan."));
@@ -166,7 +177,12 @@ void BackupRestorePage::backupDatabase()
                         }
                         try {
                             BackupRestore::writeSnapshot(DBHelper::database(), reply.value());
-                            AwesomeHelper::success(self, QStringLiteral("Backup berhasil disimpan."));
+                            AwesomeHelper::success(self,
+                                settings_ui::serverEngineChosen()
+                                    ? QStringLiteral("Backup database lokal komputer ini berhasil disimpan. Data toko "
+                                                     "di server MySQL tidak ada di dalamnya: cadangkan server di "
+                                                     "komputer server.")
+                                    : QStringLiteral("Backup berhasil disimpan."));
                         } catch (const std::exception &e) {
                             AwesomeHelper::error(self, QStringLiteral("Gagal melakukan backup.\n") + errorText(e));
                         }
@@ -186,7 +202,7 @@ void BackupRestorePage::restoreDatabase()
         AwesomeHelper::error(this, BackupRestore::kRestoreRefusal);
         return;
     }
-    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Restore"), [this] {
+    settings_ui::whenLocalFileConfirmed(this, QStringLiteral("Restore"), kRestoreServerNotice, [this] {
         auto *selector = PlatformPlugins::get<FileSelectorPlugin>();
         if (!selector) {
             AwesomeHelper::error(
@@ -214,52 +230,86 @@ void BackupRestorePage::restoreDatabase()
     });
 }
 
-QString BackupRestorePage::successText(const BackupRestore::Outcome &outcome)
+QString BackupRestorePage::successText(const BackupRestore::Outcome &outcome, bool preferencesWanted)
 {
     QString text = QStringLiteral("Restore berhasil.\n");
     if (!outcome.keptPath.isEmpty())
         text += QStringLiteral("Database lama disimpan sebagai ") + QDir::toNativeSeparators(outcome.keptPath)
             + QStringLiteral(".\n");
-    if (outcome.preferencesRestored)
+    if (!outcome.removed.isEmpty())
+        text += QStringLiteral("Dihapus dari file karena bukan bagian database program: ")
+            + outcome.removed.join(QStringLiteral(", ")) + QStringLiteral(".\n");
+    if (outcome.preferencesRestored) {
         text += QStringLiteral("Profil dan pengaturan toko ikut dipulihkan.\n");
-    else if (!outcome.preferencesProblem.isEmpty())
+        if (!outcome.preferencesLeft.isEmpty())
+            text += QStringLiteral("Tidak dipulihkan karena nilainya tidak sah (tetap seperti sebelumnya): ")
+                + outcome.preferencesLeft.join(QStringLiteral(", ")) + QStringLiteral(".\n");
+    } else if (!outcome.preferencesProblem.isEmpty())
         text += QStringLiteral("Profil dan pengaturan toko tidak dapat dipulihkan: ") + outcome.preferencesProblem
             + QStringLiteral("\n");
+    else if (!preferencesWanted)
+        text += QStringLiteral("Profil dan pengaturan toko komputer ini tidak diubah.\n");
     return text + QStringLiteral("Aplikasi akan restart.");
 }
 
 void BackupRestorePage::restoreFile(const QString &path)
 {
+    QStringList foreign;
     try {
         BackupRestore::checkRestoreFile(path);
+        foreign = BackupRestore::foreignObjects(path);
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
         return;
     }
-    QuestionDialog::ask(this, QStringLiteral("restoreConfirm"), QStringLiteral("Pulihkan Database?"),
-        QStringLiteral("Seluruh data saat ini akan diganti dengan isi file:\n") + QFileInfo(path).fileName()
-            + QStringLiteral("\n\nDatabase lama disimpan sebagai salinan di folder yang sama. Aplikasi akan restart "
-                             "setelah restore."),
-        QStringLiteral("Batal"), QStringLiteral("Ya, Restore"), [this, path](bool yes) {
-            if (!yes) {
-                AwesomeHelper::warning(this, QStringLiteral("Restore dibatalkan."));
-                return;
-            }
-            BackupRestore::Outcome outcome;
-            try {
-                outcome = BackupRestore::restoreFrom(path);
-            } catch (const std::exception &e) {
-                AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
-                return;
-            }
-            // Nothing may touch the database until the program starts again.
-            m_restoring = true;
-            m_backup->setEnabled(false);
-            m_restore->setEnabled(false);
-            const QString message = successText(outcome);
-            AwesomeHelper::success(this, message);
-            // The toast is read to its end before the program goes.
-            const int delay = std::max<int>(kRestartDelayMs, AwesomeToast::readingTimeMs(message));
-            QTimer::singleShot(delay, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
-        });
+    const bool server = settings_ui::serverEngineChosen();
+    QString text = server
+        ? QString(QStringLiteral("Database lokal SQLite komputer ini akan diganti dengan isi file:\n")
+            + QFileInfo(path).fileName()
+            + QStringLiteral("\n\nData toko di server MySQL tidak berubah. Profil dan pengaturan toko komputer ini "
+                             "tetap, kecuali Anda memilih ikut memulihkannya di bawah."))
+        : QString(QStringLiteral("Seluruh data saat ini akan diganti dengan isi file:\n") + QFileInfo(path).fileName());
+    if (!foreign.isEmpty())
+        text += QStringLiteral("\n\nFile ini berisi hal yang bukan bagian database program dan akan dihapus "
+                               "sebelum dipakai: ")
+            + foreign.join(QStringLiteral(", ")) + u'.';
+    text += QStringLiteral("\n\nDatabase lama disimpan sebagai salinan di folder yang sama. Aplikasi akan restart "
+                           "setelah restore.");
+    const QString no = QStringLiteral("Batal");
+    const QString yes = QStringLiteral("Ya, Restore");
+    if (!server) {
+        QuestionDialog::ask(this, QStringLiteral("restoreConfirm"), QStringLiteral("Pulihkan Database?"), text, no, yes,
+            [this, path](bool yes) { answerRestore(path, yes, true); });
+        return;
+    }
+    // On the server engine this computer keeps its shop settings unless she
+    // asks for the backup's.
+    QuestionDialog::ask(this, QStringLiteral("restoreConfirm"), QStringLiteral("Pulihkan Database?"), text, no, yes,
+        QStringLiteral("restoreWithPreferences"),
+        QStringLiteral("Pulihkan juga profil dan pengaturan toko dari backup"),
+        [this, path](bool yes, bool ticked) { answerRestore(path, yes, ticked); });
+}
+
+void BackupRestorePage::answerRestore(const QString &path, bool yes, bool withPreferences)
+{
+    if (!yes) {
+        AwesomeHelper::warning(this, QStringLiteral("Restore dibatalkan."));
+        return;
+    }
+    BackupRestore::Outcome outcome;
+    try {
+        outcome = BackupRestore::restoreFrom(path, withPreferences);
+    } catch (const std::exception &e) {
+        AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
+        return;
+    }
+    // Nothing may touch the database until the program starts again.
+    m_restoring = true;
+    m_backup->setEnabled(false);
+    m_restore->setEnabled(false);
+    const QString message = successText(outcome, withPreferences);
+    AwesomeHelper::success(this, message);
+    // The toast is read to its end before the program goes.
+    const int delay = std::max<int>(kRestartDelayMs, AwesomeToast::readingTimeMs(message));
+    QTimer::singleShot(delay, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
 }

@@ -26,7 +26,8 @@ private:
     void backupDatabase();
     void restoreDatabase();
     void restoreFile(const QString &path);
-    static QString successText(const BackupRestore::Outcome &outcome);
+    void answerRestore(const QString &path, bool yes, bool withPreferences);
+    static QString successText(const BackupRestore::Outcome &outcome, bool preferencesWanted);
 
     QPushButton *m_backup = nullptr;
     QPushButton *m_restore = nullptr;

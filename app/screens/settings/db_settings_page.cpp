@@ -396,14 +396,21 @@ void DbSettingsPage::applySqliteEngine()
     if (m_busy)
         return;
     setBusy(true);
+    const bool fromServer = AppRegistry::storedEngine() == QLatin1String("mysql");
     try {
         AppRegistry::storeEngine(QStringLiteral("sqlite"));
         DBHelper::ensureFfiInitialized();
         DBHelper::database();
         m_selected = QStringLiteral("sqlite");
-        setStatus(QStringLiteral("Mode SQLite aktif! Database lokal siap digunakan."), true);
-        SnackBar::show(this, QStringLiteral("Berhasil beralih ke Database SQLite (Offline Mandiri)"),
-            SnackBar::Options { kGreen, 4000, {}, {}, {} });
+        // As the switch the other way says: the shop's data does not move.
+        setStatus(fromServer ? QStringLiteral("Mode SQLite aktif! Database lokal siap digunakan. ") + kServerDataStays
+                             : QStringLiteral("Mode SQLite aktif! Database lokal siap digunakan."),
+            true);
+        // The page goes with the switch: the bar over the window says it.
+        SnackBar::show(this,
+            fromServer ? QStringLiteral("Berhasil beralih ke Database SQLite (Offline Mandiri). ") + kServerDataStays
+                       : QStringLiteral("Berhasil beralih ke Database SQLite (Offline Mandiri)"),
+            SnackBar::Options { kGreen, fromServer ? 9000 : 4000, {}, {}, {} });
     } catch (const std::exception &e) {
         setStatus(QStringLiteral("Gagal inisialisasi SQLite: ") + errorText(e), false);
     }

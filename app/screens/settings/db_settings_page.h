@@ -19,6 +19,11 @@ public:
     explicit DbSettingsPage(QWidget *parent = nullptr);
 
     QString selectedEngine() const { return m_selected; }
+
+    // Told when the program goes back from the server to the local file.
+    static inline const QString kServerDataStays = QStringLiteral(
+        "Data toko di server MySQL (produk, transaksi, pengguna) tetap tersimpan di server dan tidak dipindahkan "
+        "ke file lokal komputer ini; pilih kembali MySQL untuk memakainya.");
     bool isUnlocked() const { return m_unlocked; }
 
 signals:

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,16 +146,27 @@ QPushButton *filledButton(const QString &objectName, const QString &text, const 
     return b;
 }
 
+bool serverEngineChosen()
+{
+    return AppRegistry::storedEngine() == QLatin1String("mysql");
+}
+
 void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<void()> action)
 {
-    if (AppRegistry::storedEngine() != QLatin1String("mysql")) {
+    whenLocalFileConfirmed(page, what, QString(), std::move(action));
+}
+
+void whenLocalFileConfirmed(QWidget *page, const QString &what, const QString &notice, std::function<void()> action)
+{
+    if (!serverEngineChosen()) {
         action();
         return;
     }
     QuestionDialog::ask(page, QStringLiteral("localFileNotice"), QStringLiteral("Mode MySQL Aktif"),
-        what
-            + QStringLiteral(" hanya berlaku untuk database lokal SQLite (zorvo.db) di komputer ini. Data di server "
-                             "MySQL tidak akan diubah. Lanjutkan?"),
+        !notice.isEmpty() ? notice
+                          : what
+                + QStringLiteral(" hanya berlaku untuk database lokal SQLite (zorvo.db) di komputer ini. Data di "
+                                 "server MySQL tidak akan diubah. Lanjutkan?"),
         QStringLiteral("Batal"), QStringLiteral("Lanjutkan"), [action](bool yes) {
             if (yes)
                 action();
@@ -201,6 +213,7 @@ QuestionDialog::QuestionDialog(const QString &objectName, const QString &title, 
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     column->addLayout(buttons);
+    m_column = column;
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -212,6 +225,27 @@ void QuestionDialog::done(int result)
         return;
     m_sent = true;
     emit answered(result == QDialog::Accepted);
+}
+
+QuestionDialog *QuestionDialog::ask(QWidget *context, const QString &objectName, const QString &title,
+    const QString &text, const QString &no, const QString &yes, const QString &optionName, const QString &option,
+    std::function<void(bool yes, bool ticked)> onAnswer)
+{
+    auto *dialog = new QuestionDialog(objectName, title, text, no, yes, context ? context->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Above the row of buttons, which is the last item; before the dialog
+    // opens, so it is sized with it.
+    dialog->m_option = new QCheckBox(option, dialog);
+    dialog->m_option->setObjectName(optionName);
+    dialog->m_column->insertWidget(dialog->m_column->count() - 1, dialog->m_option);
+    QPointer<QCheckBox> box(dialog->m_option);
+    QObject::connect(dialog, &QuestionDialog::answered, context ? context : dialog,
+        ScreenGuard::slot(context, [onAnswer, box](bool yes) {
+            if (onAnswer)
+                onAnswer(yes, box && box->isChecked());
+        }));
+    dialog->open();
+    return dialog;
 }
 
 QuestionDialog *QuestionDialog::ask(QWidget *context, const QString &objectName, const QString &title,

@@ -30,8 +30,12 @@ QCheckBox *toggle(const QString &objectName, QWidget *parent);
 QLabel *fieldError(const QString &objectName, QWidget *parent);
 QPushButton *filledButton(const QString &objectName, const QString &text, const QColor &color, QWidget *parent);
 // Clearing, demo data, backup and restore always act on the local file: with
-// the server engine chosen the user is told so and asked first ("localFileNotice").
+// the server engine chosen the user is told so and asked first ("localFileNotice"),
+// in `notice` where the action says more than the common sentence.
 void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<void()> action);
+void whenLocalFileConfirmed(QWidget *page, const QString &what, const QString &notice, std::function<void()> action);
+// Whether the server engine is chosen: the local file is then not the shop's data.
+bool serverEngineChosen();
 
 } // namespace settings_ui
 
@@ -49,6 +53,12 @@ public:
     static QuestionDialog *ask(QWidget *context, const QString &objectName, const QString &title, const QString &text,
         const QString &no, const QString &yes, std::function<void(bool)> onAnswer);
 
+    // The same with a choice above the buttons (`optionName`, unticked),
+    // handed to `onAnswer` with the answer.
+    static QuestionDialog *ask(QWidget *context, const QString &objectName, const QString &title, const QString &text,
+        const QString &no, const QString &yes, const QString &optionName, const QString &option,
+        std::function<void(bool yes, bool ticked)> onAnswer);
+
 signals:
     void answered(bool yes);
 
@@ -57,4 +67,6 @@ protected:
 
 private:
     bool m_sent = false;
+    QVBoxLayout *m_column = nullptr;
+    QCheckBox *m_option = nullptr;
 };
