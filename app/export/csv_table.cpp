@@ -164,8 +164,10 @@ QChar CsvTable::separatorOf(QStringView text)
     return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
 }
 
-QList<QStringList> CsvTable::read(QStringView text, QChar separator)
+QList<QStringList> CsvTable::read(QStringView text, QChar separator, int *openQuoteLine)
 {
+    int line = 1;
+    int quoteOpenedAt = 0;
     QList<QStringList> rows;
     QStringList row;
     QString cell;
@@ -190,12 +192,16 @@ QList<QStringList> CsvTable::read(QStringView text, QChar separator)
                     inQuotes = false;
                 }
             } else {
+                if (c == QLatin1Char('\n')
+                    || (c == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
+                    ++line;
                 cell += c;
             }
             continue;
         }
         if (c == QLatin1Char('"')) {
             inQuotes = true;
+            quoteOpenedAt = line;
             rowStarted = true;
         } else if (c == separator) {
             row << cell;
@@ -204,12 +210,15 @@ QList<QStringList> CsvTable::read(QStringView text, QChar separator)
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
+            ++line;
             endRow();
         } else {
             cell += c;
             rowStarted = true;
         }
     }
+    if (openQuoteLine)
+        *openQuoteLine = inQuotes ? quoteOpenedAt : 0;
     if (rowStarted || inQuotes)
         endRow();
     return rows;

@@ -39,7 +39,9 @@ public:
     // with one empty cell.
     // `separator` parts the cells: "," by default, ";" for the files a
     // spreadsheet set to Indonesian saves.
-    static QList<QStringList> read(QStringView text, QChar separator = QLatin1Char(','));
+    // With `openQuoteLine`, it is set to the line (from 1) where a quote
+    // opened that never closes, else 0.
+    static QList<QStringList> read(QStringView text, QChar separator = QLatin1Char(','), int *openQuoteLine = nullptr);
     // The separator the first line (the header) uses outside quotes: ";" when
     // it holds more semicolons than commas, else ",".
     static QChar separatorOf(QStringView text);

@@ -8,9 +8,11 @@
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
 #include "repositories/base/base_produk_repository.h"
+#include "repositories/base/money.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -35,6 +37,36 @@ QVariantMap errorEntry(int line, const QString &error, const QStringList &row)
 {
     return { { QStringLiteral("row"), line }, { QStringLiteral("error"), error },
         { QStringLiteral("data"), firstThree(row) } };
+}
+
+// What is wrong with a number cell, in the words of the row's report; empty
+// when it reads as one value (an empty or a text cell reads as 0, as before).
+QString cellProblem(const QString &mode, int column, const QString &cell)
+{
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return {};
+    const bool price = ImportHelper::cellKind(mode, column) == ImportHelper::CellKind::Price;
+    const double max = price ? Money::kMaxAmount : Money::kMaxQuantity;
+    const QString name = ImportHelper::columnName(mode, column);
+    auto tooBig = [&] {
+        return price ? QStringLiteral("Kolom %1 terlalu besar: \"%2\" (maksimal Rp 1.000.000.000.000)").arg(name, text)
+                     : QStringLiteral("Kolom %1 terlalu besar: \"%2\" (maksimal 1.000.000.000)").arg(name, text);
+    };
+    const TypedNumber::SheetNumber n = TypedNumber::sheetNumber(text);
+    if (n.kind == TypedNumber::SheetNumber::Kind::Number)
+        return n.value > max ? tooBig() : QString();
+    if (text.startsWith(u'-')
+        && TypedNumber::sheetNumber(QStringView(text).mid(1)).kind != TypedNumber::SheetNumber::Kind::NotANumber)
+        return QStringLiteral("Kolom %1 tidak boleh negatif: \"%2\"").arg(name, text);
+    if (n.kind == TypedNumber::SheetNumber::Kind::Ambiguous)
+        return QStringLiteral("Kolom %1 tidak jelas: \"%2\"").arg(name, text);
+    // "1e308": a number in a form no shop writes, refused rather than read as 0.
+    bool isNumber = false;
+    const double value = QLocale::c().toDouble(text, &isNumber);
+    if (isNumber)
+        return std::fabs(value) > max ? tooBig() : QStringLiteral("Kolom %1 tidak jelas: \"%2\"").arg(name, text);
+    return {};
 }
 
 QString writeTemplate(const QString &name, const QString &text)
@@ -136,6 +168,14 @@ ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw ExportError(file.errorString());
+        // A shop's list is far below this; a larger file would hold the
+        // window for as long as it takes to read.
+        if (file.size() > kMaxFileBytes)
+            throw ExportError(
+                QStringLiteral("File terlalu besar (%1 MB). Batas file impor produk %2 MB (sekitar "
+                               "100.000 produk); bagi file menjadi beberapa bagian.")
+                    .arg(QLocale(QLocale::Indonesian).toString(double(file.size()) / (1024 * 1024), 'f', 1))
+                    .arg(kMaxFileBytes / (1024 * 1024)));
         const QByteArray bytes = file.readAll();
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder(bytes);
@@ -143,7 +183,12 @@ ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
             throw ExportError(QStringLiteral("File bukan teks CSV (UTF-8)."));
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
-        Rows rows = CsvTable::read(text, CsvTable::separatorOf(text));
+        int openQuoteLine = 0;
+        Rows rows = CsvTable::read(text, CsvTable::separatorOf(text), &openQuoteLine);
+        if (openQuoteLine > 0)
+            throw ExportError(QStringLiteral("Tanda kutip (\") yang dibuka di baris %1 tidak pernah ditutup, sehingga "
+                                             "sisa file terbaca sebagai satu sel. Perbaiki baris itu lalu impor lagi.")
+                                  .arg(openQuoteLine));
         if (rows.isEmpty())
             throw ExportError(QStringLiteral("File CSV kosong!"));
         return rows;
@@ -183,11 +228,24 @@ QVariantMap ImportHelper::validateTemplate(const Rows &rows, const QString &mode
         { QStringLiteral("isTierTemplate"), tier }, { QStringLiteral("rowCount"), int(rows.size()) - 1 } };
 }
 
-QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringList &row)
+QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringList &row, int headerColumns)
 {
     if (row.size() < 3)
         return { { QStringLiteral("isValid"), false },
             { QStringLiteral("error"), QStringLiteral("Baris tidak lengkap (minimal 3 kolom)") } };
+    // A cell the header does not name is never read as a price: an unquoted
+    // decimal comma ("15.000,50" with "," between cells) would make one.
+    int filled = int(row.size());
+    while (filled > 0 && row.at(filled - 1).trimmed().isEmpty())
+        --filled;
+    if (headerColumns > 0 && filled > headerColumns)
+        return { { QStringLiteral("isValid"), false },
+            { QStringLiteral("error"),
+                QStringLiteral("Baris berisi %1 kolom, lebih banyak dari judul file (%2 kolom). Angka yang memakai "
+                               "koma perlu diberi tanda kutip.")
+                    .arg(filled)
+                    .arg(headerColumns) } };
+    const int columns = headerColumns > 0 ? std::min<int>(int(row.size()), headerColumns) : int(row.size());
     const QString barcode = row.at(0).trimmed();
     const QString nama = row.at(1).trimmed();
     const double harga = priceCell(row.at(2));
@@ -196,15 +254,18 @@ QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringL
         refusals << QStringLiteral("Barcode kosong");
     if (nama.isEmpty())
         refusals << QStringLiteral("Nama produk kosong");
-    // A number cell that can be read two ways is refused, never guessed.
+    // A number cell that can be read two ways, or out of range, is refused,
+    // never guessed.
     bool priceUnclear = false;
-    const int read = row.size() > 3 ? int(std::min<qsizetype>(row.size(), 7)) : 3;
+    const int read = columns > 3 ? std::min(columns, 7) : 3;
     for (int c = 2; c < read; ++c) {
-        if (cellKind(mode, c) == CellKind::Text
-            || TypedNumber::sheetNumber(row.at(c)).kind != TypedNumber::SheetNumber::Kind::Ambiguous)
+        if (cellKind(mode, c) == CellKind::Text)
+            continue;
+        const QString problem = cellProblem(mode, c, row.at(c));
+        if (problem.isEmpty())
             continue;
         priceUnclear = priceUnclear || c == 2;
-        refusals << QStringLiteral("Kolom %1 tidak jelas: \"%2\"").arg(columnName(mode, c), row.at(c).trimmed());
+        refusals << problem;
     }
     if (!(harga > 0) && !priceUnclear)
         refusals << QStringLiteral("Harga harus lebih dari 0");
@@ -215,9 +276,9 @@ QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringL
             { QStringLiteral("error"), refusals.join(QStringLiteral(", ")) } };
 
     const bool pelanggan = mode == kPelanggan;
-    const bool more = row.size() > 3;
-    auto price = [&](int i) { return more && row.size() > i ? priceCell(row.at(i)) : 0.0; };
-    auto qty = [&](int i) { return more && row.size() > i ? quantityCell(row.at(i)) : qint64(0); };
+    const bool more = columns > 3;
+    auto price = [&](int i) { return more && columns > i ? priceCell(row.at(i)) : 0.0; };
+    auto qty = [&](int i) { return more && columns > i ? quantityCell(row.at(i)) : qint64(0); };
     Row data {
         { QStringLiteral("barcode"), barcode },
         { QStringLiteral("nama"), nama },
@@ -261,7 +322,7 @@ void ImportHelper::importBatch(Run &run, const Progress &progress)
             const int line = i + 1;
             QVariantMap check;
             try {
-                check = validateProductRow(run.mode, row);
+                check = validateProductRow(run.mode, row, int(run.rows.first().size()));
             } catch (const std::exception &e) {
                 // Without a unit of work a row's failure is the row's alone.
                 if (unit)

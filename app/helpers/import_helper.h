@@ -31,14 +31,21 @@ public:
     // when that registry goes.
     static void setRepo(BaseProdukRepository *repository);
 
+    // The largest product file read: 10 MB.
+    static constexpr qint64 kMaxFileBytes = 10 * 1024 * 1024;
+
     // Reads a UTF-8 CSV file into rows of text cells (barcodes keep their
-    // zeros). Throws ExportError "Gagal membaca file CSV: …".
+    // zeros). Throws ExportError "Gagal membaca file CSV: …", also for a file
+    // above kMaxFileBytes and for a quote that never closes (naming its line).
     static Rows readCsvFile(const QString &path);
     // Checks the header against the price mode; throws ExportError with the
     // refusal. Answers isValid, headers, isTierTemplate, rowCount.
     static QVariantMap validateTemplate(const Rows &rows, const QString &hargaTingkatMode);
     // isValid with data (the product row), or isValid false with error.
-    static QVariantMap validateProductRow(const QString &hargaTingkatMode, const QStringList &row);
+    // With `headerColumns`, a row with more filled cells than the header is
+    // refused and no cell beyond the header is read.
+    static QVariantMap validateProductRow(
+        const QString &hargaTingkatMode, const QStringList &row, int headerColumns = 0);
     // Imports every data row (the first row is the header): success, failed,
     // total and errors (row, error, data). `batchDb` is the database the
     // repository writes to; each batch runs in one of its transactions.

@@ -293,6 +293,87 @@ private slots:
         QCOMPARE(TypedNumber::sheetNumber(cell).kind == TypedNumber::SheetNumber::Kind::Ambiguous, unclear);
     }
 
+    // A cell the header does not name is never read as a price, and each
+    // refused value says what is wrong with it.
+    void cellsBeyondTheHeaderAndValueMessages_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("error");
+        const QByteArray head = "Barcode,Nama Produk,Harga Jual\r\n";
+        QTest::newRow("unquoted decimal comma")
+            << QStringLiteral("pelanggan") << QByteArray(head + "114,Gula 1kg,15.000,50\r\n")
+            << QStringLiteral("Baris berisi 4 kolom, lebih banyak dari judul file (3 kolom). Angka yang memakai koma "
+                              "perlu diberi tanda kutip.");
+        QTest::newRow("tiers the header does not name")
+            << QStringLiteral("qty")
+            << QByteArray("Barcode;Nama Produk;Harga Jual\r\n116;Beras 5kg;70.000;1;100;2;50\r\n")
+            << QStringLiteral("Baris berisi 7 kolom, lebih banyak dari judul file (3 kolom). Angka yang memakai koma "
+                              "perlu diberi tanda kutip.");
+        QTest::newRow("exponent") << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,1e308\r\n")
+                                  << QStringLiteral(
+                                         "Kolom Harga Jual terlalu besar: \"1e308\" (maksimal Rp 1.000.000.000.000)");
+        QTest::newRow("negative") << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,-5000\r\n")
+                                  << QStringLiteral("Kolom Harga Jual tidak boleh negatif: \"-5000\"");
+        QTest::newRow("beyond any price")
+            << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,Rp 9.999.999.999.999.999\r\n")
+            << QStringLiteral("Kolom Harga Jual terlalu besar: \"Rp 9.999.999.999.999.999\" (maksimal Rp "
+                              "1.000.000.000.000)");
+        QTest::newRow("negative tier price")
+            << QStringLiteral("pelanggan")
+            << QByteArray("Barcode,Nama Produk,Harga Jual,Harga Level 2\r\nA1,Gula,15000,-100\r\n")
+            << QStringLiteral("Kolom Harga Level 2 tidak boleh negatif: \"-100\"");
+        QTest::newRow("an empty cell after the last is no cell")
+            << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,15000,\r\n") << QString();
+    }
+    void cellsBeyondTheHeaderAndValueMessages()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
+        const QVariantMap result = ImportHelper::importProducts(rows, mode, {}, m_source);
+        const QVariantList errors = result.value(QStringLiteral("errors")).toList();
+        if (error.isEmpty()) {
+            QCOMPARE(result.value(QStringLiteral("success")).toInt(), 1);
+            QCOMPARE(
+                m_repo->getProdukByBarcode(QStringLiteral("A1"))->value(QStringLiteral("harga_jual2")).toDouble(), 0.0);
+            return;
+        }
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 0);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), 2);
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(), error);
+    }
+
+    // A file that cannot be read as a shop's list is refused whole, saying
+    // where or why: a quote that never closes, a file far beyond any list.
+    void filesRefusedWhole_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("quote never closes")
+            << QByteArray("Barcode,Nama Produk,Harga Jual\r\nA1,Gula,15000\r\nA2,\"Teh,5000\r\nA3,Kopi,7000\r\n")
+            << QStringLiteral("Gagal membaca file CSV: Tanda kutip (\") yang dibuka di baris 3 tidak pernah ditutup, "
+                              "sehingga sisa file terbaca sebagai satu sel. Perbaiki baris itu lalu impor lagi.");
+        QByteArray big("Barcode,Nama Produk,Harga Jual\r\n");
+        while (big.size() <= ImportHelper::kMaxFileBytes)
+            big += "8990000000001,Produk contoh dengan nama yang cukup panjang,15000\r\n";
+        QTest::newRow("beyond a shop's list")
+            << big
+            << QStringLiteral("Gagal membaca file CSV: File terlalu besar (10,0 MB). Batas file impor produk "
+                              "10 MB (sekitar 100.000 produk); bagi file menjadi beberapa bagian.");
+    }
+    void filesRefusedWhole()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("p.csv"), csv);
+        QCOMPARE(errorOf([&] { ImportHelper::readCsvFile(path); }), error);
+    }
+
     // Prices are never stored a thousand times off; a cell that reads two
     // ways refuses its row, naming the cell.
     void sheetNumbersAreStoredAsMeant()
