@@ -16,6 +16,8 @@ constexpr int kSales = 250000;
 constexpr int kLinesPerSale = 4;
 constexpr int kDays = 730;
 constexpr int kProducts = 500;
+constexpr int kPurchasesPerDay = 20;
+constexpr int kLinesPerPurchase = 18;
 
 // Every statement of the generator. :first is the first day ("yyyy-MM-dd").
 QStringList generatorSql(const QString &first)
@@ -82,17 +84,20 @@ QStringList generatorSql(const QString &first)
             .arg(kProducts)
             .arg(day0)
             .arg(kDays),
+        // A minimarket restocks often: 20 purchases a day of 18 lines each.
         QStringLiteral(
             "INSERT INTO pembelian (id, no_faktur, tanggal, supplier, total, created_at) "
-            "SELECT value, 'PB' || value, date(%1, '+' || (value / 2) || ' days'), 'Pemasok ' || (value % 20), "
-            "0, date(%1, '+' || (value / 2) || ' days') || 'T09:00:00.000' FROM generate_series(0, %2 * 2 - 1)")
+            "SELECT value, 'PB' || value, date(%1, '+' || (value / %3) || ' days'), 'Pemasok ' || (value % 20), "
+            "0, date(%1, '+' || (value / %3) || ' days') || 'T09:00:00.000' FROM generate_series(0, %2 * %3 - 1)")
             .arg(day0)
-            .arg(kDays),
+            .arg(kDays)
+            .arg(kPurchasesPerDay),
         QStringLiteral("INSERT INTO pembelian_detail (id_pembelian, id_produk, nama_produk, qty, harga_modal_per_unit, "
-                       "subtotal) SELECT value / 5, 1 + value % %1, 'Produk', 10, 700, 7000 "
-                       "FROM generate_series(0, %2 * 10 - 1)")
+                       "subtotal) SELECT value / %3, 1 + value % %1, 'Produk', 10, 700, 7000 "
+                       "FROM generate_series(0, %2 - 1)")
             .arg(kProducts)
-            .arg(kDays),
+            .arg(kDays * kPurchasesPerDay * kLinesPerPurchase)
+            .arg(kLinesPerPurchase),
         QStringLiteral("INSERT INTO biaya (tanggal, kategori, deskripsi, nominal, jenis_kas) "
                        "SELECT date(%1, '+' || (value / 3) || ' days'), CASE value % 3 WHEN 0 THEN 'Listrik' "
                        "WHEN 1 THEN 'Gaji' ELSE 'Lain' END, 'Biaya harian', 10000 + value % 7 * 1000, 'Kas' "
@@ -141,7 +146,7 @@ bool complete(const QString &path)
 QString ensureFile(const QString &folder)
 {
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("reports_1m_v2.db"));
+    const QString path = QDir(folder).filePath(QStringLiteral("reports_1m_v3.db"));
     // The dashboard reads today: a file made on another day would time empty days.
     if (complete(path) && lastDay(path) == QDate::currentDate())
         return path;

@@ -104,7 +104,7 @@ QList<Table> buildTables()
             col("is_active", T::Integer, "1"),
             col("created_at", T::Text),
         });
-    add("produk_imei",
+    Table &t_produk_imei = add("produk_imei",
         {
             ref(col("id_produk", T::Integer, "", NN), "produk", true),
             col("imei", T::Text, "", NN),
@@ -114,6 +114,9 @@ QList<Table> buildTables()
             col("id_pembelian", T::Integer),
             col("id_penjualan", T::Integer),
         });
+    // Look-ups by a foreign key: every one has its index, so a question costs
+    // what its rows cost on a shop with years of history.
+    index(t_produk_imei, "idx_produk_imei_produk", "id_produk");
     Table &t_penjualan = add("penjualan",
         {
             col("no_faktur", T::Text),
@@ -198,6 +201,7 @@ QList<Table> buildTables()
             col("satuan_durasi", T::Text, "'Hari'"),
         });
     index(t_penjualan_detail, "idx_penjualan_detail_penjualan", "id_penjualan");
+    index(t_penjualan_detail, "idx_penjualan_detail_produk", "id_produk");
     Table &t_penjualan_pembayaran = add("penjualan_pembayaran",
         {
             ref(col("id_penjualan", T::Integer, "", NN), "penjualan", true),
@@ -222,13 +226,15 @@ QList<Table> buildTables()
             col("created_by", T::Integer),
         });
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_sesi", "session_id, tanggal");
+    index(t_pembayaran_hutang, "idx_pembayaran_hutang_penjualan", "id_penjualan");
+    index(t_pembayaran_hutang, "idx_pembayaran_hutang_penjualan_bayar", "id_penjualan_bayar");
     add("jenis_kas",
         {
             unique(col("nama", T::Text)),
             col("is_default", T::Integer, "0"),
             col("is_active", T::Integer, "1"),
         });
-    add("kas_sesi",
+    Table &t_kas_sesi = add("kas_sesi",
         {
             ref(col("user_id", T::Integer, "", NN), "users"),
             col("waktu_buka", T::Text, "", NN),
@@ -237,7 +243,9 @@ QList<Table> buildTables()
             col("keterangan", T::Text),
             col("created_at", T::Text, "", NN),
         });
-    add("kas_sesi_pembayaran",
+    index(t_kas_sesi, "idx_kas_sesi_buka", "waktu_buka");
+    index(t_kas_sesi, "idx_kas_sesi_user", "user_id, status");
+    Table &t_kas_sesi_pembayaran = add("kas_sesi_pembayaran",
         {
             ref(col("id_kas_sesi", T::Integer, "", NN), "kas_sesi", true),
             col("jenis_kas", T::Text, "", NN),
@@ -246,6 +254,7 @@ QList<Table> buildTables()
             col("saldo_akhir_aktual", T::Real, "0"),
             col("selisih", T::Real, "0"),
         });
+    index(t_kas_sesi_pembayaran, "idx_kas_sesi_pembayaran_sesi", "id_kas_sesi");
     Table &t_biaya = add("biaya",
         {
             col("tanggal", T::Text),
@@ -289,7 +298,7 @@ QList<Table> buildTables()
             col("created_by", T::Integer),
             col("created_at", T::Text, "", NN),
         });
-    add("pembelian_detail",
+    Table &t_pembelian_detail = add("pembelian_detail",
         {
             ref(col("id_pembelian", T::Integer, "", NN), "pembelian"),
             ref(col("id_produk", T::Integer, "", NN), "produk"),
@@ -301,6 +310,8 @@ QList<Table> buildTables()
             col("catatan", T::Text),
             col("satuan", T::Text, "'PCS'"),
         });
+    index(t_pembelian_detail, "idx_pembelian_detail_pembelian", "id_pembelian");
+    index(t_pembelian_detail, "idx_pembelian_detail_produk", "id_produk");
     add("pemasok",
         {
             col("nama", T::Text, "", NN),
@@ -308,7 +319,7 @@ QList<Table> buildTables()
             col("alamat", T::Text),
             nullableOnServer(col("created_at", T::Text, "", NN)),
         });
-    add("konsinyasi_setoran",
+    Table &t_konsinyasi_setoran = add("konsinyasi_setoran",
         {
             ref(col("id_pemasok", T::Integer, "", NN), "pemasok"),
             col("tanggal", T::Text, "", NN),
@@ -317,11 +328,14 @@ QList<Table> buildTables()
             col("created_by", T::Integer),
             col("jenis_kas", T::Text, "'Kas'"),
         });
-    add("konsinyasi_setoran_detail",
+    index(t_konsinyasi_setoran, "idx_konsinyasi_setoran_pemasok", "id_pemasok");
+    Table &t_konsinyasi_setoran_detail = add("konsinyasi_setoran_detail",
         {
             ref(col("id_setoran", T::Integer, "", NN), "konsinyasi_setoran", true),
             ref(col("id_penjualan_detail", T::Integer, "", NN), "penjualan_detail"),
         });
+    index(t_konsinyasi_setoran_detail, "idx_konsinyasi_setoran_detail_setoran", "id_setoran");
+    index(t_konsinyasi_setoran_detail, "idx_konsinyasi_setoran_detail_baris", "id_penjualan_detail");
     Table &t_retur = add("retur",
         {
             col("jenis", T::Text, "", NN),
@@ -338,7 +352,8 @@ QList<Table> buildTables()
             col("created_by", T::Integer),
         });
     index(t_retur, "idx_retur_sesi", "session_id, tanggal");
-    add("retur_detail",
+    index(t_retur, "idx_retur_faktur_asal", "no_faktur_asal");
+    Table &t_retur_detail = add("retur_detail",
         {
             ref(col("id_retur", T::Integer, "", NN), "retur", true),
             col("id_produk", T::Integer, "", NN),
@@ -349,6 +364,7 @@ QList<Table> buildTables()
             col("alasan", T::Text),
             col("imei_list", T::Text),
         });
+    index(t_retur_detail, "idx_retur_detail_retur", "id_retur");
     Table &t_konsumen = add("konsumen",
         {
             col("nama", T::Text),
@@ -373,6 +389,8 @@ QList<Table> buildTables()
             col("created_by", T::Integer),
         });
     index(t_tabungan_mutasi, "idx_tabungan_mutasi_sesi", "session_id, tanggal");
+    index(t_tabungan_mutasi, "idx_tabungan_mutasi_konsumen", "id_konsumen");
+    index(t_tabungan_mutasi, "idx_tabungan_mutasi_penjualan", "id_penjualan");
     Table &t_poin_in = add("poin_in",
         {
             ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),
@@ -385,6 +403,8 @@ QList<Table> buildTables()
             ref(col("created_by", T::Integer), "users"),
         });
     index(t_poin_in, "idx_poin_in_konsumen", "id_konsumen");
+    index(t_poin_in, "idx_poin_in_penjualan", "id_penjualan");
+    index(t_poin_in, "idx_poin_in_pembuat", "created_by");
     Table &t_poin_out = add("poin_out",
         {
             ref(col("id_konsumen", T::Integer, "", NN), "konsumen"),
@@ -398,7 +418,9 @@ QList<Table> buildTables()
             ref(col("created_by", T::Integer), "users"),
         });
     index(t_poin_out, "idx_poin_out_konsumen", "id_konsumen");
-    add("poin_rules",
+    index(t_poin_out, "idx_poin_out_penjualan", "id_penjualan");
+    index(t_poin_out, "idx_poin_out_pembuat", "created_by");
+    Table &t_poin_rules = add("poin_rules",
         {
             col("nama_rule", T::Text, "", NN),
             col("deskripsi", T::Text),
@@ -416,6 +438,7 @@ QList<Table> buildTables()
             col("updated_at", T::Text),
             ref(col("created_by", T::Integer), "users"),
         });
+    index(t_poin_rules, "idx_poin_rules_pembuat", "created_by");
     add("poin_reset_history",
         {
             col("tahun", T::Integer, "", NN),
@@ -454,7 +477,7 @@ QList<Table> buildTables()
             col("created_at", T::Text, "", NN),
             col("last_login", T::Text),
         });
-    add("user_sessions",
+    Table &t_user_sessions = add("user_sessions",
         {
             ref(col("user_id", T::Integer, "", NN), "users"),
             col("login_time", T::Text, "", NN),
@@ -463,7 +486,8 @@ QList<Table> buildTables()
             unique(col("session_token", T::Text)),
             col("is_active", T::Integer, "1"),
         });
-    add("user_activities",
+    index(t_user_sessions, "idx_user_sessions_user", "user_id");
+    Table &t_user_activities = add("user_activities",
         {
             ref(col("user_id", T::Integer, "", NN), "users"),
             ref(col("session_id", T::Integer), "user_sessions"),
@@ -474,6 +498,8 @@ QList<Table> buildTables()
             col("new_value", T::Text),
             col("created_at", T::Text, "", NN),
         });
+    index(t_user_activities, "idx_user_activities_user", "user_id");
+    index(t_user_activities, "idx_user_activities_sesi", "session_id");
     Table &t_permissions = add("permissions",
         {
             col("module", T::Text, "", NN),
@@ -484,12 +510,13 @@ QList<Table> buildTables()
             col("is_dangerous", T::Integer, "0"),
         });
     t_permissions.uniqueTogether.append({ QStringLiteral("module"), QStringLiteral("action") });
-    add("role_permissions",
+    Table &t_role_permissions = add("role_permissions",
         {
             col("role", T::Text, "", NN),
             ref(col("permission_id", T::Integer, "", NN), "permissions"),
             col("is_granted", T::Integer, "1"),
         });
+    index(t_role_permissions, "idx_role_permissions_permission", "permission_id");
     Table &t_user_permissions = add("user_permissions",
         {
             ref(col("user_id", T::Integer, "", NN), "users"),
@@ -500,6 +527,8 @@ QList<Table> buildTables()
             col("notes", T::Text),
         });
     t_user_permissions.uniqueTogether.append({ QStringLiteral("user_id"), QStringLiteral("permission_id") });
+    index(t_user_permissions, "idx_user_permissions_permission", "permission_id");
+    index(t_user_permissions, "idx_user_permissions_pemberi", "granted_by");
     add("pekerja",
         {
             col("nama", T::Text, "", NN),

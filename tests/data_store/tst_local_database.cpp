@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -116,6 +117,41 @@ private slots:
         DBHelper::closeForTests();
         const QString after = dump(DBHelper::database());
         QCOMPARE(after, before);
+    }
+
+    // Every look-up by a foreign key has an index that starts with it, so a
+    // question about one sale, shift or purchase never reads a whole table
+    // of years (and deleting a row never scans its children).
+    void everyForeignKeyHasItsIndex()
+    {
+        SqliteDatabase &db = DBHelper::database();
+        QStringList missing;
+        for (const schema::Table &t : schema::tables()) {
+            QSet<QString> leading;
+            for (const Row &i : db.query(QStringLiteral("PRAGMA index_list(") + t.name + u')')) {
+                const Rows cols = db.query(QStringLiteral("PRAGMA index_info(\"")
+                    + i.value(QStringLiteral("name")).toString() + QStringLiteral("\")"));
+                for (const Row &c : cols) {
+                    if (c.value(QStringLiteral("seqno")).toInt() == 0)
+                        leading.insert(c.value(QStringLiteral("name")).toString());
+                }
+            }
+            for (const Row &fk : db.query(QStringLiteral("PRAGMA foreign_key_list(") + t.name + u')')) {
+                const QString column = fk.value(QStringLiteral("from")).toString();
+                if (!leading.contains(column))
+                    missing << t.name + u'.' + column;
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+        // The look-ups by a reference the schema does not declare as a key.
+        for (const char *index :
+            { "idx_pembelian_detail_pembelian", "idx_pembayaran_hutang_penjualan", "idx_tabungan_mutasi_konsumen",
+                "idx_tabungan_mutasi_penjualan", "idx_retur_faktur_asal", "idx_penjualan_detail_produk" })
+            QVERIFY2(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                           { QString::fromLatin1(index) })
+                         .toLongLong()
+                    == 1,
+                index);
     }
 
     void schemaDefaultsAndUniqueKeys()
