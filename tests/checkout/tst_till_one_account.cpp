@@ -322,12 +322,13 @@ private slots:
         for (const QString &engine : acctEngines()) {
             QTest::addRow("%s: QRIS", qPrintable(engine))
                 << engine << QStringList { key("QRIS") } << key("52000") << qint64(1);
-            // 10,000 in cash alone, and the split's 8,000 cash part less the 0 change.
+            // 10,000 in cash alone, the split's 8,000 cash part less the 0
+            // change, and the 21,975 handed over beside 30,000 from savings.
             QTest::addRow("%s: Kas", qPrintable(engine))
-                << engine << QStringList { key("Kas") } << key("18000") << qint64(2);
+                << engine << QStringList { key("Kas") } << key("39975") << qint64(3);
             // Both parts of one sale make its whole total, counted once.
             QTest::addRow("%s: Kas and QRIS", qPrintable(engine))
-                << engine << QStringList { key("Kas"), key("QRIS") } << key("70000") << qint64(2);
+                << engine << QStringList { key("Kas"), key("QRIS") } << key("91975") << qint64(3);
         }
     }
     void turnoverPerCashTypeCountsSplitParts()
@@ -342,6 +343,13 @@ private slots:
         AcctReaders b(d, engine);
         const qint64 kopi = t.addProduct(key("Kopi"), 100, 10000);
         const qint64 roti = t.addProduct(key("Roti"), 100, 60000);
+        const qint64 kue = t.addProduct(key("Kue"), 100, 51975);
+        const qint64 rina = t.addCustomer(key("Rina"), key("0812777"));
+        SetorTabunganRequest in;
+        in.idKonsumen = rina;
+        in.nominal = 30000;
+        in.jenisKas = key("Kas");
+        t.konsumen->setorTabungan(in);
         t.start();
         PenjualanController::TambahArgs a;
         QVERIFY(t.c->tambahAtauEditProduk(t.product(kopi), a));
@@ -349,6 +357,14 @@ private slots:
         QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
         QVERIFY(t.c->tambahAtauEditProduk(t.product(roti), a));
         t.c->setSplitPayment(true, { splitPart("Kas", 8000), splitPart("QRIS", 52000) });
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        // Savings came into no cash type: the shift counts only the 21,975.
+        t.c->setSplitPayment(false, {});
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(kue), a));
+        t.c->setNoHp(key("0812777"));
+        t.c->setPakaiTabungan(true);
+        t.c->setNominalTabunganText(key("30.000"));
+        t.c->setBayarText(key("21.975"));
         QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
         const RowTable rows = b.laporan->getLaporanOmzetByKas(QDate::currentDate().toString(Qt::ISODate), types);
         QCOMPARE(acctRupiah(rowval::textform::real(rows.value(0, key("omzet")))), omzet);

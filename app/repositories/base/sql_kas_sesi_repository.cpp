@@ -59,9 +59,10 @@ std::optional<KasSesi> SqlKasSesiRepository::getSessionById(qint64 id)
 QList<KasSesi> SqlKasSesiRepository::getAllSessions(const QString &startDate, const QString &endDate)
 {
     QList<KasSesi> list = m_dao.getAllSessions(startDate, endDate);
+    const QHash<qint64, QList<KasSesiPembayaran>> payments = m_dao.getSessionPaymentsOf(startDate, endDate);
     for (KasSesi &s : list) {
         if (s.id)
-            s.pembayaran = m_dao.getSessionPayments(*s.id);
+            s.pembayaran = payments.value(*s.id);
     }
     return list;
 }

@@ -67,6 +67,21 @@ QList<KasSesi> KasSesiDao::getAllSessions(const QString &startDate, const QStrin
     return list;
 }
 
+QHash<qint64, QList<KasSesiPembayaran>> KasSesiDao::getSessionPaymentsOf(
+    const QString &startDate, const QString &endDate)
+{
+    QHash<qint64, QList<KasSesiPembayaran>> bySession;
+    const Rows rows = database().query(QStringLiteral("SELECT p.* FROM kas_sesi_pembayaran p JOIN kas_sesi s ON s.id = "
+                                                      "p.id_kas_sesi WHERE s.waktu_buka >= ? AND s.waktu_buka < ? "
+                                                      "ORDER BY p.id"),
+        { startDate.left(10), dayAfter(endDate) });
+    for (const Row &r : rows) {
+        const KasSesiPembayaran p = KasSesiPembayaran::fromMap(r);
+        bySession[p.idKasSesi.value_or(0)].append(p);
+    }
+    return bySession;
+}
+
 QList<KasSesiPembayaran> KasSesiDao::getSessionPayments(qint64 idKasSesi)
 {
     QList<KasSesiPembayaran> list;

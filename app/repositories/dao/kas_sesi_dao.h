@@ -3,6 +3,7 @@
 #include "database/database_source.h"
 #include "models/kas_sesi.h"
 
+#include <QHash>
 #include <optional>
 
 // Reads and writes of cash shifts on the local file, whatever engine the shop
@@ -19,6 +20,9 @@ public:
     // Shifts opened from the start day to the end day ("yyyy-MM-dd"), both included.
     QList<KasSesi> getAllSessions(const QString &startDate, const QString &endDate);
     QList<KasSesiPembayaran> getSessionPayments(qint64 idKasSesi);
+    // The figure rows of every shift getAllSessions lists for the period, by
+    // shift id, in one read.
+    QHash<qint64, QList<KasSesiPembayaran>> getSessionPaymentsOf(const QString &startDate, const QString &endDate);
     void closeSession(qint64 id, const QString &waktuTutup, const QString &keterangan);
     // Writes the figure into the row of its shift and cash type, or adds it.
     void updateSessionPayment(const KasSesiPembayaran &payment);

@@ -128,12 +128,21 @@ RowTable ReportDao::getLaporanOmzetByKas(const QString &day, const QStringList &
     for (const QString &name : jenisKas)
         args.append(name);
     Database &d = m_source();
+    // What was paid from the customer's savings came into no cash type, as
+    // the money account says; a copy of a branch from before savings has no
+    // such column.
+    const QString fromSavings = d.columnsOf(QStringLiteral("penjualan")).contains(QStringLiteral("bayar_tabungan"))
+        ? QStringLiteral("CASE WHEN COALESCE(s.bayar_tabungan, 0) > s.total THEN s.total ELSE "
+                         "COALESCE(s.bayar_tabungan, 0) END")
+        : QStringLiteral("0");
+    const QString taken = QStringLiteral("(s.total - ") + fromSavings + u')';
     // Held bills are no turnover here either, as in the daily turnover it breaks down.
-    const std::optional<Row> single
-        = d.queryOne(QStringLiteral("SELECT SUM(s.total) AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ")
-                + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
-                + QStringLiteral(" AND s.jenis_kas IN (") + ReportSql::placeholders(jenisKas.size()) + u')',
-            args);
+    const std::optional<Row> single = d.queryOne(QStringLiteral("SELECT SUM(") + taken
+            + QStringLiteral(") AS omzet, COUNT(*) AS trx FROM penjualan s WHERE ") + kCompleted
+            + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" AND s.jenis_kas IN (") + ReportSql::placeholders(jenisKas.size())
+            + QStringLiteral(") AND ") + taken + QStringLiteral(" > 0"),
+        args);
     double omzet = single ? rowval::textform::real(single->value(QStringLiteral("omzet"))) : 0.0;
     qint64 trx = single ? rowval::textform::integer(single->value(QStringLiteral("trx"))) : 0;
     bool any = single && !single->value(QStringLiteral("omzet")).isNull();
