@@ -77,6 +77,7 @@ private:
         int newCount = -1; // -1: not said
         int heldCount = -1;
         QJsonObject debt; // the master's answer on the payments; empty: none
+        bool newDeviceKey = false; // the master gave this device its key now
     };
     // One push request; throws when the master gives no answer to read.
     PartAnswer sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills,
