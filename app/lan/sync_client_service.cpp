@@ -305,6 +305,7 @@ void SyncClientService::pullMasterData()
 int SyncClientService::pushTransactions()
 {
     m_summary = {};
+    m_deviceKey.reset();
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
     const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
@@ -494,8 +495,11 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
     root.insert(QStringLiteral("client_kup"), kup);
     root.insert(QStringLiteral("transactions"), entries);
     root.insert(QStringLiteral("open_bills"), QJsonArray::fromStringList(openBills));
-    if (const QString key = storedDeviceKey(kup); !key.isEmpty())
-        root.insert(lan::kDeviceKeyMember, key);
+    // Read once per call of the service: the system's keychain may be slow.
+    if (!m_deviceKey)
+        m_deviceKey = storedDeviceKey(kup);
+    if (!m_deviceKey->isEmpty())
+        root.insert(lan::kDeviceKeyMember, *m_deviceKey);
     if (debtPayments)
         root.insert(QStringLiteral("debt_payments"), *debtPayments);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -530,6 +534,7 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
     if (const QJsonValue key = reply.value(lan::kDeviceKeyMember);
         key.isString() && !key.toString().isEmpty() && key.toString().size() <= 128) {
         keepDeviceKey(kup, key.toString());
+        m_deviceKey = key.toString();
         part.newDeviceKey = true;
     }
     const QJsonValue fresh = reply.value(lan::kNewMember);

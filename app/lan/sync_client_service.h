@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 // The LAN client: pulls the master's master data into this device and pushes
 // this device's unsent sales to the master. Made afresh for each press; it
@@ -91,4 +92,6 @@ private:
     quint16 m_port;
     int m_batchSize = kDefaultBatchSize;
     PushSummary m_summary;
+    // The key the master gave this device, as read for this push.
+    std::optional<QString> m_deviceKey;
 };
