@@ -6,18 +6,28 @@
 // its end, so waiting for the push counts (the longest wait is shown apart). Two pushes: invoice numbers new to the
 // master, and numbers that other sales already carry (each is then stored under the next free number of its series, and
 // a repeat looks for it there).
+//
+// A client's debt payments after a year of them (20,000 instalments already
+// sent): the count of the unsent ones, which its sync page and every push
+// read; and on the master, 2,000 payments on one sale in one push, with 20,000
+// payments of earlier pushes on file.
 #include "sales_bench_data.h"
 
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "lan/local_server_service.h"
+#include "lan/sync_client_service.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "settings/device_settings_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -161,6 +171,149 @@ BENCHMARK(BM_LanPushWhileTillSells)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+constexpr int kSentInstalments = 20000;
+constexpr int kInstalmentsPerSale = 4;
+
+// A client file after a year: 5,000 credit sales sent, each with four
+// instalments the master acknowledged, and ten instalments not yet sent.
+std::unique_ptr<SqliteDatabase> clientAfterAYear(const QString &path)
+{
+    std::unique_ptr<SqliteDatabase> db = DBHelper::openFile(path);
+    Transaction unit(*db);
+    const int sales = kSentInstalments / kInstalmentsPerSale;
+    for (int s = 1; s <= sales; ++s)
+        db->exec(QStringLiteral("INSERT INTO penjualan (id, no_faktur, tanggal, total, bayar, kembalian, is_hutang, "
+                                "jenis_kas, status, is_synced, kup_source) VALUES (?, ?, ?, 500000, 100000, 0, 1, "
+                                "'Kas', 'completed', 1, 'C-01')"),
+            { s, QStringLiteral("INV/%1").arg(s, 5, 10, QLatin1Char('0')), QStringLiteral("2026-01-01T10:00:00.000") });
+    for (int h = 1; h <= kSentInstalments + 10; ++h) {
+        db->exec(QStringLiteral("INSERT INTO pembayaran_hutang (id, id_penjualan, tanggal, jumlah, jenis_kas) "
+                                "VALUES (?, ?, '2026-06-01T10:00:00.000', 10000, 'Kas')"),
+            { h, 1 + (h - 1) % sales });
+        if (h <= kSentInstalments)
+            db->exec(QStringLiteral("INSERT INTO lan_sinkron (kunci, created_at) VALUES (?, '2026-06-01')"),
+                { QStringLiteral("kirim/pembayaran_hutang/%1").arg(h) });
+    }
+    unit.commit();
+    return db;
+}
+
+void BM_LanClientUnsentPaymentCount(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<SqliteDatabase> db = clientAfterAYear(dir.filePath(QStringLiteral("client.db")));
+    SyncClientService client(
+        QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), [&db]() -> Database & { return *db; });
+    int unsent = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unsent = client.unsentPaymentCount());
+    if (unsent != 10)
+        state.SkipWithError("wrong count of unsent payments");
+    state.counters["sent_instalments"] = kSentInstalments;
+}
+BENCHMARK(BM_LanClientUnsentPaymentCount)->Unit(benchmark::kMillisecond);
+
+// One request to the master over loopback; its answer whole.
+QByteArray postToMaster(const QByteArray &body)
+{
+    LocalServerService &server = LocalServerService::instance();
+    QTcpSocket socket;
+    QByteArray answer;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] { answer += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    if (!socket.waitForConnected(5000))
+        throw std::runtime_error("no connection to the master");
+    socket.write("POST /api/sync/transactions HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: "
+        + server.sessionPin().toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    loop.exec();
+    return answer;
+}
+
+QJsonObject answerBody(const QByteArray &answer)
+{
+    return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+}
+
+constexpr int kPaymentsOnOneSale = 2000;
+
+void BM_LanMasterPaymentsOnOneSale(benchmark::State &state)
+{
+    static int round = 0;
+    static QString key;
+    const QByteArray code = QByteArrayLiteral("CICIL-1");
+    if (key.isEmpty()) {
+        // Earlier pushes of this device: 20,000 payments on file.
+        Database &db = DBHelper::database();
+        Transaction unit(db);
+        for (int h = 1; h <= kSentInstalments; ++h) {
+            db.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, "
+                                   "created_by) VALUES (?, '2026-06-01T10:00:00.000', 10000, 'Kas', 0)"),
+                { 1 + h % 1000 });
+            db.exec(QStringLiteral("INSERT INTO lan_sinkron (kunci, id_lokal, created_at) VALUES (?, "
+                                   "last_insert_rowid(), '2026-06-01')"),
+                { QStringLiteral("CICIL-1/pembayaran_hutang/9%1").arg(h) });
+        }
+        unit.commit();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        const QString number = QStringLiteral("HUTANG/%1").arg(round);
+        const QString tanggal = QStringLiteral("2026-12-01T09:00:%1.000").arg(round % 60, 2, 10, QLatin1Char('0'));
+        const QJsonObject sale { { QStringLiteral("no_faktur"), number }, { QStringLiteral("tanggal"), tanggal },
+            { QStringLiteral("total"), 1000.0 * kPaymentsOnOneSale }, { QStringLiteral("bayar"), 0.0 },
+            { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("is_hutang"), 1 },
+            { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+            { QStringLiteral("status"), QStringLiteral("completed") } };
+        const QJsonObject line { { QStringLiteral("id_produk"), 1 },
+            { QStringLiteral("nama_produk"), QStringLiteral("P") },
+            { QStringLiteral("harga"), 1000.0 * kPaymentsOnOneSale }, { QStringLiteral("jumlah"), 1 },
+            { QStringLiteral("subtotal"), 1000.0 * kPaymentsOnOneSale } };
+        QJsonObject first { { QStringLiteral("client_kup"), QString::fromLatin1(code) },
+            { QStringLiteral("transactions"),
+                QJsonArray { QJsonObject {
+                    { QStringLiteral("header"), sale }, { QStringLiteral("details"), QJsonArray { line } } } } } };
+        if (!key.isEmpty())
+            first.insert(QStringLiteral("device_key"), key);
+        const QJsonObject stored = answerBody(postToMaster(QJsonDocument(first).toJson(QJsonDocument::Compact)));
+        if (key.isEmpty())
+            key = stored.value(QStringLiteral("device_key")).toString();
+        QJsonArray payments;
+        for (int i = 0; i < kPaymentsOnOneSale; ++i)
+            payments.append(QJsonObject { { QStringLiteral("id"), double(round) * 100000 + i + 1 },
+                { QStringLiteral("tanggal"), QStringLiteral("2026-12-02T10:00:00.000") },
+                { QStringLiteral("jumlah"), 1000.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                { QStringLiteral("sale"),
+                    QJsonObject { { QStringLiteral("no_faktur"), number }, { QStringLiteral("tanggal"), tanggal },
+                        { QStringLiteral("total"), 1000.0 * kPaymentsOnOneSale },
+                        { QStringLiteral("bayar"), 0.0 } } } });
+        const QByteArray body = QJsonDocument(
+            QJsonObject { { QStringLiteral("client_kup"), QString::fromLatin1(code) },
+                { QStringLiteral("device_key"), key }, { QStringLiteral("transactions"), QJsonArray() },
+                { QStringLiteral("debt_payments"),
+                    payments } }).toJson(QJsonDocument::Compact);
+        state.ResumeTiming();
+        const QJsonObject answer = answerBody(postToMaster(body));
+        state.PauseTiming();
+        const qsizetype applied = answer.value(QStringLiteral("debt_payments"))
+                                      .toObject()
+                                      .value(QStringLiteral("applied"))
+                                      .toArray()
+                                      .size();
+        if (applied != kPaymentsOnOneSale) {
+            state.SkipWithError(QJsonDocument(answer).toJson(QJsonDocument::Compact).left(300).constData());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["payments"] = kPaymentsOnOneSale;
+}
+BENCHMARK(BM_LanMasterPaymentsOnOneSale)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

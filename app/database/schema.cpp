@@ -226,6 +226,7 @@ QList<Table> buildTables()
             col("created_by", T::Integer),
         });
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_sesi", "session_id, tanggal");
+    // A sale's payments: its debt, the cash it took at the till, the LAN push.
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_penjualan", "id_penjualan");
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_penjualan_bayar", "id_penjualan_bayar");
     add("jenis_kas",
@@ -621,6 +622,8 @@ QList<Table> buildTables()
             col("created_at", T::Text),
         });
     t_lan_sinkron.localOnly = true;
+    // The rows a device took in as a master, which it never sends on.
+    index(t_lan_sinkron, "idx_lan_sinkron_lokal", "id_lokal");
     return list;
 }
 

@@ -124,6 +124,9 @@ inline const QString kAlreadyHeldMember = QStringLiteral("already_held");
 // What became of the push's `debt_payments`: ids "applied", "held" (there
 // already) and "refused" ({id, reason}); older masters do not answer it.
 inline const QString kDebtPaymentsMember = QStringLiteral("debt_payments");
+// The key the master gives a device on its first push ("device_key"); the
+// device sends it back with every push, so that only it acts under its code.
+inline const QString kDeviceKeyMember = QStringLiteral("device_key");
 // `extra` members follow the three fixed ones.
 QByteArray pushReplyBody(const QString &status, const QString &message, int stored, const QJsonObject &extra = {});
 

@@ -4,13 +4,17 @@
 #include "database/db_error.h"
 #include "database/db_helper.h"
 #include "database/sql_dialect.h"
+#include "formats/iso_date.h"
+#include "formats/rupiah.h"
 #include "lan_protocol.h"
 #include "repositories/base/base_transaksi_repository.h"
+#include "repositories/base/money.h"
 #include "repositories/base/shift_stamp.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHttpServerRequest>
@@ -19,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -807,7 +812,7 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     const QJsonValue detailsValue = entry.value(QStringLiteral("details"));
     const QJsonValue paymentsValue = entry.value(QStringLiteral("payments"));
     if (!headerValue.isObject() || !detailsValue.isArray())
-        throw DbError(QStringLiteral("Format transaksi tidak sah"));
+        throw DbError(QStringLiteral("header harus berupa objek dan details berupa daftar"));
     if (!paymentsValue.isUndefined() && !paymentsValue.isNull() && !paymentsValue.isArray())
         throw DbError(QStringLiteral("Format pembayaran tidak sah"));
     const QJsonArray details = detailsValue.toArray();
@@ -869,16 +874,16 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     return out;
 }
 
-// A sale as a client names it: its number there, its time and total.
+// A sale as a client names it: its number there and its time. The total and
+// bayar it claims are read but never trusted: the master's own figures decide.
 struct SaleRef {
     QString noFaktur;
     QVariant tanggal;
-    double total = 0;
-    double bayar = 0; // what the client holds paid on it now
 };
 
 // An instalment or old-debt payment the client took (a `pembayaran_hutang`
-// row of its own), to be applied once to the master's copy of the sale.
+// row of its own), to be applied once to the master's copy of the sale. The
+// values stay as received; the master checks them against its own rows.
 struct DebtPayment {
     qint64 clientId = 0;
     QString tanggal;
@@ -888,62 +893,73 @@ struct DebtPayment {
     std::optional<SaleRef> paidWith; // the sale that carried an old-debt payment
 };
 
-SaleRef readSaleRef(const QJsonValue &value)
+// Ids a client may name: whole numbers that a double holds exactly, so that
+// the id the master answers is the one the client sent.
+constexpr double kMaxClientId = 9007199254740991.0; // 2^53 - 1
+
+SaleRef readSaleRef(const QJsonValue &value, const QString &where)
 {
     if (!value.isObject())
-        throw BadPush { QStringLiteral("Data pembayaran hutang tidak sah: transaksi asal tidak disebut.") };
+        throw BadPush { where + QStringLiteral(": transaksi asal tidak disebut.") };
     const QJsonObject o = value.toObject();
     const QJsonValue number = o.value(QStringLiteral("no_faktur"));
     const QJsonValue tanggal = o.value(QStringLiteral("tanggal"));
     const QJsonValue total = o.value(QStringLiteral("total"));
     const QJsonValue bayar = o.value(QStringLiteral("bayar"));
-    if (!number.isString() || !(tanggal.isString() || tanggal.isNull()) || !total.isDouble()
-        || !(bayar.isDouble() || bayar.isUndefined()))
-        throw BadPush { QStringLiteral("Data pembayaran hutang tidak sah: transaksi asal tidak lengkap.") };
+    const auto numberOrAbsent = [](const QJsonValue &v) { return v.isDouble() || v.isUndefined() || v.isNull(); };
+    if (!number.isString() || !(tanggal.isString() || tanggal.isNull()) || !numberOrAbsent(total)
+        || !numberOrAbsent(bayar))
+        throw BadPush { where + QStringLiteral(": transaksi asal tidak lengkap.") };
     SaleRef ref;
     ref.noFaktur = number.toString();
     ref.tanggal = tanggal.isString() ? QVariant(tanggal.toString()) : QVariant(QMetaType(QMetaType::QString));
-    ref.total = total.toDouble();
-    ref.bayar = bayar.toDouble();
     return ref;
 }
 
+// The form of the payments: a payment the master cannot even name is a bad
+// body (400); what it can name and refuses goes back in `refused`.
 std::vector<DebtPayment> readDebtPayments(const QJsonValue &value)
 {
     std::vector<DebtPayment> out;
     if (value.isUndefined() || value.isNull())
         return out;
-    const QString bad = QStringLiteral("Data pembayaran hutang tidak sah.");
     if (!value.isArray())
-        throw BadPush { bad };
+        throw BadPush { QStringLiteral("Data pembayaran hutang tidak sah: debt_payments harus berupa daftar.") };
     const QJsonArray list = value.toArray();
     if (list.size() > lan::kMaxEntries)
         throw TooLarge {};
     QSet<qint64> seen;
-    for (const QJsonValue &v : list) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString where = QStringLiteral("Pembayaran hutang ke-%1").arg(i + 1);
+        const QJsonValue &v = list.at(i);
         if (!v.isObject())
-            throw BadPush { bad };
+            throw BadPush { where + QStringLiteral(" bukan objek.") };
         const QJsonObject o = v.toObject();
         const QJsonValue id = o.value(QStringLiteral("id"));
+        const double idValue = id.toDouble();
+        if (!id.isDouble() || !(idValue >= 1 && idValue <= kMaxClientId) || idValue != std::floor(idValue))
+            throw BadPush { where + QStringLiteral(": id harus bilangan bulat 1 sampai 9007199254740991.") };
         const QJsonValue tanggal = o.value(QStringLiteral("tanggal"));
         const QJsonValue jumlah = o.value(QStringLiteral("jumlah"));
         const QJsonValue kas = o.value(QStringLiteral("jenis_kas"));
-        if (!id.isDouble() || id.toDouble() < 1 || id.toDouble() != std::floor(id.toDouble()) || !tanggal.isString()
-            || !jumlah.isDouble() || !std::isfinite(jumlah.toDouble()) || jumlah.toDouble() <= 0
-            || !(kas.isString() || kas.isNull() || kas.isUndefined()))
-            throw BadPush { bad };
+        if (!tanggal.isString())
+            throw BadPush { where + QStringLiteral(": tanggal harus berupa teks.") };
+        if (!jumlah.isDouble())
+            throw BadPush { where + QStringLiteral(": jumlah harus berupa angka.") };
+        if (!(kas.isString() || kas.isNull() || kas.isUndefined()))
+            throw BadPush { where + QStringLiteral(": jenis_kas harus berupa teks.") };
         DebtPayment p;
-        p.clientId = qint64(id.toDouble());
+        p.clientId = qint64(idValue);
         if (seen.contains(p.clientId))
-            throw BadPush { bad };
+            throw BadPush { where + QStringLiteral(": id %1 disebut dua kali.").arg(p.clientId) };
         seen.insert(p.clientId);
         p.tanggal = tanggal.toString();
         p.jumlah = jumlah.toDouble();
-        p.jenisKas = kas.isString() && !kas.toString().trimmed().isEmpty() ? kas.toString() : QStringLiteral("Kas");
-        p.sale = readSaleRef(o.value(QStringLiteral("sale")));
+        p.jenisKas = kas.isString() ? kas.toString().trimmed() : QString();
+        p.sale = readSaleRef(o.value(QStringLiteral("sale")), where);
         const QJsonValue with = o.value(QStringLiteral("paid_with"));
         if (!with.isUndefined() && !with.isNull())
-            p.paidWith = readSaleRef(with);
+            p.paidWith = readSaleRef(with, where);
         out.push_back(std::move(p));
     }
     return out;
@@ -962,6 +978,8 @@ struct ReadPush {
     // Instalments and old-debt payments taken on the client.
     std::vector<DebtPayment> debtPayments;
     bool namesDebtPayments = false;
+    // The key this device was given by the master (empty: none yet).
+    QString deviceKey;
 };
 
 // Reads and checks a push body. It touches no database (the checker knows
@@ -990,10 +1008,22 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
     const QJsonObject root = doc.object();
     const QJsonValue list = root.value(QStringLiteral("transactions"));
     if (!list.isUndefined() && !list.isNull() && !list.isArray()) {
-        out.refusal = error(500, kPushFailed);
+        out.refusal = error(400, QStringLiteral("Data sinkronisasi tidak sah: transactions harus berupa daftar."));
         return out;
     }
     const QJsonArray entries = list.toArray();
+    const QJsonValue kup = root.value(QStringLiteral("client_kup"));
+    const QJsonValue deviceKey = root.value(QStringLiteral("device_key"));
+    if (!kup.isUndefined() && !kup.isNull() && !kup.isString()) {
+        out.refusal = error(400, QStringLiteral("Kode perangkat (client_kup) harus berupa teks."));
+        return out;
+    }
+    if (!deviceKey.isUndefined() && !deviceKey.isNull()
+        && (!deviceKey.isString() || deviceKey.toString().size() > 128)) {
+        out.refusal = error(400, QStringLiteral("Kunci perangkat (device_key) tidak sah."));
+        return out;
+    }
+    out.deviceKey = deviceKey.toString();
     if (entries.size() > lan::kMaxEntries) {
         out.refusal = error(413, kTooLarge);
         return out;
@@ -1023,7 +1053,11 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries.at(i).isObject())
                 continue;
-            out.entries.push_back(readEntry(checker, entries.at(i).toObject(), out.code));
+            try {
+                out.entries.push_back(readEntry(checker, entries.at(i).toObject(), out.code));
+            } catch (const DbError &e) {
+                throw BadPush { QStringLiteral("Transaksi ke-%1: %2.").arg(i + 1).arg(e.message()) };
+            }
             out.entries.back().position = int(i);
         }
         checker.logDropped(QStringLiteral("transaksi dari ") + out.code);
@@ -1031,6 +1065,9 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
         out.refusal = error(413, kTooLarge);
     } catch (const BadPush &bad) {
         out.refusal = error(400, bad.message);
+    } catch (const DbError &e) {
+        // Reading touches no database: what fails here is the body itself.
+        out.refusal = error(400, e.message());
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + out.code + QStringLiteral(" gagal: ")
                 + errorText(e);
@@ -1133,22 +1170,48 @@ int closeReleasedBills(Database &db, const QString &code, const QSet<QString> &s
     return closed;
 }
 
-// The master's copy of a client's sale: by its number there (the client's
-// code in front), else by its time and total when that names one sale.
-std::optional<Row> findClientSale(Database &db, const QString &code, const SaleRef &ref)
+// The key of a renumbered sale: its number as the client pushed it (with
+// the code in front) and its time; the row it became is `id_lokal`.
+QString renumberedKey(const QString &code, const QString &number, const QVariant &tanggal)
 {
+    return code + QStringLiteral("/penjualan/") + number + u'|' + tanggal.toString();
+}
+
+// The master's figures of one sale a client pushed, as read once a push.
+struct ClientSale {
+    qint64 id = 0;
+    double total = 0;
+    double bayar = 0;
+    QString status;
+    QString tanggal;
+};
+
+// The master's copy of a sale this device pushed: by its number there (the
+// device's code in front) and its time, or by the key written when it was
+// stored under another number. Only sales received from a device
+// (`is_synced` 1) under its code: never the master's own, never another's.
+std::optional<ClientSale> findClientSale(Database &db, const QString &code, const SaleRef &ref)
+{
+    const QString columns = QStringLiteral("SELECT id, total, bayar, status, tanggal FROM penjualan WHERE ");
     const QString number = lan::prefixedFaktur(code, ref.noFaktur);
-    if (auto row = db.queryOne(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE kup_source = ? AND "
-                                              "no_faktur = ? AND tanggal IS ? LIMIT 1"),
-            { code, number, ref.tanggal }))
-        return row;
-    // Stored under the next free number of its series (its own was taken).
-    const Rows same = db.query(QStringLiteral("SELECT id, total, bayar FROM penjualan WHERE kup_source = ? AND "
-                                              "tanggal IS ? AND ABS(total - ?) < 0.5 LIMIT 2"),
-        { code, ref.tanggal, ref.total });
-    if (same.size() == 1)
-        return same.first();
-    return std::nullopt;
+    std::optional<Row> row = db.queryOne(
+        columns + QStringLiteral("kup_source = ? AND no_faktur = ? AND tanggal IS ? AND is_synced = 1 LIMIT 1"),
+        { code, number, ref.tanggal });
+    if (!row) {
+        const QVariant id = db.scalar(QStringLiteral("SELECT id_lokal FROM lan_sinkron WHERE kunci = ?"),
+            { renumberedKey(code, number, ref.tanggal) });
+        if (!id.isNull())
+            row = db.queryOne(columns + QStringLiteral("id = ? AND kup_source = ? AND is_synced = 1"), { id, code });
+    }
+    if (!row)
+        return std::nullopt;
+    ClientSale s;
+    s.id = row->value(QStringLiteral("id")).toLongLong();
+    s.total = row->value(QStringLiteral("total")).toDouble();
+    s.bayar = row->value(QStringLiteral("bayar")).toDouble();
+    s.status = row->value(QStringLiteral("status")).toString();
+    s.tanggal = row->value(QStringLiteral("tanggal")).toString();
+    return s;
 }
 
 // What became of the debt payments of one push.
@@ -1163,60 +1226,223 @@ QString debtKey(const QString &code, qint64 clientId)
     return code + QStringLiteral("/pembayaran_hutang/") + QString::number(clientId);
 }
 
-// Applies each payment once: its key in `lan_sinkron` says it is on the
-// master. The sale's bayar rises by the payment, but never above what the
-// client holds paid plus what the master took on that sale itself: a sale
-// whose header already carried the payment (sent after it was taken) is not
-// paid twice.
-DebtOutcome applyDebtPayments(Database &db, const QString &code, const std::vector<DebtPayment> &payments)
+// A device's identity on this master. Every device shares the session PIN,
+// so the code in a body says nothing: the master gives each code a key of
+// its own on its first push, and from the push that shows that key on, only
+// pushes with it act as that device. Keys are kept as hashes in `lan_sinkron`:
+// "perangkat/<code>/<hash>" once shown back, "perangkat-baru/<code>/<hash>"
+// while offered.
+struct DeviceIdentity {
+    enum class State { Known, New, Wrong };
+    State state = State::New;
+    QString offeredKey; // for the answer: the key this device is to keep
+};
+
+QString keyHash(const QString &key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The keys of `lan_sinkron` that begin with `prefix` ('/' is followed by '0').
+QStringList keysUnder(Database &db, const QString &prefix)
+{
+    const QString end = prefix.left(prefix.size() - 1) + u'0';
+    const RowTable rows = db.queryTable(
+        QStringLiteral("SELECT kunci FROM lan_sinkron WHERE kunci >= ? AND kunci < ? ORDER BY id"), { prefix, end });
+    QStringList out;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        out.append(rows.cell(r, 0).toString());
+    return out;
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    ushort diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= ushort(a.at(i).unicode() ^ b.at(i).unicode());
+    return diff == 0;
+}
+
+// At most this many keys offered to one code wait to be shown back.
+constexpr int kMaxOfferedKeys = 4;
+
+DeviceIdentity identify(Database &db, const QString &code, const QString &shownKey)
+{
+    DeviceIdentity out;
+    const QString known = QStringLiteral("perangkat/") + code + u'/';
+    const QString offered = QStringLiteral("perangkat-baru/") + code + u'/';
+    const QString hash = shownKey.isEmpty() ? QString() : keyHash(shownKey);
+    const auto holds = [&](const QStringList &keys, const QString &prefix) {
+        bool match = false;
+        for (const QString &k : keys)
+            match = sameText(k.mid(prefix.size()), hash) || match;
+        return match && !hash.isEmpty();
+    };
+    const QStringList keys = keysUnder(db, known);
+    if (!keys.isEmpty()) {
+        out.state = holds(keys, known) ? DeviceIdentity::State::Known : DeviceIdentity::State::Wrong;
+        return out;
+    }
+    const QString now = IsoDate::now();
+    const QStringList offers = keysUnder(db, offered);
+    if (holds(offers, offered)) {
+        const QString end = offered.left(offered.size() - 1) + u'0';
+        db.exec(QStringLiteral("DELETE FROM lan_sinkron WHERE kunci >= ? AND kunci < ?"), { offered, end });
+        const QString bound = known + hash;
+        db.insert(QStringLiteral("lan_sinkron"),
+            { { QStringLiteral("kunci"), bound }, { QStringLiteral("created_at"), now } });
+        out.state = DeviceIdentity::State::Known;
+        return out;
+    }
+    // A device whose answer was lost asks again: a few offers wait side by side.
+    for (qsizetype i = 0; i + kMaxOfferedKeys <= offers.size(); ++i)
+        db.exec(QStringLiteral("DELETE FROM lan_sinkron WHERE kunci = ?"), { offers.at(i) });
+    QByteArray random(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(random.begin(), random.end());
+    out.offeredKey = QString::fromLatin1(random.toHex());
+    const QString offer = offered + keyHash(out.offeredKey);
+    db.insert(
+        QStringLiteral("lan_sinkron"), { { QStringLiteral("kunci"), offer }, { QStringLiteral("created_at"), now } });
+    return out;
+}
+
+// The master's cash types a client may pay into: every one it has, never
+// "Split" (which names no drawer), and "Kas" always.
+QSet<QString> payableCashTypes(Database &db)
+{
+    QSet<QString> names { QStringLiteral("Kas") };
+    const RowTable rows = db.queryTable(QStringLiteral("SELECT nama FROM jenis_kas"));
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const QString name = rows.cell(r, 0).toString().trimmed();
+        if (!name.isEmpty())
+            names.insert(name);
+    }
+    names.remove(QStringLiteral("Split"));
+    return names;
+}
+
+// How far a payment's time may run ahead of the master's clock.
+constexpr qint64 kClockSlackSecs = 24 * 60 * 60;
+
+// Applies each payment once (its key in `lan_sinkron` says it is on the
+// master) by the master's own rules and figures, as its own receivables page
+// does: whole rupiah, at most what is still owed on the master's copy of the
+// sale, on a finished sale of this very device that still has debt, into a
+// cash type of the master's, on a real date. The sales and keys are read
+// once a push; two payments on one sale see each other.
+DebtOutcome applyDebtPayments(
+    Database &db, const QString &code, const DeviceIdentity &device, const std::vector<DebtPayment> &payments)
 {
     DebtOutcome out;
-    const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    if (payments.empty())
+        return out;
+    QSet<QString> held;
+    for (size_t first = 0; first < payments.size(); first += 500) {
+        const size_t last = std::min(payments.size(), first + 500);
+        QVariantList keys;
+        for (size_t i = first; i < last; ++i)
+            keys.append(debtKey(code, payments[i].clientId));
+        const QString marks = QStringLiteral("?,").repeated(int(keys.size())).chopped(1);
+        const RowTable rows
+            = db.queryTable(QStringLiteral("SELECT kunci FROM lan_sinkron WHERE kunci IN (") + marks + u')', keys);
+        for (qsizetype r = 0; r < rows.rowCount(); ++r)
+            held.insert(rows.cell(r, 0).toString());
+    }
+    const QSet<QString> cashTypes = payableCashTypes(db);
+    QHash<QString, std::optional<ClientSale>> sales;
+    const auto saleOf = [&](const SaleRef &ref) -> std::optional<ClientSale> & {
+        const QString k = ref.noFaktur + u'|' + ref.tanggal.toString() + u'|' + (ref.tanggal.isNull() ? u'0' : u'1');
+        auto it = sales.find(k);
+        if (it == sales.end())
+            it = sales.insert(k, findClientSale(db, code, ref));
+        return *it;
+    };
+    const QDateTime latest = QDateTime::currentDateTime().addSecs(kClockSlackSecs);
+    const QString now = IsoDate::now();
     for (const DebtPayment &p : payments) {
         const QString key = debtKey(code, p.clientId);
-        if (db.queryOne(QStringLiteral("SELECT id FROM lan_sinkron WHERE kunci = ?"), { key })) {
+        if (held.contains(key)) {
             out.held.append(p.clientId);
             continue;
         }
-        const std::optional<Row> sale = findClientSale(db, code, p.sale);
-        if (!sale) {
-            out.refused.append({ p.clientId,
-                QStringLiteral("transaksi %1 tidak ada di Master").arg(lan::prefixedFaktur(code, p.sale.noFaktur)) });
+        const auto refuse = [&](const QString &reason) { out.refused.append({ p.clientId, reason }); };
+        const QString number = lan::prefixedFaktur(code, p.sale.noFaktur);
+        if (device.state != DeviceIdentity::State::Known) {
+            refuse(device.state == DeviceIdentity::State::Wrong
+                    ? QStringLiteral("perangkat ini bukan perangkat %1 yang terdaftar di Master").arg(code)
+                    : QStringLiteral("perangkat %1 belum dikenal Master; setor ulang").arg(code));
             continue;
         }
-        const qint64 saleId = sale->value(QStringLiteral("id")).toLongLong();
+        if (!std::isfinite(p.jumlah) || p.jumlah < 1 || p.jumlah > Money::kMaxAmount
+            || p.jumlah != std::floor(p.jumlah)) {
+            refuse(QStringLiteral("nominal %1 bukan rupiah bulat yang sah").arg(p.jumlah, 0, 'g', 17));
+            continue;
+        }
+        const QDateTime when = IsoDate::parse(p.tanggal);
+        if (!when.isValid()) {
+            refuse(QStringLiteral("tanggal \"%1\" tidak sah").arg(p.tanggal.left(40)));
+            continue;
+        }
+        if (when > latest) {
+            refuse(QStringLiteral("tanggal %1 belum tiba").arg(p.tanggal.left(40)));
+            continue;
+        }
+        const QString kas = p.jenisKas.isEmpty() ? QStringLiteral("Kas") : p.jenisKas;
+        if (!cashTypes.contains(kas)) {
+            refuse(QStringLiteral("jenis kas \"%1\" tidak ada di Master").arg(kas.left(40)));
+            continue;
+        }
+        std::optional<ClientSale> &sale = saleOf(p.sale);
+        if (!sale) {
+            refuse(QStringLiteral("transaksi %1 tidak ada di Master").arg(number.left(80)));
+            continue;
+        }
+        if (sale->status != QLatin1String("completed")) {
+            refuse(QStringLiteral("transaksi %1 masih bill tertahan, belum ada hutangnya").arg(number.left(80)));
+            continue;
+        }
+        const QDateTime sold = IsoDate::parse(sale->tanggal);
+        if (sold.isValid() && when.date() < sold.date()) {
+            refuse(QStringLiteral("tanggal %1 sebelum transaksi %2").arg(p.tanggal.left(40), number.left(80)));
+            continue;
+        }
+        const double owed = Money::owed(sale->total, sale->bayar);
+        if (owed <= 0) {
+            refuse(QStringLiteral("transaksi %1 tidak punya sisa hutang").arg(number.left(80)));
+            continue;
+        }
+        if (p.jumlah > owed) {
+            refuse(QStringLiteral("Nominal melebihi sisa hutang: Rp %1 pada sisa Rp %2 (%3)")
+                       .arg(Rupiah::number(p.jumlah), Rupiah::number(owed), number.left(80)));
+            continue;
+        }
         QVariant paidWith(QMetaType(QMetaType::LongLong));
         if (p.paidWith) {
-            if (const std::optional<Row> carrier = findClientSale(db, code, *p.paidWith))
-                paidWith = carrier->value(QStringLiteral("id"));
+            const std::optional<ClientSale> &carrier = saleOf(*p.paidWith);
+            if (!carrier) {
+                refuse(QStringLiteral("transaksi pembawa %1 tidak ada di Master")
+                           .arg(lan::prefixedFaktur(code, p.paidWith->noFaktur).left(80)));
+                continue;
+            }
+            paidWith = carrier->id;
         }
-        const double total = sale->value(QStringLiteral("total")).toDouble();
-        const double bayar = sale->value(QStringLiteral("bayar")).toDouble();
-        const double ownOnMaster
-            = db.scalar(QStringLiteral("SELECT COALESCE(SUM(h.jumlah), 0) FROM pembayaran_hutang h WHERE "
-                                       "h.id_penjualan = ? AND NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE "
-                                       "s.id_lokal = h.id)"),
-                    { saleId })
-                  .toDouble();
-        const double cap = p.sale.bayar + ownOnMaster;
-        const double paid = std::round(std::max(bayar, std::min(bayar + p.jumlah, cap)));
-        const bool settled = paid + 0.5 >= total;
+        const double paid = Money::whole(sale->bayar + p.jumlah);
+        const bool settled = Money::settled(sale->total, paid);
         // The client's drawer took it: no shift of the master counts it.
         const qint64 row = db.insert(QStringLiteral("pembayaran_hutang"),
-            { { QStringLiteral("id_penjualan"), saleId }, { QStringLiteral("tanggal"), p.tanggal },
-                { QStringLiteral("jumlah"), p.jumlah }, { QStringLiteral("jenis_kas"), p.jenisKas },
+            { { QStringLiteral("id_penjualan"), sale->id }, { QStringLiteral("tanggal"), IsoDate::toText(when) },
+                { QStringLiteral("jumlah"), p.jumlah }, { QStringLiteral("jenis_kas"), kas },
                 { QStringLiteral("id_penjualan_bayar"), paidWith },
                 { QStringLiteral("created_by"), ShiftStamp::kOtherDevice } });
-        if (p.paidWith) {
-            db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-                { paid, settled ? 0 : 1, saleId });
-        } else {
-            db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
-                { paid, settled ? std::max(0.0, std::round(paid - total)) : 0.0, settled ? 0 : 1, saleId });
-        }
+        db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
+            { paid, settled ? 0 : 1, sale->id });
+        sale->bayar = paid;
         db.insert(QStringLiteral("lan_sinkron"),
             { { QStringLiteral("kunci"), key }, { QStringLiteral("id_lokal"), row },
                 { QStringLiteral("created_at"), now } });
+        held.insert(key);
         out.applied.append(p.clientId);
     }
     return out;
@@ -1231,9 +1457,19 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
     if (entry.completed) {
         // Stock leaves the master's shelves as it does for the till's own sales,
         // on the day of the sale.
+        const QString pushedNumber = entry.sale.header.value(QStringLiteral("no_faktur")).toString();
         const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
         id = saved.id;
         const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
+        // Its own number was taken: the device's payments on it name the
+        // number it pushed.
+        if (saved.noFaktur != pushedNumber)
+            db.insert(QStringLiteral("lan_sinkron"),
+                { { QStringLiteral("kunci"),
+                      renumberedKey(
+                          entry.sale.header.value(QStringLiteral("kup_source")).toString(), pushedNumber, tanggal) },
+                    { QStringLiteral("id_lokal"), id }, { QStringLiteral("created_at"), IsoDate::now() } },
+                Database::Conflict::Ignore);
         if (!tanggal.isNull() && !tanggal.toString().isEmpty()) {
             db.exec(QStringLiteral("UPDATE inventory SET timestamp = ? WHERE id_transaksi = ? "
                                    "AND no_faktur = ? AND referensi = 'Penjualan' AND jenis = 'OUT'"),
@@ -1318,16 +1554,20 @@ private:
                     break;
             }
             done = m_next == m_push.entries.size();
-            if (done && m_push.openBills)
-                m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
-            // After the sales, which the payments may be made on.
-            if (done)
-                m_debt = applyDebtPayments(db, m_push.code, m_push.debtPayments);
+            if (done) {
+                m_device = identify(db, m_push.code, m_push.deviceKey);
+                // Another device's held bills are not this one's to let go.
+                if (m_push.openBills && m_device.state != DeviceIdentity::State::Wrong)
+                    m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
+                // After the sales, which the payments may be made on.
+                m_debt = applyDebtPayments(db, m_push.code, m_device, m_push.debtPayments);
+            }
             unit.commit();
         } catch (const std::exception &e) {
             m_next = first;
             m_stored = storedBefore;
             m_debt = {};
+            m_device = {};
             fail(e);
             return;
         }
@@ -1347,6 +1587,8 @@ private:
         QJsonObject extra;
         extra.insert(lan::kNewMember, m_stored);
         extra.insert(lan::kAlreadyHeldMember, objects - m_stored);
+        if (!m_device.offeredKey.isEmpty())
+            extra.insert(lan::kDeviceKeyMember, m_device.offeredKey);
         if (m_push.namesDebtPayments) {
             QJsonObject debt;
             const auto ids = [](const QList<qint64> &list) {
@@ -1396,6 +1638,7 @@ private:
     int m_stored = 0;
     int m_closed = 0;
     DebtOutcome m_debt;
+    DeviceIdentity m_device;
     bool m_announced = false;
 };
 

@@ -2,12 +2,14 @@
 
 #include "database/database.h"
 #include "database/db_error.h"
+#include "database/secret_store.h"
 #include "lan_protocol.h"
 #include "settings/device_settings_service.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,9 +50,45 @@ const char *const kPendingDebtSql
     = "SELECT h.id, h.tanggal, h.jumlah, h.jenis_kas, p.no_faktur, p.tanggal AS sale_tanggal, p.total AS sale_total, "
       "p.bayar AS sale_bayar, b.no_faktur AS with_no_faktur, b.tanggal AS with_tanggal, b.total AS with_total, "
       "b.bayar AS with_bayar FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
-      "LEFT JOIN penjualan b ON b.id = h.id_penjualan_bayar WHERE p.is_synced = 1 AND h.jumlah > 0 "
-      "AND NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id "
-      "OR s.id_lokal = h.id)";
+      "LEFT JOIN penjualan b ON b.id = h.id_penjualan_bayar WHERE p.is_synced = 1 AND h.jumlah > 0 AND "
+      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id) AND "
+      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.id_lokal = h.id)";
+
+// What the payments taken here on each unsent sale add to its bayar: they go
+// to the master on their own once it holds the sale, so the sale goes with
+// what its till took. Rows this device took in as a master are its own.
+const char *const kUnsentSalePaymentsSql
+    = "SELECT h.id_penjualan, SUM(h.jumlah) FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
+      "WHERE p.is_synced = 0 AND h.jumlah > 0 AND "
+      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id) AND "
+      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.id_lokal = h.id) GROUP BY h.id_penjualan";
+
+// The key the master gave this device under its code (in the secret store);
+// empty when none or when the store cannot be read, and the master then
+// offers one anew.
+QString deviceKeySecret(const QString &kup)
+{
+    return QStringLiteral("lan_device_key/") + kup;
+}
+
+QString storedDeviceKey(const QString &kup)
+{
+    try {
+        return SecretStore::instance().read(deviceKeySecret(kup)).value_or(QString());
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak terbaca: ") + e.message();
+        return {};
+    }
+}
+
+void keepDeviceKey(const QString &kup, const QString &key)
+{
+    try {
+        SecretStore::instance().write(deviceKeySecret(kup), key);
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak tersimpan: ") + e.message();
+    }
+}
 
 QString sentKey(qint64 id)
 {
@@ -267,6 +305,7 @@ void SyncClientService::pullMasterData()
 int SyncClientService::pushTransactions()
 {
     m_summary = {};
+    m_deviceKey.reset();
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
     const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
@@ -293,6 +332,16 @@ int SyncClientService::pushTransactions()
         return 0;
     }
     const int idColumn = sales.columnIndex(QStringLiteral("id"));
+    const int bayarColumn = sales.columnIndex(QStringLiteral("bayar"));
+    const int totalColumn = sales.columnIndex(QStringLiteral("total"));
+    const int kembalianColumn = sales.columnIndex(QStringLiteral("kembalian"));
+    const int hutangColumn = sales.columnIndex(QStringLiteral("is_hutang"));
+    QHash<qint64, double> paidSince;
+    {
+        const RowTable later = db.queryTable(QString::fromLatin1(kUnsentSalePaymentsSql));
+        for (qsizetype r = 0; r < later.rowCount(); ++r)
+            paidSince.insert(later.cell(r, 0).toLongLong(), later.cell(r, 1).toDouble());
+    }
     // Sent in parts of a size any master takes: a device that has not pushed
     // for months still gets its sales across, and what the master says it
     // holds stays marked sent, also of a part it stored only in part.
@@ -307,6 +356,15 @@ int SyncClientService::pushTransactions()
             QJsonObject header;
             for (int c = 0; c < sales.columnCount(); ++c)
                 header.insert(sales.columns().at(c), QJsonValue::fromVariant(sales.cell(r, c)));
+            if (const double later = paidSince.value(id.toLongLong()); later > 0 && bayarColumn >= 0) {
+                const double atTill = std::max(0.0, sales.cell(r, bayarColumn).toDouble() - later);
+                header.insert(QStringLiteral("bayar"), atTill);
+                if (kembalianColumn >= 0)
+                    header.insert(QStringLiteral("kembalian"), 0.0);
+                if (hutangColumn >= 0 && totalColumn >= 0)
+                    header.insert(
+                        QStringLiteral("is_hutang"), atTill + 0.5 < sales.cell(r, totalColumn).toDouble() ? 1 : 0);
+            }
             QJsonObject entry;
             entry.insert(QStringLiteral("header"), header);
             entry.insert(QStringLiteral("details"),
@@ -385,7 +443,11 @@ void SyncClientService::pushDebtPayments(const QString &kup, const QStringList &
                     cell(r, "with_no_faktur"), cell(r, "with_tanggal"), cell(r, "with_total"), cell(r, "with_bayar")));
         payments.append(p);
     }
-    const PartAnswer answer = sendPart(kup, {}, openBills, &payments);
+    PartAnswer answer = sendPart(kup, {}, openBills, &payments);
+    // A device the master names for the first time shows its new key back
+    // at once, so that its payments go with this push.
+    if (answer.failure.isEmpty() && answer.newDeviceKey)
+        answer = sendPart(kup, {}, openBills, &payments);
     if (!answer.failure.isEmpty())
         throw DbError(answer.failure);
     if (answer.debt.isEmpty()) {
@@ -433,6 +495,11 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
     root.insert(QStringLiteral("client_kup"), kup);
     root.insert(QStringLiteral("transactions"), entries);
     root.insert(QStringLiteral("open_bills"), QJsonArray::fromStringList(openBills));
+    // Read once per call of the service: the system's keychain may be slow.
+    if (!m_deviceKey)
+        m_deviceKey = storedDeviceKey(kup);
+    if (!m_deviceKey->isEmpty())
+        root.insert(lan::kDeviceKeyMember, *m_deviceKey);
     if (debtPayments)
         root.insert(QStringLiteral("debt_payments"), *debtPayments);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
@@ -464,6 +531,12 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return part;
     }
     part.stored = held(entries.size());
+    if (const QJsonValue key = reply.value(lan::kDeviceKeyMember);
+        key.isString() && !key.toString().isEmpty() && key.toString().size() <= 128) {
+        keepDeviceKey(kup, key.toString());
+        m_deviceKey = key.toString();
+        part.newDeviceKey = true;
+    }
     const QJsonValue fresh = reply.value(lan::kNewMember);
     const QJsonValue already = reply.value(lan::kAlreadyHeldMember);
     if (fresh.isDouble() && already.isDouble()) {

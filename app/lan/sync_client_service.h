@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 // The LAN client: pulls the master's master data into this device and pushes
 // this device's unsent sales to the master. Made afresh for each press; it
@@ -77,6 +78,7 @@ private:
         int newCount = -1; // -1: not said
         int heldCount = -1;
         QJsonObject debt; // the master's answer on the payments; empty: none
+        bool newDeviceKey = false; // the master gave this device its key now
     };
     // One push request; throws when the master gives no answer to read.
     PartAnswer sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills,
@@ -90,4 +92,6 @@ private:
     quint16 m_port;
     int m_batchSize = kDefaultBatchSize;
     PushSummary m_summary;
+    // The key the master gave this device, as read for this push.
+    std::optional<QString> m_deviceKey;
 };

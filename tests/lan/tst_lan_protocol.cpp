@@ -48,8 +48,6 @@ private slots:
         QTest::addColumn<QString>("reply");
 
         const QString wrong = QString::fromUtf8(lan::statusBody(QStringLiteral("error"), lan::kWrongPin));
-        const QString failed
-            = QStringLiteral("{\"status\":\"error\",\"message\":\"Gagal memproses sinkronisasi transaksi.\"}");
         const QByteArray json = "application/json";
         const QByteArray tx = "/api/sync/transactions";
         QTest::newRow("wrong pin") << QByteArray("GET") << QByteArray("/api/sync/master-data") << QByteArray("ZZZZZZ")
@@ -75,30 +73,33 @@ private slots:
             << 200
             << QStringLiteral(
                    "{\"status\":\"success\",\"message\":\"0 transaksi berhasil disinkronisasi\",\"stored\":0,"
-                   "\"already_held\":0,\"new\":0}");
+                   "\"already_held\":0,");
         QTest::newRow("not json") << QByteArray("POST") << tx << kOkPin << json << QByteArray("{oops") << 400
                                   << QStringLiteral("Data sinkronisasi bukan JSON yang valid");
         QTest::newRow("array body") << QByteArray("POST") << tx << kOkPin << json << QByteArray("[]") << 400
                                     << QStringLiteral("Data sinkronisasi harus berupa objek JSON.");
         QTest::newRow("transactions not an array")
-            << QByteArray("POST") << tx << kOkPin << json << QByteArray("{\"transactions\":{}}") << 500 << failed;
-        QTest::newRow("header not an object")
-            << QByteArray("POST") << tx << kOkPin << json
-            << QByteArray("{\"transactions\":[{\"header\":1,\"details\":[]}]}") << 500 << failed;
-        QTest::newRow("details not an array")
-            << QByteArray("POST") << tx << kOkPin << json
-            << QByteArray("{\"transactions\":[{\"header\":{},\"details\":{}}]}") << 500 << failed;
+            << QByteArray("POST") << tx << kOkPin << json << QByteArray("{\"transactions\":{}}") << 400
+            << QStringLiteral("transactions harus berupa daftar");
+        QTest::newRow("header not an object") << QByteArray("POST") << tx << kOkPin << json
+                                              << QByteArray("{\"transactions\":[{\"header\":1,\"details\":[]}]}") << 400
+                                              << QStringLiteral("Transaksi ke-1: header harus berupa objek");
+        QTest::newRow("details not an array") << QByteArray("POST") << tx << kOkPin << json
+                                              << QByteArray("{\"transactions\":[{\"header\":{},\"details\":{}}]}")
+                                              << 400 << QStringLiteral("details berupa daftar");
         QTest::newRow("nominal not a number")
             << QByteArray("POST") << tx << kOkPin << json
             << QByteArray("{\"transactions\":[{\"header\":{\"no_faktur\":\"A/1\"},\"details\":[],"
                           "\"payments\":[{\"jenis_kas\":\"Kas\",\"nominal\":\"10\"}]}]}")
-            << 500 << failed;
+            << 400 << QStringLiteral("Transaksi ke-1: Nominal pembayaran bukan angka");
         QTest::newRow("fraction in an integer column")
             << QByteArray("POST") << tx << kOkPin << json
-            << QByteArray("{\"transactions\":[{\"header\":{\"is_hutang\":0.5},\"details\":[]}]}") << 500 << failed;
+            << QByteArray("{\"transactions\":[{\"header\":{\"is_hutang\":0.5},\"details\":[]}]}") << 400
+            << QStringLiteral("Transaksi ke-1:");
         QTest::newRow("header value of the wrong kind")
             << QByteArray("POST") << tx << kOkPin << json
-            << QByteArray("{\"transactions\":[{\"header\":{\"total\":\"banyak\"},\"details\":[]}]}") << 500 << failed;
+            << QByteArray("{\"transactions\":[{\"header\":{\"total\":\"banyak\"},\"details\":[]}]}") << 400
+            << QStringLiteral("Transaksi ke-1:");
         QByteArray many = "{\"transactions\":[";
         for (int i = 0; i < lan::kMaxEntries; ++i)
             many += "1,";
@@ -202,9 +203,12 @@ private slots:
         // The two members every client reads come first, in their order; `stored` says
         // how many entries from the first on the master holds, then how many of
         // the sales were new and how many it had already.
-        QCOMPARE(answer.body,
-            QByteArray("{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\",\"stored\":3,"
-                       "\"already_held\":0,\"new\":2}"));
+        // A device the master has not named before is offered its key.
+        QVERIFY2(answer.body.startsWith(
+                     "{\"status\":\"success\",\"message\":\"3 transaksi berhasil disinkronisasi\",\"stored\":3,"
+                     "\"already_held\":0,\"device_key\":\""),
+            answer.body.constData());
+        QVERIFY2(answer.body.endsWith("\",\"new\":2}"), answer.body.constData());
         const Rows stored = shops.master().query(QStringLiteral("SELECT * FROM penjualan ORDER BY no_faktur"));
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.at(0).value(QStringLiteral("no_faktur")).toString(), QStringLiteral("C01-INV/001"));

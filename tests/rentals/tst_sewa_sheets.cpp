@@ -9,6 +9,7 @@
 #include "screens/rentals/sewa_perpanjang_sheet.h"
 #include "screens/rentals/sewa_sheet_parts.h"
 #include "screens/rentals/sewa_sheets.h"
+#include "settings/device_settings_service.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 
@@ -261,6 +262,41 @@ private slots:
         QCOMPARE(paid.size(), 1);
         QCOMPARE(paid[0].value(k("jumlah")).toDouble(), 5000.0);
         QCOMPARE(paid[0].value(k("jenis_kas")).toString(), k("Tunai"));
+    }
+
+    // A LAN client's return and extension would change stock and money that
+    // no push carries: both sheets leave them to the master and store nothing.
+    void aLanClientLeavesReturnAndExtensionToTheMaster_data()
+    {
+        QTest::addColumn<bool>("extension");
+        QTest::newRow("return") << false;
+        QTest::newRow("extension") << true;
+    }
+
+    void aLanClientLeavesReturnAndExtensionToTheMaster()
+    {
+        QFETCH(bool, extension);
+        const rw::Contract c = rw::addContract(localDb());
+        at("2026-12-03T10:00:00.000");
+        DeviceSettingsService::instance().setDeviceRole(DeviceRole::client);
+        const char *name = extension ? "sewaPerpanjangSheet" : "sewaPengembalianSheet";
+        if (extension)
+            showPerpanjangSheet(screen(), contractRow(c.id), kasContext(), reload());
+        else
+            showPengembalianSheet(screen(), contractRow(c.id), kasContext(), reload());
+        QDialog *sheet = ShellSession::openDialog(k(name));
+        QVERIFY(sheet);
+        const ct::Snapshot before = ct::snapshot(localDb(), rw::kWriteTables);
+        zt::ui::click(sheet, extension ? "sewaPerpanjangSimpan" : "sewaKembaliKonfirmasi");
+        ShellSession::settle();
+        DeviceSettingsService::instance().setDeviceRole(DeviceRole::master);
+        QVERIFY(ShellSession::openDialog(k(name)));
+        QCOMPARE(toastOn(sheet),
+            (extension ? k("Perpanjangan sewa") : k("Pengembalian sewa"))
+                + k(" tidak dapat dicatat di perangkat Client Multi Zorvo karena tidak ikut terkirim ke Master. "
+                    "Catat di perangkat Master."));
+        QCOMPARE(ct::snapshot(localDb(), rw::kWriteTables), before);
+        QCOMPARE(m_reloads, 0);
     }
 
     void returnFailureKeepsTheSheet()

@@ -8,6 +8,7 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "lan/lan_protocol.h"
 #include "print/printer_helper.h"
 #include "rentals/sewa_contract.h"
 #include "rentals/sewa_journal.h"
@@ -269,6 +270,10 @@ void SewaPengembalianSheet::confirm()
 {
     if (m_processing)
         return;
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Pengembalian sewa")); !refusal.isEmpty()) {
+        shortToast(this, refusal);
+        return;
+    }
     m_processing = true;
     setBusy(m_confirm, true, kConfirmText);
     const QString note = m_note->text().trimmed();

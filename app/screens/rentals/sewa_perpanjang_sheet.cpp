@@ -6,6 +6,7 @@
 #include "database/row_values.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "lan/lan_protocol.h"
 #include "print/printer_helper.h"
 #include "rentals/sewa_contract.h"
 #include "rentals/sewa_journal.h"
@@ -276,6 +277,10 @@ void SewaPerpanjangSheet::save()
 {
     if (m_processing)
         return;
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Perpanjangan sewa")); !refusal.isEmpty()) {
+        shortToast(this, refusal);
+        return;
+    }
     m_processing = true;
     setBusy(m_save, true, kSaveText);
     const SewaExtension::Amounts a = amounts();

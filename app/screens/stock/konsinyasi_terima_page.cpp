@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "formats/text_key.h"
+#include "lan/lan_protocol.h"
 #include "pemasok_search_dialog.h"
 #include "repositories/base/base_pemasok_repository.h"
 #include "repositories/base/base_pembelian_repository.h"
@@ -205,6 +206,12 @@ void KonsinyasiTerimaPage::tambahProdukKonsinyasi()
 
 void KonsinyasiTerimaPage::simpanPenerimaan()
 {
+    if (const QString refusal
+        = lan::clientRefusal(isRetur() ? QStringLiteral("Retur konsinyasi") : QStringLiteral("Penerimaan konsinyasi"));
+        !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     if (const QString refusal = m_model->validationError(); !refusal.isEmpty()) {
         AwesomeHelper::error(this, refusal);
         return;

@@ -2,6 +2,7 @@
 
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "lan/lan_protocol.h"
 #include "screens/cash/cash_ui.h"
 #include "services/app_registry.h"
 #include "stock/pembelian_controller.h"
@@ -730,6 +731,10 @@ void PembelianPage::rebuildCartSheet()
 
 void PembelianPage::save()
 {
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Pembelian")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     // One save at a time: the button stays off until this one has ended.
     m_save->setEnabled(false);
     const PembelianSaveResult result = m_controller.simpanPembelian();

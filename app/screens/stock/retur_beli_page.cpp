@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "lan/lan_protocol.h"
 #include "repositories/base/base_retur_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/products/scanner_page.h"
@@ -322,6 +323,10 @@ void ReturBeliPage::showImeiDialog(const Row &produk, const QStringList &offered
 
 void ReturBeliPage::prosesRetur()
 {
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Retur pembelian")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     const QString refused = m_controller.validate();
     if (!refused.isEmpty()) {
         SnackBar::show(this, refused);

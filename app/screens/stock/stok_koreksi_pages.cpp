@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
+#include "lan/lan_protocol.h"
 #include "repositories/base/base_produk_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "services/app_registry.h"
@@ -212,6 +213,10 @@ KonversiPage::KonversiPage(QWidget *parent)
 
 void KonversiPage::simpan()
 {
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Konversi stok")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     bool okQty = false;
     bool okIsi = false;
     const double qty = readNumber(m_qty, &okQty);
@@ -265,6 +270,10 @@ PenyesuaianStokPage::PenyesuaianStokPage(QWidget *parent)
 
 void PenyesuaianStokPage::simpan()
 {
+    if (const QString refusal = lan::clientRefusal(QStringLiteral("Penyesuaian stok (opname)")); !refusal.isEmpty()) {
+        AwesomeHelper::error(this, refusal);
+        return;
+    }
     bool ok = false;
     const double fisik = readNumber(m_fisik, &ok);
     if (!m_produk->chosenId()) {
