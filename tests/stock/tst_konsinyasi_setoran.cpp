@@ -15,6 +15,7 @@
 #include "widgets/awesome_toast.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QTest>
 
 using zt_shell::MenuSession;
@@ -201,7 +202,7 @@ private slots:
         seed(db);
         s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiSetoranPage")));
         ShellSession::settle();
-        auto *stale = qobject_cast<KonsinyasiSetoranPage *>(s.app.currentScreen());
+        QPointer<KonsinyasiSetoranPage> stale = qobject_cast<KonsinyasiSetoranPage *>(s.app.currentScreen());
         QVERIFY(stale);
         s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiSetoranPage")));
         ShellSession::settle();
@@ -209,11 +210,11 @@ private slots:
         QVERIFY(first && first != stale);
         zt::ui::click(zt::ui::need<QPushButton>(first, "setoranBayar"));
         ShellSession::settle();
-        QCOMPARE(s.app.currentScreen(), stale);
+        QCOMPARE(s.app.currentScreen(), stale.data());
         QCOMPARE(zt::ui::need<QLabel>(stale, "setoranTotal")->text(), QStringLiteral("Rp 12.000"));
         zt::ui::click(zt::ui::need<QPushButton>(stale, "setoranBayar"));
         ShellSession::settle();
-        QCOMPARE(s.app.currentScreen(), stale);
+        QVERIFY2(stale && s.app.currentScreen() == stale, "the second payout was stored and closed its page");
         QVERIFY2(toastOn(&s.app).startsWith(QStringLiteral("Gagal memproses setoran: Setoran tidak disimpan: Kue Lapis "
                                                            "(Inv: F1)")),
             qPrintable(toastOn(&s.app)));
