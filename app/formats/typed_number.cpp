@@ -140,7 +140,22 @@ Reading quantity(QStringView text)
         return { 0.0, QString() };
     if (t.startsWith(QLatin1Char('-')))
         return { std::nullopt, QStringLiteral("Jumlah tidak boleh negatif") };
-    const std::optional<double> v = decimal(t);
+    std::optional<double> v;
+    // "." between groups of three digits groups thousands as a shop writes
+    // them ("1.000", "12.500,5"); a "," after them is the decimal sign. A
+    // first group of 0 ("0.250") is a decimal, as is any other single "."
+    // or "," ("1.5", "0,25").
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    const QStringView whole = comma >= 0 ? t.left(comma) : t;
+    if (whole.contains(QLatin1Char('.')) && !whole.startsWith(QLatin1Char('0')) && wellGrouped(whole)) {
+        QString plain = whole.toString();
+        plain.remove(QLatin1Char('.'));
+        if (comma >= 0)
+            plain += QLatin1Char('.') + t.mid(comma + 1).toString();
+        v = decimal(plain);
+    } else {
+        v = decimal(t);
+    }
     if (!v || *v > 1e12)
         return { std::nullopt, QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5") };
     return { *v, QString() };

@@ -32,10 +32,11 @@ Reading rupiah(QStringView text, Sign sign = Sign::NonNegative);
 // values and values above `max` (100 unless told) are refused.
 Reading percent(QStringView text, double max = 100);
 
-// A quantity field (pieces, kilograms, litres): "1,5" and "1.5" are 1.5; one
-// decimal sign, "." or ",", and no thousands grouping ("1.500" is 1.5, as the
-// till's quantity box has always read it). An empty field is 0. Negative
-// values, letters and other signs are refused.
+// A quantity field (pieces, kilograms, litres): "1,5" and "1.5" are 1.5;
+// "." followed by groups of three digits groups thousands as a shop writes
+// them ("1.000" is 1000, "1.250,5" is 1250.5), unless the first group is 0
+// ("0.250" is 0.25). An empty field is 0. Negative values, letters and other
+// signs are refused.
 Reading quantity(QStringView text);
 
 // A whole-number count that is no amount and no measured quantity (a tier's

@@ -108,7 +108,9 @@ QString formatCleanQty(const QVariant &value)
         if (!ok)
             v = 0;
     }
-    return Rupiah::quantity(v);
+    // Read back by the quantity rule when the form is saved again: "1,125"
+    // stays one and an eighth, where "1.125" would be read as 1125.
+    return TypedNumber::quantityText(v);
 }
 
 QString randomCode()

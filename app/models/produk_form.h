@@ -56,7 +56,8 @@ std::optional<qint64> parseMinQty(const QString &text);
 double parseQtyDouble(const QString &text, double fallback = 0);
 // A stored amount as money-input text: 1234567 -> "1.234.567".
 QString formatRibuan(const QVariant &value);
-// A quantity without needless decimals: 5.0 -> "5", 2.5 -> "2.5".
+// A quantity without needless decimals, as the quantity rule reads it back:
+// 5.0 -> "5", 2.5 -> "2,5".
 QString formatCleanQty(const QVariant &value);
 // Six characters from A-Z and 0-9.
 QString randomCode();

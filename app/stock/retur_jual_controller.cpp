@@ -49,6 +49,12 @@ QString ReturJualController::cariFaktur(const QString &text)
         m_detail.clear();
         return QStringLiteral("Faktur tidak ditemukan");
     }
+    // The store refuses it too; said here so nothing is chosen in vain.
+    if (const QString contract = SaleRefund::contractRefusal(*sale); !contract.isEmpty()) {
+        m_penjualan.reset();
+        m_detail.clear();
+        return contract;
+    }
     m_detail = m_repo.getDetailFakturPenjualan(rowval::intOr(sale->value(QStringLiteral("id"))));
     m_penjualan = sale;
     return {};

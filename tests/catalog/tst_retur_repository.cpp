@@ -150,15 +150,22 @@ private slots:
         QFETCH(QString, engine);
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo = returRepo(engine, *db);
-        const qint64 hp = ct::addProduk(*db, { { QStringLiteral("current_stock"), 1.0 } });
-        const qint64 kosong = ct::addProduk(*db, { { QStringLiteral("current_stock"), QVariant() } });
+        const qint64 hp = ct::addProduk(*db, { { QStringLiteral("current_stock"), 4.0 } });
+        const qint64 kosong = ct::addProduk(
+            *db, { { QStringLiteral("current_stock"), QVariant() }, { QStringLiteral("use_stock"), 0 } });
         addImei(*db, hp, "B1", "available");
         addImei(*db, hp, "B2", "available");
         Row h = header("BELI", "RB-1", QVariant());
         h.insert(QStringLiteral("jenis_kas"), QStringLiteral("Bank"));
+        // More than the shelf holds of a product that keeps stock: refused whole.
+        const ct::Snapshot empty = ct::snapshot(*db, kReturnTables);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            repo->insertReturTransaction({ line(hp, 5, 1500000, { QStringLiteral("B1") }), line(kosong, 2, 100) }, h));
+        QVERIFY(ct::snapshot(*db, kReturnTables) == empty);
         repo->insertReturTransaction({ line(hp, 3, 1500000, { QStringLiteral("B1") }), line(kosong, 2, 100) }, h);
-        QCOMPARE(stock(*db, hp), -2.0); // below 0 is allowed
-        QCOMPARE(stock(*db, kosong), -2.0); // an empty stock counts as 0
+        QCOMPARE(stock(*db, hp), 1.0);
+        // A product that keeps no stock: an empty count counts as 0 and may go below it.
+        QCOMPARE(stock(*db, kosong), -2.0);
         QCOMPARE(imeiStatus(*db, hp, "B1"), QStringLiteral("returned_out"));
         QCOMPARE(repo->getAvailableImeis(hp), ct::texts({ "B2" }));
         QCOMPARE(db->scalar(QStringLiteral("SELECT jenis_kas FROM retur")).toString(), QStringLiteral("Bank"));

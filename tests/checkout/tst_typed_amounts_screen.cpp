@@ -126,6 +126,43 @@ private slots:
         p.popup->close();
     }
 
+    // The quantity as a shop writes it: "1.000" cups are a thousand, "1,5"
+    // stays one and a half; the cart takes what the popup showed.
+    void popupQuantity_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("jumlah");
+        QTest::newRow("a thousand") << QStringLiteral("1.000") << 1000.0;
+        QTest::newRow("one and a half") << QStringLiteral("1,5") << 1.5;
+        QTest::newRow("decimal point") << QStringLiteral("2.5") << 2.5;
+    }
+    void popupQuantity()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, jumlah);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 cup = t.addProduct(QStringLiteral("Cup Plastik"), 5000, 300);
+        t.c->loadAllProduk();
+        PenjualanLandscapePage page(*t.c);
+        page.resize(1280, 720);
+        page.show();
+        zt::ui::waitUntil([&] { return !t.c->isLoading(); });
+        page.bukaPopupTambahProduk(t.product(cup));
+        zt::ui::settle();
+        QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
+        QVERIFY(popup);
+        zt::ui::need<QLineEdit>(popup, "popupJumlah")->setText(typed);
+        QCOMPARE(zt::ui::need<QLabel>(popup, "popupSubtotal")->text(),
+            QStringLiteral("Subtotal: ") + Rupiah::format(300 * jumlah));
+        zt::ui::click(popup, "popupSimpan");
+        zt::ui::settle();
+        QVERIFY(!popup);
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("jumlah")).toDouble(), jumlah);
+    }
+
     // An amount discount in any of the ways a cashier writes it.
     void popupNominalDiscount_data()
     {

@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(r.error, error);
     }
 
-    // Percent and quantity fields share one decimal reading: either sign,
-    // no thousands grouping.
+    // Percent and quantity fields read either decimal sign; a quantity also
+    // reads thousands grouped by ".".
     void percentAndQuantity_data()
     {
         QTest::addColumn<bool>("quantity"); // false: a percent field
@@ -117,8 +117,17 @@ private slots:
         QTest::newRow("quantity: point") << true << QStringLiteral("1.5") << QVariant(1.5) << QString();
         QTest::newRow("quantity: quarter") << true << QStringLiteral("0,25") << QVariant(0.25) << QString();
         QTest::newRow("quantity: rice by the kilo") << true << QStringLiteral(" 12,5 ") << QVariant(12.5) << QString();
-        QTest::newRow("quantity: three decimals, no grouping")
-            << true << QStringLiteral("1.500") << QVariant(1.5) << QString();
+        // "." before three digits groups thousands as a shop writes them.
+        QTest::newRow("quantity: a thousand") << true << QStringLiteral("1.000") << QVariant(1000.0) << QString();
+        QTest::newRow("quantity: grouped") << true << QStringLiteral("1.500") << QVariant(1500.0) << QString();
+        QTest::newRow("quantity: millions")
+            << true << QStringLiteral("12.500.000") << QVariant(12500000.0) << QString();
+        QTest::newRow("quantity: grouped with a fraction")
+            << true << QStringLiteral("1.250,5") << QVariant(1250.5) << QString();
+        QTest::newRow("quantity: zero first group is a decimal")
+            << true << QStringLiteral("0.250") << QVariant(0.25) << QString();
+        QTest::newRow("quantity: two decimals") << true << QStringLiteral("1.25") << QVariant(1.25) << QString();
+        QTest::newRow("quantity: broken groups") << true << QStringLiteral("1.2.3") << QVariant() << shape;
         QTest::newRow("quantity: whole") << true << QStringLiteral("3") << QVariant(3.0) << QString();
         QTest::newRow("quantity: empty") << true << QString() << QVariant(0.0) << QString();
         QTest::newRow("quantity: negative")
@@ -149,7 +158,7 @@ private slots:
     }
 
     // A quantity is shown so that the quantity rule reads it back as the
-    // same value: never grouped, since "1.500" reads as 1,5.
+    // same value: the decimal comma, never grouped.
     void quantityTextReadsBack_data()
     {
         QTest::addColumn<double>("value");

@@ -102,7 +102,9 @@ private slots:
         QTest::newRow("int") << QVariant(qint64(1234567)) << QStringLiteral("1.234.567") << QStringLiteral("1234567");
         QTest::newRow("negative") << QVariant(-5000.0) << QStringLiteral("-5.000") << QStringLiteral("-5000");
         QTest::newRow("whole real") << QVariant(5.0) << QStringLiteral("5") << QStringLiteral("5");
-        QTest::newRow("fraction") << QVariant(2.5) << QStringLiteral("3") << QStringLiteral("2.5");
+        QTest::newRow("fraction") << QVariant(2.5) << QStringLiteral("3") << QStringLiteral("2,5");
+        // Shown so that saving the form again reads the same quantity.
+        QTest::newRow("three decimals") << QVariant(1.125) << QStringLiteral("1") << QStringLiteral("1,125");
         QTest::newRow("text number") << QVariant(QStringLiteral("15000")) << QStringLiteral("15.000")
                                      << QStringLiteral("15000");
         QTest::newRow("text grouped") << QVariant(QStringLiteral("Rp 12.500")) << QStringLiteral("12.500")
@@ -124,6 +126,9 @@ private slots:
         QCOMPARE(parseQtyDouble(QStringLiteral(" 3.25 ")), 3.25);
         QCOMPARE(parseQtyDouble(QString(), 1.0), 1.0);
         QCOMPARE(parseQtyDouble(QStringLiteral("abc"), 1.0), 1.0);
+        // A thousand as a shop writes it, and the form's own text read back.
+        QCOMPARE(parseQtyDouble(QStringLiteral("1.000")), 1000.0);
+        QCOMPARE(parseQtyDouble(formatCleanQty(1.125)), 1.125);
     }
 
     void randomCodeAndPhotoName()

@@ -5,10 +5,13 @@
 
 #include "database/mysql_database.h"
 #include "database/sqlite_database.h"
+#include "formats/iso_date.h"
 #include "repositories/mysql/mysql_konsumen_repository.h"
 #include "repositories/mysql/mysql_pembelian_repository.h"
+#include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/sqlite/sqlite_konsumen_repository.h"
 #include "repositories/sqlite/sqlite_pembelian_repository.h"
+#include "repositories/sqlite/sqlite_retur_repository.h"
 
 #include <QMutex>
 #include <QSet>
@@ -173,6 +176,36 @@ private slots:
         QCOMPARE(sale.value(QStringLiteral("is_hutang")).toLongLong(), 1);
     }
 
+    // Two PCs paying 60.000 of a 100.000 debt at the same moment: the one
+    // that waited for the other's lock finds 40.000 left and is refused, so
+    // 60.000 is booked once.
+    void instalmentsNeverPassTheDebt_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void instalmentsNeverPassTheDebt()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 id = storeDebt(*repo, QStringLiteral("0811/budi/00001"), 100000, 0);
+        // A till stops at its first refusal: each meets one.
+        const QStringList errors
+            = onTwoTills(engine, *db, [&](Till &t, int) { t.sales.bayarCicilan(id, QStringLiteral("Kas"), 60000); });
+        QCOMPARE(errors.size(), 2);
+        for (const QString &e : errors)
+            QVERIFY2(
+                e.contains(QStringLiteral("Jumlah bayar Rp 60.000 melebihi sisa hutang Rp 40.000")), qPrintable(e));
+        QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")), 60000.0);
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), qint64(1));
+        const Row sale = *repo->getPenjualanById(id);
+        QCOMPARE(sale.value(QStringLiteral("bayar")).toDouble(), 60000.0);
+        QCOMPARE(sale.value(QStringLiteral("kembalian")).toDouble(), 0.0);
+        QCOMPARE(sale.value(QStringLiteral("is_hutang")).toLongLong(), 1);
+    }
+
     void oldDebtPaymentsAddUp_data()
     {
         zt::addEngineColumn();
@@ -320,6 +353,45 @@ private slots:
                 qint64(2)); // the unit and one fine
         }
     }
+    // Both PCs send the same goods back to the supplier, one unit a return:
+    // each return reads the stock under the product's lock, so the shelf
+    // empties exactly and never goes below zero.
+    void purchaseReturnsStopAtTheStock_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void purchaseReturnsStopAtTheStock()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        // Fewer than one PC alone would send: each meets a refusal.
+        const qint64 roti = addProduct(*db, QStringLiteral("Roti"), kRounds - 1, true);
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
+            DatabaseSource own = [&t]() -> Database & { return t.db; };
+            std::unique_ptr<BaseReturRepository> retur;
+            if (engine == QLatin1String("mysql"))
+                retur = std::make_unique<MysqlReturRepository>(own);
+            else
+                retur = std::make_unique<SqliteReturRepository>(own);
+            const Rows line { { { QStringLiteral("id_produk"), roti },
+                { QStringLiteral("nama_produk"), QStringLiteral("Roti") }, { QStringLiteral("qty"), 1.0 },
+                { QStringLiteral("harga_satuan"), 1000.0 }, { QStringLiteral("subtotal"), 1000.0 } } };
+            retur->insertReturTransaction(line,
+                { { QStringLiteral("jenis"), QStringLiteral("BELI") },
+                    { QStringLiteral("no_retur"), QStringLiteral("RB/%1/%2").arg(t.device).arg(round) },
+                    { QStringLiteral("tanggal"), IsoDate::now() }, { QStringLiteral("total_nominal"), 1000.0 },
+                    { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } });
+        });
+        // Each PC stops at its first refusal, once the shelf is empty.
+        QCOMPARE(errors.size(), 2);
+        for (const QString &e : errors)
+            QVERIFY2(e.startsWith(QStringLiteral("Stok Roti tidak cukup (tersedia 0, diretur 1)")), qPrintable(e));
+        QCOMPARE(stockOf(*db, roti), 0.0);
+        QCOMPARE(count(*db, QStringLiteral("retur")), qint64(kRounds - 1));
+        QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("jenis = 'OUT'")), qint64(kRounds - 1));
+    }
+
     // Both tills save purchases under the number each made before saving:
     // every purchase is stored under its own number, and its movement too.
     void purchaseNumbersStayUnique_data()

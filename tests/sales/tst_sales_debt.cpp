@@ -162,7 +162,6 @@ private slots:
         for (const char *e : { "sqlite", "mysql" }) {
             QTest::addRow("%s part", e) << QString::fromLatin1(e) << 30.0 << 70.0 << 0.0 << 1;
             QTest::addRow("%s exact", e) << QString::fromLatin1(e) << 60.0 << 100.0 << 0.0 << 0;
-            QTest::addRow("%s above total", e) << QString::fromLatin1(e) << 75.0 << 115.0 << 15.0 << 0;
         }
     }
     void instalment()
@@ -187,6 +186,53 @@ private slots:
         QCOMPARE(pay.value(QStringLiteral("jenis_kas")).toString(), QStringLiteral("Kas"));
     }
 
+    // What is still owed is read from the stored sale when the instalment is
+    // stored: a page left open, a second page or a second PC that paid first
+    // leaves less (or nothing) to pay, and the payment is refused whole.
+    void instalmentAboveWhatIsOwedIsRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("paidElsewhere"); // by a second repository first
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("error");
+        for (const char *e : { "sqlite", "mysql" }) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s above the debt", e)
+                << engine << 0.0 << 75.0 << QStringLiteral("Jumlah bayar Rp 75 melebihi sisa hutang Rp 60");
+            QTest::addRow("%s the rest paid on another page", e)
+                << engine << 60.0 << 60.0 << QStringLiteral("sudah lunas");
+            QTest::addRow("%s part paid on another page", e)
+                << engine << 20.0 << 60.0 << QStringLiteral("Jumlah bayar Rp 60 melebihi sisa hutang Rp 40");
+        }
+    }
+    void instalmentAboveWhatIsOwedIsRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, paidElsewhere);
+        QFETCH(double, amount);
+        QFETCH(QString, error);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 id = creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 40);
+        const QString noFaktur = repo->getPenjualanById(id)->value(QStringLiteral("no_faktur")).toString();
+        if (paidElsewhere > 0)
+            repoFor(engine, *db)->bayarCicilan(id, QStringLiteral("Kas"), paidElsewhere);
+        const QByteArray before = digest(*db);
+        try {
+            repo->bayarCicilan(id, QStringLiteral("Kas"), amount);
+            QFAIL("an instalment above what is owed was stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(error), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(noFaktur), qPrintable(e.message()));
+        }
+        QVERIFY2(digest(*db) == before, "a refused instalment changed the tables");
+        QCOMPARE(db->transactionDepth(), 0);
+        const Row s = *repo->getPenjualanById(id);
+        QCOMPARE(s.value(QStringLiteral("bayar")).toDouble(), 40.0 + paidElsewhere);
+        QCOMPARE(s.value(QStringLiteral("kembalian")).toDouble(), 0.0);
+    }
+
     void instalmentUnderChosenCashTypeAndUnknownSale_data()
     {
         zt::addEngineColumn();
@@ -198,10 +244,14 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         seedCashTypes(*db);
         auto repo = repoFor(engine, *db);
-        repo->bayarCicilan(999, QStringLiteral("QRIS"), 10);
+        const qint64 id = creditSale(*repo, QStringLiteral("0811"), QStringLiteral("2026-01-01T10:00:00.000"), 100, 0);
+        repo->bayarCicilan(id, QStringLiteral("QRIS"), 10);
         QCOMPARE(
             db->scalar(QStringLiteral("SELECT jenis_kas FROM pembayaran_hutang")).toString(), QStringLiteral("QRIS"));
-        QCOMPARE(count(*db, QStringLiteral("penjualan")), 0);
+        // A sale deleted since the page read it owes nothing: no payment
+        // row is left pointing at it.
+        QVERIFY_THROWS_EXCEPTION(DbError, repo->bayarCicilan(999, QStringLiteral("QRIS"), 10));
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), 1);
     }
 
     void oldDebtOldestFirst_data()

@@ -194,11 +194,12 @@ private slots:
             { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
                 { QStringLiteral("saldo_tabungan"), 20000.0 } });
         SaleToSave sale;
-        sale.header = saleHeader(QStringLiteral("0811/budi/00001"), 30, 30, QStringLiteral("Split"));
+        // One rupiah left owed, paid below as an instalment the delete takes back.
+        sale.header = saleHeader(QStringLiteral("0811/budi/00001"), 30, 29, QStringLiteral("Split"));
         sale.lines = { saleLine(hp, QStringLiteral("HP"), 2, 10, QStringLiteral("S1")),
             saleLine(jasa, QStringLiteral("Jasa"), 1, 10) };
         sale.splitPayments
-            = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 30.0 } } };
+            = { { { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("nominal"), 29.0 } } };
         const SavedSale saved = repo->simpanPenjualanLengkap(sale);
         // Savings spent on the sale (15,000) and change put into savings (5,000).
         db->insert(QStringLiteral("tabungan_mutasi"),

@@ -274,6 +274,46 @@ private slots:
         QCOMPARE(count(*db, QStringLiteral("produk_imei"), QStringLiteral("status = 'available'")), 1);
     }
 
+    // The rest of the rent was taken as an instalment on the receivables
+    // page while the return sheet stood open: the sheet's payment of that
+    // rest is refused and the contract stays as it was.
+    void returnPaysNoMoreThanIsOwed_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void returnPaysNoMoreThanIsOwed()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const Contract c = storeContract(*db, *repo, 200, 170, QStringLiteral("2026-01-10T10:00:00.000"));
+        repoFor(engine, *db)->bayarCicilan(c.id, QStringLiteral("Kas"), 30);
+        const QByteArray before = digest(*db);
+        PengembalianSewaInput in;
+        in.idPenjualan = c.id;
+        in.bayar = 30; // what the sheet read as still owed
+        in.denda = 10;
+        in.jenisKas = QStringLiteral("Kas");
+        try {
+            repo->prosesPengembalianSewa(in);
+            QFAIL("the rest of the rent was paid twice");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("sudah lunas")), qPrintable(e.message()));
+        }
+        QVERIFY2(digest(*db) == before, "a refused return changed the tables");
+        QCOMPARE(stockOf(*db, c.tenda), 8.0);
+        // Taken again with nothing left to pay, it closes the contract.
+        in.bayar = 0;
+        repo->prosesPengembalianSewa(in);
+        const Row s = *repo->getPenjualanById(c.id);
+        QCOMPARE(s.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("selesai"));
+        QCOMPARE(s.value(QStringLiteral("bayar")).toDouble(), 210.0);
+        QCOMPARE(s.value(QStringLiteral("total")).toDouble(), 210.0);
+        QCOMPARE(stockOf(*db, c.tenda), 10.0);
+    }
+
     void rentalProducts_data()
     {
         zt::addEngineColumn();

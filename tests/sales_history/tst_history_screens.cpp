@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
@@ -455,6 +456,67 @@ private slots:
         QCOMPARE(outputs.receipts.size(), 1);
         QCOMPARE(outputs.receipts.first().jenisKas, std::optional<QString>(QStringLiteral("QRIS Toko")));
         QCOMPARE(outputs.receipts.first().amountPaid, 20000.0);
+    }
+
+    // A second receivables page left open on the same debt: the store reads
+    // what is still owed, refuses what the first page already took, and the
+    // stale page reads again and closes its dialog, whose limit went stale.
+    void aStalePageIsRefusedAndReadsAgain_data()
+    {
+        QTest::addColumn<double>("paidFirst");
+        QTest::addColumn<bool>("payOff"); // the stale page's dialog
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("leftShown"); // "" when nothing is owed
+        QTest::newRow("instalment after the rest was paid")
+            << 20000.0 << false << QStringLiteral("Faktur INV-S sudah lunas") << QString();
+        QTest::newRow("instalment above what is left")
+            << 5000.0 << false << QStringLiteral("Jumlah bayar Rp 20.000 melebihi sisa hutang Rp 15.000 (faktur INV-S)")
+            << QStringLiteral("Rp 15.000");
+        QTest::newRow("pay-off after the rest was paid")
+            << 20000.0 << true << QStringLiteral("Jumlah bayar Rp 20.000 melebihi sisa hutang Rp 0") << QString();
+    }
+    void aStalePageIsRefusedAndReadsAgain()
+    {
+        QFETCH(double, paidFirst);
+        QFETCH(bool, payOff);
+        QFETCH(QString, refusal);
+        QFETCH(QString, leftShown);
+        Session s;
+        Database &d = Session::db();
+        const qint64 sale = creditSale(
+            d, QStringLiteral("INV-S"), QStringLiteral("0814"), QStringLiteral("2026-12-01T10:00:00.000"), 20000, 0);
+        auto *stale
+            = s.push<DetailHutangPage>(new DetailHutangPage(QStringLiteral("Pak Andi"), QStringLiteral("0814")));
+        QVERIFY(stale);
+        QCOMPARE(stale->listHutang().size(), 1);
+        auto *first
+            = s.push<DetailHutangPage>(new DetailHutangPage(QStringLiteral("Pak Andi"), QStringLiteral("0814")));
+        QVERIFY(first && first != stale);
+        confirmAmount(first->bayarCicilan(first->listHutang().first()), QString::number(qint64(paidFirst)));
+        ShellSession::settle();
+        QCOMPARE(paymentCount(sale), 1);
+        QVERIFY(s.app.pop());
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), stale);
+        QCOMPARE(labelText(stale, "detailHutangTotal"), QStringLiteral("Rp 20.000")); // as it read it
+
+        QPointer<QDialog> dialog
+            = payOff ? stale->pelunasanSekaligus() : stale->bayarCicilan(stale->listHutang().first());
+        confirmAmount(dialog, QStringLiteral("20000"));
+        ShellSession::settle();
+        QVERIFY2(s.toast().contains(refusal), qPrintable(s.toast()));
+        QCOMPARE(paymentCount(sale), 1);
+        QCOMPARE(saleRow(sale).value(QStringLiteral("bayar")).toDouble(), paidFirst);
+        QCOMPARE(saleRow(sale).value(QStringLiteral("kembalian")).toDouble(), 0.0);
+        QVERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(stale->listHutang().isEmpty(), leftShown.isEmpty());
+        if (leftShown.isEmpty())
+            QVERIFY(ui::need<QLabel>(stale, "detailHutangEmpty")->isVisible());
+        else
+            QCOMPARE(labelText(stale, "detailHutangTotal"), leftShown);
+        zt::saveScreenshot(&s.app,
+            QStringLiteral("detail_hutang_refused_")
+                + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
     }
 
     // The card's sheet: saved, cancelled, shared with the message, chat link.

@@ -125,7 +125,7 @@ private slots:
         QTest::newRow("decimal point") << QStringLiteral(" 7.25 ") << QString() << 7.25;
         QTest::newRow("empty") << QStringLiteral("  ") << QStringLiteral("Wajib diisi") << 0.0;
         QTest::newRow("letters") << QStringLiteral("dua") << unread << 0.0;
-        QTest::newRow("grouped") << QStringLiteral("1.000,5") << unread << 0.0;
+        QTest::newRow("grouped") << QStringLiteral("1.000,5") << QString() << 1000.5;
         QTest::newRow("exponent") << QStringLiteral("1e3") << unread << 0.0;
         QTest::newRow("plus sign") << QStringLiteral("+5") << unread << 0.0;
         QTest::newRow("exponent after a comma") << QStringLiteral("2,5e1") << unread << 0.0;

@@ -15,6 +15,7 @@
 #include "widgets/awesome_toast.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QTest>
 
 using zt_shell::MenuSession;
@@ -122,6 +123,105 @@ private slots:
         QCOMPARE(
             db->scalar(QStringLiteral("SELECT nominal FROM biaya WHERE kategori = 'Setoran Konsinyasi'")).toDouble(),
             12000.0);
+    }
+
+    // The payout page open twice, or the list read before a sale changed:
+    // a line no longer owed is never paid, and nothing of the payout is kept.
+    void aLineNoLongerOwedIsNotPaid_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("error");
+        for (const char *e : { "sqlite", "mysql" }) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s paid on another page", e)
+                << engine << QStringLiteral("paid")
+                << QStringLiteral("Setoran tidak disimpan: Kue Lapis (Inv: F1), Kue Lapis (Inv: F2) sudah disetor ke "
+                                  "pemasok. Muat ulang tagihan lalu setor sisanya.");
+            QTest::addRow("%s sale deleted since", e)
+                << engine << QStringLiteral("deleted") << QStringLiteral(" tidak lagi terjual (dihapus atau diretur)");
+            QTest::addRow("%s returned whole since", e)
+                << engine << QStringLiteral("returned")
+                << QStringLiteral("Setoran tidak disimpan: Kue Lapis (Inv: F2) tidak lagi terjual (dihapus atau "
+                                  "diretur). Muat ulang tagihan lalu setor sisanya.");
+        }
+    }
+    void aLineNoLongerOwedIsNotPaid()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, change);
+        QFETCH(QString, error);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = konsinyasiOn(engine, *db);
+        const Shop s = seed(*db);
+        // What the page read when it opened.
+        KonsinyasiSetoranModel m;
+        m.setLines(repo->getBarangKonsinyasiLaku(s.pemasok));
+        SetoranKonsinyasiRequest r;
+        r.idPemasok = s.pemasok;
+        r.idPenjualanDetails = m.selectedIds();
+        r.totalSetoran = m.total();
+        QCOMPARE(r.totalSetoran, 12000.0);
+        if (change == QLatin1String("paid")) {
+            konsinyasiOn(engine, *db)->setorKonsinyasi(r);
+        } else if (change == QLatin1String("deleted")) {
+            const QVariant f2 = db->scalar(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = 'F2'"));
+            db->exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { f2 });
+            db->exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { f2 });
+        } else {
+            const qint64 id = db->insert(QStringLiteral("retur"),
+                { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                    { QStringLiteral("no_retur"), QStringLiteral("RJ-F2") },
+                    { QStringLiteral("no_faktur_asal"), QStringLiteral("F2") },
+                    { QStringLiteral("tanggal"), IsoDate::now() } });
+            db->insert(QStringLiteral("retur_detail"),
+                { { QStringLiteral("id_retur"), id }, { QStringLiteral("id_produk"), s.kue },
+                    { QStringLiteral("qty"), 2.0 } });
+        }
+        const QStringList tables { QStringLiteral("konsinyasi_setoran"), QStringLiteral("konsinyasi_setoran_detail"),
+            QStringLiteral("penjualan_detail"), QStringLiteral("biaya") };
+        const ct::Snapshot before = ct::snapshot(*db, tables);
+        try {
+            repo->setorKonsinyasi(r);
+            QFAIL("a line no longer owed was paid out");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(error), qPrintable(e.message()));
+        }
+        QVERIFY(ct::snapshot(*db, tables) == before);
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(
+            ct::number(*db, QStringLiteral("SELECT COUNT(*) FROM biaya")), change == QLatin1String("paid") ? 1.0 : 0.0);
+    }
+
+    // Two payout pages read the same lines; the second to pay is refused
+    // and stays open with what it shows.
+    void theSecondPageIsRefused()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        Database &db = DatabaseProvider::instance().database();
+        seed(db);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiSetoranPage")));
+        ShellSession::settle();
+        QPointer<KonsinyasiSetoranPage> stale = qobject_cast<KonsinyasiSetoranPage *>(s.app.currentScreen());
+        QVERIFY(stale);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiSetoranPage")));
+        ShellSession::settle();
+        auto *first = qobject_cast<KonsinyasiSetoranPage *>(s.app.currentScreen());
+        QVERIFY(first && first != stale);
+        zt::ui::click(zt::ui::need<QPushButton>(first, "setoranBayar"));
+        ShellSession::settle();
+        QCOMPARE(s.app.currentScreen(), stale.data());
+        QCOMPARE(zt::ui::need<QLabel>(stale, "setoranTotal")->text(), QStringLiteral("Rp 12.000"));
+        zt::ui::click(zt::ui::need<QPushButton>(stale, "setoranBayar"));
+        ShellSession::settle();
+        QVERIFY2(stale && s.app.currentScreen() == stale, "the second payout was stored and closed its page");
+        QVERIFY2(toastOn(&s.app).startsWith(QStringLiteral("Gagal memproses setoran: Setoran tidak disimpan: Kue Lapis "
+                                                           "(Inv: F1)")),
+            qPrintable(toastOn(&s.app)));
+        zt::saveScreenshot(&s.app, QStringLiteral("consignment_settlement_refused"));
+        QCOMPARE(ct::number(db, QStringLiteral("SELECT COUNT(*) FROM biaya")), 1.0);
+        QCOMPARE(ct::number(db, QStringLiteral("SELECT SUM(nominal) FROM biaya")), 12000.0);
+        QCOMPARE(ct::number(db, QStringLiteral("SELECT COUNT(*) FROM konsinyasi_setoran_detail")), 2.0);
     }
 
     void pageTicksEveryLineAndPays()

@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("qty decimal point") << qty << QStringLiteral("2.5") << QVariant(2.5) << QString();
         QTest::newRow("qty decimal comma") << qty << QStringLiteral("1,5") << QVariant(1.5) << QString();
         QTest::newRow("qty quarter") << qty << QStringLiteral("0,25") << QVariant(0.25) << QString();
+        QTest::newRow("qty a thousand") << qty << QStringLiteral("1.000") << QVariant(1000.0) << QString();
         QTest::newRow("qty letters") << qty << QStringLiteral("abc") << QVariant()
                                      << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
         QTest::newRow("qty negative") << qty << QStringLiteral("-3") << QVariant()

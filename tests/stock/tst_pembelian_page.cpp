@@ -257,6 +257,11 @@ private slots:
         QTest::newRow("plain cost") << QStringLiteral("1") << QStringLiteral("15000") << true << 1.0 << 15000.0
                                     << QString();
         QTest::newRow("free goods") << QStringLiteral("3") << QStringLiteral("0") << true << 3.0 << 0.0 << QString();
+        // A thousand cups as a shop writes it, never one.
+        QTest::newRow("a thousand") << QStringLiteral("1.000") << QStringLiteral("300") << true << 1000.0 << 300.0
+                                    << QString();
+        QTest::newRow("grouped with a fraction")
+            << QStringLiteral("1.250,5") << QStringLiteral("300") << true << 1250.5 << 300.0 << QString();
     }
     void productDialogChecksTheNumbers()
     {

@@ -80,6 +80,8 @@ private slots:
         QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 2.0);
         QVERIFY(c.setQtyText(0, QStringLiteral("1,5")).ok());
         QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 1.5);
+        QVERIFY(c.setQtyText(0, QStringLiteral("1.000")).ok());
+        QCOMPARE(c.cart()[0].value(QStringLiteral("qty")).toDouble(), 1000.0);
         c.removeAt(0);
         QCOMPARE(c.cart().size(), 1);
     }
@@ -183,6 +185,61 @@ private slots:
         PermissionService::clearCache();
         QVERIFY_THROWS_EXCEPTION(std::exception, c.proses(kAt, QString()));
         QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), 2.0);
+    }
+
+    // The cart was filled from the stock on file; the goods left the shelf
+    // before the return was stored (sold at the till, or sent back by another
+    // return page): the store reads the stock again and refuses, naming it.
+    void goodsGoneSinceTheCartWasFilledStayHere_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("gone"); // "sold" or "returned"
+        for (const char *e : { "sqlite", "mysql" }) {
+            QTest::addRow("%s sold at the till", e) << QString::fromLatin1(e) << QStringLiteral("sold");
+            QTest::addRow("%s returned on another page", e) << QString::fromLatin1(e) << QStringLiteral("returned");
+        }
+    }
+    void goodsGoneSinceTheCartWasFilledStayHere()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, gone);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = returRepo(engine, *db);
+        const qint64 roti = ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Roti") }, { QStringLiteral("current_stock"), 5.0 },
+                { QStringLiteral("harga_modal"), 3000.0 } });
+        ReturBeliController c(*repo);
+        c.loadKasList();
+        c.addToCart(repo->cariProdukForReturBeli(QStringLiteral("roti")).first(), {}, 5);
+        QCOMPARE(c.validate(), QString());
+        if (gone == QLatin1String("sold")) {
+            SaleToSave sale;
+            sale.header = { { QStringLiteral("no_faktur"), QStringLiteral("INV-R") },
+                { QStringLiteral("tanggal"), IsoDate::now() }, { QStringLiteral("total"), 50000.0 },
+                { QStringLiteral("bayar"), 50000.0 }, { QStringLiteral("status"), QStringLiteral("completed") } };
+            sale.lines = { { { QStringLiteral("id_produk"), roti },
+                { QStringLiteral("nama_produk"), QStringLiteral("Roti") }, { QStringLiteral("harga"), 10000.0 },
+                { QStringLiteral("jumlah"), 5.0 }, { QStringLiteral("subtotal"), 50000.0 } } };
+            stock_test::reposFor(engine, *db).transaksi->simpanPenjualanLengkap(sale);
+        } else {
+            auto other = returRepo(engine, *db);
+            ReturBeliController first(*other);
+            first.addToCart(other->cariProdukForReturBeli(QStringLiteral("roti")).first(), {}, 5);
+            first.proses(kAt.addSecs(-60), QString());
+        }
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { roti }), 0.0);
+        const double returns = num(*db, "SELECT COUNT(*) FROM retur");
+        try {
+            c.proses(kAt, QString());
+            QFAIL("goods no longer on the shelf were sent back");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(),
+                QStringLiteral("Stok Roti tidak cukup (tersedia 0, diretur 5): stoknya berubah sejak barang dipilih. "
+                               "Ubah jumlah retur lalu proses lagi."));
+        }
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { roti }), 0.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM retur"), returns);
+        QCOMPARE(db->transactionDepth(), 0);
     }
 
     // A product whose stock is not kept goes back whatever its count reads;

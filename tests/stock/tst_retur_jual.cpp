@@ -7,7 +7,9 @@
 #include "database/database_provider.h"
 #include "database/db_error.h"
 #include "formats/iso_date.h"
+#include "repositories/mysql/mysql_konsinyasi_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/sqlite/sqlite_konsinyasi_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
 #include "services/permission_service.h"
 #include "stock/retur_jual_controller.h"
@@ -269,6 +271,148 @@ private slots:
         QCOMPARE(numReturJual(*db, "SELECT total_nominal FROM retur WHERE no_retur = 'RJ/20261201/101505'"), shown);
         QCOMPARE(numReturJual(*db, "SELECT SUM(total_nominal) FROM retur"), 18000.0);
         QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { shop.kopi }), 7.0);
+    }
+
+    // A rented camera comes back through the rental return only: the sales
+    // return refuses the contract, before and after that return, at the
+    // look-up and in the store (a page that read it earlier), and says why.
+    void aRentalContractIsNotReturnedAsASale_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("returned"); // at the rental desk first
+        QTest::addColumn<QString>("error");
+        for (const char *e : { "sqlite", "mysql" }) {
+            QTest::addRow("%s still rented", e)
+                << QString::fromLatin1(e) << false
+                << QStringLiteral("Faktur SEWA-1 adalah kontrak sewa. Unit sewa kembali lewat Pengembalian Sewa, bukan "
+                                  "retur penjualan.");
+            QTest::addRow("%s returned at the rental desk", e)
+                << QString::fromLatin1(e) << true
+                << QStringLiteral("Faktur SEWA-1 adalah kontrak sewa yang unitnya sudah kembali lewat Pengembalian "
+                                  "Sewa. Kontrak sewa tidak dapat diretur.");
+        }
+    }
+    void aRentalContractIsNotReturnedAsASale()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, returned);
+        QFETCH(QString, error);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 kamera = ct::addProduk(
+            *db, { { QStringLiteral("nama"), QStringLiteral("Kamera") }, { QStringLiteral("current_stock"), 4.0 } });
+        const qint64 contract = ct::addSale(*db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("SEWA-1") }, { QStringLiteral("total"), 50000.0 },
+                { QStringLiteral("bayar"), 50000.0 }, { QStringLiteral("is_transaksi_sewa"), 1 },
+                { QStringLiteral("status_sewa"), QStringLiteral("aktif") } },
+            { { { QStringLiteral("id_produk"), kamera }, { QStringLiteral("nama_produk"), QStringLiteral("Kamera") },
+                { QStringLiteral("harga"), 50000.0 }, { QStringLiteral("jumlah"), 1.0 },
+                { QStringLiteral("subtotal"), 50000.0 }, { QStringLiteral("is_sewa"), 1 } } });
+        auto repo = returRepoReturJual(engine, *db);
+        // A page that read the invoice and chose the camera before it was refused.
+        const Rows items { { { QStringLiteral("id_produk"), kamera },
+            { QStringLiteral("nama_produk"), QStringLiteral("Kamera") }, { QStringLiteral("qty"), 1.0 },
+            { QStringLiteral("harga_satuan"), 50000.0 }, { QStringLiteral("subtotal"), 50000.0 } } };
+        if (returned) {
+            PengembalianSewaInput back;
+            back.idPenjualan = contract;
+            back.jenisKas = QStringLiteral("Kas");
+            stock_test::reposFor(engine, *db).transaksi->prosesPengembalianSewa(back);
+        }
+        const double stock = returned ? 5.0 : 4.0;
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { kamera }), stock);
+
+        ReturJualController c(*repo);
+        QCOMPARE(c.cariFaktur(QStringLiteral("SEWA-1")), error);
+        QVERIFY(!c.penjualan());
+        QVERIFY(c.detailItems().isEmpty());
+        const Row header { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+            { QStringLiteral("no_retur"), QStringLiteral("RJ-S") },
+            { QStringLiteral("no_faktur_asal"), QStringLiteral("SEWA-1") },
+            { QStringLiteral("tanggal"), IsoDate::now() }, { QStringLiteral("total_nominal"), 50000.0 },
+            { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } };
+        try {
+            repo->insertReturTransaction(items, header, 50000.0);
+            QFAIL("a rental contract was refunded as a sale");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), error);
+        }
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur_detail"), 0.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { kamera }), stock);
+        QCOMPARE(db->transactionDepth(), 0);
+    }
+
+    // A consigned unit the supplier was paid for cannot come back: the
+    // payout would stand and the unit would be owed again at its next sale.
+    // A page that chose it before the payout meets the same refusal; the
+    // shop's own goods of the invoice still come back.
+    void aConsignedUnitPaidOutIsNotTakenBack_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void aConsignedUnitPaidOutIsNotTakenBack()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 pemasok = stock_test::addPemasok(*db, QStringLiteral("Bu Sari"));
+        const qint64 kue = ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Kue Lapis") }, { QStringLiteral("is_konsinyasi"), 1 },
+                { QStringLiteral("id_pemasok"), pemasok }, { QStringLiteral("harga_modal"), 3000.0 },
+                { QStringLiteral("current_stock"), 0.0 } });
+        const qint64 teh = ct::addProduk(
+            *db, { { QStringLiteral("nama"), QStringLiteral("Teh") }, { QStringLiteral("current_stock"), 0.0 } });
+        ct::addSale(*db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-K") }, { QStringLiteral("total"), 17000.0 } },
+            { { { QStringLiteral("id_produk"), kue }, { QStringLiteral("nama_produk"), QStringLiteral("Kue Lapis") },
+                  { QStringLiteral("harga"), 5000.0 }, { QStringLiteral("jumlah"), 2.0 },
+                  { QStringLiteral("subtotal"), 10000.0 }, { QStringLiteral("is_konsinyasi"), 1 } },
+                { { QStringLiteral("id_produk"), teh }, { QStringLiteral("nama_produk"), QStringLiteral("Teh") },
+                    { QStringLiteral("harga"), 7000.0 }, { QStringLiteral("jumlah"), 1.0 },
+                    { QStringLiteral("subtotal"), 7000.0 } } });
+        auto repo = returRepoReturJual(engine, *db);
+        auto konsinyasi
+            = ct::repository<BaseKonsinyasiRepository, SqliteKonsinyasiRepository, MysqlKonsinyasiRepository>(
+                engine, *db);
+        ReturJualController stale(*repo);
+        QCOMPARE(stale.cariFaktur(QStringLiteral("INV-K")), QString());
+        stale.plus(0);
+
+        // The two units are paid out to the supplier.
+        SetoranKonsinyasiRequest payout;
+        payout.idPemasok = pemasok;
+        const RowTable owed = konsinyasi->getBarangKonsinyasiLaku(pemasok);
+        for (qsizetype row = 0; row < owed.rowCount(); ++row)
+            payout.idPenjualanDetails << owed.value(row, QStringLiteral("id_penjualan_detail")).toLongLong();
+        QCOMPARE(payout.idPenjualanDetails.size(), 1);
+        payout.totalSetoran = 6000;
+        konsinyasi->setorKonsinyasi(payout);
+
+        const QString refused
+            = QStringLiteral("Retur tidak dapat diproses karena barang titipan Kue Lapis di faktur ini "
+                             "sudah disetor (dibayar) ke pemasok.");
+        ReturJualController fresh(*repo);
+        QCOMPARE(fresh.cariFaktur(QStringLiteral("INV-K")), QString());
+        fresh.plus(0);
+        for (ReturJualController *c : { &stale, &fresh }) {
+            try {
+                c->proses(kAtReturJual);
+                QFAIL("a paid-out consigned unit was taken back");
+            } catch (const DbError &e) {
+                QCOMPARE(e.message(), refused);
+            }
+        }
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur"), 0.0);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { kue }), 0.0);
+        QCOMPARE(konsinyasi->getBarangKonsinyasiLaku(pemasok).rowCount(), qsizetype(0));
+
+        // The shop's own tea of the same invoice comes back.
+        ReturJualController tea(*repo);
+        QCOMPARE(tea.cariFaktur(QStringLiteral("INV-K")), QString());
+        tea.plus(1);
+        tea.proses(kAtReturJual);
+        QCOMPARE(numReturJual(*db, "SELECT current_stock FROM produk WHERE id = ?", { teh }), 1.0);
+        QCOMPARE(numReturJual(*db, "SELECT total_nominal FROM retur"), 7000.0);
     }
 
     // The refund confirmed is the one stored: a total that no longer holds

@@ -56,6 +56,38 @@ private slots:
         zt::TestCase::cleanup();
     }
 
+    // A rental contract's invoice is no sale to refund: the page says where
+    // the units come back and offers nothing to choose.
+    void aRentalInvoiceSaysWhereItComesBack()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 kamera = localDbReturJualPage().insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kamera") }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 5.0 } });
+        const qint64 contract = localDbReturJualPage().insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("SEWA-9") },
+                { QStringLiteral("nama"), QStringLiteral("Pak Budi") },
+                { QStringLiteral("tanggal"), QStringLiteral("2026-12-01T10:00:00.000") },
+                { QStringLiteral("total"), 50000.0 }, { QStringLiteral("status"), QStringLiteral("completed") },
+                { QStringLiteral("is_transaksi_sewa"), 1 },
+                { QStringLiteral("status_sewa"), QStringLiteral("selesai") } });
+        localDbReturJualPage().insert(QStringLiteral("penjualan_detail"),
+            { { QStringLiteral("id_penjualan"), contract }, { QStringLiteral("id_produk"), kamera },
+                { QStringLiteral("nama_produk"), QStringLiteral("Kamera") }, { QStringLiteral("harga"), 50000.0 },
+                { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("subtotal"), 50000.0 },
+                { QStringLiteral("is_sewa"), 1 } });
+        ReturJualPage *page = openPage(s);
+        QVERIFY(page);
+        zt::ui::type(page, "returJualFaktur", QStringLiteral("SEWA-9"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
+        QCOMPARE(snackReturJualPage(page),
+            QStringLiteral("Faktur SEWA-9 adalah kontrak sewa yang unitnya sudah kembali lewat Pengembalian Sewa. "
+                           "Kontrak sewa tidak dapat diretur."));
+        QVERIFY(!zt::ui::need<QTableView>(page, "returJualItems")->isVisibleTo(page));
+        zt::saveScreenshot(&s.app, QStringLiteral("sales_return_rental_refused"));
+        QCOMPARE(localDbReturJualPage().scalar(QStringLiteral("SELECT COUNT(*) FROM retur")).toLongLong(), 0);
+    }
+
     void returnIsLookedUpCountedAndStored()
     {
         MenuSession s(QStringLiteral("admin"));

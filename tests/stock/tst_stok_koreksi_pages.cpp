@@ -93,6 +93,30 @@ private slots:
         zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment_saved"));
     }
 
+    // A counted stock typed as a shop writes it: "1.250" is 1250 pieces,
+    // "2,5" two and a half.
+    void adjustmentReadsGroupedThousands_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stock");
+        QTest::newRow("grouped thousands") << QStringLiteral("1.250") << 1250.0;
+        QTest::newRow("decimal comma") << QStringLiteral("2,5") << 2.5;
+    }
+    void adjustmentReadsGroupedThousands()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stock);
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 cup = addProduct(QStringLiteral("Cup Plastik"), 3);
+        s.app.push(ScreenCatalog::create(QStringLiteral("PenyesuaianStokPage")));
+        ShellSession::settle();
+        QWidget *page = s.app.currentScreen();
+        pick(page, "penyesuaianProduk", QStringLiteral("cup"));
+        zt::ui::type(page, "penyesuaianFisik", typed);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
+        QCOMPARE(stockOf(cup), stock);
+    }
+
     void screensTurnBackWithoutTheirRight_data()
     {
         QTest::addColumn<QString>("screen");

@@ -29,6 +29,10 @@ QList<double> linePaid(const Row &sale, const Rows &lines);
 // sale does not hold keeps its own); else the stored subtotal is laid.
 // Returns the sum of the return lines' subtotals.
 double lay(const Row &sale, Rows &lines, Rows &returned, bool price);
+// Why a sale (its is_transaksi_sewa, status_sewa and no_faktur) is refunded
+// nothing by a sales return: a rental contract comes back through the rental
+// return. Empty for any other sale.
+QString contractRefusal(const Row &sale);
 } // namespace SaleRefund
 
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns

@@ -5,6 +5,7 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 #include "formats/text_key.h"
 
 #include <algorithm>
@@ -97,27 +98,43 @@ std::optional<Row> DebtLedger::lockSale(Database &d, qint64 idPenjualan, const Q
         { idPenjualan });
 }
 
+void DebtLedger::refuseAboveOwed(const Row &sale, double jumlah)
+{
+    const double owed = Money::owed(numberOr(sale.value(key("total")), 0), numberOr(sale.value(key("bayar")), 0));
+    if (Money::settled(jumlah, owed))
+        return;
+    const QString faktur = textOr(sale.value(key("no_faktur")), QString());
+    if (owed <= 0)
+        throw DbError(QStringLiteral("Faktur %1 sudah lunas, pembayaran ini tidak disimpan.").arg(faktur));
+    throw DbError(QStringLiteral("Jumlah bayar Rp %1 melebihi sisa hutang Rp %2 (faktur %3), pembayaran ini tidak "
+                                 "disimpan.")
+                      .arg(Rupiah::number(jumlah), Rupiah::number(owed), faktur));
+}
+
 void DebtLedger::pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
     Rule rule, const QVariant &paidWith)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Transaction t(d);
-    record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith);
-    // Read after the lock: a payment from another device that committed in
-    // between is in this bayar, so neither is lost.
-    const auto sale = lockSale(d, idPenjualan, QStringLiteral("total, bayar"));
-    if (!sale) {
-        t.commit();
-        return;
-    }
+    // The limit is what the stored sale still owes, read under its lock: a
+    // payment from another page or device that committed first is in this
+    // bayar, so the same debt is never paid twice.
+    const auto sale = lockSale(d, idPenjualan, QStringLiteral("no_faktur, total, bayar"));
+    if (!sale)
+        throw DbError(QStringLiteral("Faktur hutang ini tidak ada lagi (mungkin sudah dihapus), pembayaran tidak "
+                                     "disimpan."));
     if (rule == Rule::Instalment) {
         const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
         const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
+        refuseAboveOwed(*sale, jumlah);
+        record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith);
         const double paid = Money::whole(bayar + jumlah);
         const bool settled = Money::settled(total, paid);
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
             { paid, settled ? std::max(0.0, Money::whole(paid - total)) : 0.0, settled ? 0 : 1, idPenjualan });
     } else {
+        refuseAboveOwed(*sale, jumlah);
+        record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith);
         const double total = numberOr(sale->value(key("total")), 0);
         const double paid = Money::whole(numberOr(sale->value(key("bayar")), 0) + jumlah);
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),

@@ -36,13 +36,18 @@ public:
     // `paidWith`: the sale that carried the payment, when it came with one.
     static void record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
         const QVariant &paidWith = {});
-    // The payment row, then the sale's bayar raised by it from the sale read
-    // under its row lock. A sale no longer on file keeps only the payment row.
+    // The sale read under its row lock, then the payment row and the sale's
+    // bayar raised by it. Refused, with nothing written, when the sale is no
+    // longer on file or the payment is above what it still owes: another page
+    // or device may have taken it since this one was read.
     static void pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
         Rule rule, const QVariant &paidWith = {});
     // Takes back the old-debt payments a sale carried: each debt's bayar is
     // lowered by them (under its row lock) and the payment rows go.
     static void reversePaidWith(Database &d, qint64 idPenjualanPembayar);
+    // Refuses a payment of `jumlah` above what the sale row (total, bayar and
+    // no_faktur, read under its lock) still owes, naming what is left.
+    static void refuseAboveOwed(const Row &sale, double jumlah);
     // Reads a sale's row and holds its lock until the commit (server only).
     static std::optional<Row> lockSale(Database &d, qint64 idPenjualan, const QString &columns = QStringLiteral("*"));
 };

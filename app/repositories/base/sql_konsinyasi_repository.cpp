@@ -1,5 +1,6 @@
 #include "sql_konsinyasi_repository.h"
 
+#include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/dao/period_bounds.h"
 #include "repositories/dao/report_query.h"
@@ -47,10 +48,55 @@ RowTable SqlKonsinyasiRepository::getBarangKonsinyasiLaku(qint64 idPemasok)
         { idPemasok });
 }
 
+void SqlKonsinyasiRepository::refuseSettledLines(Database &d, const QList<qint64> &idPenjualanDetails)
+{
+    // Each line is read under its own row lock (the sale's row is left to
+    // the writers that lock it first): a payout on another page or device
+    // that committed first has marked the line, and this one waits for it. A
+    // line paid, gone with its sale or taken back whole since the list was
+    // read is owed nothing now, and the payout is refused as a whole.
+    QStringList paid;
+    QStringList gone;
+    for (const qint64 idDetail : idPenjualanDetails) {
+        const auto line = d.queryOne(QStringLiteral("SELECT id_penjualan, id_produk, nama_produk, jumlah, "
+                                                    "status_setor_konsinyasi FROM penjualan_detail WHERE id = ?")
+                + d.dialect().forUpdate(),
+            { idDetail });
+        if (!line) {
+            gone << QStringLiteral("baris #") + QString::number(idDetail);
+            continue;
+        }
+        const auto sale = d.queryOne(
+            QStringLiteral("SELECT p.no_faktur, p.status, COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd "
+                           "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
+                           "AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = ?), 0) AS kembali "
+                           "FROM penjualan p WHERE p.id = ?"),
+            { line->value(QStringLiteral("id_produk")), line->value(QStringLiteral("id_penjualan")) });
+        const QString name = rowval::textOr(line->value(QStringLiteral("nama_produk")), QStringLiteral("Produk"))
+            + QStringLiteral(" (Inv: ")
+            + (sale ? rowval::textOr(sale->value(QStringLiteral("no_faktur")), QStringLiteral("-"))
+                    : QStringLiteral("-"))
+            + u')';
+        const double kept = rowval::numberOr(line->value(QStringLiteral("jumlah")), 0)
+            - (sale ? rowval::numberOr(sale->value(QStringLiteral("kembali")), 0) : 0);
+        if (rowval::intOr(line->value(QStringLiteral("status_setor_konsinyasi")), 0) == 1)
+            paid << name;
+        else if (!sale || sale->value(QStringLiteral("status")).toString() != QLatin1String("completed") || !(kept > 0))
+            gone << name;
+    }
+    if (!paid.isEmpty())
+        throw DbError(QStringLiteral("Setoran tidak disimpan: ") + paid.join(QStringLiteral(", "))
+            + QStringLiteral(" sudah disetor ke pemasok. Muat ulang tagihan lalu setor sisanya."));
+    if (!gone.isEmpty())
+        throw DbError(QStringLiteral("Setoran tidak disimpan: ") + gone.join(QStringLiteral(", "))
+            + QStringLiteral(" tidak lagi terjual (dihapus atau diretur). Muat ulang tagihan lalu setor sisanya."));
+}
+
 qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &r)
 {
     Database &d = db();
     Transaction t(d);
+    refuseSettledLines(d, r.idPenjualanDetails);
     const PayoutTime when = payoutTime(d);
     const qint64 id = d.insert(QStringLiteral("konsinyasi_setoran"),
         {

@@ -23,5 +23,7 @@ protected:
     virtual PayoutTime payoutTime(Database &d);
 
 private:
+    static void refuseSettledLines(Database &d, const QList<qint64> &idPenjualanDetails);
+
     DatabaseSource m_source;
 };

@@ -145,6 +145,22 @@ double SaleRefund::lay(const Row &sale, Rows &lines, Rows &returned, bool price)
     return sum;
 }
 
+QString SaleRefund::contractRefusal(const Row &sale)
+{
+    // Rented units come back through the rental return, which puts them in
+    // stock and closes the contract; a refund here would pay the rent back
+    // and count the units a second time.
+    if (rowval::intOr(sale.value(QStringLiteral("is_transaksi_sewa")), 0) != 1)
+        return {};
+    const QString noFaktur = sale.value(QStringLiteral("no_faktur")).toString();
+    if (rowval::textOr(sale.value(QStringLiteral("status_sewa")), QString()) == QLatin1String("selesai"))
+        return QStringLiteral("Faktur ") + noFaktur
+            + QStringLiteral(" adalah kontrak sewa yang unitnya sudah kembali lewat Pengembalian Sewa. "
+                             "Kontrak sewa tidak dapat diretur.");
+    return QStringLiteral("Faktur ") + noFaktur
+        + QStringLiteral(" adalah kontrak sewa. Unit sewa kembali lewat Pengembalian Sewa, bukan retur penjualan.");
+}
+
 namespace {
 
 // The sale's lines with what its earlier returns took back from each
@@ -195,6 +211,64 @@ void refuseMoreThanLeft(const Rows &saleLines, const Rows &wanted)
 }
 
 } // namespace
+
+QString SqlReturRepository::saleReturnRefusal(Database &d, const Row &sale, const Rows &wanted)
+{
+    if (const QString contract = SaleRefund::contractRefusal(sale); !contract.isEmpty())
+        return contract;
+    // The supplier was paid for consigned units of this sale: taking them
+    // back would leave the payout standing and owe them again at their next
+    // sale, as the sale's delete refuses for the same reason.
+    QSet<qint64> products;
+    for (const Row &r : wanted)
+        products.insert(r.value(QStringLiteral("id_produk")).toLongLong());
+    // Locking reads: a payout that marked a line and committed is seen.
+    QStringList settled;
+    for (const Row &l : d.query(QStringLiteral("SELECT id_produk, nama_produk FROM penjualan_detail "
+                                               "WHERE id_penjualan = ? AND status_setor_konsinyasi = 1 ORDER BY id")
+                 + d.dialect().forUpdate(),
+             { sale.value(QStringLiteral("id")) })) {
+        const QString name = l.value(QStringLiteral("nama_produk")).toString();
+        if (products.contains(l.value(QStringLiteral("id_produk")).toLongLong()) && !settled.contains(name))
+            settled << name;
+    }
+    if (!settled.isEmpty())
+        return QStringLiteral("Retur tidak dapat diproses karena barang titipan ") + settled.join(QStringLiteral(", "))
+            + QStringLiteral(" di faktur ini sudah disetor (dibayar) ke pemasok.");
+    return {};
+}
+
+void SqlReturRepository::refuseAboveStock(Database &d, const Rows &wanted)
+{
+    // Goods that went back to the supplier must still be on the shelf: what
+    // was sold since the cart was filled is read here, under each product's
+    // row lock, so a sale on another till either went first and is counted or
+    // waits for this return.
+    QList<qint64> order;
+    QHash<qint64, double> asked;
+    for (const Row &r : wanted) {
+        const qint64 id = r.value(QStringLiteral("id_produk")).toLongLong();
+        if (!asked.contains(id))
+            order << id;
+        asked[id] += rowval::numberOr(r.value(QStringLiteral("qty")));
+    }
+    // In one order on every device, so two returns never wait on each other.
+    std::sort(order.begin(), order.end());
+    for (const qint64 id : std::as_const(order)) {
+        const auto product = d.queryOne(
+            QStringLiteral("SELECT nama, use_stock, current_stock FROM produk WHERE id = ?") + d.dialect().forUpdate(),
+            { id });
+        // A product without stock keeping has no shelf count to exceed.
+        if (!product || rowval::intOr(product->value(QStringLiteral("use_stock")), 1) != 1)
+            continue;
+        const double stock = rowval::numberOr(product->value(QStringLiteral("current_stock")), 0);
+        if (asked.value(id) > stock + 1e-9)
+            throw DbError(QStringLiteral("Stok ") + product->value(QStringLiteral("nama")).toString()
+                + QStringLiteral(" tidak cukup (tersedia ") + Rupiah::quantity(std::max(0.0, stock))
+                + QStringLiteral(", diretur ") + Rupiah::quantity(asked.value(id))
+                + QStringLiteral("): stoknya berubah sejak barang dipilih. Ubah jumlah retur lalu proses lagi."));
+    }
+}
 
 SqlReturRepository::SqlReturRepository(DatabaseSource source)
     : m_source(std::move(source))
@@ -291,11 +365,14 @@ void SqlReturRepository::insertReturTransaction(
     // already stored for the sale, so two returns never both take what is
     // left of a line. The sale's row is locked while it is read.
     if (fromCustomer && !rows.isEmpty()) {
-        const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, diskon_nominal FROM penjualan "
+        const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, diskon_nominal, is_transaksi_sewa, "
+                                                    "status_sewa FROM penjualan "
                                                     "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
                 + d.dialect().forUpdate(),
             { asal });
         if (sale) {
+            if (const QString refused = saleReturnRefusal(d, *sale, rows); !refused.isEmpty())
+                throw DbError(refused);
             Rows saleLines = linesWithReturns(d, *sale, true);
             if (!saleLines.isEmpty()) {
                 refuseMoreThanLeft(saleLines, rows);
@@ -308,6 +385,8 @@ void SqlReturRepository::insertReturTransaction(
             }
         }
     }
+    if (!fromCustomer)
+        refuseAboveStock(d, rows);
     // Two returns in the same second share their time-based number: the
     // later one takes the first free suffix instead of being refused.
     const QString wanted = h.value(QStringLiteral("no_retur")).toString();

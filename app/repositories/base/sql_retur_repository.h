@@ -21,5 +21,12 @@ protected:
     Database &db() { return m_source(); }
 
 private:
+    // Why the sale's units in `wanted` may not come back (read under the
+    // sale's lock), empty when they may.
+    static QString saleReturnRefusal(Database &d, const Row &sale, const Rows &wanted);
+    // Refuses goods going back to a supplier beyond the stock now on file of
+    // a product that keeps stock.
+    static void refuseAboveStock(Database &d, const Rows &wanted);
+
     DatabaseSource m_source;
 };

@@ -324,6 +324,10 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
         if (!contract
             || textOr(contract->value(key("status_sewa")), QStringLiteral("aktif")) == QLatin1String("selesai"))
             return;
+        // The rest of the rent is paid once: an instalment taken on the
+        // receivables page since the sheet opened lowered what is owed.
+        if (in.bayar > 0)
+            DebtLedger::refuseAboveOwed(*contract, in.bayar);
         const QString number = contractNumber(*contract);
         const double total = numberOr(contract->value(key("total")), 0);
         const double subtotal = numberOr(contract->value(key("subtotal")), total);

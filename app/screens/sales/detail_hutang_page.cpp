@@ -229,7 +229,8 @@ QWidget *DetailHutangPage::invoiceCard(const Row &r)
 }
 
 QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString &title, const QString &confirmText,
-    qint64 limit, const QString &overLimit, std::function<void(qint64, const QString &)> pay)
+    qint64 limit, const QString &overLimit, std::function<void(qint64, const QString &)> pay,
+    std::function<qint64()> limitNow)
 {
     auto *dialog = new QDialog(this);
     dialog->setObjectName(objectName);
@@ -263,7 +264,7 @@ QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString
     col->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this,
-        ScreenGuard::slot(this, [this, dialog, amount, kas, confirm, limit, overLimit, pay] {
+        ScreenGuard::slot(this, [this, dialog, amount, kas, confirm, limit, overLimit, pay, limitNow] {
             if (!confirm->isEnabled())
                 return;
             const qint64 value = qint64(TypedNumber::rupiah(amount->text()).valueOr(0));
@@ -286,7 +287,22 @@ QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString
                         b->setEnabled(true);
                 }
             } reenable { guard };
-            pay(value, kas->currentText());
+            try {
+                pay(value, kas->currentText());
+            } catch (...) {
+                // The store refuses what another page or device already paid:
+                // the list is read again, and a dialog whose limit no longer
+                // holds closes, so the next amount is typed against what is
+                // left. A failed write with nothing changed keeps the dialog.
+                const std::exception_ptr refused = std::current_exception();
+                ScreenGuard::run(
+                    this, [this] { loadDetailHutang(); }, QStringLiteral("Gagal memuat data: "));
+                if (limitNow() != limit) {
+                    reenable.b = nullptr;
+                    dialog->reject();
+                }
+                std::rethrow_exception(refused);
+            }
             reenable.b = nullptr;
             dialog->accept();
             loadDetailHutang();
@@ -302,7 +318,8 @@ QDialog *DetailHutangPage::bayarCicilan(const Row &invoice)
     const qint64 id = invoice.value(key("id")).toLongLong();
     const QString noFaktur = invoice.value(key("no_faktur")).toString();
     const double exact = SaleTexts::remainingDebt(invoice);
-    return amountDialog(QStringLiteral("cicilanDialog"), QStringLiteral("Bayar Cicilan\nFaktur: ") + noFaktur,
+    return amountDialog(
+        QStringLiteral("cicilanDialog"), QStringLiteral("Bayar Cicilan\nFaktur: ") + noFaktur,
         QStringLiteral("Bayar & Cetak"), limit, QStringLiteral("Nominal melebihi sisa hutang."),
         [this, id, noFaktur, limit, exact](qint64 amount, const QString &kas) {
             repo().bayarCicilan(id, kas, SaleTexts::bookedAmount(amount, exact));
@@ -327,6 +344,12 @@ QDialog *DetailHutangPage::bayarCicilan(const Row &invoice)
                 return;
             }
             AwesomeHelper::success(this, QStringLiteral("Cicilan berhasil dibayar."));
+        },
+        [this, id] {
+            for (const Row &r : std::as_const(m_listHutang))
+                if (r.value(key("id")).toLongLong() == id)
+                    return SaleTexts::owedWhole(r);
+            return qint64(0);
         });
 }
 
@@ -336,12 +359,14 @@ QDialog *DetailHutangPage::pelunasanSekaligus()
     double exact = 0;
     for (const Row &r : std::as_const(m_listHutang))
         exact += SaleTexts::remainingDebt(r);
-    return amountDialog(QStringLiteral("pelunasanDialog"), QStringLiteral("Pelunasan Sekaligus"),
-        QStringLiteral("Lunasi & Cetak"), limit, QStringLiteral("Nominal melebihi total hutang."),
+    return amountDialog(
+        QStringLiteral("pelunasanDialog"), QStringLiteral("Pelunasan Sekaligus"), QStringLiteral("Lunasi & Cetak"),
+        limit, QStringLiteral("Nominal melebihi total hutang."),
         [this, exact](qint64 amount, const QString &kas) {
             repo().bayarHutangLama(m_noHp, kas, SaleTexts::bookedAmount(amount, exact));
             AwesomeHelper::success(this, QStringLiteral("Pelunasan berhasil diproses."));
-        });
+        },
+        [this] { return totalSisaHutang(); });
 }
 
 QDialog *DetailHutangPage::onTapKartuTagihanWa()

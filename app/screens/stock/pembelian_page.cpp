@@ -476,7 +476,8 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
     column->addWidget(note);
 
     if (existing) {
-        qty->setText(Rupiah::quantity(existing->qty));
+        // As the quantity rule reads it back: "1,125" kg, never "1.125".
+        qty->setText(TypedNumber::quantityText(existing->qty));
         harga->setText(Rupiah::number(existing->harga));
         diskon->setText(Rupiah::number(existing->diskon));
         note->setPlainText(existing->catatan);
