@@ -51,8 +51,7 @@ void FileSave::writeAll(const QString &path, const QByteArray &bytes)
             + QLatin1Char(')'));
 }
 
-void FileSave::saveWithDialog(const QByteArray &bytes, const QString &title, const QString &suggestedName,
-    const QString &extension, SaveDone done)
+void FileSave::choosePath(const QString &title, const QString &suggestedName, const QString &extension, SaveDone done)
 {
     auto *saver = PlatformPlugins::get<FileSaverPlugin>();
     if (!saver) {
@@ -64,24 +63,32 @@ void FileSave::saveWithDialog(const QByteArray &bytes, const QString &title, con
     request.title = title;
     request.suggestedName = QDir(documentsFolder()).filePath(safeFileName(suggestedName));
     request.extensions = QStringList { extension };
-    saver->chooseSavePath(request, [bytes, done = std::move(done)](const PluginReply &reply) {
+    saver->chooseSavePath(request, [done = std::move(done)](const PluginReply &reply) {
         if (reply.status == PluginReply::Status::Failed) {
             done(SaveOutcome::fail(std::make_exception_ptr(ExportError(reply.error))));
             return;
         }
         const QString path = reply.ok() ? reply.value() : QString();
-        if (path.isEmpty()) {
-            done(SaveOutcome::cancel());
+        done(path.isEmpty() ? SaveOutcome::cancel() : SaveOutcome::saved(path));
+    });
+}
+
+void FileSave::saveWithDialog(const QByteArray &bytes, const QString &title, const QString &suggestedName,
+    const QString &extension, SaveDone done)
+{
+    choosePath(title, suggestedName, extension, [bytes, done = std::move(done)](const SaveOutcome &chosen) {
+        if (chosen.failed() || chosen.cancelled()) {
+            done(chosen);
             return;
         }
         try {
-            writeAll(path, bytes);
+            writeAll(chosen.path, bytes);
         } catch (const std::exception &e) {
             qDebug().noquote() << QStringLiteral("Error saving file with folder picker: ")
                     + QString::fromUtf8(e.what());
             done(SaveOutcome::fail(std::current_exception()));
             return;
         }
-        done(SaveOutcome::saved(path));
+        done(chosen);
     });
 }

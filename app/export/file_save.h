@@ -45,4 +45,8 @@ public:
     // nothing is written.
     static void saveWithDialog(const QByteArray &bytes, const QString &title, const QString &suggestedName,
         const QString &extension, SaveDone done);
+
+    // The same dialog, writing nothing: `done` gets the chosen path, so a
+    // long file is built only once she said where it goes.
+    static void choosePath(const QString &title, const QString &suggestedName, const QString &extension, SaveDone done);
 };

@@ -1,5 +1,7 @@
 #include "pdf_helper.h"
 
+#include "export_job.h"
+
 #include "export_error.h"
 
 #include <QBuffer>
@@ -232,15 +234,12 @@ namespace {
 
 // A4 portrait with 32 pt margins, the shop header, the title and the period;
 // `body` lays out the rest, then "Dicetak pada: " closes the document.
-QByteArray reportDocument(
-    const QString &title, const QString &period, const std::function<void(ReportLayout &, const QFont &)> &body)
+void reportDocument(QIODevice &out, const QString &title, const QString &period,
+    const std::function<void(ReportLayout &, const QFont &)> &body)
 {
     const QVariantMap toko = PDFHelper::getTokoInfo();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&out);
         writer.setResolution(kResolution);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Zorvo Offline Pro"));
@@ -265,20 +264,34 @@ QByteArray reportDocument(
         doc.text(QStringLiteral("Dicetak pada: ") + printed, font(kBodyPt));
         painter.end();
     }
+}
+
+QByteArray inMemory(const std::function<void(QIODevice &)> &write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
     if (!bytes.startsWith("%PDF-"))
         throw ExportError(QStringLiteral("Dokumen PDF tidak dapat dibuat."));
     return bytes;
 }
 
-void tables(ReportLayout &doc, const QStringList &headers, const QList<QStringList> &rows, int rightFrom = -1)
+void tables(ReportLayout &doc, const QStringList &headers, const QList<QStringList> &rows, int rightFrom,
+    ExportProgress *progress)
 {
     const qsizetype count = rows.size();
     if (count == 0) {
         doc.table(headers, rows, 0, 0, rightFrom);
         return;
     }
-    for (qsizetype from = 0; from < count; from += PDFHelper::rowsPerTable)
+    for (qsizetype from = 0; from < count; from += PDFHelper::rowsPerTable) {
+        if (progress)
+            progress->step(from, count);
         doc.table(headers, rows, from, std::min<qsizetype>(count, from + PDFHelper::rowsPerTable), rightFrom);
+    }
+    if (progress)
+        progress->step(count, count);
 }
 
 } // namespace
@@ -286,7 +299,13 @@ void tables(ReportLayout &doc, const QStringList &headers, const QList<QStringLi
 QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringList &headers, const QString &title,
     const QString &period, const std::optional<QStringList> &ringkasan)
 {
-    return reportDocument(title, period, [&](ReportLayout &doc, const QFont &body) {
+    return inMemory([&](QIODevice &out) { writePDF(out, rows, headers, title, period, ringkasan, nullptr); });
+}
+
+void PDFHelper::writePDF(QIODevice &out, const QList<QStringList> &rows, const QStringList &headers,
+    const QString &title, const QString &period, const std::optional<QStringList> &ringkasan, ExportProgress *progress)
+{
+    reportDocument(out, title, period, [&](ReportLayout &doc, const QFont &body) {
         if (ringkasan) {
             doc.text(QStringLiteral("Ringkasan"), font(16, true));
             doc.gap(8);
@@ -294,18 +313,30 @@ QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringL
                 doc.text(QStringLiteral("- ") + line, body);
             doc.gap(20);
         }
-        tables(doc, headers, rows);
+        tables(doc, headers, rows, -1, progress);
     });
 }
 
 QByteArray PDFHelper::generateLaporanProdukTerlaris(const QList<QStringList> &rows, const QString &period)
 {
-    return reportDocument(QStringLiteral("Laporan Produk Terlaris"), period, [&](ReportLayout &doc, const QFont &) {
+    return inMemory([&](QIODevice &out) { writeLaporanProdukTerlaris(out, rows, period, nullptr); });
+}
+
+void PDFHelper::writeLaporanProdukTerlaris(
+    QIODevice &out, const QList<QStringList> &rows, const QString &period, ExportProgress *progress)
+{
+    reportDocument(out, QStringLiteral("Laporan Produk Terlaris"), period, [&](ReportLayout &doc, const QFont &) {
         tables(doc,
             { QStringLiteral("Nama Produk"), QStringLiteral("Kategori"), QStringLiteral("Qty Terjual"),
                 QStringLiteral("Total Omzet") },
-            rows, 2);
+            rows, 2, progress);
     });
+}
+
+qint64 PDFHelper::estimatedPages(qsizetype rows)
+{
+    // A body row of one line is about 17 pt of the 778 pt a page holds.
+    return 1 + qint64(rows) / 45;
 }
 
 void ReceiptPdfDesigns::registerDesign(int number, Design design)

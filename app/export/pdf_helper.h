@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+
+class ExportProgress;
+class QIODevice;
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,6 +71,21 @@ public:
     // last two to the right) in tables of at most 150 rows, "Dicetak pada: ".
     // No summary.
     static QByteArray generateLaporanProdukTerlaris(const QList<QStringList> &rows, const QString &period);
+
+    // The same documents written to `out` as they are laid out, each table
+    // of rows reported to `progress` (rows done, all rows), so a long report
+    // can be built off the window's thread and stopped. Throw ExportError
+    // (ExportCancelled when stopped).
+    static void writePDF(QIODevice &out, const QList<QStringList> &rows, const QStringList &headers,
+        const QString &title, const QString &period, const std::optional<QStringList> &ringkasan,
+        ExportProgress *progress);
+    static void writeLaporanProdukTerlaris(
+        QIODevice &out, const QList<QStringList> &rows, const QString &period, ExportProgress *progress);
+
+    // About how many A4 pages a report document of `rows` rows takes; a
+    // document of thousands of pages is confirmed before it is built.
+    static qint64 estimatedPages(qsizetype rows);
+    static constexpr qint64 confirmFromPages = 1000;
 
     // The receipt in the design of the preference `receipt_template`.
     static QByteArray generateStrukPDF(const StrukPdfRequest &request);

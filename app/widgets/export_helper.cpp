@@ -1,8 +1,10 @@
 #include "export_helper.h"
 
 #include "export/export_error.h"
+#include "export/export_job.h"
 #include "export/xlsx_table.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/export_progress_dialog.h"
 #include "widgets/export_sheet.h"
 #include "widgets/save_success_dialog.h"
 #include "widgets/snack_bar.h"
@@ -10,8 +12,69 @@
 #include "database/db_error.h"
 #include "platform/platform_plugins.h"
 
+#include <QBuffer>
 #include <QPointer>
+#include <QSaveFile>
 #include <QWidget>
+
+#include <memory>
+
+namespace {
+
+// Runs `work` off the window's thread with its progress over `context`, then
+// hands how it ended to `done` on the window's thread (nothing when the
+// screen went meanwhile).
+void runWithProgress(QWidget *context, const QString &title, ExportJob::Work work,
+    std::function<void(QWidget *screen, const QString &error, bool cancelled)> done)
+{
+    // The screen that asked may have gone while the place was chosen: the
+    // file she asked for is still written, and nothing is shown.
+    ExportJob *job = ExportJob::start(std::move(work), context);
+    if (!context)
+        return;
+    QPointer<QWidget> screen(context);
+    auto *dialog = new ExportProgressDialog(title, job, context->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(
+        job, &ExportJob::finished, context, [screen, done = std::move(done)](const QString &error, bool cancelled) {
+            if (screen)
+                done(screen, error, cancelled);
+        });
+    dialog->open();
+}
+
+void reportSaved(QWidget *screen, const QString &shownName, const QString &path, const QString &error, bool cancelled)
+{
+    if (cancelled) {
+        SnackBar::show(screen, QStringLiteral("Export dibatalkan."), {});
+        return;
+    }
+    if (!error.isEmpty()) {
+        AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + error);
+        return;
+    }
+    ExportHelper::showSaveSuccessDialog(screen, shownName, path);
+}
+
+// A PDF written where she chose, whole or not at all.
+void writePdfFile(const QString &path, const ExportHelper::PdfBuild &build, ExportProgress &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ExportError(QStringLiteral("File tidak dapat ditulis: ") + path + QStringLiteral(" (")
+            + file.errorString() + QLatin1Char(')'));
+    try {
+        build(file, &progress);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        throw ExportError(QStringLiteral("Gagal menyimpan file: ") + path + QStringLiteral(" (") + file.errorString()
+            + QLatin1Char(')'));
+}
+
+} // namespace
 
 void ExportHelper::saveWithUserFolderPicker(
     const QByteArray &bytes, const QString &extension, const QString &fileName, SaveDone done)
@@ -42,27 +105,47 @@ void ExportHelper::executeExport(
 {
     const bool excel = format == QLatin1String("excel");
     const QString extension = excel ? QStringLiteral("xlsx") : QStringLiteral("csv");
+    const QString shownName = fileName + QLatin1Char('.') + extension;
+    if (excel) {
+        // Said before she chooses a place for a file that cannot be made.
+        try {
+            XlsxTable::checkFits(data);
+        } catch (const std::exception &e) {
+            AwesomeHelper::error(context, QStringLiteral("Gagal export file:\n") + errorText(e));
+            return;
+        }
+    }
     QPointer<QWidget> screen(context);
-    auto finish = [screen, fileName, extension](const SaveOutcome &outcome) {
-        // A closed screen shows nothing; a file already written stays.
-        if (!screen)
-            return;
-        if (outcome.failed()) {
-            AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(outcome.error));
-            return;
-        }
-        if (!outcome.path.isEmpty()) {
-            showSaveSuccessDialog(screen, fileName + QLatin1Char('.') + extension, outcome.path);
-            return;
-        }
-        SnackBar::Options options;
-        options.durationMs = 2000;
-        SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), options);
-    };
-    if (excel)
-        exportExcel(fileName, data, finish);
-    else
-        exportCsv(fileName, data, finish);
+    FileSave::choosePath(QStringLiteral("Pilih folder dan lokasi penyimpanan:"), shownName, extension,
+        [screen, data, excel, shownName](const SaveOutcome &chosen) {
+            const QString path = chosen.path;
+            auto write = [data, excel, path](ExportProgress &progress) {
+                if (excel)
+                    XlsxTable::writeFile(path, data, &progress);
+                else
+                    FileSave::writeAll(path, CsvTable::write(data));
+            };
+            // A closed screen shows nothing; the chosen file is still written.
+            if (!screen) {
+                if (!path.isEmpty())
+                    runWithProgress(nullptr, {}, write, {});
+                return;
+            }
+            if (chosen.failed()) {
+                AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(chosen.error));
+                return;
+            }
+            if (chosen.cancelled()) {
+                SnackBar::Options options;
+                options.durationMs = 2000;
+                SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), options);
+                return;
+            }
+            runWithProgress(screen, excel ? QStringLiteral("Membuat file Excel") : QStringLiteral("Membuat file CSV"),
+                write, [shownName, path](QWidget *s, const QString &error, bool cancelled) {
+                    reportSaved(s, shownName, path, error, cancelled);
+                });
+        });
 }
 
 ExportSheet *ExportHelper::showExportOptions(
@@ -110,6 +193,73 @@ ExportSheet *ExportHelper::showPdfOptions(
             if (screen && reply.status == PluginReply::Status::Failed)
                 AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + reply.error);
         });
+    });
+    sheet->open();
+    return sheet;
+}
+
+ExportSheet *ExportHelper::showPdfOptions(
+    const QString &fileName, QWidget *context, PdfBuild build, const QString &sheetTitle)
+{
+    auto *sheet = new ExportSheet(sheetTitle, ExportSheet::Kind::Document, context ? context->window() : nullptr);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> screen(context);
+    QObject::connect(sheet, &ExportSheet::formatChosen, sheet, [screen, fileName, build](const QString &format) {
+        if (!screen)
+            return;
+        const QString shownName = fileName + QStringLiteral(".pdf");
+        if (format == QLatin1String("pdf")) {
+            // Where it goes first: the document is built once, straight there.
+            FileSave::choosePath(QStringLiteral("Pilih folder dan lokasi penyimpanan:"), shownName,
+                QStringLiteral("pdf"), [screen, shownName, build](const SaveOutcome &chosen) {
+                    if (!screen)
+                        return;
+                    if (chosen.failed()) {
+                        AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(chosen.error));
+                        return;
+                    }
+                    if (chosen.cancelled()) {
+                        SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), {});
+                        return;
+                    }
+                    const QString path = chosen.path;
+                    runWithProgress(
+                        screen, QStringLiteral("Membuat PDF"),
+                        [path, build](ExportProgress &progress) { writePdfFile(path, build, progress); },
+                        [shownName, path](QWidget *s, const QString &error, bool cancelled) {
+                            reportSaved(s, shownName, path, error, cancelled);
+                        });
+                });
+            return;
+        }
+        auto *printing = PlatformPlugins::get<PrintingPlugin>();
+        if (!printing) {
+            AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
+            return;
+        }
+        auto bytes = std::make_shared<QByteArray>();
+        runWithProgress(
+            screen, QStringLiteral("Membuat PDF"),
+            [bytes, build](ExportProgress &progress) {
+                QBuffer buffer(bytes.get());
+                buffer.open(QIODevice::WriteOnly);
+                build(buffer, &progress);
+            },
+            [bytes, shownName, printing](QWidget *s, const QString &error, bool cancelled) {
+                if (cancelled) {
+                    SnackBar::show(s, QStringLiteral("Export dibatalkan."), {});
+                    return;
+                }
+                if (!error.isEmpty()) {
+                    AwesomeHelper::error(s, QStringLiteral("Gagal membuat PDF: ") + error);
+                    return;
+                }
+                QPointer<QWidget> screen(s);
+                printing->layoutPdf(*bytes, shownName, [screen](const PluginReply &reply) {
+                    if (screen && reply.status == PluginReply::Status::Failed)
+                        AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + reply.error);
+                });
+            });
     });
     sheet->open();
     return sheet;

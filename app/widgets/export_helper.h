@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class ExportProgress;
+class QIODevice;
 class QWidget;
 class QFrame;
 class ExportSheet;
@@ -29,6 +31,13 @@ public:
     static ExportSheet *showPdfOptions(const QString &fileName, QWidget *context, const QByteArray &pdf,
         const QString &sheetTitle = QStringLiteral("Export PDF"));
 
+    // The same for a document too long to build on the window's thread: it
+    // is written by `build` only after the format (and for "pdf" the place)
+    // is chosen, off the window's thread, with its progress and "Batal".
+    using PdfBuild = std::function<void(QIODevice &out, ExportProgress *progress)>;
+    static ExportSheet *showPdfOptions(const QString &fileName, QWidget *context, PdfBuild build,
+        const QString &sheetTitle = QStringLiteral("Export PDF"));
+
     // Build the file, ask where to save it and write it. `done` gets the path,
     // nothing when cancelled, or the error.
     static void exportExcel(const QString &fileName, const ExportTable &data, SaveDone done);
@@ -39,7 +48,9 @@ public:
 
     // Runs an export ("excel" or anything else for CSV) and reports its end on
     // `context`: the success dialog, "Penyimpanan file dibatalkan." or the
-    // error toast "Gagal export file:".
+    // error toast "Gagal export file:". The place is asked first; the file is
+    // then written off the window's thread with its progress and "Batal"
+    // ("Export dibatalkan.", nothing kept).
     static void executeExport(
         QWidget *context, const ExportTable &data, const QString &fileName, const QString &format);
 

@@ -1,3 +1,5 @@
+#include "export/export_job.h"
+#include "export/pdf_helper.h"
 #include "export/xlsx_table.h"
 #include "export_fakes.h"
 #include "screenshot_ui.h"
@@ -7,17 +9,21 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/elided_label.h"
 #include "widgets/export_helper.h"
+#include "widgets/export_progress_dialog.h"
 #include "widgets/export_sheet.h"
 #include "widgets/save_success_dialog.h"
 #include "widgets/snack_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
 
 using namespace zt_export;
 
@@ -88,6 +94,9 @@ private slots:
         QCOMPARE(request.title, QStringLiteral("Pilih folder dan lokasi penyimpanan:"));
         QCOMPARE(QFileInfo(request.suggestedName).fileName(), QStringLiteral("Laporan_Biaya_2026-12-01.") + extension);
         QCOMPARE(request.extensions, QStringList { extension });
+        // Written off the window's thread once the place was chosen.
+        QVERIFY(zt::ui::waitUntil(
+            [&] { return zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")) != nullptr; }));
         const QByteArray bytes = readFile(chosen);
         QVERIFY(extension == QLatin1String("xlsx") ? bytes.startsWith("PK") : bytes.startsWith("LAPORAN BIAYA\r\n"));
 
@@ -189,13 +198,78 @@ private slots:
         m_platform->saver->failure = dialogFailure;
         m_platform->saver->answerPath = QStringLiteral("/nonexistent-folder/laporan.csv");
         ExportHelper::executeExport(m_screen.get(), table, QStringLiteral("Laporan"), format);
-        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(m_screen.get()));
-        QVERIFY(toast);
+        AwesomeToast *toast = nullptr;
+        QVERIFY(zt::ui::waitUntil([&] {
+            toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(m_screen.get()));
+            return toast != nullptr;
+        }));
         QVERIFY2(toast->message().startsWith(QStringLiteral("Gagal export file:\n")), qPrintable(toast->message()));
         QVERIFY2(toast->message().contains(detail), qPrintable(toast->message()));
         QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
         if (tooManyRows)
             QVERIFY(m_platform->saver->requests.isEmpty());
+    }
+
+    // A long document is built only once she chose where it goes, off the
+    // window's thread with its progress; "Batal" stops it and keeps nothing.
+    void longPdfIsBuiltAfterThePlaceAndCanBeStopped_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("built") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void longPdfIsBuiltAfterThePlaceAndCanBeStopped()
+    {
+        QFETCH(bool, stop);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("panjang.pdf"));
+        m_platform->saver->answerPath = path;
+        QList<QStringList> rows;
+        for (int i = 0; i < 6000; ++i)
+            rows << QStringList { QString::number(i + 1), QStringLiteral("Produk contoh ") + QString::number(i),
+                QStringLiteral("Rp 15.000") };
+        std::atomic<int> builds { 0 };
+        std::atomic<bool> beforeThePlace { false };
+        ExportHelper::PdfBuild build = [&](QIODevice &out, ExportProgress *progress) {
+            beforeThePlace = m_platform->saver->requests.isEmpty();
+            ++builds;
+            PDFHelper::writePDF(out, rows, { QStringLiteral("No"), QStringLiteral("Nama"), QStringLiteral("Harga") },
+                QStringLiteral("Laporan Panjang"), QStringLiteral("2026"), std::nullopt, progress);
+        };
+        ExportHelper::showPdfOptions(QStringLiteral("Laporan_Panjang"), m_screen.get(), build);
+        QVERIFY(zt_export::chooseOnExportSheet("exportPdfCard"));
+        QCOMPARE(m_platform->saver->requests.size(), 1);
+        auto *progress = zt::ui::topLevel<ExportProgressDialog>(QStringLiteral("exportProgressDialog"));
+        QVERIFY(progress);
+        QPointer<ExportProgressDialog> alive(progress);
+        if (stop) {
+            zt::ui::click(zt::ui::need<QPushButton>(progress, "exportCancel"));
+            QVERIFY(zt::ui::waitUntil([&] { return !alive; }, 30000));
+            SnackBar *bar = SnackBar::current(m_screen.get());
+            QVERIFY(bar);
+            QCOMPARE(zt::ui::need<QLabel>(bar, "snackBarText")->text(), QStringLiteral("Export dibatalkan."));
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+            QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
+        } else {
+            QVERIFY(zt::ui::waitUntil(
+                        [&] {
+                            return alive
+                                && alive->findChild<QLabel *>(QStringLiteral("exportProgressText"))
+                                       ->text()
+                                       .contains(QStringLiteral(" dari "));
+                        },
+                        30000)
+                || !alive);
+            if (alive)
+                zt::saveScreenshot(alive, QStringLiteral("export_progress"));
+            QVERIFY(zt::ui::waitUntil(
+                [&] { return zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")) != nullptr; },
+                60000));
+            QVERIFY(readFile(path).startsWith("%PDF-"));
+            QCOMPARE(builds.load(), 1);
+            QVERIFY2(!beforeThePlace, "the document was built before the place was chosen");
+        }
     }
 
     // The screen closed while the dialog was open: the file is written, nothing shown.
@@ -216,7 +290,7 @@ private slots:
         QVERIFY(saver->pending);
         m_screen.reset();
         saver->pending(PluginReply::done({ path }));
-        QVERIFY(QFile::exists(path));
+        QVERIFY(zt::ui::waitUntil([&] { return QFile::exists(path); }));
         QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
     }
 

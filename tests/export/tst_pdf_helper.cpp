@@ -156,6 +156,27 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Baris%1\n").arg(rows)) || rows == 0);
     }
 
+    // The estimate that decides whether a long document is confirmed first
+    // stays near the pages the document really has.
+    void pageEstimateIsNearTheDocument()
+    {
+        QList<QStringList> rows;
+        for (int i = 0; i < 900; ++i)
+            rows << QStringList { QString::number(i + 1), QStringLiteral("Produk ") + QString::number(i),
+                QStringLiteral("Rp 15.000") };
+        const QByteArray pdf
+            = PDFHelper::generatePDF(rows, { QStringLiteral("No"), QStringLiteral("Nama"), QStringLiteral("Harga") },
+                QStringLiteral("T"), QStringLiteral("P"));
+        const QString info
+            = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdfinfo"), { QStringLiteral("-") }, pdf));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        QVERIFY2(m.hasMatch(), qPrintable(info));
+        const double pages = m.captured(1).toDouble();
+        const double estimate = double(PDFHelper::estimatedPages(rows.size()));
+        QVERIFY2(estimate >= pages * 0.7 && estimate <= pages * 1.3,
+            qPrintable(QStringLiteral("%1 pages, estimated %2").arg(pages).arg(estimate)));
+    }
+
     void receiptDesignByPreference_data()
     {
         QTest::addColumn<QVariant>("preference");

@@ -35,13 +35,17 @@ QStringList sheetCells(const QString &zip)
     for (auto it = si.globalMatch(sst); it.hasNext();)
         strings << it.next().captured(1);
     QStringList out;
-    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"( t=\"s\")?[^>]*><v>([^<]*)</v></c>"));
+    // A workbook written row by row keeps its strings in the cells.
+    static const QRegularExpression cell(QStringLiteral(
+        "<c r=\"([A-Z]+[0-9]+)\"( t=\"(s|inlineStr|b)\")?[^>]*>(?:<v>([^<]*)</v>|<is><t[^>]*>(.*?)</t></is>)</c>"));
     for (auto it = cell.globalMatch(sheet); it.hasNext();) {
         const auto m = it.next();
-        if (m.captured(2).isEmpty())
-            out << m.captured(1) + QStringLiteral("=n:") + m.captured(3);
+        if (m.captured(3) == QLatin1String("inlineStr"))
+            out << m.captured(1) + QStringLiteral("=s:") + m.captured(5);
+        else if (m.captured(3) == QLatin1String("s"))
+            out << m.captured(1) + QStringLiteral("=s:") + strings.value(m.captured(4).toInt());
         else
-            out << m.captured(1) + QStringLiteral("=s:") + strings.value(m.captured(3).toInt());
+            out << m.captured(1) + QStringLiteral("=n:") + m.captured(4);
     }
     return out;
 }

@@ -579,7 +579,8 @@ private slots:
 
         zt::ui::click(page, "reportExportPdf");
         QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
-        QCOMPARE(platform.printing->calls, 1);
+        // The document is built off the window's thread.
+        QTRY_COMPARE(platform.printing->calls, 1);
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));
         QString flat = text;
@@ -707,7 +708,8 @@ private slots:
 
         zt::ui::click(page, "reportExportPdf");
         QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
-        QCOMPARE(platform.printing->calls, 1);
+        // The document is built off the window's thread.
+        QTRY_COMPARE(platform.printing->calls, 1);
         const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
             QFile out(dir + QStringLiteral("/report_profit_deductions.pdf"));

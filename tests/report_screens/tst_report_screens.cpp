@@ -1,8 +1,11 @@
 #include "../export/export_fakes.h"
 #include "../shell/menu_fixture.h"
+#include "export/pdf_helper.h"
+#include "formats/rupiah.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
+#include "widgets/confirm_dialog.h"
 
 #include "database/database_provider.h"
 #include "export/csv_table.h"
@@ -314,7 +317,8 @@ private slots:
         QCOMPARE(page->model()->rowCount(), 3); // the end day counts whole
         zt::ui::click(page, "reportExportPdf");
         QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
-        QCOMPARE(platform.printing->calls, 1);
+        // The document is built off the window's thread.
+        QTRY_COMPARE(platform.printing->calls, 1);
         QVERIFY(platform.printing->pdf.startsWith("%PDF"));
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));
@@ -328,6 +332,48 @@ private slots:
                          .remove(QRegularExpression(QStringLiteral("\\s")))
                          .contains(QString(line).remove(QRegularExpression(QStringLiteral("\\s")))),
                 qPrintable(line + QStringLiteral(" missing in:\n") + text));
+    }
+
+    // A document of thousands of pages is confirmed before anything is
+    // built: "Batal" leaves nothing, "Buat PDF" goes on to the document sheet.
+    void thousandsOfPagesAreConfirmedFirst_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("not now") << false;
+        QTest::newRow("go on") << true;
+    }
+    void thousandsOfPagesAreConfirmedFirst()
+    {
+        QFETCH(bool, goOn);
+        zt_export::FakePlatform platform;
+        MenuSession s(QStringLiteral("owner"));
+        const qint64 p = product(QStringLiteral("Kopi"), 10, 10000);
+        const int rows = int(PDFHelper::rowsPerTable) * 320;
+        db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, no_faktur, "
+                                 "timestamp) SELECT ?, 'Kopi', 'IN', 1, 10000, 'MV', ? FROM n")
+                      .arg(rows),
+            { p, at(today(), 8, 0) });
+        auto *page = open<LaporanMutasiStokPage>(s);
+        QCOMPARE(page->model()->rowCount(), rows);
+        zt::ui::click(page, "reportExportPdf");
+        auto *ask = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("pdfLongConfirm"));
+        QVERIFY(ask);
+        QVERIFY(zt::ui::waitVisible(ask));
+        const QString text = zt::ui::need<QLabel>(ask, "confirmMessage")->text();
+        QVERIFY2(text.contains(QStringLiteral("48.000 baris")), qPrintable(text));
+        QVERIFY2(text.contains(Rupiah::group(PDFHelper::estimatedPages(rows)) + QStringLiteral(" halaman")),
+            qPrintable(text));
+        shot(ask, QStringLiteral("report_pdf_long_confirm"));
+        QVERIFY(!zt::ui::topLevel<ExportSheet>(QStringLiteral("exportSheet")));
+        zt::ui::click(zt::ui::need<QPushButton>(ask, goOn ? "confirmContinueButton" : "confirmCancelButton"));
+        QVERIFY(zt::ui::waitUntil([&] { return !zt::ui::topLevel<ConfirmDialog>(QStringLiteral("pdfLongConfirm")); }));
+        ExportSheet *sheet = zt::ui::topLevel<ExportSheet>(QStringLiteral("exportSheet"));
+        QCOMPARE(sheet != nullptr, goOn);
+        if (sheet)
+            sheet->close();
+        QCOMPARE(platform.printing->calls, 0);
+        QVERIFY(platform.saver->requests.isEmpty());
     }
 
     void stockMovementFilterAndExport()

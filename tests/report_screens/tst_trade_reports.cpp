@@ -759,7 +759,8 @@ private slots:
         QVERIFY(page);
         zt::ui::click(page, "reportExportPdf");
         QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
-        QCOMPARE(platform.printing->calls, 1);
+        // The document is built off the window's thread.
+        QTRY_COMPARE(platform.printing->calls, 1);
         if (const QString dir = qEnvironmentVariable("ZORVO_SCREENSHOT_DIR"); !dir.isEmpty()) {
             QFile out(dir + QStringLiteral("/report_trade_pdf_") + route + QStringLiteral(".pdf"));
             if (out.open(QIODevice::WriteOnly))

@@ -3,11 +3,14 @@
 #include "report_card_delegate.h"
 
 #include "database/db_error.h"
+#include "export/export_job.h"
 #include "export/pdf_helper.h"
+#include "formats/rupiah.h"
 #include "platform/platform_plugins.h"
 #include "repositories/base/base_laporan_repository.h"
 #include "services/app_registry.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/export_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -319,13 +322,38 @@ void ReportPage::exportExcel()
 
 void ReportPage::exportPdf()
 {
+    ReportDocument doc;
     try {
-        const ReportDocument doc = document();
-        const QByteArray bytes = doc.pdfLayout == ReportDocument::PdfLayout::Terlaris
-            ? PDFHelper::generateLaporanProdukTerlaris(doc.pdfRows, doc.pdfPeriod)
-            : PDFHelper::generatePDF(doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan);
-        ExportHelper::showPdfOptions(doc.fileBase, this, bytes);
+        doc = document();
     } catch (...) {
         AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + errorText(std::current_exception()));
+        return;
     }
+    // Built off the window's thread once she chose where it goes.
+    ExportHelper::PdfBuild build = [doc](QIODevice &out, ExportProgress *progress) {
+        if (doc.pdfLayout == ReportDocument::PdfLayout::Terlaris)
+            PDFHelper::writeLaporanProdukTerlaris(out, doc.pdfRows, doc.pdfPeriod, progress);
+        else
+            PDFHelper::writePDF(out, doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan, progress);
+    };
+    const qint64 pages = PDFHelper::estimatedPages(doc.pdfRows.size());
+    if (pages < PDFHelper::confirmFromPages) {
+        ExportHelper::showPdfOptions(doc.fileBase, this, build);
+        return;
+    }
+    // Thousands of pages take long and make a large file: asked first.
+    auto *ask = new ConfirmDialog(QStringLiteral("PDF Sangat Panjang"),
+        QStringLiteral("Laporan ini berisi %1 baris, kira-kira %2 halaman PDF. Membuatnya butuh waktu lama dan "
+                       "filenya besar; untuk data sebanyak ini Excel lebih ringan. Tetap buat PDF?")
+            .arg(Rupiah::group(doc.pdfRows.size()), Rupiah::group(pages)),
+        window());
+    ask->setObjectName(QStringLiteral("pdfLongConfirm"));
+    ask->setContinueText(QStringLiteral("Buat PDF"));
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<ReportPage> self(this);
+    connect(ask, &ConfirmDialog::answered, this, [self, doc, build](bool yes) {
+        if (self && yes)
+            ExportHelper::showPdfOptions(doc.fileBase, self, build);
+    });
+    ask->open();
 }
