@@ -887,6 +887,12 @@ bool PenjualanController::reloadTransaksi(qint64 idPenjualan)
     emit changed();
     BusyFlag busy { m_isLoading, this };
     try {
+        // Saving the reload replaces the sale: where the sale may not be
+        // deleted it may not be reloaded either, for the same reason.
+        if (const QString refused = m_transaksiRepo->deleteRefusal(idPenjualan); !refused.isEmpty()) {
+            emit notice(Notice::Error, refused);
+            return false;
+        }
         if (!fillCartFrom(idPenjualan, true))
             return false;
         qDebug().noquote() << QStringLiteral("[PenjualanController] Transaksi reloaded: ")

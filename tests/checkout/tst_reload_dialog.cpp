@@ -127,6 +127,57 @@ private slots:
         QVERIFY(t.c->keranjang().isEmpty());
         QVERIFY(!t.c->openBillId());
     }
+
+    // A sale the history may not delete may not be replaced by a reload
+    // either: the refusal is the delete's own, and nothing is loaded.
+    void reloadRefusedWhereDeleteIs_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("refusal");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(qPrintable(QStringLiteral("sales return ") + e))
+                << e << QStringLiteral("return") << QStringLiteral("sudah ada retur penjualan RJ/1");
+            QTest::newRow(qPrintable(QStringLiteral("paid consignment ") + e))
+                << e << QStringLiteral("paid") << QStringLiteral("sudah disetor (dibayar) ke pemasok");
+        }
+    }
+    void reloadRefusedWhereDeleteIs()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, held);
+        QFETCH(QString, refusal);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 50, 20000);
+        t.start();
+        const qint64 sale = storeSale(t, kopi, QStringLiteral("Budi"), QString(), QString());
+        QVERIFY(sale > 0);
+        if (held == QLatin1String("return")) {
+            const QString faktur
+                = t.db->queryOne(QStringLiteral("SELECT no_faktur FROM penjualan WHERE id = ?"), { sale })
+                      ->value(QStringLiteral("no_faktur"))
+                      .toString();
+            t.db->insert(QStringLiteral("retur"),
+                { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                    { QStringLiteral("no_retur"), QStringLiteral("RJ/1") },
+                    { QStringLiteral("no_faktur_asal"), faktur },
+                    { QStringLiteral("tanggal"), QStringLiteral("2026-12-17T09:00:00") },
+                    { QStringLiteral("total_nominal"), 20000.0 } });
+        } else {
+            t.db->exec(QStringLiteral("UPDATE penjualan_detail SET is_konsinyasi = 1, status_setor_konsinyasi = 1 "
+                                      "WHERE id_penjualan = ?"),
+                { sale });
+        }
+        const QString said = t.c->transaksiRepository().deleteRefusal(sale);
+        QVERIFY2(said.contains(refusal), qPrintable(said));
+
+        QVERIFY(!t.c->reloadTransaksi(sale));
+        QCOMPARE(t.noticeTexts().last(), said);
+        QVERIFY(t.c->keranjang().isEmpty());
+        QVERIFY(!t.c->openBillId());
+    }
 };
 
 ZORVO_TEST(TstReloadDialog)

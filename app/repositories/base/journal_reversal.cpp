@@ -55,6 +55,9 @@ void reverseSale(Database &db, qint64 idPenjualan)
     reverseVouchers(db, QStringLiteral("DENDA_SEWA"), idPenjualan);
     reverseEach(db, QStringLiteral("SELECT id FROM pembayaran_hutang WHERE id_penjualan = ?"), idPenjualan,
         QStringLiteral("HUTANG"));
+    // Old debt of other sales paid along with this one.
+    reverseEach(db, QStringLiteral("SELECT id FROM pembayaran_hutang WHERE id_penjualan_bayar = ?"), idPenjualan,
+        QStringLiteral("HUTANG"));
     reverseEach(db, QStringLiteral("SELECT id FROM tabungan_mutasi WHERE id_penjualan = ?"), idPenjualan,
         QStringLiteral("TABUNGAN"));
     t.commit();

@@ -24,6 +24,30 @@ qint64 StockLedger::move(Database &d, const Row &movement)
     return id;
 }
 
+qint64 StockLedger::comeBack(Database &d, const Row &movement)
+{
+    Row in = movement;
+    in.insert(key("jenis"), QStringLiteral("IN"));
+    const double qty = numberOr(in.value(key("qty")), 0);
+    const double back = numberOr(in.value(key("harga_modal")), 0);
+    const std::optional<Row> p = d.queryOne(
+        QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?") + d.dialect().forUpdate(),
+        { in.value(key("id_produk")) });
+    if (!p || !(qty > 0) || !(back > 0))
+        return move(d, in);
+    const qint64 id = record(d, in);
+    const double stock = numberOr(p->value(key("current_stock")));
+    const double cost = numberOr(p->value(key("harga_modal")));
+    const double newStock = stock + qty;
+    // Onto an empty or overdrawn shelf the units that came back are all
+    // there is, at their own cost.
+    const double newCost = stock > 0 && newStock > 0 ? (stock * cost + qty * back) / newStock : back;
+    d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ?, harga_modal = ? "
+                          "WHERE id = ?"),
+        { qty, newCost, in.value(key("id_produk")) });
+    return id;
+}
+
 qint64 StockLedger::record(Database &d, const Row &movement)
 {
     // Who moved the stock, unless the writer named someone.

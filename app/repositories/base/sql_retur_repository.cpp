@@ -51,9 +51,13 @@ double SaleRefund::paidShare(const Row &sale, const Rows &lines)
     for (const Row &l : lines)
         base += rowval::textform::real(l.value(QStringLiteral("subtotal")));
     const double diskon = rowval::textform::real(sale.value(QStringLiteral("diskon_nominal")));
-    if (!(base > 0) || !(diskon > 0))
+    // The tax and service charge were paid on the lines too: they come back
+    // with them, shared by the same rule as the invoice discount.
+    const double added = std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("pajak_nominal"))))
+        + std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("biaya_layanan"))));
+    if (!(base > 0) || (!(diskon > 0) && !(added > 0)))
         return 1;
-    return (base - std::min(diskon, base)) / base;
+    return (base - std::min(std::max(diskon, 0.0), base) + added) / base;
 }
 
 double SaleRefund::unit(const Row &line, double share)
@@ -255,9 +259,16 @@ void SqlReturRepository::refuseAboveStock(Database &d, const Rows &wanted)
     // In one order on every device, so two returns never wait on each other.
     std::sort(order.begin(), order.end());
     for (const qint64 id : std::as_const(order)) {
-        const auto product = d.queryOne(
-            QStringLiteral("SELECT nama, use_stock, current_stock FROM produk WHERE id = ?") + d.dialect().forUpdate(),
-            { id });
+        const auto product
+            = d.queryOne(QStringLiteral("SELECT nama, use_stock, current_stock, is_konsinyasi FROM produk WHERE id = ?")
+                    + d.dialect().forUpdate(),
+                { id });
+        // Consigned goods were never paid for: no money comes back for them,
+        // they go back to their supplier through the consignment return.
+        if (product && rowval::intOr(product->value(QStringLiteral("is_konsinyasi")), 0) == 1)
+            throw DbError(QStringLiteral("Barang titipan ") + product->value(QStringLiteral("nama")).toString()
+                + QStringLiteral(" belum dibayar ke pemasok, jadi tidak ada uang yang kembali. "
+                                 "Kembalikan lewat menu Retur Konsinyasi."));
         // A product without stock keeping has no shelf count to exceed.
         if (!product || rowval::intOr(product->value(QStringLiteral("use_stock")), 1) != 1)
             continue;
@@ -284,8 +295,9 @@ std::optional<Row> SqlReturRepository::cariFakturPenjualan(const QString &noFakt
 Rows SqlReturRepository::getDetailFakturPenjualan(qint64 idPenjualan)
 {
     Database &d = db();
-    const auto sale = d.queryOne(
-        QStringLiteral("SELECT id, no_faktur, diskon_nominal FROM penjualan WHERE id = ?"), { idPenjualan });
+    const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, diskon_nominal, pajak_nominal, biaya_layanan "
+                                                "FROM penjualan WHERE id = ?"),
+        { idPenjualan });
     return linesWithReturns(d, sale.value_or(Row { { QStringLiteral("id"), idPenjualan } }), false);
 }
 
@@ -361,13 +373,15 @@ void SqlReturRepository::insertReturTransaction(
     Row h = header;
     const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();
     Rows rows = lines;
+    std::optional<Row> sale;
+    double refund = 0;
     // What a customer gets back is worked out here, against the returns
     // already stored for the sale, so two returns never both take what is
     // left of a line. The sale's row is locked while it is read.
     if (fromCustomer && !rows.isEmpty()) {
-        const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, diskon_nominal, is_transaksi_sewa, "
-                                                    "status_sewa FROM penjualan "
-                                                    "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
+        sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, total, bayar, bayar_tabungan, diskon_nominal, "
+                                         "pajak_nominal, biaya_layanan, is_transaksi_sewa, status_sewa FROM penjualan "
+                                         "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
                 + d.dialect().forUpdate(),
             { asal });
         if (sale) {
@@ -376,7 +390,7 @@ void SqlReturRepository::insertReturTransaction(
             Rows saleLines = linesWithReturns(d, *sale, true);
             if (!saleLines.isEmpty()) {
                 refuseMoreThanLeft(saleLines, rows);
-                const double refund = SaleRefund::lay(*sale, saleLines, rows, true);
+                refund = SaleRefund::lay(*sale, saleLines, rows, true);
                 if (shownRefund && std::abs(*shownRefund - refund) > 0.5)
                     throw DbError(QStringLiteral("Total pengembalian dana faktur ini sudah berubah menjadi ")
                         + Rupiah::format(refund)
@@ -421,13 +435,26 @@ void SqlReturRepository::insertReturTransaction(
         if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
         const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
-        StockLedger::move(d,
+        // Goods back from a customer enter the average at the cost they left
+        // with, as the books take that cost back out of the cost of sales.
+        std::optional<double> cost;
+        if (fromCustomer && sale) {
+            const auto c = d.queryOne(QStringLiteral("SELECT SUM(jumlah) AS jumlah, SUM(jumlah * harga_modal) AS modal "
+                                                     "FROM penjualan_detail WHERE id_penjualan = ? AND id_produk = ? "
+                                                     "AND COALESCE(is_sewa, 0) = 0"),
+                { sale->value(QStringLiteral("id")), idProduk });
+            const double sold = c ? rowval::numberOr(c->value(QStringLiteral("jumlah")), 0) : 0.0;
+            if (sold > 0)
+                cost = rowval::numberOr(c->value(QStringLiteral("modal")), 0) / sold;
+        }
+        (cost ? StockLedger::comeBack : StockLedger::move)(d,
             {
                 { QStringLiteral("id_produk"), idProduk },
                 { QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString() },
                 { QStringLiteral("jenis"), QString(fromCustomer ? QStringLiteral("IN") : QStringLiteral("OUT")) },
                 { QStringLiteral("qty"), qty },
-                { QStringLiteral("harga_modal"), rowval::numberOr(r.value(QStringLiteral("harga_satuan"))) },
+                { QStringLiteral("harga_modal"),
+                    cost ? *cost : rowval::numberOr(r.value(QStringLiteral("harga_satuan"))) },
                 { QStringLiteral("no_faktur"), noRetur },
                 { QStringLiteral("no_referensi"), noRetur },
                 { QStringLiteral("id_transaksi"), idRetur },
@@ -448,5 +475,52 @@ void SqlReturRepository::insertReturTransaction(
                     { serial, idProduk });
         }
     }
+    if (fromCustomer && sale && refund > 0)
+        settleWithSale(d, *sale, refund, h, noRetur);
     t.commit();
+}
+
+void SqlReturRepository::settleWithSale(
+    Database &d, const Row &sale, double refund, const Row &retur, const QString &noRetur)
+{
+    // The refund leaves the till under the return; what of it was never paid
+    // (still owed on the sale) or was paid from savings comes back into the
+    // same cash type beside it, as a debt payment and a savings deposit, so
+    // the drawer is short only of the cash handed over and the debt and the
+    // savings are restored where the sale took them.
+    const qint64 idPenjualan = sale.value(QStringLiteral("id")).toLongLong();
+    const QString jenisKas = retur.value(QStringLiteral("jenis_kas")).toString();
+    const QString tanggal = retur.value(QStringLiteral("tanggal")).toString();
+    const double owed = Money::owed(rowval::numberOr(sale.value(QStringLiteral("total")), 0),
+        rowval::numberOr(sale.value(QStringLiteral("bayar")), 0));
+    const double debtCut = Money::whole(std::min(refund, std::max(0.0, owed)));
+    if (debtCut > 0)
+        DebtLedger::pay(d, idPenjualan, debtCut, jenisKas, tanggal, DebtLedger::Rule::Instalment);
+    const double rest = Money::whole(refund - debtCut);
+    const double fromSavings = rowval::numberOr(sale.value(QStringLiteral("bayar_tabungan")), 0);
+    if (!(rest > 0) || !(fromSavings > 0))
+        return;
+    const auto spent = d.queryOne(QStringLiteral("SELECT id_konsumen FROM tabungan_mutasi WHERE id_penjualan = ? "
+                                                 "AND UPPER(jenis) LIKE 'PAKAI%' ORDER BY id LIMIT 1"),
+        { idPenjualan });
+    if (!spent)
+        return;
+    const auto back = d.queryOne(QStringLiteral("SELECT COALESCE(SUM(nominal), 0) AS n FROM tabungan_mutasi "
+                                                "WHERE id_penjualan = ? AND UPPER(jenis) = 'SETOR'"),
+        { idPenjualan });
+    const double left = fromSavings - (back ? rowval::numberOr(back->value(QStringLiteral("n")), 0) : 0.0);
+    const double toSavings = Money::whole(std::min(rest, left));
+    if (!(toSavings > 0))
+        return;
+    SavingsLedger::Move m;
+    m.idKonsumen = spent->value(QStringLiteral("id_konsumen"));
+    m.nominal = toSavings;
+    m.jenis = QStringLiteral("SETOR");
+    m.jenisKas = jenisKas;
+    m.idPenjualan = idPenjualan;
+    m.sessionId = retur.value(QStringLiteral("session_id"));
+    m.catatan = QString(QStringLiteral("Retur ") + noRetur);
+    m.createdBy = retur.value(QStringLiteral("created_by"));
+    m.tanggal = tanggal;
+    SavingsLedger::credit(d, m);
 }

@@ -25,8 +25,12 @@ private:
     // sale's lock), empty when they may.
     static QString saleReturnRefusal(Database &d, const Row &sale, const Rows &wanted);
     // Refuses goods going back to a supplier beyond the stock now on file of
-    // a product that keeps stock.
+    // a product that keeps stock, and consigned goods, which were never paid.
     static void refuseAboveStock(Database &d, const Rows &wanted);
+
+    // Takes the refund first off what the sale still owes, then back into
+    // the savings it was paid from; the rest is the cash handed over.
+    static void settleWithSale(Database &d, const Row &sale, double refund, const Row &retur, const QString &noRetur);
 
     DatabaseSource m_source;
 };

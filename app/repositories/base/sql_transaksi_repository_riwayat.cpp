@@ -9,6 +9,7 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 #include "formats/text_key.h"
 
 using namespace rowval;
@@ -179,7 +180,7 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale, const 
             continue;
         if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
-        StockLedger::move(d,
+        StockLedger::comeBack(d,
             { { key("id_produk"), idProduk }, { key("nama_produk"), n.nama }, { key("jenis"), QStringLiteral("IN") },
                 { key("qty"), n.qty }, { key("harga_modal"), n.cost }, { key("referensi"), labels.referensi },
                 { key("no_faktur"), number }, { key("no_referensi"), number },
@@ -217,13 +218,34 @@ QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
             { id }))
         return QStringLiteral("Faktur ini tidak dapat dihapus karena barang titipan di dalamnya sudah disetor "
                               "(dibayar) ke pemasok.");
+    // Money taken later on this sale (an instalment, a rental's rest) was
+    // counted by the shift that took it and is in that drawer: deleting the
+    // sale would take it out of that shift's figures.
+    if (const auto paid = d.queryOne(QStringLiteral("SELECT COUNT(*) AS n, COALESCE(SUM(jumlah), 0) AS jumlah FROM "
+                                                    "pembayaran_hutang WHERE id_penjualan = ? AND "
+                                                    "(id_penjualan_bayar IS NULL OR id_penjualan_bayar <> ?)"),
+            { id, id });
+        paid && numberOr(paid->value(key("n")), 0) > 0)
+        return QStringLiteral("Faktur ini tidak dapat dihapus karena sudah ada pembayaran hutang atasnya sebesar ")
+            + Rupiah::format(numberOr(paid->value(key("jumlah")), 0))
+            + QStringLiteral(". Uang itu tetap tercatat di shift kasir yang menerimanya.");
+    // A closed shift was counted against its drawer: its figures stay as
+    // they were closed.
+    if (const QVariant shift = sale.value(key("session_id")); !shift.isNull() && shift.isValid()) {
+        if (d.queryOne(
+                QStringLiteral("SELECT id FROM kas_sesi WHERE id = ? AND UPPER(COALESCE(status, '')) = 'CLOSED'"),
+                { shift }))
+            return QStringLiteral("Faktur ini tidak dapat dihapus karena shift kasir yang menerimanya sudah ditutup. "
+                                  "Uang faktur ini sudah dihitung pada penutupan shift tersebut.");
+    }
     return {};
 }
 
 QString SqlTransaksiRepository::deleteRefusal(qint64 id)
 {
     Database &d = db();
-    const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE id = ?"), { id });
+    const auto sale
+        = d.queryOne(QStringLiteral("SELECT id, no_faktur, session_id FROM penjualan WHERE id = ?"), { id });
     return sale ? deleteRefusalOf(d, *sale) : QString();
 }
 
@@ -241,6 +263,8 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         putBackStockOf(d, *sale, { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });
         freeSerialsOf(d, id);
         reverseSavingsOf(d, id);
+        // Old debt paid along with this sale is owed again.
+        DebtLedger::reversePaidWith(d, id);
         d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
         d.exec(QStringLiteral("DELETE FROM pembayaran_hutang WHERE id_penjualan = ?"), { id });
         d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });

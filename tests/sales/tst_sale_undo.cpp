@@ -1,0 +1,449 @@
+#include "engines.h"
+#include "sales_fixture.h"
+#include "test_case.h"
+#include "test_registry.h"
+
+#include "database/db_error.h"
+#include "database/row_values.h"
+#include "formats/iso_date.h"
+#include "repositories/base/cash_account.h"
+#include "repositories/base/ledgers.h"
+#include "repositories/base/money.h"
+#include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/sqlite/sqlite_retur_repository.h"
+
+#include <QTest>
+
+using namespace sales;
+
+namespace {
+
+std::unique_ptr<BaseReturRepository> returnsFor(const QString &engine, Database &db)
+{
+    DatabaseSource source = [&db]() -> Database & { return db; };
+    if (engine == QLatin1String("mysql"))
+        return std::make_unique<MysqlReturRepository>(source);
+    return std::make_unique<SqliteReturRepository>(source);
+}
+
+// What every stored row put into "Kas", as the shift close and the dashboard
+// read it.
+double kasNet(Database &db)
+{
+    const auto moves = CashAccount::movements(
+        db, CashFilter::period(PeriodBounds::of(QStringLiteral("2000-01-01"), QStringLiteral("2999-12-31"))));
+    for (const auto &[kas, net] : CashAccount::balances(moves)) {
+        if (kas == QLatin1String("Kas"))
+            return net;
+    }
+    return 0;
+}
+
+double owedOn(Database &db, qint64 idPenjualan)
+{
+    const auto s = db.queryOne(QStringLiteral("SELECT total, bayar FROM penjualan WHERE id = ?"), { idPenjualan });
+    return s ? Money::owed(rowval::numberOr(s->value(QStringLiteral("total")), 0),
+               rowval::numberOr(s->value(QStringLiteral("bayar")), 0))
+             : -1;
+}
+
+double savingsOf(Database &db, qint64 idKonsumen)
+{
+    const auto k = db.queryOne(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { idKonsumen });
+    return k ? rowval::numberOr(k->value(QStringLiteral("saldo_tabungan")), 0) : -1;
+}
+
+qint64 addCustomer(Database &db, double savings)
+{
+    return db.insert(QStringLiteral("konsumen"),
+        { { QStringLiteral("nama"), QStringLiteral("Dewi") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
+            { QStringLiteral("saldo_tabungan"), savings } });
+}
+
+Row returnLine(qint64 idProduk, double qty)
+{
+    return { { QStringLiteral("id_produk"), idProduk }, { QStringLiteral("nama_produk"), QStringLiteral("Kopi") },
+        { QStringLiteral("qty"), qty }, { QStringLiteral("harga_satuan"), 0.0 }, { QStringLiteral("subtotal"), 0.0 } };
+}
+
+Row returnHeader(const QString &noFaktur)
+{
+    return { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+        { QStringLiteral("no_retur"), QStringLiteral("RJ/20261217/090000") },
+        { QStringLiteral("no_faktur_asal"), noFaktur }, { QStringLiteral("tanggal"), IsoDate::now() },
+        { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } };
+}
+
+double refundOf(Database &db)
+{
+    const auto r = db.queryOne(QStringLiteral("SELECT total_nominal FROM retur ORDER BY id DESC LIMIT 1"));
+    return r ? rowval::numberOr(r->value(QStringLiteral("total_nominal")), 0) : -1;
+}
+
+} // namespace
+
+// An undo gives back what the sale took, no more and by the parts that took
+// it: a return first lowers what is still owed and puts what was paid from
+// savings back into savings; a delete owes again the old debt the sale paid,
+// and leaves alone money other shifts have counted.
+class TstSaleUndo : public zt::TestCase {
+    Q_OBJECT
+
+private slots:
+    void returnGivesBackOnlyWhatWasPaid_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("bayar"); // of 2 x 10.000
+        QTest::addColumn<double>("fromSavings"); // part of bayar
+        QTest::addColumn<double>("qtyBack");
+        QTest::addColumn<double>("kasAfter"); // the drawer after sale and return
+        QTest::addColumn<double>("owedAfter");
+        QTest::addColumn<double>("savingsAfter"); // of 20.000 before the sale
+        struct Case {
+            const char *name;
+            double bayar, fromSavings, qty, kas, owed, savings;
+        };
+        const Case cases[] = {
+            { "cash sale returned whole", 20000, 0, 2, 0, 0, 20000 },
+            { "credit unpaid returned whole", 0, 0, 2, 0, 0, 20000 },
+            { "credit paid 5000 returned whole", 5000, 0, 2, 0, 0, 20000 },
+            { "credit unpaid one returned", 0, 0, 1, 0, 10000, 20000 },
+            { "credit paid 15000 one returned", 15000, 0, 1, 10000, 0, 20000 },
+            { "paid from savings returned whole", 20000, 20000, 2, 0, 0, 20000 },
+            { "half savings half cash returned whole", 20000, 10000, 2, 0, 0, 20000 },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << c.bayar << c.fromSavings << c.qty << c.kas << c.owed << c.savings;
+        }
+    }
+    void returnGivesBackOnlyWhatWasPaid()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, bayar);
+        QFETCH(double, fromSavings);
+        QFETCH(double, qtyBack);
+        QFETCH(double, kasAfter);
+        QFETCH(double, owedAfter);
+        QFETCH(double, savingsAfter);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const qint64 dewi = addCustomer(*db, 20000);
+        SaleToSave s;
+        s.header = saleHeader(QStringLiteral("0812/dewi/00001"), 20000, bayar);
+        s.header.insert(QStringLiteral("no_hp"), QStringLiteral("0812"));
+        s.header.insert(QStringLiteral("bayar_tabungan"), fromSavings);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 2, 10000) };
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        if (fromSavings > 0) {
+            SavingsLedger::Move m;
+            m.idKonsumen = dewi;
+            m.nominal = fromSavings;
+            m.jenis = QStringLiteral("PAKAI_BELANJA");
+            m.jenisKas = QStringLiteral("Kas");
+            m.idPenjualan = sale;
+            SavingsLedger::debit(*db, m, QStringLiteral("Saldo tidak cukup"));
+        }
+
+        returnsFor(engine, *db)
+            ->insertReturTransaction({ returnLine(kopi, qtyBack) }, returnHeader(QStringLiteral("0812/dewi/00001")));
+
+        QCOMPARE(refundOf(*db), 10000 * qtyBack);
+        QCOMPARE(kasNet(*db), kasAfter);
+        QCOMPARE(owedOn(*db, sale), owedAfter);
+        QCOMPARE(savingsOf(*db, dewi), savingsAfter);
+        QCOMPARE(stockOf(*db, kopi), 8 + qtyBack);
+    }
+
+    // A second return of the same sale takes only what is left of the debt
+    // and of the savings paid.
+    void secondReturnTakesWhatIsLeft_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void secondReturnTakesWhatIsLeft()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const qint64 dewi = addCustomer(*db, 30000);
+        // 3 x 10.000: 15.000 from savings, 5.000 in cash, 10.000 owed.
+        SaleToSave s;
+        s.header = saleHeader(QStringLiteral("0812/dewi/00001"), 30000, 20000);
+        s.header.insert(QStringLiteral("bayar_tabungan"), 15000.0);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 3, 10000) };
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        SavingsLedger::Move m;
+        m.idKonsumen = dewi;
+        m.nominal = 15000;
+        m.jenis = QStringLiteral("PAKAI_BELANJA");
+        m.jenisKas = QStringLiteral("Kas");
+        m.idPenjualan = sale;
+        SavingsLedger::debit(*db, m, QStringLiteral("Saldo tidak cukup"));
+        auto returns = returnsFor(engine, *db);
+        const QString faktur = QStringLiteral("0812/dewi/00001");
+
+        returns->insertReturTransaction({ returnLine(kopi, 2) }, returnHeader(faktur));
+        // 20.000: 10.000 off the debt, 10.000 back to savings.
+        QCOMPARE(owedOn(*db, sale), 0.0);
+        QCOMPARE(savingsOf(*db, dewi), 25000.0);
+        QCOMPARE(kasNet(*db), 5000.0);
+
+        Row second = returnHeader(faktur);
+        second.insert(QStringLiteral("no_retur"), QStringLiteral("RJ/20261217/090500"));
+        returns->insertReturTransaction({ returnLine(kopi, 1) }, second);
+        // 10.000: the 5.000 of savings left, then the 5.000 of cash.
+        QCOMPARE(savingsOf(*db, dewi), 30000.0);
+        QCOMPARE(kasNet(*db), 0.0);
+        QCOMPARE(owedOn(*db, sale), 0.0);
+    }
+
+    void returnRefundsTaxAndServiceCharge_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("layanan");
+        QTest::addColumn<double>("pajak");
+        QTest::addColumn<double>("qtyBack");
+        QTest::addColumn<double>("refund");
+        struct Case {
+            const char *name;
+            double qty, price, layanan, pajak, back, refund;
+        };
+        const Case cases[] = {
+            { "tax 10 percent whole", 2, 10000, 0, 2000, 2, 22000 },
+            { "tax 10 percent one of two", 2, 10000, 0, 2000, 1, 11000 },
+            { "cafe service and tax", 1, 28000, 1400, 2940, 1, 32340 },
+            { "no tax", 2, 10000, 0, 0, 1, 10000 },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << c.qty << c.price << c.layanan << c.pajak << c.back << c.refund;
+        }
+    }
+    void returnRefundsTaxAndServiceCharge()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, qty);
+        QFETCH(double, price);
+        QFETCH(double, layanan);
+        QFETCH(double, pajak);
+        QFETCH(double, qtyBack);
+        QFETCH(double, refund);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const double total = qty * price + layanan + pajak;
+        SaleToSave s;
+        s.header = saleHeader(QStringLiteral("0811/budi/00001"), total, total);
+        s.header.insert(QStringLiteral("subtotal"), qty * price);
+        s.header.insert(QStringLiteral("pajak_nominal"), pajak);
+        s.header.insert(QStringLiteral("biaya_layanan"), layanan);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), qty, price) };
+        repo->simpanPenjualanLengkap(s);
+        auto returns = returnsFor(engine, *db);
+        // What the page offers for the units is what the store refunds.
+        const auto sale = returns->cariFakturPenjualan(QStringLiteral("0811/budi/00001"));
+        QVERIFY(sale);
+        Rows lines = returns->getDetailFakturPenjualan(sale->value(QStringLiteral("id")).toLongLong());
+        Rows wanted { returnLine(kopi, qtyBack) };
+        QCOMPARE(SaleRefund::lay(*sale, lines, wanted, true), refund);
+
+        returns->insertReturTransaction(
+            { returnLine(kopi, qtyBack) }, returnHeader(QStringLiteral("0811/budi/00001")), refund);
+        QCOMPARE(refundOf(*db), refund);
+        QCOMPARE(kasNet(*db), total - refund);
+    }
+
+    void deleteOwesTheOldDebtAgain_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void deleteOwesTheOldDebtAgain()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        SaleToSave old;
+        old.header = saleHeader(QStringLiteral("0812/dewi/00001"), 20000, 0);
+        old.header.insert(QStringLiteral("no_hp"), QStringLiteral("0812"));
+        old.lines = { saleLine(kopi, QStringLiteral("Kopi"), 2, 10000) };
+        const qint64 oldSale = repo->simpanPenjualanLengkap(old).id;
+        SaleToSave s;
+        s.header = saleHeader(QStringLiteral("0812/dewi/00002"), 10000, 10000);
+        s.header.insert(QStringLiteral("no_hp"), QStringLiteral("0812"));
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 1, 10000) };
+        s.hutangLamaNoHp = QStringLiteral("0812");
+        s.hutangLamaJumlah = 20000;
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        QCOMPARE(owedOn(*db, oldSale), 0.0);
+        QCOMPARE(kasNet(*db), 30000.0);
+
+        QCOMPARE(repo->deleteRefusal(sale), QString());
+        QVERIFY(repo->deletePenjualan(sale));
+        QCOMPARE(owedOn(*db, oldSale), 20000.0);
+        QCOMPARE(kasNet(*db), 0.0);
+        QCOMPARE(count(*db, QStringLiteral("pembayaran_hutang")), 0);
+        QCOMPARE(stockOf(*db, kopi), 8.0);
+    }
+
+    void deleteRefusedForMoneyAnotherShiftCounted_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("refusal");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(qPrintable(QStringLiteral("instalment ") + e))
+                << e << QStringLiteral("instalment") << QStringLiteral("sudah ada pembayaran hutang atasnya sebesar");
+            QTest::newRow(qPrintable(QStringLiteral("closed shift ") + e))
+                << e << QStringLiteral("closed") << QStringLiteral("shift kasir yang menerimanya sudah ditutup");
+            QTest::newRow(qPrintable(QStringLiteral("open shift ") + e)) << e << QStringLiteral("open") << QString();
+        }
+    }
+    void deleteRefusedForMoneyAnotherShiftCounted()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, held);
+        QFETCH(QString, refusal);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const qint64 user = addUser(*db);
+        const qint64 shift = db->insert(QStringLiteral("kas_sesi"),
+            { { QStringLiteral("user_id"), user }, { QStringLiteral("waktu_buka"), IsoDate::now() },
+                { QStringLiteral("status"),
+                    held == QLatin1String("closed") ? QStringLiteral("CLOSED") : QStringLiteral("OPEN") },
+                { QStringLiteral("created_at"), IsoDate::now() } });
+        SaleToSave s;
+        s.header
+            = saleHeader(QStringLiteral("0812/dewi/00001"), 20000, held == QLatin1String("instalment") ? 0 : 20000);
+        s.header.insert(QStringLiteral("session_id"), shift);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 2, 10000) };
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        if (held == QLatin1String("instalment"))
+            DebtLedger::pay(*db, sale, 5000, QStringLiteral("Kas"), IsoDate::now(), DebtLedger::Rule::Instalment);
+        const double kasBefore = kasNet(*db);
+
+        const QString said = repo->deleteRefusal(sale);
+        if (refusal.isEmpty()) {
+            QCOMPARE(said, QString());
+            QVERIFY(repo->deletePenjualan(sale));
+            QCOMPARE(count(*db, QStringLiteral("penjualan")), 0);
+            return;
+        }
+        QVERIFY2(said.contains(refusal), qPrintable(said));
+        QString thrown;
+        try {
+            repo->deletePenjualan(sale);
+        } catch (const DbError &e) {
+            thrown = e.message();
+        }
+        QCOMPARE(thrown, said);
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), 1);
+        QCOMPARE(kasNet(*db), kasBefore);
+        QCOMPARE(stockOf(*db, kopi), 8.0);
+    }
+
+    // Buy 10 at 5.000, sell 10, buy 10 at 8.000: the 10 that come back left
+    // at 5.000, so 20 are worth 130.000 (6.500 each).
+    void goodsComingBackEnterTheAverageAtTheirCost_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("undo");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(qPrintable(QStringLiteral("delete ") + e)) << e << QStringLiteral("delete");
+            QTest::newRow(qPrintable(QStringLiteral("return ") + e)) << e << QStringLiteral("return");
+        }
+    }
+    void goodsComingBackEnterTheAverageAtTheirCost()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, undo);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 0, true, 0);
+        StockLedger::receive(*db, kopi, 10, 5000);
+        SaleToSave s;
+        s.header = saleHeader(QStringLiteral("0811/budi/00001"), 100000, 100000);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 10, 10000) };
+        s.lines[0].insert(QStringLiteral("harga_modal"), 5000.0);
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        StockLedger::receive(*db, kopi, 10, 8000);
+        QCOMPARE(stockOf(*db, kopi), 10.0);
+
+        if (undo == QLatin1String("delete"))
+            QVERIFY(repo->deletePenjualan(sale));
+        else
+            returnsFor(engine, *db)
+                ->insertReturTransaction({ returnLine(kopi, 10) }, returnHeader(QStringLiteral("0811/budi/00001")));
+
+        QCOMPARE(stockOf(*db, kopi), 20.0);
+        const auto p = db->queryOne(QStringLiteral("SELECT harga_modal FROM produk WHERE id = ?"), { kopi });
+        QVERIFY(p);
+        QCOMPARE(rowval::numberOr(p->value(QStringLiteral("harga_modal")), 0), 6500.0);
+    }
+
+    // Goods sent back to their supplier bring money back only when they were
+    // paid for: consigned goods go back through the consignment return.
+    void purchaseReturnOfConsignedGoodsRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("consigned");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(qPrintable(QStringLiteral("consigned ") + e)) << e << true;
+            QTest::newRow(qPrintable(QStringLiteral("bought ") + e)) << e << false;
+        }
+    }
+    void purchaseReturnOfConsignedGoodsRefused()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, consigned);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        const qint64 titip = addProduct(*db, QStringLiteral("Kopi"), 10, true, 7000);
+        db->exec(QStringLiteral("UPDATE produk SET is_konsinyasi = ? WHERE id = ?"), { consigned ? 1 : 0, titip });
+        Row h = returnHeader(QVariant().toString());
+        h.insert(QStringLiteral("jenis"), QStringLiteral("BELI"));
+        h.insert(QStringLiteral("no_faktur_asal"), QVariant());
+        h.insert(QStringLiteral("total_nominal"), 70000.0);
+        Row l = returnLine(titip, 10);
+        l.insert(QStringLiteral("harga_satuan"), 7000.0);
+        l.insert(QStringLiteral("subtotal"), 70000.0);
+        QString refused;
+        try {
+            returnsFor(engine, *db)->insertReturTransaction({ l }, h);
+        } catch (const DbError &e) {
+            refused = e.message();
+        }
+        if (consigned) {
+            QVERIFY2(refused.contains(QStringLiteral("Retur Konsinyasi")), qPrintable(refused));
+            QCOMPARE(count(*db, QStringLiteral("retur")), 0);
+            QCOMPARE(stockOf(*db, titip), 10.0);
+            QCOMPARE(kasNet(*db), 0.0);
+        } else {
+            QCOMPARE(refused, QString());
+            QCOMPARE(stockOf(*db, titip), 0.0);
+            QCOMPARE(kasNet(*db), 70000.0);
+        }
+    }
+};
+
+ZORVO_TEST(TstSaleUndo)
+#include "tst_sale_undo.moc"
