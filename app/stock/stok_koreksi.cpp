@@ -69,8 +69,10 @@ QString StokKoreksi::konversi(qint64 idAsal, double qty, qint64 idTujuan, double
     const double modal = rowval::numberOr(asal.value(QStringLiteral("harga_modal")));
     const QString note = QStringLiteral("Konversi ") + asal.value(QStringLiteral("nama")).toString()
         + QStringLiteral(" ke ") + tujuan.value(QStringLiteral("nama")).toString();
+    // The packs take the carton's cost into their average; the carton's
+    // stock value falls by the same as its count does.
     auto movement = [&](const Row &p, const QString &jenis, double q, double cost) {
-        StockLedger::move(d,
+        (jenis == QLatin1String("IN") ? StockLedger::inAtCost : StockLedger::move)(d,
             { { QStringLiteral("id_produk"), p.value(QStringLiteral("id")) },
                 { QStringLiteral("nama_produk"), p.value(QStringLiteral("nama")).toString() },
                 { QStringLiteral("jenis"), jenis }, { QStringLiteral("qty"), q },

@@ -20,7 +20,8 @@ public:
     static inline const QString kReferensiPenyesuaian = QStringLiteral("Penyesuaian Stok");
 
     // qty of the source out, qty x isiPerSatuan of the target in; the
-    // target's cost per unit is the source's divided by isiPerSatuan.
+    // target's units come in at the source's cost divided by isiPerSatuan,
+    // averaged with what it already holds.
     // Returns the reference number.
     QString konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at);
     // The difference to the counted stock as one IN or OUT row.

@@ -74,6 +74,42 @@ private slots:
         QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { slop }), 4.0);
     }
 
+    // 2 cartons at 120.000, one broken into 40 packs: the packs carry the
+    // carton's 120.000 into their average, so the stock is still worth 240.000.
+    void conversionMovesTheCartonsCostIntoThePacks_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("packsBefore");
+        QTest::addColumn<double>("packCostBefore");
+        QTest::addColumn<double>("packCostAfter");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(qPrintable(QStringLiteral("no packs yet ") + e)) << e << 0.0 << 0.0 << 3000.0;
+            QTest::newRow(qPrintable(QStringLiteral("10 packs at 2500 ") + e)) << e << 10.0 << 2500.0 << 2900.0;
+        }
+    }
+    void conversionMovesTheCartonsCostIntoThePacks()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, packsBefore);
+        QFETCH(double, packCostBefore);
+        QFETCH(double, packCostAfter);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 karton = ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Mie Karton") }, { QStringLiteral("current_stock"), 2.0 },
+                { QStringLiteral("harga_modal"), 120000.0 } });
+        const qint64 bungkus = ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Mie Bungkus") },
+                { QStringLiteral("current_stock"), packsBefore }, { QStringLiteral("harga_modal"), packCostBefore } });
+        StokKoreksi k(ct::sourceOf(*db));
+        k.konversi(karton, 1, bungkus, 40, kAt);
+        QCOMPARE(num(*db, "SELECT harga_modal FROM produk WHERE id = ?", { bungkus }), packCostAfter);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { bungkus }), packsBefore + 40);
+        QCOMPARE(num(*db, "SELECT current_stock * harga_modal FROM produk WHERE id = ?", { karton }), 120000.0);
+        QCOMPARE(
+            num(*db, "SELECT SUM(current_stock * harga_modal) FROM produk"), 240000.0 + packsBefore * packCostBefore);
+    }
+
     void refusalsWriteNothing_data()
     {
         QTest::addColumn<int>("kind");

@@ -24,7 +24,7 @@ qint64 StockLedger::move(Database &d, const Row &movement)
     return id;
 }
 
-qint64 StockLedger::comeBack(Database &d, const Row &movement)
+qint64 StockLedger::inAtCost(Database &d, const Row &movement)
 {
     Row in = movement;
     in.insert(key("jenis"), QStringLiteral("IN"));

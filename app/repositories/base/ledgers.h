@@ -15,11 +15,12 @@ public:
     // Inserts the inventory row and moves produk.current_stock by its qty
     // relative to what is stored: up for "IN", down for anything else.
     static qint64 move(Database &d, const Row &movement);
-    // Goods coming back onto the shelf (a deleted sale, a sales return, a
-    // held bill cancelled): the "IN" row and the stock raised, and the units
-    // enter the moving average at the cost they left with (the movement's
-    // harga_modal), read under the product's row lock.
-    static qint64 comeBack(Database &d, const Row &movement);
+    // Goods entering at a cost they already carry (coming back from a
+    // deleted sale, a sales return or a cancelled held bill; converted from a
+    // larger unit): the "IN" row and the stock raised, and the units enter
+    // the moving average at the movement's harga_modal, read under the
+    // product's row lock.
+    static qint64 inAtCost(Database &d, const Row &movement);
     // Inserts the inventory row alone (a purchase moves the stock through
     // receive, with the new average cost).
     static qint64 record(Database &d, const Row &movement);

@@ -447,7 +447,7 @@ void SqlReturRepository::insertReturTransaction(
             if (sold > 0)
                 cost = rowval::numberOr(c->value(QStringLiteral("modal")), 0) / sold;
         }
-        (cost ? StockLedger::comeBack : StockLedger::move)(d,
+        (cost ? StockLedger::inAtCost : StockLedger::move)(d,
             {
                 { QStringLiteral("id_produk"), idProduk },
                 { QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString() },

@@ -180,7 +180,7 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale, const 
             continue;
         if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
             continue;
-        StockLedger::comeBack(d,
+        StockLedger::inAtCost(d,
             { { key("id_produk"), idProduk }, { key("nama_produk"), n.nama }, { key("jenis"), QStringLiteral("IN") },
                 { key("qty"), n.qty }, { key("harga_modal"), n.cost }, { key("referensi"), labels.referensi },
                 { key("no_faktur"), number }, { key("no_referensi"), number },
