@@ -194,7 +194,8 @@ private slots:
             { { QStringLiteral("nama"), QStringLiteral("Budi") }, { QStringLiteral("no_hp"), QStringLiteral("0811") },
                 { QStringLiteral("saldo_tabungan"), 20000.0 } });
         SaleToSave sale;
-        // One rupiah left owed, paid below as an instalment the delete takes back.
+        // One rupiah left owed: an instalment on it would keep the sale (the
+        // shift that took it counted it).
         sale.header = saleHeader(QStringLiteral("0811/budi/00001"), 30, 29, QStringLiteral("Split"));
         sale.lines = { saleLine(hp, QStringLiteral("HP"), 2, 10, QStringLiteral("S1")),
             saleLine(jasa, QStringLiteral("Jasa"), 1, 10) };
@@ -212,7 +213,6 @@ private slots:
                 { QStringLiteral("jenis"), QStringLiteral("KEMBALIAN") }, { QStringLiteral("nominal"), 5000.0 },
                 { QStringLiteral("saldo_sebelum"), 15000.0 }, { QStringLiteral("saldo_sesudah"), 20000.0 },
                 { QStringLiteral("id_penjualan"), saved.id } });
-        repo->bayarCicilan(saved.id, QStringLiteral("Kas"), 1);
         QCOMPARE(stockOf(*db, hp), 3.0);
 
         QVERIFY(repo->deletePenjualan(saved.id));

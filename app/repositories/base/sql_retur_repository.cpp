@@ -379,9 +379,10 @@ void SqlReturRepository::insertReturTransaction(
     // already stored for the sale, so two returns never both take what is
     // left of a line. The sale's row is locked while it is read.
     if (fromCustomer && !rows.isEmpty()) {
-        sale = d.queryOne(QStringLiteral("SELECT id, no_faktur, total, bayar, bayar_tabungan, diskon_nominal, "
-                                         "pajak_nominal, biaya_layanan, is_transaksi_sewa, status_sewa FROM penjualan "
-                                         "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
+        sale = d.queryOne(
+            QStringLiteral("SELECT id, no_faktur, total, bayar, is_hutang, bayar_tabungan, diskon_nominal, "
+                           "pajak_nominal, biaya_layanan, is_transaksi_sewa, status_sewa FROM penjualan "
+                           "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
                 + d.dialect().forUpdate(),
             { asal });
         if (sale) {
@@ -491,8 +492,11 @@ void SqlReturRepository::settleWithSale(
     const qint64 idPenjualan = sale.value(QStringLiteral("id")).toLongLong();
     const QString jenisKas = retur.value(QStringLiteral("jenis_kas")).toString();
     const QString tanggal = retur.value(QStringLiteral("tanggal")).toString();
-    const double owed = Money::owed(rowval::numberOr(sale.value(QStringLiteral("total")), 0),
-        rowval::numberOr(sale.value(QStringLiteral("bayar")), 0));
+    // Only a sale kept on credit is owed; any other was paid in full.
+    const bool credit = rowval::intOr(sale.value(QStringLiteral("is_hutang")), 0) == 1;
+    const double owed = !credit ? 0.0
+                                : Money::owed(rowval::numberOr(sale.value(QStringLiteral("total")), 0),
+                                    rowval::numberOr(sale.value(QStringLiteral("bayar")), 0));
     const double debtCut = Money::whole(std::min(refund, std::max(0.0, owed)));
     if (debtCut > 0)
         DebtLedger::pay(d, idPenjualan, debtCut, jenisKas, tanggal, DebtLedger::Rule::Instalment);
