@@ -194,6 +194,64 @@ class TstBooksComplete : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // A sale returned whole leaves every account where it was before the
+    // sale: what was owed, paid from savings or taxed comes back there.
+    void saleReturnedWholeLeavesTheBooksAsBefore_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("bayar"); // of 100.000 + pajak
+        QTest::addColumn<double>("fromSavings");
+        QTest::addColumn<double>("pajak");
+        struct Case {
+            const char *name;
+            double bayar, savings, pajak;
+        };
+        const Case cases[] = {
+            { "credit unpaid", 0, 0, 0 },
+            { "credit paid 5000", 5000, 0, 0 },
+            { "paid from savings", 100000, 100000, 0 },
+            { "taxed cash sale", 110000, 0, 10000 },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << c.bayar << c.savings << c.pajak;
+        }
+    }
+    void saleReturnedWholeLeavesTheBooksAsBefore()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, bayar);
+        QFETCH(double, fromSavings);
+        QFETCH(double, pajak);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Books b = open(std::move(db));
+        const QString tanggal = IsoDate::now();
+        const qint64 sale = saleOfTwo(*b.db, "INV-RET", tanggal);
+        b.db->exec(S("UPDATE penjualan SET total = ?, bayar = ?, is_hutang = ?, bayar_tabungan = ?, pajak_nominal = ?, "
+                     "subtotal = 100000 WHERE id = ?"),
+            { 100000 + pajak, bayar, bayar < 100000 + pajak ? 1 : 0, fromSavings, pajak, sale });
+        if (fromSavings > 0) {
+            const qint64 dewi = b.db->insert(S("konsumen"),
+                { { S("nama"), S("Dewi") }, { S("no_hp"), S("0812") }, { S("saldo_tabungan"), fromSavings } });
+            b.db->insert(S("tabungan_mutasi"),
+                { { S("id_konsumen"), dewi }, { S("tanggal"), tanggal }, { S("jenis"), S("PAKAI_BELANJA") },
+                    { S("nominal"), fromSavings }, { S("saldo_sebelum"), fromSavings }, { S("saldo_sesudah"), 0.0 },
+                    { S("jenis_kas"), S("Kas") }, { S("id_penjualan"), sale } });
+            b.db->exec(S("UPDATE konsumen SET saldo_tabungan = 0 WHERE id = ?"), { dewi });
+        }
+        returnsOf(*b.db)->insertReturTransaction(
+            { { { S("id_produk"), 7 }, { S("nama_produk"), S("Minyak") }, { S("qty"), 2 }, { S("harga_satuan"), 0 },
+                { S("subtotal"), 0 } } },
+            { { S("jenis"), S("JUAL") }, { S("no_retur"), S("RJ/1") }, { S("no_faktur_asal"), S("INV-RET") },
+                { S("tanggal"), tanggal }, { S("keterangan"), S("uji") }, { S("jenis_kas"), S("Kas") } });
+        QCOMPARE(rowval::textform::real(b.db->scalar(S("SELECT total_nominal FROM retur"))), 100000 + pajak);
+        b.service->syncTransactionsToJournal();
+        for (const char *code : { "1-1001", "1-1003", "1-1004", "2-1004", "4-1001", "5-1001" })
+            QVERIFY2(qAbs(balanceOf(*b.db, code)) < 0.01,
+                qPrintable(S(code) + S(" ") + QString::number(balanceOf(*b.db, code))));
+    }
+
     // A row that arrives below rows already posted (a late commit, a row
     // written with its own id) is posted by the next run, once.
     void rowBelowPostedRowsIsPosted_data() { addKindRows(true); }

@@ -125,7 +125,9 @@ private slots:
         QCOMPARE(mv.value(QStringLiteral("keterangan")).toString(), QStringLiteral("Retur JUAL: INV-7"));
         QCOMPARE(mv.value(QStringLiteral("no_faktur")).toString(), QStringLiteral("RJ-1"));
         QCOMPARE(mv.value(QStringLiteral("id_transaksi")).toLongLong(), r.value(QStringLiteral("id")).toLongLong());
-        QCOMPARE(mv.value(QStringLiteral("harga_modal")).toDouble(), 2000000.0);
+        // The cost the unit comes back at (the sale line kept none: the
+        // product's cost), never the refund.
+        QCOMPARE(mv.value(QStringLiteral("harga_modal")).toDouble(), 7000.0);
 
         // A second return of the same line: the quantities add up and the serial
         // already back is no longer offered.

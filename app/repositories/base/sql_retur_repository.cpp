@@ -437,25 +437,33 @@ void SqlReturRepository::insertReturTransaction(
             continue;
         const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
         // Goods back from a customer enter the average at the cost they left
-        // with, as the books take that cost back out of the cost of sales.
-        std::optional<double> cost;
+        // with, as the books take that cost back out of the cost of sales; a
+        // sale line that kept no cost brings them back at today's cost.
+        double unitCost = rowval::numberOr(r.value(QStringLiteral("harga_satuan")));
+        bool atCost = false;
+        if (fromCustomer) {
+            const auto now = d.queryOne(QStringLiteral("SELECT harga_modal FROM produk WHERE id = ?"), { idProduk });
+            unitCost = now ? rowval::numberOr(now->value(QStringLiteral("harga_modal")), 0) : 0.0;
+        }
         if (fromCustomer && sale) {
             const auto c = d.queryOne(QStringLiteral("SELECT SUM(jumlah) AS jumlah, SUM(jumlah * harga_modal) AS modal "
                                                      "FROM penjualan_detail WHERE id_penjualan = ? AND id_produk = ? "
                                                      "AND COALESCE(is_sewa, 0) = 0"),
                 { sale->value(QStringLiteral("id")), idProduk });
             const double sold = c ? rowval::numberOr(c->value(QStringLiteral("jumlah")), 0) : 0.0;
-            if (sold > 0)
-                cost = rowval::numberOr(c->value(QStringLiteral("modal")), 0) / sold;
+            const double modal = c ? rowval::numberOr(c->value(QStringLiteral("modal")), 0) : 0.0;
+            if (sold > 0 && modal > 0) {
+                unitCost = modal / sold;
+                atCost = true;
+            }
         }
-        (cost ? StockLedger::inAtCost : StockLedger::move)(d,
+        (atCost ? StockLedger::inAtCost : StockLedger::move)(d,
             {
                 { QStringLiteral("id_produk"), idProduk },
                 { QStringLiteral("nama_produk"), r.value(QStringLiteral("nama_produk")).toString() },
                 { QStringLiteral("jenis"), QString(fromCustomer ? QStringLiteral("IN") : QStringLiteral("OUT")) },
                 { QStringLiteral("qty"), qty },
-                { QStringLiteral("harga_modal"),
-                    cost ? *cost : rowval::numberOr(r.value(QStringLiteral("harga_satuan"))) },
+                { QStringLiteral("harga_modal"), unitCost },
                 { QStringLiteral("no_faktur"), noRetur },
                 { QStringLiteral("no_referensi"), noRetur },
                 { QStringLiteral("id_transaksi"), idRetur },
