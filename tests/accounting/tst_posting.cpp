@@ -399,16 +399,21 @@ private slots:
         const double receivable = balanceOf("1-1003");
         const double utilities = balanceOf("6-1002");
 
-        sales->deletePenjualan(b.shop.creditSale);
-        QVERIFY(!db.queryOne(S("SELECT id FROM penjualan WHERE id = ?"), { b.shop.creditSale }));
+        // A credit sale with an instalment on it stays, and so do its books:
+        // the shift that took the instalment counted it.
+        const QStringList before = journalDump(db);
+        QVERIFY_THROWS_EXCEPTION(DbError, sales->deletePenjualan(b.shop.creditSale));
+        QVERIFY(db.queryOne(S("SELECT id FROM penjualan WHERE id = ?"), { b.shop.creditSale }));
+        QCOMPARE(journalDump(db), before);
 
-        // The sale and the payment that went with it are both taken back.
+        const double cash = balanceOf("1-1001");
+        sales->deletePenjualan(b.shop.cashSale);
+        QVERIFY(!db.queryOne(S("SELECT id FROM penjualan WHERE id = ?"), { b.shop.cashSale }));
+        // The sale is taken back whole.
         QCOMPARE(balanceOf("4-1001"), revenue + 100000);
-        QCOMPARE(balanceOf("1-1003"), receivable - 50000); // its open 50,000 is gone
-        QCOMPARE(linesOf(db, S("JRN-RV-PJ-") + QString::number(b.shop.creditSale)),
-            QStringList({ S("K 1-1001 30000"), S("K 1-1003 70000"), S("D 4-1001 100000") }));
-        QCOMPARE(linesOf(db, S("JRN-RV-HT-") + QString::number(b.shop.creditPayment)),
-            QStringList({ S("K 1-1001 20000"), S("D 1-1003 20000") }));
+        QCOMPARE(balanceOf("1-1001"), cash - 100000);
+        QCOMPARE(balanceOf("1-1003"), receivable);
+        QVERIFY(!linesOf(db, S("JRN-RV-PJ-") + QString::number(b.shop.cashSale)).isEmpty());
 
         expenses->deleteBiaya(2);
         QCOMPARE(balanceOf("6-1002"), utilities - 10000);
