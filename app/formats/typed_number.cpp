@@ -285,3 +285,14 @@ QString quantityText(double value)
 }
 
 } // namespace TypedNumber
+
+QString TypedNumber::pointDecimalText(double value)
+{
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value)) + QStringLiteral(".0");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && text.size() - point - 1 == 3 && !text.contains(u'e'))
+        text[point] = u',';
+    return text;
+}

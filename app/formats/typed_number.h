@@ -55,6 +55,12 @@ Reading minimumQuantity(QStringView text);
 // A percentage as a field shows and stores it: "12.5", "10", "0".
 QString percentText(double value);
 
+// A number as the settings fields have always shown it, at least one
+// decimal after a point ("5.0", "2.5"), read back to the same value by the
+// quantity rule: three decimals take the decimal comma ("1,125"), since a
+// point before three digits groups thousands.
+QString pointDecimalText(double value);
+
 // A quantity as screens show it and the quantity rule reads it back: the
 // decimal comma, no grouping and no trailing zeros ("0,25", "1,5", "2",
 // "1500"); at most six decimals.

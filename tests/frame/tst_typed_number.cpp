@@ -180,6 +180,27 @@ private slots:
         QVERIFY(back.ok());
         QCOMPARE(*back.value, std::round(value * 1e6) / 1e6);
     }
+
+    // The settings fields show a point decimal ("5.0", "2.5"); a value with
+    // three decimals would read back a thousand times larger ("1.125" is
+    // 1125), so it takes the comma.
+    void pointDecimalTextReadsBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << 5.0 << QStringLiteral("5.0");
+        QTest::newRow("half") << 2.5 << QStringLiteral("2.5");
+        QTest::newRow("two decimals") << 1.25 << QStringLiteral("1.25");
+        QTest::newRow("three decimals") << 1.125 << QStringLiteral("1,125");
+        QTest::newRow("four decimals") << 0.0625 << QStringLiteral("0.0625");
+    }
+    void pointDecimalTextReadsBack()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(TypedNumber::pointDecimalText(value), shown);
+        QCOMPARE(TypedNumber::quantity(shown).valueOr(-1), value);
+    }
 };
 
 ZORVO_TEST(TstTypedNumber)
