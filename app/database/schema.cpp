@@ -592,6 +592,19 @@ QList<Table> buildTables()
             col("created_at", T::Text),
         });
     t_lan_sinkron.localOnly = true;
+    // One key per write that a retry must not store twice (a sale, a
+    // purchase, a return, a shift close), stored in the write's own unit of
+    // work: after a COMMIT whose answer was lost, the key says whether it was
+    // stored, and a second press with the same key stores nothing.
+    Table &t_kunci_tulis = add("kunci_tulis",
+        {
+            unique(col("kunci", T::Text, "", NN)),
+            col("tabel", T::Text),
+            col("id_data", T::Integer),
+            col("referensi", T::Text),
+            col("created_at", T::Text),
+        });
+    index(t_kunci_tulis, "idx_kunci_tulis_created", "created_at");
     return list;
 }
 
