@@ -201,6 +201,8 @@ void PembelianController::hitungTotal()
 
 void PembelianController::kosongkanKeranjang()
 {
+    // Another purchase starts: the same goods again are not a retry.
+    m_saveKey.clear();
     m_keranjang.clear();
     hitungTotal();
     emit changed();

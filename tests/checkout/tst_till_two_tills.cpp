@@ -219,6 +219,34 @@ private slots:
             QCOMPARE(direct->scalar(key("SELECT COUNT(*) FROM inventory")).toLongLong(), qint64(1));
         }
     }
+
+    // After a sale said to be not known, the cashier empties the cart and
+    // rings the same coffee up for the next guest: that is a sale of its own.
+    void sameGoodsAfterAnEmptiedCartAreANewSale()
+    {
+        const QString engine = key("mysql");
+        auto direct = ZT_OPEN_ENGINE(engine);
+        zt::CommitProxy proxy(static_cast<MysqlDatabase *>(direct.get())->settings());
+        Till t(zt::EngineHandle(MysqlDatabase::open(proxy.settings()).release(), zt::DropTestDatabase {}), engine);
+        const qint64 kopi = t.addProduct(key("Kopi"), 10, 10000);
+        t.start();
+        ttAdd(*t.c, t.product(kopi), 1);
+        t.c->setBayarText(key("10.000"));
+        proxy.armCommitCut();
+        proxy.setRefusing(true);
+        QVERIFY(!t.c->simpanTransaksi(false));
+        proxy.setRefusing(false);
+
+        t.c->kosongkanKeranjang();
+        ttAdd(*t.c, t.product(kopi), 1);
+        t.c->setBayarText(key("10.000"));
+        t.notices.clear();
+        QVERIFY(t.c->simpanTransaksi(false));
+        QVERIFY2(
+            ttContains(t.noticeTexts(), key("Transaksi berhasil disimpan")), qPrintable(t.noticeTexts().join(u'|')));
+        QCOMPARE(direct->scalar(key("SELECT COUNT(*) FROM penjualan")).toLongLong(), qint64(2));
+        QCOMPARE(direct->scalar(key("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble(), 8.0);
+    }
 };
 
 ZORVO_TEST(TstTillTwoTills)
