@@ -12,10 +12,12 @@
 #include <QDate>
 #include <QDebug>
 #include <QHash>
+#include <QLockFile>
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -547,6 +549,69 @@ QMutex &postingLock()
     return lock;
 }
 
+// Held for a whole run by the devices of one shop: on the server a named
+// lock of its database, on the local file a lock file beside it (another
+// program on the same file). A second run waits, then finds only what the
+// first left unposted.
+class ShopPostingLock {
+public:
+    explicit ShopPostingLock(Database &db)
+        : m_db(db)
+    {
+        if (auto *file = dynamic_cast<SqliteDatabase *>(&db)) {
+            const QString path = file->path();
+            if (path.isEmpty() || path == QLatin1String(":memory:"))
+                return;
+            m_file = std::make_unique<QLockFile>(path + QStringLiteral(".jurnal.lock"));
+            // A run may take minutes; a lock of a program that died is
+            // still taken over.
+            m_file->setStaleLockTime(0);
+            if (!m_file->tryLock(kWaitSeconds * 1000))
+                throw DbError(busyText());
+            return;
+        }
+        const QVariant got
+            = db.scalar(QStringLiteral("SELECT GET_LOCK(CONCAT('zorvo_jurnal_', DATABASE()), ?)"), { kWaitSeconds });
+        if (got.isNull() || got.toLongLong() != 1)
+            throw DbError(busyText());
+        m_server = true;
+    }
+    ~ShopPostingLock()
+    {
+        if (!m_server)
+            return;
+        try {
+            m_db.scalar(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('zorvo_jurnal_', DATABASE()))"));
+        } catch (const DbError &e) {
+            // The server lets the lock go with the connection.
+            qWarning().noquote() << QStringLiteral("⚠️ Kunci posting jurnal tidak dilepas:") << e.message();
+        }
+    }
+    ShopPostingLock(const ShopPostingLock &) = delete;
+    ShopPostingLock &operator=(const ShopPostingLock &) = delete;
+
+private:
+    static constexpr int kWaitSeconds = 600;
+    static QString busyText()
+    {
+        return QStringLiteral("Jurnal sedang diposting dari perangkat lain. Tunggu sampai selesai, lalu sinkronisasi "
+                              "lagi.");
+    }
+
+    Database &m_db;
+    std::unique_ptr<QLockFile> m_file;
+    bool m_server = false;
+};
+
+// A voucher number another run wrote first (the engines' unique-key errors).
+bool isVoucherTaken(const DbError &e)
+{
+    const QString code = e.nativeCode();
+    return (code == QLatin1String("1062") || code == QLatin1String("2067") || code == QLatin1String("19")
+               || e.message().contains(QLatin1String("UNIQUE constraint failed")))
+        && e.message().contains(QLatin1String("no_jurnal"));
+}
+
 bool isDebitNormal(const CoaModel &a)
 {
     return a.saldoNormal.toUpper() == QLatin1String("DEBIT");
@@ -596,6 +661,27 @@ QString AccountingService::mirrorExpenseCategory()
 AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
 {
     const QMutexLocker running(&postingLock());
+    const ShopPostingLock devices(m_source());
+    // A device that posts without the lock (an older copy of the program)
+    // may still write a voucher this run also read as missing: the run is
+    // then taken again, and skips what the other one posted.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return postUnposted();
+        } catch (const DbError &e) {
+            if (!isVoucherTaken(e))
+                throw;
+            qWarning().noquote() << QStringLiteral("⚠️ Posting jurnal bertabrakan dengan perangkat lain:")
+                                 << e.message();
+            if (attempt >= 3)
+                throw DbError(QStringLiteral("Jurnal sedang diposting juga dari perangkat lain. Tunggu sebentar, "
+                                             "lalu sinkronisasi lagi."));
+        }
+    }
+}
+
+AccountingService::SyncResult AccountingService::postUnposted()
+{
     Database &db = m_source();
     for (const SeedAccount &a : kChart) {
         DBHelper::ensureAccount(db, QString::fromLatin1(a.code), QString::fromUtf8(a.name), QString::fromLatin1(a.type),

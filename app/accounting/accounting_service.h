@@ -115,6 +115,9 @@ public:
     void setBatchSize(int vouchers) { m_batchSize = std::max(1, vouchers); }
 
 private:
+    // One run of the posting, under the locks of syncTransactionsToJournal.
+    SyncResult postUnposted();
+
     BaseAkuntansiRepository &m_repo;
     DatabaseSource m_source;
     int m_batchSize = 2000;

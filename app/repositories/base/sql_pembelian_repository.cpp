@@ -1,6 +1,7 @@
 #include "sql_pembelian_repository.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "faktur_numbers.h"
 #include "ledgers.h"
 #include "repository_support.h"
@@ -58,13 +59,13 @@ RowTable SqlPembelianRepository::loadProdukWithStock()
 }
 
 qint64 SqlPembelianRepository::simpanPembelian(
-    const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
+    const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
     Database &d = db();
     const bool outermost = d.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         try {
-            return storePurchase(d, header, lines, storedNumber);
+            return storePurchase(d, header, lines, storedNumber, writeKey);
         } catch (const DbError &e) {
             // Two tills checking the same number may lock each other out; the
             // server rolls one back, which runs again whole.
@@ -76,9 +77,10 @@ qint64 SqlPembelianRepository::simpanPembelian(
 }
 
 qint64 SqlPembelianRepository::storePurchase(
-    Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
+    Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
     Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Pembelian"));
     Row h = header;
     const QString made = h.value(QStringLiteral("no_faktur")).toString();
     const bool renumbered = FakturNumbers::giveWayIfTaken(d, QStringLiteral("pembelian"), h);
@@ -104,6 +106,7 @@ qint64 SqlPembelianRepository::storePurchase(
             insertBatchImei(imeis);
         }
     }
+    WriteKey::record(d, writeKey, QStringLiteral("pembelian"), id, h.value(QStringLiteral("no_faktur")).toString());
     t.commit();
     if (storedNumber)
         *storedNumber = h.value(QStringLiteral("no_faktur")).toString();

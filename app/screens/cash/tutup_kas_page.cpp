@@ -2,6 +2,7 @@
 
 #include "cash_ui.h"
 #include "database/db_error.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
@@ -237,6 +238,12 @@ void TutupKasPage::close()
     try {
         AppRegistry::current()->get<BaseKasSesiRepository>().closeSession(
             m_session.id.value_or(0), figures, m_note->toPlainText(), waktuTutup);
+    } catch (const AlreadyStored &e) {
+        // Closed already (an earlier press whose answer was lost, or another PC).
+        SnackBar::show(this, e.message());
+        emit sessionClosed();
+        PageBack::leave(this);
+        return;
     } catch (const std::exception &e) {
         SnackBar::show(this, QStringLiteral("Gagal menutup sesi: ") + errorText(e));
         m_saving = false;

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/rupiah.h"
 #include "lan/lan_protocol.h"
 #include "repositories/base/base_retur_repository.h"
@@ -334,8 +335,12 @@ void ReturJualPage::prosesRetur()
 
 void ReturJualPage::simpan()
 {
+    QString told = QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund).");
     try {
         m_controller.proses(QDateTime::currentDateTime());
+    } catch (const AlreadyStored &e) {
+        // An earlier press stored it; its answer was lost on the way back.
+        told = e.message();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error proses retur: ") + errorText(e);
         SnackBar::show(this, QStringLiteral("Gagal memproses retur: ") + errorText(e));
@@ -343,8 +348,7 @@ void ReturJualPage::simpan()
     }
     // The sale as stored now: what came back shows as returned.
     refresh();
-    auto *done = new ShellDialog(QStringLiteral("Berhasil"),
-        QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund)."), this);
+    auto *done = new ShellDialog(QStringLiteral("Berhasil"), told, this);
     done->setObjectName(QStringLiteral("returBerhasil"));
     QPointer<ReturJualPage> self(this);
     done->addButton(QStringLiteral("OK"), QStringLiteral("returBerhasilOk"), [self] {
