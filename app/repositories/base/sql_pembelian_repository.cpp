@@ -1,5 +1,6 @@
 #include "sql_pembelian_repository.h"
 
+#include "cash_account.h"
 #include "database/row_values.h"
 #include "faktur_numbers.h"
 #include "ledgers.h"
@@ -13,10 +14,14 @@ SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
 
 qint64 SqlPembelianRepository::insertPembelian(const Row &header)
 {
-    // Who bought it: a purchase paid in cash leaves that user's drawer.
+    // Who bought it: a purchase paid in cash leaves that user's drawer, so
+    // like an expense it needs the shift that counts it.
+    Database &d = db();
+    if (CashAccount::purchaseTakesCash(header.value(QStringLiteral("jenis_transaksi"))))
+        ShiftStamp::forMoney(d);
     Row stamped = header;
     stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(header.value(QStringLiteral("created_by"))));
-    return db().insert(QStringLiteral("pembelian"), stamped);
+    return d.insert(QStringLiteral("pembelian"), stamped);
 }
 
 void SqlPembelianRepository::insertPembelianDetail(qint64 idPembelian, const Row &line)
