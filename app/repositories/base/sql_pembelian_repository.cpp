@@ -59,7 +59,9 @@ RowTable SqlPembelianRepository::loadPemasok()
 
 RowTable SqlPembelianRepository::loadProdukWithStock()
 {
-    return db().queryTable(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
+    // With its unit's name: a product sold by the KG is bought by the KG.
+    return db().queryTable(QStringLiteral("SELECT p.*, s.nama AS satuan_nama FROM produk p LEFT JOIN satuan_produk s "
+                                          "ON s.id = p.satuan_id WHERE p.use_stock = 1 ORDER BY p.nama ASC"));
 }
 
 qint64 SqlPembelianRepository::simpanPembelian(
