@@ -104,6 +104,9 @@ public:
     void prosesBarcodeFull(const QString &code);
     void handleProductTap(const Row &row);
     static bool isPromoRewardItem(const Row &line);
+    // A cart line's name as the receipt prints it: a promotion's reward
+    // says it is one.
+    static QString receiptName(const Row &line);
     static bool isDigital(const Row &line);
     // A row that names a product the till can sell: it has an id (negative
     // for a digital item).

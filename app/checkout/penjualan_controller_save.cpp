@@ -192,12 +192,22 @@ void PenjualanController::hapusFotoSewa(bool identitas)
     emit changed();
 }
 
+QString PenjualanController::receiptName(const Row &line)
+{
+    // A free item is no mistake of the till: the paper says it is the gift.
+    QString nama = textOr(line.value(key("nama")), QString());
+    if (isPromoRewardItem(line))
+        nama += numberOr(line.value(key("subtotal")), 0) > 0 ? QStringLiteral(" (Tebus Promo)")
+                                                             : QStringLiteral(" (Gratis Promo)");
+    return nama;
+}
+
 Rows PenjualanController::receiptItems(const Rows &cart) const
 {
     Rows items;
     for (const Row &line : cart) {
         Row r;
-        r.insert(key("nama_produk"), line.value(key("nama")));
+        r.insert(key("nama_produk"), receiptName(line));
         r.insert(key("barcode"), orDefault(line, "barcode", QString()));
         r.insert(key("jumlah"), line.value(key("jumlah")));
         r.insert(key("harga"), line.value(key("harga")));
@@ -836,7 +846,14 @@ bool PenjualanController::simpanOpenBill()
         Row &h = bill.header;
         h.insert(key("no_faktur"), noFaktur);
         h.insert(key("tanggal"), IsoDate::toText(now));
-        h.insert(key("total"), lineSum);
+        // What the table pays when the bill is taken up again: its lines
+        // with the service charge and tax on them (the invoice discount is
+        // typed at payment, it is not kept with the bill).
+        const CheckoutMoney::Totals pays = CheckoutMoney::hitung(m_keranjang, QString(), m_money);
+        h.insert(key("subtotal"), lineSum);
+        h.insert(key("biaya_layanan"), pays.biayaLayanan);
+        h.insert(key("pajak_nominal"), CheckoutMoney::bulat(pays.pajak));
+        h.insert(key("total"), pays.total);
         h.insert(key("bayar"), 0.0);
         h.insert(key("kembalian"), 0.0);
         h.insert(key("nama"), who.nama);

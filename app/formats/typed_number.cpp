@@ -50,7 +50,7 @@ QString rupiahMessage()
 
 } // namespace
 
-Reading rupiah(QStringView text, Sign sign)
+Reading rupiah(QStringView text, Sign sign, Fraction fractionRule)
 {
     QStringView t = text.trimmed();
     if (t.isEmpty())
@@ -76,7 +76,7 @@ Reading rupiah(QStringView text, Sign sign)
         whole = t.left(comma);
         const QStringView fraction = t.mid(comma + 1);
         for (QChar c : fraction) {
-            if (!asciiDigit(c))
+            if (!asciiDigit(c) || (fractionRule == Fraction::ZerosOnly && c != QLatin1Char('0')))
                 return { std::nullopt, rupiahMessage() };
         }
     }

@@ -328,9 +328,10 @@ private slots:
         kasButton->menu()->findChild<QAction *>(QStringLiteral("reportKas_Kas"))->setChecked(false);
         zt::ui::click(omzet, "reportLoad");
         loaded(omzet);
-        QCOMPARE(column(omzet->model(), 2), QStringList { QStringLiteral("Rp 1.250.000,00") });
+        // The split sale's 37.000 by Transfer counts beside the 1.250.000.
+        QCOMPARE(column(omzet->model(), 2), QStringList { QStringLiteral("Rp 1.287.000,00") });
         QCOMPARE(visibleText(omzet, "reportSummary"),
-            QStringLiteral("Total Transaksi : 1\nTotal Omzet       : Rp 1.250.000,00"));
+            QStringLiteral("Total Transaksi : 2\nTotal Omzet       : Rp 1.287.000,00"));
         QVERIFY(zt::ui::need<QLabel>(omzet, "reportTitle")->text().contains(QStringLiteral("Cabang Cabang Depok 2")));
         zt::saveScreenshot(omzet->window(), QStringLiteral("branch_omzet_transfer"));
         s.app.pop();

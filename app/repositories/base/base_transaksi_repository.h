@@ -113,6 +113,8 @@ public:
     virtual Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     // The same sales as a table of the columns the history list shows (id,
     // no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa).
+    // Filtered by cash type, a split sale is listed under each type of its
+    // parts, and `nominal_kas` says what the chosen types took of each sale.
     virtual RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     virtual std::optional<Row> getPenjualanById(qint64 id) = 0;
     virtual Rows getPenjualanDetail(qint64 idPenjualan) = 0;

@@ -1,5 +1,6 @@
 #include "sql_pembelian_repository.h"
 
+#include "cash_account.h"
 #include "database/row_values.h"
 #include "database/write_key.h"
 #include "faktur_numbers.h"
@@ -14,10 +15,14 @@ SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
 
 qint64 SqlPembelianRepository::insertPembelian(const Row &header)
 {
-    // Who bought it: a purchase paid in cash leaves that user's drawer.
+    // Who bought it: a purchase paid in cash leaves that user's drawer, so
+    // like an expense it needs the shift that counts it.
+    Database &d = db();
+    if (CashAccount::purchaseTakesCash(header.value(QStringLiteral("jenis_transaksi"))))
+        ShiftStamp::forMoney(d);
     Row stamped = header;
     stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(header.value(QStringLiteral("created_by"))));
-    return db().insert(QStringLiteral("pembelian"), stamped);
+    return d.insert(QStringLiteral("pembelian"), stamped);
 }
 
 void SqlPembelianRepository::insertPembelianDetail(qint64 idPembelian, const Row &line)
@@ -55,7 +60,9 @@ RowTable SqlPembelianRepository::loadPemasok()
 
 RowTable SqlPembelianRepository::loadProdukWithStock()
 {
-    return db().queryTable(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
+    // With its unit's name: a product sold by the KG is bought by the KG.
+    return db().queryTable(QStringLiteral("SELECT p.*, s.nama AS satuan_nama FROM produk p LEFT JOIN satuan_produk s "
+                                          "ON s.id = p.satuan_id WHERE p.use_stock = 1 ORDER BY p.nama ASC"));
 }
 
 qint64 SqlPembelianRepository::simpanPembelian(

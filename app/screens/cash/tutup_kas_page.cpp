@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +73,18 @@ TutupKasPage::TutupKasPage(KasSesi session, QWidget *parent)
                 m_session.id.value_or(0), m_session.waktuBuka);
         },
         QStringLiteral("Gagal memuat saldo sistem: "));
+    // Every cash type that moved in the shift is closed, also one added
+    // after the opening (no float): its money would else be in no close.
+    for (auto it = m_mutasi.cbegin(); it != m_mutasi.cend(); ++it) {
+        const bool listed = std::any_of(
+            m_entries.cbegin(), m_entries.cend(), [&it](const KasSesiPembayaran &e) { return e.jenisKas == it.key(); });
+        if (listed)
+            continue;
+        KasSesiPembayaran added;
+        added.idKasSesi = m_session.id;
+        added.jenisKas = it.key();
+        m_entries.append(added);
+    }
     buildPage();
     // Without the system's figures there is nothing right to store.
     m_save->setEnabled(loaded);

@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -292,8 +294,19 @@ void ReturJualPage::prosesRetur()
     auto *dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("returKonfirmasi"));
-    dialog->setWindowTitle(QStringLiteral("Konfirmasi Retur Jual"));
+    const QString title = QStringLiteral("Konfirmasi Retur Jual");
+    dialog->setWindowTitle(title);
     auto *l = new QVBoxLayout(dialog);
+    // The title is said inside as well, and the dialog is wide enough for a
+    // window frame to show it whole beside its buttons.
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("returKonfirmasiTitle"));
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    heading->setFont(hf);
+    l->addWidget(heading);
+    dialog->setMinimumWidth(std::max(360, QFontMetrics(hf).horizontalAdvance(title) + 160));
     l->addWidget(new QLabel(QStringLiteral("Total Pengembalian Dana:"), dialog));
     auto *amount = new QLabel(Rupiah::format(total), dialog);
     amount->setObjectName(QStringLiteral("returKonfirmasiTotal"));
