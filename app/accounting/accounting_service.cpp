@@ -12,10 +12,12 @@
 #include <QDate>
 #include <QDebug>
 #include <QHash>
+#include <QLockFile>
 #include <QMutex>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -450,7 +452,7 @@ private:
     {
         for (const CashMovement &m : CashAccount::movements(db, filter)) {
             Share &s = into[m.rowId];
-            (CashType::isDrawer(m.jenisKas) ? s.drawer : s.other) += m.net();
+            (m.drawer ? s.drawer : s.other) += m.net();
             s.moves = s.moves || m.counts;
         }
     }
@@ -547,6 +549,69 @@ QMutex &postingLock()
     return lock;
 }
 
+// Held for a whole run by the devices of one shop: on the server a named
+// lock of its database, on the local file a lock file beside it (another
+// program on the same file). A second run waits, then finds only what the
+// first left unposted.
+class ShopPostingLock {
+public:
+    explicit ShopPostingLock(Database &db)
+        : m_db(db)
+    {
+        if (auto *file = dynamic_cast<SqliteDatabase *>(&db)) {
+            const QString path = file->path();
+            if (path.isEmpty() || path == QLatin1String(":memory:"))
+                return;
+            m_file = std::make_unique<QLockFile>(path + QStringLiteral(".jurnal.lock"));
+            // A run may take minutes; a lock of a program that died is
+            // still taken over.
+            m_file->setStaleLockTime(0);
+            if (!m_file->tryLock(kWaitSeconds * 1000))
+                throw DbError(busyText());
+            return;
+        }
+        const QVariant got
+            = db.scalar(QStringLiteral("SELECT GET_LOCK(CONCAT('zorvo_jurnal_', DATABASE()), ?)"), { kWaitSeconds });
+        if (got.isNull() || got.toLongLong() != 1)
+            throw DbError(busyText());
+        m_server = true;
+    }
+    ~ShopPostingLock()
+    {
+        if (!m_server)
+            return;
+        try {
+            m_db.scalar(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('zorvo_jurnal_', DATABASE()))"));
+        } catch (const DbError &e) {
+            // The server lets the lock go with the connection.
+            qWarning().noquote() << QStringLiteral("⚠️ Kunci posting jurnal tidak dilepas:") << e.message();
+        }
+    }
+    ShopPostingLock(const ShopPostingLock &) = delete;
+    ShopPostingLock &operator=(const ShopPostingLock &) = delete;
+
+private:
+    static constexpr int kWaitSeconds = 600;
+    static QString busyText()
+    {
+        return QStringLiteral("Jurnal sedang diposting dari perangkat lain. Tunggu sampai selesai, lalu sinkronisasi "
+                              "lagi.");
+    }
+
+    Database &m_db;
+    std::unique_ptr<QLockFile> m_file;
+    bool m_server = false;
+};
+
+// A voucher number another run wrote first (the engines' unique-key errors).
+bool isVoucherTaken(const DbError &e)
+{
+    const QString code = e.nativeCode();
+    return (code == QLatin1String("1062") || code == QLatin1String("2067") || code == QLatin1String("19")
+               || e.message().contains(QLatin1String("UNIQUE constraint failed")))
+        && e.message().contains(QLatin1String("no_jurnal"));
+}
+
 bool isDebitNormal(const CoaModel &a)
 {
     return a.saldoNormal.toUpper() == QLatin1String("DEBIT");
@@ -560,9 +625,9 @@ AccountingService::AccountingService(BaseAkuntansiRepository &repository, Databa
 {
 }
 
-QString AccountingService::cashAccountCode(const QString &jenisKas)
+QString AccountingService::cashAccountCode(const QString &jenisKas, const CashType::Drawer &drawer)
 {
-    return CashType::isDrawer(jenisKas) ? QStringLiteral("1-1001") : QStringLiteral("1-1002");
+    return drawer.isDrawer(jenisKas) ? QStringLiteral("1-1001") : QStringLiteral("1-1002");
 }
 
 QString AccountingService::expenseAccountCode(const QString &kategori)
@@ -596,6 +661,27 @@ QString AccountingService::mirrorExpenseCategory()
 AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
 {
     const QMutexLocker running(&postingLock());
+    const ShopPostingLock devices(m_source());
+    // A device that posts without the lock (an older copy of the program)
+    // may still write a voucher this run also read as missing: the run is
+    // then taken again, and skips what the other one posted.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return postUnposted();
+        } catch (const DbError &e) {
+            if (!isVoucherTaken(e))
+                throw;
+            qWarning().noquote() << QStringLiteral("⚠️ Posting jurnal bertabrakan dengan perangkat lain:")
+                                 << e.message();
+            if (attempt >= 3)
+                throw DbError(QStringLiteral("Jurnal sedang diposting juga dari perangkat lain. Tunggu sebentar, "
+                                             "lalu sinkronisasi lagi."));
+        }
+    }
+}
+
+AccountingService::SyncResult AccountingService::postUnposted()
+{
     Database &db = m_source();
     for (const SeedAccount &a : kChart) {
         DBHelper::ensureAccount(db, QString::fromLatin1(a.code), QString::fromUtf8(a.name), QString::fromLatin1(a.type),
@@ -604,12 +690,13 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     const Chart chart(m_repo.getAllCoa());
     auto acc = [&chart](const char *code) -> const CoaModel & { return chart.get(QString::fromLatin1(code)); };
     const CoaModel &kas = acc("1-1001"), &bank = acc("1-1002"), &piutang = acc("1-1003"), &persediaan = acc("1-1004"),
-                   &hutangUsaha = acc("2-1001"), &hutangKonsinyasi = acc("2-1002"), &tabungan = acc("2-1004"),
-                   &penjualan = acc("4-1001"), &sewa = acc("4-1004"), &hpp = acc("5-1001");
+                   &hutangUsaha = acc("2-1001"), &hutangKonsinyasi = acc("2-1002"), &hutangPajak = acc("2-1003"),
+                   &tabungan = acc("2-1004"), &penjualan = acc("4-1001"), &sewa = acc("4-1004"), &hpp = acc("5-1001");
     for (const char *code : { "6-1001", "6-1002", "6-1003", "6-1004", "6-1005", "6-1009" })
         acc(code);
+    const CashType::Drawer drawer = CashType::Drawer::of(db);
     auto cash = [&](const QString &jenisKas) -> const CoaModel & {
-        return cashAccountCode(jenisKas) == QLatin1String("1-1001") ? kas : bank;
+        return cashAccountCode(jenisKas, drawer) == QLatin1String("1-1001") ? kas : bank;
     };
     // The account says which cash types a row moved; a row it does not list
     // (a kind it does not know) keeps its own cash type.
@@ -641,7 +728,8 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
     forEachUnposted(
         db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"), {}, "p",
         QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
-                       "p.kembalian, COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, d.hpp, d.sewa, h.cicilan, "
+                       "p.kembalian, COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, "
+                       "COALESCE(p.pajak_nominal, 0) AS pajak, d.hpp, d.sewa, h.cicilan, "
                        "h.tagihan "
                        "FROM penjualan p "
                        "LEFT JOIN (SELECT id_penjualan, SUM(")
@@ -689,7 +777,13 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
                 receivable = limited(t - cashPart - b, t);
             }
             s = limited(s, t);
-            const double g = limited(t - s, t);
+            double g = limited(t - s, t);
+            // The tax the sale carried is owed to the state, not earned:
+            // it leaves the shop's revenue first, then the rental's.
+            const double tax = limited(number(r.value(key("pajak"))), t);
+            const double taxOfGoods = std::min(tax, g);
+            g -= taxOfGoods;
+            s -= tax - taxOfGoods;
             Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"), id,
                 (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
             if (const std::optional<BooksCash::Share> took = books.ofSale(id, t - b)) {
@@ -704,6 +798,7 @@ AccountingService::SyncResult AccountingService::syncTransactionsToJournal()
             v.add(piutang, receivable, 0, QStringLiteral("Piutang / Sisa DP Faktur ") + n);
             v.add(penjualan, 0, g, QStringLiteral("Penjualan Toko Faktur ") + n);
             v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
+            v.add(hutangPajak, 0, tax, QStringLiteral("Pajak Faktur ") + n);
             v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
             v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
             store(v, result.penjualan);
@@ -980,7 +1075,8 @@ void AccountingService::recordReturnSewaJournal(
             ? std::nullopt
             : BooksCash::sumOf(db, CashFilter::rows(QStringLiteral("pembayaran_hutang"), charges.join(u',')));
         addCashOf(v, chart.get(QStringLiteral("1-1001")), chart.get(QStringLiteral("1-1002")), took, denda,
-            chart.get(cashAccountCode(jenisKas)), QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
+            chart.get(cashAccountCode(jenisKas, CashType::Drawer::of(db))),
+            QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
         v.add(
             chart.get(QStringLiteral("4-1004")), 0, denda, QStringLiteral("Pendapatan Denda Sewa Faktur ") + noFaktur);
         v.header.createdAt = IsoDate::now();

@@ -2,6 +2,7 @@
 
 #include "database/database_source.h"
 #include "repositories/base/base_akuntansi_repository.h"
+#include "repositories/base/cash_type.h"
 
 #include <QList>
 #include <QString>
@@ -102,9 +103,10 @@ public:
     LabaRugi getLaporanLabaRugi(const QString &startDate, const QString &endDate);
     Neraca getLaporanNeraca(const QString &asOfDate);
 
-    // The cash account of a cash type, for every source kind. "Split" names
+    // The cash account of a cash type, for every source kind: the shop's
+    // drawer (`CashType::Drawer::of`) posts to the cash account. "Split" names
     // none: a split payment is posted part by part on the parts' accounts.
-    static QString cashAccountCode(const QString &jenisKas);
+    static QString cashAccountCode(const QString &jenisKas, const CashType::Drawer &drawer = CashType::Drawer());
     // The expense account of an expense category.
     static QString expenseAccountCode(const QString &kategori);
     // Category of the expense row a consignment payout mirrors; the payout is
@@ -115,6 +117,9 @@ public:
     void setBatchSize(int vouchers) { m_batchSize = std::max(1, vouchers); }
 
 private:
+    // One run of the posting, under the locks of syncTransactionsToJournal.
+    SyncResult postUnposted();
+
     BaseAkuntansiRepository &m_repo;
     DatabaseSource m_source;
     int m_batchSize = 2000;

@@ -1,9 +1,11 @@
 #include "branch_report_data.h"
 
 #include "database/db_error.h"
+#include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "helpers/branch_db_helper.h"
+#include "repositories/base/cash_account.h"
 #include "repositories/dao/period_bounds.h"
 #include "repositories/dao/report_dao.h"
 #include "repositories/dao/report_query.h"
@@ -11,7 +13,9 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 using Figure::Kind;
@@ -372,6 +376,61 @@ ReportDocument mutasiDocument(const RowTable &rows, const QVariantMap &cabang, c
 
 // ---- Turnover ----
 
+namespace {
+
+// A split sale is turnover of the chosen types by the parts they took, as
+// the money account books them (less the change they handed back), never
+// more than the sale's own total: added to the days of `days`.
+RowTable withSplitParts(Database &db, const PeriodBounds &period, const QStringList &kas, const RowTable &days)
+{
+    QHash<qint64, double> total;
+    QHash<qint64, QString> dayOf;
+    QStringList ids;
+    for (const Row &r : db.query(QStringLiteral("SELECT id, total, SUBSTR(tanggal, 1, 10) AS hari FROM penjualan "
+                                                "WHERE jenis_kas = 'Split' AND ")
+                 + period.condition(QStringLiteral("tanggal")),
+             period.args())) {
+        const qint64 id = r.value(QStringLiteral("id")).toLongLong();
+        total.insert(id, rowval::textform::real(r.value(QStringLiteral("total"))));
+        dayOf.insert(id, r.value(QStringLiteral("hari")).toString());
+        ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return days;
+    QHash<qint64, double> taken;
+    for (const CashMovement &m :
+        CashAccount::movements(db, CashFilter::rows(QStringLiteral("penjualan"), ids.join(u','))))
+        if (kas.contains(m.jenisKas))
+            taken[m.rowId] += m.net();
+    QMap<QString, std::pair<qint64, double>> byDay;
+    for (qsizetype r = 0; r < days.rowCount(); ++r)
+        byDay.insert(days.value(r, QStringLiteral("tanggal")).toString(),
+            { rowval::textform::integer(days.value(r, QStringLiteral("jumlah_transaksi"))),
+                rowval::textform::real(days.value(r, QStringLiteral("total_omzet"))) });
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        const double part = std::clamp(it.value(), 0.0, total.value(it.key()));
+        if (part <= 0)
+            continue;
+        auto &day = byDay[dayOf.value(it.key())];
+        ++day.first;
+        day.second += part;
+    }
+    RowTable out(days.columns());
+    const int tanggal = out.columnIndex(QStringLiteral("tanggal"));
+    const int count = out.columnIndex(QStringLiteral("jumlah_transaksi"));
+    const int sum = out.columnIndex(QStringLiteral("total_omzet"));
+    for (auto it = byDay.cbegin(); it != byDay.cend(); ++it) {
+        QVariantList row(out.columnCount());
+        row[tanggal] = it.key();
+        row[count] = it.value().first;
+        row[sum] = it.value().second;
+        out.appendRow(row);
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList loadKasNames(Database &db)
 {
     QStringList names;
@@ -405,6 +464,11 @@ Omzet loadOmzet(Database &db, const QDate &start, const QDate &end, const QStrin
     Omzet o;
     o.days
         = ReportQuery::table(db, sql, args, { { "jumlah_transaksi", Kind::Integer }, { "total_omzet", Kind::Real } });
+    // A copy of a branch from before split payments or savings has no split
+    // sale the account could read.
+    if (!kas.isEmpty() && db.tableExists(QStringLiteral("penjualan_pembayaran"))
+        && db.columnsOf(QStringLiteral("penjualan")).contains(QStringLiteral("bayar_tabungan")))
+        o.days = withSplitParts(db, period, kas, o.days);
     for (qsizetype r = 0; r < o.days.rowCount(); ++r) {
         o.transaksi += safeInt(o.days.value(r, QStringLiteral("jumlah_transaksi")));
         o.omzet += figure(o.days, r, QStringLiteral("total_omzet"));

@@ -310,6 +310,10 @@ void PenjualanController::kosongkanKeranjang()
 
 void PenjualanController::hitungTotal()
 {
+    // An emptied cart starts another sale: the same goods rung up again for
+    // the next customer are a sale of their own, not a retry of the last.
+    if (m_keranjang.isEmpty())
+        m_saveKey.clear();
     m_totals = CheckoutMoney::hitung(m_keranjang, m_diskonFaktur, m_money);
     m_biayaLayanan = m_totals.biayaLayanan;
     m_dasarPajak = m_totals.dasarPajak;

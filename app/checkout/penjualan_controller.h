@@ -104,6 +104,9 @@ public:
     void prosesBarcodeFull(const QString &code);
     void handleProductTap(const Row &row);
     static bool isPromoRewardItem(const Row &line);
+    // A cart line's name as the receipt prints it: a promotion's reward
+    // says it is one.
+    static QString receiptName(const Row &line);
     static bool isDigital(const Row &line);
     // A row that names a product the till can sell: it has an id (negative
     // for a digital item).
@@ -328,6 +331,8 @@ private:
     void selesaiSimpan(bool stored);
     void resetAfterSave(bool fullSale);
     void clearCartState();
+    // The sale's write key, made anew when the sale is not the one it was made for.
+    QString saveKeyFor(const Row &header);
     void rebuildSearchIndex();
     void applyKategoriFilter();
     // Cache positions of a barcode (first in name order) and of a product
@@ -353,6 +358,10 @@ private:
     DigitalOrderRunner *m_orderRunner = nullptr;
     billpay::PpobApiService *m_ppobApi = nullptr;
     bool m_lastSaveStored = false;
+    // The key of the sale now in the cart (WriteKey) and what it was made
+    // for: pressing Bayar again on the same sale sends the same key.
+    QString m_saveKey;
+    QByteArray m_saveKeyFor;
 
     bool m_isLoading = true;
     bool m_isSaving = false;
@@ -405,6 +414,9 @@ private:
     QHash<qint64, int> m_promoDitolak; // rule id -> entitled units declined
 
     std::optional<qint64> m_openBillId;
+    // What was read of that bill (or reloaded sale) when it was loaded.
+    QString m_openBillStatus;
+    std::optional<double> m_openBillBayar;
     bool m_fiturShift = false;
     std::optional<qint64> m_sessionId;
     QString m_jenisKas = QStringLiteral("Kas");

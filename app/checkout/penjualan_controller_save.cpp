@@ -8,6 +8,7 @@
 #include "database/db_error.h"
 #include "database/mysql_database.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
@@ -21,6 +22,7 @@
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -190,12 +192,22 @@ void PenjualanController::hapusFotoSewa(bool identitas)
     emit changed();
 }
 
+QString PenjualanController::receiptName(const Row &line)
+{
+    // A free item is no mistake of the till: the paper says it is the gift.
+    QString nama = textOr(line.value(key("nama")), QString());
+    if (isPromoRewardItem(line))
+        nama += numberOr(line.value(key("subtotal")), 0) > 0 ? QStringLiteral(" (Tebus Promo)")
+                                                             : QStringLiteral(" (Gratis Promo)");
+    return nama;
+}
+
 Rows PenjualanController::receiptItems(const Rows &cart) const
 {
     Rows items;
     for (const Row &line : cart) {
         Row r;
-        r.insert(key("nama_produk"), line.value(key("nama")));
+        r.insert(key("nama_produk"), receiptName(line));
         r.insert(key("barcode"), orDefault(line, "barcode", QString()));
         r.insert(key("jumlah"), line.value(key("jumlah")));
         r.insert(key("harga"), line.value(key("harga")));
@@ -458,9 +470,14 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
         if (m_isSplitPayment)
             sale.splitPayments = m_splitPayments;
         sale.replacesOpenBill = m_openBillId;
+        if (m_openBillId) {
+            sale.replacesStatus = m_openBillStatus;
+            sale.replacesBayar = m_openBillBayar;
+        }
         sale.tambahKonsumen = !m_isKonsumenTerdaftar && !who.guest;
         sale.hutangLamaNoHp = who.noHp;
         sale.hutangLamaJumlah = oldDebt;
+        sale.writeKey = saveKeyFor(h);
         receiptCopy = m_keranjang;
         header = h;
 
@@ -513,8 +530,17 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
             }
         }
     } catch (const std::exception &e) {
-        // Nothing of the sale is stored; the cart stays for another try.
         qWarning().noquote() << QStringLiteral("Error simpanTransaksi: ") + errorText(e);
+        if (const auto *done = dynamic_cast<const AlreadyStored *>(&e)) {
+            // An earlier press stored this sale; its answer was lost.
+            emit notice(Notice::Success, errorText(e));
+            m_saveKey.clear();
+            resetAfterSave(true);
+            emit saved(done->id(), done->referensi());
+            refreshStokProduk();
+            return true;
+        }
+        // Nothing of the sale is stored; the cart stays for another try.
         if (isServerOutage(e)) {
             // Said plainly and kept on screen until read: a toast of the
             // driver's text read as if the sale might have gone through.
@@ -532,12 +558,17 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
                     + QStringLiteral("\n\nRincian: ") + errorText(e));
             return false;
         }
-        emit notice(Notice::Error, QStringLiteral("Terjadi kesalahan: ") + errorText(e));
+        // Another till took the bill or the stock: said as it is.
+        if (dynamic_cast<const LimitRefused *>(&e))
+            emit notice(Notice::Error, errorText(e));
+        else
+            emit notice(Notice::Error, QStringLiteral("Terjadi kesalahan: ") + errorText(e));
         return false;
     }
 
     // Committed: the held bill it replaced is gone.
     m_openBillId.reset();
+    m_saveKey.clear();
     qDebug().noquote() << QStringLiteral("✅ Stock reduced successfully for sale ") + stored.noFaktur;
     try {
         AnalyticsService::instance().trackEvent(QStringLiteral("transaksi_sukses"));
@@ -655,6 +686,26 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     }
     loadPpobKatalog();
     return true;
+}
+
+QString PenjualanController::saveKeyFor(const Row &header)
+{
+    // The same sale pressed again: the same lines, customer, money and bill.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto add = [&hash](const QVariant &v) { hash.addData(QString(v.toString() + u'\x1f').toUtf8()); };
+    for (const Row &line : m_keranjang) {
+        for (const char *k : { "id", "jumlah", "harga", "diskon", "subtotal", "is_digital", "sn_token" })
+            add(line.value(key(k)));
+    }
+    for (const char *k : { "nama", "no_hp", "total", "bayar", "jenis_kas", "is_hutang", "bayar_tabungan" })
+        add(header.value(key(k)));
+    add(m_openBillId ? QVariant(*m_openBillId) : QVariant());
+    const QByteArray made = hash.result();
+    if (m_saveKey.isEmpty() || made != m_saveKeyFor) {
+        m_saveKey = WriteKey::make();
+        m_saveKeyFor = made;
+    }
+    return m_saveKey;
 }
 
 void PenjualanController::clearCartState()
@@ -795,7 +846,14 @@ bool PenjualanController::simpanOpenBill()
         Row &h = bill.header;
         h.insert(key("no_faktur"), noFaktur);
         h.insert(key("tanggal"), IsoDate::toText(now));
-        h.insert(key("total"), lineSum);
+        // What the table pays when the bill is taken up again: its lines
+        // with the service charge and tax on them (the invoice discount is
+        // typed at payment, it is not kept with the bill).
+        const CheckoutMoney::Totals pays = CheckoutMoney::hitung(m_keranjang, QString(), m_money);
+        h.insert(key("subtotal"), lineSum);
+        h.insert(key("biaya_layanan"), pays.biayaLayanan);
+        h.insert(key("pajak_nominal"), CheckoutMoney::bulat(pays.pajak));
+        h.insert(key("total"), pays.total);
         h.insert(key("bayar"), 0.0);
         h.insert(key("kembalian"), 0.0);
         h.insert(key("nama"), who.nama);
@@ -805,13 +863,20 @@ bool PenjualanController::simpanOpenBill()
         h.insert(key("catatan_nota"), m_catatanNota);
         h.insert(key("jenis_kas"), m_jenisKas);
         bill.replacesOpenBill = m_openBillId;
+        if (m_openBillId) {
+            bill.replacesStatus = m_openBillStatus;
+            bill.replacesBayar = m_openBillBayar;
+        }
         if (m_openBillId)
             qDebug().noquote() << QStringLiteral("[PenjualanController] Updating Open Bill ID: ")
                     + QString::number(*m_openBillId);
         stored = m_transaksiRepo->simpanOpenBillLengkap(bill);
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("Error simpanOpenBill: ") + errorText(e);
-        emit notice(Notice::Error, QStringLiteral("Gagal menyimpan bill: ") + errorText(e));
+        if (dynamic_cast<const LimitRefused *>(&e))
+            emit notice(Notice::Error, errorText(e));
+        else
+            emit notice(Notice::Error, QStringLiteral("Gagal menyimpan bill: ") + errorText(e));
         return false;
     }
     resetAfterSave(false);
@@ -844,6 +909,8 @@ bool PenjualanController::fillCartFrom(qint64 id, bool restoreDiscount)
     clearCartState();
     m_keranjang = cart;
     m_openBillId = id;
+    m_openBillStatus = textOr(row->value(key("status")), QString());
+    m_openBillBayar = numberOr(row->value(key("bayar")), 0);
     m_catatanNota = textOr(row->value(key("catatan_nota")), QString());
     if (restoreDiscount && row->contains(key("diskon_nominal")) && !row->value(key("diskon_nominal")).isNull()) {
         const double diskon = saveNum(*row, "diskon_nominal");

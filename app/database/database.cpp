@@ -1,7 +1,9 @@
 #include "database.h"
 
+#include <QDebug>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <utility>
 
 Database::Database(const QString &connectionName, const SqlDialect &dialect)
     : m_connectionName(connectionName)
@@ -154,15 +156,50 @@ void Database::reviveConnection()
 
 void Database::throwFailure(const QSqlError &error, const QString &sql, bool mayHaveWritten)
 {
-    m_failedWriteMayHaveRun = mayHaveWritten && m_depth == 0 && connectionLost(error);
+    // Inside a unit of work the server drops everything of it with the
+    // connection; outside one a write that reached it may have been stored.
+    m_lostWrite = LostWrite::None;
+    if (connectionLost(error))
+        m_lostWrite = m_depth > 0 ? LostWrite::NotStored : (mayHaveWritten ? LostWrite::Unknown : LostWrite::None);
     try {
         translateError(error, sql);
     } catch (...) {
-        m_failedWriteMayHaveRun = false;
+        m_lostWrite = LostWrite::None;
         throw;
     }
-    m_failedWriteMayHaveRun = false;
+    m_lostWrite = LostWrite::None;
     throw DbError(error.text(), error.nativeErrorCode());
+}
+
+void Database::settleLostCommit(const QString &key, const QSqlError &lost)
+{
+    m_lostError.reset();
+    m_cache.clear();
+    bool stored = false;
+    bool known = false;
+    if (reconnect(lost) && !key.isEmpty()) {
+        try {
+            stored
+                = scalar(QStringLiteral("SELECT COUNT(*) FROM kunci_tulis WHERE kunci = ?"), { key }).toLongLong() > 0;
+            known = true;
+        } catch (const DbError &e) {
+            qWarning().noquote() << QStringLiteral("⚠️ Kunci simpan tidak dapat dicek:") << e.message();
+        }
+    }
+    if (stored) {
+        qWarning().noquote() << QStringLiteral("⚠️ Jawaban COMMIT hilang, data sudah tersimpan:") << key;
+        return;
+    }
+    // Without the key (or the server) the outcome stays unknown.
+    m_lostWrite = known ? LostWrite::NotStored : LostWrite::Unknown;
+    try {
+        translateError(lost, QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_lostWrite = LostWrite::None;
+        throw;
+    }
+    m_lostWrite = LostWrite::None;
+    throw DbError(lost.text(), lost.nativeErrorCode());
 }
 
 bool isRetrySafeStatement(const QString &sql)
@@ -455,10 +492,23 @@ void Database::commitTransaction()
 {
     if (m_depth <= 0)
         throw DbError(QStringLiteral("Tidak ada transaksi yang berjalan"));
-    if (m_depth == 1)
-        exec(QStringLiteral("COMMIT"));
-    else
+    if (m_depth == 1) {
+        const QString key = std::exchange(m_commitKey, QString());
+        try {
+            exec(QStringLiteral("COMMIT"));
+        } catch (const DbError &) {
+            if (!m_lostError)
+                throw;
+            // The unit is over whatever the server made of it; its key says
+            // whether the server took the COMMIT whose answer never came.
+            const QSqlError lost = *m_lostError;
+            m_depth = 0;
+            settleLostCommit(key, lost);
+            return;
+        }
+    } else {
         exec(QStringLiteral("RELEASE SAVEPOINT sp_") + QString::number(m_depth - 1));
+    }
     --m_depth;
 }
 
@@ -467,6 +517,8 @@ void Database::rollbackTransaction()
     if (m_depth <= 0)
         return;
     --m_depth;
+    if (m_depth == 0)
+        m_commitKey.clear();
     // A rollback must not be stopped by the test hook or by a dead connection.
     const int armed = m_failCountdown;
     m_failCountdown = 0;

@@ -84,6 +84,14 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const { return m_depth; }
+    // The key the outermost unit of work now open stored in kunci_tulis
+    // (WriteKey::record): when the answer to its COMMIT is lost, the key is
+    // looked up on a new connection to learn whether the unit was stored.
+    void setCommitKey(const QString &key)
+    {
+        if (m_depth > 0)
+            m_commitKey = key;
+    }
 
     template<typename F> decltype(auto) transaction(F &&work);
 
@@ -109,9 +117,10 @@ protected:
         return false;
     }
     virtual void translateError(const QSqlError &error, const QString &sql) const;
-    // While translateError runs: the failed statement writes and may have
-    // reached the server before the connection went, so it was not run again.
-    bool failedWriteMayHaveRun() const { return m_failedWriteMayHaveRun; }
+    // While translateError runs for a lost connection: what became of the
+    // write it cut off. None: no write was under way (a read on its own).
+    enum class LostWrite { None, NotStored, Unknown };
+    LostWrite lostWrite() const { return m_lostWrite; }
     // Counts a statement for the test hook; throws when it is the one to fail.
     void countStatement(const QString &sql);
 
@@ -126,6 +135,10 @@ private:
     // the next statement outside a transaction.
     void reviveConnection();
     [[noreturn]] void throwFailure(const QSqlError &error, const QString &sql, bool mayHaveWritten);
+    // The COMMIT of the outermost unit lost its connection: returns when the
+    // unit's key shows it stored; otherwise throws saying whether it is not
+    // stored or not known.
+    void settleLostCommit(const QString &key, const QSqlError &lost);
     // Ends a read of rows; throws when the rows stopped on an error.
     void finishRead(QSqlQuery &q);
     Rows readRows(QSqlQuery &q);
@@ -141,7 +154,8 @@ private:
     int m_failCountdown = 0;
     qint64 m_statementCount = 0;
     std::optional<QSqlError> m_lostError; // a connection lost inside a unit of work
-    bool m_failedWriteMayHaveRun = false;
+    LostWrite m_lostWrite = LostWrite::None;
+    QString m_commitKey;
 };
 
 // True for a statement that only reads or opens a unit of work: running it

@@ -3,6 +3,7 @@
 #include "database/schema.h"
 #include "formats/iso_date.h"
 #include "pin_credential.h"
+#include "write_key.h"
 
 #include <QDebug>
 #include <QDir>
@@ -300,6 +301,7 @@ void DBHelper::onOpen(Database &db)
     guard("Error in onOpen Akuntansi check", [&] { seedDefaultCoa(db); });
     ensureSewaSchema(db);
     ensureTabunganSchema(db);
+    guard("Error in onOpen kunci tulis", [&] { WriteKey::prune(db); });
 }
 
 void DBHelper::ensureSewaSchema(Database &db)

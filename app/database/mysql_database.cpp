@@ -1,6 +1,7 @@
 #include "mysql_database.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QSet>
 #include <QSqlError>
 
@@ -49,6 +50,7 @@ const char *const kServerOrder[] = {
     "tabungan_mutasi",
     "cabang",
     "ppob_order",
+    "kunci_tulis",
 };
 
 // Codes of the client library for a connection that is gone or cannot be made.
@@ -154,15 +156,27 @@ void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) c
     const bool open = connection().isOpen();
     if (!isConnectionLost(code) && open)
         Database::translateError(error, sql);
+    // The driver's own words go to the console; the user reads what became
+    // of the write.
+    qWarning().noquote() << QStringLiteral("[MySQL] Koneksi terputus:") << sqlErrorText(error)
+                         << (m_reconnectError.isEmpty() ? QString() : QStringLiteral("/ ") + m_reconnectError);
     QString text = QStringLiteral("Koneksi ke server MySQL terputus");
     if (!code.isEmpty())
         text += QStringLiteral(" (") + code + u')';
-    if (open || !code.isEmpty())
-        text += QStringLiteral(": ") + sqlErrorText(error);
+    switch (lostWrite()) {
+    case LostWrite::NotStored:
+        text += QStringLiteral(", jadi data ini TIDAK tersimpan. Periksa jaringan dan server MySQL, lalu coba lagi.");
+        break;
+    case LostWrite::Unknown:
+        text += QStringLiteral(" saat data disimpan, jadi belum pasti tersimpan: periksa apakah data sudah tersimpan "
+                               "sebelum menyimpan lagi.");
+        break;
+    case LostWrite::None:
+        text += QStringLiteral(". Periksa jaringan dan server MySQL, lalu coba lagi.");
+        break;
+    }
     if (!m_reconnectError.isEmpty())
-        text += QStringLiteral(". Gagal menyambung kembali: ") + m_reconnectError;
-    if (failedWriteMayHaveRun())
-        text += QStringLiteral(". Perintah tidak diulang otomatis; periksa apakah data sudah tersimpan");
+        text += QStringLiteral(" Gagal menyambung kembali ke server.");
     throw DbError(text, code);
 }
 
@@ -175,8 +189,7 @@ bool isServerOutage(const std::exception &error)
 bool outageMayHaveStored(const std::exception &error)
 {
     return isServerOutage(error)
-        && static_cast<const DbError &>(error).message().contains(
-            QStringLiteral("periksa apakah data sudah tersimpan"));
+        && static_cast<const DbError &>(error).message().contains(QStringLiteral("belum pasti tersimpan"));
 }
 
 QStringList createServerSchema(Database &db)

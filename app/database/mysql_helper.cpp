@@ -4,6 +4,7 @@
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/secret_store.h"
+#include "database/write_key.h"
 
 #include <QDebug>
 
@@ -265,6 +266,11 @@ void MySQLHelper::ensureSchemaExists()
     addMissingColumns(db);
     seedDefaultRows(db, created);
     seedChartOfAccounts(db);
+    try {
+        WriteKey::prune(db);
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("⚠️ Kunci tulis lama tidak dihapus: ") + e.message();
+    }
     qDebug().noquote() << QStringLiteral("📊 Schema tables verified/created");
 }
 

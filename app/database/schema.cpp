@@ -624,6 +624,19 @@ QList<Table> buildTables()
     t_lan_sinkron.localOnly = true;
     // The rows a device took in as a master, which it never sends on.
     index(t_lan_sinkron, "idx_lan_sinkron_lokal", "id_lokal");
+    // One key per write that a retry must not store twice (a sale, a
+    // purchase, a return, a shift close), stored in the write's own unit of
+    // work: after a COMMIT whose answer was lost, the key says whether it was
+    // stored, and a second press with the same key stores nothing.
+    Table &t_kunci_tulis = add("kunci_tulis",
+        {
+            unique(col("kunci", T::Text, "", NN)),
+            col("tabel", T::Text),
+            col("id_data", T::Integer),
+            col("referensi", T::Text),
+            col("created_at", T::Text),
+        });
+    index(t_kunci_tulis, "idx_kunci_tulis_created", "created_at");
     return list;
 }
 

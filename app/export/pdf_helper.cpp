@@ -259,8 +259,8 @@ void reportDocument(QIODevice &out, const QString &title, const QString &period,
         doc.gap(20);
         body(doc, text);
         doc.gap(20);
-        const QString printed
-            = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("000");
+        // The date and time as every slip writes them.
+        const QString printed = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         doc.text(QStringLiteral("Dicetak pada: ") + printed, font(kBodyPt));
         painter.end();
     }

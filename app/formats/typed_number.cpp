@@ -50,7 +50,7 @@ QString rupiahMessage()
 
 } // namespace
 
-Reading rupiah(QStringView text, Sign sign)
+Reading rupiah(QStringView text, Sign sign, Fraction fractionRule)
 {
     QStringView t = text.trimmed();
     if (t.isEmpty())
@@ -76,7 +76,7 @@ Reading rupiah(QStringView text, Sign sign)
         whole = t.left(comma);
         const QStringView fraction = t.mid(comma + 1);
         for (QChar c : fraction) {
-            if (!asciiDigit(c))
+            if (!asciiDigit(c) || (fractionRule == Fraction::ZerosOnly && c != QLatin1Char('0')))
                 return { std::nullopt, rupiahMessage() };
         }
     }
@@ -285,3 +285,14 @@ QString quantityText(double value)
 }
 
 } // namespace TypedNumber
+
+QString TypedNumber::pointDecimalText(double value)
+{
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value)) + QStringLiteral(".0");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0 && text.size() - point - 1 == 3 && !text.contains(u'e'))
+        text[point] = u',';
+    return text;
+}

@@ -21,11 +21,17 @@ enum class Sign {
     Any,
 };
 
+enum class Fraction {
+    Dropped, // "12.345,67" is 12345
+    ZerosOnly, // only ",00" may follow: "1,5" is refused, never stored as 1
+};
+
 // A rupiah field: "15.000", "Rp 15.000", "Rp15.000" and "15000" are 15000;
 // "." groups thousands (three digits after each), "," starts a fraction that
-// is dropped ("12.345,00" is 12345), a leading "-" is a negative amount.
+// is dropped ("12.345,00" is 12345) or, for an amount stored as it was
+// typed, refused unless it is zeros; a leading "-" is a negative amount.
 // An empty field is 0. "15.5", letters and other signs are refused.
-Reading rupiah(QStringView text, Sign sign = Sign::NonNegative);
+Reading rupiah(QStringView text, Sign sign = Sign::NonNegative, Fraction fraction = Fraction::Dropped);
 
 // A percent field: "12.5", "12,5" and "12,5 %" are 12.5; one decimal sign,
 // "." or ",", and no thousands grouping. An empty field is 0. Negative
@@ -54,6 +60,12 @@ Reading minimumQuantity(QStringView text);
 
 // A percentage as a field shows and stores it: "12.5", "10", "0".
 QString percentText(double value);
+
+// A number as the settings fields have always shown it, at least one
+// decimal after a point ("5.0", "2.5"), read back to the same value by the
+// quantity rule: three decimals take the decimal comma ("1,125"), since a
+// point before three digits groups thousands.
+QString pointDecimalText(double value);
 
 // A quantity as screens show it and the quantity rule reads it back: the
 // decimal comma, no grouping and no trailing zeros ("0,25", "1,5", "2",

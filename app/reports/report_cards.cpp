@@ -59,7 +59,7 @@ ReportCard terlaris(const RowTable &t, qsizetype r, int)
     ReportCard c;
     c.title = text(t, r, QStringLiteral("nama_produk"));
     c.lines << small(QStringLiteral("Qty: ") + plain(t.value(r, QStringLiteral("qty_terjual")))
-        + QStringLiteral(" | Omzet: Rp ") + plain(t.value(r, QStringLiteral("omzet"))));
+        + QStringLiteral(" | Omzet: ") + money(real(t.value(r, QStringLiteral("omzet")))));
     return c;
 }
 

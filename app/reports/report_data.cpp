@@ -253,7 +253,7 @@ ReportDocument terlarisDocument(const RowTable &rows, const QDate &start, const 
             text(rows, r, QStringLiteral("nama_kategori")), q, o };
         d.pdfRows << QStringList { text(rows, r, QStringLiteral("nama_produk")),
             text(rows, r, QStringLiteral("nama_kategori")), plain(rows.value(r, QStringLiteral("qty_terjual"))),
-            QStringLiteral("Rp ") + QString::number(std::isfinite(o) ? qint64(std::trunc(o)) : 0) };
+            money(std::isfinite(o) ? o : 0) };
     }
     d.sheet << QVariantList {}
             << QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), sumQty, sumOmzet };

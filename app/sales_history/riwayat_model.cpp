@@ -21,9 +21,13 @@ void RiwayatModel::setTable(RowTable table)
     m_nama = m_table.columnIndex(QStringLiteral("nama"));
     m_kas = m_table.columnIndex(QStringLiteral("jenis_kas"));
     m_sewa = m_table.columnIndex(QStringLiteral("is_transaksi_sewa"));
+    // Filtered by cash type, the sum is what those types took.
+    const int counted = m_table.hasColumn(QStringLiteral("nominal_kas"))
+        ? m_table.columnIndex(QStringLiteral("nominal_kas"))
+        : m_total;
     m_sum = 0;
     for (qsizetype r = 0; r < m_table.rowCount(); ++r)
-        m_sum += number(int(r), m_total);
+        m_sum += number(int(r), counted);
     endResetModel();
 }
 

@@ -1,6 +1,7 @@
 #include "app_settings.h"
 
 #include "database/db_error.h"
+#include "formats/typed_number.h"
 
 #include <QSettings>
 
@@ -81,9 +82,7 @@ void AppSettings::write() const
 
 QString AppSettings::numberText(double value)
 {
-    if (value == std::floor(value) && std::abs(value) < 1e15)
-        return QString::number(qint64(value)) + QStringLiteral(".0");
-    return QString::number(value, 'g', 15);
+    return TypedNumber::pointDecimalText(value);
 }
 
 QString AppSettings::colorText(const QColor &color)

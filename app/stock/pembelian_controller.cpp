@@ -1,11 +1,13 @@
 #include "pembelian_controller.h"
 
 #include "database/db_error.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
 #include "helpers/faktur_helper.h"
 #include "repositories/base/base_pembelian_repository.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 
 namespace {
@@ -199,6 +201,8 @@ void PembelianController::hitungTotal()
 
 void PembelianController::kosongkanKeranjang()
 {
+    // Another purchase starts: the same goods again are not a retry.
+    m_saveKey.clear();
     m_keranjang.clear();
     hitungTotal();
     emit changed();
@@ -274,7 +278,30 @@ PembelianSaveResult PembelianController::simpanPembelian()
             lines << line;
         }
         QString stored = noFaktur;
-        m_repo->simpanPembelian(header, lines, &stored);
+        {
+            // The same purchase saved again (its answer was lost) carries the same key.
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const QVariantMap &item : std::as_const(m_keranjang)) {
+                for (const char *k : { "id", "qty", "harga_modal", "diskon", "subtotal" })
+                    hash.addData(QString(item.value(key(k)).toString() + u'\x1f').toUtf8());
+                hash.addData(item.value(key("imeis")).toStringList().join(u',').toUtf8());
+            }
+            hash.addData(QString(nama + u'\x1f' + QString::number(m_total, 'f', 2)).toUtf8());
+            if (m_saveKey.isEmpty() || hash.result() != m_saveKeyFor) {
+                m_saveKey = WriteKey::make();
+                m_saveKeyFor = hash.result();
+            }
+        }
+        QString told;
+        try {
+            m_repo->simpanPembelian(header, lines, &stored, m_saveKey);
+            told = QStringLiteral("Pembelian ") + stored + QStringLiteral(" berhasil disimpan");
+        } catch (const AlreadyStored &e) {
+            // An earlier save stored it; its answer was lost on the way back.
+            stored = e.referensi();
+            told = e.message();
+        }
+        m_saveKey.clear();
         m_keranjang.clear();
         m_total = 0;
         m_terpilih.reset();
@@ -284,7 +311,7 @@ PembelianSaveResult PembelianController::simpanPembelian()
         // read when the screen first opened.
         loadProdukWithStock();
         emit changed();
-        return { true, QStringLiteral("Pembelian ") + stored + QStringLiteral(" berhasil disimpan"), stored };
+        return { true, told, stored };
     } catch (const std::exception &e) {
         const QString text = errorText(e);
         qWarning().noquote() << QStringLiteral("[PembelianController] Gagal menyimpan:") << text;

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/row_table.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,10 @@ private:
     std::shared_ptr<BasePembelianRepository> m_repo;
     bool m_loading = true;
     bool m_saving = false;
+    // The key of the purchase now in the cart (WriteKey) and what it was
+    // made for: saving the same purchase again sends the same key.
+    QString m_saveKey;
+    QByteArray m_saveKeyFor;
     double m_total = 0;
     RowTable m_produk;
     QStringList m_produkKeys; // lower-cased name and barcode per product

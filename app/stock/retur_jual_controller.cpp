@@ -2,11 +2,13 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "repositories/base/base_retur_repository.h"
 #include "repositories/base/money.h"
 #include "services/permission_service.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QSet>
 #include <algorithm>
@@ -199,8 +201,26 @@ void ReturJualController::proses(const QDateTime &at)
         { QStringLiteral("total_nominal"), total },
         { QStringLiteral("keterangan"), QString(QStringLiteral("Retur dari faktur ") + faktur) },
         { QStringLiteral("jenis_kas"), m_selectedKas } };
+    // The same return pressed again (its answer was lost) carries the same key.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QString(faktur + u'\x1f' + QString::number(total, 'f', 2)).toUtf8());
+    for (const Row &l : lines) {
+        for (const char *k : { "id_produk", "qty", "subtotal" })
+            hash.addData(QString(l.value(QString::fromLatin1(k)).toString() + u'\x1f').toUtf8());
+        hash.addData(l.value(QStringLiteral("imei_list")).toStringList().join(u',').toUtf8());
+    }
+    if (m_saveKey.isEmpty() || hash.result() != m_saveKeyFor) {
+        m_saveKey = WriteKey::make();
+        m_saveKeyFor = hash.result();
+    }
     // The refund confirmed is the one stored, or nothing is.
-    m_repo.insertReturTransaction(lines, header, total);
+    std::optional<AlreadyStored> already;
+    try {
+        m_repo.insertReturTransaction(lines, header, total, m_saveKey);
+    } catch (const AlreadyStored &e) {
+        already = e;
+    }
+    m_saveKey.clear();
     // What is left to return is read again, so a second press offers only
     // that; when it cannot be read, no stale sale stays on the page.
     try {
@@ -213,4 +233,6 @@ void ReturJualController::proses(const QDateTime &at)
         m_imeis.clear();
         m_order.clear();
     }
+    if (already)
+        throw *already;
 }

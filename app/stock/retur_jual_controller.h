@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
 #include <optional>
@@ -65,4 +66,7 @@ private:
     QList<int> m_order; // lines in the order first counted
     QHash<int, double> m_qty;
     QHash<int, QStringList> m_imeis;
+    // The key of the return on the page (WriteKey) and what it was made for.
+    QString m_saveKey;
+    QByteArray m_saveKeyFor;
 };

@@ -4,8 +4,14 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "child_output.h"
 #include "database/row_values.h"
+#include "database/sqlite_database.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -49,6 +55,13 @@ void watch(PostingJob *job, Outcome &out)
 qint64 count(Database &db, const char *sql)
 {
     return rowval::textform::integer(db.scalar(S(sql)));
+}
+
+QString postingChild()
+{
+    const QString dir = qEnvironmentVariableIsEmpty("ZORVO_TEST_BIN_DIR") ? QCoreApplication::applicationDirPath()
+                                                                          : qEnvironmentVariable("ZORVO_TEST_BIN_DIR");
+    return QDir(dir).filePath(S("accounting_posting_child"));
 }
 
 } // namespace
@@ -127,6 +140,48 @@ private slots:
         QVERIFY2(second.ok, qPrintable(second.failure));
         QCOMPARE(first.total + second.total, 1500);
         QCOMPARE(count(*db, "SELECT COUNT(*) FROM jurnal"), qint64(1500));
+    }
+
+    // Two PCs of one shop post at the same moment, each its own program: the
+    // second waits for the first and posts only what is left; neither hub
+    // reads a duplicate voucher number.
+    void twoPcsPostAtOnce_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void twoPcsPostAtOnce()
+    {
+        QFETCH(QString, engine);
+        QVERIFY2(QFile::exists(postingChild()), qPrintable(postingChild()));
+        auto db = ZT_OPEN_ENGINE(engine);
+        addSales(*db, 2000);
+        const QString target = engine == QLatin1String("mysql") ? db->scalar(S("SELECT DATABASE()")).toString()
+                                                                : static_cast<SqliteDatabase &>(*db).path();
+        QProcess pcs[2];
+        for (QProcess &pc : pcs) {
+            pc.start(postingChild(), { engine, target, S("20") });
+            QVERIFY(pc.waitForStarted());
+            QVERIFY2(pc.waitForReadyRead(10000), pc.readAllStandardError().constData());
+            QCOMPARE(pc.readLine().trimmed(), QByteArray("ready"));
+        }
+        for (QProcess &pc : pcs)
+            pc.write("go\n");
+        for (QProcess &pc : pcs)
+            QVERIFY(pc.waitForBytesWritten());
+        int posted = 0;
+        for (QProcess &pc : pcs) {
+            QVERIFY(pc.waitForFinished(120000));
+            const QByteArray errors = pc.readAllStandardError();
+            ZT_VERIFY_NO_SANITIZER_REPORT(errors);
+            QVERIFY2(pc.exitCode() == 0, errors.constData());
+            const QByteArray out = pc.readAllStandardOutput().trimmed();
+            QVERIFY2(out.startsWith("posted "), out.constData());
+            posted += out.mid(7).toInt();
+        }
+        QCOMPARE(posted, 2000);
+        QCOMPARE(count(*db, "SELECT COUNT(*) FROM jurnal"), qint64(2000));
+        QCOMPARE(count(*db, "SELECT COUNT(DISTINCT no_jurnal) FROM jurnal"), qint64(2000));
     }
 };
 

@@ -32,13 +32,13 @@ qint64 product(Database &db, const char *nama, double modal, bool tracked)
 }
 
 qint64 sale(Database &db, const char *faktur, const char *tanggal, double lines, const char *status = "completed",
-    double diskon = 0, double layanan = 0)
+    double diskon = 0, double layanan = 0, double pajak = 0)
 {
-    const double total = lines - diskon + layanan;
+    const double total = lines - diskon + layanan + pajak;
     return db.insert(S("penjualan"),
         { { S("no_faktur"), S(faktur) }, { S("tanggal"), S(tanggal) }, { S("total"), total }, { S("subtotal"), lines },
-            { S("diskon_nominal"), diskon }, { S("biaya_layanan"), layanan }, { S("bayar"), total },
-            { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 }, { S("status"), S(status) } });
+            { S("diskon_nominal"), diskon }, { S("biaya_layanan"), layanan }, { S("pajak_nominal"), pajak },
+            { S("bayar"), total }, { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 }, { S("status"), S(status) } });
 }
 
 // The gross profit from the stored rows alone: each completed sale line's
@@ -178,6 +178,57 @@ private slots:
             QCOMPARE(d.profit, dayPl.labaKotor);
             QCOMPARE(d.profit, grossFromRows(*db, S(day), S(day)));
         }
+    }
+
+    // A café with 10 % tax and 5 % service charge: the tax a sale carried is
+    // owed, not earned. It stands on "Hutang Pajak"; the revenue, and so
+    // the profit, is the profit report's.
+    void taxIsOwedNotEarned_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void taxIsOwedNotEarned()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 kopi = product(*db, "Kopi", 4000, true);
+        // 50.000 of lines, 5.000 off, service 2.250, tax 4.725: paid 51.975.
+        const qint64 s1 = sale(*db, "T1", "2026-03-05T09:00:00.000", 50000, "completed", 5000, 2250, 4725);
+        line(*db, s1, kopi, "Kopi", 5, 10000, 0, 4000);
+        // Two cups come back, refunded at their share of the discount.
+        const auto returns = engine == QLatin1String("mysql")
+            ? std::unique_ptr<BaseReturRepository>(std::make_unique<MysqlReturRepository>(sourceOf(*db)))
+            : std::make_unique<SqliteReturRepository>(sourceOf(*db));
+        returns->insertReturTransaction(
+            { { { S("id_produk"), kopi }, { S("nama_produk"), S("Kopi") }, { S("qty"), 2.0 },
+                { S("harga_satuan"), 9000.0 }, { S("subtotal"), 18000.0 } } },
+            { { S("jenis"), S("JUAL") }, { S("no_retur"), S("RJ/T1") }, { S("no_faktur_asal"), S("T1") },
+                { S("tanggal"), S("2026-03-05T10:00:00.000") }, { S("total_nominal"), 18000.0 },
+                { S("jenis_kas"), S("Kas") } });
+
+        auto laporan = laporanFor(*db);
+        const ReportData::FakturReport report
+            = ReportData::groupProfit(laporan->getProfitReport(S("2026-03-01"), S("2026-03-31")),
+                ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-03-01"), S("2026-03-31"))));
+        QCOMPARE(report.total, 50000.0 - 5000 + 2250 - 18000);
+        auto repo = akuntansiFor(*db);
+        AccountingService books(*repo, sourceOf(*db));
+        books.syncTransactionsToJournal();
+        const AccountingService::LabaRugi pl = books.getLaporanLabaRugi(S("2026-03-01"), S("2026-03-31"));
+        QCOMPARE(pl.totalPendapatan, report.total);
+        QCOMPARE(pl.labaKotor, report.profit);
+        QCOMPARE(pl.labaBersih, report.profit);
+        const double owed = rowval::textform::real(db->scalar(
+            S("SELECT COALESCE(SUM(kredit), 0) - COALESCE(SUM(debit), 0) FROM jurnal_detail WHERE kode_akun = ?"),
+            { S("2-1003") }));
+        QCOMPARE(owed, 4725.0);
+        // Every voucher still balances, the drawer took what was paid less
+        // the refund.
+        QCOMPARE(rowval::textform::real(db->scalar(S("SELECT SUM(debit) - SUM(kredit) FROM jurnal_detail"))), 0.0);
+        QCOMPARE(rowval::textform::real(db->scalar(S("SELECT SUM(debit) - SUM(kredit) FROM jurnal_detail WHERE "
+                                                     "kode_akun = '1-1001'"))),
+            51975.0 - 18000);
     }
 };
 

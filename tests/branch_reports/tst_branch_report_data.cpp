@@ -417,7 +417,8 @@ private slots:
     }
 
     // Every sale rung up counts, held bills too; a cash-type filter keeps the
-    // sales paid into the chosen types (a split sale is "Split").
+    // sales paid into the chosen types, a split sale by the parts they took
+    // (Kas 20.000 + Transfer 37.000 on 5 March).
     void omzet_data()
     {
         QTest::addColumn<QStringList>("kas");
@@ -429,12 +430,15 @@ private slots:
                                                QStringLiteral("2025-03-05|3|1347000.0") }
                                         << qint64(4) << QStringLiteral("1.397.000,00");
         QTest::newRow("Transfer") << QStringList { QStringLiteral("Transfer") }
-                                  << QStringList { QStringLiteral("2025-03-05|1|1250000.0") } << qint64(1)
-                                  << QStringLiteral("1.250.000,00");
+                                  << QStringList { QStringLiteral("2025-03-05|2|1287000.0") } << qint64(2)
+                                  << QStringLiteral("1.287.000,00");
+        QTest::newRow("Kas") << QStringList { QStringLiteral(
+            "Kas") } << QStringList { QStringLiteral("2025-03-01|1|50000.0"), QStringLiteral("2025-03-05|2|60000.0") }
+                             << qint64(3) << QStringLiteral("110.000,00");
         QTest::newRow("Kas and Transfer")
             << QStringList { QStringLiteral("Kas"), QStringLiteral("Transfer") }
-            << QStringList { QStringLiteral("2025-03-01|1|50000.0"), QStringLiteral("2025-03-05|2|1290000.0") }
-            << qint64(3) << QStringLiteral("1.340.000,00");
+            << QStringList { QStringLiteral("2025-03-01|1|50000.0"), QStringLiteral("2025-03-05|3|1347000.0") }
+            << qint64(4) << QStringLiteral("1.397.000,00");
         QTest::newRow("a type without sales")
             << QStringList { QStringLiteral("QRIS") } << QStringList {} << qint64(0) << QStringLiteral("0,00");
     }

@@ -328,9 +328,10 @@ private slots:
         kasButton->menu()->findChild<QAction *>(QStringLiteral("reportKas_Kas"))->setChecked(false);
         zt::ui::click(omzet, "reportLoad");
         loaded(omzet);
-        QCOMPARE(column(omzet->model(), 2), QStringList { QStringLiteral("Rp 1.250.000,00") });
+        // The split sale's 37.000 by Transfer counts beside the 1.250.000.
+        QCOMPARE(column(omzet->model(), 2), QStringList { QStringLiteral("Rp 1.287.000,00") });
         QCOMPARE(visibleText(omzet, "reportSummary"),
-            QStringLiteral("Total Transaksi : 1\nTotal Omzet       : Rp 1.250.000,00"));
+            QStringLiteral("Total Transaksi : 2\nTotal Omzet       : Rp 1.287.000,00"));
         QVERIFY(zt::ui::need<QLabel>(omzet, "reportTitle")->text().contains(QStringLiteral("Cabang Cabang Depok 2")));
         zt::saveScreenshot(omzet->window(), QStringLiteral("branch_omzet_transfer"));
         s.app.pop();
@@ -483,6 +484,9 @@ private slots:
         zt::ui::click(zt::ui::need<QPushButton>(sheet, qPrintable(card)));
         QVERIFY(zt::ui::waitUntil([&] { return !guard || !guard->isVisible(); }));
         QCOMPARE(QFileInfo(platform.saver->requests.value(0).suggestedName).fileName(), file);
+        // Written off the window's thread once the place was chosen.
+        // The file appears whole (renamed into place when written).
+        QVERIFY(zt::ui::waitUntil([&] { return QFile::exists(dir.filePath(file)); }));
         QFile saved(dir.filePath(file));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray bytes = saved.readAll();
@@ -536,7 +540,8 @@ private slots:
         BranchReportPage *page = open(s, screen, m_row, dated ? march(1) : QDate(), march(5));
         zt::ui::click(page, "reportExportPdf");
         QVERIFY(zt_export::chooseOnExportSheet("exportPrintCard"));
-        QCOMPARE(platform.printing->calls, 1);
+        // The document is built off the window's thread.
+        QTRY_COMPARE(platform.printing->calls, 1);
         const QString text = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdftotext"),
             { QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-") }, platform.printing->pdf));
         QVERIFY(!text.isEmpty());

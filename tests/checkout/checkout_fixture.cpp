@@ -31,8 +31,6 @@ Till::Till(zt::EngineHandle database, const QString &engineName, const QString &
 {
     Database *raw = db.get();
     DatabaseSource source = [raw]() -> Database & { return *raw; };
-    std::shared_ptr<BaseKasSesiRepository> kasSesi;
-    std::shared_ptr<BaseSalesmanRepository> salesman;
     if (engine == QLatin1String("mysql")) {
         transaksi = std::make_shared<MysqlTransaksiRepository>(source);
         konsumen = std::make_shared<MysqlKonsumenRepository>(source);
@@ -84,6 +82,21 @@ Till::~Till()
     FakturHelper::setRepo(nullptr);
     AuthService::resetForTests();
     PermissionService::clearCache();
+}
+
+std::unique_ptr<Till::Other> Till::anotherTill()
+{
+    auto other = std::make_unique<Other>();
+    other->c = std::make_unique<PenjualanController>(kasSesi, konsumen, salesman, transaksi);
+    other->c->setReceiptPrinter(&printer);
+    Other *o = other.get();
+    QObject::connect(o->c.get(), &PenjualanController::notice,
+        [o](PenjualanController::Notice, const QString &text) { o->notices.append(text); });
+    QObject::connect(o->c.get(), &PenjualanController::dialogRequested, [o](const QString &title, const QString &text) {
+        o->dialogs.append({ title, text });
+    });
+    o->c->initIfNeeded();
+    return other;
 }
 
 void Till::start()

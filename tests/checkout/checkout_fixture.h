@@ -11,6 +11,8 @@
 #include <memory>
 
 class BaseKonsumenRepository;
+class BaseKasSesiRepository;
+class BaseSalesmanRepository;
 
 namespace till {
 
@@ -51,12 +53,22 @@ struct Till {
     // Every row of the tables a sale touches, hashed.
     QByteArray digest() const;
     QStringList noticeTexts() const;
+    // A second till on the same database (as a second PC or a second page
+    // would be): its own controller over the same repositories, started.
+    struct Other {
+        std::unique_ptr<PenjualanController> c;
+        QStringList notices;
+        QList<QPair<QString, QString>> dialogs;
+    };
+    std::unique_ptr<Other> anotherTill();
 
     QString engine;
     zt::EngineHandle db;
     std::shared_ptr<SqlTransaksiRepository> transaksi;
     std::shared_ptr<BaseKonsumenRepository> konsumen;
     std::shared_ptr<SqlAuthRepository> auth;
+    std::shared_ptr<BaseKasSesiRepository> kasSesi;
+    std::shared_ptr<BaseSalesmanRepository> salesman;
     RecordingPrinter printer;
     std::unique_ptr<PenjualanController> c;
     QList<QPair<PenjualanController::Notice, QString>> notices;

@@ -38,6 +38,40 @@ class TstCheckoutSave : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // A café table held with 10 % tax and 5 % service charge: the held-bill
+    // list reads what the table pays, and taking it up charges the same.
+    void heldBillKeepsWhatTheTablePays_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void heldBillKeepsWhatTheTablePays()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_pajak"), 10);
+        setPref(QStringLiteral("toko_service_charge_active"), true);
+        setPref(QStringLiteral("toko_service_charge_mode"), QStringLiteral("percent"));
+        setPref(QStringLiteral("toko_service_charge_value"), 5);
+        const qint64 nasi = t.addProduct(QStringLiteral("Nasi Goreng"), 50, 24000);
+        t.start();
+        PenjualanController::TambahArgs a;
+        a.jumlah = 3;
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(nasi), a));
+        t.c->setNama(QStringLiteral("Meja 4"));
+        QVERIFY(t.c->simpanOpenBill());
+        const Rows bills = t.transaksi->getOpenBills();
+        QCOMPARE(bills.size(), 1);
+        const Row &bill = bills.first();
+        QCOMPARE(bill.value(QStringLiteral("total")).toDouble(), 83160.0);
+        QCOMPARE(bill.value(QStringLiteral("subtotal")).toDouble(), 72000.0);
+        QCOMPARE(bill.value(QStringLiteral("biaya_layanan")).toDouble(), 3600.0);
+        QCOMPARE(bill.value(QStringLiteral("pajak_nominal")).toDouble(), 7560.0);
+        QVERIFY(t.c->loadOpenBill(bill.value(QStringLiteral("id")).toLongLong()));
+        QCOMPARE(t.c->total(), 83160.0);
+    }
+
     void amounts_data()
     {
         QTest::addColumn<QString>("engine");

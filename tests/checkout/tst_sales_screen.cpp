@@ -838,6 +838,35 @@ private slots:
         zt::saveScreenshot(s.page.get(), QStringLiteral("sales_20_lines_%1x%2").arg(size.width()).arg(size.height()));
     }
 
+    // A café bill: the summary's parts add up to the total, the invoice
+    // discount among them.
+    void orderSummaryShowsEveryPartOfTheTotal()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        setPref(QStringLiteral("toko_pajak"), 10);
+        setPref(QStringLiteral("toko_service_charge_active"), true);
+        setPref(QStringLiteral("toko_service_charge_mode"), QStringLiteral("percent"));
+        setPref(QStringLiteral("toko_service_charge_value"), 5);
+        t.start();
+        PenjualanController::TambahArgs a;
+        a.jumlah = 2;
+        t.c->tambahAtauEditProduk(t.product(t.addProduct(QStringLiteral("Nasi Goreng"), 50, 25000)), a);
+        Screen s(t, QSize(1280, 720));
+        QVERIFY(!zt::ui::need<QLabel>(s.page.get(), "discountLabel")->isVisible());
+        t.c->setDiskonFakturText(QStringLiteral("5.000"));
+        zt::ui::settle();
+        QCOMPARE(text(s.page.get(), "subtotalLabel"), QStringLiteral("Rp 50.000"));
+        QVERIFY(zt::ui::need<QLabel>(s.page.get(), "discountLabel")->isVisible());
+        QCOMPARE(text(s.page.get(), "discountLabelCaption"), QStringLiteral("Diskon"));
+        QCOMPARE(text(s.page.get(), "discountLabel"), QStringLiteral("-Rp 5.000"));
+        QCOMPARE(text(s.page.get(), "serviceLabel"), QStringLiteral("Rp 2.250"));
+        QCOMPARE(text(s.page.get(), "taxLabel"), QStringLiteral("Rp 4.725"));
+        QCOMPARE(text(s.page.get(), "totalLabel"), QStringLiteral("Rp 51.975"));
+        zt::saveScreenshot(s.page.get(), QStringLiteral("sales_order_summary_discount"));
+    }
+
     void actionIconsFollowGrantsAndFeatures_data()
     {
         QTest::addColumn<QString>("role");

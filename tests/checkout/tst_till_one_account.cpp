@@ -15,11 +15,13 @@
 #include "repositories/mysql/mysql_biaya_repository.h"
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
+#include "repositories/mysql/mysql_pembelian_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_biaya_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
+#include "repositories/sqlite/sqlite_pembelian_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
 #include "services/auth_service.h"
 
@@ -69,12 +71,14 @@ struct AcctReaders {
             biaya = std::make_unique<MysqlBiayaRepository>(source);
             shifts = std::make_unique<MysqlKasSesiRepository>(source);
             retur = std::make_unique<MysqlReturRepository>(source);
+            pembelian = std::make_unique<MysqlPembelianRepository>(source);
         } else {
             akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
             laporan = std::make_unique<SqliteLaporanRepository>(source);
             biaya = std::make_unique<SqliteBiayaRepository>(source);
             shifts = std::make_unique<SqliteKasSesiRepository>(KasSesiDao(source));
             retur = std::make_unique<SqliteReturRepository>(source);
+            pembelian = std::make_unique<SqlitePembelianRepository>(source);
         }
     }
     // Opens a shift of the signed-in user, a minute back, with no float.
@@ -111,6 +115,7 @@ struct AcctReaders {
     std::unique_ptr<BaseBiayaRepository> biaya;
     std::unique_ptr<BaseKasSesiRepository> shifts;
     std::unique_ptr<BaseReturRepository> retur;
+    std::unique_ptr<BasePembelianRepository> pembelian;
     QString opened;
 };
 
@@ -312,6 +317,48 @@ private slots:
         QCOMPARE(acctRupiah(acctOwed(d, "0812555")), key("0"));
     }
 
+    // The shop's drawer has a name of its own: the change of a split and a
+    // purchase paid in cash leave it, never a "Kas" the shop does not have,
+    // and the books post it to the cash account.
+    void changeLeavesTheShopsOwnDrawer_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("drawer");
+        for (const QString &engine : acctEngines()) {
+            for (const char *drawer : { "Kas Toko", "Laci" })
+                QTest::addRow("%s: %s", qPrintable(engine), drawer) << engine << key(drawer);
+        }
+    }
+    void changeLeavesTheShopsOwnDrawer()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, drawer);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
+        Database &d = *t.db;
+        AcctReaders b(d, engine);
+        d.exec(key("UPDATE jenis_kas SET nama = ? WHERE nama = 'Kas'"), { drawer });
+        const qint64 roti = t.addProduct(key("Roti"), 100, 60000);
+        const qint64 shift = b.openShift();
+        t.start();
+        PenjualanController::TambahArgs a;
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(roti), a));
+        t.c->setSplitPayment(true, { splitPart(qPrintable(drawer), 50000), splitPart("QRIS", 20000) });
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        QCOMPARE(rowval::textform::real(d.scalar(key("SELECT kembalian FROM penjualan"))), 10000.0);
+        d.insert(key("pembelian"),
+            { { key("no_faktur"), key("PB-1") }, { key("tanggal"), IsoDate::now() },
+                { key("created_at"), IsoDate::now() }, { key("created_by"), AuthService::currentUser().value().id },
+                { key("total"), 5000.0 }, { key("jenis_transaksi"), key("tunai") },
+                { key("supplier"), key("Toko Tepung") } });
+
+        const QString want = drawer + key(" 35000, QRIS 20000");
+        QCOMPARE(b.expected(shift), want);
+        QCOMPARE(b.listed(shift), want);
+        QCOMPARE(b.dashboard(), want);
+        QCOMPARE(b.books(d), key("1-1001 35000, 1-1002 20000"));
+    }
+
     // A split sale is turnover of the types that took it.
     void turnoverPerCashTypeCountsSplitParts_data()
     {
@@ -379,7 +426,7 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("kind");
         for (const QString &engine : acctEngines()) {
-            for (const char *kind : { "biaya", "setor", "tarik", "retur" })
+            for (const char *kind : { "biaya", "setor", "tarik", "retur", "pembelian" })
                 QTest::addRow("%s: %s", qPrintable(engine), kind) << engine << key(kind);
         }
     }
@@ -418,6 +465,21 @@ private slots:
                 r.nominal = 5000;
                 r.jenisKas = key("Kas");
                 t.konsumen->tarikTabungan(r);
+            } else if (kind == QLatin1String("pembelian")) {
+                const Row header { { key("no_faktur"), key("PB-1") }, { key("tanggal"), IsoDate::now() },
+                    { key("created_at"), IsoDate::now() }, { key("total"), 5000.0 },
+                    { key("jenis_transaksi"), key("tunai") }, { key("supplier"), key("Toko Tepung") } };
+                StokMasukLine line;
+                line.idProduk = kopi;
+                line.qty = 1;
+                line.hargaModal = 5000;
+                line.detail = { { key("id_produk"), kopi }, { key("nama_produk"), key("Kopi") }, { key("qty"), 1.0 },
+                    { key("harga_modal_per_unit"), 5000.0 }, { key("subtotal"), 5000.0 } };
+                line.movement = { { key("id_produk"), kopi }, { key("nama_produk"), key("Kopi") },
+                    { key("jenis"), key("IN") }, { key("qty"), 1.0 }, { key("harga_modal"), 5000.0 },
+                    { key("referensi"), key("Pembelian") }, { key("no_faktur"), key("PB-1") },
+                    { key("no_referensi"), key("PB-1") }, { key("timestamp"), IsoDate::now() } };
+                b.pembelian->simpanPembelian(header, { line });
             } else {
                 const Row line { { key("id_produk"), kopi }, { key("nama_produk"), key("Kopi") }, { key("qty"), 1.0 },
                     { key("harga_satuan"), 10000.0 }, { key("subtotal"), 10000.0 } };
@@ -437,6 +499,12 @@ private slots:
         QCOMPARE(t.digest(), digest);
         const qint64 shift = b.openShift();
         write();
+        if (kind == QLatin1String("pembelian")) {
+            // A purchase stores no shift: the shift counts it by its user.
+            QCOMPARE(d.scalar(key("SELECT COUNT(*) FROM pembelian")).toLongLong(), 1);
+            QCOMPARE(b.expected(shift), key("Kas 5000"));
+            return;
+        }
         const char *table = kind == QLatin1String("biaya") ? "biaya"
             : kind == QLatin1String("retur")               ? "retur"
                                                            : "tabungan_mutasi";

@@ -139,6 +139,31 @@ private slots:
         QCOMPARE(s.items.size(), 1);
         QCOMPARE(s.items.first().value(QStringLiteral("subtotal")).toDouble(), 100000.0);
     }
+
+    // A promotion's reward is named on the receipt, free or bought cheap;
+    // an ordinary line of the same product keeps its own name.
+    void promotionRewardIsNamedOnTheReceipt_data()
+    {
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<bool>("reward");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("free gift") << 0.0 << true << QStringLiteral("Teh Manis (Gratis Promo)");
+        QTest::newRow("bought cheap") << 5000.0 << true << QStringLiteral("Teh Manis (Tebus Promo)");
+        QTest::newRow("no reward at 0") << 0.0 << false << QStringLiteral("Teh Manis");
+    }
+    void promotionRewardIsNamedOnTheReceipt()
+    {
+        QFETCH(double, subtotal);
+        QFETCH(bool, reward);
+        QFETCH(QString, printed);
+        Row line { { QStringLiteral("nama"), QStringLiteral("Teh Manis") }, { QStringLiteral("jumlah"), 1.0 },
+            { QStringLiteral("harga"), subtotal }, { QStringLiteral("subtotal"), subtotal } };
+        if (reward) {
+            line.insert(QStringLiteral("is_promo_reward"), true);
+            line.insert(QStringLiteral("promo_rule_id"), 1);
+        }
+        QCOMPARE(PenjualanController::receiptName(line), printed);
+    }
 };
 
 ZORVO_TEST(TstTillReceiptFields)

@@ -91,8 +91,9 @@ private slots:
             QVERIFY2(found >= 0, qPrintable(part + QStringLiteral(" missing or out of order in:\n") + text));
             at = found + part.size();
         }
+        // Written as every slip writes a time, no raw time stamp.
         static const QRegularExpression stamp(
-            QStringLiteral("Dicetak pada: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{6}"));
+            QStringLiteral("Dicetak pada: \\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(?![:\\d])"));
         QVERIFY2(stamp.match(text).hasMatch(), qPrintable(text));
     }
 

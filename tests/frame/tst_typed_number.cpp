@@ -50,6 +50,32 @@ private slots:
         QCOMPARE(r.error, error);
     }
 
+    // An amount stored as typed takes zero decimals only; every other
+    // reading is the rupiah rule's.
+    void rupiahWithoutFraction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("zero decimals") << QStringLiteral("12.345,00") << QVariant(12345.0);
+        QTest::newRow("a bare comma") << QStringLiteral("1.500,") << QVariant(1500.0);
+        QTest::newRow("half a rupiah") << QStringLiteral("1,5") << QVariant();
+        QTest::newRow("grouped with cents") << QStringLiteral("Rp 2.500,50") << QVariant();
+        QTest::newRow("a trailing digit") << QStringLiteral("10.000,01") << QVariant();
+        QTest::newRow("whole") << QStringLiteral("10.000") << QVariant(10000.0);
+    }
+    void rupiahWithoutFraction()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        const TypedNumber::Reading r
+            = TypedNumber::rupiah(text, TypedNumber::Sign::NonNegative, TypedNumber::Fraction::ZerosOnly);
+        QCOMPARE(r.ok(), value.isValid());
+        if (value.isValid())
+            QCOMPARE(*r.value, value.toDouble());
+        else
+            QCOMPARE(r.error, QStringLiteral("Masukkan nominal rupiah, misalnya 15.000"));
+    }
+
     // Whole-number counts read a thousand as a shop writes it; a minimum
     // quantity that may hold a fraction reads grouped thousands the same way.
     void countAndMinimum_data()
@@ -179,6 +205,27 @@ private slots:
         const TypedNumber::Reading back = TypedNumber::quantity(shown);
         QVERIFY(back.ok());
         QCOMPARE(*back.value, std::round(value * 1e6) / 1e6);
+    }
+
+    // The settings fields show a point decimal ("5.0", "2.5"); a value with
+    // three decimals would read back a thousand times larger ("1.125" is
+    // 1125), so it takes the comma.
+    void pointDecimalTextReadsBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << 5.0 << QStringLiteral("5.0");
+        QTest::newRow("half") << 2.5 << QStringLiteral("2.5");
+        QTest::newRow("two decimals") << 1.25 << QStringLiteral("1.25");
+        QTest::newRow("three decimals") << 1.125 << QStringLiteral("1,125");
+        QTest::newRow("four decimals") << 0.0625 << QStringLiteral("0.0625");
+    }
+    void pointDecimalTextReadsBack()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(TypedNumber::pointDecimalText(value), shown);
+        QCOMPARE(TypedNumber::quantity(shown).valueOr(-1), value);
     }
 };
 

@@ -361,6 +361,9 @@ private slots:
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
 
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
+        // The pull overwrites this device, not the master: the title says so.
+        QCOMPARE(ui::need<QLabel>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullTitle")->text(),
+            QStringLiteral("Timpa Data Perangkat Ini?"));
         zt::saveScreenshot(waitForDialog(QStringLiteral("confirmPull")), QStringLiteral("lan_confirm_pull"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
         QCOMPARE(desk.toast(), QStringLiteral("Data Master lokal telah ditimpa dengan data dari Server Master."));

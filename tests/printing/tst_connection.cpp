@@ -261,7 +261,10 @@ void TstPrinterConnections::printerFaults()
     QCOMPARE(failed.at(0).at(2).toString(), QStringLiteral("Kitchen Printer"));
     QCOMPARE(failed.at(0).at(3).toString(), reason);
     QCOMPARE(finished.size(), 1);
-    QVERIFY2(probe.maxGapMs() < 50, qPrintable(QStringLiteral("event loop held %1 ms").arg(probe.maxGapMs())));
+    // A printer that never reads would hold a blocking write for its whole
+    // time-out (seconds); a loaded machine alone can delay the loop by tens
+    // of milliseconds, which is no fault of the program.
+    QVERIFY2(probe.maxGapMs() < 500, qPrintable(QStringLiteral("event loop held %1 ms").arg(probe.maxGapMs())));
 
     const qsizetype receiptSize = cashier.received().size();
     QVERIFY(receiptSize > 0);

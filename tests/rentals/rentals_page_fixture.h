@@ -144,6 +144,12 @@ inline qint64 addContract(const Contract &c)
         { QStringLiteral("subtotal"), c.total }, { QStringLiteral("serial_number"), c.serial },
         { QStringLiteral("harga_modal"), 0.0 }, { QStringLiteral("is_sewa"), 1 },
         { QStringLiteral("durasi_sewa"), 3.0 }, { QStringLiteral("satuan_durasi"), c.satuanDurasi } } };
+    // The store refuses renting out more than is in stock: a unit set up
+    // with fewer than the contract's two gets what the contract takes.
+    if (c.unit > 0)
+        Session::db().exec(QStringLiteral("UPDATE produk SET current_stock = 2 WHERE id = ? AND use_stock = 1 "
+                                          "AND COALESCE(current_stock, 0) < 2"),
+            { c.unit });
     return Session::repo().simpanPenjualanLengkap(sale).id;
 }
 

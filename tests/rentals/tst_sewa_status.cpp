@@ -397,7 +397,7 @@ private slots:
             = ct::repository<BaseTransaksiRepository, SqliteTransaksiRepository, MysqlTransaksiRepository>(engine, *db);
         const qint64 unit = db->insert(QStringLiteral("produk"),
             { { QStringLiteral("nama"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga_jual"), 150000.0 },
-                { QStringLiteral("current_stock"), 1.0 }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 4.0 }, { QStringLiteral("use_stock"), 1 },
                 { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Malam") } });
         auto store = [&](const QString &faktur, const QString &status, const QDateTime &due, double bayar) {
             SaleToSave sale;

@@ -234,7 +234,7 @@ private slots:
         load(best, kDay1, kDay3);
         QCOMPARE(cardTitles(best),
             (QStringList { QStringLiteral("Kopi"), QStringLiteral("Kue Titipan"), QStringLiteral("HP Android") }));
-        QCOMPARE(cardLines(best, 0), QStringList { QStringLiteral("Qty: 23.0 | Omzet: Rp 115000.0") });
+        QCOMPARE(cardLines(best, 0), QStringList { QStringLiteral("Qty: 23.0 | Omzet: Rp 115.000") });
         // Each product with its category, in the sheet and the PDF alike.
         QCOMPARE(best->document().sheet.at(4).at(2).toString(), QStringLiteral("Non Kategori"));
         QCOMPARE(best->document().pdfRows.first().at(1), QStringLiteral("Non Kategori"));

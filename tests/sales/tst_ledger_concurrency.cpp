@@ -5,6 +5,7 @@
 
 #include "database/mysql_database.h"
 #include "database/sqlite_database.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "repositories/mysql/mysql_konsumen_repository.h"
 #include "repositories/mysql/mysql_pembelian_repository.h"
@@ -154,6 +155,40 @@ class TstLedgerConcurrency : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // Ten units, two tills each selling one at a time at once: exactly ten
+    // sales are stored, the rest are refused, and the stock ends at 0.
+    void lastUnitsSoldOnce_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void lastUnitsSoldOnce()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        const qint64 roti = addProduct(*db, QStringLiteral("Roti"), 10, true);
+        QMutex lock;
+        int refused = 0;
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
+            SaleToSave sale;
+            sale.header = saleHeader(
+                QStringLiteral("00000/guest/%1%2").arg(t.device).arg(round, 3, 10, QLatin1Char('0')), 2000, 2000);
+            sale.lines = { saleLine(roti, QStringLiteral("Roti"), 1, 2000) };
+            try {
+                t.sales.simpanPenjualanLengkap(sale);
+            } catch (const LimitRefused &e) {
+                QMutexLocker l(&lock);
+                if (e.message() == QLatin1String("Stok tidak cukup! Tersedia: 0 (Roti)"))
+                    ++refused;
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(stockOf(*db, roti), 0.0);
+        QCOMPARE(count(*db, QStringLiteral("penjualan")), qint64(10));
+        QCOMPARE(refused, 2 * kRounds - 10);
+    }
+
     void instalmentsAddUp_data()
     {
         zt::addEngineColumn();

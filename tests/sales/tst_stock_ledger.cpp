@@ -3,6 +3,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "database/write_key.h"
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
@@ -111,8 +112,17 @@ private slots:
         kas.saldoAkhirAktual = 100000;
         shifts->closeSession(id, { kas, qris }, QStringLiteral("x"), QStringLiteral("2026-03-01T16:00:00.000"));
         QCOMPARE(count(*db, QStringLiteral("kas_sesi_pembayaran")), 2);
-        shifts->closeSession(id, { kas, qris }, QStringLiteral("x"), QStringLiteral("2026-03-01T16:00:00.000"));
+        // A second close (a second press) is refused as done and writes nothing.
+        bool refused = false;
+        try {
+            shifts->closeSession(id, { kas, qris }, QStringLiteral("x"), QStringLiteral("2026-03-01T17:00:00.000"));
+        } catch (const AlreadyStored &) {
+            refused = true;
+        }
+        QVERIFY(refused);
         QCOMPARE(count(*db, QStringLiteral("kas_sesi_pembayaran")), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT waktu_tutup FROM kas_sesi WHERE id = ?"), { id }).toString(),
+            QStringLiteral("2026-03-01T16:00:00.000"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "test_registry.h"
 
 #include <QTest>
+#include <cstring>
 
 using namespace zt_history;
 
@@ -241,6 +242,75 @@ private slots:
                      ->value(QStringLiteral("is_hutang"))
                      .toInt(),
             0);
+    }
+
+    // A split sale is listed under each cash type that took a part, and the
+    // sum says what the chosen types took, change handed back from the
+    // drawer as the account reads it.
+    void filterByCashTypeReadsSplitParts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("kas");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<double>("sum");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::addRow("%s: QRIS", engine)
+                << e << QStringList { QStringLiteral("QRIS") }
+                << QStringList { QStringLiteral("S/2"), QStringLiteral("S/1") } << 52000.0 + 20000;
+            // 8.000 and 50.000 less the 10.000 change, beside 5.000 in cash.
+            QTest::addRow("%s: Kas", engine)
+                << e << QStringList { QStringLiteral("Kas") }
+                << QStringList { QStringLiteral("K/1"), QStringLiteral("S/2"), QStringLiteral("S/1") }
+                << 5000.0 + 8000 + 40000;
+            QTest::addRow("%s: both", engine)
+                << e << QStringList { QStringLiteral("Kas"), QStringLiteral("QRIS") }
+                << QStringList { QStringLiteral("K/1"), QStringLiteral("S/2"), QStringLiteral("S/1") }
+                << 5000.0 + 60000 + 60000;
+            QTest::addRow("%s: a type no part took", engine)
+                << e << QStringList { QStringLiteral("Transfer") } << QStringList {} << 0.0;
+        }
+    }
+    void filterByCashTypeReadsSplitParts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, kas);
+        QFETCH(QStringList, listed);
+        QFETCH(double, sum);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const auto sale = [&](const char *faktur, const char *tanggal, const char *jenis, double kembalian) {
+            return db->insert(QStringLiteral("penjualan"),
+                { { QStringLiteral("no_faktur"), QString::fromLatin1(faktur) },
+                    { QStringLiteral("tanggal"), QString::fromLatin1(tanggal) },
+                    { QStringLiteral("jenis_kas"), QString::fromLatin1(jenis) },
+                    { QStringLiteral("total"), std::strcmp(jenis, "Split") == 0 ? 60000.0 : 5000.0 },
+                    { QStringLiteral("bayar"), std::strcmp(jenis, "Split") == 0 ? 60000.0 : 5000.0 },
+                    { QStringLiteral("kembalian"), kembalian },
+                    { QStringLiteral("status"), QStringLiteral("completed") } });
+        };
+        const auto part = [&](qint64 id, const char *jenis, double nominal) {
+            db->insert(QStringLiteral("penjualan_pembayaran"),
+                { { QStringLiteral("id_penjualan"), id }, { QStringLiteral("jenis_kas"), QString::fromLatin1(jenis) },
+                    { QStringLiteral("nominal"), nominal } });
+        };
+        const qint64 s1 = sale("S/1", "2026-12-01T09:00:00.000", "Split", 0);
+        part(s1, "Kas", 8000);
+        part(s1, "QRIS", 52000);
+        const qint64 s2 = sale("S/2", "2026-12-01T10:00:00.000", "Split", 10000);
+        part(s2, "Kas", 50000);
+        part(s2, "QRIS", 20000);
+        sale("K/1", "2026-12-01T11:00:00.000", "Kas", 0);
+        auto repo = repoFor(engine, *db);
+        RiwayatFilter f;
+        f.selectedKas = kas;
+        const RowTable t = repo->getRiwayatTable(QString(), f);
+        QStringList got;
+        for (qsizetype r = 0; r < t.rowCount(); ++r)
+            got << t.value(r, QStringLiteral("no_faktur")).toString();
+        QCOMPARE(got, listed);
+        RiwayatModel model;
+        model.setTable(t);
+        QCOMPARE(model.sum(), sum);
     }
 };
 

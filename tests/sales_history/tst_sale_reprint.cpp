@@ -7,6 +7,8 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
 
@@ -101,6 +103,75 @@ private slots:
         const QString text = decodeEscPos(printer.received()).text();
         QVERIFY2(text.contains(line + u'\n'), qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("Split")), qPrintable(text));
+    }
+
+    // A reprint prints the receipt again; the kitchen printer gets an order
+    // only when its slip is asked for, never with the receipt.
+    void reprintSendsTheKitchenNothingTwice_data()
+    {
+        QTest::addColumn<bool>("rangkap");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<bool>("kitchen");
+        QTest::newRow("plain reprint") << false << QString() << true << false;
+        QTest::newRow("customer's copy") << true << QStringLiteral("detailChoiceKonsumen") << true << false;
+        QTest::newRow("both sheets") << true << QStringLiteral("detailChoiceRangkap") << true << false;
+        QTest::newRow("kitchen slip asked for") << true << QStringLiteral("detailChoiceDapur") << false << true;
+    }
+    void reprintSendsTheKitchenNothingTwice()
+    {
+        QFETCH(bool, rangkap);
+        QFETCH(QString, choice);
+        QFETCH(bool, receipt);
+        QFETCH(bool, kitchen);
+        Session s;
+        LoopbackPrinter cashierPrinter;
+        LoopbackPrinter kitchenPrinter;
+        QSettings prefs;
+        prefs.setValue(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        prefs.setValue(QStringLiteral("printer_type"), QStringLiteral("tcp"));
+        prefs.setValue(QStringLiteral("printer_port"), cashierPrinter.port());
+        prefs.setValue(QStringLiteral("printer_kitchen_enabled"), true);
+        prefs.setValue(QStringLiteral("printer_kitchen_address"), QStringLiteral("127.0.0.1"));
+        prefs.setValue(QStringLiteral("printer_kitchen_type"), QStringLiteral("tcp"));
+        prefs.setValue(QStringLiteral("printer_kitchen_port"), kitchenPrinter.port());
+        prefs.setValue(QStringLiteral("printer_cetak_rangkap"), rangkap);
+        prefs.setValue(QStringLiteral("printer_format_rangkap"), QStringLiteral("dapur"));
+        const qint64 id = addSale(Session::db(), { { QStringLiteral("no_faktur"), QStringLiteral("INV-77") } });
+        addLine(Session::db(), id, QStringLiteral("Nasi Goreng"), 2, 25000);
+        auto *page = s.push<DetailPenjualanPage>(new DetailPenjualanPage(id));
+        ui::tap(ui::need<QToolButton>(page, "detailCetak"));
+        if (!choice.isEmpty())
+            ui::click(ui::need<QPushButton>(page, qPrintable(choice)));
+        LoopbackPrinter &asked = receipt ? cashierPrinter : kitchenPrinter;
+        QVERIFY(ui::waitUntil([&] { return decodeEscPos(asked.received()).text().contains(QStringLiteral("Nasi")); }));
+        // Whatever else would follow has had its time.
+        QTest::qWait(500);
+        QCOMPARE(decodeEscPos(kitchenPrinter.received()).text().contains(QStringLiteral("Nasi")), kitchen);
+        QCOMPARE(decodeEscPos(cashierPrinter.received()).text().contains(QStringLiteral("Nasi")), receipt);
+    }
+
+    // The detail shows the parts that make what was paid: 40.000 of lines,
+    // service and tax, 46.200 in all; a sale of lines alone shows none.
+    void detailShowsThePartsOfTheTotal()
+    {
+        Session s;
+        const qint64 cafe = addSale(Session::db(),
+            { { QStringLiteral("subtotal"), 40000.0 }, { QStringLiteral("biaya_layanan"), 2000.0 },
+                { QStringLiteral("pajak_nominal"), 4200.0 }, { QStringLiteral("total"), 46200.0 },
+                { QStringLiteral("bayar"), 46200.0 } });
+        addLine(Session::db(), cafe, QStringLiteral("Nasi Goreng"), 2, 20000);
+        auto *page = s.push<DetailPenjualanPage>(new DetailPenjualanPage(cafe));
+        QCOMPARE(ui::need<QLabel>(page, "detailSubtotal")->text(), QStringLiteral("Subtotal: Rp 40.000"));
+        QCOMPARE(ui::need<QLabel>(page, "detailLayanan")->text(), QStringLiteral("Biaya Layanan: Rp 2.000"));
+        QCOMPARE(ui::need<QLabel>(page, "detailPajak")->text(), QStringLiteral("Pajak: Rp 4.200"));
+        QCOMPARE(ui::need<QLabel>(page, "detailTotal")->text(), QStringLiteral("Total: Rp 46.200"));
+        QVERIFY(!ui::find(page, "detailDiskon"));
+        const qint64 plain = addSale(Session::db(), { { QStringLiteral("no_faktur"), QStringLiteral("INV-2") } });
+        addLine(Session::db(), plain, QStringLiteral("Es Teh"), 2, 5000);
+        auto *other = s.push<DetailPenjualanPage>(new DetailPenjualanPage(plain));
+        QVERIFY(!ui::find(other, "detailSubtotal"));
+        QVERIFY(!ui::find(other, "detailPajak"));
     }
 
     // "Teks" and "Gambar" say what became of the receipt.

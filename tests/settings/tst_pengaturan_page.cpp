@@ -150,7 +150,8 @@ private slots:
         }
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), message);
-        QCOMPARE(s.toast(), QString());
+        // Also said where she pressed: the field may lie out of sight.
+        QCOMPARE(s.toast(), message);
         if (typed == QLatin1String("1e3")) {
             zt::ui::need<QScrollArea>(page, "pengaturanScroll")->ensureWidgetVisible(qty);
             zt::saveScreenshot(&s.host, QStringLiteral("settings_stok_global_refused"));
@@ -199,6 +200,11 @@ private slots:
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), message);
         QVERIFY(!QSettings().contains(AppSettings::kServiceChargeValue));
+        // Said where she pressed, and the field brought into view.
+        QCOMPARE(s.toast(), message);
+        auto *value = zt::ui::need<QLineEdit>(page, "serviceChargeValue");
+        zt::ui::settle();
+        QVERIFY(!value->visibleRegion().isEmpty());
     }
 
     // Rp 5.000 saved, then the kind switched to percent: the value is asked

@@ -278,6 +278,11 @@ private slots:
                                  << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
         QTest::newRow("negative") << QStringLiteral("Listrik") << QStringLiteral("-5")
                                   << QStringLiteral("Nominal tidak boleh negatif");
+        // Stored in whole rupiah: a fraction is refused, never cut off.
+        QTest::newRow("a fraction of a rupiah") << QStringLiteral("Listrik") << QStringLiteral("1,5")
+                                                << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
+        QTest::newRow("grouped with a fraction") << QStringLiteral("Listrik") << QStringLiteral("2.500,50")
+                                                 << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
     }
     void savingChecksThenStoresTheDaysExpense()
     {
@@ -327,7 +332,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("stored");
-        QTest::newRow("fraction after a comma") << QStringLiteral("2.500,50") << qint64(2500);
+        QTest::newRow("zero decimals") << QStringLiteral("2.500,00") << qint64(2500);
         QTest::newRow("with Rp") << QStringLiteral("Rp 10.000") << qint64(10000);
         QTest::newRow("ungrouped with fraction") << QStringLiteral("150000,00") << qint64(150000);
     }

@@ -1,5 +1,6 @@
 #include "database/database_provider.h"
 #include "formats/iso_date.h"
+#include "reports/report_data.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "screens/cash/biaya_page.h"
 #include "screens/cash/tutup_kas_page.h"
@@ -88,6 +89,49 @@ private slots:
         QCOMPARE(zt::ui::need<QLineEdit>(&afternoon, "tutupKasAktual_0")->text(), QStringLiteral("100.000"));
         QCOMPARE(shown(&afternoon, "tutupKasSelisih_0"), QStringLiteral("Rp 0"));
         zt::saveScreenshot(&afternoon, QStringLiteral("cash_close_afternoon_shift"));
+    }
+
+    // A cash type added after the opening and paid into: the close shows it
+    // and stores it, so the shift book lists it beside the float's type.
+    void aCashTypeAddedInTheShiftIsClosedToo()
+    {
+        ShellSession session;
+        QVERIFY(ShellSession::signIn(QStringLiteral("ani"), QStringLiteral("admin"), QStringLiteral("Ani Pagi")));
+        const KasSesi shift = openShift();
+        Database &db = DatabaseProvider::instance().database();
+        db.exec(QStringLiteral("INSERT INTO jenis_kas (nama, is_active, is_default) VALUES ('GoPay', 1, 0)"));
+        db.insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("GP/1") }, { QStringLiteral("tanggal"), IsoDate::now() },
+                { QStringLiteral("total"), 30000.0 }, { QStringLiteral("bayar"), 30000.0 },
+                { QStringLiteral("status"), QStringLiteral("completed") },
+                { QStringLiteral("jenis_kas"), QStringLiteral("GoPay") }, { QStringLiteral("session_id"), *shift.id },
+                { QStringLiteral("created_by"), shift.userId } });
+        TutupKasPage close(shift);
+        close.resize(800, 1200);
+        close.show();
+        ShellSession::settle();
+        QCOMPARE(shown(&close, "tutupKasSeharusnya_0"), QStringLiteral("Rp 100.000"));
+        QCOMPARE(shown(&close, "tutupKasSeharusnya_1"), QStringLiteral("Rp 30.000"));
+        zt::ui::type(&close, "tutupKasAktual_1", QStringLiteral("25000"));
+        ShellSession::settle();
+        QCOMPARE(shown(&close, "tutupKasSelisih_1"), QStringLiteral("-Rp 5.000"));
+        zt::saveScreenshot(&close, QStringLiteral("cash_close_type_added_in_shift"));
+        QSignalSpy closed(&close, &TutupKasPage::sessionClosed);
+        zt::ui::click(&close, "tutupKasSimpan");
+        ShellSession::settle();
+        QCOMPARE(closed.size(), 1);
+        const Row gopay
+            = db.queryOne(QStringLiteral("SELECT saldo_awal, saldo_akhir_sistem, saldo_akhir_aktual, selisih "
+                                         "FROM kas_sesi_pembayaran WHERE id_kas_sesi = ? AND jenis_kas = ?"),
+                    { *shift.id, QStringLiteral("GoPay") })
+                  .value_or(Row {});
+        QCOMPARE(gopay.value(QStringLiteral("saldo_akhir_sistem")).toDouble(), 30000.0);
+        QCOMPARE(gopay.value(QStringLiteral("saldo_akhir_aktual")).toDouble(), 25000.0);
+        QCOMPARE(gopay.value(QStringLiteral("selisih")).toDouble(), -5000.0);
+        const RowTable book
+            = ReportData::loadSesi(shifts(), QDate::currentDate(), QDate::currentDate(), QDateTime::currentDateTime());
+        QVERIFY2(book.value(0, QStringLiteral("saldo")).toString().contains(QStringLiteral("GoPay: Aktual Rp 25.000")),
+            qPrintable(book.value(0, QStringLiteral("saldo")).toString()));
     }
 };
 

@@ -1,8 +1,10 @@
+#include "commit_proxy.h"
 #include "engines.h"
 #include "stock_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "database/mysql_database.h"
 #include "helpers/faktur_helper.h"
 #include "stock/pembelian_controller.h"
 
@@ -52,6 +54,40 @@ private slots:
     {
         FakturHelper::setRepo(nullptr);
         zt::TestCase::cleanup();
+    }
+
+    // The server took the purchase's COMMIT but its answer never came and
+    // the server could not be asked again: the page says it is not known,
+    // keeps the cart, and the next press stores nothing twice.
+    void lostAnswerThenSecondPress()
+    {
+        const QString engine = QStringLiteral("mysql");
+        auto direct = ZT_OPEN_ENGINE(engine);
+        zt::CommitProxy proxy(static_cast<MysqlDatabase &>(*direct).settings());
+        auto db = MysqlDatabase::open(proxy.settings());
+        auto repos = reposFor(engine, *db);
+        const qint64 cup = ct::addProduk(*direct,
+            { { QStringLiteral("nama"), QStringLiteral("Cup Plastik") }, { QStringLiteral("current_stock"), 0.0 },
+                { QStringLiteral("harga_modal"), 300.0 } });
+        PembelianController c(repos.pembelian);
+        c.initIfNeeded();
+        c.tambahProdukKeKeranjang(produkRow(c, QStringLiteral("Cup Plastik")), 300, 100, QString(), 0, {});
+
+        proxy.armCommitCut();
+        proxy.setRefusing(true);
+        const PembelianSaveResult first = c.simpanPembelian();
+        QVERIFY(!first.ok);
+        QVERIFY2(first.message.contains(QStringLiteral("belum pasti tersimpan")), qPrintable(first.message));
+        QCOMPARE(c.keranjang().size(), 1);
+
+        proxy.setRefusing(false);
+        const PembelianSaveResult second = c.simpanPembelian();
+        QVERIFY2(second.ok, qPrintable(second.message));
+        QVERIFY2(second.message.contains(QStringLiteral("sudah tersimpan")), qPrintable(second.message));
+        QVERIFY(c.keranjang().isEmpty());
+        QCOMPARE(direct->scalar(QStringLiteral("SELECT COUNT(*) FROM pembelian")).toLongLong(), qint64(1));
+        QCOMPARE(
+            direct->scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { cup }).toDouble(), 100.0);
     }
 
     void purchaseStoresEverythingInOneGo_data()

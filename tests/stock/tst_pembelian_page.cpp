@@ -184,6 +184,31 @@ private slots:
         zt::saveScreenshot(&s.app, QStringLiteral("purchase_after_save"));
     }
 
+    // A product sold by the KG is bought by the KG: the dialog says so and
+    // the purchase line is stored with it.
+    void productSoldByTheKgIsBoughtByTheKg()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        Database &db = localDbPembelianPage();
+        const QVariant seeded = db.scalar(QStringLiteral("SELECT id FROM satuan_produk WHERE nama = 'KG'"));
+        const qint64 kg = seeded.isNull()
+            ? db.insert(QStringLiteral("satuan_produk"), { { QStringLiteral("nama"), QStringLiteral("KG") } })
+            : seeded.toLongLong();
+        const qint64 beras = addProduct(QStringLiteral("Beras"), 10, 12000);
+        db.exec(QStringLiteral("UPDATE produk SET satuan_id = ? WHERE id = ?"), { kg, beras });
+        PembelianPage *page = openPagePembelianPage(s);
+        QVERIFY(page);
+        QDialog *dialog = fillProduct(page, QStringLiteral("2,5"), QStringLiteral("11000"));
+        QVERIFY(dialog);
+        QCOMPARE(zt::ui::need<QLabel>(dialog, "pembelianQtyUnit")->text(), QStringLiteral("KG"));
+        zt::ui::click(dialog, "pembelianTambah");
+        ShellSession::settle();
+        zt::ui::click(page, "pembelianSimpan");
+        ShellSession::settle();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT satuan FROM pembelian_detail")).toString(), QStringLiteral("KG"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT qty FROM pembelian_detail")).toDouble(), 2.5);
+    }
+
     void cartLinesAreEditedAndRemovedFromTheSheet()
     {
         MenuSession s(QStringLiteral("admin"));

@@ -394,6 +394,11 @@ private slots:
         auto *confirm = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
         QVERIFY(confirm);
         QCOMPARE(zt::ui::need<QLabel>(confirm, "returKonfirmasiTotal")->text(), QStringLiteral("Rp 24.000"));
+        // Its title is shown whole, inside and in room enough for a frame.
+        auto *title = zt::ui::need<QLabel>(confirm, "returKonfirmasiTitle");
+        QCOMPARE(title->text(), QStringLiteral("Konfirmasi Retur Jual"));
+        QVERIFY(title->width() >= title->fontMetrics().horizontalAdvance(title->text()));
+        QVERIFY(confirm->width() >= confirm->fontMetrics().horizontalAdvance(confirm->windowTitle()) + 120);
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
         QVERIFY(zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble(), 8.0);

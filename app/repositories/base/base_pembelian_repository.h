@@ -22,9 +22,11 @@ public:
     // A whole purchase or consignment receipt (header, lines, cost and stock,
     // movements, serial numbers) in one transaction; returns the purchase id.
     // A number taken meanwhile gives way to the next free one; `storedNumber`
-    // receives the number the purchase was stored under.
-    virtual qint64 simpanPembelian(
-        const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr)
+    // receives the number the purchase was stored under. `writeKey`: the
+    // page's key for this purchase (WriteKey); a second press after a lost
+    // answer stores nothing twice.
+    virtual qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines,
+        QString *storedNumber = nullptr, const QString &writeKey = {})
         = 0;
     // Consignment goods given back (movements and stock, negative quantities)
     // in one transaction. With a number prefix ("RK/<supplier>") the return

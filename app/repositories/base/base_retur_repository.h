@@ -60,8 +60,10 @@ public:
     // replaced by those refunds. It is refused when a product would come back
     // more often than it was sold less what came back before, and, with
     // `shownRefund`, when the refund is no longer the one the user confirmed
-    // (another return of the invoice was stored meanwhile).
-    virtual void insertReturTransaction(
-        const QList<Row> &lines, const Row &header, std::optional<double> shownRefund = std::nullopt)
+    // (another return of the invoice was stored meanwhile). `writeKey`: the
+    // page's key for this return (WriteKey); a second press after a lost
+    // answer stores nothing twice.
+    virtual void insertReturTransaction(const QList<Row> &lines, const Row &header,
+        std::optional<double> shownRefund = std::nullopt, const QString &writeKey = {})
         = 0;
 };

@@ -21,6 +21,13 @@ struct SaleToSave {
     Rows splitPayments; // SplitPaymentEntry maps (jenis_kas, nominal)
     Rows stockItems; // items for the stock-out; empty: the lines
     std::optional<qint64> replacesOpenBill; // held bill being finished or stored again
+    // What the page read of that bill (or reloaded sale): the save refuses
+    // when the stored row is gone or no longer says this. Empty: not compared.
+    QString replacesStatus;
+    std::optional<double> replacesBayar;
+    // The till's key for this sale (WriteKey): a second press after a lost
+    // answer sends the same key and stores nothing twice. Empty: none.
+    QString writeKey;
     bool tambahKonsumen = false; // add the header's nama / no_hp as a customer when new
     // Old debt of the customer paid along with the sale.
     QString hutangLamaNoHp;
@@ -106,6 +113,8 @@ public:
     virtual Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     // The same sales as a table of the columns the history list shows (id,
     // no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa).
+    // Filtered by cash type, a split sale is listed under each type of its
+    // parts, and `nominal_kas` says what the chosen types took of each sale.
     virtual RowTable getRiwayatTable(const QString &keyword, const RiwayatFilter &filter = {}) = 0;
     virtual std::optional<Row> getPenjualanById(qint64 id) = 0;
     virtual Rows getPenjualanDetail(qint64 idPenjualan) = 0;

@@ -143,7 +143,11 @@ CashFilter CashFilter::rows(const QString &source, const QString &idList)
 QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
 {
     QList<CashMovement> list;
-    const auto add = [&list](CashMovement m) { list.append(std::move(m)); };
+    const CashType::Drawer drawer = CashType::Drawer::of(d);
+    const auto add = [&list, &drawer](CashMovement m) {
+        m.drawer = drawer.isDrawer(m.jenisKas);
+        list.append(std::move(m));
+    };
 
     if (f.takes("penjualan")) {
         const Where w = whereOf(f, QStringLiteral("p"), "tanggal", "session_id", "created_by");
@@ -178,7 +182,8 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                 if (change > 0)
                     add(movement("penjualan", sale, "Kembalian", sale.value(key("no_faktur")), changeFrom, 0, change,
                         sale.value(key("nama"))));
-            });
+            },
+            drawer.name());
     }
     if (f.takes("biaya")) {
         const Where w = whereOf(f, QStringLiteral("b"), "tanggal", "session_id", "created_by", Dated::MaybeBareDate);
@@ -258,7 +263,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                 r.value(key("jenis_kas")), out ? 0 : nominal, out ? nominal : 0, r.value(key("nama"))));
         }
     }
-    // Stock bought and paid at once leaves the drawer. A shift counts only
+    // Stock bought and paid at once leaves the drawer type. A shift counts only
     // the purchases its own user stored: older rows name no user and were
     // never counted by a shift.
     if (f.takes("pembelian")) {
@@ -271,7 +276,7 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                          + QString::fromLatin1(kPurchaseOnCredit).arg(QStringLiteral("b.jenis_transaksi"))
                          + QStringLiteral(") AND ") + w.sql + QStringLiteral(" ORDER BY b.id"),
                      w.args))
-                add(movement("pembelian", r, "Pembelian", r.value(key("no_faktur")), QStringLiteral("Kas"), 0,
+                add(movement("pembelian", r, "Pembelian", r.value(key("no_faktur")), drawer.name(), 0,
                     numberOr(r.value(key("total")), 0), r.value(key("supplier"))));
         }
     }
@@ -287,6 +292,12 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                 QStringLiteral("Setoran Konsinyasi")));
     }
     return list;
+}
+
+bool CashAccount::purchaseTakesCash(const QVariant &jenisTransaksi)
+{
+    const QString kind = jenisTransaksi.isNull() ? QString() : jenisTransaksi.toString().trimmed().toLower();
+    return kind != QLatin1String("tempo") && kind != QLatin1String("kredit") && kind != QLatin1String("konsinyasi");
 }
 
 QList<std::pair<QString, double>> CashAccount::balances(const QList<CashMovement> &movements)

@@ -24,6 +24,9 @@ struct CashMovement {
     // A row listed beside the money that moves nothing (a return of another
     // kind, a purchase return that lowered a debt instead).
     bool counts = true;
+    // Whether `jenisKas` is the shop's physical cash (`CashType::Drawer`):
+    // the books post it to the cash account, every other type to the bank.
+    bool drawer = false;
 
     double net() const { return counts ? masuk - keluar : 0.0; }
 };
@@ -60,18 +63,23 @@ struct CashFilter {
 // (its bayar up to the total, less the payments made on it later, which count
 // when they were taken, and less the part paid from savings, which no drawer
 // received). A split payment puts in each part under its own cash type and
-// takes the change back out of the last part of physical cash (else "Kas");
+// takes the change back out of the last part of physical cash (else the
+// shop's drawer type, `CashType::Drawer`);
 // an old debt paid along and change kept as savings are inside those parts.
 // Debt payments (instalments, old debt, a rental's rest and fine) put in;
 // expenses take out; a sale return takes out; a purchase return brings money
 // back unless the purchase was never paid; savings deposited and change kept
 // as savings put in, withdrawals take out, savings spent move nothing; a
-// purchase paid in cash takes out of "Kas". A consignment payout is counted
+// purchase paid in cash takes out of the drawer type. A consignment payout is counted
 // by the expense it writes; asked for by its own rows, it takes out of its
 // cash type.
 class CashAccount {
 public:
     static QList<CashMovement> movements(Database &d, const CashFilter &filter);
+
+    // Whether a purchase of that `jenis_transaksi` was paid from the drawer
+    // at once (not on credit or on consignment).
+    static bool purchaseTakesCash(const QVariant &jenisTransaksi);
 
     // Net per cash type, in the order the types first came.
     static QList<std::pair<QString, double>> balances(const QList<CashMovement> &movements);

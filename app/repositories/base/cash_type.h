@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class Database;
+
 // How a cash type's name is read wherever money is counted per cash type.
 namespace CashType {
 
@@ -16,23 +18,24 @@ inline QString nameOf(const QVariant &stored)
     return name.isEmpty() ? QStringLiteral("Kas") : name;
 }
 
-// Physical cash (the drawer), as opposed to a bank account or a wallet: "Kas"
-// or any name with "tunai" in it. The books post it to the cash account and
-// the change of a split payment is handed back from it.
-inline bool isDrawer(const QString &name)
+// Physical cash (the drawer), as opposed to a bank account or a wallet, by
+// its name alone: "Kas", a name whose first word is "Kas" ("Kas Toko", "Kas
+// Kecil") or any name with "tunai" in it. `Drawer` adds the shop's own
+// drawer type, whatever its name.
+inline bool readsAsDrawer(const QString &name)
 {
     const QString x = name.trimmed().toLower();
-    return x == QLatin1String("kas") || x.contains(QLatin1String("tunai"));
+    return x == QLatin1String("kas") || x.startsWith(QLatin1String("kas ")) || x.contains(QLatin1String("tunai"));
 }
 
 // The cash type the change of a split payment is handed back from: the last
-// part of physical cash, else the drawer itself (`noDrawerPart`). The parts
+// part of physical cash, else the shop's drawer type (`noDrawerPart`). The parts
 // stay as the customer handed them over, so the shift, the dashboard and the
 // books all take the change off this one type.
 inline QString changeFrom(const QStringList &partTypes, const QString &noDrawerPart = QStringLiteral("Kas"))
 {
     for (auto it = partTypes.crbegin(); it != partTypes.crend(); ++it) {
-        if (isDrawer(*it))
+        if (readsAsDrawer(*it) || it->compare(noDrawerPart, Qt::CaseInsensitive) == 0)
             return *it;
     }
     return noDrawerPart;
@@ -43,7 +46,8 @@ inline QString changeFrom(const QStringList &partTypes, const QString &noDrawerP
 // `change(first row of the sale, type)` with the type its change leaves from.
 // Every place that counts split money per cash type walks them so.
 template<typename Part, typename Change>
-void forEachSplitSale(const QList<QVariantMap> &parts, Part &&part, Change &&change)
+void forEachSplitSale(
+    const QList<QVariantMap> &parts, Part &&part, Change &&change, const QString &drawer = QStringLiteral("Kas"))
 {
     const QString id = QStringLiteral("id");
     const QString type = QStringLiteral("jenis_kas");
@@ -55,8 +59,32 @@ void forEachSplitSale(const QList<QVariantMap> &parts, Part &&part, Change &&cha
             types << nameOf(parts.at(i).value(type));
             part(parts.at(i), types.constLast());
         }
-        change(sale, changeFrom(types));
+        change(sale, changeFrom(types, drawer));
     }
 }
+
+// The shop's drawer among its cash types: the one physical cash type that
+// change and cash purchases leave from, and which the books post to the cash
+// account. It is the default cash type when its name reads as cash, else the
+// first active type whose name does, else the default type itself (a drawer
+// with a name of its own, say "Laci"), else "Kas".
+class Drawer {
+public:
+    static Drawer of(Database &d);
+    explicit Drawer(QString name = QStringLiteral("Kas"))
+        : m_name(std::move(name))
+    {
+    }
+
+    const QString &name() const { return m_name; }
+    bool isDrawer(const QString &type) const
+    {
+        return readsAsDrawer(type) || type.trimmed().compare(m_name, Qt::CaseInsensitive) == 0;
+    }
+    QString changeFrom(const QStringList &partTypes) const { return CashType::changeFrom(partTypes, m_name); }
+
+private:
+    QString m_name;
+};
 
 } // namespace CashType

@@ -3,6 +3,7 @@
 #include "cash_account.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
 
@@ -99,6 +100,16 @@ void SqlKasSesiRepository::closeSession(
 {
     Database &d = m_dao.database();
     d.transaction([&] {
+        // A shift closes once: a second press (or a second PC) after the
+        // first close went through stores nothing again.
+        const auto session = d.queryOne(
+            QStringLiteral("SELECT status, waktu_tutup FROM kas_sesi WHERE id = ?") + d.dialect().forUpdate(), { id });
+        if (session && session->value(QStringLiteral("status")).toString() == QLatin1String("CLOSED"))
+            throw AlreadyStored(QStringLiteral("Sesi ini sudah ditutup (")
+                    + IsoDate::parse(session->value(QStringLiteral("waktu_tutup")).toString())
+                          .toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                    + QStringLiteral("), jadi tidak ditutup dua kali."),
+                id, {});
         m_dao.closeSession(id, waktuTutup, keterangan);
         for (const KasSesiPembayaran &p : saldoAkhir) {
             // Matched by session and cash-type name; the figure's own id is
@@ -116,6 +127,7 @@ void SqlKasSesiRepository::closeSession(
                 m_dao.insertSessionPayment(figure);
             }
         }
+        WriteKey::record(d, QStringLiteral("kas_sesi/tutup/") + QString::number(id), QStringLiteral("kas_sesi"), id);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "sql_pembelian_repository.h"
 
+#include "cash_account.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "faktur_numbers.h"
 #include "ledgers.h"
 #include "repository_support.h"
@@ -13,10 +15,14 @@ SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
 
 qint64 SqlPembelianRepository::insertPembelian(const Row &header)
 {
-    // Who bought it: a purchase paid in cash leaves that user's drawer.
+    // Who bought it: a purchase paid in cash leaves that user's drawer, so
+    // like an expense it needs the shift that counts it.
+    Database &d = db();
+    if (CashAccount::purchaseTakesCash(header.value(QStringLiteral("jenis_transaksi"))))
+        ShiftStamp::forMoney(d);
     Row stamped = header;
     stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(header.value(QStringLiteral("created_by"))));
-    return db().insert(QStringLiteral("pembelian"), stamped);
+    return d.insert(QStringLiteral("pembelian"), stamped);
 }
 
 void SqlPembelianRepository::insertPembelianDetail(qint64 idPembelian, const Row &line)
@@ -54,17 +60,19 @@ RowTable SqlPembelianRepository::loadPemasok()
 
 RowTable SqlPembelianRepository::loadProdukWithStock()
 {
-    return db().queryTable(QStringLiteral("SELECT * FROM produk WHERE use_stock = 1 ORDER BY nama ASC"));
+    // With its unit's name: a product sold by the KG is bought by the KG.
+    return db().queryTable(QStringLiteral("SELECT p.*, s.nama AS satuan_nama FROM produk p LEFT JOIN satuan_produk s "
+                                          "ON s.id = p.satuan_id WHERE p.use_stock = 1 ORDER BY p.nama ASC"));
 }
 
 qint64 SqlPembelianRepository::simpanPembelian(
-    const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
+    const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
     Database &d = db();
     const bool outermost = d.transactionDepth() == 0;
     for (int attempt = 1;; ++attempt) {
         try {
-            return storePurchase(d, header, lines, storedNumber);
+            return storePurchase(d, header, lines, storedNumber, writeKey);
         } catch (const DbError &e) {
             // Two tills checking the same number may lock each other out; the
             // server rolls one back, which runs again whole.
@@ -76,9 +84,10 @@ qint64 SqlPembelianRepository::simpanPembelian(
 }
 
 qint64 SqlPembelianRepository::storePurchase(
-    Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber)
+    Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
     Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Pembelian"));
     Row h = header;
     const QString made = h.value(QStringLiteral("no_faktur")).toString();
     const bool renumbered = FakturNumbers::giveWayIfTaken(d, QStringLiteral("pembelian"), h);
@@ -104,6 +113,7 @@ qint64 SqlPembelianRepository::storePurchase(
             insertBatchImei(imeis);
         }
     }
+    WriteKey::record(d, writeKey, QStringLiteral("pembelian"), id, h.value(QStringLiteral("no_faktur")).toString());
     t.commit();
     if (storedNumber)
         *storedNumber = h.value(QStringLiteral("no_faktur")).toString();

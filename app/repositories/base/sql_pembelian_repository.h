@@ -16,8 +16,8 @@ public:
     RowTable loadPemasok() override;
     RowTable loadProdukWithStock() override;
 
-    qint64 simpanPembelian(
-        const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr) override;
+    qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr,
+        const QString &writeKey = {}) override;
     QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) override;
 
 protected:
@@ -31,7 +31,8 @@ protected:
     }
 
 private:
-    qint64 storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber);
+    qint64 storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber,
+        const QString &writeKey);
 
     DatabaseSource m_source;
 };

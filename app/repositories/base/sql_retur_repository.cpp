@@ -1,6 +1,7 @@
 #include "sql_retur_repository.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
@@ -360,7 +361,7 @@ Rows SqlReturRepository::getJenisKas()
 }
 
 void SqlReturRepository::insertReturTransaction(
-    const QList<Row> &lines, const Row &header, std::optional<double> shownRefund)
+    const QList<Row> &lines, const Row &header, std::optional<double> shownRefund, const QString &writeKey)
 {
     const QString jenis = header.value(QStringLiteral("jenis")).toString();
     const bool fromCustomer = jenis == QLatin1String("JUAL");
@@ -370,6 +371,7 @@ void SqlReturRepository::insertReturTransaction(
 
     Database &d = db();
     Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Retur"));
     Row h = header;
     const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();
     Rows rows = lines;
@@ -486,6 +488,7 @@ void SqlReturRepository::insertReturTransaction(
     }
     if (fromCustomer && sale && refund > 0)
         settleWithSale(d, *sale, refund, h, noRetur);
+    WriteKey::record(d, writeKey, QStringLiteral("retur"), idRetur, noRetur);
     t.commit();
 }
 

@@ -14,8 +14,8 @@ public:
     Rows cariProdukForReturBeli(const QString &text) override;
     QStringList getAvailableImeis(qint64 idProduk) override;
     Rows getJenisKas() override;
-    void insertReturTransaction(
-        const QList<Row> &lines, const Row &header, std::optional<double> shownRefund = std::nullopt) override;
+    void insertReturTransaction(const QList<Row> &lines, const Row &header,
+        std::optional<double> shownRefund = std::nullopt, const QString &writeKey = {}) override;
 
 protected:
     Database &db() { return m_source(); }

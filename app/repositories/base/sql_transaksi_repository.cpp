@@ -6,12 +6,14 @@
 #include "shift_stamp.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/digits.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 
 #include <QHash>
+#include <cmath>
 #include <vector>
 
 using namespace rowval;
@@ -194,8 +196,11 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
     checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
-        if (sale.replacesOpenBill)
+        WriteKey::check(d, sale.writeKey, QStringLiteral("Transaksi"));
+        if (sale.replacesOpenBill) {
+            claimReplaced(d, sale);
             cancelOpenBill(d, *sale.replacesOpenBill);
+        }
         if (sale.tambahKonsumen) {
             d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
                     + QStringLiteral("konsumen (nama, no_hp, created_at) VALUES (?, ?, ?)"),
@@ -211,9 +216,10 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
                 saved.id);
         }
         insertSplitParts(d, saved.id, sale.splitPayments);
-        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
+        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true);
         if (sale.alsoStore)
             sale.alsoStore(saved);
+        WriteKey::record(d, sale.writeKey, QStringLiteral("penjualan"), saved.id, saved.noFaktur);
         return saved;
     });
 }
@@ -223,21 +229,40 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
     checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
-        if (sale.replacesOpenBill)
+        if (sale.replacesOpenBill) {
+            claimReplaced(d, sale);
             cancelOpenBill(d, *sale.replacesOpenBill);
+        }
         SavedSale saved;
         saved.id = insertSale(d, sale.header, sale.lines, false);
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
-        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems);
+        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true);
         if (sale.alsoStore)
             sale.alsoStore(saved);
         return saved;
     });
 }
 
+void SqlTransaksiRepository::claimReplaced(Database &d, const SaleToSave &sale)
+{
+    const auto row = DebtLedger::lockSale(d, *sale.replacesOpenBill, QStringLiteral("id, status, bayar"));
+    const QString status = row ? textOr(row->value(key("status")), QString()) : QString();
+    const bool heldBill = sale.replacesStatus == QLatin1String("pending");
+    const bool same = row && (sale.replacesStatus.isEmpty() || status == sale.replacesStatus)
+        && (!sale.replacesBayar || std::abs(numberOr(row->value(key("bayar")), 0) - *sale.replacesBayar) < 0.005);
+    if (same)
+        return;
+    if (heldBill)
+        throw LimitRefused(QStringLiteral("Bill ini sudah dibayar atau diubah di kasir lain. Transaksi tidak "
+                                          "disimpan; buka lagi dari Daftar Open Bill."));
+    throw LimitRefused(QStringLiteral("Transaksi ini sudah diubah atau disimpan ulang di kasir lain. Transaksi tidak "
+                                      "disimpan; buka lagi dari Riwayat Penjualan."));
+}
+
 // ---- stock-out and repair -----------------------------------------------
 
-void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items)
+void SqlTransaksiRepository::stockOut(
+    Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items, bool refusePastStock)
 {
     struct Item {
         qint64 idProduk;
@@ -276,11 +301,34 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
     for (qsizetype i = 0; i < ids.size(); ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     // A few rows: the cached statement of query() beats a fresh table read.
-    const Rows products
-        = d.query(QStringLiteral("SELECT id, harga_modal, use_stock FROM produk WHERE id IN (") + marks + u')', ids);
+    // Locked when the stock is checked: a second till waits, then sees this
+    // sale's stock-out.
+    const Rows products = d.query(QStringLiteral("SELECT id, harga_modal, use_stock, current_stock FROM produk "
+                                                 "WHERE id IN (")
+            + marks + u')' + (refusePastStock ? d.dialect().forUpdate() : QString()),
+        ids);
     QHash<qint64, const Row *> productOf;
     for (const Row &p : products)
         productOf.insert(p.value(key("id")).toLongLong(), &p);
+    if (refusePastStock) {
+        // As the till refuses a quantity above the stock it showed, against
+        // what is stored now (another till may have sold it since). Lines
+        // with serial numbers are sold by their serial, as at the till.
+        QHash<qint64, double> wanted;
+        for (const Item &it : stocked) {
+            if (serialPieces(it.row->value(key("serial_number"))).isEmpty())
+                wanted[it.idProduk] += it.qty;
+        }
+        for (const Item &it : stocked) {
+            const Row *product = productOf.value(it.idProduk);
+            if (!product || intOr(product->value(key("use_stock")), 0) != 1 || !wanted.contains(it.idProduk))
+                continue;
+            const double available = numberOr(product->value(key("current_stock")), 0);
+            if (wanted.value(it.idProduk) > available + 1e-9)
+                throw LimitRefused(QStringLiteral("Stok tidak cukup! Tersedia: ")
+                    + QString::number(std::max(0.0, available), 'f', 0) + QStringLiteral(" (") + it.nama + u')');
+        }
+    }
 
     const QString now = IsoDate::now();
     const QString keterangan = QStringLiteral("Penjualan #") + QString::number(idPenjualan);

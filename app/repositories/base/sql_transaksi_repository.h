@@ -96,7 +96,13 @@ private:
     qint64 insertSale(Database &d, Row &header, Rows &lines, bool markSerials);
     void assignInvoiceNumber(Database &d, Row &header);
     void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);
-    void stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items);
+    // `refusePastStock`: a product that refuses selling past its stock is
+    // checked against the stock stored now, read under its row lock.
+    void stockOut(
+        Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items, bool refusePastStock = false);
+    // The held bill (or reloaded sale) a save replaces, locked and compared
+    // with what the page read: another till may have taken it.
+    void claimReplaced(Database &d, const SaleToSave &sale);
     void cancelOpenBill(Database &d, qint64 idPenjualan);
     // `paidWith`: the sale carrying the payment; its own row is no old debt.
     void payOldDebt(Database &d, const QString &noHp, const QString &jenisKas, double jumlah,

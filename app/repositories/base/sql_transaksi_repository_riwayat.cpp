@@ -1,6 +1,7 @@
 // Sales history, sale detail and deletion, checkout look-ups and cash types.
 #include "sql_transaksi_repository.h"
 
+#include "cash_account.h"
 #include "ledgers.h"
 
 #include "repositories/base/journal_reversal.h"
@@ -11,6 +12,7 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "repositories/dao/report_sql.h"
 
 using namespace rowval;
 
@@ -54,12 +56,17 @@ QString SqlTransaksiRepository::riwayatSql(
              << IsoDate::dateText(filter.tanggalAkhir.date().addDays(1));
     }
     if (!filter.selectedKas.isEmpty()) {
-        QStringList marks;
-        for (const QString &kas : filter.selectedKas) {
-            marks << QStringLiteral("?");
-            args << kas;
+        // A split sale was paid into each type of its parts, as the account
+        // counts it: it is listed under every one of them.
+        const QString marks = ReportSql::placeholders(filter.selectedKas.size());
+        where << QStringLiteral("(jenis_kas IN (") + marks
+                + QStringLiteral(") OR (jenis_kas = 'Split' AND EXISTS (SELECT 1 FROM penjualan_pembayaran pp WHERE "
+                                 "pp.id_penjualan = penjualan.id AND pp.jenis_kas IN (")
+                + marks + QStringLiteral("))))");
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString &kas : filter.selectedKas)
+                args << kas;
         }
-        where << QStringLiteral("jenis_kas IN (") + marks.join(QStringLiteral(", ")) + u')';
     }
     QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM penjualan");
     if (!where.isEmpty())
@@ -88,7 +95,34 @@ RowTable SqlTransaksiRepository::getRiwayatTable(const QString &keyword, const R
     // reads no more than it needs.
     const QString sql = riwayatSql(d, keyword, filter, args,
         QStringLiteral("id, no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa"));
-    return d.queryTable(sql, args);
+    RowTable table = d.queryTable(sql, args);
+    if (filter.selectedKas.isEmpty())
+        return table;
+    // Filtered by cash type, each sale counts what those types took: a split
+    // sale its parts of them, less the change they handed back, as the
+    // account reads it.
+    const int id = table.columnIndex(key("id"));
+    const int kas = table.columnIndex(key("jenis_kas"));
+    const int total = table.columnIndex(key("total"));
+    const int taken = table.addColumn(key("nominal_kas"));
+    QStringList splits;
+    for (qsizetype r = 0; r < table.rowCount(); ++r) {
+        if (table.cell(r, kas).toString() == QLatin1String("Split"))
+            splits << QString::number(table.cell(r, id).toLongLong());
+        else
+            table.setCell(r, taken, table.cell(r, total));
+    }
+    if (splits.isEmpty())
+        return table;
+    QHash<qint64, double> parts;
+    for (const CashMovement &m : CashAccount::movements(d, CashFilter::rows(key("penjualan"), splits.join(u','))))
+        if (filter.selectedKas.contains(m.jenisKas))
+            parts[m.rowId] += m.net();
+    for (qsizetype r = 0; r < table.rowCount(); ++r) {
+        if (table.cell(r, kas).toString() == QLatin1String("Split"))
+            table.setCell(r, taken, parts.value(table.cell(r, id).toLongLong(), 0.0));
+    }
+    return table;
 }
 
 std::optional<Row> SqlTransaksiRepository::getPenjualanById(qint64 id)

@@ -45,10 +45,11 @@ BaseTransaksiRepository &transaksi()
     return AppRegistry::current()->get<BaseTransaksiRepository>();
 }
 
-// The typed amount, by the rupiah rule of every amount field.
+// The typed amount, by the rupiah rule of every amount field; an expense
+// is stored in whole rupiah, so "1,5" is refused rather than cut to 1.
 TypedNumber::Reading readNominal(const QString &text)
 {
-    return TypedNumber::rupiah(text);
+    return TypedNumber::rupiah(text, TypedNumber::Sign::NonNegative, TypedNumber::Fraction::ZerosOnly);
 }
 
 const QString kWajib = QStringLiteral("Wajib diisi");
@@ -288,7 +289,8 @@ void BiayaPage::autoFormatNominal()
 void BiayaPage::addQuickAmount(qint64 value)
 {
     QLineEdit *edit = m_nominal->edit();
-    edit->setText(Rupiah::group(qint64(readNominal(edit->text()).valueOr(0)) + value));
+    // Adds to the whole rupiah typed; a fraction typed after it goes.
+    edit->setText(Rupiah::group(qint64(TypedNumber::rupiah(edit->text()).valueOr(0)) + value));
     edit->setCursorPosition(int(edit->text().size()));
     edit->setFocus();
 }

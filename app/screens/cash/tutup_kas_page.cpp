@@ -2,6 +2,7 @@
 
 #include "cash_ui.h"
 #include "database/db_error.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +73,18 @@ TutupKasPage::TutupKasPage(KasSesi session, QWidget *parent)
                 m_session.id.value_or(0), m_session.waktuBuka);
         },
         QStringLiteral("Gagal memuat saldo sistem: "));
+    // Every cash type that moved in the shift is closed, also one added
+    // after the opening (no float): its money would else be in no close.
+    for (auto it = m_mutasi.cbegin(); it != m_mutasi.cend(); ++it) {
+        const bool listed = std::any_of(
+            m_entries.cbegin(), m_entries.cend(), [&it](const KasSesiPembayaran &e) { return e.jenisKas == it.key(); });
+        if (listed)
+            continue;
+        KasSesiPembayaran added;
+        added.idKasSesi = m_session.id;
+        added.jenisKas = it.key();
+        m_entries.append(added);
+    }
     buildPage();
     // Without the system's figures there is nothing right to store.
     m_save->setEnabled(loaded);
@@ -237,6 +251,12 @@ void TutupKasPage::close()
     try {
         AppRegistry::current()->get<BaseKasSesiRepository>().closeSession(
             m_session.id.value_or(0), figures, m_note->toPlainText(), waktuTutup);
+    } catch (const AlreadyStored &e) {
+        // Closed already (an earlier press whose answer was lost, or another PC).
+        SnackBar::show(this, e.message());
+        emit sessionClosed();
+        PageBack::leave(this);
+        return;
     } catch (const std::exception &e) {
         SnackBar::show(this, QStringLiteral("Gagal menutup sesi: ") + errorText(e));
         m_saving = false;

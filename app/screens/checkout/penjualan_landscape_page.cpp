@@ -426,9 +426,10 @@ QWidget *PenjualanLandscapePage::buildRight()
     };
     QLabel *subCap = nullptr, *totalCap = nullptr;
     row(0, QStringLiteral("Subtotal"), subCap, m_subtotal, "subtotalLabel");
-    row(1, QStringLiteral("Service Charge"), m_serviceLabel, m_service, "serviceLabel");
-    row(2, QString(), m_taxLabel, m_tax, "taxLabel");
-    row(3, QStringLiteral("Total Amount"), totalCap, m_total, "totalLabel");
+    row(1, QStringLiteral("Diskon"), m_discountLabel, m_discount, "discountLabel");
+    row(2, QStringLiteral("Service Charge"), m_serviceLabel, m_service, "serviceLabel");
+    row(3, QString(), m_taxLabel, m_tax, "taxLabel");
+    row(4, QStringLiteral("Total Amount"), totalCap, m_total, "totalLabel");
     totalCap->setStyleSheet(QStringLiteral("font-weight:bold;"));
     m_total->setStyleSheet(QStringLiteral("font-size:22px;font-weight:900;color:%1;").arg(LiveTheme::primary().name()));
     v->addLayout(grid);
@@ -719,6 +720,10 @@ void PenjualanLandscapePage::refreshCart()
 
     const double diskon = CheckoutMoney::bacaDiskon(m_c.diskonFakturText()).valueOr(0);
     m_subtotal->setText(Rupiah::format(m_c.dasarPajak() - m_c.biayaLayanan() + diskon));
+    // The parts shown add up to the total: the invoice discount is one.
+    m_discountLabel->setVisible(diskon > 0);
+    m_discount->setVisible(diskon > 0);
+    m_discount->setText(Rupiah::format(-diskon));
     const bool service = m_c.serviceChargeAktif() && m_c.biayaLayanan() > 0;
     m_serviceLabel->setVisible(service);
     m_service->setVisible(service);

@@ -106,8 +106,8 @@ private:
     QStackedWidget *m_cartStack = nullptr;
     QWidget *m_cartBox = nullptr;
     QVBoxLayout *m_cartLayout = nullptr;
-    QLabel *m_subtotal = nullptr, *m_serviceLabel = nullptr, *m_service = nullptr, *m_taxLabel = nullptr,
-           *m_tax = nullptr, *m_total = nullptr;
+    QLabel *m_subtotal = nullptr, *m_discountLabel = nullptr, *m_discount = nullptr, *m_serviceLabel = nullptr,
+           *m_service = nullptr, *m_taxLabel = nullptr, *m_tax = nullptr, *m_total = nullptr;
     QPushButton *m_bayar = nullptr;
     bool m_started = false;
     bool m_promoRunning = false;

@@ -231,10 +231,8 @@ PoinSettingsPage::PoinSettingsPage(QWidget *parent)
 
 QString PoinSettingsPage::numberText(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double d = value.toDouble();
-        return d == std::floor(d) && std::abs(d) < 1e15 ? QString::number(d, 'f', 1) : QString::number(d, 'g', 15);
-    }
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return TypedNumber::pointDecimalText(value.toDouble());
     return value.toString();
 }
 

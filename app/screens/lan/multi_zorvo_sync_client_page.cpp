@@ -285,7 +285,7 @@ void MultiZorvoSyncClientPage::tarikData()
     const std::optional<Master> m = readMaster();
     if (!m)
         return;
-    QuestionDialog::ask(this, QStringLiteral("confirmPull"), QStringLiteral("Timpa Data Master?"),
+    QuestionDialog::ask(this, QStringLiteral("confirmPull"), QStringLiteral("Timpa Data Perangkat Ini?"),
         QStringLiteral("Produk, kategori, pelanggan, pekerja, salesman dan jenis kas di perangkat ini akan diganti "
                        "dengan data dari Master. Lanjutkan?"),
         QStringLiteral("Batal"), QStringLiteral("Ya, Tarik Data"), ScreenGuard::slot(this, [this, m](bool yes) {

@@ -231,6 +231,24 @@ QWidget *DetailPenjualanPage::buildHeaderCard()
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color:#e0e0e0;"));
     col->addWidget(line);
+    // The parts that make the total, when the sale carried any beside its
+    // lines: what was paid then adds up on the page.
+    const double diskon = std::max(0.0, num(h, "diskon_nominal"));
+    const double layanan = std::max(0.0, num(h, "biaya_layanan"));
+    const double pajak = std::max(0.0, num(h, "pajak_nominal"));
+    if (diskon > 0 || layanan > 0 || pajak > 0) {
+        col->addWidget(detailLabel(
+            QStringLiteral("detailSubtotal"), QStringLiteral("Subtotal: ") + rupiah(h.value(key("subtotal"))), box));
+        if (diskon > 0)
+            col->addWidget(
+                detailLabel(QStringLiteral("detailDiskon"), QStringLiteral("Diskon: ") + Rupiah::format(-diskon), box));
+        if (layanan > 0)
+            col->addWidget(detailLabel(
+                QStringLiteral("detailLayanan"), QStringLiteral("Biaya Layanan: ") + Rupiah::format(layanan), box));
+        if (pajak > 0)
+            col->addWidget(
+                detailLabel(QStringLiteral("detailPajak"), QStringLiteral("Pajak: ") + Rupiah::format(pajak), box));
+    }
     QLabel *total = detailLabel(
         QStringLiteral("detailTotal"), QStringLiteral("Total: ") + rupiah(h.value(key("total"))), box, true);
     QFont tf = total->font();
@@ -556,7 +574,9 @@ void DetailPenjualanPage::eksekusiCetak(bool onlyKonsumen, bool onlyDapur, bool 
     // A split sale names its parts' cash types, as its first print did.
     r.paymentDetails = m_payments;
     r.diskonFaktur = num(h, "diskon_nominal");
-    r.onlyKonsumen = onlyKonsumen;
+    // A reprint sends the kitchen printer nothing: the order was cooked
+    // when it was sold. Only the kitchen slip asked for is printed again.
+    r.onlyKonsumen = onlyKonsumen || !onlyDapur;
     r.onlyDapur = onlyDapur;
     r.forceRangkap = forceRangkap;
     r.isTransaksiSewa = num(h, "is_transaksi_sewa") == 1;

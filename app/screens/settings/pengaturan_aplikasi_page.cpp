@@ -121,6 +121,7 @@ PengaturanAplikasiPage::PengaturanAplikasiPage(QWidget *parent)
 QWidget *PengaturanAplikasiPage::buildForm()
 {
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("pengaturanScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -533,8 +534,21 @@ void PengaturanAplikasiPage::simpanData()
         m_values.serviceChargeMode == QLatin1String("percent") ? Kind::Percent : Kind::Rupiah);
     const std::optional<double> komisi = numberOf(m_komisi, m_komisiError, 0, Kind::Percent);
     const std::optional<double> qty = numberOf(m_stokQty, m_stokQtyError, 5, Kind::Quantity);
-    if (!service || !komisi || !qty)
+    if (!service || !komisi || !qty) {
+        // Said where she pressed, and the first field at fault brought into
+        // view: its own message may lie out of sight.
+        const std::pair<QLineEdit *, QLabel *> fields[]
+            = { { m_serviceValue, m_serviceValueError }, { m_komisi, m_komisiError }, { m_stokQty, m_stokQtyError } };
+        for (const auto &[edit, error] : fields) {
+            if (error->isHidden())
+                continue;
+            m_scroll->ensureWidgetVisible(edit);
+            edit->setFocus();
+            AwesomeHelper::warning(this, error->text());
+            break;
+        }
         return;
+    }
     setSaving(true);
     QPointer<PengaturanAplikasiPage> self(this);
     try {

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStackedLayout;
 
 // "Pengaturan Aplikasi": the store-wide feature switches and modes, the theme
@@ -80,4 +81,5 @@ private:
     QLabel *m_colorTexts[3] = {};
     QCheckBox *m_telemetry = nullptr;
     QPushButton *m_save = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };

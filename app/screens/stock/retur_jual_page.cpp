@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/rupiah.h"
 #include "lan/lan_protocol.h"
 #include "repositories/base/base_retur_repository.h"
@@ -20,6 +21,7 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -291,8 +294,19 @@ void ReturJualPage::prosesRetur()
     auto *dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("returKonfirmasi"));
-    dialog->setWindowTitle(QStringLiteral("Konfirmasi Retur Jual"));
+    const QString title = QStringLiteral("Konfirmasi Retur Jual");
+    dialog->setWindowTitle(title);
     auto *l = new QVBoxLayout(dialog);
+    // The title is said inside as well, and the dialog is wide enough for a
+    // window frame to show it whole beside its buttons.
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("returKonfirmasiTitle"));
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    heading->setFont(hf);
+    l->addWidget(heading);
+    dialog->setMinimumWidth(std::max(360, QFontMetrics(hf).horizontalAdvance(title) + 160));
     l->addWidget(new QLabel(QStringLiteral("Total Pengembalian Dana:"), dialog));
     auto *amount = new QLabel(Rupiah::format(total), dialog);
     amount->setObjectName(QStringLiteral("returKonfirmasiTotal"));
@@ -334,8 +348,12 @@ void ReturJualPage::prosesRetur()
 
 void ReturJualPage::simpan()
 {
+    QString told = QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund).");
     try {
         m_controller.proses(QDateTime::currentDateTime());
+    } catch (const AlreadyStored &e) {
+        // An earlier press stored it; its answer was lost on the way back.
+        told = e.message();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error proses retur: ") + errorText(e);
         SnackBar::show(this, QStringLiteral("Gagal memproses retur: ") + errorText(e));
@@ -343,8 +361,7 @@ void ReturJualPage::simpan()
     }
     // The sale as stored now: what came back shows as returned.
     refresh();
-    auto *done = new ShellDialog(QStringLiteral("Berhasil"),
-        QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund)."), this);
+    auto *done = new ShellDialog(QStringLiteral("Berhasil"), told, this);
     done->setObjectName(QStringLiteral("returBerhasil"));
     QPointer<ReturJualPage> self(this);
     done->addButton(QStringLiteral("OK"), QStringLiteral("returBerhasilOk"), [self] {

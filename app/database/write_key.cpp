@@ -1,0 +1,55 @@
+#include "write_key.h"
+
+#include "formats/iso_date.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+AlreadyStored::AlreadyStored(const QString &message, qint64 id, const QString &referensi)
+    : DbError(message)
+    , m_id(id)
+    , m_referensi(referensi)
+{
+}
+
+namespace WriteKey {
+
+QString make()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void check(Database &d, const QString &key, const QString &what)
+{
+    if (key.isEmpty())
+        return;
+    const auto stored = d.queryOne(
+        QStringLiteral("SELECT id_data, referensi FROM kunci_tulis WHERE kunci = ?") + d.dialect().forUpdate(),
+        { key });
+    if (!stored)
+        return;
+    const QString ref = stored->value(QStringLiteral("referensi")).toString();
+    throw AlreadyStored(what + QStringLiteral(" ini sudah tersimpan")
+            + (ref.isEmpty() ? QString() : QStringLiteral(" (") + ref + u')')
+            + QStringLiteral(" saat koneksi terputus tadi, jadi tidak disimpan dua kali."),
+        stored->value(QStringLiteral("id_data")).toLongLong(), ref);
+}
+
+void record(Database &d, const QString &key, const QString &tabel, qint64 id, const QString &referensi)
+{
+    if (key.isEmpty())
+        return;
+    d.exec(
+        QStringLiteral("INSERT INTO kunci_tulis (kunci, tabel, id_data, referensi, created_at) VALUES (?, ?, ?, ?, ?)"),
+        { key, tabel, id, referensi, IsoDate::now() });
+    d.setCommitKey(key);
+}
+
+void prune(Database &d)
+{
+    // A retry comes within minutes; a month of keys is plenty.
+    d.exec(QStringLiteral("DELETE FROM kunci_tulis WHERE created_at < ?"),
+        { IsoDate::toText(QDateTime::currentDateTime().addDays(-30)) });
+}
+
+} // namespace WriteKey

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "database/mysql_database.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace zt {
+
+// A loopback TCP proxy in front of the test MariaDB that forwards both ways.
+// Armed, it cuts the next COMMIT a client sends: either the server runs it and
+// its answer is dropped (the write is stored, the client never hears), or the
+// COMMIT never reaches the server. Either way both sides are then closed.
+class CommitProxy {
+public:
+    enum class Cut {
+        Answer, // the server commits, the client's answer is lost
+        Request, // the COMMIT is lost before the server
+    };
+
+    explicit CommitProxy(const MysqlConnectionSettings &upstream);
+    ~CommitProxy();
+    CommitProxy(const CommitProxy &) = delete;
+    CommitProxy &operator=(const CommitProxy &) = delete;
+
+    // The upstream's settings with the proxy's address.
+    MysqlConnectionSettings settings() const;
+    void armCommitCut(Cut cut = Cut::Answer);
+    // While set, a new connection is closed at once (the server cannot be
+    // reached again); connections already open go on.
+    void setRefusing(bool refusing) { m_refusing = refusing; }
+    int commitsCut() const { return m_cut; }
+
+private:
+    void loop();
+
+    MysqlConnectionSettings m_upstream;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_armed { 0 }; // 0: none, 1: answer, 2: request
+    std::atomic<bool> m_refusing { false };
+    std::atomic<int> m_cut { 0 };
+    std::thread m_thread;
+};
+
+} // namespace zt
