@@ -52,13 +52,9 @@ double SaleRefund::paidShare(const Row &sale, const Rows &lines)
     for (const Row &l : lines)
         base += rowval::textform::real(l.value(QStringLiteral("subtotal")));
     const double diskon = rowval::textform::real(sale.value(QStringLiteral("diskon_nominal")));
-    // The tax and service charge were paid on the lines too: they come back
-    // with them, shared by the same rule as the invoice discount.
-    const double added = std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("pajak_nominal"))))
-        + std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("biaya_layanan"))));
-    if (!(base > 0) || (!(diskon > 0) && !(added > 0)))
+    if (!(base > 0) || !(diskon > 0))
         return 1;
-    return (base - std::min(std::max(diskon, 0.0), base) + added) / base;
+    return (base - std::min(diskon, base)) / base;
 }
 
 double SaleRefund::unit(const Row &line, double share)
