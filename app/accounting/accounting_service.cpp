@@ -1,5 +1,7 @@
 #include "accounting_service.h"
 
+#include "repositories/base/base_retur_repository.h"
+
 #include "database/db_helper.h"
 #include "database/row_values.h"
 #include "database/sqlite_database.h"
@@ -952,7 +954,11 @@ AccountingService::SyncResult AccountingService::postUnposted()
             const Rows rows = db.query(
                 QStringLiteral("SELECT r.id, r.jenis, r.no_retur, r.no_faktur_asal, r.tanggal, r.total_nominal, "
                                "r.jenis_kas, (SELECT b.jenis_transaksi FROM pembelian b WHERE r.jenis = 'BELI' AND "
-                               "b.no_faktur = r.no_faktur_asal ORDER BY b.id LIMIT 1) AS jenis_pembelian "
+                               "b.no_faktur = r.no_faktur_asal ORDER BY b.id LIMIT 1) AS jenis_pembelian, "
+                               "(SELECT COALESCE(p.pajak_nominal, 0) FROM penjualan p WHERE r.jenis = 'JUAL' AND "
+                               "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1) AS pajak_asal, "
+                               "(SELECT p.total FROM penjualan p WHERE r.jenis = 'JUAL' AND "
+                               "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1) AS total_asal "
                                "FROM retur r WHERE r.id IN (%1) AND ")
                     .arg(list)
                 + notPosted("r", kReturTipe) + QStringLiteral(" ORDER BY r.id"));
@@ -975,7 +981,14 @@ AccountingService::SyncResult AccountingService::postUnposted()
                     Voucher v = voucher(QStringLiteral("JRN-RJ-") + QString::number(id), *date,
                         QString::fromLatin1(kReturTipe), id,
                         QStringLiteral("Retur Penjualan ") + noRetur + QStringLiteral(" (Faktur ") + asal + u')');
-                    v.add(penjualan, amount, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
+                    // A refund carries the sale's tax in the share of its total it
+                    // gives back: that part leaves the tax owed, not the revenue.
+                    const double saleTotal = number(r.value(key("total_asal")));
+                    const double saleTax = number(r.value(key("pajak_asal")));
+                    const double tax = SaleRefund::taxShare(amount, saleTax, saleTotal);
+                    v.add(penjualan, amount - tax, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
+                    if (tax > 0)
+                        v.add(hutangPajak, tax, 0, QStringLiteral("PPN retur ") + noRetur);
                     const QString out = QStringLiteral("Pengembalian uang retur ") + noRetur;
                     cashOf(v, books.of(id), -amount, cash(x), out);
                     v.add(persediaan, h, 0, QStringLiteral("Barang kembali retur ") + noRetur);

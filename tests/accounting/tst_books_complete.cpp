@@ -210,6 +210,7 @@ private slots:
             { "credit unpaid", 0, 0, 0 },
             { "credit paid 5000", 5000, 0, 0 },
             { "paid from savings", 100000, 100000, 0 },
+            { "taxed cash sale", 110000, 0, 10000 },
         };
         for (const Case &c : cases) {
             for (const char *engine : { "sqlite", "mysql" })

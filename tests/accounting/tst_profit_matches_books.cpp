@@ -196,7 +196,8 @@ private slots:
         // 50.000 of lines, 5.000 off, service 2.250, tax 4.725: paid 51.975.
         const qint64 s1 = sale(*db, "T1", "2026-03-05T09:00:00.000", 50000, "completed", 5000, 2250, 4725);
         line(*db, s1, kopi, "Kopi", 5, 10000, 0, 4000);
-        // Two cups come back, refunded at their share of the discount.
+        // Two cups come back, refunded at their share of the discount, the
+        // service charge and the tax: 20.790, of which 1.890 was tax.
         const auto returns = engine == QLatin1String("mysql")
             ? std::unique_ptr<BaseReturRepository>(std::make_unique<MysqlReturRepository>(sourceOf(*db)))
             : std::make_unique<SqliteReturRepository>(sourceOf(*db));
@@ -211,7 +212,7 @@ private slots:
         const ReportData::FakturReport report
             = ReportData::groupProfit(laporan->getProfitReport(S("2026-03-01"), S("2026-03-31")),
                 ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-03-01"), S("2026-03-31"))));
-        QCOMPARE(report.total, 50000.0 - 5000 + 2250 - 18000);
+        QCOMPARE(report.total, 50000.0 - 5000 + 2250 - (20790 - 1890));
         auto repo = akuntansiFor(*db);
         AccountingService books(*repo, sourceOf(*db));
         books.syncTransactionsToJournal();
@@ -222,13 +223,13 @@ private slots:
         const double owed = rowval::textform::real(db->scalar(
             S("SELECT COALESCE(SUM(kredit), 0) - COALESCE(SUM(debit), 0) FROM jurnal_detail WHERE kode_akun = ?"),
             { S("2-1003") }));
-        QCOMPARE(owed, 4725.0);
+        QCOMPARE(owed, 4725.0 - 1890);
         // Every voucher still balances, the drawer took what was paid less
         // the refund.
         QCOMPARE(rowval::textform::real(db->scalar(S("SELECT SUM(debit) - SUM(kredit) FROM jurnal_detail"))), 0.0);
         QCOMPARE(rowval::textform::real(db->scalar(S("SELECT SUM(debit) - SUM(kredit) FROM jurnal_detail WHERE "
                                                      "kode_akun = '1-1001'"))),
-            51975.0 - 18000);
+            51975.0 - 20790);
     }
 };
 

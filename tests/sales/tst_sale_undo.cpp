@@ -204,6 +204,66 @@ private slots:
         QCOMPARE(owedOn(*db, sale), 0.0);
     }
 
+    void returnRefundsTaxAndServiceCharge_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("layanan");
+        QTest::addColumn<double>("pajak");
+        QTest::addColumn<double>("qtyBack");
+        QTest::addColumn<double>("refund");
+        struct Case {
+            const char *name;
+            double qty, price, layanan, pajak, back, refund;
+        };
+        const Case cases[] = {
+            { "tax 10 percent whole", 2, 10000, 0, 2000, 2, 22000 },
+            { "tax 10 percent one of two", 2, 10000, 0, 2000, 1, 11000 },
+            { "cafe service and tax", 1, 28000, 1400, 2940, 1, 32340 },
+            { "no tax", 2, 10000, 0, 0, 1, 10000 },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << c.qty << c.price << c.layanan << c.pajak << c.back << c.refund;
+        }
+    }
+    void returnRefundsTaxAndServiceCharge()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, qty);
+        QFETCH(double, price);
+        QFETCH(double, layanan);
+        QFETCH(double, pajak);
+        QFETCH(double, qtyBack);
+        QFETCH(double, refund);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const double total = qty * price + layanan + pajak;
+        SaleToSave s;
+        s.header = saleHeader(QStringLiteral("0811/budi/00001"), total, total);
+        s.header.insert(QStringLiteral("subtotal"), qty * price);
+        s.header.insert(QStringLiteral("pajak_nominal"), pajak);
+        s.header.insert(QStringLiteral("biaya_layanan"), layanan);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), qty, price) };
+        repo->simpanPenjualanLengkap(s);
+        auto returns = returnsFor(engine, *db);
+        // What the page offers for the units is what the store refunds.
+        const auto sale = returns->cariFakturPenjualan(QStringLiteral("0811/budi/00001"));
+        QVERIFY(sale);
+        Rows lines = returns->getDetailFakturPenjualan(sale->value(QStringLiteral("id")).toLongLong());
+        Rows wanted { returnLine(kopi, qtyBack) };
+        QCOMPARE(SaleRefund::lay(*sale, lines, wanted, true), refund);
+
+        returns->insertReturTransaction(
+            { returnLine(kopi, qtyBack) }, returnHeader(QStringLiteral("0811/budi/00001")), refund);
+        QCOMPARE(refundOf(*db), refund);
+        QCOMPARE(kasNet(*db), total - refund);
+    }
+
     void deleteOwesTheOldDebtAgain_data()
     {
         zt::addEngineColumn();

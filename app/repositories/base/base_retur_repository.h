@@ -33,6 +33,11 @@ double lay(const Row &sale, Rows &lines, Rows &returned, bool price);
 // nothing by a sales return: a rental contract comes back through the rental
 // return. Empty for any other sale.
 QString contractRefusal(const Row &sale);
+// The part of a refund that gives back the sale's tax: the refund carries the
+// tax in the share of the sale's total it returns, in whole rupiah and never
+// more than the sale's tax. The books take it out of the tax owed and the
+// profit report leaves it out of the revenue it deducts.
+double taxShare(double refund, double saleTax, double saleTotal);
 } // namespace SaleRefund
 
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns

@@ -52,9 +52,20 @@ double SaleRefund::paidShare(const Row &sale, const Rows &lines)
     for (const Row &l : lines)
         base += rowval::textform::real(l.value(QStringLiteral("subtotal")));
     const double diskon = rowval::textform::real(sale.value(QStringLiteral("diskon_nominal")));
-    if (!(base > 0) || !(diskon > 0))
+    // The tax and service charge were paid on the lines too: they come back
+    // with them, shared by the same rule as the invoice discount.
+    const double added = std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("pajak_nominal"))))
+        + std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("biaya_layanan"))));
+    if (!(base > 0) || (!(diskon > 0) && !(added > 0)))
         return 1;
-    return (base - std::min(diskon, base)) / base;
+    return (base - std::min(std::max(diskon, 0.0), base) + added) / base;
+}
+
+double SaleRefund::taxShare(double refund, double saleTax, double saleTotal)
+{
+    if (!(saleTotal > 0) || !(saleTax > 0) || !(refund > 0))
+        return 0;
+    return std::clamp(std::round(refund * saleTax / saleTotal), 0.0, std::min(saleTax, refund));
 }
 
 double SaleRefund::unit(const Row &line, double share)

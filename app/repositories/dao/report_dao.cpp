@@ -1,4 +1,5 @@
 #include "report_dao.h"
+#include "repositories/base/base_retur_repository.h"
 #include "repositories/base/cash_account.h"
 
 #include "database/database_provider.h"
@@ -102,9 +103,27 @@ RowTable ReportDao::getProfitDeductions(const QString &start, const QString &end
     // A copy of a branch from before returns has no return tables.
     if (db.tableExists(QStringLiteral("retur")) && db.tableExists(QStringLiteral("retur_detail"))) {
         const QString ofPeriod = period.condition(QStringLiteral("r.tanggal"));
-        refund = db.scalar(
-            QStringLiteral("SELECT SUM(r.total_nominal) FROM retur r WHERE r.jenis = 'JUAL' AND ") + ofPeriod,
-            period.args());
+        // The tax a refund gave back was never revenue: only the rest is
+        // deducted (a copy of a branch from before tax has no such column).
+        const bool taxed = db.columnsOf(QStringLiteral("penjualan")).contains(QStringLiteral("pajak_nominal"));
+        double back = 0;
+        bool any = false;
+        for (const Row &r : db.query(QStringLiteral("SELECT r.total_nominal, ")
+                     + (taxed ? QStringLiteral("(SELECT COALESCE(p.pajak_nominal, 0) FROM penjualan p WHERE "
+                                               "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1)")
+                              : QStringLiteral("0"))
+                     + QStringLiteral(" AS pajak, (SELECT p.total FROM penjualan p WHERE p.no_faktur = "
+                                      "r.no_faktur_asal ORDER BY p.id LIMIT 1) AS total FROM retur r WHERE "
+                                      "r.jenis = 'JUAL' AND ")
+                     + ofPeriod,
+                 period.args())) {
+            const double amount = rowval::textform::real(r.value(QStringLiteral("total_nominal")));
+            back += amount
+                - SaleRefund::taxShare(amount, rowval::textform::real(r.value(QStringLiteral("pajak"))),
+                    rowval::textform::real(r.value(QStringLiteral("total"))));
+            any = any || !r.value(QStringLiteral("total_nominal")).isNull();
+        }
+        refund = any ? QVariant(back) : QVariant();
         cost = db.scalar(
             QStringLiteral("SELECT SUM(c.modal) FROM (") + ReportSql::returnCost(ofPeriod) + QStringLiteral(") c"),
             period.args() + period.args());
