@@ -122,7 +122,7 @@ private:
     QString resolveJenisKas(Database &d, const QString &name);
     // `returnKas`: the cash types that took each returned contract's money
     // at its return, by sale id.
-    Row buildSewaRow(Database &d, const Row &sale, const QHash<qint64, QStringList> &returnKas);
+    Row buildSewaRow(const Row &sale, const Rows &lines, const QHash<qint64, QStringList> &returnKas);
 
     DatabaseSource m_source;
 };

@@ -51,15 +51,10 @@ QString extraLabel(const QString &label)
 
 } // namespace
 
-Row SqlTransaksiRepository::buildSewaRow(Database &d, const Row &sale, const QHash<qint64, QStringList> &returnKas)
+Row SqlTransaksiRepository::buildSewaRow(
+    const Row &sale, const Rows &lines, const QHash<qint64, QStringList> &returnKas)
 {
     Row row = sale;
-    const Rows lines
-        = d.query(QStringLiteral("SELECT d.*, COALESCE(p.denda_per_satuan, 0) AS denda_per_satuan, "
-                                 "COALESCE(p.satuan_durasi_sewa, d.satuan_durasi, 'Hari') AS satuan_durasi_master "
-                                 "FROM penjualan_detail d LEFT JOIN produk p ON p.id = d.id_produk "
-                                 "WHERE d.id_penjualan = ? ORDER BY d.id"),
-            { sale.value(key("id")) });
     QVariantList all;
     QVariantList sewa;
     QStringList sewaTexts;
@@ -134,9 +129,25 @@ Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTim
                 kas << name;
         }
     }
+    // The lines of every listed contract in one read a thousand contracts at a
+    // time, not one query per contract (5.000 finished contracts took
+    // seconds on the server).
+    QHash<qint64, Rows> linesOf;
+    for (qsizetype from = 0; from < sales.size(); from += 1000) {
+        QStringList ids;
+        for (qsizetype i = from; i < std::min<qsizetype>(sales.size(), from + 1000); ++i)
+            ids << QString::number(intOr(sales.at(i).value(key("id")), 0));
+        for (const Row &line :
+            d.query(QStringLiteral("SELECT d.*, COALESCE(p.denda_per_satuan, 0) AS denda_per_satuan, "
+                                   "COALESCE(p.satuan_durasi_sewa, d.satuan_durasi, 'Hari') AS satuan_durasi_master "
+                                   "FROM penjualan_detail d LEFT JOIN produk p ON p.id = d.id_produk "
+                                   "WHERE d.id_penjualan IN (")
+                + ids.join(u',') + QStringLiteral(") ORDER BY d.id")))
+            linesOf[intOr(line.value(key("id_penjualan")), 0)].append(line);
+    }
     Rows contracts;
     for (const Row &sale : sales)
-        contracts << buildSewaRow(d, sale, returnKas);
+        contracts << buildSewaRow(sale, linesOf.value(intOr(sale.value(key("id")), 0)), returnKas);
     return contracts;
 }
 
