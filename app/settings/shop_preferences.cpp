@@ -268,7 +268,8 @@ QStringList ShopPreferences::apply(const Entries &entries)
         if (e.key == AppSettings::kServiceChargeMode && acceptable(e, serviceMode))
             serviceMode = e.value.toString();
     }
-    QStringList absent = keys();
+    const QStringList known = keys();
+    QStringList absent = known;
     QStringList left;
     auto leave = [&](const QString &key) {
         absent.removeAll(key);
@@ -278,7 +279,7 @@ QStringList ShopPreferences::apply(const Entries &entries)
     };
     for (const Entry &e : entries) {
         // A path of another computer is never taken from a file.
-        if (!keys().contains(e.key) || e.key == StoreProfile::kLegacyLogoPath)
+        if (!known.contains(e.key) || e.key == StoreProfile::kLegacyLogoPath)
             continue;
         if (!acceptable(e, serviceMode)) {
             leave(e.key);
