@@ -17,6 +17,7 @@ const char *const kServerOrder[] = {
     "penjualan_detail",
     "pembayaran_hutang",
     "penjualan_pembayaran",
+    "penjualan_edit_kas",
     "biaya",
     "kategori_produk",
     "satuan_produk",

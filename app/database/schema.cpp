@@ -229,6 +229,23 @@ QList<Table> buildTables()
     // A sale's payments: its debt, the cash it took at the till, the LAN push.
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_penjualan", "id_penjualan");
     index(t_pembayaran_hutang, "idx_pembayaran_hutang_penjualan_bayar", "id_penjualan_bayar");
+    // What editing a finished sale moved per cash type: the shift that took
+    // the sale keeps what it took (a row stamped with it), the editing shift
+    // takes or hands back only the difference (a row stamped with that one).
+    // `nominal` is signed: positive money in, negative money out.
+    Table &t_penjualan_edit_kas = add("penjualan_edit_kas",
+        {
+            col("id_penjualan", T::Integer, "", NN),
+            col("no_faktur", T::Text),
+            col("tanggal", T::Text, "", NN),
+            col("jenis_kas", T::Text, "", NN),
+            col("nominal", T::Real, "", NN),
+            col("session_id", T::Integer),
+            col("created_by", T::Integer),
+            col("keterangan", T::Text),
+        });
+    index(t_penjualan_edit_kas, "idx_penjualan_edit_kas_penjualan", "id_penjualan");
+    index(t_penjualan_edit_kas, "idx_penjualan_edit_kas_sesi", "session_id, tanggal");
     add("jenis_kas",
         {
             unique(col("nama", T::Text)),

@@ -213,6 +213,20 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
             add(movement("pembayaran_hutang", r, "Bayar Hutang", QStringLiteral(""), r.value(key("jenis_kas")),
                 numberOr(r.value(key("jumlah")), 0), 0, QStringLiteral("Pembayaran Hutang")));
     }
+    // Editing a finished sale: the shift that took the sale keeps what it
+    // took, the editing shift takes in or hands back only the difference.
+    if (f.takes("penjualan_edit_kas")) {
+        const Where w = whereOf(f, QStringLiteral("e"), "tanggal", "session_id", "created_by");
+        for (const Row &r : d.query(QStringLiteral("SELECT e.id, e.tanggal, e.jenis_kas, e.nominal, e.no_faktur, "
+                                                   "e.keterangan FROM penjualan_edit_kas e WHERE ")
+                     + w.sql + QStringLiteral(" ORDER BY e.id"),
+                 w.args)) {
+            const double nominal = numberOr(r.value(key("nominal")), 0);
+            add(movement("penjualan_edit_kas", r, "Edit Penjualan", r.value(key("no_faktur")),
+                r.value(key("jenis_kas")), std::max(nominal, 0.0), std::max(-nominal, 0.0),
+                r.value(key("keterangan"))));
+        }
+    }
     // A purchase return brings the money back, unless the purchase it names
     // was never paid: then it lowers the debt and moves no cash. A return of
     // no known kind is listed and moves nothing, as the books leave it out.

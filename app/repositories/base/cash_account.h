@@ -69,7 +69,9 @@ struct CashFilter {
 // Debt payments (instalments, old debt, a rental's rest and fine) put in;
 // expenses take out; a sale return takes out; a purchase return brings money
 // back unless the purchase was never paid; savings deposited and change kept
-// as savings put in, withdrawals take out, savings spent move nothing; a
+// as savings put in, withdrawals take out, savings spent move nothing; an
+// edited sale's money stays where it was taken and its difference moves in
+// the editing shift (`penjualan_edit_kas`, signed); a
 // purchase paid in cash takes out of the drawer type. A consignment payout is counted
 // by the expense it writes; asked for by its own rows, it takes out of its
 // cash type.

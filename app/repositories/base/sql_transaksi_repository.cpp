@@ -1,6 +1,8 @@
 #include "sql_transaksi_repository.h"
 
+#include "cash_account.h"
 #include "faktur_numbers.h"
+#include "journal_reversal.h"
 #include "ledgers.h"
 #include "money.h"
 #include "shift_stamp.h"
@@ -197,9 +199,19 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
     Database &d = db();
     return storing(d, [&] {
         WriteKey::check(d, sale.writeKey, QStringLiteral("Transaksi"));
+        std::optional<EditedSale> edited;
         if (sale.replacesOpenBill) {
             claimReplaced(d, sale);
-            cancelOpenBill(d, *sale.replacesOpenBill);
+            edited = readEdited(d, *sale.replacesOpenBill);
+            if (edited) {
+                // Before its payments and savings movements go: a posted
+                // voucher of the old sale is reversed, the new one is posted.
+                JournalReversal::reverseSale(d, edited->id);
+                removeReplaced(
+                    d, edited->id, { QStringLiteral("Edit Penjualan"), QString(), QStringLiteral("Edit Penjualan") });
+            } else {
+                cancelOpenBill(d, *sale.replacesOpenBill);
+            }
         }
         if (sale.tambahKonsumen) {
             d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
@@ -216,6 +228,8 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
                 saved.id);
         }
         insertSplitParts(d, saved.id, sale.splitPayments);
+        if (edited)
+            keepEditedMoney(d, *edited, saved, sale.header);
         stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true);
         if (sale.alsoStore)
             sale.alsoStore(saved);
@@ -441,14 +455,17 @@ Rows SqlTransaksiRepository::getOpenBills()
 
 void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
 {
+    removeReplaced(d, idPenjualan,
+        { QStringLiteral("Batal Open Bill"), QStringLiteral("OpenBill-Cancel"), QStringLiteral("Batal Open Bill") });
+}
+
+void SqlTransaksiRepository::removeReplaced(Database &d, qint64 idPenjualan, const PutBackLabels &labels)
+{
     // Exactly what its stock-out took comes back, whatever the product
     // settings say now.
     const auto sale = d.queryOne(QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE id = ?"), { idPenjualan });
-    if (sale) {
-        putBackStockOf(d, *sale,
-            { QStringLiteral("Batal Open Bill"), QStringLiteral("OpenBill-Cancel"),
-                QStringLiteral("Batal Open Bill") });
-    }
+    if (sale)
+        putBackStockOf(d, *sale, labels);
     freeSerialsOf(d, idPenjualan);
     // A finished sale reloaded for editing is replaced by the new one, which
     // records its own savings and payment parts again.
@@ -457,6 +474,92 @@ void SqlTransaksiRepository::cancelOpenBill(Database &d, qint64 idPenjualan)
     d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { idPenjualan });
     d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { idPenjualan });
     d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { idPenjualan });
+}
+
+std::optional<SqlTransaksiRepository::EditedSale> SqlTransaksiRepository::readEdited(Database &d, qint64 idPenjualan)
+{
+    const auto row = d.queryOne(
+        QStringLiteral("SELECT id, no_faktur, status, session_id, created_by, tanggal FROM penjualan WHERE id = ?"),
+        { idPenjualan });
+    if (!row || textOr(row->value(key("status")), QString()) != QLatin1String("completed"))
+        return std::nullopt;
+    EditedSale e;
+    e.id = idPenjualan;
+    e.noFaktur = textOr(row->value(key("no_faktur")), QString());
+    e.sessionId = row->value(key("session_id"));
+    e.createdBy = row->value(key("created_by"));
+    e.tanggal = row->value(key("tanggal"));
+    // Everything its save put into the account: the sale with its parts and
+    // change, old debt paid along, change kept as savings. Replacing it
+    // takes those rows away; the shift that took them keeps their money.
+    const QString self = QString::number(idPenjualan);
+    QList<CashMovement> moves = CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), self));
+    const auto idsOf = [&d, idPenjualan](const QString &sql) {
+        QStringList ids;
+        for (const Row &r : d.query(sql, { idPenjualan }))
+            ids << QString::number(intOr(r.value(key("id")), 0));
+        return ids.join(u',');
+    };
+    if (const QString debts = idsOf(QStringLiteral("SELECT id FROM pembayaran_hutang WHERE id_penjualan_bayar = ? AND "
+                                                   "(id_penjualan IS NULL OR id_penjualan <> id_penjualan_bayar)"));
+        !debts.isEmpty())
+        moves += CashAccount::movements(d, CashFilter::rows(QStringLiteral("pembayaran_hutang"), debts));
+    if (const QString savings = idsOf(QStringLiteral("SELECT id FROM tabungan_mutasi WHERE id_penjualan = ?"));
+        !savings.isEmpty())
+        moves += CashAccount::movements(d, CashFilter::rows(QStringLiteral("tabungan_mutasi"), savings));
+    e.took = CashAccount::balances(moves);
+    return e;
+}
+
+void SqlTransaksiRepository::keepEditedMoney(
+    Database &d, const EditedSale &old, const SavedSale &saved, const Row &header)
+{
+    // The editing till's stamp, as the new sale was written with it.
+    const QVariant editShift = ShiftStamp::of(d, header.value(key("session_id")));
+    const QVariant editor = ShiftStamp::userOr(header.value(key("created_by")));
+    // The sale stays the sale its shift took: same shift, user and time.
+    d.exec(QStringLiteral("UPDATE penjualan SET session_id = ?, created_by = ?, tanggal = ? WHERE id = ?"),
+        { old.sessionId, old.createdBy, old.tanggal, saved.id });
+    // Earlier edits of it follow it.
+    d.exec(QStringLiteral("UPDATE penjualan_edit_kas SET id_penjualan = ?, no_faktur = ? WHERE id_penjualan = ?"),
+        { saved.id, saved.noFaktur, old.id });
+    const bool sameShift = !old.sessionId.isNull() && !editShift.isNull()
+        && intOr(old.sessionId, -1) == intOr(editShift, -2) && intOr(old.createdBy, -1) == intOr(editor, -2);
+    if (sameShift)
+        return;
+    const QList<std::pair<QString, double>> now = CashAccount::balances(
+        CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), QString::number(saved.id))));
+    QStringList types;
+    for (const auto &t : old.took)
+        types << t.first;
+    for (const auto &t : now)
+        if (!types.contains(t.first))
+            types << t.first;
+    const auto of = [](const QList<std::pair<QString, double>> &list, const QString &type) {
+        for (const auto &t : list)
+            if (t.first == type)
+                return t.second;
+        return 0.0;
+    };
+    const QString at = IsoDate::now();
+    for (const QString &type : types) {
+        const double kept = Money::whole(of(old.took, type) - of(now, type));
+        if (std::abs(kept) < 0.5)
+            continue;
+        d.insert(key("penjualan_edit_kas"),
+            { { key("id_penjualan"), saved.id }, { key("no_faktur"), saved.noFaktur }, { key("tanggal"), old.tanggal },
+                { key("jenis_kas"), type }, { key("nominal"), kept }, { key("session_id"), old.sessionId },
+                { key("created_by"), old.createdBy },
+                { key("keterangan"), QString(QStringLiteral("Diterima saat penjualan ") + old.noFaktur) } });
+        d.insert(key("penjualan_edit_kas"),
+            { { key("id_penjualan"), saved.id }, { key("no_faktur"), saved.noFaktur }, { key("tanggal"), at },
+                { key("jenis_kas"), type }, { key("nominal"), -kept }, { key("session_id"), editShift },
+                { key("created_by"), editor },
+                { key("keterangan"),
+                    QString((kept > 0 ? QStringLiteral("Dikembalikan karena edit ")
+                                      : QStringLiteral("Tambahan bayar edit "))
+                        + old.noFaktur) } });
+    }
 }
 
 void SqlTransaksiRepository::batalOpenBill(qint64 idPenjualan)

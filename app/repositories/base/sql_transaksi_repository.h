@@ -114,6 +114,23 @@ private:
         QString keterangan; // followed by " #<id>"
     };
     void putBackStockOf(Database &d, const Row &sale, const PutBackLabels &labels);
+    // Takes a held bill or a reloaded sale out before its replacement is
+    // stored: its stock back (under `labels`), its serials, savings, old
+    // debt paid along, payment parts, lines and row.
+    void removeReplaced(Database &d, qint64 idPenjualan, const PutBackLabels &labels);
+    // A finished sale reloaded for editing, as it was before the save: where
+    // and when its money was taken and how much per cash type.
+    struct EditedSale {
+        qint64 id = 0;
+        QString noFaktur;
+        QVariant sessionId, createdBy, tanggal;
+        QList<std::pair<QString, double>> took;
+    };
+    std::optional<EditedSale> readEdited(Database &d, qint64 idPenjualan);
+    // After the replacement is stored: it keeps the original's shift, user
+    // and time, and each cash type's difference is a `penjualan_edit_kas`
+    // pair, kept by the original's shift and moved in the editing one.
+    void keepEditedMoney(Database &d, const EditedSale &old, const SavedSale &saved, const Row &header);
     QString deleteRefusalOf(Database &d, const Row &sale);
     void reverseSavingsOf(Database &d, qint64 idPenjualan);
     void freeSerialsOf(Database &d, qint64 idPenjualan);

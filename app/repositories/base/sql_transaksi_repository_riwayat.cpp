@@ -264,7 +264,7 @@ QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
             + Rupiah::format(numberOr(paid->value(key("jumlah")), 0))
             + QStringLiteral(". Uang itu tetap tercatat di shift kasir yang menerimanya.");
     // A closed shift was counted against its drawer: its figures stay as
-    // they were closed.
+    // they were closed, also those of a shift where the sale was edited.
     if (const QVariant shift = sale.value(key("session_id")); !shift.isNull() && shift.isValid()) {
         if (d.queryOne(
                 QStringLiteral("SELECT id FROM kas_sesi WHERE id = ? AND UPPER(COALESCE(status, '')) = 'CLOSED'"),
@@ -272,6 +272,11 @@ QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
             return QStringLiteral("Faktur ini tidak dapat dihapus karena shift kasir yang menerimanya sudah ditutup. "
                                   "Uang faktur ini sudah dihitung pada penutupan shift tersebut.");
     }
+    if (d.queryOne(QStringLiteral("SELECT e.id FROM penjualan_edit_kas e JOIN kas_sesi s ON s.id = e.session_id "
+                                  "WHERE e.id_penjualan = ? AND UPPER(COALESCE(s.status, '')) = 'CLOSED' LIMIT 1"),
+            { id }))
+        return QStringLiteral("Faktur ini tidak dapat dihapus karena shift tempat faktur ini diedit sudah ditutup. "
+                              "Selisih uang edit itu sudah dihitung pada penutupan shift tersebut.");
     return {};
 }
 
@@ -300,6 +305,7 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         // Old debt paid along with this sale is owed again.
         DebtLedger::reversePaidWith(d, id);
         d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
+        d.exec(QStringLiteral("DELETE FROM penjualan_edit_kas WHERE id_penjualan = ?"), { id });
         d.exec(QStringLiteral("DELETE FROM pembayaran_hutang WHERE id_penjualan = ?"), { id });
         d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });
         d.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { id });
