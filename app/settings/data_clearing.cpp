@@ -18,7 +18,7 @@ struct Step {
 const Step kTransactionTables[] = {
     { "penjualan_detail", true },
     { "penjualan_pembayaran", true },
-    { "penjualan_edit_kas", false },
+    { "penjualan_edit_kas", true },
     { "pembayaran_hutang", true },
     { "penjualan", true },
     { "pembelian_detail", true },

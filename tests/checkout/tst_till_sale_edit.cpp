@@ -6,6 +6,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
+#include "repositories/base/shift_stamp.h"
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "services/auth_service.h"
@@ -93,6 +94,12 @@ private slots:
         QFETCH(QString, cashier);
         QFETCH(QString, owner);
         QFETCH(QString, books);
+        // Money is stamped with whoever is signed in (an earlier case may
+        // have named a fixed user).
+        ShiftStamp::setSignedInUser([]() -> std::optional<qint64> {
+            const auto &user = AuthService::currentUser();
+            return user ? std::optional<qint64>(user->id) : std::nullopt;
+        });
         auto db = ZT_OPEN_ENGINE(engine);
         Till t(std::move(db), engine);
         Database &d = *t.db;
