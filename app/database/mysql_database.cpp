@@ -40,6 +40,7 @@ const char *const kServerOrder[] = {
     "poin_reset_history",
     "retur",
     "retur_detail",
+    "retur_pembayaran",
     "produk_imei",
     "kas_sesi",
     "kas_sesi_pembayaran",

@@ -383,6 +383,16 @@ QList<Table> buildTables()
             col("imei_list", T::Text),
         });
     index(t_retur_detail, "idx_retur_detail_retur", "id_retur");
+    // Where a sale return's money left, when it left more than one cash type
+    // (the parts of a split sale); a return without rows here left its own
+    // `jenis_kas`.
+    Table &t_retur_pembayaran = add("retur_pembayaran",
+        {
+            ref(col("id_retur", T::Integer, "", NN), "retur", true),
+            col("jenis_kas", T::Text, "", NN),
+            col("nominal", T::Real, "", NN),
+        });
+    index(t_retur_pembayaran, "idx_retur_pembayaran_retur", "id_retur");
     Table &t_konsumen = add("konsumen",
         {
             col("nama", T::Text),

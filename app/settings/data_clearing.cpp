@@ -24,6 +24,7 @@ const Step kTransactionTables[] = {
     { "pembelian_detail", true },
     { "pembelian", true },
     { "retur_detail", true },
+    { "retur_pembayaran", true },
     { "retur", true },
     { "inventory", true },
     { "biaya", true },

@@ -64,11 +64,12 @@ private slots:
         QVERIFY(QFile::exists(DBHelper::databasePath()));
         QCOMPARE(db.userVersion(), schema::kVersion);
 
-        // The 40 tables of the shop's schema (with the money an edited sale
-        // moved), the bill-payment orders, the LAN sync keys and the write keys.
+        // The 41 tables of the shop's schema (with the money an edited sale
+        // moved and the cash types a return left), the bill-payment orders,
+        // the LAN sync keys and the write keys.
         QCOMPARE(
             count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
-            qint64(43));
+            qint64(44));
         for (const schema::Table &t : schema::tables()) {
             QStringList expected;
             for (const QString &c : t.columnNames()) {

@@ -3,13 +3,16 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "accounting/accounting_service.h"
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "repositories/base/cash_account.h"
 #include "repositories/base/ledgers.h"
 #include "repositories/base/money.h"
+#include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
 
 #include <QTest>
@@ -37,6 +40,35 @@ double kasNet(Database &db)
             return net;
     }
     return 0;
+}
+
+// What every stored row put into each cash type: "Kas 6667, QRIS 13333",
+// leaving out what nets to nothing.
+QString netPerType(Database &db)
+{
+    const auto moves = CashAccount::movements(
+        db, CashFilter::period(PeriodBounds::of(QStringLiteral("2000-01-01"), QStringLiteral("2999-12-31"))));
+    QStringList out;
+    for (const auto &[kas, net] : CashAccount::balances(moves)) {
+        if (std::abs(net) >= 0.5)
+            out << kas + u' ' + QString::number(net, 'f', 0);
+    }
+    out.sort();
+    return out.join(QStringLiteral(", "));
+}
+
+// What the books hold on the drawer and on the non-cash account.
+QString cashBooks(Database &db)
+{
+    QStringList out;
+    for (const char *code : { "1-1001", "1-1002" })
+        out << QString::fromLatin1(code) + u' '
+                + QString::number(rowval::textform::real(db.scalar(
+                                      QStringLiteral("SELECT COALESCE(SUM(debit), 0) - COALESCE(SUM(kredit), 0) "
+                                                     "FROM jurnal_detail WHERE kode_akun = ?"),
+                                      { QString::fromLatin1(code) })),
+                    'f', 0);
+    return out.join(QStringLiteral(", "));
 }
 
 double owedOn(Database &db, qint64 idPenjualan)
@@ -156,6 +188,92 @@ private slots:
         QCOMPARE(owedOn(*db, sale), owedAfter);
         QCOMPARE(savingsOf(*db, dewi), savingsAfter);
         QCOMPARE(stockOf(*db, kopi), 8 + qtyBack);
+    }
+
+    // A split sale's refund goes back to the cash types that paid it, in
+    // proportion to what each kept of the sale, whatever type the return
+    // page had chosen; the shift's account and the books agree.
+    void splitRefundComesBackByItsParts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("paid"); // of 3 x 10.000: "Kas 10000, QRIS 20000"; "" a plain Kas sale
+        QTest::addColumn<double>("kembalian");
+        QTest::addColumn<double>("qtyBack");
+        QTest::addColumn<QString>("handed"); // where the refund left
+        QTest::addColumn<QString>("left"); // every cash type after sale and return
+        QTest::addColumn<QString>("books");
+        struct Case {
+            const char *name, *paid;
+            double kembalian, qty;
+            const char *handed, *left, *books;
+        };
+        const Case cases[] = {
+            { "split returned whole", "Kas 10000, QRIS 20000", 0, 3, "QRIS 20000, Kas 10000", "",
+                "1-1001 0, 1-1002 0" },
+            { "split, one of three returned", "Kas 10000, QRIS 20000", 0, 1, "QRIS 6667, Kas 3333",
+                "Kas 6667, QRIS 13333", "1-1001 6667, 1-1002 13333" },
+            // The change left the Kas part: Kas kept 15.000, QRIS 15.000.
+            { "split with change returned whole", "Kas 20000, QRIS 15000", 5000, 3, "QRIS 15000, Kas 15000", "",
+                "1-1001 0, 1-1002 0" },
+            { "cash sale returned whole", "", 0, 3, "Kas 30000", "", "1-1001 0, 1-1002 0" },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << QString::fromLatin1(c.paid) << c.kembalian << c.qty
+                    << QString::fromLatin1(c.handed) << QString::fromLatin1(c.left) << QString::fromLatin1(c.books);
+        }
+    }
+    void splitRefundComesBackByItsParts()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, paid);
+        QFETCH(double, kembalian);
+        QFETCH(double, qtyBack);
+        QFETCH(QString, handed);
+        QFETCH(QString, left);
+        QFETCH(QString, books);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        SaleToSave s;
+        const QString faktur = QStringLiteral("0812/dewi/00001");
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 3, 10000) };
+        if (paid.isEmpty()) {
+            s.header = saleHeader(faktur, 30000, 30000);
+        } else {
+            s.header = saleHeader(faktur, 30000, 30000, QStringLiteral("Split"));
+            s.header.insert(QStringLiteral("kembalian"), kembalian);
+            for (const QString &part : paid.split(QStringLiteral(", "))) {
+                const QStringList p = part.split(u' ');
+                s.splitPayments.append(
+                    { { QStringLiteral("jenis_kas"), p[0] }, { QStringLiteral("nominal"), p[1].toDouble() } });
+            }
+        }
+        repo->simpanPenjualanLengkap(s);
+
+        // The page had Kas chosen.
+        const RefundSplit split
+            = returnsFor(engine, *db)->insertReturTransaction({ returnLine(kopi, qtyBack) }, returnHeader(faktur));
+        QStringList said;
+        for (const auto &[kas, nominal] : split.cash)
+            said << kas + u' ' + QString::number(nominal, 'f', 0);
+        QCOMPARE(said.join(QStringLiteral(", ")), handed);
+        QCOMPARE(split.debt + split.savings, 0.0);
+        QCOMPARE(refundOf(*db), 10000 * qtyBack);
+        QCOMPARE(netPerType(*db), left);
+
+        DatabaseSource source = [&db]() -> Database & { return *db; };
+        std::unique_ptr<BaseAkuntansiRepository> akuntansi;
+        if (engine == QLatin1String("mysql"))
+            akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
+        else
+            akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
+        AccountingService journal(*akuntansi, source);
+        journal.syncTransactionsToJournal();
+        QCOMPARE(cashBooks(*db), books);
+        QVERIFY(journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced);
     }
 
     // A second return of the same sale takes only what is left of the debt

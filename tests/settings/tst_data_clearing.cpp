@@ -19,9 +19,10 @@ QStringList zt_names(std::initializer_list<const char *> list)
     return out;
 }
 
-const QStringList kEmptied = zt_names({ "penjualan_detail", "penjualan_pembayaran", "penjualan_edit_kas",
-    "pembayaran_hutang", "penjualan", "pembelian_detail", "pembelian", "retur_detail", "retur", "inventory", "biaya",
-    "poin_in", "poin_out", "konsinyasi_setoran_detail", "konsinyasi_setoran", "kas_sesi_pembayaran", "kas_sesi" });
+const QStringList kEmptied
+    = zt_names({ "penjualan_detail", "penjualan_pembayaran", "penjualan_edit_kas", "pembayaran_hutang", "penjualan",
+        "pembelian_detail", "pembelian", "retur_detail", "retur_pembayaran", "retur", "inventory", "biaya", "poin_in",
+        "poin_out", "konsinyasi_setoran_detail", "konsinyasi_setoran", "kas_sesi_pembayaran", "kas_sesi" });
 
 } // namespace
 

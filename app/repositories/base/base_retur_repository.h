@@ -3,6 +3,7 @@
 #include "database/database.h"
 
 #include <optional>
+#include <utility>
 
 // What a customer gets back for a returned unit is what they paid for it: the
 // line's subtotal after its own discount, less the line's share of the
@@ -40,6 +41,15 @@ QString contractRefusal(const Row &sale);
 double taxShare(double refund, double saleTax, double saleTotal);
 } // namespace SaleRefund
 
+// Where a sale return's refund went: what lowered what the sale still owed,
+// what went back to the customer's savings, and what left each cash type
+// (the cash the cashier hands over).
+struct RefundSplit {
+    double debt = 0;
+    double savings = 0;
+    QList<std::pair<QString, double>> cash;
+};
+
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns
 // ("BELI": goods go back to a supplier), and the look-ups of the return pages.
 // Errors throw DbError.
@@ -68,7 +78,9 @@ public:
     // (another return of the invoice was stored meanwhile). `writeKey`: the
     // page's key for this return (WriteKey); a second press after a lost
     // answer stores nothing twice.
-    virtual void insertReturTransaction(const QList<Row> &lines, const Row &header,
+    // Answers where a sale return's refund went (nothing for a purchase
+    // return).
+    virtual RefundSplit insertReturTransaction(const QList<Row> &lines, const Row &header,
         std::optional<double> shownRefund = std::nullopt, const QString &writeKey = {})
         = 0;
 };

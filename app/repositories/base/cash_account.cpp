@@ -5,6 +5,8 @@
 #include "formats/text_key.h"
 #include "shift_stamp.h"
 
+#include <QHash>
+
 using namespace rowval;
 
 namespace {
@@ -232,17 +234,39 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
     // no known kind is listed and moves nothing, as the books leave it out.
     if (f.takes("retur")) {
         const Where w = whereOf(f, QStringLiteral("r"), "tanggal", "session_id", "created_by");
-        for (const Row &r : d.query(QStringLiteral("SELECT r.id, r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, "
-                                                   "r.no_retur, r.keterangan, (SELECT b.jenis_transaksi FROM pembelian "
-                                                   "b WHERE r.jenis = 'BELI' AND b.no_faktur = r.no_faktur_asal "
-                                                   "ORDER BY b.id LIMIT 1) AS jenis_pembelian FROM retur r WHERE ")
-                     + w.sql + QStringLiteral(" ORDER BY r.id"),
-                 w.args)) {
+        const Rows returns = d.query(QStringLiteral("SELECT r.id, r.tanggal, r.jenis_kas, r.jenis, r.total_nominal, "
+                                                    "r.no_retur, r.keterangan, (SELECT b.jenis_transaksi FROM "
+                                                    "pembelian b WHERE r.jenis = 'BELI' AND b.no_faktur = "
+                                                    "r.no_faktur_asal ORDER BY b.id LIMIT 1) AS jenis_pembelian FROM "
+                                                    "retur r WHERE ")
+                + w.sql + QStringLiteral(" ORDER BY r.id"),
+            w.args);
+        // A sale return that left several cash types (the parts of a split
+        // sale) says so in its own rows.
+        QStringList sold;
+        for (const Row &r : returns) {
+            if (r.value(key("jenis")).toString() == QLatin1String("JUAL"))
+                sold << QString::number(intOr(r.value(key("id")), 0));
+        }
+        QHash<qint64, Rows> partsOf;
+        if (!sold.isEmpty()) {
+            for (const Row &p : d.query(QStringLiteral("SELECT id_retur, jenis_kas, nominal FROM retur_pembayaran "
+                                                       "WHERE id_retur IN (")
+                     + sold.join(u',') + QStringLiteral(") ORDER BY id")))
+                partsOf[intOr(p.value(key("id_retur")), 0)].append(p);
+        }
+        for (const Row &r : returns) {
             const QString jenis = r.value(key("jenis")).toString();
             const double total = numberOr(r.value(key("total_nominal")), 0);
             if (jenis == QLatin1String("JUAL")) {
-                add(movement("retur", r, "Retur Jual", r.value(key("no_retur")), r.value(key("jenis_kas")), 0, total,
-                    r.value(key("keterangan"))));
+                const Rows parts = partsOf.value(intOr(r.value(key("id")), 0));
+                if (parts.isEmpty()) {
+                    add(movement("retur", r, "Retur Jual", r.value(key("no_retur")), r.value(key("jenis_kas")), 0,
+                        total, r.value(key("keterangan"))));
+                }
+                for (const Row &p : parts)
+                    add(movement("retur", r, "Retur Jual", r.value(key("no_retur")), p.value(key("jenis_kas")), 0,
+                        numberOr(p.value(key("nominal")), 0), r.value(key("keterangan"))));
                 continue;
             }
             const QString bought = textOr(r.value(key("jenis_pembelian")), QString()).toLower();

@@ -67,7 +67,8 @@ struct CashFilter {
 // shop's drawer type, `CashType::Drawer`);
 // an old debt paid along and change kept as savings are inside those parts.
 // Debt payments (instalments, old debt, a rental's rest and fine) put in;
-// expenses take out; a sale return takes out; a purchase return brings money
+// expenses take out; a sale return takes out (of the cash types its
+// `retur_pembayaran` rows name, else of its own); a purchase return brings money
 // back unless the purchase was never paid; savings deposited and change kept
 // as savings put in, withdrawals take out, savings spent move nothing; an
 // edited sale's money stays where it was taken and its difference moves in

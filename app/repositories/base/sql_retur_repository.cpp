@@ -1,5 +1,8 @@
 #include "sql_retur_repository.h"
 
+#include "cash_account.h"
+#include "cash_type.h"
+
 #include "database/row_values.h"
 #include "database/write_key.h"
 #include "formats/iso_date.h"
@@ -367,7 +370,7 @@ Rows SqlReturRepository::getJenisKas()
     return db().query(QStringLiteral("SELECT * FROM jenis_kas WHERE is_active = 1 ORDER BY is_default DESC, nama ASC"));
 }
 
-void SqlReturRepository::insertReturTransaction(
+RefundSplit SqlReturRepository::insertReturTransaction(
     const QList<Row> &lines, const Row &header, std::optional<double> shownRefund, const QString &writeKey)
 {
     const QString jenis = header.value(QStringLiteral("jenis")).toString();
@@ -389,7 +392,7 @@ void SqlReturRepository::insertReturTransaction(
     // left of a line. The sale's row is locked while it is read.
     if (fromCustomer && !rows.isEmpty()) {
         sale = d.queryOne(
-            QStringLiteral("SELECT id, no_faktur, total, bayar, is_hutang, bayar_tabungan, diskon_nominal, "
+            QStringLiteral("SELECT id, no_faktur, total, bayar, is_hutang, bayar_tabungan, jenis_kas, diskon_nominal, "
                            "pajak_nominal, biaya_layanan, is_transaksi_sewa, status_sewa FROM penjualan "
                            "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1")
                 + d.dialect().forUpdate(),
@@ -493,20 +496,26 @@ void SqlReturRepository::insertReturTransaction(
                     { serial, idProduk });
         }
     }
+    RefundSplit split;
     if (fromCustomer && sale && refund > 0)
-        settleWithSale(d, *sale, refund, h, noRetur);
+        split = settleWithSale(d, *sale, refund, h, idRetur, noRetur);
+    else if (fromCustomer)
+        split.cash = { { h.value(QStringLiteral("jenis_kas")).toString(),
+            rowval::numberOr(h.value(QStringLiteral("total_nominal")), 0) } };
     WriteKey::record(d, writeKey, QStringLiteral("retur"), idRetur, noRetur);
     t.commit();
+    return split;
 }
 
-void SqlReturRepository::settleWithSale(
-    Database &d, const Row &sale, double refund, const Row &retur, const QString &noRetur)
+RefundSplit SqlReturRepository::settleWithSale(
+    Database &d, const Row &sale, double refund, const Row &retur, qint64 idRetur, const QString &noRetur)
 {
     // The refund leaves the till under the return; what of it was never paid
     // (still owed on the sale) or was paid from savings comes back into the
     // same cash type beside it, as a debt payment and a savings deposit, so
     // the drawer is short only of the cash handed over and the debt and the
     // savings are restored where the sale took them.
+    RefundSplit split;
     const qint64 idPenjualan = sale.value(QStringLiteral("id")).toLongLong();
     const QString jenisKas = retur.value(QStringLiteral("jenis_kas")).toString();
     const QString tanggal = retur.value(QStringLiteral("tanggal")).toString();
@@ -515,34 +524,81 @@ void SqlReturRepository::settleWithSale(
     const double owed = !credit ? 0.0
                                 : Money::owed(rowval::numberOr(sale.value(QStringLiteral("total")), 0),
                                     rowval::numberOr(sale.value(QStringLiteral("bayar")), 0));
-    const double debtCut = Money::whole(std::min(refund, std::max(0.0, owed)));
-    if (debtCut > 0)
-        DebtLedger::pay(d, idPenjualan, debtCut, jenisKas, tanggal, DebtLedger::Rule::Instalment);
-    const double rest = Money::whole(refund - debtCut);
+    split.debt = Money::whole(std::min(refund, std::max(0.0, owed)));
+    if (split.debt > 0)
+        DebtLedger::pay(d, idPenjualan, split.debt, jenisKas, tanggal, DebtLedger::Rule::Instalment);
+    const double rest = Money::whole(refund - split.debt);
     const double fromSavings = rowval::numberOr(sale.value(QStringLiteral("bayar_tabungan")), 0);
-    if (!(rest > 0) || !(fromSavings > 0))
-        return;
-    const auto spent = d.queryOne(QStringLiteral("SELECT id_konsumen FROM tabungan_mutasi WHERE id_penjualan = ? "
-                                                 "AND UPPER(jenis) LIKE 'PAKAI%' ORDER BY id LIMIT 1"),
-        { idPenjualan });
-    if (!spent)
-        return;
-    const auto back = d.queryOne(QStringLiteral("SELECT COALESCE(SUM(nominal), 0) AS n FROM tabungan_mutasi "
-                                                "WHERE id_penjualan = ? AND UPPER(jenis) = 'SETOR'"),
-        { idPenjualan });
-    const double left = fromSavings - (back ? rowval::numberOr(back->value(QStringLiteral("n")), 0) : 0.0);
-    const double toSavings = Money::whole(std::min(rest, left));
-    if (!(toSavings > 0))
-        return;
-    SavingsLedger::Move m;
-    m.idKonsumen = spent->value(QStringLiteral("id_konsumen"));
-    m.nominal = toSavings;
-    m.jenis = QStringLiteral("SETOR");
-    m.jenisKas = jenisKas;
-    m.idPenjualan = idPenjualan;
-    m.sessionId = retur.value(QStringLiteral("session_id"));
-    m.catatan = QString(QStringLiteral("Retur ") + noRetur);
-    m.createdBy = retur.value(QStringLiteral("created_by"));
-    m.tanggal = tanggal;
-    SavingsLedger::credit(d, m);
+    const auto spent = rest > 0 && fromSavings > 0
+        ? d.queryOne(QStringLiteral("SELECT id_konsumen FROM tabungan_mutasi WHERE id_penjualan = ? "
+                                    "AND UPPER(jenis) LIKE 'PAKAI%' ORDER BY id LIMIT 1"),
+            { idPenjualan })
+        : std::nullopt;
+    if (spent) {
+        const auto back = d.queryOne(QStringLiteral("SELECT COALESCE(SUM(nominal), 0) AS n FROM tabungan_mutasi "
+                                                    "WHERE id_penjualan = ? AND UPPER(jenis) = 'SETOR'"),
+            { idPenjualan });
+        const double left = fromSavings - (back ? rowval::numberOr(back->value(QStringLiteral("n")), 0) : 0.0);
+        split.savings = std::max(0.0, Money::whole(std::min(rest, left)));
+    }
+    if (split.savings > 0) {
+        SavingsLedger::Move m;
+        m.idKonsumen = spent->value(QStringLiteral("id_konsumen"));
+        m.nominal = split.savings;
+        m.jenis = QStringLiteral("SETOR");
+        m.jenisKas = jenisKas;
+        m.idPenjualan = idPenjualan;
+        m.sessionId = retur.value(QStringLiteral("session_id"));
+        m.catatan = QString(QStringLiteral("Retur ") + noRetur);
+        m.createdBy = retur.value(QStringLiteral("created_by"));
+        m.tanggal = tanggal;
+        SavingsLedger::credit(d, m);
+    }
+    const double cash = Money::whole(rest - split.savings);
+    split.cash = { { jenisKas, cash } };
+    if (!(cash > 0) || sale.value(QStringLiteral("jenis_kas")).toString() != QLatin1String("Split"))
+        return split;
+
+    // A split sale's cash comes back by its parts, in proportion to what each
+    // cash type kept of the sale (its part less the change it handed back);
+    // the drawer type takes the rounding.
+    const CashType::Drawer drawer = CashType::Drawer::of(d);
+    QList<std::pair<QString, double>> kept;
+    double pool = 0;
+    for (const auto &[type, net] : CashAccount::balances(
+             CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), QString::number(idPenjualan))))) {
+        if (net > 0.5) {
+            kept.append({ type, net });
+            pool += net;
+        }
+    }
+    if (!(pool > 0))
+        return split;
+    std::stable_sort(kept.begin(), kept.end(),
+        [&drawer](const auto &a, const auto &b) { return !drawer.isDrawer(a.first) && drawer.isDrawer(b.first); });
+    split.cash.clear();
+    double given = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const double share
+            = i + 1 == kept.size() ? Money::whole(cash - given) : Money::whole(cash * kept[i].second / pool);
+        given += share;
+        if (share > 0)
+            split.cash.append({ kept[i].first, share });
+    }
+    // The return's rows: the debt and savings parts on its own cash type,
+    // beside the rows that bring them back in, and the cash by the parts.
+    QList<std::pair<QString, double>> parts;
+    if (split.debt + split.savings > 0)
+        parts.append({ jenisKas, split.debt + split.savings });
+    for (const auto &c : split.cash) {
+        auto same = std::find_if(parts.begin(), parts.end(), [&c](const auto &p) { return p.first == c.first; });
+        if (same != parts.end())
+            same->second += c.second;
+        else
+            parts.append(c);
+    }
+    for (const auto &[type, nominal] : parts)
+        d.exec(QStringLiteral("INSERT INTO retur_pembayaran (id_retur, jenis_kas, nominal) VALUES (?, ?, ?)"),
+            { idRetur, type, nominal });
+    return split;
 }

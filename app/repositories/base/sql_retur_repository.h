@@ -14,7 +14,7 @@ public:
     Rows cariProdukForReturBeli(const QString &text) override;
     QStringList getAvailableImeis(qint64 idProduk) override;
     Rows getJenisKas() override;
-    void insertReturTransaction(const QList<Row> &lines, const Row &header,
+    RefundSplit insertReturTransaction(const QList<Row> &lines, const Row &header,
         std::optional<double> shownRefund = std::nullopt, const QString &writeKey = {}) override;
 
 protected:
@@ -29,8 +29,10 @@ private:
     static void refuseAboveStock(Database &d, const Rows &wanted);
 
     // Takes the refund first off what the sale still owes, then back into
-    // the savings it was paid from; the rest is the cash handed over.
-    static void settleWithSale(Database &d, const Row &sale, double refund, const Row &retur, const QString &noRetur);
+    // the savings it was paid from; the rest is the cash handed over, which
+    // a split sale gives back from its parts (`retur_pembayaran`).
+    static RefundSplit settleWithSale(
+        Database &d, const Row &sale, double refund, const Row &retur, qint64 idRetur, const QString &noRetur);
 
     DatabaseSource m_source;
 };
