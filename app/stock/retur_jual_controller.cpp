@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "database/write_key.h"
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 #include "repositories/base/base_retur_repository.h"
 #include "repositories/base/money.h"
 #include "services/permission_service.h"
@@ -184,7 +185,29 @@ QString ReturJualController::noRetur(const QString &prefix, const QDateTime &at)
     return prefix + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
 }
 
-void ReturJualController::proses(const QDateTime &at)
+QString ReturJualController::refundText(const RefundSplit &split)
+{
+    double total = split.debt + split.savings;
+    QStringList lines;
+    if (split.debt > 0)
+        lines << QStringLiteral("• Hutang faktur berkurang ") + Rupiah::format(split.debt);
+    if (split.savings > 0)
+        lines << QStringLiteral("• Kembali ke tabungan pelanggan ") + Rupiah::format(split.savings);
+    double handed = 0;
+    for (const auto &[kas, nominal] : split.cash) {
+        if (!(nominal > 0))
+            continue;
+        handed += nominal;
+        lines << QStringLiteral("• Serahkan dari ") + kas + u' ' + Rupiah::format(nominal);
+    }
+    total += handed;
+    if (!(handed > 0))
+        lines << QStringLiteral("• Tidak ada uang yang diserahkan ke pelanggan");
+    return QStringLiteral("Retur berhasil diproses. Stok bertambah.\nPengembalian dana ") + Rupiah::format(total)
+        + QStringLiteral(":\n") + lines.join(u'\n');
+}
+
+RefundSplit ReturJualController::proses(const QDateTime &at)
 {
     if (!mayCreate())
         throw DbError(QStringLiteral("Akses ditolak! Anda tidak memiliki izin retur penjualan."));
@@ -215,8 +238,9 @@ void ReturJualController::proses(const QDateTime &at)
     }
     // The refund confirmed is the one stored, or nothing is.
     std::optional<AlreadyStored> already;
+    RefundSplit split;
     try {
-        m_repo.insertReturTransaction(lines, header, total, m_saveKey);
+        split = m_repo.insertReturTransaction(lines, header, total, m_saveKey);
     } catch (const AlreadyStored &e) {
         already = e;
     }
@@ -235,4 +259,5 @@ void ReturJualController::proses(const QDateTime &at)
     }
     if (already)
         throw *already;
+    return split;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class BaseReturRepository;
+struct RefundSplit;
 
 // A sales return against one completed sale: per sale line how many of the
 // sold units come back (never more than sold minus earlier returns of that
@@ -52,7 +53,12 @@ public:
     // Checks the permission again, then stores the return in one
     // transaction and reads the sale's lines again, with nothing chosen.
     // Throws on refusal and on a failed write (the choice then stays).
-    void proses(const QDateTime &at);
+    // Answers where the refund went.
+    RefundSplit proses(const QDateTime &at);
+    // The message after a stored return: how much of the refund lowered the
+    // sale's debt, went back to savings and left each cash type, so the
+    // cashier hands over only the cash.
+    static QString refundText(const RefundSplit &split);
 
 private:
     const Row *lineAt(int line) const;

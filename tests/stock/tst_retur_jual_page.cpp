@@ -151,6 +151,92 @@ private slots:
         QCOMPARE(s.app.currentScreen(), before);
     }
 
+    // After the return is stored the cashier reads how much of the refund
+    // lowered the debt, went back to savings and leaves each cash type: she
+    // hands over only that cash.
+    void resultSaysWhereTheRefundWent_data()
+    {
+        QTest::addColumn<QVariantMap>("sale"); // penjualan columns besides 3 x 10.000
+        QTest::addColumn<QString>("parts"); // split parts: "Kas 10000, QRIS 20000"
+        QTest::addColumn<QString>("told");
+        const QString head = QStringLiteral("Retur berhasil diproses. Stok bertambah.\nPengembalian dana Rp 30.000:\n");
+        QTest::newRow("cash sale") << QVariantMap { { QStringLiteral("bayar"), 30000.0 } } << QString()
+                                   << head + QStringLiteral("• Serahkan dari Kas Rp 30.000");
+        QTest::newRow("credit, 10.000 paid")
+            << QVariantMap { { QStringLiteral("bayar"), 10000.0 }, { QStringLiteral("is_hutang"), 1 } } << QString()
+            << head + QStringLiteral("• Hutang faktur berkurang Rp 20.000\n• Serahkan dari Kas Rp 10.000");
+        QTest::newRow("credit, nothing paid")
+            << QVariantMap { { QStringLiteral("bayar"), 0.0 }, { QStringLiteral("is_hutang"), 1 } } << QString()
+            << head
+                + QStringLiteral("• Hutang faktur berkurang Rp 30.000\n• Tidak ada uang yang diserahkan ke pelanggan");
+        QTest::newRow("paid from savings")
+            << QVariantMap { { QStringLiteral("bayar"), 30000.0 }, { QStringLiteral("bayar_tabungan"), 30000.0 } }
+            << QString()
+            << head
+                + QStringLiteral(
+                    "• Kembali ke tabungan pelanggan Rp 30.000\n• Tidak ada uang yang diserahkan ke pelanggan");
+        QTest::newRow("split Kas and QRIS")
+            << QVariantMap { { QStringLiteral("bayar"), 30000.0 },
+                   { QStringLiteral("jenis_kas"), QStringLiteral("Split") } }
+            << QStringLiteral("Kas 10000, QRIS 20000")
+            << head + QStringLiteral("• Serahkan dari QRIS Rp 20.000\n• Serahkan dari Kas Rp 10.000");
+    }
+    void resultSaysWhereTheRefundWent()
+    {
+        QFETCH(QVariantMap, sale);
+        QFETCH(QString, parts);
+        QFETCH(QString, told);
+        MenuSession s(QStringLiteral("admin"));
+        Database &db = localDbReturJualPage();
+        const qint64 kopi = db.insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("current_stock"), 5.0 } });
+        const qint64 dewi = db.insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), QStringLiteral("Dewi") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
+                { QStringLiteral("saldo_tabungan"), 0.0 } });
+        QVariantMap row { { QStringLiteral("no_faktur"), QStringLiteral("INV-78") },
+            { QStringLiteral("nama"), QStringLiteral("Dewi") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
+            { QStringLiteral("tanggal"), IsoDate::now() }, { QStringLiteral("total"), 30000.0 },
+            { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("is_hutang"), 0 },
+            { QStringLiteral("status"), QStringLiteral("completed") } };
+        for (auto it = sale.cbegin(); it != sale.cend(); ++it)
+            row.insert(it.key(), it.value());
+        const qint64 id = db.insert(QStringLiteral("penjualan"), row);
+        db.insert(QStringLiteral("penjualan_detail"),
+            { { QStringLiteral("id_penjualan"), id }, { QStringLiteral("id_produk"), kopi },
+                { QStringLiteral("nama_produk"), QStringLiteral("Kopi") }, { QStringLiteral("harga"), 10000.0 },
+                { QStringLiteral("jumlah"), 3.0 }, { QStringLiteral("subtotal"), 30000.0 } });
+        for (const QString &part : parts.isEmpty() ? QStringList() : parts.split(QStringLiteral(", ")))
+            db.insert(QStringLiteral("penjualan_pembayaran"),
+                { { QStringLiteral("id_penjualan"), id }, { QStringLiteral("jenis_kas"), part.section(u' ', 0, 0) },
+                    { QStringLiteral("nominal"), part.section(u' ', 1, 1).toDouble() } });
+        if (sale.contains(QStringLiteral("bayar_tabungan")))
+            db.insert(QStringLiteral("tabungan_mutasi"),
+                { { QStringLiteral("id_konsumen"), dewi }, { QStringLiteral("tanggal"), IsoDate::now() },
+                    { QStringLiteral("jenis"), QStringLiteral("PAKAI_BELANJA") },
+                    { QStringLiteral("nominal"), 30000.0 }, { QStringLiteral("saldo_sebelum"), 30000.0 },
+                    { QStringLiteral("saldo_sesudah"), 0.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                    { QStringLiteral("id_penjualan"), id } });
+
+        ReturJualPage *page = openPage(s);
+        QVERIFY(page);
+        zt::ui::type(page, "returJualFaktur", QStringLiteral("INV-78"));
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
+        clickRow(zt::ui::need<QTableView>(page, "returJualItems"), 0);
+        auto *plus = zt::ui::need<QPushButton>(page, "returJualPlus");
+        for (int i = 0; i < 3; ++i)
+            zt::ui::tap(plus);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualProses"));
+        auto *confirm = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
+        QVERIFY(confirm);
+        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
+        auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil"));
+        QVERIFY(done);
+        QCOMPARE(done->messageText(), told);
+        if (!parts.isEmpty())
+            zt::saveScreenshot(done, QStringLiteral("sales_return_where_the_refund_went"));
+    }
+
     void withoutThePermissionTheScreenTurnsBack()
     {
         MenuSession s(PermissionService::kCashierRole);

@@ -348,9 +348,9 @@ void ReturJualPage::prosesRetur()
 
 void ReturJualPage::simpan()
 {
-    QString told = QStringLiteral("Retur berhasil diproses.\nStok bertambah & Kas berkurang (Refund).");
+    QString told;
     try {
-        m_controller.proses(QDateTime::currentDateTime());
+        told = ReturJualController::refundText(m_controller.proses(QDateTime::currentDateTime()));
     } catch (const AlreadyStored &e) {
         // An earlier press stored it; its answer was lost on the way back.
         told = e.message();
