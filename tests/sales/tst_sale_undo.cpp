@@ -199,28 +199,32 @@ private slots:
         QTest::addColumn<QString>("paid"); // of 3 x 10.000: "Kas 10000, QRIS 20000"; "" a plain Kas sale
         QTest::addColumn<double>("kembalian");
         QTest::addColumn<double>("qtyBack");
+        QTest::addColumn<double>("fromSavings"); // besides the parts
         QTest::addColumn<QString>("handed"); // where the refund left
         QTest::addColumn<QString>("left"); // every cash type after sale and return
         QTest::addColumn<QString>("books");
         struct Case {
             const char *name, *paid;
-            double kembalian, qty;
+            double kembalian, qty, savings;
             const char *handed, *left, *books;
         };
         const Case cases[] = {
-            { "split returned whole", "Kas 10000, QRIS 20000", 0, 3, "QRIS 20000, Kas 10000", "",
+            { "split returned whole", "Kas 10000, QRIS 20000", 0, 3, 0, "QRIS 20000, Kas 10000", "",
                 "1-1001 0, 1-1002 0" },
-            { "split, one of three returned", "Kas 10000, QRIS 20000", 0, 1, "QRIS 6667, Kas 3333",
+            { "split, one of three returned", "Kas 10000, QRIS 20000", 0, 1, 0, "QRIS 6667, Kas 3333",
                 "Kas 6667, QRIS 13333", "1-1001 6667, 1-1002 13333" },
             // The change left the Kas part: Kas kept 15.000, QRIS 15.000.
-            { "split with change returned whole", "Kas 20000, QRIS 15000", 5000, 3, "QRIS 15000, Kas 15000", "",
+            { "split with change returned whole", "Kas 20000, QRIS 15000", 5000, 3, 0, "QRIS 15000, Kas 15000", "",
                 "1-1001 0, 1-1002 0" },
-            { "cash sale returned whole", "", 0, 3, "Kas 30000", "", "1-1001 0, 1-1002 0" },
+            // 10.000 from savings goes back there; the cash by the parts.
+            { "split partly from savings returned whole", "Kas 10000, QRIS 10000", 0, 3, 10000, "QRIS 10000, Kas 10000",
+                "", "1-1001 0, 1-1002 0" },
+            { "cash sale returned whole", "", 0, 3, 0, "Kas 30000", "", "1-1001 0, 1-1002 0" },
         };
         for (const Case &c : cases) {
             for (const char *engine : { "sqlite", "mysql" })
                 QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
-                    << QString::fromLatin1(engine) << QString::fromLatin1(c.paid) << c.kembalian << c.qty
+                    << QString::fromLatin1(engine) << QString::fromLatin1(c.paid) << c.kembalian << c.qty << c.savings
                     << QString::fromLatin1(c.handed) << QString::fromLatin1(c.left) << QString::fromLatin1(c.books);
         }
     }
@@ -230,6 +234,7 @@ private slots:
         QFETCH(QString, paid);
         QFETCH(double, kembalian);
         QFETCH(double, qtyBack);
+        QFETCH(double, fromSavings);
         QFETCH(QString, handed);
         QFETCH(QString, left);
         QFETCH(QString, books);
@@ -251,7 +256,19 @@ private slots:
                     { { QStringLiteral("jenis_kas"), p[0] }, { QStringLiteral("nominal"), p[1].toDouble() } });
             }
         }
-        repo->simpanPenjualanLengkap(s);
+        s.header.insert(QStringLiteral("no_hp"), QStringLiteral("0812"));
+        s.header.insert(QStringLiteral("bayar_tabungan"), fromSavings);
+        const qint64 dewi = addCustomer(*db, fromSavings);
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        if (fromSavings > 0) {
+            SavingsLedger::Move m;
+            m.idKonsumen = dewi;
+            m.nominal = fromSavings;
+            m.jenis = QStringLiteral("PAKAI_BELANJA");
+            m.jenisKas = QStringLiteral("Split");
+            m.idPenjualan = sale;
+            SavingsLedger::debit(*db, m, QStringLiteral("Saldo tidak cukup"));
+        }
 
         // The page had Kas chosen.
         const RefundSplit split
@@ -260,7 +277,9 @@ private slots:
         for (const auto &[kas, nominal] : split.cash)
             said << kas + u' ' + QString::number(nominal, 'f', 0);
         QCOMPARE(said.join(QStringLiteral(", ")), handed);
-        QCOMPARE(split.debt + split.savings, 0.0);
+        QCOMPARE(split.debt, 0.0);
+        QCOMPARE(split.savings, fromSavings);
+        QCOMPARE(savingsOf(*db, dewi), fromSavings);
         QCOMPARE(refundOf(*db), 10000 * qtyBack);
         QCOMPARE(netPerType(*db), left);
 
