@@ -243,6 +243,9 @@ QList<Table> buildTables()
             col("status", T::Text, "'OPEN'"),
             col("keterangan", T::Text),
             col("created_at", T::Text, "", NN),
+            // The code of the device whose drawer it counts; NULL on shifts
+            // of older versions, which take their user's money on any device.
+            col("kup", T::Text),
         });
     index(t_kas_sesi, "idx_kas_sesi_buka", "waktu_buka");
     index(t_kas_sesi, "idx_kas_sesi_user", "user_id, status");
