@@ -64,6 +64,7 @@ constexpr AddedColumn kAddedColumns[] = {
     { "pembayaran_hutang", "created_by" },
     { "retur", "created_by" },
     { "kas_sesi", "kup" },
+    { "pembelian", "session_id" },
 };
 
 // Drops the handle; refused while a unit of work still runs on it, since the

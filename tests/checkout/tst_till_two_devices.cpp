@@ -13,9 +13,11 @@
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_biaya_repository.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
+#include "repositories/mysql/mysql_pembelian_repository.h"
 #include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_biaya_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
+#include "repositories/sqlite/sqlite_pembelian_repository.h"
 #include "services/auth_service.h"
 #include "settings/app_settings.h"
 #include "settings/device_settings_service.h"
@@ -82,16 +84,36 @@ struct TdReaders {
             akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
             laporan = std::make_unique<MysqlLaporanRepository>(source);
             biaya = std::make_unique<MysqlBiayaRepository>(source);
+            pembelian = std::make_unique<MysqlPembelianRepository>(source);
         } else {
             akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
             laporan = std::make_unique<SqliteLaporanRepository>(source);
             biaya = std::make_unique<SqliteBiayaRepository>(source);
+            pembelian = std::make_unique<SqlitePembelianRepository>(source);
         }
     }
     void expense(double nominal)
     {
         biaya->insertBiaya({ { key("tanggal"), IsoDate::now() }, { key("kategori"), key("Operasional") },
             { key("deskripsi"), key("Es batu") }, { key("nominal"), nominal }, { key("jenis_kas"), key("Kas") } });
+    }
+    // One unit of a product bought and paid in cash.
+    void purchase(qint64 idProduk, double total)
+    {
+        const Row header { { key("no_faktur"), key("PB-2") }, { key("tanggal"), IsoDate::now() },
+            { key("created_at"), IsoDate::now() }, { key("total"), total }, { key("jenis_transaksi"), key("tunai") },
+            { key("supplier"), key("Toko Gula") } };
+        StokMasukLine line;
+        line.idProduk = idProduk;
+        line.qty = 1;
+        line.hargaModal = total;
+        line.detail = { { key("id_produk"), idProduk }, { key("nama_produk"), key("Kopi") }, { key("qty"), 1.0 },
+            { key("harga_modal_per_unit"), total }, { key("subtotal"), total } };
+        line.movement = { { key("id_produk"), idProduk }, { key("nama_produk"), key("Kopi") },
+            { key("jenis"), key("IN") }, { key("qty"), 1.0 }, { key("harga_modal"), total },
+            { key("referensi"), key("Pembelian") }, { key("no_faktur"), key("PB-2") },
+            { key("no_referensi"), key("PB-2") }, { key("timestamp"), IsoDate::now() } };
+        pembelian->simpanPembelian(header, { line });
     }
     QString dashboard() { return tdPerType(laporan->getRingkasanDashboard().value(key("kasHariIni")).toMap()); }
     // The drawer's account in the books.
@@ -107,6 +129,7 @@ struct TdReaders {
     std::unique_ptr<BaseAkuntansiRepository> akuntansi;
     std::unique_ptr<BaseLaporanRepository> laporan;
     std::unique_ptr<BaseBiayaRepository> biaya;
+    std::unique_ptr<BasePembelianRepository> pembelian;
 };
 
 // One cup of 10,000 paid in cash on that till.
@@ -134,8 +157,8 @@ private slots:
     }
 
     // Ani's shift is open on PC 1, which sells 10,000. On PC 2 she sells
-    // 10,000 and pays a 5,000 expense, with shifts off there or in a shift of
-    // its own. PC 1's shift expects only its own drawer, the PC 2 rows carry
+    // 10,000, pays a 5,000 expense and buys stock for 2,000 in cash, with
+    // shifts off there or in a shift of its own. PC 1's shift expects only its own drawer, the PC 2 rows carry
     // no PC 1 stamp, and the close figures add up to the drawer in the books.
     void eachDeviceCountsItsOwnDrawer_data()
     {
@@ -174,8 +197,9 @@ private slots:
         auto two = t.anotherTill();
         QVERIFY2(tdSell(*two->c, t.product(kopi)), qPrintable(two->notices.join(u'|')));
         r.expense(5000);
+        r.purchase(kopi, 2000);
         const qint64 pc2Sale = d.scalar(key("SELECT MAX(id) FROM penjualan")).toLongLong();
-        const QStringList stamps { key("SELECT session_id FROM biaya"),
+        const QStringList stamps { key("SELECT session_id FROM biaya"), key("SELECT session_id FROM pembelian"),
             key("SELECT session_id FROM penjualan WHERE id = ") + QString::number(pc2Sale) };
         for (const QString &sql : stamps) {
             const QVariant stamp = d.scalar(sql);
@@ -190,12 +214,12 @@ private slots:
         QCOMPARE(tdExpected(t, first), key("Kas 10000"));
         QCOMPARE(tdListed(t, first), key("Kas 10000"));
         if (secondHasShift) {
-            QCOMPARE(tdExpected(t, second), key("Kas 5000"));
-            QCOMPARE(tdListed(t, second), key("Kas 5000"));
+            QCOMPARE(tdExpected(t, second), key("Kas 3000"));
+            QCOMPARE(tdListed(t, second), key("Kas 3000"));
         }
         // The day counts both drawers.
-        QCOMPARE(r.dashboard(), key("Kas 15000"));
-        QCOMPARE(r.drawerInBooks(d), 15000.0);
+        QCOMPARE(r.dashboard(), key("Kas 13000"));
+        QCOMPARE(r.drawerInBooks(d), 13000.0);
 
         // Each shift closes on what it expects; where both PCs ran a shift,
         // the two closes hold the day's drawer money, as the books do.
