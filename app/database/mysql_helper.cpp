@@ -63,6 +63,8 @@ constexpr AddedColumn kAddedColumns[] = {
     { "biaya", "created_by" },
     { "pembayaran_hutang", "created_by" },
     { "retur", "created_by" },
+    { "kas_sesi", "kup" },
+    { "pembelian", "session_id" },
 };
 
 // Drops the handle; refused while a unit of work still runs on it, since the

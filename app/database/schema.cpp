@@ -260,6 +260,9 @@ QList<Table> buildTables()
             col("status", T::Text, "'OPEN'"),
             col("keterangan", T::Text),
             col("created_at", T::Text, "", NN),
+            // The code of the device whose drawer it counts; NULL on shifts
+            // of older versions, which take their user's money on any device.
+            col("kup", T::Text),
         });
     index(t_kas_sesi, "idx_kas_sesi_buka", "waktu_buka");
     index(t_kas_sesi, "idx_kas_sesi_user", "user_id, status");
@@ -305,7 +308,7 @@ QList<Table> buildTables()
     index(t_inventory, "idx_inventory_jenis", "jenis");
     index(t_inventory, "idx_inventory_timestamp", "timestamp");
     index(t_inventory, "idx_inventory_transaksi_produk", "id_transaksi, id_produk");
-    add("pembelian",
+    Table &t_pembelian = add("pembelian",
         {
             col("no_faktur", T::Text, "", NN),
             col("tanggal", T::Text, "", NN),
@@ -315,7 +318,11 @@ QList<Table> buildTables()
             col("catatan", T::Text),
             col("created_by", T::Integer),
             col("created_at", T::Text, "", NN),
+            // The cash shift that paid a purchase in cash; NULL on older rows,
+            // which count by their user and time.
+            col("session_id", T::Integer),
         });
+    index(t_pembelian, "idx_pembelian_sesi", "session_id, created_at");
     Table &t_pembelian_detail = add("pembelian_detail",
         {
             ref(col("id_pembelian", T::Integer, "", NN), "pembelian"),

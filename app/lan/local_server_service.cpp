@@ -1454,6 +1454,11 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
     if (alreadyStored(db, entry.sale.header))
         return false;
     qint64 id = 0;
+    // The shift the client's till named (or none): the master's own shift
+    // stamp does not apply to a sale another device took.
+    QVariant pushedShift = entry.sale.header.value(QStringLiteral("session_id"));
+    if (!pushedShift.isValid())
+        pushedShift = QVariant(QMetaType(QMetaType::LongLong));
     if (entry.completed) {
         // Stock leaves the master's shelves as it does for the till's own sales,
         // on the day of the sale.
@@ -1481,7 +1486,8 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
     }
     // The client's till sold it, not the user signed in here: no shift of
     // the master counts it.
-    db.exec(QStringLiteral("UPDATE penjualan SET created_by = ? WHERE id = ?"), { ShiftStamp::kOtherDevice, id });
+    db.exec(QStringLiteral("UPDATE penjualan SET created_by = ?, session_id = ? WHERE id = ?"),
+        { ShiftStamp::kOtherDevice, pushedShift, id });
     return true;
 }
 

@@ -82,6 +82,7 @@ KasSesi KasSesi::fromMap(const QVariantMap &map)
     s.waktuTutup = optionalText(map, "waktu_tutup");
     s.keterangan = optionalText(map, "keterangan");
     s.status = optionalText(map, "status").value_or(QStringLiteral("OPEN"));
+    s.kup = optionalText(map, "kup");
     return s;
 }
 
@@ -95,5 +96,6 @@ QVariantMap KasSesi::toMap() const
         { QStringLiteral("status"), status },
         { QStringLiteral("keterangan"), orNull(keterangan) },
         { QStringLiteral("created_at"), createdAt },
+        { QStringLiteral("kup"), orNull(kup) },
     };
 }

@@ -29,6 +29,8 @@ struct KasSesi {
     QString status = QStringLiteral("OPEN");
     std::optional<QString> keterangan;
     QString createdAt;
+    // The device that opened it (its code); none on shifts of older versions.
+    std::optional<QString> kup;
     // Filled by the repository; not a column.
     std::optional<QList<KasSesiPembayaran>> pembayaran;
 

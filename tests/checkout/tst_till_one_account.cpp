@@ -500,8 +500,8 @@ private slots:
         const qint64 shift = b.openShift();
         write();
         if (kind == QLatin1String("pembelian")) {
-            // A purchase stores no shift: the shift counts it by its user.
             QCOMPARE(d.scalar(key("SELECT COUNT(*) FROM pembelian")).toLongLong(), 1);
+            QCOMPARE(d.scalar(key("SELECT session_id FROM pembelian")).toLongLong(), shift);
             QCOMPARE(b.expected(shift), key("Kas 5000"));
             return;
         }

@@ -5,11 +5,13 @@
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
 #include "lan_fixture.h"
+#include "repositories/base/shift_stamp.h"
 #include "repositories/dao/kas_sesi_dao.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/app_registry.h"
+#include "services/auth_service.h"
 #include "settings/device_settings_service.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -316,8 +318,24 @@ private slots:
         const qint64 owed = clientCreditSale(shops, QStringLiteral("C/3"));
         clientSalesRepo(shops).bayarCicilan(owed, QStringLiteral("Kas"), 5000);
         SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
-        QCOMPARE(client.pushTransactions(), 3);
+        // The master's owner is signed in with her shift open while the push
+        // is stored: the pushed sales keep the shift the client named, or none.
+        ShiftStamp::setSignedInUser([owner] { return std::optional<qint64>(owner); });
+        const int pushed = client.pushTransactions();
+        ShiftStamp::setSignedInUser([]() -> std::optional<qint64> {
+            const auto &user = AuthService::currentUser();
+            return user ? std::optional<qint64>(user->id) : std::nullopt;
+        });
+        QCOMPARE(pushed, 3);
         QCOMPARE(client.lastPush().paymentsApplied, 1);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE created_by = ? AND session_id IS NULL"),
+                      { ShiftStamp::kOtherDevice })
+                     .toLongLong(),
+            2);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE created_by = ? AND session_id = ?"),
+                      { ShiftStamp::kOtherDevice, shift })
+                     .toLongLong(),
+            1);
 
         QCOMPARE(shifts.calculateExpectedBalances(shift, opened).value(QStringLiteral("Kas")).toDouble(), 2000.0);
         double listed = 0;

@@ -270,6 +270,8 @@ private slots:
         QTest::newRow("master pin") << words("users.master_pin") << false << QStringList();
         QTest::newRow("cash shift of each payment")
             << words("biaya.session_id pembayaran_hutang.session_id retur.session_id") << false << QStringList();
+        QTest::newRow("device of a shift, shift of a purchase")
+            << words("kas_sesi.kup pembelian.session_id") << false << QStringList();
         QTest::newRow("chart without the later accounts") << QStringList() << false << words("4-1004 2-1004");
     }
     void oldShapedDatabaseGainsMissingColumns()

@@ -7,6 +7,7 @@
 #include "screens/cash/cash_screens.h"
 #include "screens/cash/tutup_kas_page.h"
 #include "screenshot_ui.h"
+#include "settings/device_settings_service.h"
 #include "shell_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -199,6 +200,46 @@ private slots:
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), menu);
         QVERIFY(!shiftsCashShiftScreens().getActiveSession(user));
+    }
+
+    // The same user on two PCs: the menu of PC 2 opens a shift of its own
+    // while hers runs on PC 1, and each PC's menu closes its own shift.
+    void theMenuOpensAndClosesThisDevicesShift()
+    {
+        zt_shell::MenuSession s(QStringLiteral("admin"));
+        QVERIFY(s.signedIn);
+        const qint64 user = AuthService::currentUser()->id;
+        DeviceSettingsService::instance().setKup(QStringLiteral("PC-1"));
+        const KasSesi first = openShiftCashShiftScreens({ { QStringLiteral("Kas"), 100000 } });
+
+        DeviceSettingsService::instance().setKup(QStringLiteral("PC-2"));
+        zt::ui::type(s.page(), "menuSearchField", QStringLiteral("kas"));
+        ShellSession::settle();
+        s.tap(QStringLiteral("sesi_kas"));
+        ShellSession::settle();
+        QVERIFY(!qobject_cast<TutupKasPage *>(s.app.currentScreen()));
+        auto *dialog = zt::ui::topLevel<BukaKasDialog>();
+        QVERIFY(dialog);
+        retype(zt::ui::need<QLineEdit>(dialog, "bukaKasSaldo_0"), QStringLiteral("50000"));
+        zt::ui::click(dialog, "bukaKasSubmit");
+        ShellSession::settle();
+        const auto second = shiftsCashShiftScreens().getActiveSession(user);
+        QVERIFY(second && second->id != first.id);
+        QCOMPARE(second->kup.value_or(QString()), QStringLiteral("PC-2"));
+        QCOMPARE(second->pembayaran->first().saldoAwal, 50000.0);
+
+        DeviceSettingsService::instance().setKup(QStringLiteral("PC-1"));
+        s.tap(QStringLiteral("sesi_kas"));
+        ShellSession::settle();
+        auto *page = qobject_cast<TutupKasPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        zt::ui::click(page, "tutupKasSimpan");
+        ShellSession::settle();
+        QCOMPARE(localDb().scalar(QStringLiteral("SELECT status FROM kas_sesi WHERE id = ?"), { *first.id }).toString(),
+            QStringLiteral("CLOSED"));
+        QCOMPARE(
+            localDb().scalar(QStringLiteral("SELECT status FROM kas_sesi WHERE id = ?"), { *second->id }).toString(),
+            QStringLiteral("OPEN"));
     }
 
     void openCashShiftReportsWhatHappened()

@@ -301,13 +301,13 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                 r.value(key("jenis_kas")), out ? 0 : nominal, out ? nominal : 0, r.value(key("nama"))));
         }
     }
-    // Stock bought and paid at once leaves the drawer type. A shift counts only
-    // the purchases its own user stored: older rows name no user and were
-    // never counted by a shift.
+    // Stock bought and paid at once leaves the drawer type. A shift counts the
+    // purchases stamped with it, and of the unstamped ones only those its own
+    // user stored: older rows name no user and were never counted by a shift.
     if (f.takes("pembelian")) {
         const Where w = f.bounds || f.source
             ? whereOf(f, QStringLiteral("b"), "tanggal", "", "")
-            : whereOf(f, QStringLiteral("b"), "created_at", "", "created_by", Dated::Time, true);
+            : whereOf(f, QStringLiteral("b"), "created_at", "session_id", "created_by", Dated::Time, true);
         if (f.bounds || f.source || f.userId) {
             for (const Row &r : d.query(QStringLiteral("SELECT b.id, b.no_faktur, b.tanggal, b.total, b.supplier "
                                                        "FROM pembelian b WHERE NOT (")

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "repositories/dao/kas_sesi_dao.h"
+#include "settings/device_settings_service.h"
 
 namespace {
 
@@ -32,8 +33,18 @@ QVariant ShiftStamp::of(Database &d, const QVariant &given)
     const std::optional<qint64> user = signedInUser() ? signedInUser()() : std::nullopt;
     if (!user)
         return none;
-    const auto shift = KasSesiDao([&d]() -> Database & { return d; }).getActiveSession(*user);
-    return shift && shift->id ? QVariant(*shift->id) : none;
+    KasSesiDao shifts([&d]() -> Database & { return d; });
+    if (const auto here = shifts.getActiveSession(*user, thisDevice()); here && here->id)
+        return QVariant(*here->id);
+    // Her shift on another till must not count this drawer's money by its time.
+    if (const auto elsewhere = shifts.getActiveSession(*user); elsewhere && elsewhere->id)
+        return QVariant(kNoShiftHere);
+    return none;
+}
+
+QString ShiftStamp::thisDevice()
+{
+    return DeviceSettingsService::instance().getKup();
 }
 
 void ShiftStamp::setShiftsOn(ShiftsOn source)
@@ -59,7 +70,7 @@ QString ShiftStamp::noShiftText()
 QVariant ShiftStamp::forMoney(Database &d, const QVariant &given)
 {
     QVariant shift = of(d, given);
-    if (shift.isNull() && shiftsOn())
+    if ((shift.isNull() || shift.toLongLong() == kNoShiftHere) && shiftsOn())
         throw DbError(noShiftText());
     return shift;
 }

@@ -28,19 +28,29 @@ public:
     // pushed to the master): no user of this file, so no shift here counts
     // it, whatever shift number it carried there.
     static constexpr qint64 kOtherDevice = 0;
+    // The shift stamped on money this device took while its user runs a
+    // shift on another device only: no shift counts it, where an unstamped
+    // row would be counted by that other shift's time window. No shift has
+    // this id on either engine, and the column declares no reference.
+    static constexpr qint64 kNoShiftHere = 0;
+    // This device's code (the device settings): a shift counts the drawer of
+    // the device that opened it.
+    static QString thisDevice();
 
     // What refuses money taken or paid out with no shift open on a device
     // that works with shifts, as a sale is refused.
     static QString noShiftText();
 
     // `given` when it names a shift; otherwise the signed-in user's newest open
-    // shift, read on `d` (inside the caller's transaction); otherwise null: the
-    // row then counts by its time, as rows written before shifts were stamped.
+    // shift on this device, read on `d` (inside the caller's transaction);
+    // otherwise `kNoShiftHere` when the user has a shift open on another
+    // device; otherwise null: the row then counts by its time, as rows
+    // written before shifts were stamped.
     static QVariant of(Database &d, const QVariant &given = {});
 
     // The same for money the shift counts (an expense, a refund, a savings
     // deposit or withdrawal, an instalment): refused with `noShiftText` when
-    // this device works with shifts and no shift takes it, so no money leaves
-    // or enters the drawer outside every shift close.
+    // this device works with shifts and no shift of it takes it, so no money
+    // leaves or enters the drawer outside every shift close.
     static QVariant forMoney(Database &d, const QVariant &given = {});
 };

@@ -6,6 +6,7 @@
 #include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
+#include "shift_stamp.h"
 
 #include <algorithm>
 
@@ -49,7 +50,9 @@ std::optional<KasSesi> SqlKasSesiRepository::withPayments(std::optional<KasSesi>
 
 std::optional<KasSesi> SqlKasSesiRepository::getActiveSession(qint64 userId)
 {
-    return withPayments(m_dao.getActiveSession(userId));
+    // The shift of this device's drawer: the same user may run another
+    // shift at another till.
+    return withPayments(m_dao.getActiveSession(userId, ShiftStamp::thisDevice()));
 }
 
 std::optional<KasSesi> SqlKasSesiRepository::getSessionById(qint64 id)
@@ -73,16 +76,20 @@ qint64 SqlKasSesiRepository::openSession(const KasSesi &session, const QList<Kas
     Database &d = m_dao.database();
     // The session and its figure rows land together or not at all.
     return d.transaction([&] {
-        // One drawer, one open shift per user: checked under the lock, so two
-        // tills opening at once cannot both pass.
-        const QVariant open = d.scalar(
-            QStringLiteral("SELECT id FROM kas_sesi WHERE user_id = ? AND status = 'OPEN'") + d.dialect().forUpdate(),
-            { session.userId });
-        if (open.isValid() && !open.isNull())
-            throw DbError(QStringLiteral("Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
         KasSesi row = session;
         row.id.reset();
         row.waktuTutup.reset();
+        if (!row.kup)
+            row.kup = ShiftStamp::thisDevice();
+        // One open shift per user and drawer: checked under the lock, so two
+        // opens at once cannot both pass. A shift of an older version names
+        // no drawer and holds every one.
+        const QVariant open = d.scalar(QStringLiteral("SELECT id FROM kas_sesi WHERE user_id = ? AND status = 'OPEN' "
+                                                      "AND (kup IS NULL OR kup = ?)")
+                + d.dialect().forUpdate(),
+            { session.userId, *row.kup });
+        if (open.isValid() && !open.isNull())
+            throw DbError(QStringLiteral("Masih ada sesi kas yang terbuka. Tutup sesi itu terlebih dahulu."));
         const qint64 id = m_dao.insertSession(row);
         for (const KasSesiPembayaran &p : saldoAwal) {
             KasSesiPembayaran figure;

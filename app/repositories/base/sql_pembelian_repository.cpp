@@ -18,9 +18,11 @@ qint64 SqlPembelianRepository::insertPembelian(const Row &header)
     // Who bought it: a purchase paid in cash leaves that user's drawer, so
     // like an expense it needs the shift that counts it.
     Database &d = db();
-    if (CashAccount::purchaseTakesCash(header.value(QStringLiteral("jenis_transaksi"))))
-        ShiftStamp::forMoney(d);
+    const QVariant given = header.value(QStringLiteral("session_id"));
     Row stamped = header;
+    stamped.insert(QStringLiteral("session_id"),
+        CashAccount::purchaseTakesCash(header.value(QStringLiteral("jenis_transaksi"))) ? ShiftStamp::forMoney(d, given)
+                                                                                        : ShiftStamp::of(d, given));
     stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(header.value(QStringLiteral("created_by"))));
     return d.insert(QStringLiteral("pembelian"), stamped);
 }

@@ -130,6 +130,7 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
     assignInvoiceNumber(d, header);
     // Who sold it, so a shift counts only its own till's sales.
     header.insert(key("created_by"), ShiftStamp::userOr(header.value(key("created_by"))));
+    header.insert(key("session_id"), ShiftStamp::of(d, header.value(key("session_id"))));
     const qint64 id = d.insert(key("penjualan"), header);
     const QString soldAt = IsoDate::now();
     const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()

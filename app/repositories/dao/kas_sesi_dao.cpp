@@ -38,11 +38,15 @@ void KasSesiDao::insertSessionPayment(const KasSesiPembayaran &payment)
     database().insert(QStringLiteral("kas_sesi_pembayaran"), withoutNullId(payment.toMap()));
 }
 
-std::optional<KasSesi> KasSesiDao::getActiveSession(qint64 userId)
+std::optional<KasSesi> KasSesiDao::getActiveSession(qint64 userId, const std::optional<QString> &kup)
 {
-    const auto row = database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE user_id = ? AND status = 'OPEN' "
-                                                        "ORDER BY waktu_buka DESC LIMIT 1"),
-        { userId });
+    const auto row = kup
+        ? database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE user_id = ? AND status = 'OPEN' AND "
+                                             "(kup IS NULL OR kup = ?) ORDER BY waktu_buka DESC LIMIT 1"),
+            { userId, *kup })
+        : database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE user_id = ? AND status = 'OPEN' "
+                                             "ORDER BY waktu_buka DESC LIMIT 1"),
+            { userId });
     if (!row)
         return std::nullopt;
     return KasSesi::fromMap(*row);

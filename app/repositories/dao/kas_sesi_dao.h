@@ -15,7 +15,9 @@ public:
 
     qint64 insertSession(const KasSesi &session);
     void insertSessionPayment(const KasSesiPembayaran &payment);
-    std::optional<KasSesi> getActiveSession(qint64 userId);
+    // The user's newest open shift; given a device code, only one that
+    // device opened or one of an older version, which names no device.
+    std::optional<KasSesi> getActiveSession(qint64 userId, const std::optional<QString> &kup = std::nullopt);
     std::optional<KasSesi> getSessionById(qint64 id);
     // Shifts opened from the start day to the end day ("yyyy-MM-dd"), both included.
     QList<KasSesi> getAllSessions(const QString &startDate, const QString &endDate);
