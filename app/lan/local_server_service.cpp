@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -148,9 +149,10 @@ void appendJson(QByteArray &out, const QVariant &v)
     }
 }
 
-// The rows of one table as a JSON array of objects, cell by cell: no JSON
-// tree of every row is held beside the text.
-void appendTable(QByteArray &out, const RowTable &table)
+// Rows of one table as JSON objects, cell by cell, after those already in
+// `out` (`rowsBefore` of them): no JSON tree of every row is held beside
+// the text.
+void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
 {
     QList<QByteArray> names;
     for (const QString &column : table.columns()) {
@@ -158,9 +160,8 @@ void appendTable(QByteArray &out, const RowTable &table)
         appendJson(name, column);
         names.append(name + ':');
     }
-    out += '[';
-    for (qsizetype r = 0; r < table.rowCount(); ++r) {
-        if (r > 0)
+    for (qsizetype r = 0; r < table.rowCount(); ++r, ++rowsBefore) {
+        if (rowsBefore > 0)
             out += ',';
         out += '{';
         for (int c = 0; c < names.size(); ++c) {
@@ -171,24 +172,36 @@ void appendTable(QByteArray &out, const RowTable &table)
         }
         out += '}';
     }
-    out += ']';
 }
 
 // The master data a client pulls, read on a connection of its own to the
-// shop's file: built on any thread, so the master's till keeps selling.
+// shop's file: built on any thread, so the master's till keeps selling. Each
+// table is read a few thousand rows a statement: a reader holds the file's
+// shared lock for its statement, and the till's save waits for it.
 QByteArray masterDataBody(const QString &path)
 {
+    constexpr int kRowsPerRead = 2000;
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
     QByteArray body = QByteArrayLiteral("{");
     bool first = true;
     for (const lan::MasterTable &t : lan::masterTables()) {
-        const QString sql = QStringLiteral("SELECT * FROM ") + t.name
-            + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString());
+        const QString sql = QStringLiteral("SELECT * FROM ") + t.name + QStringLiteral(" WHERE ")
+            + (t.activeOnly ? QStringLiteral("is_active = 1 AND ") : QString())
+            + QStringLiteral("id > ? ORDER BY id LIMIT ") + QString::number(kRowsPerRead);
         if (!first)
             body += ',';
         first = false;
-        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":");
-        appendTable(body, db->queryTable(sql));
+        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":[");
+        qsizetype rows = 0;
+        qint64 after = std::numeric_limits<qint64>::min();
+        while (true) {
+            const RowTable chunk = db->queryTable(sql, { after });
+            appendRows(body, chunk, rows);
+            if (chunk.rowCount() < kRowsPerRead)
+                break;
+            after = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
+        }
+        body += ']';
     }
     body += '}';
     return body;
