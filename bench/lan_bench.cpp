@@ -14,7 +14,9 @@
 #include "sales_bench_data.h"
 
 #include "database/db_helper.h"
+#include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
@@ -314,6 +316,114 @@ void BM_LanMasterPaymentsOnOneSale(benchmark::State &state)
     state.counters["payments"] = kPaymentsOnOneSale;
 }
 BENCHMARK(BM_LanMasterPaymentsOnOneSale)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kPullProducts = 100000;
+
+// Tops the shop up to a full-size catalogue for the pull (after the other
+// cases, which keep the sales file's own).
+void growCatalogue()
+{
+    SqliteDatabase &db = DBHelper::database();
+    const int have = db.scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt();
+    db.transaction([&] {
+        for (int i = have; i < kPullProducts; ++i)
+            db.execDirect(QStringLiteral("INSERT INTO produk (nama, barcode, harga_jual, harga_modal, current_stock, "
+                                         "use_stock, is_active) VALUES (?, ?, 12500, 9000, 40, 1, 1)"),
+                { QStringLiteral("Produk Tambahan %1 Rasa Coklat 250 gr").arg(i),
+                    QStringLiteral("899%1").arg(i, 10, 10, QLatin1Char('0')) });
+    });
+}
+
+// A client's pull of the master data at 100,000 products over loopback while
+// the master's till saves a five-line sale 100 ms after its last save ended:
+// the pull's time, the till's longest save (from when it was due) and the
+// window thread's longest stall (the gap between two ticks of a 5 ms timer);
+// the floor is the same six tables read on a connection of their own.
+void BM_LanPullWhileTillSells(benchmark::State &state)
+{
+    growCatalogue();
+    LocalServerService &server = LocalServerService::instance();
+    SqliteTransaksiRepository till(localDatabaseSource(), [] { return QStringLiteral("MASTER"); });
+    static int tillNumber = 100000;
+    double pulls = 0;
+    double tillMax = 0;
+    double stallMax = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QTcpSocket socket;
+        QByteArray answer;
+        qint64 expected = -1;
+        QEventLoop loop;
+        QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+            answer += socket.readAll();
+            const qsizetype head = answer.indexOf("\r\n\r\n");
+            if (expected < 0 && head >= 0) {
+                const qsizetype at = answer.toLower().indexOf("content-length:");
+                expected = at >= 0 && at < head
+                    ? head + 4 + answer.mid(at + 15, answer.indexOf("\r\n", at) - at - 15).trimmed().toLongLong()
+                    : 0;
+            }
+            if (expected > 0 && answer.size() >= expected)
+                loop.quit();
+        });
+        QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 due = kTillEveryMs * qint64(1000000);
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            tillSale(till, ++tillNumber);
+            const qint64 done = clock.nsecsElapsed();
+            tillMax = std::max(tillMax, double(done - due) / 1e6);
+            due = done + kTillEveryMs * qint64(1000000);
+            tick.start(kTillEveryMs);
+        });
+        qint64 lastBeat = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            stallMax = std::max(stallMax, double(now - lastBeat) / 1e6);
+            lastBeat = now;
+        });
+        tick.start(kTillEveryMs);
+        beat.start(5);
+        socket.connectToHost(QHostAddress::LocalHost, server.port());
+        if (!socket.waitForConnected(5000))
+            throw std::runtime_error("no connection to the master");
+        socket.write("GET /api/sync/master-data HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: "
+            + server.sessionPin().toUtf8() + "\r\n\r\n");
+        loop.exec();
+        const double t = double(clock.nsecsElapsed()) / 1e9;
+        tick.stop();
+        beat.stop();
+        if (!answer.startsWith("HTTP/1.1 200"))
+            throw std::runtime_error(answer.left(300).toStdString());
+        bytes = answer.size();
+        state.SetIterationTime(t);
+        pulls += t;
+    }
+    state.counters["pull_ms"] = pulls / double(state.iterations()) * 1e3;
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["till_max_ms"] = tillMax;
+    state.counters["window_stall_max_ms"] = stallMax;
+    QElapsedTimer floor;
+    floor.start();
+    {
+        std::unique_ptr<SqliteDatabase> own = SqliteDatabase::openReadOnly(DBHelper::database().path());
+        qint64 cells = 0;
+        for (const lan::MasterTable &t : lan::masterTables()) {
+            const RowTable rows = own->queryTable(QStringLiteral("SELECT * FROM ") + t.name
+                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()));
+            cells += rows.rowCount() * rows.columns().size();
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+    state.counters["floor_read_ms"] = double(floor.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_LanPullWhileTillSells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -266,6 +266,7 @@ void MySQLHelper::ensureSchemaExists()
         throw;
     }
     addMissingColumns(db);
+    addMissingServerIndexes(db);
     seedDefaultRows(db, created);
     seedChartOfAccounts(db);
     try {

@@ -88,6 +88,8 @@ QList<Table> buildTables()
     index(t_produk, "idx_produk_kategori", "kategori_id");
     index(t_produk, "idx_produk_satuan", "satuan_id");
     index(t_produk, "idx_produk_barcode", "barcode");
+    // The till reads the whole catalogue by name: walked in order, not sorted.
+    index(t_produk, "idx_produk_nama", "nama");
     add("kategori_produk",
         {
             unique(col("nama", T::Text, "", NN)),

@@ -1,6 +1,7 @@
 #include "sqlite_database.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -237,6 +238,75 @@ void SqliteDatabase::translateError(const QSqlError &error, const QString &sql) 
     if (ok && isFull(code))
         throw DbError(storageFullText(), error.nativeErrorCode());
     Database::translateError(error, sql);
+}
+
+void SqliteDatabase::copyOnline(const QString &source, const QString &target, const CopyStep &step)
+{
+    const auto closer = [](sqlite3 *h) { sqlite3_close_v2(h); };
+    sqlite3 *raw = nullptr;
+    const int rcSource = sqlite3_open_v2(source.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, decltype(closer)> from(raw, closer);
+    if (rcSource != SQLITE_OK)
+        fail(from.get());
+    sqlite3_busy_timeout(from.get(), 5000);
+    raw = nullptr;
+    const int rcTarget
+        = sqlite3_open_v2(target.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, decltype(closer)> to(raw, closer);
+    const auto dropTarget = [&] {
+        to.reset();
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+    };
+    if (rcTarget != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(to.get()));
+        dropTarget();
+        throw DbError(QStringLiteral("File salinan tidak dapat dibuat: ") + reason);
+    }
+    sqlite3_backup *copy = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+    if (!copy) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(to.get()));
+        dropTarget();
+        throw DbError(QStringLiteral("Salinan database gagal: ") + reason);
+    }
+    // About 8 MB a step: a writer of the till waits for one step at most.
+    constexpr int kPagesPerStep = 2048;
+    constexpr int kRestartsBeforeOneGo = 3;
+    int restarts = 0;
+    qint64 lastRemaining = -1;
+    int rc = SQLITE_OK;
+    try {
+        while (true) {
+            rc = sqlite3_backup_step(copy, restarts >= kRestartsBeforeOneGo ? -1 : kPagesPerStep);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                sqlite3_sleep(20);
+                continue;
+            }
+            if (rc != SQLITE_OK)
+                break;
+            const qint64 remaining = sqlite3_backup_remaining(copy);
+            const qint64 total = sqlite3_backup_pagecount(copy);
+            // No fewer left than after the last step: a write started it again.
+            if (lastRemaining >= 0 && remaining >= lastRemaining)
+                ++restarts;
+            lastRemaining = remaining;
+            if (step)
+                step(total - remaining, total);
+        }
+    } catch (...) {
+        sqlite3_backup_finish(copy);
+        dropTarget();
+        throw;
+    }
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(to.get());
+        const QString reason = isFull(code) ? storageFullText() : QString::fromUtf8(sqlite3_errstr(rc));
+        dropTarget();
+        throw DbError(QStringLiteral("Salinan database gagal: ") + reason, QString::number(rc));
+    }
 }
 
 int SqliteDatabase::userVersion()

@@ -2,6 +2,7 @@
 
 #include "database.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +32,17 @@ public:
     RowTable queryTable(const QString &sql, const QVariantList &args = {}) override;
     int userVersion();
     void setUserVersion(int version);
+
+    // What an online copy tells of its progress: pages copied and the file's
+    // pages. It may throw to stop the copy; the target is then removed.
+    using CopyStep = std::function<void(qint64 donePages, qint64 totalPages)>;
+    // Copies the shop file at `source` into a new file `target` a few pages
+    // at a time, on a connection of its own (so any thread may run it): the
+    // till writes between the steps as usual, and a write of it starts the
+    // copy again so the copy is one committed state. After a few restarts
+    // the rest is copied in one go, holding back writers up to their busy
+    // time-out. Memory stays the same whatever the file's size. Throws DbError.
+    static void copyOnline(const QString &source, const QString &target, const CopyStep &step);
 
 protected:
     // A lock held by another connection past the busy time-out gives the

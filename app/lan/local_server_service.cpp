@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 #include "database/db_helper.h"
 #include "database/sql_dialect.h"
+#include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "lan_protocol.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -94,17 +96,115 @@ QByteArray reasonOf(int status)
     }
 }
 
-QJsonArray tableJson(const RowTable &table)
+// One cell as JSON, as QJsonValue::fromVariant would give it, written
+// straight into the body.
+void appendJson(QByteArray &out, const QVariant &v)
 {
-    QJsonArray rows;
-    const QStringList &columns = table.columns();
-    for (qsizetype r = 0; r < table.rowCount(); ++r) {
-        QJsonObject row;
-        for (int c = 0; c < columns.size(); ++c)
-            row.insert(columns.at(c), QJsonValue::fromVariant(table.cell(r, c)));
-        rows.append(row);
+    if (v.isNull() || !v.isValid()) {
+        out += "null";
+        return;
     }
-    return rows;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::QString: {
+        out += '"';
+        const QByteArray utf8 = v.toString().toUtf8();
+        for (const char c : utf8) {
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20)
+                    out += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+                else
+                    out += c;
+            }
+        }
+        out += '"';
+        return;
+    }
+    default: {
+        // Rarer kinds (a real number, bytes) as the JSON library writes them.
+        const QByteArray one = QJsonDocument(QJsonArray { QJsonValue::fromVariant(v) }).toJson(QJsonDocument::Compact);
+        out += one.mid(1, one.size() - 2);
+    }
+    }
+}
+
+// Rows of one table as JSON objects, cell by cell, after those already in
+// `out` (`rowsBefore` of them): no JSON tree of every row is held beside
+// the text.
+void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
+{
+    QList<QByteArray> names;
+    for (const QString &column : table.columns()) {
+        QByteArray name;
+        appendJson(name, column);
+        names.append(name + ':');
+    }
+    for (qsizetype r = 0; r < table.rowCount(); ++r, ++rowsBefore) {
+        if (rowsBefore > 0)
+            out += ',';
+        out += '{';
+        for (int c = 0; c < names.size(); ++c) {
+            if (c > 0)
+                out += ',';
+            out += names.at(c);
+            appendJson(out, table.cell(r, c));
+        }
+        out += '}';
+    }
+}
+
+// The master data a client pulls, read on a connection of its own to the
+// shop's file: built on any thread, so the master's till keeps selling. Each
+// table is read a few thousand rows a statement: a reader holds the file's
+// shared lock for its statement, and the till's save waits for it.
+QByteArray masterDataBody(const QString &path)
+{
+    constexpr int kRowsPerRead = 2000;
+    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
+    QByteArray body = QByteArrayLiteral("{");
+    bool first = true;
+    for (const lan::MasterTable &t : lan::masterTables()) {
+        const QString sql = QStringLiteral("SELECT * FROM ") + t.name + QStringLiteral(" WHERE ")
+            + (t.activeOnly ? QStringLiteral("is_active = 1 AND ") : QString())
+            + QStringLiteral("id > ? ORDER BY id LIMIT ") + QString::number(kRowsPerRead);
+        if (!first)
+            body += ',';
+        first = false;
+        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":[");
+        qsizetype rows = 0;
+        qint64 after = std::numeric_limits<qint64>::min();
+        while (true) {
+            const RowTable chunk = db->queryTable(sql, { after });
+            appendRows(body, chunk, rows);
+            if (chunk.rowCount() < kRowsPerRead)
+                break;
+            after = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
+        }
+        body += ']';
+    }
+    body += '}';
+    return body;
 }
 
 // Milliseconds on a clock that a change of the wall clock does not move.
@@ -767,32 +867,35 @@ void LocalServerService::serve(const QHttpServerRequest &request, LanConnection 
         return;
     }
     if (isMasterData)
-        connection.answer(masterData());
+        masterData(connection);
     else
         transactions(request, connection);
 }
 
-LocalServerService::Reply LocalServerService::masterData()
+void LocalServerService::masterData(LanConnection &connection)
 {
+    QString path;
     try {
-        Database &db = DBHelper::database();
-        QByteArray body = QByteArrayLiteral("{");
-        bool first = true;
-        for (const lan::MasterTable &t : lan::masterTables()) {
-            const QString sql = QStringLiteral("SELECT * FROM ") + t.name
-                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString());
-            const QByteArray rows = QJsonDocument(tableJson(db.queryTable(sql))).toJson(QJsonDocument::Compact);
-            if (!first)
-                body += ',';
-            first = false;
-            body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":") + rows;
-        }
-        body += '}';
-        return json(200, body);
+        path = DBHelper::database().path();
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: master data gagal dibaca: ") + errorText(e);
-        return error(500, kLoadFailed);
+        connection.answer(error(500, kLoadFailed));
+        return;
     }
+    connection.startWork();
+    auto reply = std::make_shared<Reply>();
+    QThread *reader = QThread::create([reply, path] {
+        try {
+            *reply = json(200, masterDataBody(path));
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("LAN sync: master data gagal dibaca: ") + errorText(e);
+            *reply = error(500, kLoadFailed);
+        }
+    });
+    // Gone with the connection: a peer that left meanwhile gets nothing.
+    connect(reader, &QThread::finished, &connection, [&connection, reply] { connection.answer(*reply); });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    reader->start();
 }
 
 namespace {

@@ -117,7 +117,8 @@ private:
 
     // Answers a request whose head passed screen(), at once or once its push is stored.
     void serve(const QHttpServerRequest &request, LanConnection &connection);
-    Reply masterData();
+    // Answers a pull once the data is read off the window's thread.
+    void masterData(LanConnection &connection);
     void transactions(const QHttpServerRequest &request, LanConnection &connection);
     // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);

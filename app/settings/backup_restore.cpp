@@ -4,6 +4,7 @@
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
+#include "export/export_job.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 #include "settings/shop_preferences.h"
@@ -33,8 +34,9 @@ std::function<void()> &restartAction()
 }
 
 // Copies `source` to `target` in blocks, all at once for a reader of
-// `target`: memory stays the same whatever the file's size.
-void copyAtomically(const QString &source, const QString &target)
+// `target`: memory stays the same whatever the file's size. `step` hears the
+// bytes copied; it may throw to stop, and nothing is written then.
+void copyAtomically(const QString &source, const QString &target, const std::function<void(qint64, qint64)> &step = {})
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -42,23 +44,62 @@ void copyAtomically(const QString &source, const QString &target)
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
+    const qint64 size = in.size();
+    qint64 done = 0;
     QByteArray block;
-    while (!in.atEnd()) {
-        block = in.read(1 << 20);
-        if (block.isEmpty() && in.error() != QFileDevice::NoError) {
-            const QString reason = in.errorString();
-            out.cancelWriting();
-            throw DbError(QStringLiteral("File tidak dapat dibaca: ") + reason);
+    try {
+        while (!in.atEnd()) {
+            block = in.read(1 << 20);
+            if (block.isEmpty() && in.error() != QFileDevice::NoError)
+                throw DbError(QStringLiteral("File tidak dapat dibaca: ") + in.errorString());
+            if (out.write(block) != block.size())
+                throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
+            done += block.size();
+            if (step)
+                step(done, size);
         }
-        if (out.write(block) != block.size()) {
-            const QString reason = out.errorString();
-            out.cancelWriting();
-            throw DbError(QStringLiteral("File tidak dapat ditulis: ") + reason);
-        }
+    } catch (...) {
+        out.cancelWriting();
+        throw;
     }
     if (!out.commit())
         throw DbError(QStringLiteral("File tidak dapat disimpan: ") + out.errorString());
 }
+
+// Tells `progress` of one part of a longer job: the part's own done/total
+// placed between `from` and `to` thousandths of the whole.
+std::function<void(qint64, qint64)> part(ExportProgress &progress, int from, int to)
+{
+    return [&progress, from, to](qint64 done, qint64 total) {
+        const double share = total > 0 ? double(done) / double(total) : 1.0;
+        progress.step(from + qint64(share * (to - from)), 1000);
+    };
+}
+
+// Progress told on, but never a stop: a step that must not end halfway.
+class Unstoppable : public ExportProgress {
+public:
+    explicit Unstoppable(ExportProgress &inner)
+        : m_inner(inner)
+    {
+    }
+    void step(qint64 done, qint64 total) override
+    {
+        try {
+            m_inner.step(done, total);
+        } catch (const ExportCancelled &) {
+        }
+    }
+
+private:
+    ExportProgress &m_inner;
+};
+
+// Progress nobody watches: a backup or restore done at once.
+class Unwatched : public ExportProgress {
+public:
+    void step(qint64, qint64) override { }
+};
 
 QString quotedName(QString name)
 {
@@ -139,7 +180,7 @@ bool BackupRestore::mayRestore()
     return PermissionService::hasPermission(QStringLiteral("settings"), QStringLiteral("restore"));
 }
 
-void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
+BackupRestore::Work BackupRestore::snapshotWork(SqliteDatabase &db, const QString &target)
 {
     if (!mayBackup())
         throw DbError(kBackupRefusal);
@@ -147,16 +188,23 @@ void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
     // file that is gone.
     if (isLiveDatabaseFile(target))
         throw DbError(kLiveFileTarget);
-    const ShopPreferences::Entries prefs = ShopPreferences::current();
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
-    const QString snapshot = dir.filePath(QStringLiteral("snapshot.db"));
-    // VACUUM INTO reads one committed state of the whole file: a write of
-    // another connection is either in the copy entirely or not at all.
-    db.exec(QStringLiteral("VACUUM INTO ?"), QVariantList { snapshot });
-    ShopPreferences::writeInto(snapshot, prefs);
-    copyAtomically(snapshot, target);
+    return [source = db.path(), target, prefs = ShopPreferences::current()](ExportProgress &progress) {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
+        const QString snapshot = dir.filePath(QStringLiteral("snapshot.db"));
+        // The online copy is one committed state of the whole file: a write
+        // of the till is either in the copy entirely or not at all.
+        SqliteDatabase::copyOnline(source, snapshot, part(progress, 0, 600));
+        ShopPreferences::writeInto(snapshot, prefs);
+        copyAtomically(snapshot, target, part(progress, 600, 1000));
+    };
+}
+
+void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
+{
+    Unwatched progress;
+    snapshotWork(db, target)(progress);
 }
 
 void BackupRestore::checkRestoreFile(const QString &path)
@@ -244,25 +292,33 @@ QStringList BackupRestore::foreignObjects(const QString &path)
     return found;
 }
 
-BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path, bool withPreferences)
+BackupRestore::Restore::Restore(const QString &path, bool withPreferences)
+    : m_path(path)
+    , m_withPreferences(withPreferences)
 {
     if (!mayRestore())
         throw DbError(kRestoreRefusal);
-    checkRestoreFile(path);
+}
+
+BackupRestore::Restore::~Restore() = default;
+
+void BackupRestore::Restore::stage(ExportProgress &progress)
+{
+    progress.step(0, 1000);
+    checkRestoreFile(m_path);
     // The preferences' table is taken out of a copy: the live file never
     // holds it, so a later backup cannot carry stale preferences.
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + work.errorString());
-    const QString staged = work.filePath(QStringLiteral("restore.db"));
-    copyAtomically(path, staged);
-    Outcome outcome;
+    m_work = std::make_unique<QTemporaryDir>();
+    if (!m_work->isValid())
+        throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + m_work->errorString());
+    m_staged = m_work->filePath(QStringLiteral("restore.db"));
+    copyAtomically(m_path, m_staged, part(progress, 100, 500));
     // Only this program's own schema goes live: a trigger of someone else's
     // would change every sale the till stores from then on.
-    outcome.removed = foreignObjects(staged);
-    if (!outcome.removed.isEmpty()) {
-        std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::open(staged);
-        for (const QString &object : std::as_const(outcome.removed)) {
+    m_outcome.removed = foreignObjects(m_staged);
+    if (!m_outcome.removed.isEmpty()) {
+        std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::open(m_staged);
+        for (const QString &object : std::as_const(m_outcome.removed)) {
             const qsizetype blank = object.indexOf(u' ');
             const QString type = object.left(blank);
             copy->exec(QStringLiteral("DROP %1 IF EXISTS ")
@@ -270,34 +326,61 @@ BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path, bool with
                 + quotedName(object.mid(blank + 1)));
         }
     }
-    const std::optional<ShopPreferences::Entries> prefs = ShopPreferences::takeFrom(staged, true);
-    const QString target = DBHelper::databasePath();
-    // Nothing may write between the copy and the restart: the connection
-    // goes first, and with it any journal of its own.
+    m_prefs = ShopPreferences::takeFrom(m_staged, true);
+    progress.step(500, 1000);
+}
+
+void BackupRestore::Restore::closeLive()
+{
+    m_target = DBHelper::databasePath();
+    // Any journal of the connection goes with it.
     DBHelper::close();
+}
+
+void BackupRestore::Restore::putInPlace(ExportProgress &watcher)
+{
+    Unstoppable progress(watcher);
+    const QString &target = m_target;
     if (QFileInfo::exists(target)) {
         // Named so that the restore dialog lists it: the way back.
-        outcome.keptPath = keptFileName(target);
-        if (!QFile::copy(target, outcome.keptPath))
+        m_outcome.keptPath = keptFileName(target);
+        try {
+            copyAtomically(target, m_outcome.keptPath, part(progress, 500, 750));
+        } catch (const DbError &) {
             throw DbError(QStringLiteral("Salinan database lama tidak dapat dibuat."));
+        }
     }
     // A journal left beside the old file would be played into the new one.
     for (const char *suffix : { "-journal", "-wal", "-shm" })
         QFile::remove(target + QString::fromLatin1(suffix));
     // Written beside the target and renamed over it: after a crash the file is
     // either the old one or the new one, never a mix.
-    copyAtomically(staged, target);
+    copyAtomically(m_staged, target, part(progress, 750, 1000));
+}
+
+BackupRestore::Outcome BackupRestore::Restore::finish()
+{
     // The restored file's users sign in with their own PINs.
     AuthService::forgetSignedInUser();
-    if (prefs && withPreferences) {
+    if (m_prefs && m_withPreferences) {
         try {
-            outcome.preferencesLeft = ShopPreferences::apply(*prefs);
-            outcome.preferencesRestored = true;
+            m_outcome.preferencesLeft = ShopPreferences::apply(*m_prefs);
+            m_outcome.preferencesRestored = true;
         } catch (const std::exception &e) {
-            outcome.preferencesProblem = errorText(e);
+            m_outcome.preferencesProblem = errorText(e);
         }
     }
-    return outcome;
+    return m_outcome;
+}
+
+BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path, bool withPreferences)
+{
+    Restore restore(path, withPreferences);
+    Unwatched progress;
+    restore.stage(progress);
+    restore.closeLive();
+    restore.putInPlace(progress);
+    return restore.finish();
 }
 
 void BackupRestore::restartProgram()

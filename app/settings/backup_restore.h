@@ -1,9 +1,15 @@
 #pragma once
 
+#include "settings/shop_preferences.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+class ExportProgress;
+class QTemporaryDir;
 class SqliteDatabase;
 
 // Backup and restore of the local database file `zorvo.db`.
@@ -41,10 +47,19 @@ public:
     // Whether `path` is the live database file or one of its journal files.
     static bool isLiveDatabaseFile(const QString &path);
 
-    // A consistent copy of the open database (VACUUM INTO a temporary file)
-    // with the shop's preferences in a table of its own, written to `target`
-    // all at once. Throws DbError (kBackupRefusal for a user without the
-    // right, kLiveFileTarget for the live file; nothing is written then).
+    // Work that may run on a thread of its own: it reports how far it got
+    // and stops (ExportCancelled) when asked to.
+    using Work = std::function<void(ExportProgress &)>;
+
+    // A consistent copy of the open database (copied online, page by page,
+    // into a temporary file) with the shop's preferences in a table of its
+    // own, written to `target` all at once. The right, the target and the
+    // preferences are checked and read here, on the caller's thread; the
+    // returned work copies. Throws DbError (kBackupRefusal for a user
+    // without the right, kLiveFileTarget for the live file; nothing is
+    // written then).
+    static Work snapshotWork(SqliteDatabase &db, const QString &target);
+    // The same, done at once.
     static void writeSnapshot(SqliteDatabase &db, const QString &target);
 
     // Throws DbError with the reason when `path` is not a shop database this
@@ -71,6 +86,37 @@ public:
         QStringList preferencesLeft;
         // What was dropped from the file before it went live (foreignObjects).
         QStringList removed;
+    };
+
+    // One restore in its steps, so the long ones run off the window's thread
+    // while the window paints its progress: stage and putInPlace may run on
+    // any thread; the constructor, closeLive and finish on the window's.
+    class Restore {
+    public:
+        // Throws DbError(kRestoreRefusal) for a user without the right.
+        Restore(const QString &path, bool withPreferences);
+        ~Restore();
+        // Checks the file and copies it aside without what is not this
+        // program's; `zorvo.db` is untouched, and stopping here leaves
+        // nothing behind.
+        void stage(ExportProgress &progress);
+        // Nothing may write between the copy and the restart.
+        void closeLive();
+        // Keeps the current file and puts the staged one in its place;
+        // progress is told but this step does not stop halfway.
+        void putInPlace(ExportProgress &progress);
+        // The preferences the backup carries (with `withPreferences`);
+        // whoever was signed in must sign in again.
+        Outcome finish();
+
+    private:
+        QString m_path;
+        bool m_withPreferences;
+        std::unique_ptr<QTemporaryDir> m_work;
+        QString m_staged;
+        QString m_target;
+        Outcome m_outcome;
+        std::optional<ShopPreferences::Entries> m_prefs;
     };
 
     // Checks the file, closes the local database, keeps the current file and

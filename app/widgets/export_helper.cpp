@@ -21,28 +21,6 @@
 
 namespace {
 
-// Runs `work` off the window's thread with its progress over `context`, then
-// hands how it ended to `done` on the window's thread (nothing when the
-// screen went meanwhile).
-void runWithProgress(QWidget *context, const QString &title, ExportJob::Work work,
-    std::function<void(QWidget *screen, const QString &error, bool cancelled)> done)
-{
-    // The screen that asked may have gone while the place was chosen: the
-    // file she asked for is still written, and nothing is shown.
-    ExportJob *job = ExportJob::start(std::move(work), context);
-    if (!context)
-        return;
-    QPointer<QWidget> screen(context);
-    auto *dialog = new ExportProgressDialog(title, job, context->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(
-        job, &ExportJob::finished, context, [screen, done = std::move(done)](const QString &error, bool cancelled) {
-            if (screen)
-                done(screen, error, cancelled);
-        });
-    dialog->open();
-}
-
 void reportSaved(QWidget *screen, const QString &shownName, const QString &path, const QString &error, bool cancelled)
 {
     if (cancelled) {
@@ -128,7 +106,7 @@ void ExportHelper::executeExport(
             // A closed screen shows nothing; the chosen file is still written.
             if (!screen) {
                 if (!path.isEmpty())
-                    runWithProgress(nullptr, {}, write, {});
+                    ExportProgressDialog::run(nullptr, {}, write, {});
                 return;
             }
             if (chosen.failed()) {
@@ -141,8 +119,9 @@ void ExportHelper::executeExport(
                 SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), options);
                 return;
             }
-            runWithProgress(screen, excel ? QStringLiteral("Membuat file Excel") : QStringLiteral("Membuat file CSV"),
-                write, [shownName, path](QWidget *s, const QString &error, bool cancelled) {
+            ExportProgressDialog::run(screen,
+                excel ? QStringLiteral("Membuat file Excel") : QStringLiteral("Membuat file CSV"), write,
+                [shownName, path](QWidget *s, const QString &error, bool cancelled) {
                     reportSaved(s, shownName, path, error, cancelled);
                 });
         });
@@ -223,7 +202,7 @@ ExportSheet *ExportHelper::showPdfOptions(
                         return;
                     }
                     const QString path = chosen.path;
-                    runWithProgress(
+                    ExportProgressDialog::run(
                         screen, QStringLiteral("Membuat PDF"),
                         [path, build](ExportProgress &progress) { writePdfFile(path, build, progress); },
                         [shownName, path](QWidget *s, const QString &error, bool cancelled) {
@@ -238,7 +217,7 @@ ExportSheet *ExportHelper::showPdfOptions(
             return;
         }
         auto bytes = std::make_shared<QByteArray>();
-        runWithProgress(
+        ExportProgressDialog::run(
             screen, QStringLiteral("Membuat PDF"),
             [bytes, build](ExportProgress &progress) {
                 QBuffer buffer(bytes.get());

@@ -4,12 +4,14 @@
 #include "formats/rupiah.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ExportProgressDialog::ExportProgressDialog(const QString &title, ExportJob *job, QWidget *parent)
+ExportProgressDialog::ExportProgressDialog(const QString &title, ExportJob *job, QWidget *parent, Shown shown)
     : QDialog(parent)
+    , m_shown(shown)
 {
     setObjectName(QStringLiteral("exportProgressDialog"));
     setWindowTitle(title);
@@ -47,11 +49,48 @@ ExportProgressDialog::ExportProgressDialog(const QString &title, ExportJob *job,
     connect(job, &ExportJob::finished, this, &QDialog::accept);
 }
 
+void ExportProgressDialog::setCancellable(bool cancellable)
+{
+    m_cancellable = cancellable;
+    m_cancel->setVisible(cancellable);
+}
+
+void ExportProgressDialog::reject()
+{
+    if (m_cancellable)
+        QDialog::reject();
+}
+
+void ExportProgressDialog::run(QWidget *context, const QString &title, std::function<void(ExportProgress &)> work,
+    Done done, Shown shown, bool cancellable)
+{
+    // The screen that asked may have gone meanwhile (a place chosen after it
+    // closed): the work still runs to its end, and nothing is shown.
+    ExportJob *job = ExportJob::start(std::move(work), context);
+    if (!context)
+        return;
+    QPointer<QWidget> screen(context);
+    auto *dialog = new ExportProgressDialog(title, job, context->window(), shown);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setCancellable(cancellable);
+    QObject::connect(
+        job, &ExportJob::finished, context, [screen, done = std::move(done)](const QString &error, bool cancelled) {
+            if (screen)
+                done(screen, error, cancelled);
+        });
+    dialog->open();
+}
+
 void ExportProgressDialog::show(qint64 done, qint64 total)
 {
     if (total <= 0 || !m_cancel->isEnabled())
         return;
     m_bar->setRange(0, 1000);
-    m_bar->setValue(int(1000 * double(done) / double(total)));
-    m_text->setText(Rupiah::group(done) + QStringLiteral(" dari ") + Rupiah::group(total) + QStringLiteral(" baris"));
+    const int share = int(1000 * double(done) / double(total));
+    m_bar->setValue(share);
+    if (m_shown == Shown::Share)
+        m_text->setText(QString::number(share / 10) + QStringLiteral("%"));
+    else
+        m_text->setText(
+            Rupiah::group(done) + QStringLiteral(" dari ") + Rupiah::group(total) + QStringLiteral(" baris"));
 }

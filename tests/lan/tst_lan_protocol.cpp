@@ -7,6 +7,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -155,6 +156,35 @@ private slots:
         QVERIFY(!b.contains("Produk Lama"));
         QVERIFY(!b.contains("Budi (keluar)"));
         QVERIFY(b.contains("Bu Sari"));
+    }
+
+    // A big catalogue is read a few thousand rows at a time: every active
+    // product comes once, in order, none left at a boundary.
+    void masterDataOfABigCatalogueIsWhole()
+    {
+        Shops shops(home().path());
+        Database &master = shops.master();
+        master.transaction([&] {
+            for (int i = 1; i <= 4501; ++i)
+                master.exec(QStringLiteral("INSERT INTO produk (nama, harga_jual, is_active) VALUES (?, 1000, ?)"),
+                    { QStringLiteral("Barang \"%1\"\n").arg(i), i % 3 == 0 ? 0 : 1 });
+        });
+        const HttpAnswer answer = lan_test::rawRequest(
+            shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+        QCOMPARE(answer.status, 200);
+        QJsonParseError parsed;
+        const QJsonObject data = QJsonDocument::fromJson(answer.body, &parsed).object();
+        QCOMPARE(parsed.error, QJsonParseError::NoError);
+        const QJsonArray products = data.value(QStringLiteral("produk")).toArray();
+        QCOMPARE(products.size(), 3001);
+        qint64 last = 0;
+        for (const QJsonValue &p : products) {
+            QVERIFY(p.toObject().value(QStringLiteral("id")).toInteger() > last);
+            last = p.toObject().value(QStringLiteral("id")).toInteger();
+        }
+        QCOMPARE(
+            products.first().toObject().value(QStringLiteral("nama")).toString(), QStringLiteral("Barang \"1\"\n"));
+        QCOMPARE(products.last().toObject().value(QStringLiteral("harga_jual")).toDouble(), 1000.0);
     }
 
     void clientCodeIsCleaned_data()

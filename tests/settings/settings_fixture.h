@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTest>
+
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "platform/platform_plugins.h"
@@ -75,6 +77,16 @@ public:
     {
         AwesomeToast *t = AwesomeHelper::currentToast(const_cast<QWidget *>(&host));
         return t ? t->message() : QString();
+    }
+
+    // What the page said once the work it runs off the window's thread
+    // (backup, restore) ended.
+    QString toastWhenDone() const
+    {
+        (void)QTest::qWaitFor(
+            [this] { return !zt::ui::topLevel<QDialog>(QStringLiteral("exportProgressDialog")) && !toast().isEmpty(); },
+            30000);
+        return toast();
     }
 
     static void closeDialogs()
@@ -179,6 +191,14 @@ private:
 // The answer dialog shown now (QuestionDialog and the others), or null.
 inline QDialog *dialog(const QString &name)
 {
+    return zt::ui::topLevel<QDialog>(name);
+}
+
+// The dialog a page opens after work off the window's thread (a file
+// checked first), waited for.
+inline QDialog *dialogWhenDone(const QString &name)
+{
+    (void)QTest::qWaitFor([&] { return zt::ui::topLevel<QDialog>(name) != nullptr; }, 30000);
     return zt::ui::topLevel<QDialog>(name);
 }
 

@@ -61,7 +61,7 @@ private slots:
         auto *page = s.show(new BackupRestorePage);
         zt::saveScreenshot(&s.host, QStringLiteral("settings_backup_restore"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
-        QCOMPARE(s.toast(), QStringLiteral("Backup berhasil disimpan."));
+        QCOMPARE(s.toastWhenDone(), QStringLiteral("Backup berhasil disimpan."));
         QVERIFY(plugins.saver->lastSuggested.startsWith(QStringLiteral("Backup_Toko_Maju_")));
         QVERIFY(plugins.saver->lastSuggested.endsWith(QStringLiteral(".db")));
         BackupRestore::checkRestoreFile(target);
@@ -93,7 +93,7 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
         zt::ui::tap(
             zt::ui::need<QPushButton>(zt_settings::dialog(QStringLiteral("localFileNotice")), "localFileNoticeYes"));
-        QCOMPARE(s.toast(),
+        QCOMPARE(s.toastWhenDone(),
             QStringLiteral("Backup database lokal komputer ini berhasil disimpan. Data toko di server MySQL tidak ada "
                            "di dalamnya: cadangkan server di komputer server."));
         BackupRestore::checkRestoreFile(target);
@@ -133,7 +133,7 @@ private slots:
                     ->text()
                     .contains(QStringLiteral("Data toko di server MySQL tidak berubah")));
         zt::ui::tap(zt::ui::need<QPushButton>(notice, "localFileNoticeYes"));
-        QDialog *confirm = zt_settings::dialog(QStringLiteral("restoreConfirm"));
+        QDialog *confirm = zt_settings::dialogWhenDone(QStringLiteral("restoreConfirm"));
         QVERIFY(confirm);
         const QString text = zt::ui::need<QLabel>(confirm, "restoreConfirmText")->text();
         QVERIFY2(text.startsWith(QStringLiteral("Database lokal SQLite komputer ini akan diganti")), qPrintable(text));
@@ -143,7 +143,7 @@ private slots:
         zt::saveScreenshot(confirm, QStringLiteral("settings_restore_server_confirm"));
         option->setChecked(tick);
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
-        const QString toast = s.toast();
+        const QString toast = s.toastWhenDone();
         QVERIFY2(toast.contains(tick ? QStringLiteral("Profil dan pengaturan toko ikut dipulihkan.")
                                      : QStringLiteral("Profil dan pengaturan toko komputer ini tidak diubah.")),
             qPrintable(toast));
@@ -172,7 +172,7 @@ private slots:
         DBHelper::database();
         auto *page = s.show(new BackupRestorePage);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
-        QCOMPARE(s.toast(), toast);
+        QCOMPARE(s.toastWhenDone(), toast);
     }
 
     // Google sign-in is not part of this build: the button is there but
@@ -239,7 +239,7 @@ private slots:
         BackupRestore::setRestartAction([&] { restarted = true; });
         auto *page = s.show(new BackupRestorePage);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "restoreButton"));
-        QCOMPARE(s.toast(), toast);
+        QCOMPARE(s.toastWhenDone(), toast);
         QVERIFY(!zt_settings::dialog(QStringLiteral("restoreConfirm")));
         QTest::qWait(50);
         QVERIFY(!restarted);
@@ -257,7 +257,7 @@ private slots:
         plugins.saver->answer = PluginReply::done({ DBHelper::databasePath() });
         auto *page = s.show(new BackupRestorePage);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "backupButton"));
-        QCOMPARE(s.toast(), QStringLiteral("Gagal melakukan backup.\n") + BackupRestore::kLiveFileTarget);
+        QCOMPARE(s.toastWhenDone(), QStringLiteral("Gagal melakukan backup.\n") + BackupRestore::kLiveFileTarget);
         QCOMPARE(plugins.saver->lastDirectory, BackupRestore::suggestedFolder());
         DBHelper::database().insert(
             QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
@@ -280,14 +280,14 @@ private slots:
         BackupRestore::setRestartAction([&] { ++restarts; });
         auto *page = s.show(new BackupRestorePage);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "restoreButton"));
-        QDialog *confirm = zt_settings::dialog(QStringLiteral("restoreConfirm"));
+        QDialog *confirm = zt_settings::dialogWhenDone(QStringLiteral("restoreConfirm"));
         QVERIFY(confirm);
         zt::saveScreenshot(confirm, QStringLiteral("settings_restore_confirm"));
         QElapsedTimer clock;
         clock.start();
         zt::ui::tap(zt::ui::need<QPushButton>(confirm, "restoreConfirmYes"));
         // The way back is named, and the toast stays until it is read.
-        const QString toast = s.toast();
+        const QString toast = s.toastWhenDone();
         QVERIFY2(
             toast.startsWith(QStringLiteral("Restore berhasil.\nDatabase lama disimpan sebagai ")), qPrintable(toast));
         QVERIFY2(toast.endsWith(QStringLiteral("Aplikasi akan restart.")), qPrintable(toast));

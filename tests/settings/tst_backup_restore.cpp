@@ -2,6 +2,7 @@
 #include "database/db_helper.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
+#include "export/export_job.h"
 #include "settings/app_settings.h"
 #include "settings/backup_restore.h"
 #include "settings/shop_preferences.h"
@@ -201,6 +202,65 @@ private slots:
         QCOMPARE(st.markers, QStringList { QStringLiteral("Marker Baru") });
         // The copy restores as a whole.
         BackupRestore::checkRestoreFile(target);
+    }
+
+    // The backup copies while the till goes on writing: a sale stored between
+    // two steps of the copy is in the backup (the copy starts again), and the
+    // till never waited for the whole copy.
+    void backupTakesWhatTheTillWroteMeanwhile()
+    {
+        SqliteDatabase &db = DBHelper::database();
+        // Some 30 MB, so the copy takes several steps.
+        const QByteArray filler(64 * 1024, 'x');
+        db.transaction([&] {
+            for (int i = 0; i < 480; ++i)
+                db.exec(QStringLiteral("INSERT INTO kategori_produk (nama, deskripsi) VALUES (?, ?)"),
+                    { QStringLiteral("Isi %1").arg(i), QString::fromLatin1(filler) });
+        });
+        const QString target = QDir(docs()).filePath(QStringLiteral("online.db"));
+        int steps = 0;
+        qint64 lastDone = 0;
+        bool restarted = false;
+        SqliteDatabase::copyOnline(db.path(), target, [&](qint64 done, qint64 total) {
+            QVERIFY(total > 0);
+            // A step always copies pages: none gained, it started again.
+            if (steps > 0 && done <= lastDone)
+                restarted = true;
+            lastDone = done;
+            if (++steps == 1)
+                db.insert(
+                    QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        });
+        QVERIFY2(steps > 2, qPrintable(QString::number(steps)));
+        QVERIFY(restarted);
+        const FileState st = inspect(target);
+        QCOMPARE(st.integrity, QStringLiteral("ok"));
+        QCOMPARE(st.markers, QStringList { QStringLiteral("Marker Baru") });
+    }
+
+    // A backup stopped halfway leaves no file where she chose, and no copy
+    // of the shop in the temporary folder.
+    void stoppedBackupLeavesNothing()
+    {
+        SqliteDatabase &db = DBHelper::database();
+        const QByteArray filler(64 * 1024, 'x');
+        db.transaction([&] {
+            for (int i = 0; i < 160; ++i)
+                db.exec(QStringLiteral("INSERT INTO kategori_produk (nama, deskripsi) VALUES (?, ?)"),
+                    { QStringLiteral("Isi %1").arg(i), QString::fromLatin1(filler) });
+        });
+        struct StopAtOnce : ExportProgress {
+            int calls = 0;
+            void step(qint64, qint64) override
+            {
+                if (++calls > 1)
+                    throw ExportCancelled();
+            }
+        } stop;
+        const QString target = QDir(docs()).filePath(QStringLiteral("batal.db"));
+        QVERIFY_THROWS_EXCEPTION(ExportCancelled, BackupRestore::snapshotWork(db, target)(stop));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QDir(docs()).entryList({ QStringLiteral("batal.db*") }).isEmpty());
     }
 
     void badFilesAreRefusedAndTheDatabaseStays_data()

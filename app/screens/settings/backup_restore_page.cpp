@@ -10,6 +10,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
+#include "widgets/export_progress_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -175,17 +177,7 @@ void BackupRestorePage::backupDatabase()
                             AwesomeHelper::warning(self, QStringLiteral("Backup dibatalkan."));
                             return;
                         }
-                        try {
-                            BackupRestore::writeSnapshot(DBHelper::database(), reply.value());
-                            AwesomeHelper::success(self,
-                                settings_ui::serverEngineChosen()
-                                    ? QStringLiteral("Backup database lokal komputer ini berhasil disimpan. Data toko "
-                                                     "di server MySQL tidak ada di dalamnya: cadangkan server di "
-                                                     "komputer server.")
-                                    : QStringLiteral("Backup berhasil disimpan."));
-                        } catch (const std::exception &e) {
-                            AwesomeHelper::error(self, QStringLiteral("Gagal melakukan backup.\n") + errorText(e));
-                        }
+                        self->startBackup(reply.value());
                     });
                 });
         } catch (const std::exception &e) {
@@ -252,16 +244,71 @@ QString BackupRestorePage::successText(const BackupRestore::Outcome &outcome, bo
     return text + QStringLiteral("Aplikasi akan restart.");
 }
 
-void BackupRestorePage::restoreFile(const QString &path)
+void BackupRestorePage::startBackup(const QString &target)
 {
-    QStringList foreign;
+    BackupRestore::Work work;
     try {
-        BackupRestore::checkRestoreFile(path);
-        foreign = BackupRestore::foreignObjects(path);
+        work = BackupRestore::snapshotWork(DBHelper::database(), target);
     } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
+        AwesomeHelper::error(this, QStringLiteral("Gagal melakukan backup.\n") + errorText(e));
         return;
     }
+    setWorking(true);
+    ExportProgressDialog::run(
+        this, QStringLiteral("Membuat Backup"), std::move(work),
+        [](QWidget *screen, const QString &error, bool cancelled) {
+            auto *page = static_cast<BackupRestorePage *>(screen);
+            ScreenGuard::run(page, [&] {
+                page->setWorking(false);
+                if (cancelled)
+                    AwesomeHelper::warning(page, QStringLiteral("Backup dibatalkan."));
+                else if (!error.isEmpty())
+                    AwesomeHelper::error(page, QStringLiteral("Gagal melakukan backup.\n") + error);
+                else
+                    AwesomeHelper::success(page,
+                        settings_ui::serverEngineChosen()
+                            ? QStringLiteral("Backup database lokal komputer ini berhasil disimpan. Data toko di "
+                                             "server MySQL tidak ada di dalamnya: cadangkan server di komputer "
+                                             "server.")
+                            : QStringLiteral("Backup berhasil disimpan."));
+            });
+        },
+        ExportProgressDialog::Shown::Share);
+}
+
+void BackupRestorePage::setWorking(bool working)
+{
+    m_backup->setEnabled(!working && !m_restoring);
+    m_restore->setEnabled(!working && !m_restoring);
+}
+
+void BackupRestorePage::restoreFile(const QString &path)
+{
+    // A big file takes seconds to check: off the window's thread.
+    auto foreign = std::make_shared<QStringList>();
+    setWorking(true);
+    ExportProgressDialog::run(
+        this, QStringLiteral("Memeriksa File Backup"),
+        [path, foreign](ExportProgress &) {
+            BackupRestore::checkRestoreFile(path);
+            *foreign = BackupRestore::foreignObjects(path);
+        },
+        [path, foreign](QWidget *screen, const QString &error, bool cancelled) {
+            auto *page = static_cast<BackupRestorePage *>(screen);
+            ScreenGuard::run(page, [&] {
+                page->setWorking(false);
+                if (cancelled)
+                    AwesomeHelper::warning(page, QStringLiteral("Restore dibatalkan."));
+                else if (!error.isEmpty())
+                    AwesomeHelper::error(page, QStringLiteral("Gagal melakukan restore.\n") + error);
+                else
+                    page->askRestore(path, *foreign);
+            });
+        });
+}
+
+void BackupRestorePage::askRestore(const QString &path, const QStringList &foreign)
+{
     const bool server = settings_ui::serverEngineChosen();
     QString text = server
         ? QString(QStringLiteral("Database lokal SQLite komputer ini akan diganti dengan isi file:\n")
@@ -296,20 +343,54 @@ void BackupRestorePage::answerRestore(const QString &path, bool yes, bool withPr
         AwesomeHelper::warning(this, QStringLiteral("Restore dibatalkan."));
         return;
     }
-    BackupRestore::Outcome outcome;
+    std::shared_ptr<BackupRestore::Restore> restore;
     try {
-        outcome = BackupRestore::restoreFrom(path, withPreferences);
+        restore = std::make_shared<BackupRestore::Restore>(path, withPreferences);
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
         return;
     }
+    setWorking(true);
+    ExportProgressDialog::run(
+        this, QStringLiteral("Memulihkan Database"), [restore](ExportProgress &p) { restore->stage(p); },
+        [restore, withPreferences](QWidget *screen, const QString &error, bool cancelled) {
+            auto *page = static_cast<BackupRestorePage *>(screen);
+            ScreenGuard::run(page, [&] {
+                if (cancelled || !error.isEmpty()) {
+                    page->setWorking(false);
+                    if (cancelled)
+                        AwesomeHelper::warning(page, QStringLiteral("Restore dibatalkan."));
+                    else
+                        AwesomeHelper::error(page, QStringLiteral("Gagal melakukan restore.\n") + error);
+                    return;
+                }
+                page->putRestoreInPlace(restore, withPreferences);
+            });
+        },
+        ExportProgressDialog::Shown::Share);
+}
+
+void BackupRestorePage::putRestoreInPlace(std::shared_ptr<BackupRestore::Restore> restore, bool withPreferences)
+{
     // Nothing may touch the database until the program starts again.
     m_restoring = true;
-    m_backup->setEnabled(false);
-    m_restore->setEnabled(false);
-    const QString message = successText(outcome, withPreferences);
-    AwesomeHelper::success(this, message);
-    // The toast is read to its end before the program goes.
-    const int delay = std::max<int>(kRestartDelayMs, AwesomeToast::readingTimeMs(message));
-    QTimer::singleShot(delay, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
+    setWorking(true);
+    restore->closeLive();
+    ExportProgressDialog::run(
+        this, QStringLiteral("Memulihkan Database"), [restore](ExportProgress &p) { restore->putInPlace(p); },
+        [restore, withPreferences](QWidget *screen, const QString &error, bool) {
+            auto *page = static_cast<BackupRestorePage *>(screen);
+            ScreenGuard::run(page, [&] {
+                if (!error.isEmpty()) {
+                    AwesomeHelper::error(page, QStringLiteral("Gagal melakukan restore.\n") + error);
+                    return;
+                }
+                const QString message = successText(restore->finish(), withPreferences);
+                AwesomeHelper::success(page, message);
+                // The toast is read to its end before the program goes.
+                const int delay = std::max<int>(kRestartDelayMs, AwesomeToast::readingTimeMs(message));
+                QTimer::singleShot(delay, Qt::PreciseTimer, qApp, [] { BackupRestore::restartProgram(); });
+            });
+        },
+        ExportProgressDialog::Shown::Share, false);
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 
@@ -25,8 +27,12 @@ private:
     void loadLinkedEmail();
     void backupDatabase();
     void restoreDatabase();
+    void startBackup(const QString &target);
+    void setWorking(bool working);
     void restoreFile(const QString &path);
+    void askRestore(const QString &path, const QStringList &foreign);
     void answerRestore(const QString &path, bool yes, bool withPreferences);
+    void putRestoreInPlace(std::shared_ptr<BackupRestore::Restore> restore, bool withPreferences);
     static QString successText(const BackupRestore::Outcome &outcome, bool preferencesWanted);
 
     QPushButton *m_backup = nullptr;

@@ -1,0 +1,151 @@
+// A backup and a restore of the shop file of 1,000,000 sale lines (about
+// 335 MB), run as the backup page runs them: off the window's thread, while
+// a 5 ms timer on the window's thread notes its longest stall. Also the
+// process's peak memory, which must not grow with the file, and the floor: the
+// same file copied by the file system.
+#include "sales_bench_data.h"
+
+#include "database/db_helper.h"
+#include "export/export_job.h"
+#include "formats/iso_date.h"
+#include "services/app_registry.h"
+#include "services/auth_service.h"
+#include "services/permission_service.h"
+#include "settings/backup_restore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+double peakRssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Runs `work` as an ExportJob and the event loop until it ended; the longest
+// gap between two ticks of the window thread's timer, in ms.
+double runBeside(ExportJob::Work work, QString &error)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    double stall = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        stall = std::max(stall, double(now - last) / 1e6);
+        last = now;
+    });
+    beat.start(5);
+    ExportJob *job = ExportJob::start(std::move(work));
+    QObject::connect(job, &ExportJob::finished, &loop, [&](const QString &e, bool) {
+        error = e;
+        loop.quit();
+    });
+    loop.exec();
+    return stall;
+}
+
+QString docs()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void BM_BackupOffTheWindow(benchmark::State &state)
+{
+    double stall = 0;
+    for (auto _ : state) {
+        const QString target = QDir(docs()).filePath(QStringLiteral("backup.db"));
+        QFile::remove(target);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        stall = std::max(stall, runBeside(BackupRestore::snapshotWork(DBHelper::database(), target), error));
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["window_stall_max_ms"] = stall;
+    state.counters["peak_rss_mb"] = peakRssMb();
+    QElapsedTimer floor;
+    floor.start();
+    const QString copy = QDir(docs()).filePath(QStringLiteral("floor.db"));
+    QFile::remove(copy);
+    QFile::copy(DBHelper::databasePath(), copy);
+    state.counters["floor_copy_ms"] = double(floor.nsecsElapsed()) / 1e6;
+    QFile::remove(copy);
+}
+BENCHMARK(BM_BackupOffTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_RestoreOffTheWindow(benchmark::State &state)
+{
+    const QString backup = QDir(docs()).filePath(QStringLiteral("backup.db"));
+    double stall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto restore = std::make_shared<BackupRestore::Restore>(backup, false);
+        QString error;
+        stall = std::max(stall, runBeside([restore](ExportProgress &p) { restore->stage(p); }, error));
+        restore->closeLive();
+        stall = std::max(stall, runBeside([restore](ExportProgress &p) { restore->putInPlace(p); }, error));
+        restore->finish();
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        // Signed in again, as after the restart.
+        AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321"));
+        for (const QString &kept : QDir(docs()).entryList({ QStringLiteral("zorvo-sebelum-restore-*") }))
+            QFile::remove(QDir(docs()).filePath(kept));
+    }
+    state.counters["window_stall_max_ms"] = stall;
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_RestoreOffTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QDir().mkpath(docs());
+    if (!QFile::copy(salesbench::dataFile(), QDir(docs()).filePath(QStringLiteral("zorvo.db"))))
+        return 1;
+    AppRegistry registry(QStringLiteral("sqlite"));
+    registry.openEngine();
+    PermissionService::initializeDefaultPermissions();
+    AuthService::authRepo().insertUser({ { QStringLiteral("username"), QStringLiteral("pemilik") },
+        { QStringLiteral("full_name"), QStringLiteral("Pemilik") }, { QStringLiteral("role"), QStringLiteral("admin") },
+        { QStringLiteral("pin"), QStringLiteral("4321") }, { QStringLiteral("is_active"), 1 },
+        { QStringLiteral("created_at"), IsoDate::now() } });
+    AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DBHelper::close();
+    return 0;
+}
