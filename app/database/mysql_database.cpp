@@ -1,11 +1,7 @@
 #include "mysql_database.h"
 
-#include "db_error.h"
-#include "schema.h"
-
 #include <QAtomicInt>
 #include <QDebug>
-#include <QHash>
 #include <QSet>
 #include <QSqlError>
 
@@ -214,46 +210,4 @@ QStringList createServerSchema(Database &db)
             created.append(t->name);
     }
     return created;
-}
-
-void addMissingServerIndexes(Database &db)
-{
-    QHash<QString, QSet<QString>> present;
-    for (const Row &r :
-        db.query(QStringLiteral("SELECT DISTINCT TABLE_NAME AS t, INDEX_NAME AS i FROM information_schema.STATISTICS "
-                                "WHERE TABLE_SCHEMA = DATABASE()")))
-        present[r.value(QStringLiteral("t")).toString().toLower()].insert(
-            r.value(QStringLiteral("i")).toString().toLower());
-    for (const schema::Table &t : schema::tables()) {
-        if (!db.dialect().includes(t) || !present.contains(t.name))
-            continue;
-        for (const schema::Index &index : t.indexes) {
-            // An expression (a suffix of the invoice number) is the local
-            // file's own.
-            if (present.value(t.name).contains(index.name.toLower()) || index.column.contains(u'('))
-                continue;
-            QStringList parts;
-            for (const QString &name : index.column.split(u',')) {
-                const schema::Column *c = t.column(name.trimmed());
-                if (!c || !db.dialect().includes(*c)) {
-                    parts.clear();
-                    break;
-                }
-                // The server keys an unbounded TEXT column by its start.
-                const bool text = c->type == schema::ColumnType::Text && !c->unique;
-                parts.append(c->name + (text ? QStringLiteral("(64)") : QString()));
-            }
-            if (parts.isEmpty())
-                continue;
-            try {
-                db.exec(QStringLiteral("CREATE INDEX ") + index.name + QStringLiteral(" ON ") + t.name + u'('
-                    + parts.join(QStringLiteral(", ")) + u')');
-            } catch (const DbError &e) {
-                // 1061: another till made it since the list was read.
-                if (e.nativeCode() != QLatin1String("1061"))
-                    qWarning().noquote() << QStringLiteral("Indeks ") + index.name
-                            + QStringLiteral(" tidak dapat dibuat di server MySQL: ") + e.message();
-            }
-        }
-    }
 }

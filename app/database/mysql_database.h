@@ -44,10 +44,6 @@ private:
 // order that keeps every foreign key pointing at a table made before it.
 // Returns the tables it created.
 QStringList createServerSchema(Database &db);
-// The schema's look-up indexes the server lacks (it makes only those of its
-// keys by itself), once every column is there. One that cannot be made only
-// costs speed: it is logged and the start goes on.
-void addMissingServerIndexes(Database &db);
 
 // An error raised because the MySQL server could not be reached or dropped
 // the connection (as opposed to a refused statement).

@@ -266,7 +266,6 @@ void MySQLHelper::ensureSchemaExists()
         throw;
     }
     addMissingColumns(db);
-    addMissingServerIndexes(db);
     seedDefaultRows(db, created);
     seedChartOfAccounts(db);
     try {

@@ -121,33 +121,6 @@ private:
     }
 
 private slots:
-    // The server holds the schema's look-up indexes too (purchase lines by
-    // purchase, instalments by sale, ...), not only those of its keys: a
-    // report there costs what its rows cost.
-    void serverHasTheSchemasIndexes()
-    {
-        ZT_REQUIRE_MYSQL();
-        zt::EngineHandle db = zt::openEngine(QStringLiteral("mysql"));
-        QVERIFY(db);
-        QSet<QString> present;
-        for (const Row &r : db->query(QStringLiteral("SELECT DISTINCT TABLE_NAME AS t, INDEX_NAME AS i FROM "
-                                                     "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()")))
-            present.insert(r.value(QStringLiteral("t")).toString().toLower() + u'.'
-                + r.value(QStringLiteral("i")).toString().toLower());
-        QStringList missing;
-        for (const schema::Table &t : schema::tables()) {
-            if (t.localOnly)
-                continue;
-            for (const schema::Index &index : t.indexes) {
-                if (!index.column.contains(u'(') && !present.contains(t.name + u'.' + index.name.toLower()))
-                    missing << t.name + u'.' + index.name;
-            }
-        }
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
-        // Asked again on the next start: nothing to do, nothing fails.
-        addMissingServerIndexes(*db);
-    }
-
     void init()
     {
         zt::TestCase::init();

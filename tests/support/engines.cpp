@@ -61,7 +61,6 @@ EngineHandle freshMysqlDatabase()
     // Owned by the handle from here, so a failing schema step drops it too.
     EngineHandle db(MysqlDatabase::open(*s).release(), DropTestDatabase { s });
     createServerSchema(*db);
-    addMissingServerIndexes(*db);
     return db;
 }
 
