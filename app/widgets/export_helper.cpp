@@ -54,6 +54,30 @@ void writePdfFile(const QString &path, const ExportHelper::PdfBuild &build, Expo
 
 } // namespace
 
+void ExportHelper::buildPdf(
+    QWidget *context, PdfBuild build, std::function<void(QWidget *screen, const QByteArray &pdf)> then)
+{
+    auto bytes = std::make_shared<QByteArray>();
+    ExportProgressDialog::run(
+        context, QStringLiteral("Membuat PDF"),
+        [bytes, build = std::move(build)](ExportProgress &progress) {
+            QBuffer out(bytes.get());
+            out.open(QIODevice::WriteOnly);
+            build(out, &progress);
+        },
+        [bytes, then = std::move(then)](QWidget *screen, const QString &error, bool cancelled) {
+            if (cancelled) {
+                SnackBar::show(screen, QStringLiteral("Export dibatalkan."), {});
+                return;
+            }
+            if (!error.isEmpty()) {
+                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + error);
+                return;
+            }
+            then(screen, *bytes);
+        });
+}
+
 void ExportHelper::saveWithUserFolderPicker(
     const QByteArray &bytes, const QString &extension, const QString &fileName, SaveDone done)
 {
@@ -186,62 +210,53 @@ ExportSheet *ExportHelper::showPdfOptions(
     QObject::connect(sheet, &ExportSheet::formatChosen, sheet, [screen, fileName, build](const QString &format) {
         if (!screen)
             return;
-        const QString shownName = fileName + QStringLiteral(".pdf");
         if (format == QLatin1String("pdf")) {
-            // Where it goes first: the document is built once, straight there.
-            FileSave::choosePath(QStringLiteral("Pilih folder dan lokasi penyimpanan:"), shownName,
-                QStringLiteral("pdf"), [screen, shownName, build](const SaveOutcome &chosen) {
-                    if (!screen)
-                        return;
-                    if (chosen.failed()) {
-                        AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(chosen.error));
-                        return;
-                    }
-                    if (chosen.cancelled()) {
-                        SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), {});
-                        return;
-                    }
-                    const QString path = chosen.path;
-                    ExportProgressDialog::run(
-                        screen, QStringLiteral("Membuat PDF"),
-                        [path, build](ExportProgress &progress) { writePdfFile(path, build, progress); },
-                        [shownName, path](QWidget *s, const QString &error, bool cancelled) {
-                            reportSaved(s, shownName, path, error, cancelled);
-                        });
-                });
+            savePdf(screen, fileName, build);
             return;
         }
-        auto *printing = PlatformPlugins::get<PrintingPlugin>();
-        if (!printing) {
-            AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
-            return;
-        }
-        auto bytes = std::make_shared<QByteArray>();
-        ExportProgressDialog::run(
-            screen, QStringLiteral("Membuat PDF"),
-            [bytes, build](ExportProgress &progress) {
-                QBuffer buffer(bytes.get());
-                buffer.open(QIODevice::WriteOnly);
-                build(buffer, &progress);
-            },
-            [bytes, shownName, printing](QWidget *s, const QString &error, bool cancelled) {
-                if (cancelled) {
-                    SnackBar::show(s, QStringLiteral("Export dibatalkan."), {});
-                    return;
-                }
-                if (!error.isEmpty()) {
-                    AwesomeHelper::error(s, QStringLiteral("Gagal membuat PDF: ") + error);
-                    return;
-                }
-                QPointer<QWidget> screen(s);
-                printing->layoutPdf(*bytes, shownName, [screen](const PluginReply &reply) {
-                    if (screen && reply.status == PluginReply::Status::Failed)
-                        AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + reply.error);
-                });
+        const QString shownName = fileName + QStringLiteral(".pdf");
+        buildPdf(screen, build, [shownName](QWidget *s, const QByteArray &bytes) {
+            auto *printing = PlatformPlugins::get<PrintingPlugin>();
+            if (!printing) {
+                AwesomeHelper::error(s, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
+                return;
+            }
+            QPointer<QWidget> screen(s);
+            printing->layoutPdf(bytes, shownName, [screen](const PluginReply &reply) {
+                if (screen && reply.status == PluginReply::Status::Failed)
+                    AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + reply.error);
             });
+        });
     });
     sheet->open();
     return sheet;
+}
+
+void ExportHelper::savePdf(QWidget *context, const QString &fileName, PdfBuild build)
+{
+    const QString shownName = fileName + QStringLiteral(".pdf");
+    QPointer<QWidget> screen(context);
+    // Where it goes first: the document is built once, straight there.
+    FileSave::choosePath(QStringLiteral("Pilih folder dan lokasi penyimpanan:"), shownName, QStringLiteral("pdf"),
+        [screen, shownName, build = std::move(build)](const SaveOutcome &chosen) {
+            if (!screen)
+                return;
+            if (chosen.failed()) {
+                AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(chosen.error));
+                return;
+            }
+            if (chosen.cancelled()) {
+                SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), {});
+                return;
+            }
+            const QString path = chosen.path;
+            ExportProgressDialog::run(
+                screen, QStringLiteral("Membuat PDF"),
+                [path, build](ExportProgress &progress) { writePdfFile(path, build, progress); },
+                [shownName, path](QWidget *s, const QString &error, bool cancelled) {
+                    reportSaved(s, shownName, path, error, cancelled);
+                });
+        });
 }
 
 SaveSuccessDialog *ExportHelper::showSaveSuccessDialog(QWidget *context, const QString &fileName, const QString &path)

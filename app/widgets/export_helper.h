@@ -38,6 +38,16 @@ public:
     static ExportSheet *showPdfOptions(const QString &fileName, QWidget *context, PdfBuild build,
         const QString &sheetTitle = QStringLiteral("Export PDF"));
 
+    // Asks where the document goes, then builds it there off the window's
+    // thread with its progress and "Batal", and confirms where it went.
+    static void savePdf(QWidget *context, const QString &fileName, PdfBuild build);
+
+    // A document built off the window's thread with its progress and "Batal"
+    // (nothing then), handed to `then` on the window's thread while
+    // `context` still stands; a failure is said as "Gagal membuat PDF:".
+    static void buildPdf(
+        QWidget *context, PdfBuild build, std::function<void(QWidget *screen, const QByteArray &pdf)> then);
+
     // Build the file, ask where to save it and write it. `done` gets the path,
     // nothing when cancelled, or the error.
     static void exportExcel(const QString &fileName, const ExportTable &data, SaveDone done);

@@ -299,7 +299,7 @@ private slots:
         addProduct(QStringLiteral("Gula Pasir"), QStringLiteral("G1"), 1, 15000);
         open();
         m_page->exportPdf();
-        QCOMPARE(m_platform->printing->calls, 1);
+        QTRY_COMPARE(m_platform->printing->calls, 1);
         QCOMPARE(m_platform->printing->jobName,
             QStringLiteral("Katalog_Harga_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                 + QStringLiteral(".pdf"));

@@ -517,7 +517,7 @@ private slots:
         zt::saveScreenshot(sheet, QStringLiteral("home_low_stock_sheet"));
 
         zt::ui::click(zt::ui::need(sheet, "homeLowStockPdf"));
-        QCOMPARE(fake->pdfs.size(), 1);
+        QTRY_COMPARE(fake->pdfs.size(), 1);
         const QString pdf = pdfText(fake->pdfs.first());
         QVERIFY2(pdf.contains(QStringLiteral("LAPORAN STOK MENIPIS")), qPrintable(pdf));
         QVERIFY2(pdf.contains(QStringLiteral("Total Produk Menipis: 2")), qPrintable(pdf));

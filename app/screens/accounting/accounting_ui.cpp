@@ -190,19 +190,10 @@ void exportStatement(QWidget *page, const StatementExport &data, const QString &
             cells << (v.typeId() == QMetaType::Double ? Rupiah::format(v.toDouble()) : v.toString());
         rows << cells;
     }
-    const QByteArray bytes = PDFHelper::generatePDF(rows, data.headers, data.title, data.period);
-    QPointer<QWidget> screen(page);
-    const QString shown = data.fileName + QStringLiteral(".pdf");
-    ExportHelper::saveWithUserFolderPicker(
-        bytes, QStringLiteral("pdf"), data.fileName, [screen, shown](const SaveOutcome &outcome) {
-            if (!screen)
-                return;
-            if (outcome.failed())
-                AwesomeHelper::error(screen, QStringLiteral("Gagal export file:\n") + errorText(outcome.error));
-            else if (!outcome.path.isEmpty())
-                ExportHelper::showSaveSuccessDialog(screen, shown, outcome.path);
-            else
-                SnackBar::show(screen, QStringLiteral("Penyimpanan file dibatalkan."), {});
+    ExportHelper::savePdf(page, data.fileName,
+        [rows, headers = data.headers, title = data.title, period = data.period](
+            QIODevice &out, ExportProgress *progress) {
+            PDFHelper::writePDF(out, rows, headers, title, period, std::nullopt, progress);
         });
 }
 

@@ -23,6 +23,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/elided_label.h"
+#include "widgets/export_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -978,24 +979,27 @@ void HomePage::exportLowStockPdf()
 {
     if (m_lowStock.isEmpty())
         return;
-    try {
-        const QByteArray bytes = PDFHelper::generatePDF(HomeRules::lowStockPdfRows(m_lowStock, m_stokAlertGlobalQty),
-            { QStringLiteral("Nama Produk"), QStringLiteral("Stok"), QStringLiteral("Batas") },
-            QStringLiteral("LAPORAN STOK MENIPIS"),
-            QLocale::c().toString(HomeClock::now(), QStringLiteral("dd MMM yyyy HH:mm")),
-            HomeRules::lowStockPdfSummary(int(m_lowStock.size()), printedBy()));
+    ExportHelper::PdfBuild build
+        = [rows = HomeRules::lowStockPdfRows(m_lowStock, m_stokAlertGlobalQty),
+              period = QLocale::c().toString(HomeClock::now(), QStringLiteral("dd MMM yyyy HH:mm")),
+              summary = HomeRules::lowStockPdfSummary(int(m_lowStock.size()), printedBy())](
+              QIODevice &out, ExportProgress *progress) {
+              PDFHelper::writePDF(out, rows,
+                  { QStringLiteral("Nama Produk"), QStringLiteral("Stok"), QStringLiteral("Batas") },
+                  QStringLiteral("LAPORAN STOK MENIPIS"), period, summary, progress);
+          };
+    ExportHelper::buildPdf(this, std::move(build), [](QWidget *screen, const QByteArray &bytes) {
         auto *printing = PlatformPlugins::get<PrintingPlugin>();
-        if (!printing)
-            throw DbError(QStringLiteral("Dialog cetak tidak tersedia."));
-        QPointer<HomePage> self(this);
+        if (!printing) {
+            AwesomeHelper::error(screen, QStringLiteral("Gagal export PDF"));
+            return;
+        }
+        QPointer<QWidget> self(screen);
         printing->layoutPdf(bytes, QStringLiteral("Stok_Menipis.pdf"), [self](const PluginReply &reply) {
             if (self && reply.status == PluginReply::Status::Failed)
                 AwesomeHelper::error(self, QStringLiteral("Gagal export PDF"));
         });
-    } catch (const std::exception &e) {
-        qDebug().noquote() << QStringLiteral("Gagal export PDF: ") + errorText(e);
-        AwesomeHelper::error(this, QStringLiteral("Gagal export PDF"));
-    }
+    });
 }
 
 void HomePage::setConsent(bool consent)

@@ -10,6 +10,7 @@
 #include "services/app_registry.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
+#include "widgets/export_helper.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -651,17 +652,23 @@ void KatalogHargaPage::exportPdf()
             period += QStringLiteral(" • WA: ") + m_storePhone;
         const QDate today = QDate::currentDate();
         period += QStringLiteral(" • Dicetak: ") + today.toString(QStringLiteral("dd/MM/yyyy"));
-        const QByteArray bytes = PDFHelper::generatePDF(table.rows, table.headers, title, period);
-        auto *printing = PlatformPlugins::get<PrintingPlugin>();
-        if (!printing)
-            throw DbError(QStringLiteral("Dialog cetak tidak tersedia."));
-        QPointer<KatalogHargaPage> self(this);
-        printing->layoutPdf(bytes,
-            QStringLiteral("Katalog_Harga_") + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf"),
-            [self](const PluginReply &reply) {
+        ExportHelper::PdfBuild build = [table, title, period](QIODevice &out, ExportProgress *progress) {
+            PDFHelper::writePDF(out, table.rows, table.headers, title, period, std::nullopt, progress);
+        };
+        const QString name
+            = QStringLiteral("Katalog_Harga_") + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
+        ExportHelper::buildPdf(this, std::move(build), [name](QWidget *screen, const QByteArray &bytes) {
+            auto *printing = PlatformPlugins::get<PrintingPlugin>();
+            if (!printing) {
+                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF katalog: Dialog cetak tidak tersedia."));
+                return;
+            }
+            QPointer<QWidget> self(screen);
+            printing->layoutPdf(bytes, name, [self](const PluginReply &reply) {
                 if (self && reply.status == PluginReply::Status::Failed)
                     AwesomeHelper::error(self, QStringLiteral("Gagal membuat PDF katalog: ") + reply.error);
             });
+        });
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF katalog: ") + errorText(e));
     }

@@ -17,6 +17,7 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/export_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -633,19 +634,26 @@ void RekomendasiKulakanPage::exportPdf(const Rows &items, const QString &pemasok
         const auto &user = AuthService::currentUser();
         const QString by = user ? user->fullName : QStringLiteral("Admin/Zorvo");
         const QDateTime now = QDateTime::currentDateTime();
-        const QByteArray bytes = PDFHelper::generatePDF(RekomendasiKulakan::pdfRows(items),
-            RekomendasiKulakan::pdfHeaders(), QStringLiteral("DAFTAR BELANJA KULAKAN (PURCHASE ORDER)"),
-            RekomendasiKulakan::pdfPeriod(now, pemasokName), RekomendasiKulakan::pdfRingkasan(items, by));
-        auto *printing = PlatformPlugins::get<PrintingPlugin>();
-        if (!printing)
-            throw DbError(QStringLiteral("Dialog cetak tidak tersedia."));
-        QPointer<RekomendasiKulakanPage> self(this);
-        printing->layoutPdf(bytes,
-            QStringLiteral("Daftar_Kulakan_") + now.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".pdf"),
-            [self](const PluginReply &reply) {
+        ExportHelper::PdfBuild build
+            = [rows = RekomendasiKulakan::pdfRows(items), period = RekomendasiKulakan::pdfPeriod(now, pemasokName),
+                  ringkasan = RekomendasiKulakan::pdfRingkasan(items, by)](QIODevice &out, ExportProgress *progress) {
+                  PDFHelper::writePDF(out, rows, RekomendasiKulakan::pdfHeaders(),
+                      QStringLiteral("DAFTAR BELANJA KULAKAN (PURCHASE ORDER)"), period, ringkasan, progress);
+              };
+        const QString name = QStringLiteral("Daftar_Kulakan_") + now.toString(QStringLiteral("yyyyMMdd_HHmm"))
+            + QStringLiteral(".pdf");
+        ExportHelper::buildPdf(this, std::move(build), [name](QWidget *screen, const QByteArray &bytes) {
+            auto *printing = PlatformPlugins::get<PrintingPlugin>();
+            if (!printing) {
+                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
+                return;
+            }
+            QPointer<QWidget> self(screen);
+            printing->layoutPdf(bytes, name, [self](const PluginReply &reply) {
                 if (self && reply.status == PluginReply::Status::Failed)
                     AwesomeHelper::error(self, QStringLiteral("Gagal membuat PDF: ") + reply.error);
             });
+        });
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + errorText(e));
     }
