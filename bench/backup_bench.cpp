@@ -131,7 +131,10 @@ int main(int argc, char **argv)
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toUtf8());
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    QCoreApplication::setOrganizationName(QStringLiteral("Zorvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("ZorvoOfflinePro"));
+    if (qEnvironmentVariableIsEmpty("ZORVO_BENCH_LOG"))
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QDir().mkpath(docs());
     if (!QFile::copy(salesbench::dataFile(), QDir(docs()).filePath(QStringLiteral("zorvo.db"))))
         return 1;
@@ -142,7 +145,10 @@ int main(int argc, char **argv)
         { QStringLiteral("full_name"), QStringLiteral("Pemilik") }, { QStringLiteral("role"), QStringLiteral("admin") },
         { QStringLiteral("pin"), QStringLiteral("4321") }, { QStringLiteral("is_active"), 1 },
         { QStringLiteral("created_at"), IsoDate::now() } });
-    AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321"));
+    if (!AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321")))
+        return 2;
+    if (!BackupRestore::mayBackup())
+        return 3;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
