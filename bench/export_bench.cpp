@@ -4,6 +4,7 @@
 // 300 MB peak RSS (reported as the peak_rss_mb counter).
 #include "database/db_helper.h"
 #include "export/csv_table.h"
+#include "export/export_job.h"
 #include "export/pdf_helper.h"
 #include "export/xlsx_table.h"
 #include "helpers/import_helper.h"
@@ -11,7 +12,13 @@
 #include "screens/products/katalog_poster.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -103,6 +110,80 @@ static void BM_ReportPdf5000(benchmark::State &state)
             rows, headers, QStringLiteral("LAPORAN PENJUALAN"), QStringLiteral("01/12/2026 s/d 15/12/2026")));
 }
 BENCHMARK(BM_ReportPdf5000)->Unit(benchmark::kMillisecond);
+
+// A year's profit report (522,418 lines of ten columns) written as the report
+// pages write it: off the window's thread, to a file, while a 5 ms timer on
+// the window's thread notes its longest stall. Arg 0: the workbook; arg 1:
+// the PDF of its first 100,000 lines (some 3,800 pages). The peak memory
+// the export added beyond the rows already held is `added_rss_mb`.
+static void BM_YearExportOffTheWindow(benchmark::State &state)
+{
+    const bool pdf = state.range(0) == 1;
+    const int lines = pdf ? 100000 : 522418;
+    const QStringList headers { QStringLiteral("Tanggal"), QStringLiteral("Faktur"), QStringLiteral("Produk"),
+        QStringLiteral("Qty"), QStringLiteral("Harga"), QStringLiteral("Modal"), QStringLiteral("Penjualan"),
+        QStringLiteral("HPP"), QStringLiteral("Laba"), QStringLiteral("Margin") };
+    ExportTable table { QVariantList(headers.cbegin(), headers.cend()) };
+    QList<QStringList> pdfRows;
+    for (int i = 1; i <= lines; ++i) {
+        const QVariantList row { QStringLiteral("2026-%1-%2")
+                                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            QStringLiteral("INV-%1").arg(i, 7, 10, QLatin1Char('0')),
+            QStringLiteral("Produk %1 Rasa Coklat").arg(i % 9000), 1 + i % 5, 12500.0, 9000.0,
+            double(12500 * (1 + i % 5)), double(9000 * (1 + i % 5)), double(3500 * (1 + i % 5)),
+            QStringLiteral("28,0%") };
+        if (pdf) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << v.toString();
+            pdfRows << cells;
+        } else {
+            table << row;
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(pdf ? QStringLiteral("laba.pdf") : QStringLiteral("laba.xlsx"));
+    const double before = peakRssMb();
+    double stall = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            stall = std::max(stall, double(now - last) / 1e6);
+            last = now;
+        });
+        beat.start(5);
+        ExportJob *job = ExportJob::start([&](ExportProgress &progress) {
+            if (pdf) {
+                QFile out(path);
+                out.open(QIODevice::WriteOnly);
+                PDFHelper::writePDF(out, pdfRows, headers, QStringLiteral("LAPORAN LABA RUGI"),
+                    QStringLiteral("01/01/2026 s/d 31/12/2026"), std::nullopt, &progress);
+            } else {
+                XlsxTable::writeFile(path, table, &progress);
+            }
+        });
+        QString error;
+        QObject::connect(job, &ExportJob::finished, &loop, [&](const QString &e, bool) {
+            error = e;
+            loop.quit();
+        });
+        loop.exec();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["window_stall_max_ms"] = stall;
+    state.counters["added_rss_mb"] = peakRssMb() - before;
+    state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_YearExportOffTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_Poster100(benchmark::State &state)
 {
