@@ -1,0 +1,28 @@
+#pragma once
+
+#include "screens/reports/report_page.h"
+#include "ui_driver_ui.h"
+
+// Report pages read off the window's thread: a case waits for the load it
+// started before it looks at the rows.
+namespace zt::ui {
+
+// Runs the event loop until the page's load has ended (its rows, its empty
+// state or its error are on screen); fails the case after the timeout.
+inline bool reportLoaded(ReportPage *page, int timeoutMs = 30000)
+{
+    const QPointer<ReportPage> guard(page);
+    if (waitUntil([guard] { return !guard || !guard->isBusy(); }, timeoutMs))
+        return true;
+    detail::fail(QStringLiteral("the load of ") + detail::describe(page) + QStringLiteral(" did not finish"));
+    return false;
+}
+
+// Presses the page's load button and waits for that load.
+inline void loadReport(ReportPage *page)
+{
+    click(page, "reportLoad");
+    reportLoaded(page);
+}
+
+} // namespace zt::ui
