@@ -8,9 +8,13 @@
 namespace zt::ui {
 
 // Runs the event loop until the page's load has ended (its rows, its empty
-// state or its error are on screen); fails the case after the timeout.
-inline bool reportLoaded(ReportPage *page, int timeoutMs = 30000)
+// state or its error are on screen); fails the case after the timeout. Any
+// other widget has nothing to wait for.
+inline bool reportLoaded(QWidget *widget, int timeoutMs = 30000)
 {
+    auto *page = qobject_cast<ReportPage *>(widget);
+    if (!page)
+        return true;
     const QPointer<ReportPage> guard(page);
     if (waitUntil([guard] { return !guard || !guard->isBusy(); }, timeoutMs))
         return true;
