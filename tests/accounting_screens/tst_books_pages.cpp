@@ -222,15 +222,18 @@ private slots:
         QVERIFY(revenue >= 0);
         combo->setCurrentIndex(revenue);
         emit combo->activated(revenue);
+        QVERIFY(ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 1);
         QCOMPARE(cell(page->model(), 0, 5), Rupiah::format(25000));
 
         // A period with no lines: the empty text and the opening as closing.
         page->setPeriod(today.addYears(1), today.addYears(1));
+        QVERIFY(ui::loaded(page));
         QCOMPARE(ui::need<QStackedWidget>(page, "bukuBesarStack")->currentIndex(), 1);
         QCOMPARE(text(page, "bukuBesarSaldoAkhir"), text(page, "bukuBesarSaldoAwal"));
         QVERIFY(!ui::need<QPushButton>(page, "bukuBesarBulanIni")->isChecked());
         ui::click(page, "bukuBesarBulanIni");
+        QVERIFY(ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 1);
     }
 

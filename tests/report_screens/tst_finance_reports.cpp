@@ -2,7 +2,7 @@
 #include "../shell/menu_fixture.h"
 #include "engines.h"
 #include "finance_report_fixture.h"
-#include "report_wait_ui.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -424,7 +424,7 @@ class TstFinanceReportScreens : public zt::TestCase {
             return nullptr;
         s.app.push(page);
         ShellSession::settle();
-        zt::ui::reportLoaded(page);
+        zt::ui::loaded(page);
         page->setPeriod(kDay1, kDay2);
         zt::ui::loadReport(page);
         ShellSession::settle();

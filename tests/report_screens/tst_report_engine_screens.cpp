@@ -1,5 +1,5 @@
 #include "../users/users_fixture.h"
-#include "report_wait_ui.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -141,7 +141,7 @@ template<class Page> Page *show(UsersSession &s, const QString &name)
     s.app->push(ScreenCatalog::create(name));
     zt_users::settle();
     auto *page = qobject_cast<Page *>(s.app->currentScreen());
-    zt::ui::reportLoaded(page);
+    zt::ui::loaded(page);
     return page;
 }
 
@@ -199,7 +199,7 @@ private slots:
         auto *sales = show<LaporanPenjualanPage>(s, QStringLiteral("LaporanPenjualanPage"));
         QVERIFY(sales);
         sales->resetFilter();
-        zt::ui::reportLoaded(sales);
+        zt::ui::loaded(sales);
         QCOMPARE(sales->model()->rowCount(), 21);
         QCOMPARE(cardTitles(sales).first(), QStringLiteral("Faktur: INV-36"));
         QCOMPARE(cardTitles(sales).last(), QStringLiteral("Faktur: INV-10"));

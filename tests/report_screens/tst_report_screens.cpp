@@ -2,7 +2,7 @@
 #include "../shell/menu_fixture.h"
 #include "export/pdf_helper.h"
 #include "formats/rupiah.h"
-#include "report_wait_ui.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -97,7 +97,7 @@ template<class Page> Page *open(MenuSession &s)
     auto *page = new Page;
     s.app.push(page);
     ShellSession::settle();
-    zt::ui::reportLoaded(page);
+    zt::ui::loaded(page);
     return page;
 }
 
@@ -270,7 +270,7 @@ private slots:
         // All days, newest first; the search text stays applied.
         zt::ui::type(page, "reportSearch", QStringLiteral("INV"));
         zt::ui::click(page, "reportReset");
-        zt::ui::reportLoaded(page);
+        zt::ui::loaded(page);
         QCOMPARE(column(page, 0),
             (QStringList { QStringLiteral("INV-002"), QStringLiteral("INV-001"), QStringLiteral("INV-010") }));
         doc = page->document();
@@ -519,7 +519,7 @@ private slots:
             zt::ui::click(load);
         else
             zt::ui::click(page, "reportReset");
-        QVERIFY(zt::ui::reportLoaded(page));
+        QVERIFY(zt::ui::loaded(page));
         QVERIFY(page->hasError());
         auto *state = zt::ui::need<QLabel>(page, "reportState");
         QVERIFY(state->isVisible());
@@ -571,7 +571,7 @@ private slots:
         shot(sales, QStringLiteral("report_loading"));
         pick->setDate(today());
         db().exec(QStringLiteral("COMMIT"));
-        QVERIFY(zt::ui::reportLoaded(sales));
+        QVERIFY(zt::ui::loaded(sales));
         // The older read ends too, unseen.
         QVERIFY(zt::ui::waitUntil([] { return !ReadJob::anyRunning(); }));
         ShellSession::settle();
@@ -586,7 +586,7 @@ private slots:
         QVERIFY(omzet->isBusy());
         QVERIFY(!zt::ui::need<QPushButton>(omzet, "reportLoad")->isEnabled());
         db().exec(QStringLiteral("COMMIT"));
-        QVERIFY(zt::ui::reportLoaded(omzet));
+        QVERIFY(zt::ui::loaded(omzet));
         QVERIFY(zt::ui::need<QPushButton>(omzet, "reportLoad")->isEnabled());
         QCOMPARE(omzet->model()->rowCount(), 1);
     }

@@ -1,7 +1,7 @@
 #include "../export/export_fakes.h"
 #include "../shell/menu_fixture.h"
 #include "engines.h"
-#include "report_wait_ui.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -92,7 +92,7 @@ ReportPage *openRoute(MenuSession &s, const QString &route)
         return nullptr;
     s.app.push(page);
     ShellSession::settle();
-    zt::ui::reportLoaded(page);
+    zt::ui::loaded(page);
     return page;
 }
 
@@ -543,13 +543,13 @@ private slots:
         // A picked day reloads at once.
         zt::ui::need<QDateEdit>(page, "reportStartDate")->setDate(today().addDays(1));
         ShellSession::settle();
-        zt::ui::reportLoaded(page);
+        zt::ui::loaded(page);
         QCOMPARE(page->model()->rowCount(), 0);
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), empty);
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         zt::ui::need<QDateEdit>(page, "reportStartDate")->setDate(today().addDays(-1));
         ShellSession::settle();
-        zt::ui::reportLoaded(page);
+        zt::ui::loaded(page);
         QCOMPARE(page->model()->rowCount(), numbers.size() + 1);
     }
 
@@ -689,7 +689,7 @@ private slots:
             { ids.sewaAktif });
         s.app.pop();
         ShellSession::settle();
-        zt::ui::reportLoaded(page);
+        zt::ui::loaded(page);
         QCOMPARE(s.app.currentScreen(), static_cast<QWidget *>(page));
         QVERIFY2(summaryText(page).startsWith(QStringLiteral("Total Kontrak Sewa: 3 (0 Aktif, 3 Selesai)")),
             qPrintable(summaryText(page)));
@@ -712,7 +712,7 @@ private slots:
         QCOMPARE(s.topScreen(), QStringLiteral("SewaAktifPage"));
         s.app.pop();
         ShellSession::settle();
-        zt::ui::reportLoaded(page);
+        zt::ui::loaded(page);
         QCOMPARE(page->model()->rowCount(), 2);
     }
 

@@ -1,6 +1,7 @@
 #include "../export/export_fakes.h"
 #include "formats/rupiah.h"
 #include "history_fixture.h"
+#include "page_load_ui.h"
 #include "print/cetak_label_helper.h"
 #include "sales_history/hutang_model.h"
 #include "sales_history/riwayat_model.h"
@@ -112,7 +113,7 @@ private slots:
         // "siti" typed key by key, then "budi": only the last text's sales show.
         ui::type(page, "riwayatSearch", QStringLiteral("siti"));
         ui::type(page, "riwayatSearch", QStringLiteral("budi"));
-        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 1; }));
+        QVERIFY(ui::loaded(page));
         QTest::qWait(300);
         QCOMPARE(page->model()->rowCount(), 1);
         QCOMPARE(
@@ -130,12 +131,14 @@ private slots:
         ui::tap(ui::need<QPushButton>(confirm, "detailDeleteConfirm"));
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), page);
+        QVERIFY(ui::loaded(page));
         QVERIFY(saleRow(a).isEmpty());
         QCOMPARE(
             d.scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_penjualan = ?"), { a }).toInt(), 0);
         QCOMPARE(d.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { produk }).toDouble(), 5.0);
         QCOMPARE(page->model()->rowCount(), 0);
         ui::tap(ui::need<QPushButton>(page, "riwayatReset"));
+        QVERIFY(ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 2);
         QCOMPARE(labelText(page, "riwayatSummary"), QStringLiteral("2 transaksi • Total Rp 80.000"));
     }

@@ -25,6 +25,8 @@ class QVBoxLayout;
 // (load) and its document.
 class ReportPage : public QWidget {
     Q_OBJECT
+    // While its rows are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     enum class Period { None, Day, Range };
