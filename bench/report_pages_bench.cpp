@@ -15,6 +15,7 @@
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 #include "screens/accounting/statement_pages.h"
+#include "screens/accounting/statement_table_model.h"
 #include "screens/reports/finance_report_pages.h"
 #include "screens/reports/report_pages.h"
 #include "services/app_registry.h"

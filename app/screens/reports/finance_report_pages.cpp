@@ -396,7 +396,11 @@ LaporanKeuntunganPage::LaporanKeuntunganPage(QWidget *parent)
         { QStringLiteral("Profit"),
             [](const RowTable &t, qsizetype r) { return money(real(t.value(r, QStringLiteral("profit")))); }, kRight,
             [](const RowTable &t, qsizetype r) { return signColor(real(t.value(r, QStringLiteral("profit")))); } },
-        financeTextColumn(QStringLiteral("Margin"), QStringLiteral("margin"), QString()),
+        { QStringLiteral("Margin"),
+            [](const RowTable &t, qsizetype r) -> QString {
+                const QVariant m = t.value(r, QStringLiteral("margin"));
+                return m.isNull() ? QString() : marginText(real(m));
+            } },
     });
     loadWhenShown();
 }

@@ -166,6 +166,10 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_view->setAlternatingRowColors(true);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(28);
+    // The columns fit the first rows: measuring a year of rows at every
+    // refresh held the window.
+    m_view->horizontalHeader()->setResizeContentsPrecision(200);
+    m_view->verticalHeader()->setResizeContentsPrecision(200);
     col->addWidget(m_view, 1);
     m_cards = new QListView(body);
     m_cards->setObjectName(QStringLiteral("reportCards"));
