@@ -281,7 +281,7 @@ void BM_ReportExport5000(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PageLoad)
-    ->ArgsProduct({ { Omzet, Terlaris, Konsumen, MutasiStok, SesiKas, Keuntungan, BukuBesarKas }, { 30, 365 } })
+    ->ArgsProduct({ { Omzet, Terlaris, Konsumen, MutasiStok, Keuntungan, BukuBesarKas }, { 30, 365 } })
     ->Args({ SaldoStok, 0 })
     ->Args({ PenjualanHari, 1 })
     ->Args({ PenjualanSemua, 0 })

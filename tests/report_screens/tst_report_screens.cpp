@@ -512,6 +512,7 @@ private slots:
         QVERIFY(page);
         s.app.push(page);
         ShellSession::settle();
+        QVERIFY(zt::ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 1);
 
         db().exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
