@@ -156,11 +156,11 @@ void BM_HistoryPageAll(benchmark::State &state)
 }
 BENCHMARK(BM_HistoryPageAll)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// "mem" typed over every sale, then "b": the time from the key to the list
-// painted, the search's pause for the typing (150 ms) included.
+// "pelanggan2" typed over every sale, then "9": the time from the key to the
+// list painted, the search's pause for the typing (150 ms) included.
 void BM_HistoryPageKeystroke(benchmark::State &state)
 {
-    runPage(state, QStringLiteral("mem"), QStringLiteral("memb"), QStringLiteral("memb"));
+    runPage(state, QStringLiteral("pelanggan2"), QStringLiteral("pelanggan29"), QStringLiteral("pelanggan29"));
 }
 BENCHMARK(BM_HistoryPageKeystroke)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
