@@ -1,82 +1,260 @@
-// The report pages opened on a shop of 1,000,000 sale lines (250,000 sales
-// over two years): a month and a year loaded and the cards painted, and the
-// export of 5,000 rows to a workbook and to CSV.
+// The report pages, the books' ledger and the sales list opened on a shop of
+// 1,000,000 sale lines (250,000 sales over two years): a month and a year
+// loaded as the owner loads them (the read on its own thread) up to the first
+// screen painted, beside the floor (the same SELECT statements by plain
+// sqlite3 on the same file, in the same run) and the window's longest stall
+// while it loads (the longest gap between the ticks of a 1 ms timer on the
+// window's thread); and the export of 5,000 rows to a workbook and to CSV.
+#include "accounting/accounting_service.h"
+#include "database/db_helper.h"
 #include "export/csv_table.h"
 #include "export/xlsx_table.h"
+#include "reports/report_data.h"
 #include "reports_data_generator.h"
+#include "repositories/sqlite/sqlite_akuntansi_repository.h"
+#include "repositories/sqlite/sqlite_kas_sesi_repository.h"
+#include "repositories/sqlite/sqlite_laporan_repository.h"
+#include "screens/accounting/statement_pages.h"
+#include "screens/accounting/statement_table_model.h"
+#include "screens/reports/finance_report_pages.h"
 #include "screens/reports/report_pages.h"
 #include "services/app_registry.h"
+#include "sqlite_floor.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 QDate g_last;
+// The floor's own handle on the program's copy of the shop file.
+std::unique_ptr<SqliteDatabase> g_floorDb;
 
-ReportPage *create(int page)
+Database &floorDb()
 {
-    switch (page) {
-    case 0:
-        return new LaporanOmzetPage;
-    case 1:
-        return new LaporanProdukTerlarisPage;
-    case 2:
-        return new LaporanKonsumenPage;
-    case 3:
-        return new LaporanMutasiStokPage;
-    case 4:
-        return new LaporanBukuBesarZorvo;
-    default:
-        return new LaporanPenjualanPage;
+    return *g_floorDb;
+}
+
+enum Page {
+    Omzet,
+    Terlaris,
+    Konsumen,
+    MutasiStok,
+    SesiKas,
+    PenjualanHari,
+    PenjualanSemua,
+    Keuntungan,
+    SaldoStok,
+    BukuBesarKas
+};
+
+const char *const kNames[] = { "omzet", "terlaris", "konsumen", "mutasi_stok", "buku_besar_zorvo", "penjualan_hari",
+    "penjualan_semua", "keuntungan", "saldo_stok", "buku_besar_kas" };
+
+// Lets a load started by the page (its first, a date box's delayed one) end.
+void settle(QWidget *page)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 400 || page->property("busy").toBool()) {
+        if (page->property("busy").toBool())
+            quiet.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }
 
-const char *const kNames[]
-    = { "omzet", "terlaris", "konsumen", "mutasi_stok", "buku_besar", "penjualan_hari", "penjualan_semua" };
+// A page opened for the benchmark: how a load is started, whether it still
+// runs, what it shows.
+struct Opened {
+    std::unique_ptr<QWidget> page;
+    std::function<void()> load;
+    std::function<bool()> busy;
+    std::function<int()> rows;
+    QAbstractItemView *view = nullptr;
+};
+
+Opened open(Page which, const QDate &start, const QDate &end, QWidget *host)
+{
+    Opened o;
+    if (which == BukuBesarKas) {
+        auto *ledger = new BukuBesarPage(host);
+        o.page.reset(ledger);
+        ledger->setGeometry(host->rect());
+        ledger->show();
+        // Its accounts are read once the page is shown; the cash account is chosen.
+        settle(ledger);
+        ledger->setPeriod(start, end);
+        settle(ledger);
+        o.load = [ledger] { ledger->loadData(); };
+        o.busy = [ledger] { return ledger->isBusy(); };
+        o.rows = [ledger] { return ledger->model()->rowCount(); };
+        o.view = ledger->findChild<QTableView *>(QStringLiteral("bukuBesarLines"));
+        return o;
+    }
+    ReportPage *page = nullptr;
+    switch (which) {
+    case Omzet:
+        page = new LaporanOmzetPage(host);
+        break;
+    case Terlaris:
+        page = new LaporanProdukTerlarisPage(host);
+        break;
+    case Konsumen:
+        page = new LaporanKonsumenPage(host);
+        break;
+    case MutasiStok:
+        page = new LaporanMutasiStokPage(host);
+        break;
+    case SesiKas:
+        page = new LaporanBukuBesarZorvo(host);
+        break;
+    case Keuntungan:
+        page = new LaporanKeuntunganPage(host);
+        break;
+    case SaldoStok:
+        page = new LaporanSaldoStokPage(host);
+        break;
+    default:
+        page = new LaporanPenjualanPage(host);
+        break;
+    }
+    o.page.reset(page);
+    page->setGeometry(host->rect());
+    page->show();
+    settle(page);
+    auto *sales = qobject_cast<LaporanPenjualanPage *>(page);
+    if (sales && which == PenjualanHari)
+        sales->chooseDate(g_last);
+    page->setPeriod(start, end);
+    settle(page);
+    if (sales && which == PenjualanSemua)
+        o.load = [sales] { sales->resetFilter(); }; // every sale of the shop, newest first
+    else
+        o.load = [page] { page->reload(); };
+    o.busy = [page] { return page->isBusy(); };
+    o.rows = [page] { return page->model()->rowCount(); };
+    auto *cards = page->findChild<QListView *>(QStringLiteral("reportCards"));
+    o.view = cards && cards->model() ? static_cast<QAbstractItemView *>(cards)
+                                     : page->findChild<QTableView *>(QStringLiteral("reportTable"));
+    return o;
+}
+
+// The reads a page's load makes, on the floor's handle.
+void floorCall(Page which, const QDate &start, const QDate &end)
+{
+    const QString a = ReportData::day(start);
+    const QString b = ReportData::day(end);
+    SqliteLaporanRepository repo([]() -> Database & { return floorDb(); });
+    switch (which) {
+    case Omzet:
+        ReportData::loadOmzet(repo, start, end, {});
+        break;
+    case Terlaris:
+        repo.getProdukTerlarisInterval(a, b);
+        break;
+    case Konsumen:
+        repo.getTopKonsumenInterval(a, b);
+        break;
+    case MutasiStok:
+        repo.getInventoryMovement(a, b);
+        break;
+    case SesiKas: {
+        SqliteKasSesiRepository kas(KasSesiDao([]() -> Database & { return floorDb(); }));
+        ReportData::loadSesi(kas, start, end, QDateTime::currentDateTime());
+        break;
+    }
+    case PenjualanHari:
+        repo.getPenjualanFiltered(g_last);
+        break;
+    case PenjualanSemua:
+        repo.getPenjualanFiltered();
+        break;
+    case Keuntungan:
+        repo.getProfitReport(a, b);
+        repo.getProfitDeductions(a, b);
+        break;
+    case SaldoStok:
+        ReportData::loadSaldoStok(repo);
+        break;
+    case BukuBesarKas: {
+        const DatabaseSource source = []() -> Database & { return floorDb(); };
+        SqliteAkuntansiRepository books(source);
+        AccountingService service(books, source);
+        const qint64 kas
+            = floorDb().scalar(QStringLiteral("SELECT id FROM coa WHERE kode_akun = '1-1001'")).toLongLong();
+        service.getBukuBesar(kas, a, b);
+        break;
+    }
+    }
+}
 
 // One load of the period ending on the shop's last day, through the page's
-// own button path, up to its cards painted.
-void BM_ReportPageLoad(benchmark::State &state)
+// own path, up to its first screen painted.
+void BM_PageLoad(benchmark::State &state)
 {
-    const int which = int(state.range(0));
+    const auto which = Page(state.range(0));
     const int days = int(state.range(1));
     state.SetLabel(std::string(kNames[which]) + (days > 31 ? " / tahun" : days > 1 ? " / bulan" : ""));
+    const QDate start = g_last.addDays(1 - std::max(days, 1));
+    const QDate end = g_last;
     AppRegistry registry(QStringLiteral("sqlite"));
     QWidget host;
     host.resize(1100, 860);
     host.show();
-    ReportPage *page = create(which);
-    page->setParent(&host);
-    page->setGeometry(host.rect());
-    page->show();
-    QCoreApplication::processEvents();
-    if (auto *sales = qobject_cast<LaporanPenjualanPage *>(page); sales && which == 5)
-        sales->chooseDate(g_last);
-    page->setPeriod(g_last.addDays(1 - days), g_last);
-    auto *cards = page->findChild<QListView *>(QStringLiteral("reportCards"));
-    qint64 rows = 0;
-    auto *sales = qobject_cast<LaporanPenjualanPage *>(page);
+    Opened o = open(which, start, end, &host);
+    const QStringList statements = SqliteFloor::statementsOf(floorDb(), [&] { floorCall(which, start, end); });
+
+    QElapsedTimer sinceTick;
+    qint64 stall = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { stall = std::max(stall, sinceTick.restart()); });
+    qint64 worstStall = 0;
+    double floor = -1;
+    qint64 best = -1;
+    QElapsedTimer took;
     for (auto _ : state) {
-        if (which == 6)
-            sales->resetFilter(); // every sale of the shop, newest first
-        else
-            page->reload();
-        cards->viewport()->grab(); // the first screen of cards painted
-        rows = page->model()->rowCount();
+        stall = 0;
+        took.start();
+        sinceTick.start();
+        tick.start();
+        o.load();
+        while (o.busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        o.view->viewport()->grab(); // the first screen painted
+        stall = std::max(stall, sinceTick.restart());
+        tick.stop();
+        const qint64 ns = took.nsecsElapsed();
+        best = best < 0 ? ns : std::min(best, ns);
+        worstStall = std::max(worstStall, stall);
+        // The floor runs as often as the page, between its runs: best
+        // against best under the same load.
+        state.PauseTiming();
+        const double f = SqliteFloor::floorMs(floorDb(), statements, 1);
+        floor = floor < 0 ? f : std::min(floor, f);
+        state.ResumeTiming();
     }
-    state.counters["rows"] = double(rows);
-    if (page->hasError())
-        state.SkipWithError("the page failed to load");
-    delete page;
+    const double bestMs = double(best) / 1e6;
+    state.counters["rows"] = double(o.rows());
+    state.counters["best_ms"] = bestMs;
+    state.counters["floor_ms"] = floor;
+    state.counters["x_floor"] = floor > 0 ? bestMs / floor : 0;
+    state.counters["stall_ms"] = double(worstStall);
+    if (o.rows() == 0)
+        state.SkipWithError("the page showed no rows");
 }
 
 // The sales list's export of 5,000 rows: the document built from the rows on
@@ -87,6 +265,8 @@ void BM_ReportExport5000(benchmark::State &state)
     LaporanPenjualanPage page;
     // All days hold many more than 5,000 sales: keep the newest 5,000.
     page.resetFilter();
+    while (page.isBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QList<qsizetype> shown = page.model()->shown();
     shown.resize(std::min<qsizetype>(shown.size(), 5000));
     page.model()->setShown(shown);
@@ -100,10 +280,11 @@ void BM_ReportExport5000(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReportPageLoad)
-    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 30, 365 } })
-    ->Args({ 5, 1 })
-    ->Args({ 6, 0 })
+BENCHMARK(BM_PageLoad)
+    ->ArgsProduct({ { Omzet, Terlaris, Konsumen, MutasiStok, Keuntungan, BukuBesarKas }, { 30, 365 } })
+    ->Args({ SaldoStok, 0 })
+    ->Args({ PenjualanHari, 1 })
+    ->Args({ PenjualanSemua, 0 })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 BENCHMARK(BM_ReportExport5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -129,9 +310,18 @@ int main(int argc, char **argv)
     g_last = ReportsBenchData::lastDay(source);
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QDir().mkpath(docs);
-    QFile::copy(source, QDir(docs).filePath(QStringLiteral("zorvo.db")));
+    const QString copy = QDir(docs).filePath(QStringLiteral("zorvo.db"));
+    QFile::copy(source, copy);
+    g_floorDb = DBHelper::openFile(copy);
+    {
+        // The books of the whole history, for the ledger.
+        const DatabaseSource floorSource = []() -> Database & { return floorDb(); };
+        SqliteAkuntansiRepository books(floorSource);
+        AccountingService(books, floorSource).syncTransactionsToJournal();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_floorDb.reset();
     return 0;
 }

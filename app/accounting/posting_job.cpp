@@ -1,7 +1,6 @@
 #include "posting_job.h"
 
-#include "database/mysql_database.h"
-#include "database/sqlite_database.h"
+#include "database/own_connection.h"
 #include "repositories/base/sql_akuntansi_repository.h"
 
 #include <QAtomicInt>
@@ -17,15 +16,11 @@ QAtomicInt running;
 
 PostingJob::Connect PostingJob::connectionLike(Database &db)
 {
-    if (auto *file = dynamic_cast<SqliteDatabase *>(&db)) {
-        const QString path = file->path();
-        return [path]() -> std::unique_ptr<Database> { return SqliteDatabase::open(path); };
+    try {
+        return OwnConnection::like(db);
+    } catch (const DbError &) {
+        throw DbError(QStringLiteral("Koneksi database tidak dikenal untuk sinkronisasi jurnal"));
     }
-    if (auto *server = dynamic_cast<MysqlDatabase *>(&db)) {
-        const MysqlConnectionSettings settings = server->settings();
-        return [settings]() -> std::unique_ptr<Database> { return MysqlDatabase::open(settings); };
-    }
-    throw DbError(QStringLiteral("Koneksi database tidak dikenal untuk sinkronisasi jurnal"));
 }
 
 PostingJob::PostingJob()

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString errorText(const std::exception_ptr &error)
+QString failureText(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -135,7 +135,7 @@ void CetakLabelHelper::cetakLabelProduk(const QString &barcode, const QString &n
         feedback.toast(QStringLiteral("Berhasil mengirim perintah cetak"), PrintFeedback::Kind::Success);
     } catch (...) {
         feedback.toast(
-            QStringLiteral("Gagal mencetak: ") + errorText(std::current_exception()), PrintFeedback::Kind::Error);
+            QStringLiteral("Gagal mencetak: ") + failureText(std::current_exception()), PrintFeedback::Kind::Error);
     }
 }
 
@@ -155,7 +155,7 @@ void CetakLabelHelper::cetakLabelPesanan(
             throw PrintError(QStringLiteral("printer USB tidak tersedia"));
         feedback.toast(QStringLiteral("✅ Berhasil mencetak %1 label pesanan").arg(count), PrintFeedback::Kind::Success);
     } catch (...) {
-        feedback.toast(QStringLiteral("❌ Error cetak pesanan: ") + errorText(std::current_exception()),
+        feedback.toast(QStringLiteral("❌ Error cetak pesanan: ") + failureText(std::current_exception()),
             PrintFeedback::Kind::Error);
     }
 }

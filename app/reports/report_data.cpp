@@ -42,7 +42,19 @@ QString qty(double value)
 
 double real(const QVariant &value)
 {
-    return rowval::textform::real(value);
+    // A stored number reads as itself: its text read back is the same value,
+    // and a year of report rows is read many times over.
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? d : 0.0;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return double(value.toLongLong());
+    default:
+        return rowval::textform::real(value);
+    }
 }
 
 qint64 integer(const QVariant &value)
@@ -111,13 +123,19 @@ QString statusText(const RowTable &rows, qsizetype row, const QString &heldText)
 
 PenjualanTotals penjualanTotals(const RowTable &rows, const QList<qsizetype> &shown)
 {
+    // As isHeld and isFinished, with the columns found once: every sale of
+    // years of history is summed at each refresh.
     PenjualanTotals t;
+    const int totalColumn = rows.columnIndex(QStringLiteral("total"));
+    const int statusColumn = rows.columnIndex(QStringLiteral("status"));
     for (qsizetype r : shown) {
-        const double total = real(rows.value(r, QStringLiteral("total")));
-        if (isHeld(rows, r)) {
+        const double total = real(rows.cell(r, totalColumn));
+        const QVariant status = rows.cell(r, statusColumn);
+        const QString text = status.isNull() ? QString() : status.toString();
+        if (text == QLatin1String("pending")) {
             ++t.heldCount;
             t.heldSum += total;
-        } else if (isFinished(rows, r)) {
+        } else if (status.isNull() || text == QLatin1String("completed")) {
             ++t.completedCount;
             t.completedSum += total;
         }

@@ -41,6 +41,19 @@ double num(const RowTable &rows, qsizetype row, const QString &key)
     return real(rows.value(row, key));
 }
 
+// The same by a column's position, found once for a year of rows rather than
+// looked up by name in every row (-1: no such column).
+QString cellTextAt(const RowTable &rows, qsizetype row, int column, const QString &fallback = {})
+{
+    const QVariant v = rows.cell(row, column);
+    return v.isNull() ? fallback : v.toString();
+}
+
+double numAt(const RowTable &rows, qsizetype row, int column)
+{
+    return real(rows.cell(row, column));
+}
+
 // Groups rows by invoice number in the order they come; `settled` tells a
 // line already paid out to its supplier.
 FakturReport groupRows(const RowTable &rows, const QString &dateKey, const QString &totalKey, const QString &profitKey,
@@ -48,21 +61,14 @@ FakturReport groupRows(const RowTable &rows, const QString &dateKey, const QStri
 {
     FakturReport report;
     QHash<QString, qsizetype> index;
-    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
-        const QString faktur = cellText(rows, r, QStringLiteral("no_faktur"));
-        auto it = index.constFind(faktur);
-        if (it == index.constEnd()) {
-            FakturGroup g;
-            g.noFaktur = faktur;
-            g.tanggal = cellText(rows, r, dateKey);
-            if (rows.hasColumn(QStringLiteral("nama_pelanggan")))
-                g.pelanggan = cellText(rows, r, QStringLiteral("nama_pelanggan"), QStringLiteral("Guest"));
-            it = index.insert(faktur, report.groups.size());
-            report.groups << g;
-        }
-        FakturGroup &g = report.groups[*it];
-        const double total = num(rows, r, totalKey);
-        const double profit = num(rows, r, profitKey);
+    const int fakturColumn = rows.columnIndex(QStringLiteral("no_faktur"));
+    const int dateColumn = rows.columnIndex(dateKey);
+    const int pelangganColumn = rows.columnIndex(QStringLiteral("nama_pelanggan"));
+    const int totalColumn = rows.columnIndex(totalKey);
+    const int profitColumn = rows.columnIndex(profitKey);
+    auto addLine = [&](FakturGroup &g, qsizetype r) {
+        const double total = numAt(rows, r, totalColumn);
+        const double profit = numAt(rows, r, profitColumn);
         g.items << r;
         g.total += total;
         g.profit += profit;
@@ -75,6 +81,27 @@ FakturReport groupRows(const RowTable &rows, const QString &dateKey, const QStri
             g.pending += profit;
             report.pending += profit;
         }
+    };
+    // An invoice's lines come one after another: the hash only for a new one.
+    qsizetype current = -1;
+    QString currentFaktur;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const QString faktur = cellTextAt(rows, r, fakturColumn);
+        if (current < 0 || faktur != currentFaktur) {
+            auto it = index.constFind(faktur);
+            if (it == index.constEnd()) {
+                FakturGroup g;
+                g.noFaktur = faktur;
+                g.tanggal = cellTextAt(rows, r, dateColumn);
+                if (pelangganColumn >= 0)
+                    g.pelanggan = cellTextAt(rows, r, pelangganColumn, QStringLiteral("Guest"));
+                it = index.insert(faktur, report.groups.size());
+                report.groups << g;
+            }
+            current = *it;
+            currentFaktur = faktur;
+        }
+        addLine(report.groups[current], r);
     }
     return report;
 }
@@ -313,14 +340,35 @@ RowTable profitScreenRows(const RowTable &rows, const FakturReport &report)
 {
     RowTable out(QStringList { QStringLiteral("kind"), QStringLiteral("label"), QStringLiteral("tanggal"),
         QStringLiteral("qty"), QStringLiteral("omset"), QStringLiteral("profit"), QStringLiteral("margin") });
+    const int omsetColumn = rows.columnIndex(QStringLiteral("subtotal_jual"));
+    const int profitColumn = rows.columnIndex(QStringLiteral("profit"));
+    const int namaColumn = rows.columnIndex(QStringLiteral("nama_produk"));
+    const int qtyColumn = rows.columnIndex(QStringLiteral("qty"));
+    // Written cell by cell: a year has hundreds of thousands of lines. The
+    // margin stays a number; the page writes it as text when shown.
     for (const FakturGroup &g : report.groups) {
-        out.appendRow({ QStringLiteral("faktur"), QString(g.noFaktur + QStringLiteral(" / ") + g.pelanggan), g.tanggal,
-            QVariant(), g.total, g.profit, QVariant() });
+        out.putText(0, "faktur", 6);
+        out.putValue(1, QString(g.noFaktur + QStringLiteral(" / ") + g.pelanggan));
+        out.putValue(2, g.tanggal);
+        out.putNull(3);
+        out.putReal(4, g.total);
+        out.putReal(5, g.profit);
+        out.putNull(6);
+        out.endRow();
         for (qsizetype r : g.items) {
-            const double omset = num(rows, r, QStringLiteral("subtotal_jual"));
-            const double profit = num(rows, r, QStringLiteral("profit"));
-            out.appendRow({ QStringLiteral("item"), text(rows, r, QStringLiteral("nama_produk")), QVariant(),
-                num(rows, r, QStringLiteral("qty")), QVariant(), profit, marginText(margin(profit, omset)) });
+            const double omset = numAt(rows, r, omsetColumn);
+            const double profit = numAt(rows, r, profitColumn);
+            QString nama = cellTextAt(rows, r, namaColumn);
+            if (nama.trimmed().isEmpty())
+                nama = QStringLiteral("-");
+            out.putText(0, "item", 4);
+            out.putValue(1, nama);
+            out.putNull(2);
+            out.putReal(3, numAt(rows, r, qtyColumn));
+            out.putNull(4);
+            out.putReal(5, profit);
+            out.putReal(6, margin(profit, omset));
+            out.endRow();
         }
     }
     for (const DeductionLine &l : deductionLines(report.deductions))

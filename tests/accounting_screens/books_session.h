@@ -3,6 +3,7 @@
 #include "../shell/shell_fixture.h"
 #include "database/database_provider.h"
 #include "my_app.h"
+#include "page_load_ui.h"
 #include "repositories/base/base_akuntansi_repository.h"
 #include "screens/shell/screen_catalog.h"
 #include "widgets/awesome_helper.h"
@@ -35,6 +36,7 @@ public:
     {
         app.push(ScreenCatalog::create(className));
         ShellSession::settle();
+        zt::ui::loaded(app.currentScreen());
         return qobject_cast<T *>(app.currentScreen());
     }
     QString toast() const

@@ -9,6 +9,8 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 
+#include "services/read_job.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -222,16 +224,57 @@ private slots:
         QVERIFY(revenue >= 0);
         combo->setCurrentIndex(revenue);
         emit combo->activated(revenue);
+        QVERIFY(ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 1);
         QCOMPARE(cell(page->model(), 0, 5), Rupiah::format(25000));
 
         // A period with no lines: the empty text and the opening as closing.
         page->setPeriod(today.addYears(1), today.addYears(1));
+        QVERIFY(ui::loaded(page));
         QCOMPARE(ui::need<QStackedWidget>(page, "bukuBesarStack")->currentIndex(), 1);
         QCOMPARE(text(page, "bukuBesarSaldoAkhir"), text(page, "bukuBesarSaldoAwal"));
         QVERIFY(!ui::need<QPushButton>(page, "bukuBesarBulanIni")->isChecked());
         ui::click(page, "bukuBesarBulanIni");
+        QVERIFY(ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 1);
+    }
+
+    // The ledger reads off the window's thread: while a write holds the file
+    // the page says it is loading and the window goes on; an account picked
+    // while the first one still reads is the one shown.
+    void ledgerReadsOffTheWindowAndTheLastAccountWins()
+    {
+        Session s;
+        const QString today = iso(QDate::currentDate());
+        Session::voucher(today, QStringLiteral("1-1001"), QStringLiteral("4-1001"), 25000, QStringLiteral("Jual"));
+        Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 4000, QStringLiteral("Air"));
+        auto *page = s.push<BukuBesarPage>(QStringLiteral("BukuBesarPage"));
+        QVERIFY(page);
+        QCOMPARE(page->model()->rowCount(), 2);
+
+        Session::db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        auto *combo = ui::need<QComboBox>(page, "bukuBesarAkun");
+        const int revenue = combo->findText(QStringLiteral("[4-1001]"), Qt::MatchStartsWith);
+        const int expense = combo->findText(QStringLiteral("[6-1001]"), Qt::MatchStartsWith);
+        QVERIFY(revenue >= 0 && expense >= 0);
+        combo->setCurrentIndex(revenue);
+        emit combo->activated(revenue);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(200);
+        QVERIFY2(ticks >= 5, "the window's events stopped while the ledger read");
+        QVERIFY(page->isBusy());
+        QCOMPARE(ui::need<QStackedWidget>(page, "bukuBesarStack")->currentIndex(), 0);
+        combo->setCurrentIndex(expense);
+        emit combo->activated(expense);
+        Session::db().exec(QStringLiteral("COMMIT"));
+        QVERIFY(ui::loaded(page));
+        QVERIFY(ui::waitUntil([] { return !ReadJob::anyRunning(); }));
+        ShellSession::settle();
+        QCOMPARE(page->model()->rowCount(), 1);
+        QCOMPARE(text(page, "bukuBesarSaldoAkhir"), Rupiah::format(4000));
     }
 
     // The banner agrees only when the columns differ by less than half a cent.

@@ -2,6 +2,7 @@
 #include "../shell/menu_fixture.h"
 #include "engines.h"
 #include "finance_report_fixture.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -423,8 +424,9 @@ class TstFinanceReportScreens : public zt::TestCase {
             return nullptr;
         s.app.push(page);
         ShellSession::settle();
+        zt::ui::loaded(page);
         page->setPeriod(kDay1, kDay2);
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         ShellSession::settle();
         return page;
     }
@@ -463,7 +465,7 @@ private slots:
 
         // A period without credit sales: no summary, buttons or headings.
         page->setPeriod(kDay2.addDays(5), kDay2.addDays(6));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(summaryText(page), QString());
         QVERIFY(!zt::ui::need(page, "reportExportPdf")->isVisible());
         QVERIFY(!zt::ui::need(page, "hutangRekapHeading")->isVisible());
@@ -507,7 +509,7 @@ private slots:
 
         // Nothing counted: nothing below the button, no message either.
         page->setPeriod(kDay2.addDays(5), kDay2.addDays(5));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(page->model()->rowCount(), 0);
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
@@ -549,7 +551,7 @@ private slots:
 
         // No completed sale: no chart, no buttons, no headings.
         page->setPeriod(kDay2.addDays(5), kDay2.addDays(5));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QVERIFY(!zt::ui::need(page, "jamSibukChart")->isVisible());
         QVERIFY(!zt::ui::need(page, "jamSibukDetailHeading")->isVisible());
         QVERIFY(!zt::ui::need(page, "reportExportPdf")->isVisible());
@@ -595,7 +597,7 @@ private slots:
 
         // A start after the end finds no sale: the page says so and offers no export.
         page->setPeriod(kDay2, kDay1);
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data penjualan"));
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
     }
@@ -762,7 +764,7 @@ private slots:
         shot(page, QStringLiteral("report_consignment"));
 
         page->setPeriod(kDay2.addDays(5), kDay2.addDays(5));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(
             zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data penjualan konsinyasi"));
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
@@ -789,7 +791,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(page->model()->rowCount() > 0);
         db().exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QVERIFY(!page->isBusy());
         QVERIFY(page->hasError());
         auto *state = zt::ui::need<QLabel>(page, "reportState");

@@ -1,5 +1,6 @@
 #include "../export/export_fakes.h"
 #include "../shell/menu_fixture.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -68,6 +69,7 @@ template<class Page> Page *open(MenuSession &s)
     auto *page = new Page;
     s.app.push(page);
     ShellSession::settle();
+    zt::ui::loaded(page);
     return page;
 }
 

@@ -1,4 +1,5 @@
 #include "../users/users_fixture.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -139,7 +140,9 @@ template<class Page> Page *show(UsersSession &s, const QString &name)
 {
     s.app->push(ScreenCatalog::create(name));
     zt_users::settle();
-    return qobject_cast<Page *>(s.app->currentScreen());
+    auto *page = qobject_cast<Page *>(s.app->currentScreen());
+    zt::ui::loaded(page);
+    return page;
 }
 
 QStringList cardTitles(ReportPage *page)
@@ -168,7 +171,7 @@ QString summary(ReportPage *page)
 void load(ReportPage *page, const QDate &start, const QDate &end)
 {
     page->setPeriod(start, end);
-    zt::ui::click(page, "reportLoad");
+    zt::ui::loadReport(page);
     QVERIFY(!page->isBusy());
     QVERIFY2(!page->hasError(), qPrintable(page->findChild<QLabel *>(QStringLiteral("reportState"))->text()));
 }
@@ -196,6 +199,7 @@ private slots:
         auto *sales = show<LaporanPenjualanPage>(s, QStringLiteral("LaporanPenjualanPage"));
         QVERIFY(sales);
         sales->resetFilter();
+        zt::ui::loaded(sales);
         QCOMPARE(sales->model()->rowCount(), 21);
         QCOMPARE(cardTitles(sales).first(), QStringLiteral("Faktur: INV-36"));
         QCOMPARE(cardTitles(sales).last(), QStringLiteral("Faktur: INV-10"));
@@ -223,7 +227,7 @@ private slots:
         QVERIFY2(
             summary(omzet).contains(QStringLiteral("Total Omzet       : Rp 3.136.001")), qPrintable(summary(omzet)));
         omzet->setKasChosen(QStringLiteral("Tunai"), true);
-        zt::ui::click(omzet, "reportLoad");
+        zt::ui::loadReport(omzet);
         QCOMPARE(
             cardLines(omzet, 1), (QStringList { QStringLiteral("Transaksi: 6"), QStringLiteral("Omzet: Rp 38.001") }));
         zt::saveScreenshot(omzet->window(), shot + QStringLiteral("turnover"));

@@ -2,6 +2,7 @@
 #include "../shell/menu_fixture.h"
 #include "export/pdf_helper.h"
 #include "formats/rupiah.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -12,6 +13,7 @@
 #include "formats/iso_date.h"
 #include "screens/reports/laporan_menu_page.h"
 #include "screens/reports/report_pages.h"
+#include "services/read_job.h"
 #include "widgets/export_sheet.h"
 
 #include <QDateEdit>
@@ -22,6 +24,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using zt_shell::MenuSession;
@@ -94,6 +97,7 @@ template<class Page> Page *open(MenuSession &s)
     auto *page = new Page;
     s.app.push(page);
     ShellSession::settle();
+    zt::ui::loaded(page);
     return page;
 }
 
@@ -266,6 +270,7 @@ private slots:
         // All days, newest first; the search text stays applied.
         zt::ui::type(page, "reportSearch", QStringLiteral("INV"));
         zt::ui::click(page, "reportReset");
+        zt::ui::loaded(page);
         QCOMPARE(column(page, 0),
             (QStringList { QStringLiteral("INV-002"), QStringLiteral("INV-001"), QStringLiteral("INV-010") }));
         doc = page->document();
@@ -284,7 +289,7 @@ private slots:
         sale(QStringLiteral("A3"), d2, 10, 5000, QStringLiteral("pending"), QStringLiteral("Tunai"));
         auto *page = open<LaporanOmzetPage>(s);
         page->setPeriod(d1, d2);
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(column(page, 0), (QStringList { d1.toString(Qt::ISODate), d2.toString(Qt::ISODate) }));
         QCOMPARE(column(page, 1), (QStringList { QStringLiteral("1"), QStringLiteral("1") }));
         QVERIFY2(
@@ -301,7 +306,7 @@ private slots:
         page->setKasChosen(QStringLiteral("Tunai"), true);
         QCOMPARE(zt::ui::need<QPushButton>(page, "reportKasFilter")->text(), QStringLiteral("Tunai"));
         QCOMPARE(page->model()->rowCount(), 2); // rows stay until the next load
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(column(page, 0), (QStringList { d1.toString(Qt::ISODate) }));
     }
 
@@ -397,7 +402,7 @@ private slots:
 
         zt::ui::click(page, "reportJenis_IN");
         QCOMPARE(page->model()->rowCount(), 3); // a filter alone does not load
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(page->model()->rowCount(), 2);
         QCOMPARE(page->document().sheet.last(), (QVariantList { QStringLiteral("TOTAL OUT"), 0.0 }));
     }
@@ -507,6 +512,7 @@ private slots:
         QVERIFY(page);
         s.app.push(page);
         ShellSession::settle();
+        QVERIFY(zt::ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 1);
 
         db().exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
@@ -514,7 +520,7 @@ private slots:
             zt::ui::click(load);
         else
             zt::ui::click(page, "reportReset");
-        QVERIFY(!page->isBusy());
+        QVERIFY(zt::ui::loaded(page));
         QVERIFY(page->hasError());
         auto *state = zt::ui::need<QLabel>(page, "reportState");
         QVERIFY(state->isVisible());
@@ -535,6 +541,55 @@ private slots:
         QCOMPARE(start->date(), today());
         QVERIFY(start->maximumDate() >= today().addYears(10));
         QCOMPARE(start->minimumDate(), QDate(2023, 1, 1));
+    }
+
+    // A write holding the file stops the read, not the window: the page says it
+    // is loading, shows none of the rows it had, its button waits, and a day
+    // picked meanwhile is the one whose rows end up shown.
+    void loadRunsOffTheWindowAndTheNewestPickWins()
+    {
+        MenuSession s(QStringLiteral("owner"));
+        sale(QStringLiteral("INV-OLD"), today().addDays(-1), 9, 1000);
+        sale(QStringLiteral("INV-NEW"), today(), 9, 2000);
+        auto *sales = open<LaporanPenjualanPage>(s);
+        QCOMPARE(column(sales, 0), QStringList { QStringLiteral("INV-NEW") });
+
+        db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        auto *pick = zt::ui::need<QDateEdit>(sales, "reportStartDate");
+        pick->setDate(today().addDays(-1));
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(200);
+        QVERIFY2(ticks >= 5, "the window's events stopped while the report read");
+        QVERIFY(sales->isBusy());
+        auto *state = zt::ui::need<QLabel>(sales, "reportState");
+        QVERIFY(state->isVisible());
+        QCOMPARE(state->text(), QStringLiteral("Memuat laporan..."));
+        QVERIFY(!zt::ui::need(sales, "reportCards")->isVisible());
+        QVERIFY(!zt::ui::need(sales, "reportExportExcel")->isVisible());
+        shot(sales, QStringLiteral("report_loading"));
+        pick->setDate(today());
+        db().exec(QStringLiteral("COMMIT"));
+        QVERIFY(zt::ui::loaded(sales));
+        // The older read ends too, unseen.
+        QVERIFY(zt::ui::waitUntil([] { return !ReadJob::anyRunning(); }));
+        ShellSession::settle();
+        QCOMPARE(column(sales, 0), QStringList { QStringLiteral("INV-NEW") });
+        QVERIFY(!sales->hasError());
+
+        // A page with a load button: it waits while its read runs.
+        auto *omzet = open<LaporanOmzetPage>(s);
+        db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        zt::ui::click(omzet, "reportLoad");
+        QTest::qWait(50);
+        QVERIFY(omzet->isBusy());
+        QVERIFY(!zt::ui::need<QPushButton>(omzet, "reportLoad")->isEnabled());
+        db().exec(QStringLiteral("COMMIT"));
+        QVERIFY(zt::ui::loaded(omzet));
+        QVERIFY(zt::ui::need<QPushButton>(omzet, "reportLoad")->isEnabled());
+        QCOMPARE(omzet->model()->rowCount(), 1);
     }
 
     void excelButtonOpensTheExportSheet()

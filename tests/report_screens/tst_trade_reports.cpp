@@ -1,6 +1,7 @@
 #include "../export/export_fakes.h"
 #include "../shell/menu_fixture.h"
 #include "engines.h"
+#include "page_load_ui.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
 #include "test_registry.h"
@@ -91,6 +92,7 @@ ReportPage *openRoute(MenuSession &s, const QString &route)
         return nullptr;
     s.app.push(page);
     ShellSession::settle();
+    zt::ui::loaded(page);
     return page;
 }
 
@@ -450,11 +452,11 @@ private slots:
         // The day before alone; a date change waits for the button.
         page->setPeriod(today().addDays(-1), today().addDays(-1));
         QCOMPARE(page->model()->rowCount(), 2);
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(column(page, 1), QStringList { QStringLiteral("KS/0") });
         QCOMPARE(page->document().fileBase, QStringLiteral("Laporan_Konversi_") + iso(today().addDays(-1)));
         page->setPeriod(today(), today().addDays(-1));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data konversi"));
         QVERIFY(!zt::ui::need(page, "reportExportPdf")->isVisible());
     }
@@ -541,11 +543,13 @@ private slots:
         // A picked day reloads at once.
         zt::ui::need<QDateEdit>(page, "reportStartDate")->setDate(today().addDays(1));
         ShellSession::settle();
+        zt::ui::loaded(page);
         QCOMPARE(page->model()->rowCount(), 0);
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), empty);
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         zt::ui::need<QDateEdit>(page, "reportStartDate")->setDate(today().addDays(-1));
         ShellSession::settle();
+        zt::ui::loaded(page);
         QCOMPARE(page->model()->rowCount(), numbers.size() + 1);
     }
 
@@ -609,13 +613,13 @@ private slots:
         // The first person: nothing loads until the button.
         person->setCurrentIndex(1);
         QCOMPARE(page->model()->rowCount(), names.size());
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(page->model()->rowCount(), chosenRows);
         person->setCurrentIndex(0);
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(page->model()->rowCount(), names.size());
         page->setPeriod(today().addDays(1), today());
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(), QStringLiteral("Tidak ada data laporan"));
     }
 
@@ -685,6 +689,7 @@ private slots:
             { ids.sewaAktif });
         s.app.pop();
         ShellSession::settle();
+        zt::ui::loaded(page);
         QCOMPARE(s.app.currentScreen(), static_cast<QWidget *>(page));
         QVERIFY2(summaryText(page).startsWith(QStringLiteral("Total Kontrak Sewa: 3 (0 Aktif, 3 Selesai)")),
             qPrintable(summaryText(page)));
@@ -695,7 +700,7 @@ private slots:
         status->setCurrentIndex(1);
         QCOMPARE(sewa->status(), QStringLiteral("aktif"));
         QCOMPARE(page->model()->rowCount(), 3);
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QCOMPARE(page->model()->rowCount(), 0);
         QCOMPARE(zt::ui::need<QLabel>(page, "reportState")->text(),
             QStringLiteral("Tidak ada data transaksi sewa pada periode ini"));
@@ -707,6 +712,7 @@ private slots:
         QCOMPARE(s.topScreen(), QStringLiteral("SewaAktifPage"));
         s.app.pop();
         ShellSession::settle();
+        zt::ui::loaded(page);
         QCOMPARE(page->model()->rowCount(), 2);
     }
 
@@ -825,7 +831,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(page->model()->rowCount() > 0);
         db().exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QVERIFY(!page->isBusy());
         QVERIFY(page->hasError());
         auto *state = zt::ui::need<QLabel>(page, "reportState");
@@ -834,7 +840,7 @@ private slots:
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         QVERIFY(!zt::ui::need(page, "reportExportExcel")->isVisible());
         db().exec(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(table));
-        zt::ui::click(page, "reportLoad");
+        zt::ui::loadReport(page);
         QVERIFY(!page->hasError());
         QVERIFY(page->model()->rowCount() > 0);
     }

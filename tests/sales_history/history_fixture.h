@@ -3,6 +3,7 @@
 #include "../shell/shell_fixture.h"
 #include "database/database_provider.h"
 #include "my_app.h"
+#include "page_load_ui.h"
 #include "sales_history/sale_outputs.h"
 #include "screens/shell/screen_catalog.h"
 #include "widgets/awesome_helper.h"
@@ -35,6 +36,7 @@ public:
     {
         app.push(screen);
         ShellSession::settle();
+        zt::ui::loaded(app.currentScreen());
         return qobject_cast<T *>(app.currentScreen());
     }
     template<class T> T *push(const QString &className) { return push<T>(ScreenCatalog::create(className)); }

@@ -1,6 +1,7 @@
 #include "../export/export_fakes.h"
 #include "formats/rupiah.h"
 #include "history_fixture.h"
+#include "page_load_ui.h"
 #include "print/cetak_label_helper.h"
 #include "sales_history/hutang_model.h"
 #include "sales_history/riwayat_model.h"
@@ -10,6 +11,7 @@
 #include "screens/sales/hutang_page.h"
 #include "screens/sales/riwayat_penjualan_page.h"
 #include "screenshot_ui.h"
+#include "services/read_job.h"
 #include "test_case.h"
 #include "test_registry.h"
 #include "ui_driver_ui.h"
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zt_history;
@@ -112,7 +115,7 @@ private slots:
         // "siti" typed key by key, then "budi": only the last text's sales show.
         ui::type(page, "riwayatSearch", QStringLiteral("siti"));
         ui::type(page, "riwayatSearch", QStringLiteral("budi"));
-        QVERIFY(ui::waitUntil([&] { return page->model()->rowCount() == 1; }));
+        QVERIFY(ui::loaded(page));
         QTest::qWait(300);
         QCOMPARE(page->model()->rowCount(), 1);
         QCOMPARE(
@@ -130,14 +133,59 @@ private slots:
         ui::tap(ui::need<QPushButton>(confirm, "detailDeleteConfirm"));
         ShellSession::settle();
         QCOMPARE(s.app.currentScreen(), page);
+        QVERIFY(ui::loaded(page));
         QVERIFY(saleRow(a).isEmpty());
         QCOMPARE(
             d.scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_penjualan = ?"), { a }).toInt(), 0);
         QCOMPARE(d.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { produk }).toDouble(), 5.0);
         QCOMPARE(page->model()->rowCount(), 0);
         ui::tap(ui::need<QPushButton>(page, "riwayatReset"));
+        QVERIFY(ui::loaded(page));
         QCOMPARE(page->model()->rowCount(), 2);
         QCOMPARE(labelText(page, "riwayatSummary"), QStringLiteral("2 transaksi • Total Rp 80.000"));
+    }
+
+    // The sales are read off the window's thread: while a write holds the
+    // file the window goes on, and of two searches still reading the last
+    // typed one is shown.
+    void historyReadsOffTheWindowAndTheLastSearchWins()
+    {
+        Session s;
+        Database &d = Session::db();
+        addSale(d,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-20261201-00001") },
+                { QStringLiteral("nama"), QStringLiteral("budi") }, { QStringLiteral("total"), 10000.0 },
+                { QStringLiteral("bayar"), 10000.0 } });
+        addSale(d,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-20261201-00002") },
+                { QStringLiteral("nama"), QStringLiteral("siti") }, { QStringLiteral("total"), 20000.0 },
+                { QStringLiteral("bayar"), 20000.0 } });
+        auto *page = s.push<RiwayatPenjualanPage>(QStringLiteral("RiwayatPenjualanPage"));
+        QVERIFY(page);
+        QCOMPARE(page->model()->rowCount(), 2);
+
+        d.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        auto *search = ui::need<QLineEdit>(page, "riwayatSearch");
+        search->setText(QStringLiteral("siti"));
+        auto *delay = page->findChild<QTimer *>(QStringLiteral("riwayatSearchDelay"));
+        QVERIFY(ui::waitUntil([delay] { return !delay->isActive(); }));
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(10);
+        QTest::qWait(200);
+        QVERIFY2(ticks >= 5, "the window's events stopped while the history read");
+        QVERIFY(page->isBusy());
+        search->setText(QStringLiteral("budi"));
+        QVERIFY(ui::waitUntil([delay] { return !delay->isActive(); }));
+        d.exec(QStringLiteral("COMMIT"));
+        QVERIFY(ui::loaded(page));
+        QVERIFY(ui::waitUntil([] { return !ReadJob::anyRunning(); }));
+        ShellSession::settle();
+        QCOMPARE(page->model()->rowCount(), 1);
+        QCOMPARE(
+            page->model()->index(0).data(RiwayatModel::NoFakturRole).toString(), QStringLiteral("INV-20261201-00001"));
+        QCOMPARE(labelText(page, "riwayatSummary"), QStringLiteral("1 transaksi • Total Rp 10.000"));
     }
 
     // Header figures of a cash sale and a credit sale; deleting is for the

@@ -1,6 +1,7 @@
 #include "kas_sesi_dao.h"
 
 #include "database/database_provider.h"
+#include "database/database_source.h"
 
 #include <QDate>
 
@@ -23,8 +24,7 @@ QString dayAfter(const QString &date)
 } // namespace
 
 KasSesiDao::KasSesiDao(DatabaseSource source)
-    : m_source(source ? std::move(source)
-                      : DatabaseSource([]() -> Database & { return DatabaseProvider::instance().database(); }))
+    : m_source(source ? std::move(source) : localDatabaseSource())
 {
 }
 

@@ -1,13 +1,14 @@
 #include "product_dao.h"
 
 #include "database/database_provider.h"
+#include "database/database_source.h"
 #include "figure.h"
 #include "period_bounds.h"
 #include "report_query.h"
 #include "report_sql.h"
 
 ProductDao::ProductDao()
-    : m_source([]() -> Database & { return DatabaseProvider::instance().database(); })
+    : m_source(localDatabaseSource())
 {
 }
 

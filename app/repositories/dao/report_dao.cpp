@@ -3,6 +3,7 @@
 #include "repositories/base/cash_account.h"
 
 #include "database/database_provider.h"
+#include "database/database_source.h"
 #include "database/row_values.h"
 #include "figure.h"
 #include "formats/iso_date.h"
@@ -45,7 +46,7 @@ PersonColumn personColumn(const Database &db, const QString &column, std::option
 } // namespace
 
 ReportDao::ReportDao()
-    : m_source([]() -> Database & { return DatabaseProvider::instance().database(); })
+    : m_source(localDatabaseSource())
 {
 }
 

@@ -39,6 +39,18 @@ PostingJob::Connect postingConnection()
     return PostingJob::connectionLike((server ? mysqlDatabaseSource() : localDatabaseSource())());
 }
 
+ServiceMaker serviceMaker()
+{
+    AppRegistry *registry = AppRegistry::current();
+    if (!registry)
+        throw DbError(QStringLiteral("Database belum dibuka."));
+    std::shared_ptr<BaseAkuntansiRepository> repo = registry->shared<BaseAkuntansiRepository>();
+    const bool server = AppRegistry::storedEngine() == QLatin1String("mysql");
+    return [repo, server] {
+        return std::make_unique<AccountingService>(*repo, server ? mysqlDatabaseSource() : localDatabaseSource());
+    };
+}
+
 BaseAkuntansiRepository &repository()
 {
     return AppRegistry::current()->get<BaseAkuntansiRepository>();

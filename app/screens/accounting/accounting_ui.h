@@ -30,6 +30,11 @@ inline const QColor kBlueGrey = QColor(0x54, 0x6e, 0x7a);
 // database that repository writes to.
 std::unique_ptr<AccountingService> makeService();
 BaseAkuntansiRepository &repository();
+// Makes a service like makeService() on the thread that calls it: taken on
+// the window's thread, called by a read on its own (ReadJob), where the
+// service reads through that thread's connection.
+using ServiceMaker = std::function<std::unique_ptr<AccountingService>()>;
+ServiceMaker serviceMaker();
 // How a posting job reaches the same database on its own thread.
 PostingJob::Connect postingConnection();
 

@@ -1,7 +1,9 @@
 #include "statement_pages.h"
 
 #include "accounting_ui.h"
+#include "database/db_error.h"
 #include "formats/rupiah.h"
+#include "services/read_job.h"
 #include "statement_table_model.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -29,6 +31,8 @@ using namespace accounting_ui;
 namespace {
 
 const QString kIso = QStringLiteral("yyyy-MM-dd");
+// The lines a grid measures to size its columns.
+constexpr int kFitRows = 200;
 
 double amountOf(const QVariant &v)
 {
@@ -372,8 +376,9 @@ BukuBesarPage::BukuBesarPage(QWidget *parent)
     m_stack->addWidget(emptyState(m_stack, QStringLiteral("bukuBesarEmpty"), QStringLiteral("menu_book"),
         QStringLiteral("Belum ada mutasi transaksi pada periode ini")));
     m_table = gridView(m_stack, QStringLiteral("bukuBesarLines"), m_model);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setResizeContentsPrecision(kFitRows);
     m_stack->addWidget(m_table);
     auto *wrap = new QWidget(this);
     auto *wl = new QVBoxLayout(wrap);
@@ -460,18 +465,49 @@ void BukuBesarPage::loadData()
     }
     m_loading = true;
     refreshState();
-    try {
-        m_figures
-            = m_service->getBukuBesar(*m_chosen->id, m_start->date().toString(kIso), m_end->date().toString(kIso));
-    } catch (...) {
+    // Only the newest read reaches the page: an account or a period picked
+    // while one runs wins over it.
+    const quint64 generation = ++m_generation;
+    auto failed = [this, generation](const std::exception_ptr &error) {
+        if (generation != m_generation)
+            return;
+        // The lines of an earlier choice must not pass for this one's.
+        m_figures = {};
+        m_model->setTable(RowTable());
         m_loading = false;
         refreshState();
-        ScreenGuard::report(this, std::current_exception(), QStringLiteral("Gagal memuat buku besar: "));
+        ScreenGuard::report(this, error, QStringLiteral("Gagal memuat buku besar: "));
+    };
+    ServiceMaker make;
+    try {
+        make = serviceMaker();
+    } catch (...) {
+        failed(std::current_exception());
         return;
     }
-    m_model->setTable(m_figures.mutasi);
-    m_loading = false;
-    refreshState();
+    ReadJob::start(
+        this,
+        [this, generation, make, id = *m_chosen->id, start = m_start->date().toString(kIso),
+            end = m_end->date().toString(kIso)]() -> ReadJob::Apply {
+            auto figures = std::make_shared<AccountingService::BukuBesar>(make()->getBukuBesar(id, start, end));
+            return [this, generation, figures] {
+                if (generation != m_generation)
+                    return;
+                m_model->setTable(std::move(figures->mutasi));
+                m_figures = std::move(*figures);
+                m_loading = false;
+                refreshState();
+                fitColumns();
+            };
+        },
+        [failed](const QString &why) { failed(std::make_exception_ptr(DbError(why))); });
+}
+
+void BukuBesarPage::fitColumns()
+{
+    // Sized once per load from the first lines, not measured over a year of
+    // lines at every layout.
+    m_table->resizeColumnsToContents();
 }
 
 void BukuBesarPage::refreshState()

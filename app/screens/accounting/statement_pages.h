@@ -19,24 +19,30 @@ class StatementTableModel;
 // balance after each, the period totals and the closing balance.
 class BukuBesarPage : public QWidget {
     Q_OBJECT
+    // While its rows are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     explicit BukuBesarPage(QWidget *parent = nullptr);
     ~BukuBesarPage() override;
 
     void initData();
+    // Reads the chosen account's lines off the window's thread.
     void loadData();
     void setPeriod(const QDate &start, const QDate &end);
     StatementTableModel *model() const { return m_model; }
+    bool isBusy() const { return m_loading; }
 
 private:
     void refreshState();
     void refreshChip();
+    void fitColumns();
 
     std::unique_ptr<AccountingService> m_service;
     QList<CoaModel> m_accounts;
     std::optional<CoaModel> m_chosen;
     bool m_loading = true;
+    quint64 m_generation = 0;
     AccountingService::BukuBesar m_figures;
     QComboBox *m_akun = nullptr;
     QDateEdit *m_start = nullptr;

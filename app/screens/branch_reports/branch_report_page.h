@@ -38,7 +38,7 @@ protected:
     void readCopy(const QStringList &tables, Reader read, std::function<void(const QString &)> failed);
 
 private:
-    void load(BaseLaporanRepository &) final { }
+    Read read() final { return {}; }
     void startLoad() override;
 
     QVariantMap m_cabang;

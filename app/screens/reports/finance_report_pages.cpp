@@ -137,13 +137,18 @@ LaporanHutangPage::LaporanHutangPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanHutangPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanHutangPage::read()
 {
     m_invoices->clear();
-    RowTable rekap = repo.getRekapHutang(day(startDate()), day(endDate()));
-    RowTable detail = repo.getDetailHutang(day(startDate()), day(endDate()));
-    model()->setRows(std::move(rekap));
-    m_invoices->setRows(std::move(detail));
+    return
+        [repo = repository<BaseLaporanRepository>(), start = day(startDate()), end = day(endDate()), this]() -> Apply {
+            RowTable rekap = repo->getRekapHutang(start, end);
+            RowTable detail = repo->getDetailHutang(start, end);
+            return [this, rekap = shared(std::move(rekap)), detail = shared(std::move(detail))] {
+                model()->setRows(std::move(*rekap));
+                m_invoices->setRows(std::move(*detail));
+            };
+        };
 }
 
 QStringList LaporanHutangPage::summary() const
@@ -183,9 +188,9 @@ LaporanBiayaPage::LaporanBiayaPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanBiayaPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanBiayaPage::read()
 {
-    model()->setRows(repo.getLaporanBiaya(day(startDate()), day(endDate())));
+    return rowsOf(&BaseLaporanRepository::getLaporanBiaya, day(startDate()), day(endDate()));
 }
 
 QStringList LaporanBiayaPage::summary() const
@@ -219,9 +224,9 @@ LaporanFrekuensiPage::LaporanFrekuensiPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanFrekuensiPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanFrekuensiPage::read()
 {
-    model()->setRows(repo.getFrekuensiBelanja(day(startDate()), day(endDate())));
+    return rowsOf(&BaseLaporanRepository::getFrekuensiBelanja, day(startDate()), day(endDate()));
 }
 
 QStringList LaporanFrekuensiPage::summary() const
@@ -322,11 +327,16 @@ LaporanJamSibukPage::LaporanJamSibukPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanJamSibukPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanJamSibukPage::read()
 {
-    RowTable rows = repo.getJamSibuk(day(startDate()), day(endDate()));
-    m_chart->setRows(rows);
-    model()->setRows(std::move(rows));
+    return
+        [repo = repository<BaseLaporanRepository>(), start = day(startDate()), end = day(endDate()), this]() -> Apply {
+            RowTable rows = repo->getJamSibuk(start, end);
+            return [this, rows = shared(std::move(rows))] {
+                m_chart->setRows(*rows);
+                model()->setRows(std::move(*rows));
+            };
+        };
 }
 
 void LaporanJamSibukPage::rowsShown(bool shown)
@@ -386,21 +396,32 @@ LaporanKeuntunganPage::LaporanKeuntunganPage(QWidget *parent)
         { QStringLiteral("Profit"),
             [](const RowTable &t, qsizetype r) { return money(real(t.value(r, QStringLiteral("profit")))); }, kRight,
             [](const RowTable &t, qsizetype r) { return signColor(real(t.value(r, QStringLiteral("profit")))); } },
-        financeTextColumn(QStringLiteral("Margin"), QStringLiteral("margin"), QString()),
+        { QStringLiteral("Margin"),
+            [](const RowTable &t, qsizetype r) -> QString {
+                const QVariant m = t.value(r, QStringLiteral("margin"));
+                return m.isNull() ? QString() : marginText(real(m));
+            } },
     });
     loadWhenShown();
 }
 
-void LaporanKeuntunganPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanKeuntunganPage::read()
 {
+    // A failed load must not leave the totals of an earlier period behind.
     m_raw = RowTable();
     m_report = {};
-    RowTable raw = repo.getProfitReport(day(startDate()), day(endDate()));
-    FakturReport report
-        = groupProfit(raw, profitDeductions(repo.getProfitDeductions(day(startDate()), day(endDate()))));
-    model()->setRows(profitScreenRows(raw, report));
-    m_raw = std::move(raw);
-    m_report = std::move(report);
+    return
+        [repo = repository<BaseLaporanRepository>(), start = day(startDate()), end = day(endDate()), this]() -> Apply {
+            RowTable raw = repo->getProfitReport(start, end);
+            FakturReport report = groupProfit(raw, profitDeductions(repo->getProfitDeductions(start, end)));
+            RowTable shown = profitScreenRows(raw, report);
+            return [this, raw = shared(std::move(raw)), report = shared(std::move(report)),
+                       shown = shared(std::move(shown))] {
+                model()->setRows(std::move(*shown));
+                m_raw = std::move(*raw);
+                m_report = std::move(*report);
+            };
+        };
 }
 
 QStringList LaporanKeuntunganPage::summary() const
@@ -456,16 +477,22 @@ LaporanKonsinyasiPage::LaporanKonsinyasiPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanKonsinyasiPage::load(BaseLaporanRepository &)
+ReportPage::Read LaporanKonsinyasiPage::read()
 {
     m_raw = RowTable();
     m_report = {};
-    RowTable raw = AppRegistry::current()->get<BaseKonsinyasiRepository>().getLaporanKonsinyasi(
-        day(startDate()), day(endDate()));
-    FakturReport report = groupKonsinyasi(raw);
-    model()->setRows(konsinyasiScreenRows(raw, report));
-    m_raw = std::move(raw);
-    m_report = std::move(report);
+    return [repo = repository<BaseKonsinyasiRepository>(), start = day(startDate()), end = day(endDate()),
+               this]() -> Apply {
+        RowTable raw = repo->getLaporanKonsinyasi(start, end);
+        FakturReport report = groupKonsinyasi(raw);
+        RowTable shown = konsinyasiScreenRows(raw, report);
+        return
+            [this, raw = shared(std::move(raw)), report = shared(std::move(report)), shown = shared(std::move(shown))] {
+                model()->setRows(std::move(*shown));
+                m_raw = std::move(*raw);
+                m_report = std::move(*report);
+            };
+    };
 }
 
 QStringList LaporanKonsinyasiPage::summary() const

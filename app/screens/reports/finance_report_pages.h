@@ -15,7 +15,7 @@ public:
     ReportRowsModel *invoiceModel() const { return m_invoices; }
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
     void rowsShown(bool shown) override;
 
@@ -33,7 +33,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
     void rowsShown(bool shown) override;
 };
@@ -45,7 +45,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 };
 
@@ -84,7 +84,7 @@ public:
     JamSibukChart *chart() const { return m_chart; }
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override { return {}; }
     void rowsShown(bool shown) override;
 
@@ -102,7 +102,7 @@ public:
     const ReportData::FakturReport &report() const { return m_report; }
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
     void rowsShown(bool shown) override;
 
@@ -121,7 +121,7 @@ public:
     const ReportData::FakturReport &report() const { return m_report; }
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
     void rowsShown(bool shown) override;
 

@@ -7,8 +7,7 @@
 #include "export/pdf_helper.h"
 #include "formats/rupiah.h"
 #include "platform/platform_plugins.h"
-#include "repositories/base/base_laporan_repository.h"
-#include "services/app_registry.h"
+#include "services/read_job.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/export_helper.h"
@@ -167,6 +166,10 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_view->setAlternatingRowColors(true);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->verticalHeader()->setDefaultSectionSize(28);
+    // The columns fit the first rows: measuring a year of rows at every
+    // refresh held the window.
+    m_view->horizontalHeader()->setResizeContentsPrecision(200);
+    m_view->verticalHeader()->setResizeContentsPrecision(200);
     col->addWidget(m_view, 1);
     m_cards = new QListView(body);
     m_cards->setObjectName(QStringLiteral("reportCards"));
@@ -230,6 +233,11 @@ void ReportPage::setCards(ReportRowsModel::CardFn card)
 
 void ReportPage::loadWhenShown()
 {
+    // Busy from the start: the first frame already says the rows are coming.
+    m_busy = true;
+    if (m_load)
+        m_load->setEnabled(false);
+    refreshState();
     QTimer::singleShot(0, this, [this] { reload(); });
 }
 
@@ -245,13 +253,37 @@ void ReportPage::reload()
 
 void ReportPage::startLoad()
 {
+    // A second press or a new period while a read runs: the older read
+    // finishes unseen.
+    const quint64 generation = ++m_generation;
+    Read work;
     try {
-        loadRows();
+        work = read();
     } catch (...) {
         finishLoad(errorText(std::current_exception()));
         return;
     }
-    finishLoad(std::nullopt);
+    ReadJob::start(
+        this,
+        [this, generation, work = std::move(work)]() -> ReadJob::Apply {
+            Apply apply = work();
+            return [this, generation, apply = std::move(apply)] {
+                if (generation != m_generation)
+                    return;
+                try {
+                    if (apply)
+                        apply();
+                } catch (...) {
+                    finishLoad(errorText(std::current_exception()));
+                    return;
+                }
+                finishLoad(std::nullopt);
+            };
+        },
+        [this, generation](const QString &why) {
+            if (generation == m_generation)
+                finishLoad(why);
+        });
 }
 
 void ReportPage::finishLoad(const std::optional<QString> &error)
@@ -268,14 +300,6 @@ void ReportPage::finishLoad(const std::optional<QString> &error)
     if (m_load)
         m_load->setEnabled(true);
     refreshState();
-}
-
-void ReportPage::loadRows()
-{
-    AppRegistry *registry = AppRegistry::current();
-    if (!registry)
-        throw DbError(QStringLiteral("Database belum dibuka."));
-    load(registry->get<BaseLaporanRepository>());
 }
 
 void ReportPage::refreshState()

@@ -2,9 +2,12 @@
 
 #include "reports/report_data.h"
 #include "reports/report_rows_model.h"
+#include "repositories/base/base_laporan_repository.h"
+#include "services/app_registry.h"
 
 #include <QDate>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -15,7 +18,6 @@ class ReportCardDelegate;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
-class BaseLaporanRepository;
 
 // The frame every report page shares: the title bar, the period boxes, the
 // load button, the summary card, the two export buttons, the rows as a table
@@ -23,6 +25,8 @@ class BaseLaporanRepository;
 // (load) and its document.
 class ReportPage : public QWidget {
     Q_OBJECT
+    // While its rows are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     enum class Period { None, Day, Range };
@@ -59,14 +63,40 @@ public slots:
     void exportPdf();
 
 protected:
-    // Reads the page's rows into the model; throws on a failed query.
-    virtual void load(BaseLaporanRepository &repo) = 0;
-    // The load step of reload(): the shop's own report repository by default;
-    // a page over another database reads its rows here instead.
-    virtual void loadRows();
-    // How reload() runs its load: loadRows() at once by default. A page that
-    // reads off the window's thread starts that here and calls finishLoad()
-    // once its rows are in, or with the reason they are not.
+    // What puts a read's rows on screen; runs on the window's thread.
+    using Apply = std::function<void()>;
+    // A page's read: made on the window's thread from its filters (copies of
+    // them, never its widgets), run on a thread of its own where the shop's
+    // repositories read through that thread's connection; throws on a failed
+    // query. What it returns puts the rows into the model.
+    using Read = std::function<Apply()>;
+    virtual Read read() = 0;
+    // The shop's repository, taken on the window's thread for a read (kept
+    // alive by the read should the engine change meanwhile). Throws DbError
+    // when no database is open.
+    template<class T> static std::shared_ptr<T> repository()
+    {
+        AppRegistry *registry = AppRegistry::current();
+        if (!registry)
+            throw DbError(QStringLiteral("Database belum dibuka."));
+        return registry->shared<T>();
+    }
+    // A read whose rows are one report query's answer, shown as they come.
+    template<class... Args, class... Values>
+    Read rowsOf(RowTable (BaseLaporanRepository::*query)(Args...), Values... values)
+    {
+        return [repo = repository<BaseLaporanRepository>(), query, values..., this]() -> Apply {
+            RowTable rows = (repo.get()->*query)(values...);
+            return [this, rows = shared(std::move(rows))] { model()->setRows(std::move(*rows)); };
+        };
+    }
+    // A read's result on its way to the window's thread: its Apply may be
+    // copied there, a year of rows should not.
+    template<class T> static std::shared_ptr<T> shared(T &&value) { return std::make_shared<T>(std::move(value)); }
+    // How reload() runs its load: read() off the window's thread by default;
+    // only the newest load reaches the page. A page that reads elsewhere
+    // starts that here and calls finishLoad() once its rows are in, or with
+    // the reason they are not.
     virtual void startLoad();
     void finishLoad(const std::optional<QString> &error);
     // The lines of the summary card; none hides it.
@@ -113,4 +143,5 @@ private:
     QVBoxLayout *m_aboveRows = nullptr;
     bool m_busy = false;
     bool m_error = false;
+    quint64 m_generation = 0;
 };

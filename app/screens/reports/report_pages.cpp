@@ -120,10 +120,15 @@ void LaporanPenjualanPage::resetFilter()
     reload();
 }
 
-void LaporanPenjualanPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanPenjualanPage::read()
 {
-    model()->setRows(repo.getPenjualanFiltered(m_date.value_or(QDate())));
-    applySearch();
+    return [repo = repository<BaseLaporanRepository>(), date = m_date.value_or(QDate()), this]() -> Apply {
+        RowTable rows = repo->getPenjualanFiltered(date);
+        return [this, rows = shared(std::move(rows))] {
+            model()->setRows(std::move(*rows));
+            applySearch();
+        };
+    };
 }
 
 void LaporanPenjualanPage::applySearch()
@@ -240,9 +245,13 @@ void LaporanOmzetPage::showKas()
     m_kasButton->setText(m_kas.isEmpty() ? QStringLiteral("Semua Kas") : m_kas.join(QStringLiteral(", ")));
 }
 
-void LaporanOmzetPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanOmzetPage::read()
 {
-    model()->setRows(loadOmzet(repo, startDate(), endDate(), m_kas));
+    return [repo = repository<BaseLaporanRepository>(), start = startDate(), end = endDate(), kas = m_kas,
+               this]() -> Apply {
+        RowTable rows = loadOmzet(*repo, start, end, kas);
+        return [this, rows = shared(std::move(rows))] { model()->setRows(std::move(*rows)); };
+    };
 }
 
 ReportDocument LaporanOmzetPage::document() const
@@ -284,11 +293,11 @@ LaporanProdukTerlarisPage::LaporanProdukTerlarisPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanProdukTerlarisPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanProdukTerlarisPage::read()
 {
     const QVariant id = m_kategori->currentData();
-    model()->setRows(repo.getProdukTerlarisInterval(
-        day(startDate()), day(endDate()), id.isValid() ? std::optional<qint64>(integer(id)) : std::nullopt));
+    return rowsOf(&BaseLaporanRepository::getProdukTerlarisInterval, day(startDate()), day(endDate()),
+        id.isValid() ? std::optional<qint64>(integer(id)) : std::nullopt);
 }
 
 ReportDocument LaporanProdukTerlarisPage::document() const
@@ -316,9 +325,9 @@ LaporanKonsumenPage::LaporanKonsumenPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanKonsumenPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanKonsumenPage::read()
 {
-    model()->setRows(repo.getTopKonsumenInterval(day(startDate()), day(endDate())));
+    return rowsOf(&BaseLaporanRepository::getTopKonsumenInterval, day(startDate()), day(endDate()));
 }
 
 ReportDocument LaporanKonsumenPage::document() const
@@ -357,9 +366,12 @@ LaporanSaldoStokPage::LaporanSaldoStokPage(QWidget *parent)
     reload();
 }
 
-void LaporanSaldoStokPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanSaldoStokPage::read()
 {
-    model()->setRows(loadSaldoStok(repo));
+    return [repo = repository<BaseLaporanRepository>(), this]() -> Apply {
+        RowTable rows = loadSaldoStok(*repo);
+        return [this, rows = shared(std::move(rows))] { model()->setRows(std::move(*rows)); };
+    };
 }
 
 void LaporanSaldoStokPage::showImeiList(int shownRow)
@@ -467,9 +479,9 @@ LaporanMutasiStokPage::LaporanMutasiStokPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanMutasiStokPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanMutasiStokPage::read()
 {
-    model()->setRows(repo.getInventoryMovement(day(startDate()), day(endDate()), m_jenis));
+    return rowsOf(&BaseLaporanRepository::getInventoryMovement, day(startDate()), day(endDate()), m_jenis);
 }
 
 QStringList LaporanMutasiStokPage::summary() const
@@ -536,10 +548,13 @@ LaporanBukuBesarZorvo::LaporanBukuBesarZorvo(QWidget *parent)
     reload();
 }
 
-void LaporanBukuBesarZorvo::load(BaseLaporanRepository &)
+ReportPage::Read LaporanBukuBesarZorvo::read()
 {
-    model()->setRows(loadSesi(
-        AppRegistry::current()->get<BaseKasSesiRepository>(), startDate(), endDate(), QDateTime::currentDateTime()));
+    return [repo = repository<BaseKasSesiRepository>(), start = startDate(), end = endDate(),
+               now = QDateTime::currentDateTime(), this]() -> Apply {
+        RowTable rows = loadSesi(*repo, start, end, now);
+        return [this, rows = shared(std::move(rows))] { model()->setRows(std::move(*rows)); };
+    };
 }
 
 ReportDocument LaporanBukuBesarZorvo::document() const

@@ -21,7 +21,7 @@ public:
     void resetFilter();
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 
 private:
@@ -42,7 +42,7 @@ public:
     void openKasSelector();
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 
 private:
@@ -60,7 +60,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
 
 private:
     QComboBox *m_kategori = nullptr;
@@ -73,7 +73,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
 };
 
 class LaporanSaldoStokPage : public ReportPage {
@@ -85,7 +85,7 @@ public:
     void showImeiList(int shownRow);
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
 };
 
 class LaporanMutasiStokPage : public ReportPage {
@@ -96,7 +96,7 @@ public:
     QString jenis() const { return m_jenis; }
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 
 private:
@@ -112,7 +112,7 @@ public:
     void showSessionDetails(int shownRow);
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     void rowsShown(bool shown) override;
 
 private:

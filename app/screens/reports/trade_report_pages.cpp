@@ -105,9 +105,9 @@ LaporanKonversiPage::LaporanKonversiPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanKonversiPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanKonversiPage::read()
 {
-    model()->setRows(repo.getLaporanKonversi(day(startDate()), day(endDate())));
+    return rowsOf(&BaseLaporanRepository::getLaporanKonversi, day(startDate()), day(endDate()));
 }
 
 ReportDocument LaporanKonversiPage::document() const
@@ -137,9 +137,9 @@ LaporanPembelianPage::LaporanPembelianPage(QWidget *parent)
     loadWhenShown();
 }
 
-void LaporanPembelianPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanPembelianPage::read()
 {
-    model()->setRows(repo.getLaporanPembelian(day(startDate()), day(endDate())));
+    return rowsOf(&BaseLaporanRepository::getLaporanPembelian, day(startDate()), day(endDate()));
 }
 
 ReportDocument LaporanPembelianPage::document() const
@@ -184,9 +184,9 @@ LaporanReturPage::LaporanReturPage(ReturKind kind, QWidget *parent)
     reload();
 }
 
-void LaporanReturPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanReturPage::read()
 {
-    model()->setRows(repo.getReturReport(startDate(), endDate(), returSpec(m_kind).jenis));
+    return rowsOf(&BaseLaporanRepository::getReturReport, startDate(), endDate(), returSpec(m_kind).jenis);
 }
 
 ReportDocument LaporanReturPage::document() const
@@ -245,9 +245,13 @@ std::optional<qint64> LaporanKomisiPage::chosenPerson() const
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
 
-void LaporanKomisiPage::load(BaseLaporanRepository &repo)
+ReportPage::Read LaporanKomisiPage::read()
 {
-    model()->setRows(loadKomisi(repo, m_kind, startDate(), endDate(), chosenPerson()));
+    return [repo = repository<BaseLaporanRepository>(), kind = m_kind, start = startDate(), end = endDate(),
+               person = chosenPerson(), this]() -> Apply {
+        RowTable rows = loadKomisi(*repo, kind, start, end, person);
+        return [this, rows = shared(std::move(rows))] { model()->setRows(std::move(*rows)); };
+    };
 }
 
 ReportDocument LaporanKomisiPage::document() const
@@ -334,12 +338,18 @@ QString LaporanSewaPage::status() const
     return m_status->currentData().toString();
 }
 
-void LaporanSewaPage::load(BaseLaporanRepository &)
+ReportPage::Read LaporanSewaPage::read()
 {
     // A failed load must not leave the totals of an earlier period behind.
     m_report = {};
-    m_report = loadSewa(AppRegistry::current()->get<BaseTransaksiRepository>(), status(), startDate(), endDate());
-    model()->setRows(m_report.contracts);
+    return [repo = repository<BaseTransaksiRepository>(), status = status(), start = startDate(), end = endDate(),
+               this]() -> Apply {
+        auto report = loadSewa(*repo, status, start, end);
+        return [this, report = shared(std::move(report))] {
+            m_report = std::move(*report);
+            model()->setRows(m_report.contracts);
+        };
+    };
 }
 
 ReportDocument LaporanSewaPage::document() const

@@ -15,7 +15,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override { return {}; }
 };
 
@@ -27,7 +27,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 };
 
@@ -40,7 +40,7 @@ public:
     ReportDocument document() const override;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 
 private:
@@ -58,7 +58,7 @@ public:
     std::optional<qint64> chosenPerson() const;
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 
 private:
@@ -81,7 +81,7 @@ public:
     void openSewaAktif();
 
 protected:
-    void load(BaseLaporanRepository &repo) override;
+    Read read() override;
     QStringList summary() const override;
 
 private:

@@ -1,11 +1,13 @@
 #include "riwayat_penjualan_page.h"
 
+#include "database/db_error.h"
 #include "detail_penjualan_page.h"
 #include "formats/rupiah.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "sales_history/riwayat_model.h"
 #include "screens/cash/cash_ui.h"
 #include "services/app_registry.h"
+#include "services/read_job.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/icons.h"
@@ -31,6 +33,15 @@ namespace {
 BaseTransaksiRepository &historyRepo()
 {
     return AppRegistry::current()->get<BaseTransaksiRepository>();
+}
+
+// Kept alive by a read running on its own thread.
+std::shared_ptr<BaseTransaksiRepository> sharedHistoryRepo()
+{
+    AppRegistry *registry = AppRegistry::current();
+    if (!registry)
+        throw DbError(QStringLiteral("Database belum dibuka."));
+    return registry->shared<BaseTransaksiRepository>();
 }
 
 // One sale card, painted from the model's roles.
@@ -205,7 +216,8 @@ RiwayatPenjualanPage::RiwayatPenjualanPage(QWidget *parent)
     refreshFilterBar();
     auth_ui::setUpButtons(this);
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] {
-        loadKas();
+        // Without the cash types the sales are still listed.
+        ScreenGuard::run(this, [this] { loadKas(); });
         loadData();
     }));
 }
@@ -219,12 +231,46 @@ void RiwayatPenjualanPage::loadData()
     if (m_tanggalAkhir.isValid())
         filter.tanggalAkhir = QDateTime(m_tanggalAkhir, QTime(0, 0));
     filter.selectedKas = m_selectedKas;
-    // A failed query keeps what was shown.
-    RowTable rows = historyRepo().getRiwayatTable(m_search->text().trimmed(), filter);
-    m_model->setTable(std::move(rows));
-    m_summary->setText(
-        QString::number(m_model->rowCount()) + QStringLiteral(" transaksi • Total ") + Rupiah::format(m_model->sum()));
+    // Every sale of years of history takes a while: read off the window's
+    // thread, and only the newest request (the last keystroke) is shown.
+    std::shared_ptr<BaseTransaksiRepository> repo = sharedHistoryRepo();
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    showRows();
+    ReadJob::start(
+        this,
+        [this, generation, repo = std::move(repo), search = m_search->text().trimmed(), filter]() -> ReadJob::Apply {
+            auto rows = std::make_shared<RowTable>(repo->getRiwayatTable(search, filter));
+            return [this, generation, rows] {
+                if (generation != m_generation)
+                    return;
+                m_model->setTable(std::move(*rows));
+                m_loading = false;
+                showRows();
+            };
+        },
+        [this, generation](const QString &why) {
+            if (generation != m_generation)
+                return;
+            // A failed query keeps what was shown.
+            m_loading = false;
+            showRows();
+            ScreenGuard::report(this, std::make_exception_ptr(DbError(why)));
+        });
+}
+
+bool RiwayatPenjualanPage::isBusy() const
+{
+    return m_loading || m_searchDelay->isActive();
+}
+
+void RiwayatPenjualanPage::showRows()
+{
+    if (!m_loading || m_model->rowCount() > 0)
+        m_summary->setText(QString::number(m_model->rowCount()) + QStringLiteral(" transaksi • Total ")
+            + Rupiah::format(m_model->sum()));
     const bool empty = m_model->rowCount() == 0;
+    m_empty->setText(m_loading ? QStringLiteral("Memuat riwayat...") : QStringLiteral("Belum ada transaksi"));
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
 }

@@ -16,13 +16,18 @@ class RiwayatModel;
 // search, a date range and cash types; opens the sale detail.
 class RiwayatPenjualanPage : public QWidget {
     Q_OBJECT
+    // While its sales are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     explicit RiwayatPenjualanPage(QWidget *parent = nullptr);
 
     RiwayatModel *model() const { return m_model; }
     QListView *listView() const { return m_list; }
+    // Reads the sales of the filter off the window's thread.
     void loadData();
+    // Also while a typed search waits for the typing to stop.
+    bool isBusy() const;
     void setTanggal(bool awal, const QDate &date);
     void setSelectedKas(const QStringList &names);
     const QStringList &selectedKas() const { return m_selectedKas; }
@@ -35,6 +40,7 @@ private:
     void openKasSelector();
     void resetFilter();
     void refreshFilterBar();
+    void showRows();
 
     RiwayatModel *m_model = nullptr;
     QListView *m_list = nullptr;
@@ -50,4 +56,6 @@ private:
     QDate m_tanggalAkhir;
     QStringList m_kasNames;
     QStringList m_selectedKas;
+    bool m_loading = true;
+    quint64 m_generation = 0;
 };
