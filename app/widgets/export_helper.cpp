@@ -52,11 +52,18 @@ void writePdfFile(const QString &path, const ExportHelper::PdfBuild &build, Expo
             + QLatin1Char(')'));
 }
 
+QString defaultPdfFailure(const QString &reason)
+{
+    return QStringLiteral("Gagal membuat PDF: ") + reason;
+}
+
 } // namespace
 
-void ExportHelper::buildPdf(
-    QWidget *context, PdfBuild build, std::function<void(QWidget *screen, const QByteArray &pdf)> then)
+void ExportHelper::buildPdf(QWidget *context, PdfBuild build,
+    std::function<void(QWidget *screen, const QByteArray &pdf)> then, FailureText failureText)
 {
+    if (!failureText)
+        failureText = defaultPdfFailure;
     auto bytes = std::make_shared<QByteArray>();
     ExportProgressDialog::run(
         context, QStringLiteral("Membuat PDF"),
@@ -65,17 +72,38 @@ void ExportHelper::buildPdf(
             out.open(QIODevice::WriteOnly);
             build(out, &progress);
         },
-        [bytes, then = std::move(then)](QWidget *screen, const QString &error, bool cancelled) {
+        [bytes, then = std::move(then), failureText](QWidget *screen, const QString &error, bool cancelled) {
             if (cancelled) {
                 SnackBar::show(screen, QStringLiteral("Export dibatalkan."), {});
                 return;
             }
             if (!error.isEmpty()) {
-                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + error);
+                AwesomeHelper::error(screen, failureText(error));
                 return;
             }
             then(screen, *bytes);
         });
+}
+
+void ExportHelper::printPdf(QWidget *context, PdfBuild build, const QString &jobName, FailureText failureText)
+{
+    if (!failureText)
+        failureText = defaultPdfFailure;
+    buildPdf(
+        context, std::move(build),
+        [jobName, failureText](QWidget *screen, const QByteArray &bytes) {
+            auto *printing = PlatformPlugins::get<PrintingPlugin>();
+            if (!printing) {
+                AwesomeHelper::error(screen, failureText(QStringLiteral("Dialog cetak tidak tersedia.")));
+                return;
+            }
+            QPointer<QWidget> self(screen);
+            printing->layoutPdf(bytes, jobName, [self, failureText](const PluginReply &reply) {
+                if (self && reply.status == PluginReply::Status::Failed)
+                    AwesomeHelper::error(self, failureText(reply.error));
+            });
+        },
+        failureText);
 }
 
 void ExportHelper::saveWithUserFolderPicker(
@@ -214,19 +242,7 @@ ExportSheet *ExportHelper::showPdfOptions(
             savePdf(screen, fileName, build);
             return;
         }
-        const QString shownName = fileName + QStringLiteral(".pdf");
-        buildPdf(screen, build, [shownName](QWidget *s, const QByteArray &bytes) {
-            auto *printing = PlatformPlugins::get<PrintingPlugin>();
-            if (!printing) {
-                AwesomeHelper::error(s, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
-                return;
-            }
-            QPointer<QWidget> screen(s);
-            printing->layoutPdf(bytes, shownName, [screen](const PluginReply &reply) {
-                if (screen && reply.status == PluginReply::Status::Failed)
-                    AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: ") + reply.error);
-            });
-        });
+        printPdf(screen, build, fileName + QStringLiteral(".pdf"));
     });
     sheet->open();
     return sheet;

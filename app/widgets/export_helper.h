@@ -45,8 +45,16 @@ public:
     // A document built off the window's thread with its progress and "Batal"
     // (nothing then), handed to `then` on the window's thread while
     // `context` still stands; a failure is said as "Gagal membuat PDF:".
-    static void buildPdf(
-        QWidget *context, PdfBuild build, std::function<void(QWidget *screen, const QByteArray &pdf)> then);
+    // `failureText` words a failure from its reason; by default
+    // "Gagal membuat PDF: " and the reason.
+    using FailureText = std::function<QString(const QString &reason)>;
+    static void buildPdf(QWidget *context, PdfBuild build,
+        std::function<void(QWidget *screen, const QByteArray &pdf)> then, FailureText failureText = {});
+
+    // A document built off the window's thread and handed to the print
+    // dialog as `jobName`; a failure to build or print is said through
+    // `failureText`.
+    static void printPdf(QWidget *context, PdfBuild build, const QString &jobName, FailureText failureText = {});
 
     // Build the file, ask where to save it and write it. `done` gets the path,
     // nothing when cancelled, or the error.

@@ -988,18 +988,8 @@ void HomePage::exportLowStockPdf()
                   { QStringLiteral("Nama Produk"), QStringLiteral("Stok"), QStringLiteral("Batas") },
                   QStringLiteral("LAPORAN STOK MENIPIS"), period, summary, progress);
           };
-    ExportHelper::buildPdf(this, std::move(build), [](QWidget *screen, const QByteArray &bytes) {
-        auto *printing = PlatformPlugins::get<PrintingPlugin>();
-        if (!printing) {
-            AwesomeHelper::error(screen, QStringLiteral("Gagal export PDF"));
-            return;
-        }
-        QPointer<QWidget> self(screen);
-        printing->layoutPdf(bytes, QStringLiteral("Stok_Menipis.pdf"), [self](const PluginReply &reply) {
-            if (self && reply.status == PluginReply::Status::Failed)
-                AwesomeHelper::error(self, QStringLiteral("Gagal export PDF"));
-        });
-    });
+    ExportHelper::printPdf(this, std::move(build), QStringLiteral("Stok_Menipis.pdf"),
+        [](const QString &) { return QStringLiteral("Gagal export PDF"); });
 }
 
 void HomePage::setConsent(bool consent)

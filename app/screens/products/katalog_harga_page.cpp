@@ -657,18 +657,8 @@ void KatalogHargaPage::exportPdf()
         };
         const QString name
             = QStringLiteral("Katalog_Harga_") + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
-        ExportHelper::buildPdf(this, std::move(build), [name](QWidget *screen, const QByteArray &bytes) {
-            auto *printing = PlatformPlugins::get<PrintingPlugin>();
-            if (!printing) {
-                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF katalog: Dialog cetak tidak tersedia."));
-                return;
-            }
-            QPointer<QWidget> self(screen);
-            printing->layoutPdf(bytes, name, [self](const PluginReply &reply) {
-                if (self && reply.status == PluginReply::Status::Failed)
-                    AwesomeHelper::error(self, QStringLiteral("Gagal membuat PDF katalog: ") + reply.error);
-            });
-        });
+        ExportHelper::printPdf(this, std::move(build), name,
+            [](const QString &reason) { return QStringLiteral("Gagal membuat PDF katalog: ") + reason; });
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF katalog: ") + errorText(e));
     }

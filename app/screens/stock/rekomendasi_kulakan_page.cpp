@@ -642,18 +642,7 @@ void RekomendasiKulakanPage::exportPdf(const Rows &items, const QString &pemasok
               };
         const QString name = QStringLiteral("Daftar_Kulakan_") + now.toString(QStringLiteral("yyyyMMdd_HHmm"))
             + QStringLiteral(".pdf");
-        ExportHelper::buildPdf(this, std::move(build), [name](QWidget *screen, const QByteArray &bytes) {
-            auto *printing = PlatformPlugins::get<PrintingPlugin>();
-            if (!printing) {
-                AwesomeHelper::error(screen, QStringLiteral("Gagal membuat PDF: Dialog cetak tidak tersedia."));
-                return;
-            }
-            QPointer<QWidget> self(screen);
-            printing->layoutPdf(bytes, name, [self](const PluginReply &reply) {
-                if (self && reply.status == PluginReply::Status::Failed)
-                    AwesomeHelper::error(self, QStringLiteral("Gagal membuat PDF: ") + reply.error);
-            });
-        });
+        ExportHelper::printPdf(this, std::move(build), name);
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + errorText(e));
     }
