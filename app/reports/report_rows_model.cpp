@@ -9,11 +9,11 @@ ReportRowsModel::ReportRowsModel(QList<Column> columns, QObject *parent)
 void ReportRowsModel::setRows(RowTable rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows = std::make_shared<const RowTable>(std::move(rows));
     m_open.clear();
     m_shown.clear();
-    m_shown.reserve(m_rows.rowCount());
-    for (qsizetype r = 0; r < m_rows.rowCount(); ++r)
+    m_shown.reserve(m_rows->rowCount());
+    for (qsizetype r = 0; r < m_rows->rowCount(); ++r)
         m_shown << r;
     endResetModel();
 }
@@ -72,18 +72,18 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
     const qsizetype r = m_shown[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return c.text(m_rows, r);
+        return c.text(*m_rows, r);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.align);
     case CardRole:
         if (m_card)
-            return QVariant::fromValue(m_card(m_rows, r, index.row()));
+            return QVariant::fromValue(m_card(*m_rows, r, index.row()));
         return {};
     case ExpandedRole:
         return m_open.contains(r);
     case Qt::ForegroundRole:
         if (c.color)
-            return c.color(m_rows, r);
+            return c.color(*m_rows, r);
         return {};
     default:
         return {};

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 // A report's rows as a table view reads them: the loaded RowTable, shown
 // through a list of row positions (all rows, or those a search leaves), one
@@ -44,7 +45,10 @@ public:
     void setShown(QList<qsizetype> shown);
     void clear();
 
-    const RowTable &rows() const { return m_rows; }
+    const RowTable &rows() const { return *m_rows; }
+    // The loaded rows as a handle that stays as it is when new rows come:
+    // what a document built off the window's thread reads.
+    std::shared_ptr<const RowTable> sharedRows() const { return m_rows; }
     const QList<qsizetype> &shown() const { return m_shown; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -54,7 +58,7 @@ public:
 
 private:
     QList<Column> m_columns;
-    RowTable m_rows;
+    std::shared_ptr<const RowTable> m_rows = std::make_shared<const RowTable>();
     QList<qsizetype> m_shown;
     CardFn m_card;
     QSet<qsizetype> m_open;

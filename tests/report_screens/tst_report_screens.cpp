@@ -14,6 +14,7 @@
 #include "screens/reports/laporan_menu_page.h"
 #include "screens/reports/report_pages.h"
 #include "services/read_job.h"
+#include "widgets/export_progress_dialog.h"
 #include "widgets/export_sheet.h"
 
 #include <QDateEdit>
@@ -362,8 +363,17 @@ private slots:
         auto *page = open<LaporanMutasiStokPage>(s);
         QCOMPARE(page->model()->rowCount(), rows);
         zt::ui::click(page, "reportExportPdf");
-        auto *ask = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("pdfLongConfirm"));
-        QVERIFY(ask);
+        // So many lines: the document is built off the window's thread, its
+        // dialog painted meanwhile, and only then is she asked.
+        auto *building = zt::ui::topLevel<ExportProgressDialog>(QStringLiteral("exportProgressDialog"));
+        QVERIFY(building);
+        QCOMPARE(building->windowTitle(), QStringLiteral("Menyiapkan Laporan"));
+        QVERIFY(!zt::ui::topLevel<ConfirmDialog>(QStringLiteral("pdfLongConfirm")));
+        ConfirmDialog *ask = nullptr;
+        QVERIFY(zt::ui::waitUntil(
+            [&] { return (ask = zt::ui::topLevel<ConfirmDialog>(QStringLiteral("pdfLongConfirm"))) != nullptr; },
+            30000));
+        QVERIFY(!zt::ui::topLevel<ExportProgressDialog>(QStringLiteral("exportProgressDialog")));
         QVERIFY(zt::ui::waitVisible(ask));
         const QString text = zt::ui::need<QLabel>(ask, "confirmMessage")->text();
         QVERIFY2(text.contains(QStringLiteral("48.000 baris")), qPrintable(text));

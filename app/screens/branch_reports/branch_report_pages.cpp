@@ -173,9 +173,11 @@ QStringList LaporanKasbonCabangPage::summary() const
         QStringLiteral("Sisa Hutang  : Rp ") + QString::number(qint64(ReportData::wholeRupiah(m_data.sisaHutang))) };
 }
 
-ReportDocument LaporanKasbonCabangPage::document() const
+ReportPage::DocumentBuild LaporanKasbonCabangPage::documentBuild() const
 {
-    return kasbonDocument(m_data, cabang(), startDate(), endDate());
+    return [start = startDate(), end = endDate(), branch = cabang(), data = m_data] {
+        return kasbonDocument(data, branch, start, end);
+    };
 }
 
 // ---- Profit ----
@@ -256,9 +258,11 @@ QStringList LaporanKeuntunganCabangPage::summary() const
     return ReportData::profitSummary(m_data.omset, m_data.profit, m_data.deductions);
 }
 
-ReportDocument LaporanKeuntunganCabangPage::document() const
+ReportPage::DocumentBuild LaporanKeuntunganCabangPage::documentBuild() const
 {
-    return keuntunganDocument(m_data, cabang(), startDate(), endDate());
+    return [start = startDate(), end = endDate(), branch = cabang(), data = m_data] {
+        return keuntunganDocument(data, branch, start, end);
+    };
 }
 
 // ---- Stock movements ----
@@ -319,9 +323,11 @@ BranchReportPage::Reader LaporanMutasiStokCabangPage::reader()
     };
 }
 
-ReportDocument LaporanMutasiStokCabangPage::document() const
+ReportPage::DocumentBuild LaporanMutasiStokCabangPage::documentBuild() const
 {
-    return mutasiDocument(model()->rows(), cabang(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate(), branch = cabang()] {
+        return mutasiDocument(*rows, branch, start, end);
+    };
 }
 
 // ---- Turnover ----
@@ -409,9 +415,11 @@ QStringList LaporanOmzetCabangPage::summary() const
         QStringLiteral("Total Omzet       : Rp ") + decimals2(m_data.omzet) };
 }
 
-ReportDocument LaporanOmzetCabangPage::document() const
+ReportPage::DocumentBuild LaporanOmzetCabangPage::documentBuild() const
 {
-    return omzetDocument(m_data, cabang(), startDate(), endDate());
+    return [start = startDate(), end = endDate(), branch = cabang(), data = m_data] {
+        return omzetDocument(data, branch, start, end);
+    };
 }
 
 // ---- Best sellers ----
@@ -467,9 +475,11 @@ BranchReportPage::Reader LaporanProdukTerlarisCabangPage::reader()
     };
 }
 
-ReportDocument LaporanProdukTerlarisCabangPage::document() const
+ReportPage::DocumentBuild LaporanProdukTerlarisCabangPage::documentBuild() const
 {
-    return terlarisDocument(model()->rows(), cabang(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate(), branch = cabang()] {
+        return terlarisDocument(*rows, branch, start, end);
+    };
 }
 
 // ---- Stock balance ----
@@ -538,9 +548,11 @@ QStringList LaporanStokCabangPage::summary() const
     return document().ringkasan;
 }
 
-ReportDocument LaporanStokCabangPage::document() const
+ReportPage::DocumentBuild LaporanStokCabangPage::documentBuild() const
 {
-    return stokDocument(model()->rows(), cabang(), QDate::currentDate());
+    return [rows = model()->sharedRows(), branch = cabang(), today = QDate::currentDate()] {
+        return stokDocument(*rows, branch, today);
+    };
 }
 
 void LaporanStokCabangPage::showImeiList(int shownRow)

@@ -15,7 +15,7 @@ class LaporanKasbonCabangPage : public BranchReportPage {
     Q_OBJECT
 public:
     explicit LaporanKasbonCabangPage(const QVariantMap &cabang, QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     const BranchReportData::Kasbon &kasbon() const { return m_data; }
     ReportRowsModel *detailModel() const { return m_detail; }
 
@@ -34,7 +34,7 @@ class LaporanKeuntunganCabangPage : public BranchReportPage {
     Q_OBJECT
 public:
     explicit LaporanKeuntunganCabangPage(const QVariantMap &cabang, QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     const BranchReportData::Keuntungan &keuntungan() const { return m_data; }
     ReportRowsModel *fakturModel() const { return m_faktur; }
 
@@ -54,7 +54,7 @@ class LaporanMutasiStokCabangPage : public BranchReportPage {
     Q_OBJECT
 public:
     explicit LaporanMutasiStokCabangPage(const QVariantMap &cabang, QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     QString jenis() const { return m_jenis; }
 
 protected:
@@ -70,7 +70,7 @@ class LaporanOmzetCabangPage : public BranchReportPage {
     Q_OBJECT
 public:
     explicit LaporanOmzetCabangPage(const QVariantMap &cabang, QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     QStringList kasNames() const { return m_allKas; }
     QStringList chosenKas() const { return m_kas; }
     void setKasChosen(const QString &nama, bool chosen);
@@ -93,7 +93,7 @@ class LaporanProdukTerlarisCabangPage : public BranchReportPage {
     Q_OBJECT
 public:
     explicit LaporanProdukTerlarisCabangPage(const QVariantMap &cabang, QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Reader reader() override;
@@ -110,7 +110,7 @@ class LaporanStokCabangPage : public BranchReportPage {
     Q_OBJECT
 public:
     explicit LaporanStokCabangPage(const QVariantMap &cabang, QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     // The serial numbers of the product on that shown row, in a dialog.
     void showImeiList(int shownRow);
 

@@ -167,9 +167,11 @@ void LaporanHutangPage::rowsShown(bool shown)
     styleSummary(this, QStringLiteral("font-weight: 600;"));
 }
 
-ReportDocument LaporanHutangPage::document() const
+ReportPage::DocumentBuild LaporanHutangPage::documentBuild() const
 {
-    return hutangDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return hutangDocument(*rows, start, end);
+    };
 }
 
 // ---- Expenses ----
@@ -203,9 +205,11 @@ void LaporanBiayaPage::rowsShown(bool)
     styleSummary(this, QStringLiteral("color: #c62828; font-weight: bold;"));
 }
 
-ReportDocument LaporanBiayaPage::document() const
+ReportPage::DocumentBuild LaporanBiayaPage::documentBuild() const
 {
-    return biayaDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return biayaDocument(*rows, start, end);
+    };
 }
 
 // ---- Customer frequency ----
@@ -234,9 +238,11 @@ QStringList LaporanFrekuensiPage::summary() const
     return frekuensiSummary(frekuensiTotals(model()->rows()));
 }
 
-ReportDocument LaporanFrekuensiPage::document() const
+ReportPage::DocumentBuild LaporanFrekuensiPage::documentBuild() const
 {
-    return frekuensiDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return frekuensiDocument(*rows, start, end);
+    };
 }
 
 // ---- Busy hours ----
@@ -344,9 +350,11 @@ void LaporanJamSibukPage::rowsShown(bool shown)
     m_chartSection->setVisible(shown);
 }
 
-ReportDocument LaporanJamSibukPage::document() const
+ReportPage::DocumentBuild LaporanJamSibukPage::documentBuild() const
 {
-    return jamSibukDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return jamSibukDocument(*rows, start, end);
+    };
 }
 
 // ---- Profit and consignment: one row per invoice, then its lines ----
@@ -408,7 +416,7 @@ LaporanKeuntunganPage::LaporanKeuntunganPage(QWidget *parent)
 ReportPage::Read LaporanKeuntunganPage::read()
 {
     // A failed load must not leave the totals of an earlier period behind.
-    m_raw = RowTable();
+    m_raw = std::make_shared<const RowTable>();
     m_report = {};
     return
         [repo = repository<BaseLaporanRepository>(), start = day(startDate()), end = day(endDate()), this]() -> Apply {
@@ -418,7 +426,7 @@ ReportPage::Read LaporanKeuntunganPage::read()
             return [this, raw = shared(std::move(raw)), report = shared(std::move(report)),
                        shown = shared(std::move(shown))] {
                 model()->setRows(std::move(*shown));
-                m_raw = std::move(*raw);
+                m_raw = raw;
                 m_report = std::move(*report);
             };
         };
@@ -434,9 +442,11 @@ void LaporanKeuntunganPage::rowsShown(bool)
     styleSummary(this, signStyle(m_report.profit));
 }
 
-ReportDocument LaporanKeuntunganPage::document() const
+ReportPage::DocumentBuild LaporanKeuntunganPage::documentBuild() const
 {
-    return profitDocument(m_raw, m_report, startDate(), endDate());
+    return [start = startDate(), end = endDate(), raw = m_raw, report = m_report] {
+        return profitDocument(*raw, report, start, end);
+    };
 }
 
 LaporanKonsinyasiPage::LaporanKonsinyasiPage(QWidget *parent)
@@ -479,7 +489,7 @@ LaporanKonsinyasiPage::LaporanKonsinyasiPage(QWidget *parent)
 
 ReportPage::Read LaporanKonsinyasiPage::read()
 {
-    m_raw = RowTable();
+    m_raw = std::make_shared<const RowTable>();
     m_report = {};
     return [repo = repository<BaseKonsinyasiRepository>(), start = day(startDate()), end = day(endDate()),
                this]() -> Apply {
@@ -489,7 +499,7 @@ ReportPage::Read LaporanKonsinyasiPage::read()
         return
             [this, raw = shared(std::move(raw)), report = shared(std::move(report)), shown = shared(std::move(shown))] {
                 model()->setRows(std::move(*shown));
-                m_raw = std::move(*raw);
+                m_raw = raw;
                 m_report = std::move(*report);
             };
     };
@@ -505,7 +515,9 @@ void LaporanKonsinyasiPage::rowsShown(bool)
     styleSummary(this, signStyle(m_report.profit));
 }
 
-ReportDocument LaporanKonsinyasiPage::document() const
+ReportPage::DocumentBuild LaporanKonsinyasiPage::documentBuild() const
 {
-    return konsinyasiDocument(m_raw, m_report, startDate(), endDate());
+    return [start = startDate(), end = endDate(), raw = m_raw, report = m_report] {
+        return konsinyasiDocument(*raw, report, start, end);
+    };
 }

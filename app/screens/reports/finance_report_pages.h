@@ -11,7 +11,7 @@ class LaporanHutangPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanHutangPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     ReportRowsModel *invoiceModel() const { return m_invoices; }
 
 protected:
@@ -30,7 +30,7 @@ class LaporanBiayaPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanBiayaPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -42,7 +42,7 @@ class LaporanFrekuensiPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanFrekuensiPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -80,7 +80,7 @@ class LaporanJamSibukPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanJamSibukPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     JamSibukChart *chart() const { return m_chart; }
 
 protected:
@@ -98,7 +98,7 @@ class LaporanKeuntunganPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanKeuntunganPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     const ReportData::FakturReport &report() const { return m_report; }
 
 protected:
@@ -107,7 +107,7 @@ protected:
     void rowsShown(bool shown) override;
 
 private:
-    RowTable m_raw;
+    std::shared_ptr<const RowTable> m_raw = std::make_shared<const RowTable>();
     ReportData::FakturReport m_report;
 };
 
@@ -117,7 +117,7 @@ class LaporanKonsinyasiPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanKonsinyasiPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     const ReportData::FakturReport &report() const { return m_report; }
 
 protected:
@@ -126,6 +126,6 @@ protected:
     void rowsShown(bool shown) override;
 
 private:
-    RowTable m_raw;
+    std::shared_ptr<const RowTable> m_raw = std::make_shared<const RowTable>();
     ReportData::FakturReport m_report;
 };

@@ -11,6 +11,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/export_helper.h"
+#include "widgets/export_progress_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/page_back.h"
@@ -332,27 +333,53 @@ void ReportPage::refreshState()
     m_below->setVisible(showRows && !m_belowLayout->isEmpty());
 }
 
-void ReportPage::exportExcel()
+void ReportPage::withDocument(
+    std::function<void(const QString &reason)> failed, std::function<void(const ReportDocument &doc)> then)
 {
-    ReportDocument doc;
+    DocumentBuild build;
     try {
-        doc = document();
+        build = documentBuild();
+        if (m_model->rows().rowCount() < kDocumentOffThreadRows) {
+            const ReportDocument doc = build();
+            then(doc);
+            return;
+        }
     } catch (...) {
-        SnackBar::show(this, QStringLiteral("Gagal export Excel: ") + errorText(std::current_exception()));
+        failed(errorText(std::current_exception()));
         return;
     }
-    ExportHelper::showExportOptions(doc.fileBase, this, doc.sheet, doc.sheetTitle);
+    // Nothing is written yet, so there is nothing to stop halfway: the
+    // dialog only shows that the window is working.
+    auto doc = std::make_shared<ReportDocument>();
+    ExportProgressDialog::run(
+        this, QStringLiteral("Menyiapkan Laporan"), [build, doc](ExportProgress &) { *doc = build(); },
+        [doc, failed, then](QWidget *, const QString &error, bool) {
+            if (!error.isEmpty())
+                failed(error);
+            else
+                then(*doc);
+        },
+        ExportProgressDialog::Shown::Rows, false);
+}
+
+void ReportPage::exportExcel()
+{
+    withDocument(
+        [this](const QString &reason) { SnackBar::show(this, QStringLiteral("Gagal export Excel: ") + reason); },
+        [this](const ReportDocument &doc) {
+            ExportHelper::showExportOptions(doc.fileBase, this, doc.sheet, doc.sheetTitle);
+        });
 }
 
 void ReportPage::exportPdf()
 {
-    ReportDocument doc;
-    try {
-        doc = document();
-    } catch (...) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + errorText(std::current_exception()));
-        return;
-    }
+    withDocument(
+        [this](const QString &reason) { AwesomeHelper::error(this, QStringLiteral("Gagal membuat PDF: ") + reason); },
+        [this](const ReportDocument &doc) { offerPdf(doc); });
+}
+
+void ReportPage::offerPdf(const ReportDocument &doc)
+{
     // Built off the window's thread once she chose where it goes.
     ExportHelper::PdfBuild build = [doc](QIODevice &out, ExportProgress *progress) {
         if (doc.pdfLayout == ReportDocument::PdfLayout::Terlaris)

@@ -53,8 +53,17 @@ public:
     ReportRowsModel *model() const { return m_model; }
     // The painter of the cards, when the page shows its rows as cards.
     ReportCardDelegate *cardDelegate() const { return m_cardDelegate; }
-    // The document of the rows on screen, with the period as it stands.
-    virtual ReportDocument document() const = 0;
+    // What the document of the rows on screen is made of (the rows' handle,
+    // the period as it stands, copies of the page's figures), taken on the
+    // window's thread; building it may then run off that thread, because a
+    // year of lines is seconds of work.
+    using DocumentBuild = std::function<ReportDocument()>;
+    virtual DocumentBuild documentBuild() const = 0;
+    // The document of the rows on screen, built at once.
+    ReportDocument document() const { return documentBuild()(); }
+    // From this many loaded rows on, an export builds its document off the
+    // window's thread with its progress.
+    static constexpr qsizetype kDocumentOffThreadRows = 5000;
 
 public slots:
     // Reads the rows again for the period shown.
@@ -120,8 +129,16 @@ protected:
     void refreshState();
     // The first load, once the page has been drawn.
     void loadWhenShown();
+    // Builds the document for an export and hands it to `then`; a failure
+    // goes to `failed` with its reason.
+    void withDocument(
+        std::function<void(const QString &reason)> failed, std::function<void(const ReportDocument &doc)> then);
 
 private:
+    // The PDF of a built document: confirmed first when it runs to thousands
+    // of pages, then the document sheet.
+    void offerPdf(const ReportDocument &doc);
+
     Options m_options;
     ReportRowsModel *m_model = nullptr;
     QTableView *m_view = nullptr;

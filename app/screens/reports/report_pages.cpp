@@ -137,9 +137,11 @@ void LaporanPenjualanPage::applySearch()
     refreshState();
 }
 
-ReportDocument LaporanPenjualanPage::document() const
+ReportPage::DocumentBuild LaporanPenjualanPage::documentBuild() const
 {
-    return penjualanDocument(model()->rows(), model()->shown(), m_date);
+    return [rows = model()->sharedRows(), shown = model()->shown(), date = m_date] {
+        return penjualanDocument(*rows, shown, date);
+    };
 }
 
 QStringList LaporanPenjualanPage::summary() const
@@ -254,9 +256,11 @@ ReportPage::Read LaporanOmzetPage::read()
     };
 }
 
-ReportDocument LaporanOmzetPage::document() const
+ReportPage::DocumentBuild LaporanOmzetPage::documentBuild() const
 {
-    return omzetDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return omzetDocument(*rows, start, end);
+    };
 }
 
 QStringList LaporanOmzetPage::summary() const
@@ -300,9 +304,11 @@ ReportPage::Read LaporanProdukTerlarisPage::read()
         id.isValid() ? std::optional<qint64>(integer(id)) : std::nullopt);
 }
 
-ReportDocument LaporanProdukTerlarisPage::document() const
+ReportPage::DocumentBuild LaporanProdukTerlarisPage::documentBuild() const
 {
-    return terlarisDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return terlarisDocument(*rows, start, end);
+    };
 }
 
 // ---- Top customers ----
@@ -330,9 +336,11 @@ ReportPage::Read LaporanKonsumenPage::read()
     return rowsOf(&BaseLaporanRepository::getTopKonsumenInterval, day(startDate()), day(endDate()));
 }
 
-ReportDocument LaporanKonsumenPage::document() const
+ReportPage::DocumentBuild LaporanKonsumenPage::documentBuild() const
 {
-    return konsumenDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return konsumenDocument(*rows, start, end);
+    };
 }
 
 // ---- Stock balance ----
@@ -423,9 +431,9 @@ void LaporanSaldoStokPage::showImeiList(int shownRow)
     sheet->show();
 }
 
-ReportDocument LaporanSaldoStokPage::document() const
+ReportPage::DocumentBuild LaporanSaldoStokPage::documentBuild() const
 {
-    return saldoStokDocument(model()->rows(), QDate::currentDate());
+    return [rows = model()->sharedRows(), today = QDate::currentDate()] { return saldoStokDocument(*rows, today); };
 }
 
 // ---- Stock movements ----
@@ -491,9 +499,11 @@ QStringList LaporanMutasiStokPage::summary() const
     return mutasiRingkasan(mutasiTotals(model()->rows()));
 }
 
-ReportDocument LaporanMutasiStokPage::document() const
+ReportPage::DocumentBuild LaporanMutasiStokPage::documentBuild() const
 {
-    return mutasiDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return mutasiDocument(*rows, start, end);
+    };
 }
 
 // ---- Cash-shift book ----
@@ -557,9 +567,11 @@ ReportPage::Read LaporanBukuBesarZorvo::read()
     };
 }
 
-ReportDocument LaporanBukuBesarZorvo::document() const
+ReportPage::DocumentBuild LaporanBukuBesarZorvo::documentBuild() const
 {
-    return sesiDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return sesiDocument(*rows, start, end);
+    };
 }
 
 void LaporanBukuBesarZorvo::showSessionDetails(int shownRow)

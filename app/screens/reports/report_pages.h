@@ -15,7 +15,7 @@ class LaporanPenjualanPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanPenjualanPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     std::optional<QDate> chosenDate() const { return m_date; }
     void chooseDate(const QDate &date);
     void resetFilter();
@@ -35,7 +35,7 @@ class LaporanOmzetPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanOmzetPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     QStringList chosenKas() const { return m_kas; }
     void setKasChosen(const QString &nama, bool chosen);
     // The cash-type sheet: one tick box per cash type and "Selesai".
@@ -57,7 +57,7 @@ class LaporanProdukTerlarisPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanProdukTerlarisPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -70,7 +70,7 @@ class LaporanKonsumenPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanKonsumenPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -80,7 +80,7 @@ class LaporanSaldoStokPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanSaldoStokPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     // The serial numbers in stock of the product on a shown card, in a sheet.
     void showImeiList(int shownRow);
 
@@ -92,7 +92,7 @@ class LaporanMutasiStokPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanMutasiStokPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     QString jenis() const { return m_jenis; }
 
 protected:
@@ -107,7 +107,7 @@ class LaporanBukuBesarZorvo : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanBukuBesarZorvo(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     // The movements of the shift on the chosen row, in a dialog.
     void showSessionDetails(int shownRow);
 

@@ -110,9 +110,11 @@ ReportPage::Read LaporanKonversiPage::read()
     return rowsOf(&BaseLaporanRepository::getLaporanKonversi, day(startDate()), day(endDate()));
 }
 
-ReportDocument LaporanKonversiPage::document() const
+ReportPage::DocumentBuild LaporanKonversiPage::documentBuild() const
 {
-    return konversiDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return konversiDocument(*rows, start, end);
+    };
 }
 
 // ---- Purchases ----
@@ -142,9 +144,11 @@ ReportPage::Read LaporanPembelianPage::read()
     return rowsOf(&BaseLaporanRepository::getLaporanPembelian, day(startDate()), day(endDate()));
 }
 
-ReportDocument LaporanPembelianPage::document() const
+ReportPage::DocumentBuild LaporanPembelianPage::documentBuild() const
 {
-    return pembelianDocument(model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate()] {
+        return pembelianDocument(*rows, start, end);
+    };
 }
 
 QStringList LaporanPembelianPage::summary() const
@@ -189,9 +193,11 @@ ReportPage::Read LaporanReturPage::read()
     return rowsOf(&BaseLaporanRepository::getReturReport, startDate(), endDate(), returSpec(m_kind).jenis);
 }
 
-ReportDocument LaporanReturPage::document() const
+ReportPage::DocumentBuild LaporanReturPage::documentBuild() const
 {
-    return returDocument(m_kind, model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate(), kind = m_kind] {
+        return returDocument(kind, *rows, start, end);
+    };
 }
 
 QStringList LaporanReturPage::summary() const
@@ -254,9 +260,11 @@ ReportPage::Read LaporanKomisiPage::read()
     };
 }
 
-ReportDocument LaporanKomisiPage::document() const
+ReportPage::DocumentBuild LaporanKomisiPage::documentBuild() const
 {
-    return komisiDocument(m_kind, model()->rows(), startDate(), endDate());
+    return [rows = model()->sharedRows(), start = startDate(), end = endDate(), kind = m_kind] {
+        return komisiDocument(kind, *rows, start, end);
+    };
 }
 
 QStringList LaporanKomisiPage::summary() const
@@ -352,9 +360,9 @@ ReportPage::Read LaporanSewaPage::read()
     };
 }
 
-ReportDocument LaporanSewaPage::document() const
+ReportPage::DocumentBuild LaporanSewaPage::documentBuild() const
 {
-    return sewaDocument(m_report, startDate(), endDate());
+    return [start = startDate(), end = endDate(), report = m_report] { return sewaDocument(report, start, end); };
 }
 
 QStringList LaporanSewaPage::summary() const

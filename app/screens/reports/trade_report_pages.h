@@ -12,7 +12,7 @@ class LaporanKonversiPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanKonversiPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -24,7 +24,7 @@ class LaporanPembelianPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanPembelianPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -37,7 +37,7 @@ class LaporanReturPage : public ReportPage {
 public:
     explicit LaporanReturPage(ReportData::ReturKind kind, QWidget *parent = nullptr);
     ReportData::ReturKind kind() const { return m_kind; }
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
 
 protected:
     Read read() override;
@@ -54,7 +54,7 @@ class LaporanKomisiPage : public ReportPage {
 public:
     explicit LaporanKomisiPage(ReportData::StaffKind kind, QWidget *parent = nullptr);
     ReportData::StaffKind kind() const { return m_kind; }
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     std::optional<qint64> chosenPerson() const;
 
 protected:
@@ -72,7 +72,7 @@ class LaporanSewaPage : public ReportPage {
     Q_OBJECT
 public:
     explicit LaporanSewaPage(QWidget *parent = nullptr);
-    ReportDocument document() const override;
+    DocumentBuild documentBuild() const override;
     const ReportData::SewaReport &report() const { return m_report; }
     QString status() const;
     // The sale detail of the contract on that row; the report reloads when it closes.
