@@ -3,6 +3,7 @@
 // a 5 ms timer on the window's thread notes its longest stall. Also the
 // process's peak memory, which must not grow with the file, and the floor: the
 // same file copied by the file system.
+#include "bench_support.h"
 #include "sales_bench_data.h"
 
 #include "database/db_helper.h"
@@ -28,42 +29,23 @@
 
 namespace {
 
-double peakRssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
+using benchsupport::peakRssMb;
 
 // Runs `work` as an ExportJob and the event loop until it ended; the longest
 // gap between two ticks of the window thread's timer, in ms.
 double runBeside(ExportJob::Work work, QString &error)
 {
     QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    double stall = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        stall = std::max(stall, double(now - last) / 1e6);
-        last = now;
-    });
-    beat.start(5);
+    benchsupport::WindowStall stall;
+    stall.start();
     ExportJob *job = ExportJob::start(std::move(work));
     QObject::connect(job, &ExportJob::finished, &loop, [&](const QString &e, bool) {
         error = e;
         loop.quit();
     });
     loop.exec();
-    return stall;
+    stall.stop();
+    return stall.maxMs();
 }
 
 QString docs()

@@ -2,6 +2,7 @@
 // CSV (10 % refused) imported under 5 s; a 5,000-row report to XLSX and to
 // PDF each under 2 s; the poster PNG of 100 products under 2 s and under
 // 300 MB peak RSS (reported as the peak_rss_mb counter).
+#include "bench_support.h"
 #include "database/db_helper.h"
 #include "export/csv_table.h"
 #include "export/export_job.h"
@@ -47,12 +48,7 @@ ExportTable reportTable(int rows)
     return t;
 }
 
-double peakRssMb()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
+using benchsupport::peakRssMb;
 
 } // namespace
 
@@ -145,20 +141,12 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(pdf ? QStringLiteral("laba.pdf") : QStringLiteral("laba.xlsx"));
     const double before = peakRssMb();
-    double stall = 0;
+    benchsupport::WindowStall stall;
     for (auto _ : state) {
         QEventLoop loop;
         QElapsedTimer clock;
         clock.start();
-        qint64 last = 0;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            stall = std::max(stall, double(now - last) / 1e6);
-            last = now;
-        });
-        beat.start(5);
+        stall.start();
         ExportJob *job = ExportJob::start([&](ExportProgress &progress) {
             if (pdf) {
                 QFile out(path);
@@ -175,11 +163,12 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
             loop.quit();
         });
         loop.exec();
+        stall.stop();
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["window_stall_max_ms"] = stall;
+    state.counters["window_stall_max_ms"] = stall.maxMs();
     state.counters["added_rss_mb"] = peakRssMb() - before;
     state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
 }

@@ -11,6 +11,7 @@
 // sent): the count of the unsent ones, which its sync page and every push
 // read; and on the master, 2,000 payments on one sale in one push, with 20,000
 // payments of earlier pushes on file.
+#include "bench_support.h"
 #include "sales_bench_data.h"
 
 #include "database/db_helper.h"
@@ -347,7 +348,7 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
     static int tillNumber = 100000;
     double pulls = 0;
     double tillMax = 0;
-    double stallMax = 0;
+    benchsupport::WindowStall stall;
     qint64 bytes = 0;
     for (auto _ : state) {
         QTcpSocket socket;
@@ -380,16 +381,8 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
             due = done + kTillEveryMs * qint64(1000000);
             tick.start(kTillEveryMs);
         });
-        qint64 lastBeat = 0;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat, &QTimer::timeout, &loop, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            stallMax = std::max(stallMax, double(now - lastBeat) / 1e6);
-            lastBeat = now;
-        });
         tick.start(kTillEveryMs);
-        beat.start(5);
+        stall.start();
         socket.connectToHost(QHostAddress::LocalHost, server.port());
         if (!socket.waitForConnected(5000))
             throw std::runtime_error("no connection to the master");
@@ -398,7 +391,7 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
         loop.exec();
         const double t = double(clock.nsecsElapsed()) / 1e9;
         tick.stop();
-        beat.stop();
+        stall.stop();
         if (!answer.startsWith("HTTP/1.1 200"))
             throw std::runtime_error(answer.left(300).toStdString());
         bytes = answer.size();
@@ -408,7 +401,7 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
     state.counters["pull_ms"] = pulls / double(state.iterations()) * 1e3;
     state.counters["MB"] = double(bytes) / 1e6;
     state.counters["till_max_ms"] = tillMax;
-    state.counters["window_stall_max_ms"] = stallMax;
+    state.counters["window_stall_max_ms"] = stall.maxMs();
     QElapsedTimer floor;
     floor.start();
     {

@@ -2,6 +2,7 @@
 // Targets: opening the list until its first page is painted under 300 ms,
 // a change of sort or category under 150 ms, a search keystroke under 20 ms
 // (median), and the program's peak memory with the list shown under 200 MB.
+#include "bench_support.h"
 #include "catalog_generator.h"
 
 #include "database/database_provider.h"
@@ -26,17 +27,7 @@ namespace {
 constexpr int kProducts = 100000;
 
 // The peak resident memory of this process in megabytes.
-double peakRssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
+using benchsupport::peakRssMb;
 
 std::unique_ptr<ProdukPage> shownList()
 {

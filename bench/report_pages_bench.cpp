@@ -6,6 +6,7 @@
 // while it loads (the longest gap between the ticks of a 1 ms timer on the
 // window's thread); and the export of 5,000 rows to a workbook and to CSV.
 #include "accounting/accounting_service.h"
+#include "bench_support.h"
 #include "database/db_helper.h"
 #include "export/csv_table.h"
 #include "export/xlsx_table.h"
@@ -278,6 +279,45 @@ void BM_ReportExport5000(benchmark::State &state)
     state.counters["rows"] = double(page.model()->rowCount());
 }
 
+// A year's export pressed on a loaded page, up to the format sheet shown:
+// the document (every line as the workbook's and the PDF's cells) is built
+// off the window's thread; the window's longest stall meanwhile, and the
+// same document built on the window's thread, as it was, for comparison.
+void BM_ExportDocumentYear(benchmark::State &state)
+{
+    const auto which = Page(state.range(0));
+    state.SetLabel(std::string(kNames[which]) + " / tahun");
+    AppRegistry registry(QStringLiteral("sqlite"));
+    QWidget host;
+    host.resize(1100, 860);
+    host.show();
+    Opened o = open(which, g_last.addDays(-364), g_last, &host);
+    auto *page = static_cast<ReportPage *>(o.page.get());
+    benchsupport::WindowStall stall;
+    for (auto _ : state) {
+        stall.start();
+        page->exportExcel();
+        QWidget *sheet = nullptr;
+        while (!sheet) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String("exportSheet"))
+                    sheet = w;
+        }
+        stall.stop();
+        state.PauseTiming();
+        sheet->close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    QElapsedTimer onWindow;
+    onWindow.start();
+    benchmark::DoNotOptimize(page->document());
+    state.counters["rows"] = double(o.rows());
+    state.counters["window_stall_max_ms"] = stall.maxMs();
+    state.counters["document_on_window_ms"] = double(onWindow.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_PageLoad)
@@ -288,6 +328,12 @@ BENCHMARK(BM_PageLoad)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 BENCHMARK(BM_ReportExport5000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExportDocumentYear)
+    ->Arg(Keuntungan)
+    ->Arg(MutasiStok)
+    ->Arg(PenjualanSemua)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 int main(int argc, char **argv)
 {

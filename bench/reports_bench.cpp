@@ -3,6 +3,7 @@
 // this process by plain sqlite3_prepare_v2 / sqlite3_step, every cell of every
 // row read by its type, timed in microseconds.
 #include "reports_data_generator.h"
+#include "sqlite_floor.h"
 
 #include "database/db_helper.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
@@ -10,12 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -42,81 +40,6 @@ Shop &shop()
     return s;
 }
 
-sqlite3 *rawHandle(Database &db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
-int recordStatement(unsigned type, void *context, void *statement, void *)
-{
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
-    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-    if (sql) {
-        const QString text = QString::fromUtf8(sql);
-        if (text.startsWith(QLatin1String("SELECT")) || text.startsWith(QLatin1String("WITH")))
-            static_cast<QStringList *>(context)->append(text);
-        sqlite3_free(sql);
-    }
-    return 0;
-}
-
-// The SELECT statements that one call runs, with their values written in.
-QStringList statementsOf(const std::function<void()> &call)
-{
-    QStringList statements;
-    sqlite3 *h = rawHandle(*shop().db);
-    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, recordStatement, &statements);
-    call();
-    sqlite3_trace_v2(h, 0, nullptr, nullptr);
-    return statements;
-}
-
-// Best of `runs` runs of the statements through the plain C interface, every
-// cell read by its type and nothing kept, in milliseconds.
-double floorMs(const QStringList &statements, int runs)
-{
-    sqlite3 *h = rawHandle(*shop().db);
-    double best = -1;
-    for (int run = 0; run < runs; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        qint64 sink = 0;
-        for (const QString &text : statements) {
-            const QByteArray sql = text.toUtf8();
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-                return -1;
-            const int columns = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER:
-                        sink += sqlite3_column_int64(st, c);
-                        break;
-                    case SQLITE_FLOAT:
-                        sink += qint64(sqlite3_column_double(st, c));
-                        break;
-                    case SQLITE_TEXT:
-                        sink += sqlite3_column_bytes(st, c) + *sqlite3_column_text(st, c);
-                        break;
-                    default:
-                        break;
-                    }
-                }
-            }
-            sqlite3_finalize(st);
-        }
-        benchmark::DoNotOptimize(sink);
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        if (best < 0 || us < best)
-            best = us;
-    }
-    return best / 1000.0;
-}
-
 using ReportCall = std::function<RowTable(BaseLaporanRepository &, const QString &, const QString &)>;
 
 void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
@@ -127,7 +50,7 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
     const QDate monthEnd = spanDays <= 31 ? start.addMonths(1).addDays(-1) : end;
     const QString a = start.toString(QStringLiteral("yyyy-MM-dd"));
     const QString b = monthEnd.toString(QStringLiteral("yyyy-MM-dd"));
-    const QStringList statements = statementsOf([&] { call(*s.repo, a, b); });
+    const QStringList statements = SqliteFloor::statementsOf(*s.db, [&] { call(*s.repo, a, b); });
     double floor = -1;
     qint64 rows = 0;
     QElapsedTimer timer;
@@ -148,7 +71,7 @@ void runReport(benchmark::State &state, const ReportCall &call, int spanDays)
         freed += timer.nsecsElapsed();
         // The floor runs as often as the report, between its runs: best
         // against best under the same load.
-        const double f = floorMs(statements, 1);
+        const double f = SqliteFloor::floorMs(*s.db, statements, 1);
         floor = floor < 0 ? f : qMin(floor, f);
         state.ResumeTiming();
     }

@@ -3,6 +3,7 @@
 // painted) under 700 ms; a category switch or a search keystroke repainted
 // under 16 ms (median); the program's peak memory with the grid shown under
 // 200 MB.
+#include "bench_support.h"
 #include "catalog_generator.h"
 
 #include "checkout/penjualan_controller.h"
@@ -41,17 +42,7 @@ double seconds(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double>(b - a).count();
 }
 
-double peakRssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
+using benchsupport::peakRssMb;
 
 // The controller over the shop's file and the screen on it, shown at a
 // cashier's size and waited for until the products are in the grid.

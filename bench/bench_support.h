@@ -1,0 +1,60 @@
+#pragma once
+
+// Small measuring aids the benchmarks share: the process's peak memory and
+// the window thread's longest stall while work runs beside it.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QTimer>
+#include <algorithm>
+
+namespace benchsupport {
+
+// The process's peak resident memory so far, in MB (0 where /proc is absent).
+inline double peakRssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A 5 ms timer on the window's thread: the longest gap between two of its
+// ticks is how long the window could not paint. Keeps the longest gap over
+// every start() until reset.
+class WindowStall {
+public:
+    WindowStall()
+    {
+        beat_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat_, &QTimer::timeout, &beat_, [this] { note(); });
+    }
+    void start()
+    {
+        clock_.start();
+        beat_.start(5);
+    }
+    void stop()
+    {
+        note();
+        beat_.stop();
+    }
+    double maxMs() const { return max_; }
+
+private:
+    void note()
+    {
+        max_ = std::max(max_, double(clock_.nsecsElapsed()) / 1e6);
+        clock_.restart();
+    }
+    QTimer beat_;
+    QElapsedTimer clock_;
+    double max_ = 0;
+};
+
+} // namespace benchsupport
