@@ -281,8 +281,9 @@ void BM_ReportExport5000(benchmark::State &state)
 
 // A year's export pressed on a loaded page, up to the format sheet shown:
 // the document (every line as the workbook's and the PDF's cells) is built
-// off the window's thread; the window's longest stall meanwhile, and the
-// same document built on the window's thread, as it was, for comparison.
+// off the window's thread; the window's longest stall meanwhile and while
+// the sheet is closed again, and the same document built on the window's
+// thread, as it was, for comparison.
 void BM_ExportDocumentYear(benchmark::State &state)
 {
     const auto which = Page(state.range(0));
@@ -292,6 +293,9 @@ void BM_ExportDocumentYear(benchmark::State &state)
     host.resize(1100, 860);
     host.show();
     Opened o = open(which, g_last.addDays(-364), g_last, &host);
+    o.load();
+    while (o.busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     auto *page = static_cast<ReportPage *>(o.page.get());
     benchsupport::WindowStall stall;
     for (auto _ : state) {
@@ -304,10 +308,12 @@ void BM_ExportDocumentYear(benchmark::State &state)
                 if (w->isVisible() && w->objectName() == QLatin1String("exportSheet"))
                     sheet = w;
         }
-        stall.stop();
         state.PauseTiming();
+        // Closing the sheet lets go of the document: still watched.
         sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        stall.stop();
         state.ResumeTiming();
     }
     QElapsedTimer onWindow;

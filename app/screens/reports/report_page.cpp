@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -354,10 +355,15 @@ void ReportPage::withDocument(
     ExportProgressDialog::run(
         this, QStringLiteral("Menyiapkan Laporan"), [build, doc](ExportProgress &) { *doc = build(); },
         [doc, failed, then](QWidget *, const QString &error, bool) {
-            if (!error.isEmpty())
+            if (!error.isEmpty()) {
                 failed(error);
-            else
-                then(*doc);
+                return;
+            }
+            ReportDocument built = std::move(*doc);
+            then(built);
+            // A year of cells takes a fifth of a second to free: what the
+            // sheet did not keep is let go of off the window's thread.
+            QThreadPool::globalInstance()->start([built = std::move(built)] {});
         },
         ExportProgressDialog::Shown::Rows, false);
 }
