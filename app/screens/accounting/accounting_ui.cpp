@@ -195,16 +195,19 @@ void exportStatement(QWidget *page, const StatementExport &data, const QString &
         ExportHelper::executeExport(page, table, data.fileName, QStringLiteral("excel"));
         return;
     }
-    QList<QStringList> rows;
-    for (const QVariantList &r : data.rows) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << (v.typeId() == QMetaType::Double ? Rupiah::format(v.toDouble()) : v.toString());
-        rows << cells;
-    }
+    // The cells are written as text off the window's thread too: a year of
+    // ledger lines is many thousands of amounts.
     ExportHelper::savePdf(page, data.fileName,
-        [rows, headers = data.headers, title = data.title, period = data.period](
+        [lines = data.rows, headers = data.headers, title = data.title, period = data.period](
             QIODevice &out, ExportProgress *progress) {
+            QList<QStringList> rows;
+            rows.reserve(lines.size());
+            for (const QVariantList &r : lines) {
+                QStringList cells;
+                for (const QVariant &v : r)
+                    cells << (v.typeId() == QMetaType::Double ? Rupiah::format(v.toDouble()) : v.toString());
+                rows << cells;
+            }
             PDFHelper::writePDF(out, rows, headers, title, period, std::nullopt, progress);
         });
 }
