@@ -135,12 +135,18 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("refusal");
+        // Stored on another till after this one reloaded the sale: the save
+        // asks again under the sale's lock.
+        QTest::addColumn<bool>("afterReload");
         for (const char *engine : { "sqlite", "mysql" }) {
             const QString e = QString::fromLatin1(engine);
-            QTest::newRow(qPrintable(QStringLiteral("sales return ") + e))
-                << e << QStringLiteral("return") << QStringLiteral("sudah ada retur penjualan RJ/1");
-            QTest::newRow(qPrintable(QStringLiteral("paid consignment ") + e))
-                << e << QStringLiteral("paid") << QStringLiteral("sudah disetor (dibayar) ke pemasok");
+            for (const bool after : { false, true }) {
+                const QString when = after ? QStringLiteral(" after the reload ") : QStringLiteral(" ");
+                QTest::newRow(qPrintable(QStringLiteral("sales return") + when + e))
+                    << e << QStringLiteral("return") << QStringLiteral("sudah ada retur penjualan RJ/1") << after;
+                QTest::newRow(qPrintable(QStringLiteral("paid consignment") + when + e))
+                    << e << QStringLiteral("paid") << QStringLiteral("sudah disetor (dibayar) ke pemasok") << after;
+            }
         }
     }
     void reloadRefusedWhereDeleteIs()
@@ -148,12 +154,17 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, held);
         QFETCH(QString, refusal);
+        QFETCH(bool, afterReload);
         auto db = ZT_OPEN_ENGINE(engine);
         Till t(std::move(db), engine);
         const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 50, 20000);
         t.start();
         const qint64 sale = storeSale(t, kopi, QStringLiteral("Budi"), QString(), QString());
         QVERIFY(sale > 0);
+        if (afterReload)
+            QVERIFY(t.c->reloadTransaksi(sale));
+        const double stockBefore
+            = t.db->scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble();
         if (held == QLatin1String("return")) {
             const QString faktur
                 = t.db->queryOne(QStringLiteral("SELECT no_faktur FROM penjualan WHERE id = ?"), { sale })
@@ -173,6 +184,16 @@ private slots:
         const QString said = t.c->transaksiRepository().deleteRefusal(sale);
         QVERIFY2(said.contains(refusal), qPrintable(said));
 
+        if (afterReload) {
+            t.c->setBayarText(QStringLiteral("20.000"));
+            QVERIFY(!t.c->simpanTransaksi(false));
+            QVERIFY2(t.noticeTexts().join(u'|').contains(said), qPrintable(t.noticeTexts().join(u'|')));
+            // Nothing of the edit stored: the sale and its stock as they were.
+            QVERIFY(t.db->queryOne(QStringLiteral("SELECT id FROM penjualan WHERE id = ?"), { sale }));
+            QCOMPARE(t.db->scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kopi }).toDouble(),
+                stockBefore);
+            return;
+        }
         QVERIFY(!t.c->reloadTransaksi(sale));
         QCOMPARE(t.noticeTexts().last(), said);
         QVERIFY(t.c->keranjang().isEmpty());

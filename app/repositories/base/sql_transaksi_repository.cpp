@@ -205,6 +205,13 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
             claimReplaced(d, sale);
             edited = readEdited(d, *sale.replacesOpenBill);
             if (edited) {
+                // What refuses a delete refuses the edit, asked again under
+                // the sale's lock: another till may have stored a return or
+                // an instalment on it since it was reloaded.
+                const Row sold { { key("id"), edited->id }, { key("no_faktur"), edited->noFaktur },
+                    { key("session_id"), edited->sessionId } };
+                if (const QString refused = deleteRefusalOf(d, sold); !refused.isEmpty())
+                    throw LimitRefused(refused);
                 // Before its payments and savings movements go: a posted
                 // voucher of the old sale is reversed, the new one is posted.
                 JournalReversal::reverseSale(d, edited->id);

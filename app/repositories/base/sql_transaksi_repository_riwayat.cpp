@@ -292,7 +292,9 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
 {
     Database &d = db();
     return d.transaction([&] {
-        const auto sale = d.queryOne(QStringLiteral("SELECT * FROM penjualan WHERE id = ?"), { id });
+        // Locked first, as a return or an instalment locks it: what refuses
+        // the delete is read after any of them stored on another till.
+        const auto sale = DebtLedger::lockSale(d, id);
         if (!sale)
             return true;
         if (const QString refused = deleteRefusalOf(d, *sale); !refused.isEmpty())
