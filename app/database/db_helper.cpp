@@ -20,6 +20,7 @@ std::unique_ptr<SqliteDatabase> &handle()
 }
 
 bool initializing = false;
+bool heldClosed = false;
 bool ffiInitialized = false;
 
 const QString kFileName = QStringLiteral("zorvo.db");
@@ -115,6 +116,8 @@ SqliteDatabase &DBHelper::database()
 {
     if (handle())
         return *handle();
+    if (heldClosed)
+        throw DbError(QStringLiteral("Database sedang dipulihkan dari backup. Tunggu sampai program dibuka lagi."));
     if (initializing)
         qWarning().noquote() << QStringLiteral("⚠️ DBHelper: sedang inisialisasi, menunggu...");
     initializing = true;
@@ -134,6 +137,13 @@ void DBHelper::close()
 {
     handle().reset();
     initializing = false;
+}
+
+void DBHelper::holdClosed(bool hold)
+{
+    if (hold)
+        close();
+    heldClosed = hold;
 }
 
 std::unique_ptr<SqliteDatabase> DBHelper::initDB()

@@ -31,6 +31,10 @@ public:
     // Closes the shared handle at shutdown, before Qt's SQL layer goes away;
     // the next call of database() opens the file again.
     static void close();
+    // While a restore puts another file in place of the shop's: closed, and
+    // database() refuses to open it again until released (or the program
+    // starts again), so nothing writes into the file being replaced.
+    static void holdClosed(bool hold);
     // Tests: the same, so each case can open a file of its own.
     static void closeForTests() { close(); }
 

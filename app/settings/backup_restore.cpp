@@ -1,5 +1,6 @@
 #include "backup_restore.h"
 
+#include "accounting/posting_job.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
 #include "database/schema.h"
@@ -7,6 +8,7 @@
 #include "export/export_job.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "services/read_job.h"
 #include "settings/shop_preferences.h"
 #include "settings/store_profile.h"
 
@@ -332,9 +334,20 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
 
 void BackupRestore::Restore::closeLive()
 {
+    // A report, the ledger or the books' posting reads or writes the file on
+    // a connection of its own: the file is not replaced under it.
+    if (ReadJob::anyRunning() || PostingJob::anyRunning())
+        throw DbError(
+            QStringLiteral("Laporan atau jurnal sedang diproses. Tunggu sampai selesai, lalu ulangi restore."));
     m_target = DBHelper::databasePath();
-    // Any journal of the connection goes with it.
-    DBHelper::close();
+    // Any journal of the connection goes with it; nothing (a LAN push, a
+    // timer's read) opens the file again until the restart.
+    DBHelper::holdClosed(true);
+}
+
+void BackupRestore::Restore::reopenLive()
+{
+    DBHelper::holdClosed(false);
 }
 
 void BackupRestore::Restore::putInPlace(ExportProgress &watcher)
@@ -355,11 +368,23 @@ void BackupRestore::Restore::putInPlace(ExportProgress &watcher)
         QFile::remove(target + QString::fromLatin1(suffix));
     // Written beside the target and renamed over it: after a crash the file is
     // either the old one or the new one, never a mix.
-    copyAtomically(m_staged, target, part(progress, 750, 1000));
+    try {
+        copyAtomically(m_staged, target, part(progress, 750, 1000));
+    } catch (...) {
+        // Nothing was replaced: the copy kept as the way back is no way back,
+        // and it took the room the till may need.
+        if (!m_outcome.keptPath.isEmpty()) {
+            QFile::remove(m_outcome.keptPath);
+            m_outcome.keptPath.clear();
+        }
+        throw;
+    }
 }
 
 BackupRestore::Outcome BackupRestore::Restore::finish()
 {
+    // The restored file is in place: it may be opened as the shop's again.
+    DBHelper::holdClosed(false);
     // The restored file's users sign in with their own PINs.
     AuthService::forgetSignedInUser();
     if (m_prefs && m_withPreferences) {
@@ -379,7 +404,12 @@ BackupRestore::Outcome BackupRestore::restoreFrom(const QString &path, bool with
     Unwatched progress;
     restore.stage(progress);
     restore.closeLive();
-    restore.putInPlace(progress);
+    try {
+        restore.putInPlace(progress);
+    } catch (...) {
+        restore.reopenLive();
+        throw;
+    }
     return restore.finish();
 }
 

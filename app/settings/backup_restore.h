@@ -102,6 +102,8 @@ public:
         void stage(ExportProgress &progress);
         // Nothing may write between the copy and the restart.
         void closeLive();
+        // After putInPlace failed: the live file, untouched, may be opened again.
+        void reopenLive();
         // Keeps the current file and puts the staged one in its place;
         // progress is told but this step does not stop halfway.
         void putInPlace(ExportProgress &progress);

@@ -347,6 +347,34 @@ private slots:
             1);
     }
 
+    // While the restore puts its file in place (off the window's thread),
+    // nothing on the window's thread (a LAN push, a timer's read) opens the
+    // file being replaced; a report still reading refuses the restore.
+    void nothingOpensTheFileWhileItIsReplaced()
+    {
+        DBHelper::database().insert(
+            QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
+        const QString backup = makeBackup(QStringLiteral("Backup_Toko_2.db"), QStringLiteral("Marker Baru"));
+        BackupRestore::Restore restore(backup, false);
+        struct Unwatched : ExportProgress {
+            void step(qint64, qint64) override { }
+        } progress;
+        restore.stage(progress);
+        restore.closeLive();
+        try {
+            DBHelper::database();
+            QFAIL("the file being replaced was opened again");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("sedang dipulihkan")), qPrintable(e.message()));
+        }
+        restore.putInPlace(progress);
+        restore.finish();
+        QCOMPARE(DBHelper::database()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE nama = 'Marker Baru'"))
+                     .toLongLong(),
+            1);
+    }
+
     // The operations check their rights themselves: a caller that skips the
     // page's check still gets nothing written and the shop's file untouched.
     void backupAndRestoreNeedTheirRights_data()

@@ -372,16 +372,26 @@ void BackupRestorePage::answerRestore(const QString &path, bool yes, bool withPr
 
 void BackupRestorePage::putRestoreInPlace(std::shared_ptr<BackupRestore::Restore> restore, bool withPreferences)
 {
+    try {
+        restore->closeLive();
+    } catch (const std::exception &e) {
+        setWorking(false);
+        AwesomeHelper::error(this, QStringLiteral("Gagal melakukan restore.\n") + errorText(e));
+        return;
+    }
     // Nothing may touch the database until the program starts again.
     m_restoring = true;
     setWorking(true);
-    restore->closeLive();
     ExportProgressDialog::run(
         this, QStringLiteral("Memulihkan Database"), [restore](ExportProgress &p) { restore->putInPlace(p); },
         [restore, withPreferences](QWidget *screen, const QString &error, bool) {
             auto *page = static_cast<BackupRestorePage *>(screen);
             ScreenGuard::run(page, [&] {
                 if (!error.isEmpty()) {
+                    // The live file was not replaced: the shop goes on with it.
+                    restore->reopenLive();
+                    page->m_restoring = false;
+                    page->setWorking(false);
                     AwesomeHelper::error(page, QStringLiteral("Gagal melakukan restore.\n") + error);
                     return;
                 }
