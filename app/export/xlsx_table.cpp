@@ -128,8 +128,14 @@ void XlsxTable::writeFile(const QString &target, const ExportTable &table, Expor
                     + QStringLiteral(" melebihi batas kolom lembar kerja."));
             failure = writeRow(ws, r, row);
         }
+        // The last word of "Batal": once the file is being packed and put in
+        // place, it is finished.
+        if (progress)
+            progress->step(table.size(), table.size());
     } catch (...) {
-        workbook_close(wb);
+        // Freed, not packed: a stopped year's sheet is not zipped only to be
+        // thrown away.
+        lxw_workbook_free(wb);
         QFile::remove(path);
         throw;
     }
@@ -145,6 +151,4 @@ void XlsxTable::writeFile(const QString &target, const ExportTable &table, Expor
         QFile::remove(path);
         throw ExportError(QStringLiteral("File tidak dapat disimpan: ") + target);
     }
-    if (progress)
-        progress->step(table.size(), table.size());
 }

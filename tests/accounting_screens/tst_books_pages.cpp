@@ -267,6 +267,15 @@ private slots:
         QVERIFY2(ticks >= 5, "the window's events stopped while the ledger read");
         QVERIFY(page->isBusy());
         QCOMPARE(ui::need<QStackedWidget>(page, "bukuBesarStack")->currentIndex(), 0);
+        {
+            // Pressed while the new account's lines are read: the cash
+            // account's lines are not exported under the revenue's name.
+            zt_export::FakePlatform platform;
+            ui::click(ui::need<QToolButton>(page, "bukuBesarExcel"));
+            QTest::qWait(50);
+            QVERIFY(platform.saver->requests.isEmpty());
+            ShellSession::closeDialogs();
+        }
         combo->setCurrentIndex(expense);
         emit combo->activated(expense);
         Session::db().exec(QStringLiteral("COMMIT"));

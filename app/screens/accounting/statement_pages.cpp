@@ -263,6 +263,10 @@ BukuBesarPage::BukuBesarPage(QWidget *parent)
     QVBoxLayout *column = pageColumn(this, QStringLiteral("Buku Besar"), QStringLiteral("bukuBesarBack"));
     QToolButton *refresh = refreshAction(this, QStringLiteral("bukuBesarRefresh"));
     addExportActions(this, QStringLiteral("bukuBesar"), [this] {
+        // The lines shown are still those of the account or period chosen
+        // before: they are not exported under the new one's name.
+        if (m_loading)
+            throw DbError(QStringLiteral("Buku besar masih dimuat. Tunggu sampai selesai, lalu export lagi."));
         StatementExport e;
         const QString kode = m_chosen ? m_chosen->kodeAkun : QStringLiteral("-");
         e.fileName = QStringLiteral("Buku_Besar_") + kode + QStringLiteral("_")
@@ -459,6 +463,8 @@ void BukuBesarPage::initData()
 void BukuBesarPage::loadData()
 {
     if (!m_chosen || !m_chosen->id || !m_service) {
+        // A read still running is of a choice that no longer stands.
+        ++m_generation;
         m_loading = false;
         refreshState();
         return;
