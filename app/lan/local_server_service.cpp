@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/own_connection.h"
 #include "database/sql_dialect.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
@@ -12,6 +13,7 @@
 #include "repositories/base/money.h"
 #include "repositories/base/shift_stamp.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "services/read_job.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
@@ -174,14 +176,12 @@ void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
     }
 }
 
-// The master data a client pulls, read on a connection of its own to the
-// shop's file: built on any thread, so the master's till keeps selling. Each
-// table is read a few thousand rows a statement: a reader holds the file's
-// shared lock for its statement, and the till's save waits for it.
-QByteArray masterDataBody(const QString &path)
+// One reading of the master data a client pulls. Each table is read a few
+// thousand rows a statement: a reader holds the file's shared lock for its
+// statement only, and the till's save waits for no more than that.
+QByteArray readMasterData(Database &db, const LocalServerService::MasterReadHook &afterRead)
 {
     constexpr int kRowsPerRead = 2000;
-    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(path);
     QByteArray body = QByteArrayLiteral("{");
     bool first = true;
     for (const lan::MasterTable &t : lan::masterTables()) {
@@ -195,8 +195,10 @@ QByteArray masterDataBody(const QString &path)
         qsizetype rows = 0;
         qint64 after = std::numeric_limits<qint64>::min();
         while (true) {
-            const RowTable chunk = db->queryTable(sql, { after });
+            const RowTable chunk = db.queryTable(sql, { after });
             appendRows(body, chunk, rows);
+            if (afterRead)
+                afterRead(t.name);
             if (chunk.rowCount() < kRowsPerRead)
                 break;
             after = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
@@ -205,6 +207,35 @@ QByteArray masterDataBody(const QString &path)
     }
     body += '}';
     return body;
+}
+
+// The master data a client pulls, on a read-only connection of its own to
+// the shop's file, off the window's thread: the master's till keeps selling.
+// The file keeps its rollback journal, where one read transaction around the
+// whole reading would hold back the till's saves until it ends; so the till
+// may commit between two statements, and a body that mixes rows from before
+// and after (two customers' numbers swapped, one number twice) would fail
+// the client's whole pull. PRAGMA data_version moves with every commit of
+// another connection: a reading that saw one is done again.
+QByteArray masterDataBody(Database &db, const LocalServerService::MasterReadHook &afterRead)
+{
+    constexpr int kReadings = 3;
+    const QString version = QStringLiteral("PRAGMA data_version");
+    for (int reading = 1;; ++reading) {
+        const qint64 before = db.scalar(version).toLongLong();
+        QByteArray body = readMasterData(db, afterRead);
+        if (db.scalar(version).toLongLong() == before)
+            return body;
+        // A till that saves through every reading still gets its client the
+        // last body read: holding the till for it is worse, and a pull that
+        // fails on a torn body is simply pulled again.
+        if (reading == kReadings) {
+            qWarning().noquote() << QStringLiteral(
+                "LAN sync: master data berubah selama dibaca; dikirim apa adanya setelah %1 kali baca")
+                                        .arg(kReadings);
+            return body;
+        }
+    }
 }
 
 // Milliseconds on a clock that a change of the wall clock does not move.
@@ -876,26 +907,27 @@ void LocalServerService::masterData(LanConnection &connection)
 {
     QString path;
     try {
-        path = DBHelper::database().path();
+        path = DBHelper::databasePath();
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: master data gagal dibaca: ") + errorText(e);
         connection.answer(error(500, kLoadFailed));
         return;
     }
     connection.startWork();
-    auto reply = std::make_shared<Reply>();
-    QThread *reader = QThread::create([reply, path] {
-        try {
-            *reply = json(200, masterDataBody(path));
-        } catch (const std::exception &e) {
-            qWarning().noquote() << QStringLiteral("LAN sync: master data gagal dibaca: ") + errorText(e);
-            *reply = error(500, kLoadFailed);
-        }
-    });
-    // Gone with the connection: a peer that left meanwhile gets nothing.
-    connect(reader, &QThread::finished, &connection, [&connection, reply] { connection.answer(*reply); });
-    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    reader->start();
+    // A read job: the application waits for it at quit, before Qt's SQL layer
+    // goes. It answers only a connection still there (a peer that left
+    // meanwhile gets nothing).
+    LanConnection *target = &connection;
+    ReadJob::start(
+        target, [path]() -> std::unique_ptr<Database> { return SqliteDatabase::openReadOnly(path); },
+        [target, afterRead = m_masterReadHook]() -> ReadJob::Apply {
+            const QByteArray body = masterDataBody(*OwnConnection::ofThisThread(), afterRead);
+            return [target, body] { target->answer(json(200, body)); };
+        },
+        [target](const QString &why) {
+            qWarning().noquote() << QStringLiteral("LAN sync: master data gagal dibaca: ") + why;
+            target->answer(error(500, kLoadFailed));
+        });
 }
 
 namespace {

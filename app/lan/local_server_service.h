@@ -54,6 +54,10 @@ public:
     void setLocalAddressProviderForTests(std::function<std::optional<QString>()> provider);
     // Tests: the base of the growing delay of throttled answers.
     void setThrottleStepMsForTests(int ms) { m_throttleStepMs = ms; }
+    // Tests: runs on the reading thread after each statement that reads a
+    // pull's body (given the table it read), where the till's saves may land.
+    using MasterReadHook = std::function<void(const QString &table)>;
+    void setMasterReadHookForTests(MasterReadHook hook) { m_masterReadHook = std::move(hook); }
 
     // What the server lets its peers hold: time, connections, memory.
     struct Limits {
@@ -137,4 +141,5 @@ private:
     qint64 m_heldBytes = 0;
     QHash<QString, QList<qint64>> m_failures; // address → times of wrong tokens
     std::function<std::optional<QString>()> m_addressProvider;
+    MasterReadHook m_masterReadHook;
 };

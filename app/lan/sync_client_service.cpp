@@ -44,24 +44,36 @@ QString messageOf(const QByteArray &body, const QString &fallback)
     return message.isString() ? message.toString() : message.toVariant().toString();
 }
 
+// A debt payment this device took in while it was a master: its
+// `lan_sinkron` key is "<client code>/pembayaran_hutang/<client's id>" (a code
+// holds no '/'), with the row it became. Other kinds name other rows in
+// `id_lokal` (a renumbered pushed sale: "<code>/penjualan/...", a `penjualan`
+// id), so only this kind says a payment is not this device's own.
+const QString kNotTakenInAsMaster
+    = QStringLiteral("NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.id_lokal = h.id AND "
+                     "substr(s.kunci, instr(s.kunci, '/'), 19) = '/pembayaran_hutang/')");
+
 // Debt payments taken here on sales the master holds, not yet acknowledged
 // by it. Rows this device took in as a master are not its own to send.
-const char *const kPendingDebtSql
-    = "SELECT h.id, h.tanggal, h.jumlah, h.jenis_kas, p.no_faktur, p.tanggal AS sale_tanggal, p.total AS sale_total, "
-      "p.bayar AS sale_bayar, b.no_faktur AS with_no_faktur, b.tanggal AS with_tanggal, b.total AS with_total, "
-      "b.bayar AS with_bayar FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
-      "LEFT JOIN penjualan b ON b.id = h.id_penjualan_bayar WHERE p.is_synced = 1 AND h.jumlah > 0 AND "
-      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id) AND "
-      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.id_lokal = h.id)";
+const QString kPendingDebtSql
+    = QStringLiteral(
+          "SELECT h.id, h.tanggal, h.jumlah, h.jenis_kas, p.no_faktur, p.tanggal AS sale_tanggal, "
+          "p.total AS sale_total, p.bayar AS sale_bayar, b.no_faktur AS with_no_faktur, b.tanggal AS with_tanggal, "
+          "b.total AS with_total, b.bayar AS with_bayar "
+          "FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
+          "LEFT JOIN penjualan b ON b.id = h.id_penjualan_bayar WHERE p.is_synced = 1 AND h.jumlah > 0 AND "
+          "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id) AND ")
+    + kNotTakenInAsMaster;
 
 // What the payments taken here on each unsent sale add to its bayar: they go
 // to the master on their own once it holds the sale, so the sale goes with
 // what its till took. Rows this device took in as a master are its own.
-const char *const kUnsentSalePaymentsSql
-    = "SELECT h.id_penjualan, SUM(h.jumlah) FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
-      "WHERE p.is_synced = 0 AND h.jumlah > 0 AND "
-      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id) AND "
-      "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.id_lokal = h.id) GROUP BY h.id_penjualan";
+const QString kUnsentSalePaymentsSql
+    = QStringLiteral(
+          "SELECT h.id_penjualan, SUM(h.jumlah) FROM pembayaran_hutang h JOIN penjualan p ON p.id = h.id_penjualan "
+          "WHERE p.is_synced = 0 AND h.jumlah > 0 AND "
+          "NOT EXISTS (SELECT 1 FROM lan_sinkron s WHERE s.kunci = 'kirim/pembayaran_hutang/' || h.id) AND ")
+    + kNotTakenInAsMaster + QStringLiteral(" GROUP BY h.id_penjualan");
 
 // The key the master gave this device under its code (in the secret store);
 // empty when none or when the store cannot be read, and the master then
@@ -81,12 +93,15 @@ QString storedDeviceKey(const QString &kup)
     }
 }
 
-void keepDeviceKey(const QString &kup, const QString &key)
+// Whether the key is kept for the next runs.
+bool keepDeviceKey(const QString &kup, const QString &key)
 {
     try {
         SecretStore::instance().write(deviceKeySecret(kup), key);
+        return true;
     } catch (const DbError &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak tersimpan: ") + e.message();
+        return false;
     }
 }
 
@@ -256,10 +271,8 @@ int SyncClientService::unsentCount()
 
 int SyncClientService::unsentPaymentCount()
 {
-    return int(m_db()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM (") + QString::fromLatin1(kPendingDebtSql)
-                       + QStringLiteral(")"))
-                   .toLongLong());
+    return int(
+        m_db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + kPendingDebtSql + QStringLiteral(")")).toLongLong());
 }
 
 void SyncClientService::pullMasterData()
@@ -338,7 +351,7 @@ int SyncClientService::pushTransactions()
     const int hutangColumn = sales.columnIndex(QStringLiteral("is_hutang"));
     QHash<qint64, double> paidSince;
     {
-        const RowTable later = db.queryTable(QString::fromLatin1(kUnsentSalePaymentsSql));
+        const RowTable later = db.queryTable(kUnsentSalePaymentsSql);
         for (qsizetype r = 0; r < later.rowCount(); ++r)
             paidSince.insert(later.cell(r, 0).toLongLong(), later.cell(r, 1).toDouble());
     }
@@ -423,7 +436,7 @@ int SyncClientService::pushTransactions()
 void SyncClientService::pushDebtPayments(const QString &kup, const QStringList &openBills)
 {
     Database &db = m_db();
-    const RowTable rows = db.queryTable(QString::fromLatin1(kPendingDebtSql) + QStringLiteral(" ORDER BY h.id"));
+    const RowTable rows = db.queryTable(kPendingDebtSql + QStringLiteral(" ORDER BY h.id"));
     if (rows.isEmpty())
         return;
     const auto cell
@@ -533,9 +546,14 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
     part.stored = held(entries.size());
     if (const QJsonValue key = reply.value(lan::kDeviceKeyMember);
         key.isString() && !key.toString().isEmpty() && key.toString().size() <= 128) {
-        keepDeviceKey(kup, key.toString());
-        m_deviceKey = key.toString();
-        part.newDeviceKey = true;
+        // Shown back, an offered key binds this device's code on the master
+        // for good: one this device could not keep is never shown, or its
+        // next runs, sending none, would be refused. The master offers
+        // another with the next push.
+        if (keepDeviceKey(kup, key.toString())) {
+            m_deviceKey = key.toString();
+            part.newDeviceKey = true;
+        }
     }
     const QJsonValue fresh = reply.value(lan::kNewMember);
     const QJsonValue already = reply.value(lan::kAlreadyHeldMember);

@@ -111,6 +111,7 @@ Shops::~Shops()
     server.setThrottleStepMsForTests(1000);
     server.setLocalAddressProviderForTests({});
     server.setLimitsForTests({});
+    server.setMasterReadHookForTests({});
 }
 
 Database &Shops::master()

@@ -1,5 +1,6 @@
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/secret_store.h"
 #include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
@@ -71,6 +72,14 @@ MasterDebt masterDebtOf(Shops &shops, const QString &number)
         = shops.count(m, QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang WHERE id_penjualan = ?"), { id });
     return d;
 }
+
+// The system's keychain refusing every write (locked, or no service).
+class UnwritableSecretStore final : public SecretStore {
+public:
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    void write(const QString &, const QString &) override { throw DbError(QStringLiteral("Keychain terkunci")); }
+    void remove(const QString &) override { }
+};
 
 QString debtFailureOf(const std::function<void()> &call)
 {
@@ -213,6 +222,80 @@ private slots:
             qPrintable(client.lastPush().paymentsRefused.first()));
         QCOMPARE(client.unsentPaymentCount(), 1);
         QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang")), 0);
+    }
+
+    // A PC that was a master once keeps the keys of what it took in. Only a
+    // payment it took in as master stays back; another kind of row naming
+    // the same id (a renumbered pushed sale names a sale's id) leaves the
+    // payment this device's own to send.
+    void onlyPaymentsTakenInAsMasterStayBack_data()
+    {
+        QTest::addColumn<QString>("kunci"); // its `id_lokal` is the payment's id
+        QTest::addColumn<bool>("payBeforePush");
+        QTest::addColumn<qint64>("onMaster"); // payments the master holds then
+        const QString renumbered = QStringLiteral("C-02/penjualan/C-02-INV/7|2026-12-01T10:00:00.000");
+        const QString takenIn = QStringLiteral("C-02/pembayaran_hutang/3");
+        QTest::newRow("a renumbered sale's id, paid after the push") << renumbered << false << qint64(1);
+        QTest::newRow("a renumbered sale's id, paid before the push") << renumbered << true << qint64(1);
+        QTest::newRow("a sale numbered like a payment's key")
+            << QStringLiteral("C-02/penjualan/X/pembayaran_hutang/1|2026-12-01T10:00:00.000") << false << qint64(1);
+        QTest::newRow("taken in as master, paid after the push") << takenIn << false << qint64(0);
+        QTest::newRow("taken in as master, paid before the push") << takenIn << true << qint64(0);
+    }
+    void onlyPaymentsTakenInAsMasterStayBack()
+    {
+        QFETCH(QString, kunci);
+        QFETCH(bool, payBeforePush);
+        QFETCH(qint64, onMaster);
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 sale = clientCreditSale(shops, QStringLiteral("INV/001"));
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        if (!payBeforePush)
+            QCOMPARE(client.pushTransactions(), 1);
+        clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 5000);
+        const QVariant payment = shops.client().scalar(QStringLiteral("SELECT MAX(id) FROM pembayaran_hutang"));
+        shops.client().insert(QStringLiteral("lan_sinkron"),
+            { { QStringLiteral("kunci"), kunci }, { QStringLiteral("id_lokal"), payment },
+                { QStringLiteral("created_at"), QStringLiteral("2026-12-01T10:00:00.000") } });
+        client.pushTransactions();
+        const MasterDebt d = masterDebtOf(shops, QStringLiteral("C-01-INV/001"));
+        QCOMPARE(d.payments, onMaster);
+        QCOMPARE(d.paid, 5000.0 * double(onMaster));
+        QCOMPARE(client.unsentPaymentCount(), 0);
+    }
+
+    // A device key the system's keychain could not keep is never shown back,
+    // so the master binds no key this device lacks from its next run on; it
+    // offers another with a later push, which binds once kept.
+    void aDeviceKeyNotKeptIsNotBound()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const qint64 sale = clientCreditSale(shops, QStringLiteral("INV/001"));
+        SecretStore::install(std::make_unique<UnwritableSecretStore>());
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 5000);
+        client.pushTransactions();
+        const QString bound = QStringLiteral("SELECT COUNT(*) FROM lan_sinkron WHERE kunci LIKE 'perangkat/C-01/%'");
+        QCOMPARE(shops.count(shops.master(), bound), 0);
+        QCOMPARE(client.lastPush().paymentsApplied, 0);
+        QCOMPARE(client.unsentPaymentCount(), 1);
+
+        // The keychain works again (as on the next run): the key is kept,
+        // bound, and the payment goes.
+        SecretStore::install(std::make_unique<MemorySecretStore>());
+        client.pushTransactions();
+        QCOMPARE(shops.count(shops.master(), bound), 1);
+        QCOMPARE(client.lastPush().paymentsApplied, 1);
+        QCOMPARE(masterDebtOf(shops, QStringLiteral("C-01-INV/001")).paid, 5000.0);
+        clientSalesRepo(shops).bayarCicilan(sale, QStringLiteral("Kas"), 1000);
+        SyncClientService nextRun(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        nextRun.pushTransactions();
+        QCOMPARE(nextRun.lastPush().paymentsApplied, 1);
     }
 
     // The push reply says how many sales were new and how many the master

@@ -1,5 +1,6 @@
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/sqlite_database.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan_fixture.h"
@@ -185,6 +186,101 @@ private slots:
         QCOMPARE(
             products.first().toObject().value(QStringLiteral("nama")).toString(), QStringLiteral("Barang \"1\"\n"));
         QCOMPARE(products.last().toObject().value(QStringLiteral("harga_jual")).toDouble(), 1000.0);
+    }
+
+    // The till saves between two reads of a pull (on a connection of its
+    // own, as the master's window does): the body holds one state of the
+    // shop, never rows from before and after the save.
+    void aPullHoldsOneStateOfTheShop_data()
+    {
+        QTest::addColumn<QString>("afterTable"); // the save lands after the first read of this table
+        QTest::addColumn<QStringList>("save"); // one transaction
+        QTest::newRow("two customers' numbers swapped between chunks")
+            << QStringLiteral("konsumen")
+            << QStringList { QStringLiteral("UPDATE konsumen SET no_hp = 'x' WHERE id = 1"),
+                   QStringLiteral("UPDATE konsumen SET no_hp = '0800-1' WHERE id = 2500"),
+                   QStringLiteral("UPDATE konsumen SET no_hp = '0800-2500' WHERE id = 1") };
+        QTest::newRow("a category and its product archived after the products were read")
+            << QStringLiteral("produk")
+            << QStringList { QStringLiteral("UPDATE produk SET is_active = 0 WHERE id = 101"),
+                   QStringLiteral("UPDATE kategori_produk SET is_active = 0 WHERE id = 7") };
+    }
+    void aPullHoldsOneStateOfTheShop()
+    {
+        QFETCH(QString, afterTable);
+        QFETCH(QStringList, save);
+        Shops shops(home().path());
+        Database &master = shops.master();
+        master.transaction([&] {
+            master.exec(QStringLiteral("INSERT INTO kategori_produk (id, nama, is_active) VALUES (7, 'Minuman', 1)"));
+            master.exec(QStringLiteral("INSERT INTO produk (id, nama, harga_jual, kategori_id, is_active) "
+                                       "VALUES (101, 'Teh Botol', 5000, 7, 1), (102, 'Gula', 15000, NULL, 1)"));
+            // More customers than one read takes.
+            for (int i = 1; i <= 2500; ++i)
+                master.exec(QStringLiteral("INSERT INTO konsumen (id, nama, no_hp) VALUES (?, ?, ?)"),
+                    { i, QStringLiteral("Pelanggan %1").arg(i), QStringLiteral("0800-%1").arg(i) });
+        });
+        const QString path = DBHelper::databasePath();
+        bool saved = false;
+        LocalServerService::instance().setMasterReadHookForTests([&](const QString &table) {
+            if (saved || table != afterTable)
+                return;
+            saved = true;
+            const std::unique_ptr<SqliteDatabase> till = SqliteDatabase::open(path);
+            till->transaction([&] {
+                for (const QString &sql : save)
+                    till->exec(sql);
+            });
+        });
+        const HttpAnswer answer = lan_test::rawRequest(
+            shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+        QCOMPARE(answer.status, 200);
+        QVERIFY(saved);
+        const QJsonObject data = QJsonDocument::fromJson(answer.body).object();
+        // Each table as the file holds it now.
+        for (const lan::MasterTable &t : lan::masterTables()) {
+            const QString column
+                = t.name == QLatin1String("konsumen") ? QStringLiteral("no_hp") : QStringLiteral("nama");
+            QMap<qint64, QString> pulled;
+            for (const QJsonValue &row : data.value(t.name).toArray())
+                pulled.insert(
+                    row.toObject().value(QStringLiteral("id")).toInteger(), row.toObject().value(column).toString());
+            QMap<qint64, QString> held;
+            const Rows rows = master.query(QStringLiteral("SELECT id, ") + column + QStringLiteral(" FROM ") + t.name
+                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()));
+            for (const Row &row : rows)
+                held.insert(row.value(QStringLiteral("id")).toLongLong(), row.value(column).toString());
+            QVERIFY2(pulled == held, qPrintable(t.name));
+        }
+        const QJsonArray customers = data.value(QStringLiteral("konsumen")).toArray();
+        QSet<QString> numbers;
+        for (const QJsonValue &c : customers)
+            numbers.insert(c.toObject().value(QStringLiteral("no_hp")).toString());
+        QCOMPARE(numbers.size(), customers.size());
+    }
+
+    // A till that saves through every reading: the pull is read again a few
+    // times only, and then the last body read goes.
+    void aPullUnderConstantSavesEnds()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        const QString path = DBHelper::databasePath();
+        int readings = 0;
+        LocalServerService::instance().setMasterReadHookForTests([&](const QString &table) {
+            if (table != QLatin1String("produk"))
+                return;
+            ++readings;
+            const std::unique_ptr<SqliteDatabase> till = SqliteDatabase::open(path);
+            till->exec(QStringLiteral("UPDATE produk SET current_stock = current_stock - 1 WHERE id = 101"));
+        });
+        const HttpAnswer answer = lan_test::rawRequest(
+            shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(readings, 3);
+        const QJsonObject data = QJsonDocument::fromJson(answer.body).object();
+        QCOMPARE(data.value(QStringLiteral("produk")).toArray().size(), 2);
+        QCOMPARE(data.value(QStringLiteral("konsumen")).toArray().size(), 1);
     }
 
     void clientCodeIsCleaned_data()
