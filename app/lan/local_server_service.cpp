@@ -907,7 +907,9 @@ void LocalServerService::masterData(LanConnection &connection)
 {
     QString path;
     try {
-        path = DBHelper::databasePath();
+        // Through the shop's own handle: refused while a restore puts
+        // another file in place of this one.
+        path = DBHelper::database().path();
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: master data gagal dibaca: ") + errorText(e);
         connection.answer(error(500, kLoadFailed));
