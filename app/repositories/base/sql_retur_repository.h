@@ -33,6 +33,10 @@ private:
     // a split sale gives back from its parts (`retur_pembayaran`).
     static RefundSplit settleWithSale(
         Database &d, const Row &sale, double refund, const Row &retur, qint64 idRetur, const QString &noRetur);
+    // What each cash type still holds of a split sale, the rows of the return
+    // being stored (`idRetur`) left out; read before it writes any.
+    static QList<std::pair<QString, double>> heldOfSale(
+        Database &d, qint64 idPenjualan, const QString &noFaktur, qint64 idRetur);
 
     DatabaseSource m_source;
 };
