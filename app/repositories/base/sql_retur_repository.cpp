@@ -380,6 +380,16 @@ RefundSplit SqlReturRepository::insertReturTransaction(
         throw DbError(QStringLiteral("Jenis retur tidak dikenal: ") + jenis);
 
     Database &d = db();
+    return repo::storing(
+        d, "SqlReturRepository", [this](const DbError &e) { return retryable(e); },
+        [&] { return storeReturn(d, lines, header, shownRefund, writeKey); });
+}
+
+RefundSplit SqlReturRepository::storeReturn(
+    Database &d, const QList<Row> &lines, const Row &header, std::optional<double> shownRefund, const QString &writeKey)
+{
+    const QString jenis = header.value(QStringLiteral("jenis")).toString();
+    const bool fromCustomer = jenis == QLatin1String("JUAL");
     Transaction t(d);
     WriteKey::check(d, writeKey, QStringLiteral("Retur"));
     Row h = header;
