@@ -427,6 +427,50 @@ private slots:
         QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("jenis = 'OUT'")), qint64(kRounds - 1));
     }
 
+    // Both tills take back units of one sale at once, each return under a
+    // write key of its own: on the server the key's check and the sale's lock
+    // can leave the two waiting on each other; the one the server rolls back
+    // runs again, so every return is stored, once.
+    void saleReturnsOfOneInvoiceAllStored_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void saleReturnsOfOneInvoiceAllStored()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 2 * kRounds, true);
+        const QString faktur = QStringLiteral("0812/dewi/00001");
+        SaleToSave s;
+        s.header = saleHeader(faktur, 2 * kRounds * 10000.0, 2 * kRounds * 10000.0);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 2 * kRounds, 10000) };
+        repoFor(engine, *db)->simpanPenjualanLengkap(s);
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
+            DatabaseSource own = [&t]() -> Database & { return t.db; };
+            std::unique_ptr<BaseReturRepository> retur;
+            if (engine == QLatin1String("mysql"))
+                retur = std::make_unique<MysqlReturRepository>(own);
+            else
+                retur = std::make_unique<SqliteReturRepository>(own);
+            const Rows line { { { QStringLiteral("id_produk"), kopi },
+                { QStringLiteral("nama_produk"), QStringLiteral("Kopi") }, { QStringLiteral("qty"), 1.0 },
+                { QStringLiteral("harga_satuan"), 10000.0 }, { QStringLiteral("subtotal"), 10000.0 } } };
+            retur->insertReturTransaction(line,
+                { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                    { QStringLiteral("no_retur"), QStringLiteral("RJ/%1/%2").arg(t.device).arg(round) },
+                    { QStringLiteral("no_faktur_asal"), faktur }, { QStringLiteral("tanggal"), IsoDate::now() },
+                    { QStringLiteral("jenis_kas"), QStringLiteral("Kas") } },
+                std::nullopt, WriteKey::make());
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QCOMPARE(count(*db, QStringLiteral("retur")), qint64(2 * kRounds));
+        QCOMPARE(count(*db, QStringLiteral("kunci_tulis")), qint64(2 * kRounds));
+        QCOMPARE(stockOf(*db, kopi), 2.0 * kRounds);
+        QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(total_nominal) FROM retur")), 2 * kRounds * 10000.0);
+    }
+
     // Both tills save purchases under the number each made before saving:
     // every purchase is stored under its own number, and its movement too.
     void purchaseNumbersStayUnique_data()

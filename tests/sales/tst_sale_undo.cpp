@@ -16,6 +16,8 @@
 #include "repositories/sqlite/sqlite_retur_repository.h"
 
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 using namespace sales;
 
@@ -293,6 +295,122 @@ private slots:
         journal.syncTransactionsToJournal();
         QCOMPARE(cashBooks(*db), books);
         QVERIFY(journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced);
+    }
+
+    // A split sale's cash comes back from what each cash type still holds of
+    // it: its part at the till, the instalments paid into it later, less what
+    // earlier returns handed out. No type ever gives back more than it took,
+    // and the shares add up to the refund to the rupiah.
+    void splitRefundFollowsWhatEachTypeHolds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<QString>("paid"); // the parts at the till: "QRIS 15000, Kas 5000"
+        QTest::addColumn<QString>("later"); // instalments afterwards: "Kas 80000"
+        QTest::addColumn<QString>("backs"); // the quantity of each return in turn: "1|1"
+        QTest::addColumn<QString>("handed"); // where each return's cash left, " | " between returns
+        QTest::addColumn<QString>("left"); // every cash type after each return, " | " between returns
+        struct Case {
+            const char *name;
+            double price, qty;
+            const char *paid, *later, *backs, *handed, *left;
+        };
+        const Case cases[] = {
+            // QRIS took 15.000 and nothing more: it gives back 15.000.
+            { "instalment after a split down payment", 100000, 1, "QRIS 15000, Kas 5000", "Kas 80000", "1",
+                "QRIS 15000, Kas 85000", "" },
+            { "instalment, returned in two", 50000, 2, "QRIS 15000, Kas 5000", "Kas 80000", "1|1",
+                "QRIS 7500, Kas 42500 | QRIS 7500, Kas 42500", "Kas 42500, QRIS 7500 | " },
+            // 40.000 still owed: the first return lowers the debt by it, the
+            // 10.000 of cash by what each type holds (QRIS 15.000, Kas 45.000).
+            { "debt first, then a second return", 25000, 4, "QRIS 15000, Kas 5000", "Kas 40000", "2|2",
+                "QRIS 2500, Kas 7500 | QRIS 12500, Kas 37500", "Kas 37500, QRIS 12500 | " },
+            // Rp 2 over four parts: each of the first three rounds up alone.
+            { "four parts, tiny refund", 2, 9500, "QRIS 5000, Transfer 5000, OVO 5000, Kas 4000", "", "1",
+                "QRIS 1, OVO 1", "Kas 4000, OVO 4999, QRIS 4999, Transfer 5000" },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << c.price << c.qty << QString::fromLatin1(c.paid)
+                    << QString::fromLatin1(c.later) << QString::fromLatin1(c.backs) << QString::fromLatin1(c.handed)
+                    << QString::fromLatin1(c.left);
+        }
+    }
+    void splitRefundFollowsWhatEachTypeHolds()
+    {
+        QFETCH(QString, engine);
+        QFETCH(double, price);
+        QFETCH(double, qty);
+        QFETCH(QString, paid);
+        QFETCH(QString, later);
+        QFETCH(QString, backs);
+        QFETCH(QString, handed);
+        QFETCH(QString, left);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        for (const char *type : { "Transfer", "OVO" })
+            db->insert(QStringLiteral("jenis_kas"),
+                { { QStringLiteral("nama"), QString::fromLatin1(type) }, { QStringLiteral("is_default"), 0 },
+                    { QStringLiteral("is_active"), 1 } });
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), qty, true);
+        const auto amounts = [](const QString &list) {
+            QList<std::pair<QString, double>> out;
+            for (const QString &part : list.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+                const QStringList p = part.split(u' ');
+                out.append({ p[0], p[1].toDouble() });
+            }
+            return out;
+        };
+        SaleToSave s;
+        const QString faktur = QStringLiteral("0812/dewi/00001");
+        double bayar = 0;
+        for (const auto &[kas, nominal] : amounts(paid)) {
+            s.splitPayments.append({ { QStringLiteral("jenis_kas"), kas }, { QStringLiteral("nominal"), nominal } });
+            bayar += nominal;
+        }
+        s.header = saleHeader(faktur, price * qty, bayar, QStringLiteral("Split"));
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), qty, price) };
+        const qint64 sale = repo->simpanPenjualanLengkap(s).id;
+        for (const auto &[kas, nominal] : amounts(later))
+            repo->bayarCicilan(sale, kas, nominal);
+        // What each cash type took of the sale, before any return.
+        const auto took = CashAccount::balances(CashAccount::movements(
+            *db, CashFilter::period(PeriodBounds::of(QStringLiteral("2000-01-01"), QStringLiteral("2999-12-31")))));
+
+        const QStringList quantities = backs.split(u'|');
+        const QStringList handedEach = handed.split(QStringLiteral(" | "));
+        const QStringList leftEach = left.split(QStringLiteral(" | "));
+        auto returns = returnsFor(engine, *db);
+        for (qsizetype i = 0; i < quantities.size(); ++i) {
+            Row header = returnHeader(faktur);
+            header.insert(
+                QStringLiteral("no_retur"), QString(QStringLiteral("RJ/20261217/09000") + QString::number(i)));
+            const RefundSplit split
+                = returns->insertReturTransaction({ returnLine(kopi, quantities[i].toDouble()) }, header);
+            QStringList said;
+            double sum = 0;
+            for (const auto &[kas, nominal] : split.cash) {
+                said << kas + u' ' + QString::number(nominal, 'f', 0);
+                QCOMPARE(nominal, std::round(nominal));
+                sum += nominal;
+            }
+            QCOMPARE(said.join(QStringLiteral(", ")), handedEach.value(i));
+            QCOMPARE(split.debt + split.savings + sum, refundOf(*db));
+            QCOMPARE(netPerType(*db), leftEach.value(i));
+            // No cash type is below zero, nor above what it took.
+            const auto now = CashAccount::balances(CashAccount::movements(
+                *db, CashFilter::period(PeriodBounds::of(QStringLiteral("2000-01-01"), QStringLiteral("2999-12-31")))));
+            for (const auto &[kas, net] : now) {
+                const auto before
+                    = std::find_if(took.begin(), took.end(), [&](const auto &t) { return t.first == kas; });
+                QVERIFY2(net > -0.5, qPrintable(kas));
+                QVERIFY2(before != took.end() && net < before->second + 0.5, qPrintable(kas));
+            }
+        }
+        QCOMPARE(owedOn(*db, sale), 0.0);
     }
 
     // A second return of the same sale takes only what is left of the debt

@@ -23,4 +23,9 @@ std::optional<Row> rowWithName(Database &db, const QString &table, const QString
     return db.queryOne(sql + QStringLiteral(" LIMIT 1") + db.dialect().forUpdate(), args);
 }
 
+bool lockRaceLost(const DbError &error)
+{
+    return error.nativeCode() == QLatin1String("1213") || error.nativeCode() == QLatin1String("1205");
+}
+
 } // namespace repo

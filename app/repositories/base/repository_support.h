@@ -1,7 +1,9 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/db_error.h"
 
+#include <QDebug>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -21,5 +23,31 @@ QString likeClause(const Database &db, const QString &column);
 // compares so, and the local file then refuses the same names. Read under
 // the row lock, inside the caller's transaction.
 std::optional<Row> rowWithName(Database &db, const QString &table, const QString &nama, const QVariant &exceptId = {});
+
+// Whether the server gave way to one of two writers waiting on each other's
+// locks: it rolled the unit back (1213, a deadlock) or let it wait too long
+// (1205), so the unit may simply run again.
+bool lockRaceLost(const DbError &error);
+
+// Runs a whole unit of work (`unit` opens and commits its own transaction).
+// When it is the outermost one and `retryable` says the engine lost a lock
+// race, it runs again from the start, up to five times; `who` names the
+// repository on the console. Inside a caller's transaction nothing runs again:
+// the caller's unit is gone with it.
+template<typename Retryable, typename F>
+decltype(auto) storing(Database &d, const char *who, Retryable &&retryable, F &&unit)
+{
+    const bool outermost = d.transactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return unit();
+        } catch (const DbError &e) {
+            if (!outermost || attempt >= 5 || !retryable(e))
+                throw;
+            qWarning().noquote() << QStringLiteral("⚠️ %1: transaksi diulang:").arg(QLatin1String(who))
+                                 << e.message();
+        }
+    }
+}
 
 } // namespace repo

@@ -71,18 +71,11 @@ qint64 SqlPembelianRepository::simpanPembelian(
     const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
     Database &d = db();
-    const bool outermost = d.transactionDepth() == 0;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return storePurchase(d, header, lines, storedNumber, writeKey);
-        } catch (const DbError &e) {
-            // Two tills checking the same number may lock each other out; the
-            // server rolls one back, which runs again whole.
-            if (!outermost || attempt >= 5 || !retryable(e))
-                throw;
-            qWarning().noquote() << QStringLiteral("⚠️ SqlPembelianRepository: transaksi diulang:") << e.message();
-        }
-    }
+    // Two tills checking the same number may lock each other out; the server
+    // rolls one back, which runs again whole.
+    return repo::storing(
+        d, "SqlPembelianRepository", [this](const DbError &e) { return retryable(e); },
+        [&] { return storePurchase(d, header, lines, storedNumber, writeKey); });
 }
 
 qint64 SqlPembelianRepository::storePurchase(

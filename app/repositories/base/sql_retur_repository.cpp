@@ -380,6 +380,16 @@ RefundSplit SqlReturRepository::insertReturTransaction(
         throw DbError(QStringLiteral("Jenis retur tidak dikenal: ") + jenis);
 
     Database &d = db();
+    return repo::storing(
+        d, "SqlReturRepository", [this](const DbError &e) { return retryable(e); },
+        [&] { return storeReturn(d, lines, header, shownRefund, writeKey); });
+}
+
+RefundSplit SqlReturRepository::storeReturn(
+    Database &d, const QList<Row> &lines, const Row &header, std::optional<double> shownRefund, const QString &writeKey)
+{
+    const QString jenis = header.value(QStringLiteral("jenis")).toString();
+    const bool fromCustomer = jenis == QLatin1String("JUAL");
     Transaction t(d);
     WriteKey::check(d, writeKey, QStringLiteral("Retur"));
     Row h = header;
@@ -519,6 +529,11 @@ RefundSplit SqlReturRepository::settleWithSale(
     const qint64 idPenjualan = sale.value(QStringLiteral("id")).toLongLong();
     const QString jenisKas = retur.value(QStringLiteral("jenis_kas")).toString();
     const QString tanggal = retur.value(QStringLiteral("tanggal")).toString();
+    // Read before this return writes its debt payment and savings deposit.
+    const bool splitSale = sale.value(QStringLiteral("jenis_kas")).toString() == QLatin1String("Split");
+    const QList<std::pair<QString, double>> held = splitSale
+        ? heldOfSale(d, idPenjualan, sale.value(QStringLiteral("no_faktur")).toString(), idRetur)
+        : QList<std::pair<QString, double>> {};
     // Only a sale kept on credit is owed; any other was paid in full.
     const bool credit = rowval::intOr(sale.value(QStringLiteral("is_hutang")), 0) == 1;
     const double owed = !credit ? 0.0
@@ -556,20 +571,22 @@ RefundSplit SqlReturRepository::settleWithSale(
     }
     const double cash = Money::whole(rest - split.savings);
     split.cash = { { jenisKas, cash } };
-    if (!(cash > 0) || sale.value(QStringLiteral("jenis_kas")).toString() != QLatin1String("Split"))
+    if (!(cash > 0) || !splitSale)
         return split;
 
-    // A split sale's cash comes back by its parts, in proportion to what each
-    // cash type kept of the sale (its part less the change it handed back);
-    // the drawer type takes the rounding.
+    // A split sale's cash comes back from the cash types that still hold
+    // money of it, in proportion to what each holds and never more than
+    // that; the drawer type, last, takes what the rounding leaves. Cash
+    // beyond what they hold all together (money the account cannot place,
+    // say debt paid inside another split sale) leaves the type the return
+    // page chose, as a plain sale's refund does.
     const CashType::Drawer drawer = CashType::Drawer::of(d);
     QList<std::pair<QString, double>> kept;
     double pool = 0;
-    for (const auto &[type, net] : CashAccount::balances(
-             CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), QString::number(idPenjualan))))) {
+    for (const auto &[type, net] : held) {
         if (net > 0.5) {
-            kept.append({ type, net });
-            pool += net;
+            kept.append({ type, Money::whole(net) });
+            pool += Money::whole(net);
         }
     }
     if (!(pool > 0))
@@ -577,13 +594,25 @@ RefundSplit SqlReturRepository::settleWithSale(
     std::stable_sort(kept.begin(), kept.end(),
         [&drawer](const auto &a, const auto &b) { return !drawer.isDrawer(a.first) && drawer.isDrawer(b.first); });
     split.cash.clear();
-    double given = 0;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        const double share
-            = i + 1 == kept.size() ? Money::whole(cash - given) : Money::whole(cash * kept[i].second / pool);
-        given += share;
-        if (share > 0)
-            split.cash.append({ kept[i].first, share });
+    // Rounded as a running sum, so the shares are whole rupiah, none below
+    // zero, and add up to the cash exactly.
+    const double shared = std::min(cash, pool);
+    double running = 0;
+    double before = 0;
+    for (const auto &[type, holds] : kept) {
+        running += holds;
+        const double upTo = Money::whole(shared * running / pool);
+        if (upTo - before > 0)
+            split.cash.append({ type, upTo - before });
+        before = upTo;
+    }
+    if (const double beyond = Money::whole(cash - shared); beyond > 0) {
+        auto same = std::find_if(
+            split.cash.begin(), split.cash.end(), [&jenisKas](const auto &c) { return c.first == jenisKas; });
+        if (same != split.cash.end())
+            same->second += beyond;
+        else
+            split.cash.append({ jenisKas, beyond });
     }
     // The return's rows: the debt and savings parts on its own cash type,
     // beside the rows that bring them back in, and the cash by the parts.
@@ -601,4 +630,42 @@ RefundSplit SqlReturRepository::settleWithSale(
         d.exec(QStringLiteral("INSERT INTO retur_pembayaran (id_retur, jenis_kas, nominal) VALUES (?, ?, ?)"),
             { idRetur, type, nominal });
     return split;
+}
+
+QList<std::pair<QString, double>> SqlReturRepository::heldOfSale(
+    Database &d, qint64 idPenjualan, const QString &noFaktur, qint64 idRetur)
+{
+    // Read through the one account, so each row counts as the shift counts
+    // it: the sale's parts less the change; the payments on its own debt made
+    // later (instalments; not the rental return's charge, which it carries
+    // beside its price, and not the rows of other sales' old debt it paid
+    // along, which name it in `id_penjualan_bayar` only); less what earlier
+    // returns of it handed out. An earlier return's debt and savings parts
+    // left its type beside the debt payment and savings deposit that took
+    // them back in, so they net to nothing there.
+    const auto idsOf = [&d](const QString &sql, const QVariantList &args) {
+        QStringList ids;
+        for (const Row &r : d.query(sql, args))
+            ids << QString::number(rowval::intOr(r.value(QStringLiteral("id")), 0));
+        return ids.join(u',');
+    };
+    QList<CashMovement> moves
+        = CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), QString::number(idPenjualan)));
+    const std::pair<const char *, QString> sources[] = {
+        { "pembayaran_hutang",
+            idsOf(QStringLiteral("SELECT id FROM pembayaran_hutang WHERE id_penjualan = ? AND "
+                                 "(id_penjualan_bayar IS NULL OR id_penjualan_bayar <> id_penjualan)"),
+                { idPenjualan }) },
+        { "retur",
+            idsOf(QStringLiteral("SELECT id FROM retur WHERE jenis = 'JUAL' AND no_faktur_asal = ? AND id <> ?"),
+                { noFaktur, idRetur }) },
+        { "tabungan_mutasi",
+            idsOf(QStringLiteral("SELECT id FROM tabungan_mutasi WHERE id_penjualan = ? AND UPPER(jenis) = 'SETOR'"),
+                { idPenjualan }) },
+    };
+    for (const auto &[source, ids] : sources) {
+        if (!ids.isEmpty())
+            moves += CashAccount::movements(d, CashFilter::rows(QString::fromLatin1(source), ids));
+    }
+    return CashAccount::balances(moves);
 }

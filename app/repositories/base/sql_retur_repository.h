@@ -19,8 +19,18 @@ public:
 
 protected:
     Database &db() { return m_source(); }
+    // Whether a failed return may simply run again (the server's deadlock
+    // and lock wait time-out).
+    virtual bool retryable(const DbError &error) const
+    {
+        Q_UNUSED(error)
+        return false;
+    }
 
 private:
+    // One return in one transaction of its own (or the caller's).
+    RefundSplit storeReturn(Database &d, const QList<Row> &lines, const Row &header, std::optional<double> shownRefund,
+        const QString &writeKey);
     // Why the sale's units in `wanted` may not come back (read under the
     // sale's lock), empty when they may.
     static QString saleReturnRefusal(Database &d, const Row &sale, const Rows &wanted);
@@ -33,6 +43,10 @@ private:
     // a split sale gives back from its parts (`retur_pembayaran`).
     static RefundSplit settleWithSale(
         Database &d, const Row &sale, double refund, const Row &retur, qint64 idRetur, const QString &noRetur);
+    // What each cash type still holds of a split sale, the rows of the return
+    // being stored (`idRetur`) left out; read before it writes any.
+    static QList<std::pair<QString, double>> heldOfSale(
+        Database &d, qint64 idPenjualan, const QString &noFaktur, qint64 idRetur);
 
     DatabaseSource m_source;
 };

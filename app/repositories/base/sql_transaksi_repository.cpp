@@ -5,6 +5,7 @@
 #include "journal_reversal.h"
 #include "ledgers.h"
 #include "money.h"
+#include "repository_support.h"
 #include "shift_stamp.h"
 
 #include "database/row_values.h"
@@ -88,16 +89,9 @@ SqlTransaksiRepository::SqlTransaksiRepository(DatabaseSource source)
 
 template<typename F> decltype(auto) SqlTransaksiRepository::storing(Database &d, F &&work)
 {
-    const bool outermost = d.transactionDepth() == 0;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return d.transaction(work);
-        } catch (const DbError &e) {
-            if (!outermost || attempt >= 5 || !retryable(e))
-                throw;
-            qWarning().noquote() << QStringLiteral("⚠️ SqlTransaksiRepository: transaksi diulang:") << e.message();
-        }
-    }
+    return repo::storing(
+        d, "SqlTransaksiRepository", [this](const DbError &e) { return retryable(e); },
+        [&]() -> decltype(auto) { return d.transaction(work); });
 }
 
 // ---- invoice numbers ----------------------------------------------------

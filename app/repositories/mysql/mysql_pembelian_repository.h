@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repositories/base/repository_support.h"
 #include "repositories/base/sql_pembelian_repository.h"
 
 // Purchases on the server; the cost update's read locks the product row.
@@ -8,9 +9,5 @@ public:
     using SqlPembelianRepository::SqlPembelianRepository;
 
 protected:
-    bool retryable(const DbError &error) const override
-    {
-        // 1213: deadlock, the server rolled this transaction back; 1205: lock wait timeout.
-        return error.nativeCode() == QLatin1String("1213") || error.nativeCode() == QLatin1String("1205");
-    }
+    bool retryable(const DbError &error) const override { return repo::lockRaceLost(error); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repositories/base/repository_support.h"
 #include "repositories/base/sql_retur_repository.h"
 
 // Returns on the server; the same statements as on the local file, serial
@@ -7,4 +8,10 @@
 class MysqlReturRepository final : public SqlReturRepository {
 public:
     using SqlReturRepository::SqlReturRepository;
+
+protected:
+    // Two returns of one invoice at once may lock each other out (the write
+    // key's check locks a gap while the other holds the sale); the server
+    // rolls one back, which runs again whole.
+    bool retryable(const DbError &error) const override { return repo::lockRaceLost(error); }
 };

@@ -1,5 +1,7 @@
 #include "mysql_transaksi_repository.h"
 
+#include "repositories/base/repository_support.h"
+
 MysqlTransaksiRepository::MysqlTransaksiRepository(DatabaseSource source)
     : SqlTransaksiRepository(std::move(source))
 {
@@ -7,6 +9,5 @@ MysqlTransaksiRepository::MysqlTransaksiRepository(DatabaseSource source)
 
 bool MysqlTransaksiRepository::retryable(const DbError &error) const
 {
-    // 1213: deadlock, the server rolled this transaction back; 1205: lock wait timeout.
-    return error.nativeCode() == QLatin1String("1213") || error.nativeCode() == QLatin1String("1205");
+    return repo::lockRaceLost(error);
 }
