@@ -41,6 +41,15 @@ struct Till {
     int device; // 0 or 1
 };
 
+// The return repository of an engine over one till's own connection.
+std::unique_ptr<BaseReturRepository> returRepoFor(const QString &engine, Database &db)
+{
+    DatabaseSource own = [&db]() -> Database & { return db; };
+    if (engine == QLatin1String("mysql"))
+        return std::make_unique<MysqlReturRepository>(own);
+    return std::make_unique<SqliteReturRepository>(own);
+}
+
 // Two tills, each on its own connection in its own thread, start together and
 // run `work` kRounds times. Returns the errors they met.
 QStringList onTwoTills(const QString &engine, Database &db, const std::function<void(Till &, int round)> &work)
@@ -403,12 +412,7 @@ private slots:
         // Fewer than one PC alone would send: each meets a refusal.
         const qint64 roti = addProduct(*db, QStringLiteral("Roti"), kRounds - 1, true);
         const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
-            DatabaseSource own = [&t]() -> Database & { return t.db; };
-            std::unique_ptr<BaseReturRepository> retur;
-            if (engine == QLatin1String("mysql"))
-                retur = std::make_unique<MysqlReturRepository>(own);
-            else
-                retur = std::make_unique<SqliteReturRepository>(own);
+            const auto retur = returRepoFor(engine, t.db);
             const Rows line { { { QStringLiteral("id_produk"), roti },
                 { QStringLiteral("nama_produk"), QStringLiteral("Roti") }, { QStringLiteral("qty"), 1.0 },
                 { QStringLiteral("harga_satuan"), 1000.0 }, { QStringLiteral("subtotal"), 1000.0 } } };
@@ -448,12 +452,7 @@ private slots:
         s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 2 * kRounds, 10000) };
         repoFor(engine, *db)->simpanPenjualanLengkap(s);
         const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int round) {
-            DatabaseSource own = [&t]() -> Database & { return t.db; };
-            std::unique_ptr<BaseReturRepository> retur;
-            if (engine == QLatin1String("mysql"))
-                retur = std::make_unique<MysqlReturRepository>(own);
-            else
-                retur = std::make_unique<SqliteReturRepository>(own);
+            const auto retur = returRepoFor(engine, t.db);
             const Rows line { { { QStringLiteral("id_produk"), kopi },
                 { QStringLiteral("nama_produk"), QStringLiteral("Kopi") }, { QStringLiteral("qty"), 1.0 },
                 { QStringLiteral("harga_satuan"), 10000.0 }, { QStringLiteral("subtotal"), 10000.0 } } };
