@@ -40,11 +40,14 @@ start)
       --auth-root-authentication-method=normal --skip-test-db --innodb-log-file-size=16M >"$D/install.log" 2>&1 \
       || { cat "$D/install.log" >&2; exit 1; }
   fi
+  # Its own temporary folder: the tests' files in TMPDIR are no business of
+  # the server's, nor its temporary tables of theirs.
+  mkdir -p "$D/tmp"
   started=""
   for attempt in 1 2 3 4 5; do
     : >"$D/error.log"
     "$MARIADBD" --no-defaults --user=root --datadir="$D/data" --bind-address=127.0.0.1 --port="$PORT" \
-      --socket="$D/mysqld.sock" --pid-file="$D/mysqld.pid" --log-error="$D/error.log" \
+      --socket="$D/mysqld.sock" --pid-file="$D/mysqld.pid" --log-error="$D/error.log" --tmpdir="$D/tmp" \
       --innodb-log-file-size=16M --skip-name-resolve --character-set-server=utf8mb4 \
       --collation-server=utf8mb4_unicode_ci --max-connections=500 >/dev/null 2>&1 &
     SERVER_PID=$!
