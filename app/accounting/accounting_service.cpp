@@ -10,6 +10,7 @@
 #include "repositories/base/cash_account.h"
 #include "repositories/base/cash_type.h"
 #include "repositories/dao/report_sql.h"
+#include "stock/stok_koreksi.h"
 
 #include <QDate>
 #include <QDebug>
@@ -299,6 +300,8 @@ template<typename Each> void inLists(const std::vector<qint64> &ids, Each &&each
 
 // Journal type of the vouchers of sale and purchase returns.
 constexpr const char *kReturTipe = "RETUR";
+// Journal type of stock counts and consignment goods given back.
+constexpr const char *kStockTipe = "PERSEDIAAN";
 
 QString notPosted(const char *alias, const char *tipe, const char *column = "id")
 {
@@ -693,7 +696,8 @@ AccountingService::SyncResult AccountingService::postUnposted()
     auto acc = [&chart](const char *code) -> const CoaModel & { return chart.get(QString::fromLatin1(code)); };
     const CoaModel &kas = acc("1-1001"), &bank = acc("1-1002"), &piutang = acc("1-1003"), &persediaan = acc("1-1004"),
                    &hutangUsaha = acc("2-1001"), &hutangKonsinyasi = acc("2-1002"), &hutangPajak = acc("2-1003"),
-                   &tabungan = acc("2-1004"), &penjualan = acc("4-1001"), &sewa = acc("4-1004"), &hpp = acc("5-1001");
+                   &tabungan = acc("2-1004"), &penjualan = acc("4-1001"), &sewa = acc("4-1004"), &hpp = acc("5-1001"),
+                   &modal = acc("3-1001"), &stockGap = acc("6-1006");
     for (const char *code : { "6-1001", "6-1002", "6-1003", "6-1004", "6-1005", "6-1009" })
         acc(code);
     const CashType::Drawer drawer = CashType::Drawer::of(db);
@@ -752,7 +756,10 @@ AccountingService::SyncResult AccountingService::postUnposted()
             // voucher of its own: the sale covers the rest only.
             const double charged = std::max(number(r.value(key("denda_sewa"))), number(r.value(key("tagihan"))));
             const double t = std::max(total - charged, 0.0);
-            if (t <= 0)
+            const double h = number(r.value(key("hpp")));
+            // A sale brought to nothing by its discount still took goods
+            // out of stock: their cost is booked all the same.
+            if (t <= 0 && h <= 0)
                 return;
             const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Penjualan"), id);
             if (!date)
@@ -762,7 +769,6 @@ AccountingService::SyncResult AccountingService::postUnposted()
             const bool credit = integer(r.value(key("is_hutang"))) == 1;
             const QString x = text(r, "jenis_kas", QStringLiteral("Kas"));
             const QString n = text(r, "no_faktur", QStringLiteral("INV-") + QString::number(id));
-            const double h = number(r.value(key("hpp")));
             double s = number(r.value(key("sewa")));
             const double c = number(r.value(key("cicilan")));
             double cashPart = t, receivable = 0;
@@ -788,7 +794,10 @@ AccountingService::SyncResult AccountingService::postUnposted()
             s -= tax - taxOfGoods;
             Voucher v = voucher(QStringLiteral("JRN-PJ-") + QString::number(id), *date, QStringLiteral("PENJUALAN"), id,
                 (s > 0 ? QStringLiteral("Kontrak Sewa / Penjualan Nota ") : QStringLiteral("Penjualan Nota ")) + n);
-            if (const std::optional<BooksCash::Share> took = books.ofSale(id, t - b)) {
+            if (t <= 0) {
+                cashPart = 0;
+                receivable = 0;
+            } else if (const std::optional<BooksCash::Share> took = books.ofSale(id, t - b)) {
                 cashPart = took->total();
                 receivable = std::max(t - cashPart - b, 0.0);
                 addCashLines(v, kas, bank, *took, QStringLiteral("Penerimaan Faktur ") + n,
@@ -951,6 +960,13 @@ AccountingService::SyncResult AccountingService::postUnposted()
             QHash<qint64, double> cost;
             for (const Row &l : db.query(ReportSql::returnCost(QStringLiteral("r.id IN (%1)").arg(list))))
                 cost[integer(l.value(key("id_retur")))] = number(l.value(key("modal")));
+            // What goods given back to a supplier were worth in stock.
+            QHash<qint64, double> outCost;
+            for (const Row &l : db.query(QStringLiteral("SELECT id_transaksi, SUM(qty * harga_modal) AS modal FROM "
+                                                        "inventory WHERE referensi = 'RETUR_BELI' AND id_transaksi "
+                                                        "IN (%1) GROUP BY id_transaksi")
+                                             .arg(list)))
+                outCost[integer(l.value(key("id_transaksi")))] = number(l.value(key("modal")));
             const Rows rows = db.query(
                 QStringLiteral("SELECT r.id, r.jenis, r.no_retur, r.no_faktur_asal, r.tanggal, r.total_nominal, "
                                "r.jenis_kas, (SELECT b.jenis_transaksi FROM pembelian b WHERE r.jenis = 'BELI' AND "
@@ -968,7 +984,7 @@ AccountingService::SyncResult AccountingService::postUnposted()
                 if (!fromCustomer && text(r, "jenis") != QLatin1String("BELI"))
                     continue;
                 const double amount = number(r.value(key("total_nominal")));
-                const double h = fromCustomer ? cost.value(id) : 0.0;
+                const double h = fromCustomer ? cost.value(id) : outCost.value(id);
                 if (amount <= 0 && h <= 0)
                     continue;
                 const std::optional<QString> date = journalDate(r, "tanggal", QStringLiteral("Retur"), id);
@@ -1002,12 +1018,62 @@ AccountingService::SyncResult AccountingService::postUnposted()
                         QString::fromLatin1(kReturTipe), id, QStringLiteral("Retur Pembelian ") + noRetur);
                     const QString in = QStringLiteral("Uang kembali retur pembelian ") + noRetur;
                     cashOf(v, &paid == &kas ? books.of(id) : std::nullopt, amount, &paid == &kas ? cash(x) : paid, in);
-                    v.add(persediaan, 0, amount, QStringLiteral("Barang keluar retur pembelian ") + noRetur);
+                    // The stock loses what the goods were worth in it; a refund
+                    // below or above that is a loss or gain on the stock.
+                    const double worth = outCost.contains(id) ? h : amount;
+                    const double gap = worth - amount;
+                    v.add(stockGap, gap > 0 ? gap : 0, gap < 0 ? -gap : 0,
+                        QStringLiteral("Selisih nilai retur pembelian ") + noRetur);
+                    v.add(persediaan, 0, worth, QStringLiteral("Barang keluar retur pembelian ") + noRetur);
                     store(v, result.retur);
                 }
             }
         });
     }
+
+    // Stock that changed worth without a purchase, sale or return: a count
+    // (its first on a product is the opening stock, the owner's capital) and
+    // consignment goods given back to their supplier, who is owed that much
+    // less. Each at the value the movement put on the stock.
+    forEachUnposted(db, kStockTipe,
+        QStringLiteral("SELECT id FROM inventory WHERE referensi IN ('") + StokKoreksi::kReferensiPenyesuaian
+            + QStringLiteral("', 'Retur Konsinyasi')"),
+        {}, "i",
+        QStringLiteral("SELECT i.id, i.jenis, i.qty, i.harga_modal, i.referensi, i.no_referensi, i.nama_produk, "
+                       "i.timestamp, (SELECT COUNT(*) FROM inventory e WHERE e.id_produk = i.id_produk AND "
+                       "e.id < i.id) AS earlier FROM inventory i WHERE i.id IN (%1)"),
+        [&](const Row &r, qint64 id) {
+            const double worth = std::abs(number(r.value(key("qty")))) * number(r.value(key("harga_modal")));
+            if (!(worth > 0))
+                return;
+            const std::optional<QString> date = journalDate(r, "timestamp", QStringLiteral("Mutasi stok"), id);
+            if (!date)
+                return;
+            const bool in = text(r, "jenis") == QLatin1String("IN");
+            const bool count = text(r, "referensi") == StokKoreksi::kReferensiPenyesuaian;
+            const QString what = text(r, "nama_produk") + QStringLiteral(" (") + text(r, "no_referensi") + u')';
+            if (count) {
+                const bool opening = in && integer(r.value(key("earlier"))) == 0;
+                Voucher v
+                    = voucher(QStringLiteral("JRN-ST-") + QString::number(id), *date, QString::fromLatin1(kStockTipe),
+                        id, (opening ? QStringLiteral("Stok Awal ") : QStringLiteral("Stock Opname ")) + what);
+                if (in) {
+                    v.add(persediaan, worth, 0, QStringLiteral("Stok masuk ") + what);
+                    v.add(opening ? modal : stockGap, 0, worth,
+                        (opening ? QStringLiteral("Modal stok awal ") : QStringLiteral("Selisih lebih stok ")) + what);
+                } else {
+                    v.add(stockGap, worth, 0, QStringLiteral("Selisih kurang stok ") + what);
+                    v.add(persediaan, 0, worth, QStringLiteral("Stok keluar ") + what);
+                }
+                store(v, result.persediaan);
+            } else {
+                Voucher v = voucher(QStringLiteral("JRN-ST-") + QString::number(id), *date,
+                    QString::fromLatin1(kStockTipe), id, QStringLiteral("Retur Konsinyasi ") + what);
+                v.add(hutangKonsinyasi, worth, 0, QStringLiteral("Titipan dikembalikan ") + what);
+                v.add(persediaan, 0, worth, QStringLiteral("Barang titipan keluar ") + what);
+                store(v, result.persediaan);
+            }
+        });
 
     if (batch)
         batch->commit();

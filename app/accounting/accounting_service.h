@@ -22,7 +22,11 @@ public:
         int konsinyasi = 0;
         int tabungan = 0;
         int retur = 0; // sale and purchase returns
-        int total() const { return penjualan + pembelian + biaya + hutang + konsinyasi + tabungan + retur; }
+        int persediaan = 0; // stock counts and consignment goods given back
+        int total() const
+        {
+            return penjualan + pembelian + biaya + hutang + konsinyasi + tabungan + retur + persediaan;
+        }
     };
 
     struct BukuBesar {

@@ -310,6 +310,8 @@ QList<Table> buildTables()
     index(t_inventory, "idx_inventory_jenis", "jenis");
     index(t_inventory, "idx_inventory_timestamp", "timestamp");
     index(t_inventory, "idx_inventory_transaksi_produk", "id_transaksi, id_produk");
+    // The books find the counts and the goods given back by it.
+    index(t_inventory, "idx_inventory_referensi", "referensi");
     Table &t_pembelian = add("pembelian",
         {
             col("no_faktur", T::Text, "", NN),

@@ -3,6 +3,7 @@
 #include "export_job.h"
 
 #include "export_error.h"
+#include "print/print_values.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -370,8 +371,8 @@ QVariantMap PDFHelper::receiptData(const StrukPdfRequest &r)
     QVariantMap d;
     d.insert(QStringLiteral("noFaktur"), r.noFaktur);
     d.insert(QStringLiteral("tanggal"), r.tanggal);
-    d.insert(QStringLiteral("namaPelanggan"), r.namaPelanggan);
-    d.insert(QStringLiteral("noHpPelanggan"), r.noHpPelanggan);
+    d.insert(QStringLiteral("namaPelanggan"), PrintValues::customerShown(r.namaPelanggan));
+    d.insert(QStringLiteral("noHpPelanggan"), PrintValues::customerShown(r.noHpPelanggan));
     d.insert(QStringLiteral("catatanNota"), r.catatan);
     QVariantList items;
     for (const QVariantMap &item : r.items)
@@ -384,6 +385,7 @@ QVariantMap PDFHelper::receiptData(const StrukPdfRequest &r)
     d.insert(QStringLiteral("sisaHutang"), r.isHutang ? r.sisaHutang : 0.0);
     d.insert(QStringLiteral("diskon"), r.diskon);
     d.insert(QStringLiteral("biayaLayanan"), r.biayaLayanan);
+    d.insert(QStringLiteral("pajak"), r.pajak);
     d.insert(QStringLiteral("namaSalesman"), r.namaSalesman.isEmpty() ? QVariant() : QVariant(r.namaSalesman));
     d.insert(QStringLiteral("namaToko"), pref(s, "toko_nama", QStringLiteral("Nama Toko")));
     d.insert(QStringLiteral("alamatToko"), pref(s, "toko_alamat", QString()));

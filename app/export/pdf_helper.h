@@ -24,6 +24,7 @@ struct StrukPdfRequest {
     double diskon = 0;
     double kembalian = 0;
     double biayaLayanan = 0;
+    double pajak = 0;
     double sisaHutang = 0;
     double grandTotal = 0;
     QString namaPelanggan;

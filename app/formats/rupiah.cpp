@@ -56,7 +56,15 @@ QString format(double value)
 
 QString quantity(double value)
 {
-    return QString::number(value, 'g', 15);
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    QString s = QString::number(value, 'f', 6);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    if (s == QLatin1String("-0"))
+        return QStringLiteral("0");
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
 }
 
 std::optional<qint64> parseWhole(QStringView text)

@@ -19,8 +19,9 @@ QString number(double value);
 // An amount as shown on screens: "Rp 15.000", "-Rp 1.500", "Rp 0".
 QString format(double value);
 
-// A quantity or duration beside an amount, as plain text with up to 15
-// significant digits and no grouping: 2.0 -> "2", 1.5 -> "1.5".
+// A quantity or duration beside an amount, the one way screens and paper
+// write one: the decimal comma, no grouping, no trailing zeros, at most six
+// decimals: 2.0 -> "2", 1.5 -> "1,5", 0.25 -> "0,25", 1500 -> "1500".
 QString quantity(double value);
 
 // Reads a typed or pasted amount: optional surrounding blanks, an optional

@@ -273,15 +273,7 @@ QString percentText(double value)
 
 QString quantityText(double value)
 {
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-    QString s = QString::number(value, 'f', 6);
-    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
-        s.chop(1);
-    if (s == QLatin1String("-0"))
-        return QStringLiteral("0");
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    return Rupiah::quantity(value);
 }
 
 } // namespace TypedNumber

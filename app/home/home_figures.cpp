@@ -1,6 +1,7 @@
 #include "home_figures.h"
 
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 
 #include <QtMath>
 
@@ -97,12 +98,8 @@ QString HomeRules::shiftOpenedText(const QString &waktuBuka)
 
 QString HomeRules::plainReal(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double d = value.toDouble();
-        if (qIsFinite(d) && d == std::floor(d) && qAbs(d) < 1e15)
-            return QString::number(d, 'f', 1);
-        return QString::number(d, 'g', 15);
-    }
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Rupiah::quantity(value.toDouble());
     return value.toString();
 }
 

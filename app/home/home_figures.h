@@ -52,7 +52,7 @@ bool shiftTooLong(const QString &waktuBuka, const QDateTime &now);
 // The opening time as "HH:mm", or "-" when it cannot be read.
 QString shiftOpenedText(const QString &waktuBuka);
 
-// A real as plain text with its decimal part: 3 -> "3.0", 2.5 -> "2.5".
+// A stored number as a quantity reads: 3.0 -> "3", 2.5 -> "2,5".
 QString plainReal(const QVariant &value);
 // The unit of a low-stock row: satuan_nama, else satuan, else "PCS".
 QString lowStockUnit(const QVariantMap &row);

@@ -2,6 +2,8 @@
 
 #include "receipt_data.h"
 
+#include "formats/rupiah.h"
+
 LabelProdukModel::LabelProdukModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -65,7 +67,7 @@ QVariant LabelProdukModel::data(const QModelIndex &index, int role) const
     case SubtitleRole: {
         const QVariant barcode = cell(m_barcode);
         return QString(QStringLiteral("Barcode: ") + (barcode.isNull() ? QString() : barcode.toString())
-            + QStringLiteral("\nHarga: Rp ") + ReceiptText::jumlah(cell(m_harga)));
+            + QStringLiteral("\nHarga: ") + Rupiah::format(cell(m_harga).toDouble()));
     }
     default:
         return {};

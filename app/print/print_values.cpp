@@ -127,6 +127,14 @@ QString paymentMethods(
     return seen.join(QStringLiteral(", "));
 }
 
+QString customerShown(const QString &stored)
+{
+    const QString t = stored.trimmed();
+    if (t.compare(QLatin1String("guest"), Qt::CaseInsensitive) == 0 || t == QLatin1String("00000"))
+        return {};
+    return stored;
+}
+
 QString fmtWaktu(const QString &iso)
 {
     if (iso.trimmed().isEmpty())

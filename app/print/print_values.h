@@ -36,8 +36,11 @@ double amount(double value, const char *what);
 // Thermal formats: 15000 -> "15.000"; with the symbol "Rp 15.000".
 QString money(double value);
 QString rupiah(double value);
-// 2.0 -> "2", 1.5 -> "1.5".
+// 2.0 -> "2", 1.5 -> "1,5".
 QString quantity(double value);
+// A walk-in sale's stored customer ("guest") or phone ("00000") prints
+// nothing: paper names only a customer who gave a name or number.
+QString customerShown(const QString &stored);
 // A stored ISO-8601 time as "dd/MM/yyyy HH:mm"; unreadable text unchanged,
 // blank text "-".
 QString fmtWaktu(const QString &iso);

@@ -252,8 +252,13 @@ bool PrinterHelper::cetakStruk(const StrukRequest &r, std::function<void(const Q
         const CopySettings copies = readCopySettings();
         const InfoToko toko = getInfoToko();
         const QDateTime now = r.tanggal.isValid() ? r.tanggal : PrintClock::now();
+        // A receipt printed again keeps the sale's time and says it is a
+        // reprint, and when.
+        StrukRequest again = r;
+        if (r.tanggal.isValid() && !again.dicetakUlang.isValid())
+            again.dicetakUlang = PrintClock::now();
 
-        const QByteArray main = buildMainJob(mainPaper, r, toko, now, copies);
+        const QByteArray main = buildMainJob(mainPaper, again, toko, now, copies);
         PrinterConnectionManager::JobDone mainDone = std::exchange(done, {});
         if (!sendRawBytes(
                 main, mainRole, r.onlyDapur ? QStringLiteral("kitchen") : QStringLiteral("receipt"), mainDone)) {

@@ -61,6 +61,8 @@ struct StrukRequest {
     QString waktuKembaliRencana;
     // The sale's own date and time (a reprint); absent or invalid: now.
     QDateTime tanggal;
+    // Set by the print operation on a reprint: the moment it prints again.
+    QDateTime dicetakUlang;
 };
 
 // The till's thermal printing: the roles' saved printers, raw output, the

@@ -112,13 +112,17 @@ void PrinterHelper::buildNotaKonsumenBytes(EscPosBuilder &b, const StrukRequest 
         b.text(QStringLiteral("*** SALINAN ARSIP / TOKO ***"), true, A::Center);
         b.rule();
     }
+    if (r.dicetakUlang.isValid()) {
+        b.text(QStringLiteral("*** CETAK ULANG ***"), true, A::Center);
+        b.rule();
+    }
     storeHeader(b, toko, true, QStringLiteral("HP: "));
     b.rule();
     b.text(QStringLiteral("No Faktur  : ") + r.invoiceNumber);
-    if (!r.customerName.isEmpty())
-        b.text(QStringLiteral("Pelanggan  : ") + r.customerName);
-    if (!r.customerPhone.isEmpty())
-        b.text(QStringLiteral("No HP      : ") + r.customerPhone);
+    if (const QString name = V::customerShown(r.customerName); !name.isEmpty())
+        b.text(QStringLiteral("Pelanggan  : ") + name);
+    if (const QString phone = V::customerShown(r.customerPhone); !phone.isEmpty())
+        b.text(QStringLiteral("No HP      : ") + phone);
     if (!r.namaSalesman.isEmpty())
         b.text(QStringLiteral("Salesman   : ") + r.namaSalesman);
     b.rule();
@@ -182,6 +186,8 @@ void PrinterHelper::buildNotaKonsumenBytes(EscPosBuilder &b, const StrukRequest 
 
     b.rule();
     b.text(QStringLiteral("Tgl: ") + date + u' ' + time);
+    if (r.dicetakUlang.isValid())
+        b.text(QStringLiteral("Dicetak ulang: ") + r.dicetakUlang.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")));
 
     const QString methods = V::paymentMethods(r.jenisKas, r.paymentDetails, paid, bayarTabungan);
     if (!methods.isEmpty())

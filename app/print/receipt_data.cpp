@@ -59,6 +59,7 @@ ReceiptData ReceiptData::fromMap(const QVariantMap &m)
     d.sisaHutang = amount(m, "sisaHutang");
     d.diskon = amount(m, "diskon");
     d.biayaLayanan = amount(m, "biayaLayanan");
+    d.pajak = amount(m, "pajak");
     d.namaSalesman = optionalText(m, "namaSalesman");
     d.jenisKas = optionalText(m, "jenisKas");
     d.namaToko = m.value(QStringLiteral("namaToko")).toString();
@@ -80,12 +81,8 @@ QString jumlah(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        QString t = QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-        if (!t.contains(u'.') && !t.contains(u'e') && !t.contains(u"inf") && !t.contains(u"nan"))
-            t += QStringLiteral(".0");
-        return t;
-    }
+    case QMetaType::Float:
+        return Rupiah::quantity(value.toDouble());
     default:
         return value.isNull() ? QString() : value.toString();
     }

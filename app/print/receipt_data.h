@@ -23,6 +23,7 @@ struct ReceiptData {
     double sisaHutang = 0;
     double diskon = 0;
     double biayaLayanan = 0;
+    double pajak = 0;
     std::optional<QString> namaSalesman;
     std::optional<QString> jenisKas;
     QString namaToko;
@@ -44,8 +45,8 @@ namespace ReceiptText {
 
 // "Rp 15.000"; anything that is not a number reads as 0.
 QString formatRp(const QVariant &value);
-// An integer as its digits, a real in its shortest form with at least one
-// decimal (2.0, 1.5); absent reads empty.
+// An integer as its digits, a real as a quantity reads ("2", "1,5"); absent
+// reads empty.
 QString jumlah(const QVariant &value);
 // The unit of a line, "PCS" when it has none.
 QString satuan(const QVariantMap &line);

@@ -117,20 +117,29 @@ struct Amount {
     bool bold;
     bool large;
     bool red;
+    bool taken = false; // taken off what stands above it
+
+    QString shown() const { return taken ? u'-' + rp(value) : rp(value); }
 };
 
-QList<Amount> amounts(const ReceiptData &d, const QStringList &labels, bool serviceFirst)
+// What the lines came to, what came off and went on, then the total: the
+// rows above the total add up to it, as on the printed slip.
+QList<Amount> amounts(const ReceiptData &d, const QStringList &labels)
 {
     // labels: total, discount, service, paid, change, debt
+    const bool upper = labels[0] == labels[0].toUpper();
     QList<Amount> list;
-    const Amount service { labels[2], d.biayaLayanan, false, false, false };
-    if (serviceFirst && d.biayaLayanan > 0)
-        list << service;
-    list << Amount { labels[0], d.total, true, true, false };
+    if (d.diskon > 0 || d.biayaLayanan > 0 || d.pajak > 0) {
+        list << Amount { upper ? QStringLiteral("SUBTOTAL") : QStringLiteral("Subtotal"),
+            d.total + d.diskon - d.biayaLayanan - d.pajak, false, false, false };
+    }
     if (d.diskon > 0)
-        list << Amount { labels[1], d.diskon, false, false, false };
-    if (!serviceFirst && d.biayaLayanan > 0)
-        list << service;
+        list << Amount { labels[1], d.diskon, false, false, false, true };
+    if (d.biayaLayanan > 0)
+        list << Amount { labels[2], d.biayaLayanan, false, false, false };
+    if (d.pajak > 0)
+        list << Amount { upper ? QStringLiteral("PAJAK") : QStringLiteral("Pajak"), d.pajak, false, false, false };
+    list << Amount { labels[0], d.total, true, true, false };
     list << Amount { labels[3], d.bayar, false, false, false };
     list << Amount { labels[4], d.kembalian, false, false, false };
     if (d.sisaHutang > 0)
@@ -138,6 +147,8 @@ QList<Amount> amounts(const ReceiptData &d, const QStringList &labels, bool serv
     return list;
 }
 
+const QStringList kPlainLabels { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Biaya Layanan"),
+    QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") };
 const QStringList kUpperLabels { QStringLiteral("TOTAL"), QStringLiteral("DISKON"), QStringLiteral("Biaya Layanan"),
     QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") };
 
@@ -184,10 +195,9 @@ ReceiptStack imageDefault(const ReceiptData &d)
     }
     for (const Amount &a : amounts(d,
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Biaya Layanan"),
-                 QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") },
-             false)) {
+                 QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") })) {
         const Style s = st(15).bold().in(a.red ? kRed : QColor(Qt::black));
-        c.add(B::pair(a.label, s, rp(a.value), s, 2));
+        c.add(B::pair(a.label, s, a.shown(), s, 2));
     }
     c.gap(8).rule(1, kDivider).gap(8);
     if (has(d.payment()))
@@ -233,15 +243,15 @@ ReceiptStack imageOptional1(const ReceiptData &d)
         body.add(B::row({ cell(left, 1), cell(one(subtotal(item), st(15).bold().right())) }, 4));
     }
     body.gap(6).rule(2, kDivider).gap(8);
-    for (const Amount &a : amounts(d, kUpperLabels, false)) {
+    for (const Amount &a : amounts(d, kUpperLabels)) {
         if (a.large)
-            body.add(B::pair(a.label, st(17).bold(), rp(a.value), st(17).bold(), 2));
+            body.add(B::pair(a.label, st(17).bold(), a.shown(), st(17).bold(), 2));
         else if (a.red)
-            body.add(B::pair(a.label, st(15).bold().in(kRed), rp(a.value), st(15).bold().in(kRed), 2));
+            body.add(B::pair(a.label, st(15).bold().in(kRed), a.shown(), st(15).bold().in(kRed), 2));
         else if (a.label == kUpperLabels[1])
-            body.add(B::pair(a.label, st(15).bold(), rp(a.value), st(15).bold(), 2));
+            body.add(B::pair(a.label, st(15).bold(), a.shown(), st(15).bold(), 2));
         else
-            body.add(B::pair(a.label, st(14).in(kGrey), rp(a.value), st(14), 2));
+            body.add(B::pair(a.label, st(14).in(kGrey), a.shown(), st(14), 2));
     }
     if (has(d.catatanNota.trimmed())) {
         B box = B::band(
@@ -303,11 +313,11 @@ ReceiptStack imageOptional2(const ReceiptData &d)
         c.add(B::pair(qtyLine(item, QStringLiteral(" × ")), st(14).in(kGrey), subtotal(item), st(14).bold(), 2));
     }
     dashed(c);
-    for (const Amount &a : amounts(d, kUpperLabels, false)) {
+    for (const Amount &a : amounts(d, kUpperLabels)) {
         Style s = st(a.large ? 17 : 14).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold || a.label == kUpperLabels[1])
             s.bold();
-        c.add(B::pair(a.label, s, rp(a.value), s, 2));
+        c.add(B::pair(a.label, s, a.shown(), s, 2));
     }
     if (has(d.catatanNota.trimmed()))
         c.gap(8).text(QStringLiteral("📝 ") + d.catatanNota, st(13).it().in(kBrown).centre());
@@ -377,14 +387,13 @@ ReceiptStack imageOptional3(const ReceiptData &d)
     c.add(t).rule(2, QColor(0x37, 0x47, 0x4F)).gap(12);
     for (const Amount &a : amounts(d,
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Biaya Layanan"),
-                 QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") },
-             true)) {
+                 QStringLiteral("Bayar"), QStringLiteral("Kembalian"), QStringLiteral("Sisa Hutang") })) {
         const QColor colour = a.red ? kRed : QColor(Qt::black);
         Style value = st(a.large ? 16 : 14).in(colour).right();
         if (a.bold)
             value.bold();
         B row = B::row({ cell(one(a.label + QStringLiteral("   "), st(a.large ? 16 : 14).in(colour))),
-                           cell(one(rp(a.value), value), 0, 120) },
+                           cell(one(a.shown(), value), 0, 120) },
             2);
         row.align = Qt::AlignRight;
         c.add(row);
@@ -428,12 +437,11 @@ ReceiptStack imageOptional4(const ReceiptData &d)
     c.gap(6).rule(1, kDivider).gap(6);
     for (const Amount &a : amounts(d,
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Layanan"), QStringLiteral("Bayar"),
-                 QStringLiteral("Kembali"), QStringLiteral("Hutang") },
-             false)) {
+                 QStringLiteral("Kembali"), QStringLiteral("Hutang") })) {
         Style s = st(13).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold)
             s.bold();
-        c.add(B::pair(a.label, s, rp(a.value), s, 1));
+        c.add(B::pair(a.label, s, a.shown(), s, 1));
     }
     if (has(d.catatanNota.trimmed()))
         c.gap(6).text(QStringLiteral("📝 ") + d.catatanNota, st(11).it().in(kBrown));
@@ -490,11 +498,11 @@ ReceiptStack imageOptional5(const ReceiptData &d)
         c.add(B::row({ cell(left, 1), cell(one(subtotal(item), st(15).bold().right())) }, 2));
     }
     c.gap(10);
-    for (const Amount &a : amounts(d, kUpperLabels, false)) {
+    for (const Amount &a : amounts(d, kUpperLabels)) {
         Style s = st(a.large ? 17 : 14).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold)
             s.bold();
-        c.add(B::pair(a.label, s, rp(a.value), s, 2));
+        c.add(B::pair(a.label, s, a.shown(), s, 2));
     }
     if (has(d.catatanNota.trimmed())) {
         B box = B::band(one(QStringLiteral("📝 ") + d.catatanNota, st(12).it()), QColor(), QMarginsF(8, 6, 8, 6));
@@ -562,15 +570,12 @@ ReceiptStack pdfDefault(const ReceiptData &d)
         c.gap(6);
     }
     pdfRule(c);
-    c.text(QStringLiteral("Total: ") + rp(d.total), st(12).bold());
-    if (d.diskon > 0)
-        c.text(QStringLiteral("Diskon: ") + rp(d.diskon), st(12));
-    if (d.biayaLayanan > 0)
-        c.text(QStringLiteral("Biaya Layanan: ") + rp(d.biayaLayanan), st(12));
-    c.text(QStringLiteral("Bayar: ") + rp(d.bayar), st(12));
-    c.text(QStringLiteral("Kembalian: ") + rp(d.kembalian), st(12));
-    if (d.sisaHutang > 0)
-        c.text(QStringLiteral("Sisa Hutang: ") + rp(d.sisaHutang), st(12).in(kRed));
+    for (const Amount &a : amounts(d, kPlainLabels)) {
+        Style s = st(12).in(a.red ? kRed : QColor(Qt::black));
+        if (a.large)
+            s.bold();
+        c.text(a.label + QStringLiteral(": ") + a.shown(), s);
+    }
     pdfRule(c);
     if (has(d.payment()))
         c.text(QStringLiteral("Pembayaran: ") + d.payment(), st(10).it().centre());
@@ -583,15 +588,15 @@ ReceiptStack pdfDefault(const ReceiptData &d)
 
 void pdfAmounts(ReceiptStack &c, const ReceiptData &d, qreal totalLabel, qreal totalValue)
 {
-    for (const Amount &a : amounts(d, kUpperLabels, false)) {
+    for (const Amount &a : amounts(d, kUpperLabels)) {
         if (a.large)
-            c.add(B::pair(a.label, st(totalLabel).bold(), rp(a.value), st(totalValue).bold()));
+            c.add(B::pair(a.label, st(totalLabel).bold(), a.shown(), st(totalValue).bold()));
         else if (a.red)
-            c.add(B::pair(a.label, st(12).bold().in(kRed), rp(a.value), st(12).bold().in(kRed)));
+            c.add(B::pair(a.label, st(12).bold().in(kRed), a.shown(), st(12).bold().in(kRed)));
         else if (a.label == kUpperLabels[1])
-            c.add(B::pair(a.label, st(12).bold(), rp(a.value), st(12).bold()));
+            c.add(B::pair(a.label, st(12).bold(), a.shown(), st(12).bold()));
         else
-            c.add(B::pair(a.label, st(12), rp(a.value), st(12), 2));
+            c.add(B::pair(a.label, st(12), a.shown(), st(12), 2));
     }
 }
 
@@ -709,15 +714,12 @@ ReceiptStack pdfOptional3(const ReceiptData &d)
     t.table = table;
     c.add(t).gap(12);
     ReceiptStack sums;
-    if (d.biayaLayanan > 0)
-        sums.text(QStringLiteral("Biaya Layanan: ") + rp(d.biayaLayanan), st(12).right());
-    sums.text(QStringLiteral("Total: ") + rp(d.total), st(12).bold().right());
-    if (d.diskon > 0)
-        sums.text(QStringLiteral("Diskon: ") + rp(d.diskon), st(12).right());
-    sums.text(QStringLiteral("Bayar: ") + rp(d.bayar), st(12).right());
-    sums.text(QStringLiteral("Kembalian: ") + rp(d.kembalian), st(12).right());
-    if (d.sisaHutang > 0)
-        sums.text(QStringLiteral("Sisa Hutang: ") + rp(d.sisaHutang), st(12).in(kRed).right());
+    for (const Amount &a : amounts(d, kPlainLabels)) {
+        Style s = st(12).in(a.red ? kRed : QColor(Qt::black)).right();
+        if (a.large)
+            s.bold();
+        sums.text(a.label + QStringLiteral(": ") + a.shown(), s);
+    }
     B block = B::row({ cell(sums) });
     block.align = Qt::AlignRight;
     c.add(block).gap(12);
@@ -752,12 +754,11 @@ ReceiptStack pdfOptional4(const ReceiptData &d)
     pdfRule(c);
     for (const Amount &a : amounts(d,
              { QStringLiteral("Total"), QStringLiteral("Diskon"), QStringLiteral("Layanan"), QStringLiteral("Bayar"),
-                 QStringLiteral("Kembali"), QStringLiteral("Hutang") },
-             false)) {
+                 QStringLiteral("Kembali"), QStringLiteral("Hutang") })) {
         Style s = st(12).in(a.red ? kRed : QColor(Qt::black));
         if (a.bold)
             s.bold();
-        c.add(B::pair(a.label, s, rp(a.value), s));
+        c.add(B::pair(a.label, s, a.shown(), s));
     }
     c.gap(8);
     pdfRule(c);

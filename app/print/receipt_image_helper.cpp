@@ -1,5 +1,6 @@
 #include "receipt_image_helper.h"
 
+#include "print_values.h"
 #include "receipt_designs.h"
 
 #include <QDir>
@@ -26,8 +27,8 @@ ReceiptData ReceiptImageHelper::receiptData(const ReceiptImageRequest &r)
     ReceiptData d;
     d.noFaktur = r.noFaktur;
     d.tanggal = ReceiptText::tanggal(r.tanggal);
-    d.namaPelanggan = r.namaPelanggan;
-    d.noHpPelanggan = r.noHpPelanggan;
+    d.namaPelanggan = PrintValues::customerShown(r.namaPelanggan);
+    d.noHpPelanggan = PrintValues::customerShown(r.noHpPelanggan);
     d.catatanNota = r.catatanNota;
     d.items = r.items;
     d.total = r.total;
@@ -36,6 +37,7 @@ ReceiptData ReceiptImageHelper::receiptData(const ReceiptImageRequest &r)
     d.sisaHutang = r.sisaHutang;
     d.diskon = r.diskon;
     d.biayaLayanan = r.biayaLayanan;
+    d.pajak = r.pajak;
     d.namaSalesman = r.namaSalesman;
     d.jenisKas = r.jenisKas;
     d.namaToko = pref(s, QStringLiteral("toko_nama"), QStringLiteral("Nama Toko"));

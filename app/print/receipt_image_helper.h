@@ -25,6 +25,7 @@ struct ReceiptImageRequest {
     QString tanggal; // normally ISO-8601
     double diskon = 0; // the sale's stored invoice discount
     double biayaLayanan = 0; // the sale's stored service charge
+    double pajak = 0; // the sale's stored tax
 };
 
 // Renders a sale in the chosen receipt design to a PNG file in the system's

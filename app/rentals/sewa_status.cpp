@@ -168,13 +168,8 @@ QString storedNumber(const QVariant &value, const QString &fallback)
 {
     if (value.isNull())
         return fallback;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double d = value.toDouble();
-        QString s = QString::number(d, 'g', QLocale::FloatingPointShortest);
-        if (qIsFinite(d) && !s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
-            s += QStringLiteral(".0");
-        return s;
-    }
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Rupiah::quantity(value.toDouble());
     return value.toString();
 }
 

@@ -108,15 +108,16 @@ FakturReport groupRows(const RowTable &rows, const QString &dateKey, const QStri
 
 } // namespace
 
+// Amounts in the report lists and documents as rupiah are written
+// everywhere: whole and grouped ("12.500").
 QString plain(double value)
 {
-    return Rupiah::quantity(value);
+    return Rupiah::number(value);
 }
 
 QString whole(double value)
 {
-    const double w = wholeRupiah(value);
-    return QString::number(qint64(w == 0 ? 0 : w)); // never "-0"
+    return Rupiah::number(value);
 }
 
 QString marginText(double value)

@@ -95,7 +95,8 @@ QDateTime konversiTime(const RowTable &rows, qsizetype row)
 
 QString konversiQty(double value)
 {
-    return Rupiah::number(value);
+    // 1,5 cartons stay 1,5: a quantity is never rounded like rupiah.
+    return Rupiah::quantity(value);
 }
 
 ReportDocument konversiDocument(const RowTable &rows, const QDate &start, const QDate &end)
@@ -418,10 +419,16 @@ SewaReport sewaReport(const Rows &raw, const std::function<Rows(qint64)> &linesO
 
         QVariantList rental;
         double lineSum = 0;
+        // What the return charged besides the rent (the fine, damage, a lost
+        // unit) stands as lines of its own without a product.
+        double chargeLines = 0;
         for (const QVariant &v : std::as_const(lines)) {
             const QVariantMap line = v.toMap();
-            if (!isRentalLine(line))
+            if (!isRentalLine(line)) {
+                if (mapReal(line, QStringLiteral("is_sewa"), 0) == 1)
+                    chargeLines += mapReal(line, QStringLiteral("subtotal"), 0);
                 continue;
+            }
             rental << line;
             const double subtotal = mapReal(line, QStringLiteral("subtotal"), 0);
             const double jumlah = mapReal(line, QStringLiteral("jumlah"), 1);
@@ -441,8 +448,9 @@ SewaReport sewaReport(const Rows &raw, const std::function<Rows(qint64)> &linesO
         }
         const double total = mapReal(row, QStringLiteral("total"), 0);
         const double bayar = mapReal(row, QStringLiteral("bayar"), 0);
-        const double denda = mapReal(row, QStringLiteral("denda_sewa"), 0);
-        const double nilai = lineSum > 0 ? lineSum : std::max(0.0, total - denda);
+        const double fine = mapReal(row, QStringLiteral("denda_sewa"), 0);
+        const double denda = lineSum > 0 ? std::max(fine, chargeLines) : fine;
+        const double nilai = lineSum > 0 ? lineSum : std::max(0.0, total - fine);
         const double sisa = Money::owed(total, bayar);
         rep.nilai += nilai;
         rep.denda += denda;

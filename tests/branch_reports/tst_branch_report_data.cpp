@@ -511,7 +511,7 @@ private slots:
                             t.value(r, QStringLiteral("satuan_nama")).toString(), rupiah(stokValue(t, r)),
                             t.value(r, QStringLiteral("sn_list")).toString());
         QCOMPARE(rows,
-            (QStringList { QStringLiteral("Beras|2.5 KG|Rp 25.000|"), QStringLiteral("Charger|0 PCS|Rp 0|-"),
+            (QStringList { QStringLiteral("Beras|2,5 KG|Rp 25.000|"), QStringLiteral("Charger|0 PCS|Rp 0|-"),
                 QStringLiteral("Gula Lama|-1 PCS|-Rp 5.000|"),
                 QStringLiteral("HP Android|2 PCS|Rp 3.000.000|IMEI-B, IMEI-A"),
                 QStringLiteral("Kopi Bubuk|4 PCS|Rp 50.000|") }));

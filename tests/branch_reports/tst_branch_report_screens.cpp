@@ -167,7 +167,7 @@ private slots:
             << QString();
         QTest::newRow("mutasi") << QStringLiteral("LaporanMutasiStokCabangPage") << march(1) << march(5) << 3
                                 << QStringList { QStringLiteral("1 PCS"), QStringLiteral("1 PCS"),
-                                       QStringLiteral("1 PCS"), QStringLiteral("+3 PCS"), QStringLiteral("2.5 KG") }
+                                       QStringLiteral("1 PCS"), QStringLiteral("+3 PCS"), QStringLiteral("2,5 KG") }
                                 << QStringLiteral("");
         QTest::newRow("omzet") << QStringLiteral("LaporanOmzetCabangPage") << march(1) << march(5) << 2
                                << QStringList { QStringLiteral("Rp 50.000,00"), QStringLiteral("Rp 1.347.000,00") }
@@ -177,7 +177,7 @@ private slots:
                                          QStringLiteral("Rp1.250.000") }
                                   << QStringLiteral("");
         QTest::newRow("stok") << QStringLiteral("LaporanStokCabangPage") << QDate() << QDate() << 3
-                              << QStringList { QStringLiteral("2.5 KG"), QStringLiteral("0 PCS"),
+                              << QStringList { QStringLiteral("2,5 KG"), QStringLiteral("0 PCS"),
                                      QStringLiteral("-1 PCS"), QStringLiteral("2 PCS"), QStringLiteral("4 PCS") }
                               << QStringLiteral("Total Item      : 5\nTotal Nilai Stok: Rp 3.070.000");
     }

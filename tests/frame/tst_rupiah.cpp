@@ -57,15 +57,15 @@ private slots:
         QCOMPARE(Rupiah::format(value), shown);
     }
 
-    // Quantities and durations in rental and item texts: never grouped, no
-    // trailing ".0".
+    // Quantities and durations in rental and item texts: the decimal comma,
+    // never grouped, no trailing ",0".
     void quantity_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << 2.0 << QStringLiteral("2");
-        QTest::newRow("half") << 1.5 << QStringLiteral("1.5");
-        QTest::newRow("quarter") << 0.25 << QStringLiteral("0.25");
+        QTest::newRow("half") << 1.5 << QStringLiteral("1,5");
+        QTest::newRow("quarter") << 0.25 << QStringLiteral("0,25");
         QTest::newRow("zero") << 0.0 << QStringLiteral("0");
         QTest::newRow("large, not grouped") << 1250000.0 << QStringLiteral("1250000");
         QTest::newRow("negative") << -3.0 << QStringLiteral("-3");

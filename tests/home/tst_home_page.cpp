@@ -510,9 +510,9 @@ private slots:
         auto *view = zt::ui::need<QTableView>(sheet, "homeLowStockList");
         QAbstractItemModel *m = view->model();
         QCOMPARE(m->rowCount(), 2);
-        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Kopi\nBatas: 5.0"));
-        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("2.0 PCS"));
-        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("Gula\nBatas: 10.0"));
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Kopi\nBatas: 5"));
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("2 PCS"));
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("Gula\nBatas: 10"));
         QVERIFY(zt::ui::need(sheet, "homeLowStockSmartPo"));
         zt::saveScreenshot(sheet, QStringLiteral("home_low_stock_sheet"));
 
@@ -570,11 +570,11 @@ private slots:
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("limit");
-        QTest::newRow("no unit at all") << QVariantMap { { u"batas_stok"_s, 3.0 } } << u"PCS"_s << u"3.0"_s;
+        QTest::newRow("no unit at all") << QVariantMap { { u"batas_stok"_s, 3.0 } } << u"PCS"_s << u"3"_s;
         QTest::newRow("unit name first") << QVariantMap { { u"satuan_nama"_s, u"Kg"_s }, { u"satuan"_s, u"Ons"_s } }
-                                         << u"Kg"_s << u"7.5"_s;
+                                         << u"Kg"_s << u"7,5"_s;
         QTest::newRow("empty name, unit")
-            << QVariantMap { { u"satuan_nama"_s, QString() }, { u"satuan"_s, u"Liter"_s } } << u"Liter"_s << u"7.5"_s;
+            << QVariantMap { { u"satuan_nama"_s, QString() }, { u"satuan"_s, u"Liter"_s } } << u"Liter"_s << u"7,5"_s;
     }
 
     void rowTexts()

@@ -393,6 +393,15 @@ void TstPrintDocuments::conditionalLines_data()
         << taxed.bytes() << QStringList { QStringLiteral("[L] 1 PCS x 1 Hari x 5.000     5.000") } << QStringList();
     QTest::newRow("tax percent without amount")
         << taxed.bytes() << QStringList { QStringLiteral("[L] Pajak (11%)                    0") } << QStringList();
+
+    // A walk-in sale stores "guest" and "00000"; the slip names no one.
+    StrukRequest walkIn = noMethod;
+    walkIn.customerName = QStringLiteral("guest");
+    walkIn.customerPhone = QStringLiteral("00000");
+    EscPosBuilder walkInReceipt(Paper::Mm58);
+    PrinterHelper::buildNotaKonsumenBytes(walkInReceipt, walkIn, {}, QStringLiteral("d"), QStringLiteral("t"), {});
+    QTest::newRow("walk-in customer") << walkInReceipt.bytes() << QStringList { QStringLiteral("[L] Tgl: d t") }
+                                      << QStringList { QStringLiteral("[L] Pelanggan"), QStringLiteral("[L] No HP") };
 }
 
 // The lines a slip prints only under a condition, checked on the builders.

@@ -197,7 +197,7 @@ void TstEscPos::itemValues_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("quantity"); // empty: refused
     QTest::newRow("2.0") << QVariant(2.0) << "2";
-    QTest::newRow("0.5") << QVariant(0.5) << "0.5";
+    QTest::newRow("0.5") << QVariant(0.5) << "0,5";
     QTest::newRow("text number") << QVariant(QStringLiteral(" 3 ")) << "3";
     QTest::newRow("null is the default") << QVariant() << "1";
     QTest::newRow("word") << QVariant(QStringLiteral("dua")) << "";

@@ -113,9 +113,9 @@ private slots:
     {
         LabelProdukModel m;
         m.setTable(products());
-        QCOMPARE(m.index(0).data(LabelProdukModel::SubtitleRole).toString(), u"Barcode: 8991001\nHarga: Rp 15000.0"_s);
-        QCOMPARE(m.index(2).data(LabelProdukModel::SubtitleRole).toString(), u"Barcode: \nHarga: Rp 12000.0"_s);
-        QCOMPARE(m.index(3).data(LabelProdukModel::SubtitleRole).toString(), u"Barcode: 123\nHarga: Rp 9000"_s);
+        QCOMPARE(m.index(0).data(LabelProdukModel::SubtitleRole).toString(), u"Barcode: 8991001\nHarga: Rp 15.000"_s);
+        QCOMPARE(m.index(2).data(LabelProdukModel::SubtitleRole).toString(), u"Barcode: \nHarga: Rp 12.000"_s);
+        QCOMPARE(m.index(3).data(LabelProdukModel::SubtitleRole).toString(), u"Barcode: 123\nHarga: Rp 9.000"_s);
     }
 
     void loadingErrorLeavesAnEmptyPage()

@@ -165,9 +165,8 @@ private slots:
         QTest::addColumn<QString>("catatan");
         QTest::addColumn<QString>("pekerja");
         QTest::newRow("integer, no unit") << QVariantMap { { u"jumlah"_s, 2 } } << u"2"_s << u"PCS"_s << u""_s << u""_s;
-        QTest::newRow("two as a real") << QVariantMap { { u"jumlah"_s, 2.0 } } << u"2.0"_s << u"PCS"_s << u""_s
-                                       << u""_s;
-        QTest::newRow("fraction") << QVariantMap { { u"jumlah"_s, 1.5 }, { u"satuan"_s, u"KG"_s } } << u"1.5"_s
+        QTest::newRow("two as a real") << QVariantMap { { u"jumlah"_s, 2.0 } } << u"2"_s << u"PCS"_s << u""_s << u""_s;
+        QTest::newRow("fraction") << QVariantMap { { u"jumlah"_s, 1.5 }, { u"satuan"_s, u"KG"_s } } << u"1,5"_s
                                   << u"KG"_s << u""_s << u""_s;
         QTest::newRow("note of spaces, empty worker")
             << QVariantMap { { u"jumlah"_s, 1 }, { u"catatan"_s, u"   "_s }, { u"nama_pekerja"_s, u""_s } } << u"1"_s
@@ -297,6 +296,36 @@ private slots:
         compareGolden(QStringLiteral("receipt_pdf_%1").arg(design), facts.text);
     }
 
+    // A café's receipt with its discount, service charge and tax: every design
+    // shows what the lines came to, the discount taken off, the charge and the
+    // tax, so the rows above the total add up to it.
+    void rowsAddUpToTheTotal_data()
+    {
+        QTest::addColumn<int>("design");
+        for (int n = 0; n < ReceiptTemplate::designCount; ++n)
+            QTest::addRow("%d", n) << n;
+    }
+    void rowsAddUpToTheTotal()
+    {
+        QFETCH(int, design);
+        ReceiptData d = fixtureSale();
+        d.pajak = 6930; // 11 % of 63.000
+        d.total = 66000 - 5000 + 2000 + 6930;
+        d.bayar = 70000;
+        d.kembalian = 70;
+        const QString text = readPdf(ReceiptTemplate(design, d).buildPdf(), true).text;
+        const QString flat = QString(text).replace(u'\n', u' ');
+        QVERIFY2(flat.contains(u"Rp 66.000"_s), qPrintable(text));
+        QVERIFY2(flat.contains(u"-Rp 5.000"_s), qPrintable(text));
+        QVERIFY2(flat.contains(u"Rp 2.000"_s), qPrintable(text));
+        QVERIFY2(flat.contains(u"Rp 6.930"_s), qPrintable(text));
+        QVERIFY2(flat.contains(u"Rp 69.930"_s), qPrintable(text));
+        QVERIFY2(flat.contains(u"Pajak"_s, Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY2(flat.contains(u"Subtotal"_s, Qt::CaseInsensitive), qPrintable(text));
+        // The parts stand above the total they make.
+        QVERIFY2(flat.indexOf(u"Rp 6.930"_s) < flat.indexOf(u"Rp 69.930"_s), qPrintable(text));
+    }
+
     // What a design prints under each condition of the sale.
     void pdfConditions_data()
     {
@@ -339,7 +368,7 @@ private slots:
             << 0 << u"noitems"_s << QStringList { u"DAFTAR PRODUK"_s } << QStringList { u"Kopi"_s };
         QTest::newRow("2 empty phone prints HP") << 2 << u"nophone"_s << QStringList { u"HP:"_s } << QStringList {};
         QTest::newRow("1 quantities") << 1 << u""_s
-                                      << QStringList { u"2 GELAS x Rp 15.000"_s, u"1.5 KG x Rp 16.000"_s,
+                                      << QStringList { u"2 GELAS x Rp 15.000"_s, u"1,5 KG x Rp 16.000"_s,
                                              u"1 PCS x Rp 12.000"_s }
                                       << QStringList {};
     }

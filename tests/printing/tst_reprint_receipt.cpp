@@ -8,8 +8,9 @@
 
 #include <QTest>
 
-// A reprint of a stored sale: the sale's own date and time, and the stored
-// tax and service lines so the lines add up to the total.
+// A reprint of a stored sale: the sale's own date and time, marked as a
+// reprint with the moment it printed again, and the stored tax and service
+// lines so the lines add up to the total.
 class TstReprintReceipt : public PrintTestCase {
     Q_OBJECT
 
@@ -18,15 +19,17 @@ private slots:
     {
         QTest::addColumn<QDateTime>("tanggal");
         QTest::addColumn<QString>("printedDate");
+        QTest::addColumn<bool>("reprint");
         QTest::newRow("a stored sale") << QDateTime(QDate(2026, 11, 3), QTime(8, 5, 9))
-                                       << QStringLiteral("03-11-2026 08:05:09");
+                                       << QStringLiteral("03-11-2026 08:05:09") << true;
         // The fixed clock of the printing cases stands for now.
-        QTest::newRow("no date: printed now") << QDateTime() << QStringLiteral("15-12-2026 14:30:05");
+        QTest::newRow("no date: printed now") << QDateTime() << QStringLiteral("15-12-2026 14:30:05") << false;
     }
     void saleDateAndTaxLines()
     {
         QFETCH(QDateTime, tanggal);
         QFETCH(QString, printedDate);
+        QFETCH(bool, reprint);
         LoopbackPrinter printer;
         zt_print::saveTcpPrinter(PrinterRole::Cashier, printer.port());
         StrukRequest r;
@@ -49,6 +52,9 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Pajak (10%)")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("10.500")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("115.500")), qPrintable(text));
+        // A reprint says it is one, and when it was printed again.
+        QCOMPARE(text.contains(QStringLiteral("*** CETAK ULANG ***")), reprint);
+        QCOMPARE(text.contains(QStringLiteral("Dicetak ulang: 15-12-2026 14:30:05")), reprint);
     }
 };
 

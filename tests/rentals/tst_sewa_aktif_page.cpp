@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(cardText(late, "sewaCardBayar"), QStringLiteral("SISA DP: Rp 200.000"));
         QCOMPARE(cardText(late, "sewaCardPenyewa"), QStringLiteral("Andi \u2022 081234567"));
         QCOMPARE(cardText(late, "sewaCardJaminan"), QStringLiteral("Jaminan: KTP (3201)"));
-        QCOMPARE(cardText(late, "sewaCardItem"), QStringLiteral("Tenda Dome (2 Unit \u00D7 3.0 Hari)"));
+        QCOMPARE(cardText(late, "sewaCardItem"), QStringLiteral("Tenda Dome (2 Unit \u00D7 3 Hari)"));
         QCOMPARE(cardText(late, "sewaCardItemSubtotal"), QStringLiteral("Rp 300.000"));
         QCOMPARE(cardText(late, "sewaCardAmbil"), QStringLiteral("04 Mar 2026, 09:00"));
         QCOMPARE(cardText(late, "sewaCardBatas"), QStringLiteral("05 Mar 2026, 13:25"));
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(cardText(doneCard, "sewaCardKembali"), QStringLiteral("03 Mar 2026, 08:15"));
         QCOMPARE(cardText(doneCard, "sewaCardDenda"), QStringLiteral("Rp 25.000"));
         QCOMPARE(
-            cardText(doneCard, "sewaCardItem"), QStringLiteral("Tenda Dome (2 Unit \u00D7 3.0 Hari) [SN: SN-1, SN-2]"));
+            cardText(doneCard, "sewaCardItem"), QStringLiteral("Tenda Dome (2 Unit \u00D7 3 Hari) [SN: SN-1, SN-2]"));
         zt::saveScreenshot(page, QStringLiteral("sewa_aktif_tab2"));
 
         // A product name finds the contract in its tab; the clear button empties the field.
@@ -579,7 +579,7 @@ private slots:
         QCOMPARE(url.path(), QLatin1Char('/') + number);
         const QString text = QUrlQuery(url).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
         QVERIFY(text.startsWith(QStringLiteral("Halo Kak *Budi*,\nKami dari *Rental Jaya* ingin menginformasikan")));
-        QVERIFY2(text.contains(QStringLiteral("\u2022 Tenda Dome (2 Unit \u00D7 3.0 Hari)\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\u2022 Tenda Dome (2 Unit \u00D7 3 Hari)\n")), qPrintable(text));
         QVERIFY(url.toEncoded().contains("%20"));
         QVERIFY(url.toEncoded().contains("%0A"));
     }

@@ -239,9 +239,9 @@ private slots:
         QTest::newRow("real quantity and duration")
             << Row { { QStringLiteral("jumlah"), 2.0 }, { QStringLiteral("satuan"), QStringLiteral("Pcs") },
                    { QStringLiteral("durasi_sewa"), 3.0 }, { QStringLiteral("satuan_durasi"), QStringLiteral("Jam") } }
-            << QStringLiteral("Tenda (2 Pcs \u00D7 3.0 Jam)");
+            << QStringLiteral("Tenda (2 Pcs \u00D7 3 Jam)");
         QTest::newRow("fractions") << Row { { QStringLiteral("jumlah"), 2.5 }, { QStringLiteral("durasi_sewa"), 1.5 } }
-                                   << QStringLiteral("Tenda (2.5 Unit \u00D7 1.5 Hari)");
+                                   << QStringLiteral("Tenda (2,5 Unit \u00D7 1,5 Hari)");
         QTest::newRow("whole duration") << Row { { QStringLiteral("durasi_sewa"), qint64(3) } }
                                         << QStringLiteral("Tenda (1 Unit \u00D7 3 Hari)");
         QTest::newRow("server text") << Row { { QStringLiteral("jumlah"), QStringLiteral("2.000") },
@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(SewaStatus::sisaBayar(late), 200000.0);
         const Rows linesSewaStatus = SewaStatus::rentalLines(late);
         QCOMPARE(linesSewaStatus.size(), 1);
-        QCOMPARE(SewaStatus::lineText(linesSewaStatus.first()), QStringLiteral("Kamar 7 (2 Unit \u00D7 1.5 Malam)"));
+        QCOMPARE(SewaStatus::lineText(linesSewaStatus.first()), QStringLiteral("Kamar 7 (2 Unit \u00D7 1,5 Malam)"));
 
         const QList<UnitBoard::Tile> tiles = UnitBoard::build(repo->getUnitSewaMasterList(), rows, QString(), now);
         QCOMPARE(tiles.size(), 1);

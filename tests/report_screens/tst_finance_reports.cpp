@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(t.total, 182500.4);
         QCOMPARE(t.sisa, 122500.4);
         QCOMPARE(hutangSummary(t),
-            (QStringList { QStringLiteral("Total Hutang : Rp 182500"), QStringLiteral("Sisa Hutang  : Rp 122500") }));
+            (QStringList { QStringLiteral("Total Hutang : Rp 182.500"), QStringLiteral("Sisa Hutang  : Rp 122.500") }));
 
         const RowTable detail = repo->getDetailHutang(day(kDay1), day(kDay2));
         QCOMPARE(cells(detail, QStringLiteral("no_faktur")),
@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(doc.pdfTitle, QStringLiteral("LAPORAN HUTANG KONSUMEN"));
         QCOMPARE(doc.pdfPeriod, kPeriod);
         QCOMPARE(joined(doc.pdfRows),
-            (QStringList { QStringLiteral("Budi|0811|150000|110000"), QStringLiteral("-|-|12500.4|12500.4"),
-                QStringLiteral("Budi|0899|20000|0") }));
+            (QStringList { QStringLiteral("Budi|0811|150.000|110.000"), QStringLiteral("-|-|12.500|12.500"),
+                QStringLiteral("Budi|0899|20.000|0") }));
         QCOMPARE(doc.ringkasan, hutangSummary(t));
     }
 
@@ -143,9 +143,9 @@ private slots:
                            "2026-03-15,ATK,,25000.0\r\n2026-03-15,Transport,Ojek,5500.0\r\n\r\n"
                            "TOTAL PENGELUARAN,,,40500.0"));
         QCOMPARE(joined(doc.pdfRows),
-            (QStringList { QStringLiteral("2026-03-14|Listrik|Bayar listrik|10000"),
-                QStringLiteral("2026-03-15|ATK||25000"), QStringLiteral("2026-03-15|Transport|Ojek|5500") }));
-        QCOMPARE(doc.ringkasan, QStringList { QStringLiteral("Total Pengeluaran: Rp 40500") });
+            (QStringList { QStringLiteral("2026-03-14|Listrik|Bayar listrik|10.000"),
+                QStringLiteral("2026-03-15|ATK||25.000"), QStringLiteral("2026-03-15|Transport|Ojek|5.500") }));
+        QCOMPARE(doc.ringkasan, QStringList { QStringLiteral("Total Pengeluaran: Rp 40.500") });
     }
 
     void customerFrequency_data()
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(t.visits, 6);
         QCOMPARE(t.spend, 267500.4);
         QCOMPARE(frekuensiSummary(t),
-            (QStringList { QStringLiteral("Total Frekuensi : 6"), QStringLiteral("Total Nominal   : Rp 267500") }));
+            (QStringList { QStringLiteral("Total Frekuensi : 6"), QStringLiteral("Total Nominal   : Rp 267.500") }));
         const ReportDocument doc = frekuensiDocument(rows, kDay1, kDay2);
         QCOMPARE(doc.fileBase, QStringLiteral("Laporan_Frekuensi_2026-03-14"));
         QCOMPARE(csv(doc),
@@ -177,10 +177,10 @@ private slots:
                            "Budi,0899,1,20000.0,20000.0\r\n\r\nTOTAL KESELURUHAN,,6,267500.4,")
                 .arg(CsvTable::field(160000.0 / 3)));
         QCOMPARE(joined(doc.pdfRows),
-            (QStringList { QStringLiteral("Budi|0811|3|160000|53333"), QStringLiteral("Tanpa Nama|-|2|87500|43750"),
-                QStringLiteral("Budi|0899|1|20000|20000") }));
+            (QStringList { QStringLiteral("Budi|0811|3|160.000|53.333"), QStringLiteral("Tanpa Nama|-|2|87.500|43.750"),
+                QStringLiteral("Budi|0899|1|20.000|20.000") }));
         QCOMPARE(doc.ringkasan,
-            (QStringList { QStringLiteral("Total Frekuensi: 6"), QStringLiteral("Total Nominal  : Rp 267500") }));
+            (QStringList { QStringLiteral("Total Frekuensi: 6"), QStringLiteral("Total Nominal  : Rp 267.500") }));
     }
 
     void busyHours_data()
@@ -207,8 +207,8 @@ private slots:
                            "Jam,Jumlah Transaksi,Total Omzet\r\n10:00,3,170000.0\r\n11:00,1,12500.4\r\n"
                            "14:00,1,75000.0\r\n23:00,1,10000.0\r\n\r\nTOTAL KESELURUHAN,6,267500.4"));
         QCOMPARE(joined(doc.pdfRows),
-            (QStringList { QStringLiteral("10:00|3|170000"), QStringLiteral("11:00|1|12500.4"),
-                QStringLiteral("14:00|1|75000"), QStringLiteral("23:00|1|10000") }));
+            (QStringList { QStringLiteral("10:00|3|170.000"), QStringLiteral("11:00|1|12.500"),
+                QStringLiteral("14:00|1|75.000"), QStringLiteral("23:00|1|10.000") }));
         QCOMPARE(doc.ringkasan,
             (QStringList { QStringLiteral("Total Jam Tercatat: 4"), QStringLiteral("Jam tersibuk: 10:00"),
                 QStringLiteral("Total Transaksi: 6") }));
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(r.total, 14000.0);
         QCOMPARE(r.settled, 2500.5);
         QCOMPARE(r.pending, 1000.0); // a null status is pending
-        QCOMPARE(whole(12500.4), QStringLiteral("12500"));
+        QCOMPARE(whole(12500.4), QStringLiteral("12.500"));
         QCOMPARE(whole(-0.2), QStringLiteral("0"));
     }
 };
@@ -450,8 +450,8 @@ private slots:
         QCOMPARE(column(page->model(), 0),
             (QStringList { QStringLiteral("Budi"), QStringLiteral("Tanpa Nama"), QStringLiteral("Budi") }));
         QCOMPARE(column(page->model(), 4),
-            (QStringList { QStringLiteral("Rp 110000"), QStringLiteral("Rp 12500.4"), QStringLiteral("Rp 0") }));
-        QCOMPARE(summaryText(page), QStringLiteral("Total Hutang : Rp 182500\nSisa Hutang  : Rp 122500"));
+            (QStringList { QStringLiteral("Rp 110.000"), QStringLiteral("Rp 12.500"), QStringLiteral("Rp 0") }));
+        QCOMPARE(summaryText(page), QStringLiteral("Total Hutang : Rp 182.500\nSisa Hutang  : Rp 122.500"));
         QCOMPARE(column(page->invoiceModel(), 0),
             (QStringList { QStringLiteral("Faktur: K1"), QStringLiteral("Faktur: K8"), QStringLiteral("Faktur: K3"),
                 QStringLiteral("Faktur: K2") }));
@@ -481,10 +481,10 @@ private slots:
         auto *page = openFor<LaporanBiayaPage>(s, QStringLiteral("LaporanBiayaPage"));
         QVERIFY(page);
         QCOMPARE(column(page->model(), 3),
-            (QStringList { QStringLiteral("Rp 10000"), QStringLiteral("Rp 25000"), QStringLiteral("Rp 5500") }));
+            (QStringList { QStringLiteral("Rp 10.000"), QStringLiteral("Rp 25.000"), QStringLiteral("Rp 5.500") }));
         QCOMPARE(column(page->model(), 2),
             (QStringList { QStringLiteral("Bayar listrik"), QString(), QStringLiteral("Ojek") }));
-        QCOMPARE(summaryText(page), QStringLiteral("Total Biaya: Rp 40500"));
+        QCOMPARE(summaryText(page), QStringLiteral("Total Biaya: Rp 40.500"));
         QCOMPARE(page->document().sheet.last(),
             (QVariantList { QStringLiteral("TOTAL PENGELUARAN"), QString(), QString(), 40500.0 }));
         shot(page, QStringLiteral("report_expenses"));
@@ -503,8 +503,8 @@ private slots:
         QCOMPARE(
             column(page->model(), 2), (QStringList { QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1") }));
         QCOMPARE(column(page->model(), 4),
-            (QStringList { QStringLiteral("Rp 53333"), QStringLiteral("Rp 43750"), QStringLiteral("Rp 20000") }));
-        QCOMPARE(summaryText(page), QStringLiteral("Total Frekuensi : 6\nTotal Nominal   : Rp 267500"));
+            (QStringList { QStringLiteral("Rp 53.333"), QStringLiteral("Rp 43.750"), QStringLiteral("Rp 20.000") }));
+        QCOMPARE(summaryText(page), QStringLiteral("Total Frekuensi : 6\nTotal Nominal   : Rp 267.500"));
         shot(page, QStringLiteral("report_customer_frequency"));
 
         // Nothing counted: nothing below the button, no message either.
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(column(page->model(), 0),
             (QStringList {
                 QStringLiteral("10:00"), QStringLiteral("11:00"), QStringLiteral("14:00"), QStringLiteral("23:00") }));
-        QCOMPARE(column(page->model(), 2).first(), QStringLiteral("Rp 170000"));
+        QCOMPARE(column(page->model(), 2).first(), QStringLiteral("Rp 170.000"));
         QVERIFY(zt::ui::need(page, "jamSibukChart")->isVisible());
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         JamSibukChart *chart = page->chart();
@@ -613,7 +613,7 @@ private slots:
                                        QStringLiteral("Total Omset : Rp 255.000"), QStringLiteral("Jasa Servis") };
         QTest::newRow("receivables") << QStringLiteral("LaporanHutangPage") << QStringLiteral("hutang.pdf")
                                      << QStringList { QStringLiteral("LAPORAN HUTANG KONSUMEN"),
-                                            QStringLiteral("182500"), QStringLiteral("Budi") };
+                                            QStringLiteral("182.500"), QStringLiteral("Budi") };
     }
     void savedPdfIsTheSearchableDocument()
     {

@@ -213,7 +213,7 @@ private slots:
             { QStringLiteral("arrow_downward"), green,
                 { stamp + QStringLiteral(" 08:00"), QStringLiteral("+5 PCS @ Rp 10.000") }, QStringLiteral("IN") },
             { QStringLiteral("arrow_downward"), green,
-                { stamp + QStringLiteral(" 09:00"), QStringLiteral("+2.5 PCS @ Rp 10.000"), QStringLiteral("restok") },
+                { stamp + QStringLiteral(" 09:00"), QStringLiteral("+2,5 PCS @ Rp 10.000"), QStringLiteral("restok") },
                 QStringLiteral("IN") },
             { QStringLiteral("arrow_upward"), red,
                 { stamp + QStringLiteral(" 10:00"), QStringLiteral("3 PCS @ Rp 10.000") }, QStringLiteral("OUT") },

@@ -269,9 +269,9 @@ private slots:
         auto *mutasi = show<LaporanMutasiStokPage>(s, QStringLiteral("LaporanMutasiStokPage"));
         load(mutasi, kDay1, kDay2);
         QCOMPARE(mutasi->model()->rowCount(), 4); // 23:30 of the end day counts
-        QCOMPARE(cardLines(mutasi, 3).at(1), QStringLiteral("+2.5 PCS @ Rp 1.000"));
+        QCOMPARE(cardLines(mutasi, 3).at(1), QStringLiteral("+2,5 PCS @ Rp 1.000"));
         QCOMPARE(mutasi->document().ringkasan,
-            (QStringList { QStringLiteral("Total Transaksi : 4"), QStringLiteral("Total IN        : 52.5"),
+            (QStringList { QStringLiteral("Total Transaksi : 4"), QStringLiteral("Total IN        : 52,5"),
                 QStringLiteral("Total OUT       : 13") }));
         s.app->pop();
 

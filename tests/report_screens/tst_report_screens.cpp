@@ -331,7 +331,7 @@ private slots:
         const QString period = today().toString(Qt::ISODate) + QStringLiteral(" s/d ") + today().toString(Qt::ISODate);
         for (const QString &line : QStringList { QStringLiteral("LAPORAN MUTASI STOK"),
                  QStringLiteral("Periode: ") + period, QStringLiteral("Ringkasan"),
-                 QStringLiteral("Total Transaksi : 3"), QStringLiteral("Total IN        : 7.5"),
+                 QStringLiteral("Total Transaksi : 3"), QStringLiteral("Total IN        : 7,5"),
                  QStringLiteral("Total OUT       : 3"), QStringLiteral("Waktu") })
             // The text tool keeps the words, not the blanks between them.
             QVERIFY2(QString(text)
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(column(page, 5),
             (QStringList { QString(), QStringLiteral("-"), QStringLiteral("IMEI-C, IMEI-B, IMEI-A") }));
         QCOMPARE(column(page, 3),
-            (QStringList { QStringLiteral("2.5 PCS"), QStringLiteral("0 PCS"), QStringLiteral("3 PCS") }));
+            (QStringList { QStringLiteral("2,5 PCS"), QStringLiteral("0 PCS"), QStringLiteral("3 PCS") }));
         shot(page, QStringLiteral("report_stock_balance"));
         const ReportDocument doc = page->document();
         const QString day = QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy"));

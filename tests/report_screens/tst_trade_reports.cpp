@@ -146,7 +146,7 @@ private slots:
         const RowTable log = repo->getLaporanKonversi(iso(d), iso(d));
         QCOMPARE(cells(log, QStringLiteral("jenis")), (QStringList { QStringLiteral("IN"), QStringLiteral("OUT") }));
         QCOMPARE(integer(log.value(0, QStringLiteral("id_produk"))), ids.pack);
-        QCOMPARE(konversiDocument(log, d, d).pdfRows.first().at(4), QStringLiteral("1.500"));
+        QCOMPARE(konversiDocument(log, d, d).pdfRows.first().at(4), QStringLiteral("1500"));
     }
 
     void staffCommissions_data()
@@ -251,21 +251,27 @@ private slots:
         QTest::addColumn<double>("nilai");
         QTest::addColumn<double>("sisa");
         QTest::addColumn<int>("ranked");
+        QTest::addColumn<double>("charged"); // what the return charged besides the rent
         const auto line = [](qint64 produk, double subtotal, int sewa = 1) {
             return QVariant(QVariantMap { { QStringLiteral("id_produk"), produk },
                 { QStringLiteral("nama_produk"), QStringLiteral("Unit") }, { QStringLiteral("is_sewa"), sewa },
                 { QStringLiteral("subtotal"), subtotal } });
         };
         QTest::newRow("rental lines") << QVariantList { line(1, 60000), line(2, 40000) } << 120000.0 << 50000.0
-                                      << 20000.0 << 100000.0 << 70000.0 << 2;
+                                      << 20000.0 << 100000.0 << 70000.0 << 2 << 20000.0;
         QTest::newRow("no rental line: total less fine") << QVariantList { line(0, 30000), line(3, 5000, 0) } << 30000.0
-                                                         << 30000.0 << 10000.0 << 20000.0 << 0.0 << 0;
+                                                         << 30000.0 << 10000.0 << 20000.0 << 0.0 << 0 << 10000.0;
         QTest::newRow("rental lines summing to 0")
-            << QVariantList { line(1, 0) } << 25000.0 << 25000.0 << 0.0 << 25000.0 << 0.0 << 1;
+            << QVariantList { line(1, 0) } << 25000.0 << 25000.0 << 0.0 << 25000.0 << 0.0 << 1 << 0.0;
         QTest::newRow("fine above the total, overpaid")
-            << QVariantList {} << 10000.0 << 15000.0 << 12000.0 << 0.0 << 0.0 << 0;
+            << QVariantList {} << 10000.0 << 15000.0 << 12000.0 << 0.0 << 0.0 << 0 << 12000.0;
         QTest::newRow("short by less than half a rupiah is paid")
-            << QVariantList { line(1, 10000) } << 10000.0 << 9999.6 << 0.0 << 10000.0 << 0.0 << 1;
+            << QVariantList { line(1, 10000) } << 10000.0 << 9999.6 << 0.0 << 10000.0 << 0.0 << 1 << 0.0;
+        // The return charged a fine, damage and a lost unit: all of it is
+        // income of the contract, not only the fine.
+        QTest::newRow("fine, damage and a lost unit")
+            << QVariantList { line(1, 200000), line(0, 20000), line(0, 150000), line(0, 1500000) } << 1870000.0
+            << 1870000.0 << 20000.0 << 200000.0 << 0.0 << 1 << 1670000.0;
     }
     void rentalValueOfOneContract()
     {
@@ -276,6 +282,7 @@ private slots:
         QFETCH(double, nilai);
         QFETCH(double, sisa);
         QFETCH(int, ranked);
+        QFETCH(double, charged);
         // As the server may send them: numbers as text.
         const Rows rows { { { QStringLiteral("id"), QStringLiteral("7") },
             { QStringLiteral("total"), QString::number(total) }, { QStringLiteral("bayar"), QString::number(bayar) },
@@ -283,7 +290,8 @@ private slots:
         const SewaReport r = sewaReport(rows, [](qint64) { return Rows {}; });
         QCOMPARE(r.nilai, nilai);
         QCOMPARE(r.sisa, sisa);
-        QCOMPARE(r.denda, denda);
+        QCOMPARE(r.denda, charged);
+        QCOMPARE(r.nilai + r.denda, nilai + charged);
         QCOMPARE(r.ranking.rowCount(), ranked);
         QCOMPARE(r.aktif, 1); // no status: out on rent
         QCOMPARE(sewaSummary(r).join(u'\n').contains(QStringLiteral("Sisa Piutang")), sisa > 0);
@@ -368,7 +376,7 @@ private slots:
                 QStringLiteral("-"), 0.0, 0.0 }));
         QCOMPARE(k.pdfRows.at(1),
             (QStringList { QStringLiteral("-"), QStringLiteral("KS/9"), QStringLiteral("3"), QStringLiteral("OUT"),
-                QStringLiteral("1.500"), QStringLiteral("Rp 10") }));
+                QStringLiteral("1500"), QStringLiteral("Rp 10") }));
 
         RowTable beli({ QStringLiteral("no_faktur"), QStringLiteral("created_at"), QStringLiteral("supplier"),
             QStringLiteral("total") });
@@ -436,7 +444,7 @@ private slots:
         const QString stamp = english(today(), "dd MMM yyyy");
         QCOMPARE(column(page, 0), (QStringList { stamp + QStringLiteral(" 09:00"), stamp + QStringLiteral(" 09:00") }));
         QCOMPARE(column(page, 3), (QStringList { QStringLiteral("▼ IN"), QStringLiteral("▲ OUT") }));
-        QCOMPARE(column(page, 4), (QStringList { QStringLiteral("1.500"), QStringLiteral("2") }));
+        QCOMPARE(column(page, 4), (QStringList { QStringLiteral("1500"), QStringLiteral("2") }));
         QCOMPARE(column(page, 5), (QStringList { QStringLiteral("Rp 160"), QStringLiteral("Rp 120.000") }));
         QVERIFY(!zt::ui::need(page, "reportSummaryCard")->isVisible());
         zt::saveScreenshot(page->window(), QStringLiteral("report_trade_conversions"));
@@ -636,7 +644,7 @@ private slots:
             (QStringList { QStringLiteral("SW-1 / Rina"), QStringLiteral("SW-2 / Pelanggan Umum"),
                 QStringLiteral("EXT-1 / Rina") }));
         QCOMPARE(column(page, 1).at(2).section(QStringLiteral(" • "), 1), QStringLiteral("Perpanjangan"));
-        QCOMPARE(column(page, 2).at(1), QStringLiteral("Kamera (1 x 2 Minggu); Tenda (1.5 x 1 Hari)"));
+        QCOMPARE(column(page, 2).at(1), QStringLiteral("Kamera (1 x 2 Minggu); Tenda (1,5 x 1 Hari)"));
         QCOMPARE(column(page, 3),
             (QStringList { QStringLiteral("KTP (3201-01)"), QStringLiteral("SIM"), QStringLiteral("-") }));
         QCOMPARE(column(page, 6), (QStringList { QString(), QStringLiteral("Rp 20.000"), QString() }));
@@ -661,7 +669,7 @@ private slots:
                 "SW-1,%3 08:00,Rina,0812,aktif,%3 08:00,%4 17:00,-,KTP,3201-01,Kamera (2 Unit x 3 Hari),300000.0,0.0,"
                 "300000.0,200000.0\r\n"
                 "SW-2,%3 09:00,Pelanggan Umum,-,selesai,%3 09:00,%5 17:00,%3 16:00,SIM,-,"
-                "\"Kamera (1 Unit x 2 Minggu), Tenda (1.5 Unit x 1 Hari), Denda Keterlambatan (1 Unit x 1 Hari)\","
+                "\"Kamera (1 Unit x 2 Minggu), Tenda (1,5 Unit x 1 Hari), Denda Keterlambatan (1 Unit x 1 Hari)\","
                 "150000.0,20000.0,170000.0,0.0\r\n"
                 "EXT-1,%3 10:00,Rina,-,perpanjangan,%3 10:00,%6 17:00,-,-,-,Perpanjang Sewa (1 Unit x 1 Paket),"
                 "40000.0,0.0,40000.0,0.0\r\n\r\n"

@@ -199,6 +199,34 @@ private slots:
         QCOMPARE(zt::render(run(*repo), keys), expected);
     }
 
+    // A rental made on the 4th, returned on the 6th with a fine and a damage
+    // charge: the day's turnover is what came in that day, so the charges
+    // count on the 6th and the 4th keeps only the rent, as in the books.
+    void returnChargesCountOnTheDayTheyCameIn_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void returnChargesCountOnTheDayTheyCameIn()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 id = db->insert(S("penjualan"),
+            { { S("no_faktur"), S("SW-1") }, { S("tanggal"), S("2027-01-04T09:00:00.000") },
+                { S("status"), S("completed") }, { S("total"), 350000.0 }, { S("bayar"), 350000.0 },
+                { S("is_transaksi_sewa"), 1 }, { S("denda_sewa"), 50000.0 } });
+        db->insert(S("pembayaran_hutang"),
+            { { S("id_penjualan"), id }, { S("id_penjualan_bayar"), id }, { S("jumlah"), 150000.0 },
+                { S("tanggal"), S("2027-01-06T17:00:00.000") }, { S("jenis_kas"), S("Kas") } });
+        auto repo = laporanForPeriodReports(*db);
+        const QStringList keys { S("tanggal"), S("jumlah_transaksi"), S("total_omzet") };
+        QCOMPARE(zt::render(repo->getLaporanOmzet(S("2027-01-01"), S("2027-01-31")), keys),
+            (QStringList { S("2027-01-04|1|200000.00"), S("2027-01-06|0|150000.00") }));
+        // A past day's figure does not grow after the day.
+        QCOMPARE(zt::render(repo->getLaporanOmzet(S("2027-01-04"), S("2027-01-04")), keys),
+            (QStringList { S("2027-01-04|1|200000.00") }));
+    }
+
     // The same rows give the same keys, types and values on both engines.
     void sameRowsOnBothEngines()
     {

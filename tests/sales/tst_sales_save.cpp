@@ -102,7 +102,9 @@ private slots:
             const QString en = QString::fromLatin1(e);
             QTest::addRow("%s tracked", e) << en << QStringLiteral("tracked") << 1 << 7.0 << 1000.0;
             QTest::addRow("%s untracked", e) << en << QStringLiteral("untracked") << 0 << 10.0 << 0.0;
-            QTest::addRow("%s item cost and flag", e) << en << QStringLiteral("itemBoth") << 1 << 7.0 << 555.0;
+            // The goods leave at the cost the store holds them at, never at a
+            // cost the page read (it may be stale, or none for a gift).
+            QTest::addRow("%s item cost and flag", e) << en << QStringLiteral("itemBoth") << 1 << 7.0 << 1000.0;
             QTest::addRow("%s item cost only", e) << en << QStringLiteral("itemCostOnly") << 1 << 7.0 << 1000.0;
             QTest::addRow("%s digital line", e) << en << QStringLiteral("digital") << 0 << 10.0 << 0.0;
             QTest::addRow("%s missing product", e) << en << QStringLiteral("missing") << 0 << 10.0 << 0.0;

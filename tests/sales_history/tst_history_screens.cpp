@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(labelText(page, "detailKembalian"), QStringLiteral("Kembalian: ") + Rupiah::format(kembalian));
         QCOMPARE(labelText(page, "detailSisaHutang"), sisaText);
         QCOMPARE(labelText(page, "detailPelanggan"), QStringLiteral("Pelanggan:   "));
-        QCOMPARE(labelText(page, "detailLineQty"), QStringLiteral("1.5 PCS × Rp 10.000"));
+        QCOMPARE(labelText(page, "detailLineQty"), QStringLiteral("1,5 PCS × Rp 10.000"));
         QCOMPARE(ui::find<QToolButton>(page, "detailHapus") != nullptr, canDelete);
         if (hutang)
             zt::saveScreenshot(page, QStringLiteral("detail_penjualan_hutang"));

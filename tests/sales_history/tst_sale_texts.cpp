@@ -73,7 +73,7 @@ private slots:
         const QStringList head { QStringLiteral("🧾 Struk Penjualan"),
             QStringLiteral("No Faktur : INV-20261201-00007"), QStringLiteral("Tanggal   : 01-12-2026 14:05") };
         const QStringList items { QStringLiteral("Kopi Susu x2 Cup @ Rp 20.000"),
-            QStringLiteral("Roti x1.5 PCS @ Rp 30.000") };
+            QStringLiteral("Roti x1,5 PCS @ Rp 30.000") };
         QTest::newRow("paid sale, nothing optional") << sale({}) << twoLines()
                                                      << head + QStringList { rule } + items
                 + QStringList { rule, rule, QStringLiteral("Total     : Rp 85.000"),

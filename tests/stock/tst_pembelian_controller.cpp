@@ -131,11 +131,12 @@ private slots:
             &statements);
         QVERIFY2(error.isEmpty(), qPrintable(error));
 
-        // 10 @ 1.000 plus 10 @ 2.000 (before the line discount) is 20 @ 1.500.
+        // 10 @ 1.000 plus 10 @ 2.000 less the line's discount of 1.500 (18.500
+        // paid, 1.850 a unit) is 20 @ 1.425: a unit costs what was paid.
         const Row p
             = *db->queryOne(QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?"), { hp });
         QCOMPARE(p.value(QStringLiteral("current_stock")).toDouble(), 20.0);
-        QCOMPARE(p.value(QStringLiteral("harga_modal")).toDouble(), 1500.0);
+        QCOMPARE(p.value(QStringLiteral("harga_modal")).toDouble(), 1425.0);
         const Rows headers = db->query(QStringLiteral("SELECT * FROM pembelian"));
         QCOMPARE(headers.size(), 1);
         const Row h = headers.first();
@@ -154,7 +155,8 @@ private slots:
         QCOMPARE(moves.size(), 1);
         QCOMPARE(moves.first().value(QStringLiteral("jenis")).toString(), QStringLiteral("IN"));
         QCOMPARE(moves.first().value(QStringLiteral("qty")).toDouble(), 10.0);
-        QCOMPARE(moves.first().value(QStringLiteral("harga_modal")).toDouble(), 2000.0);
+        // The movement carries what one unit cost after the line's discount.
+        QCOMPARE(moves.first().value(QStringLiteral("harga_modal")).toDouble(), 1850.0);
         QCOMPARE(
             moves.first().value(QStringLiteral("no_referensi")).toString(), QStringLiteral("PB/cvsumberair/00001"));
         QCOMPARE(moves.first().value(QStringLiteral("keterangan")).toString(),

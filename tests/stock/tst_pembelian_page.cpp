@@ -164,7 +164,8 @@ private slots:
         const Row p = *localDbPembelianPage().queryOne(
             QStringLiteral("SELECT current_stock, harga_modal FROM produk WHERE id = ?"), { hp });
         QCOMPARE(p.value(QStringLiteral("current_stock")).toDouble(), 20.0);
-        QCOMPARE(p.value(QStringLiteral("harga_modal")).toDouble(), 1500.0);
+        // 18.500 paid for 10 at 2.000 less 1.500 off, onto 10 at 1.000.
+        QCOMPARE(p.value(QStringLiteral("harga_modal")).toDouble(), 1425.0);
         QCOMPARE(localDbPembelianPage().scalar(QStringLiteral("SELECT catatan FROM pembelian_detail")).toString(),
             QStringLiteral("dus penyok"));
         QCOMPARE(localDbPembelianPage().scalar(QStringLiteral("SELECT catatan FROM pembelian")).toString(),

@@ -36,7 +36,7 @@ qint64 addPemasok(const QString &nama, const QString &hp)
             { QStringLiteral("created_at"), IsoDate::now() } });
 }
 
-qint64 addProduct(const QString &nama, double stock, double modal, qint64 pemasok = 0)
+qint64 addRestockProduct(const QString &nama, double stock, double modal, qint64 pemasok = 0)
 {
     Row row { { QStringLiteral("nama"), nama }, { QStringLiteral("harga_jual"), modal * 2 },
         { QStringLiteral("harga_modal"), modal }, { QStringLiteral("use_stock"), 1 },
@@ -100,9 +100,9 @@ private slots:
     {
         MenuSession s(QStringLiteral("admin"));
         const qint64 maju = addPemasok(QStringLiteral("CV Maju"), QStringLiteral("0812-3456"));
-        addProduct(QStringLiteral("Kopi Bubuk"), 2, 5000);
-        addProduct(QStringLiteral("Gula Pasir"), 0, 12000, maju);
-        addProduct(QStringLiteral("Sabun Mandi"), 50, 2500, maju);
+        addRestockProduct(QStringLiteral("Kopi Bubuk"), 2, 5000);
+        addRestockProduct(QStringLiteral("Gula Pasir"), 0, 12000, maju);
+        addRestockProduct(QStringLiteral("Sabun Mandi"), 50, 2500, maju);
         RekomendasiKulakanPage *page = openFromMenu(s);
         QVERIFY(page);
         auto *table = zt::ui::need<QTableView>(page, "kulakanTable");
@@ -168,7 +168,7 @@ private slots:
     {
         MenuSession s(QStringLiteral("admin"));
         const qint64 maju = addPemasok(QStringLiteral("CV Maju"), QStringLiteral("0812-3456"));
-        addProduct(QStringLiteral("Gula Pasir"), 0, 12000, maju);
+        addRestockProduct(QStringLiteral("Gula Pasir"), 0, 12000, maju);
         RekomendasiKulakanPage *page = openFromMenu(s);
         QVERIFY(page);
         zt::ui::press(page, "kulakanPemasok", Qt::Key_Down);
@@ -196,7 +196,7 @@ private slots:
     void emptySelectionAndEmptyListSayWhy()
     {
         MenuSession s(QStringLiteral("admin"));
-        addProduct(QStringLiteral("Sabun Mandi"), 50, 2500);
+        addRestockProduct(QStringLiteral("Sabun Mandi"), 50, 2500);
         RekomendasiKulakanPage *page = openFromMenu(s);
         QVERIFY(page);
         QVERIFY(zt::ui::need<QLabel>(page, "kulakanEmpty")->isVisible());
@@ -231,7 +231,7 @@ private slots:
         QFETCH(double, stored);
         QFETCH(QString, shown);
         MenuSession s(QStringLiteral("admin"));
-        addProduct(QStringLiteral("Beras"), 0, 12000);
+        addRestockProduct(QStringLiteral("Beras"), 0, 12000);
         RekomendasiKulakanPage *page = openFromMenu(s);
         QVERIFY(page);
         auto *table = zt::ui::need<QTableView>(page, "kulakanTable");

@@ -378,8 +378,8 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
         auto *table = zt::ui::need<QTableView>(page, "returJualItems");
         QCOMPARE(table->model()->rowCount(), 2);
-        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 2.0"));
-        QCOMPARE(table->model()->index(1, 4).data().toString(), QStringLiteral("Max: 3.0"));
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 2"));
+        QCOMPARE(table->model()->index(1, 4).data().toString(), QStringLiteral("Max: 3"));
         QTest::mouseClick(
             table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 1)).center());
         ShellSession::settle();

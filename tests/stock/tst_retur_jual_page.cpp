@@ -116,7 +116,7 @@ private slots:
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualCari"));
         auto *table = zt::ui::need<QTableView>(page, "returJualItems");
         QCOMPARE(table->model()->rowCount(), 1);
-        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 3.0"));
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 3"));
         clickRow(table, 0);
         auto *plus = zt::ui::need<QPushButton>(page, "returJualPlus");
         zt::ui::tap(plus);
@@ -142,7 +142,7 @@ private slots:
         // nothing.
         QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("Sudah diretur: 2"));
         QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("0"));
-        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 1.0"));
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("Max: 1"));
         zt::saveScreenshot(&s.app, QStringLiteral("sales_return_after_save"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualProses"));
         QCOMPARE(snackReturJualPage(page), QStringLiteral("Belum ada barang yang dipilih untuk diretur"));

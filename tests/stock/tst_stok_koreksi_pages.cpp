@@ -40,7 +40,7 @@ void pick(QWidget *page, const char *picker, const QString &query)
     ShellSession::settle();
 }
 
-double stockOf(qint64 id)
+double pageStockOf(qint64 id)
 {
     return localDb().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { id }).toDouble();
 }
@@ -72,8 +72,8 @@ private slots:
         zt::ui::type(page, "konversiIsi", QStringLiteral("10"));
         zt::saveScreenshot(&s.app, QStringLiteral("stock_conversion"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "konversiSimpan"));
-        QCOMPARE(stockOf(slop), 2.0);
-        QCOMPARE(stockOf(bungkus), 10.0);
+        QCOMPARE(pageStockOf(slop), 2.0);
+        QCOMPARE(pageStockOf(bungkus), 10.0);
         // The chosen products show the stock just stored, without choosing again.
         QCOMPARE(
             zt::ui::need<QLabel>(page, "konversiAsalTerpilih")->text(), QStringLiteral("Dipilih: Rokok Slop (stok 2)"));
@@ -87,7 +87,7 @@ private slots:
         zt::ui::type(page, "penyesuaianFisik", QStringLiteral("8"));
         zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment"));
         zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
-        QCOMPARE(stockOf(bungkus), 8.0);
+        QCOMPARE(pageStockOf(bungkus), 8.0);
         QCOMPARE(zt::ui::need<QLabel>(page, "penyesuaianProdukTerpilih")->text(),
             QStringLiteral("Dipilih: Rokok Bungkus (stok 8)"));
         zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment_saved"));
@@ -114,7 +114,7 @@ private slots:
         pick(page, "penyesuaianProduk", QStringLiteral("cup"));
         zt::ui::type(page, "penyesuaianFisik", typed);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
-        QCOMPARE(stockOf(cup), stock);
+        QCOMPARE(pageStockOf(cup), stock);
     }
 
     void screensTurnBackWithoutTheirRight_data()

@@ -8,6 +8,8 @@
 #include "repository_support.h"
 #include "shift_stamp.h"
 
+#include <algorithm>
+
 SqlPembelianRepository::SqlPembelianRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -78,6 +80,14 @@ qint64 SqlPembelianRepository::simpanPembelian(
         [&] { return storePurchase(d, header, lines, storedNumber, writeKey); });
 }
 
+double SqlPembelianRepository::netUnitCost(const StokMasukLine &line)
+{
+    const double diskon = rowval::numberOr(line.detail.value(QStringLiteral("diskon")), 0);
+    if (!(line.qty > 0) || diskon == 0)
+        return line.hargaModal;
+    return std::max(line.hargaModal * line.qty - diskon, 0.0) / line.qty;
+}
+
 qint64 SqlPembelianRepository::storePurchase(
     Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
@@ -89,8 +99,12 @@ qint64 SqlPembelianRepository::storePurchase(
     const qint64 id = insertPembelian(h);
     for (const StokMasukLine &line : lines) {
         insertPembelianDetail(id, line.detail);
-        updateAverageCost(line.idProduk, line.qty, line.hargaModal);
+        // A unit costs what was paid for it: the line's discount comes off
+        // its price, so the stock holds what the books paid.
+        const double unitCost = netUnitCost(line);
+        updateAverageCost(line.idProduk, line.qty, unitCost);
         Row movement = line.movement;
+        movement.insert(QStringLiteral("harga_modal"), unitCost);
         if (renumbered) {
             // The movements name the purchase by the number it is stored with.
             for (const QString &k : { QStringLiteral("no_faktur"), QStringLiteral("no_referensi") }) {

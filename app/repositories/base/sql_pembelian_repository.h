@@ -31,6 +31,8 @@ protected:
     }
 
 private:
+    // What one unit of the line cost after its discount.
+    static double netUnitCost(const StokMasukLine &line);
     qint64 storePurchase(Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber,
         const QString &writeKey);
 

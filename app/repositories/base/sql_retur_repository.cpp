@@ -455,18 +455,19 @@ RefundSplit SqlReturRepository::storeReturn(
         const QVariant idProduk = r.value(QStringLiteral("id_produk"));
         // A product deleted since the sale keeps its return line, but has no
         // stock left to move.
-        if (!d.queryOne(QStringLiteral("SELECT id FROM produk WHERE id = ?"), { idProduk }))
+        const std::optional<Row> onFile
+            = d.queryOne(QStringLiteral("SELECT id, harga_modal FROM produk WHERE id = ?"), { idProduk });
+        if (!onFile)
             continue;
         const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
         // Goods back from a customer enter the average at the cost they left
         // with, as the books take that cost back out of the cost of sales; a
         // sale line that kept no cost brings them back at today's cost.
-        double unitCost = rowval::numberOr(r.value(QStringLiteral("harga_satuan")));
+        // Goods given back to a supplier leave at the cost the stock holds
+        // them at; what the supplier refunds may differ, and the books take
+        // the difference.
+        double unitCost = rowval::numberOr(onFile->value(QStringLiteral("harga_modal")), 0);
         bool atCost = false;
-        if (fromCustomer) {
-            const auto now = d.queryOne(QStringLiteral("SELECT harga_modal FROM produk WHERE id = ?"), { idProduk });
-            unitCost = now ? rowval::numberOr(now->value(QStringLiteral("harga_modal")), 0) : 0.0;
-        }
         if (fromCustomer && sale) {
             const auto c = d.queryOne(QStringLiteral("SELECT SUM(jumlah) AS jumlah, SUM(jumlah * harga_modal) AS modal "
                                                      "FROM penjualan_detail WHERE id_penjualan = ? AND id_produk = ? "

@@ -352,19 +352,21 @@ void SqlTransaksiRepository::stockOut(
         const Row *product = productOf.value(it.idProduk);
         if (!product)
             continue;
-        double cost;
-        qint64 useStock;
-        const QVariant itemCost = it.row->value(key("harga_modal_per_unit"));
+        // The goods leave at the cost the shop holds them at now, whatever
+        // the page read (a gift came with none, a purchase since may have
+        // moved the average): the line keeps that cost for the profit
+        // report and the books.
+        const double cost = numberOr(product->value(key("harga_modal")), 0);
         const QVariant itemStock = it.row->value(key("use_stock"));
-        if (!itemCost.isNull() && !itemStock.isNull()) {
-            cost = numberOr(itemCost, 0);
-            useStock = intOr(itemStock, 1);
-        } else {
-            cost = numberOr(product->value(key("harga_modal")), 0);
-            useStock = intOr(product->value(key("use_stock")), 1);
-        }
+        const qint64 useStock = intOr(itemStock.isNull() ? product->value(key("use_stock")) : itemStock, 1);
         if (useStock == 0)
             continue;
+        const QVariant lineCost = it.row->value(key("harga_modal"));
+        if (lineCost.isNull() || std::abs(numberOr(lineCost, 0) - cost) > 1e-9)
+            d.exec(
+                QStringLiteral("UPDATE penjualan_detail SET harga_modal = ? WHERE id_penjualan = ? AND id_produk = ? "
+                               "AND COALESCE(is_sewa, 0) = 0"),
+                { cost, idPenjualan, it.idProduk });
         StockLedger::move(d,
             { { key("id_produk"), it.idProduk }, { key("nama_produk"), it.nama },
                 { key("jenis"), QStringLiteral("OUT") }, { key("qty"), it.qty }, { key("harga_modal"), cost },

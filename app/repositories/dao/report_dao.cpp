@@ -368,12 +368,26 @@ RowTable ReportDao::getLaporanKonversi(const QString &start, const QString &end)
 RowTable ReportDao::getLaporanOmzet(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
+    // What a rental's return charged (its fine, damage, a lost unit) came
+    // in on the day of the return, as the books take it: it leaves the day
+    // the contract was made and counts on the day it was paid.
+    const QString charge = QStringLiteral("h.id_penjualan_bayar = h.id_penjualan");
+    QVariantList args = period.args();
+    args += period.args();
     RowTable rows = ReportQuery::table(m_source(),
-        QStringLiteral("SELECT SUBSTR(s.tanggal, 1, 10) AS tanggal, COUNT(*) AS jumlah_transaksi, "
-                       "SUM(s.total) AS total_omzet FROM penjualan s WHERE ")
-            + kCompleted + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
-            + QStringLiteral(" GROUP BY SUBSTR(s.tanggal, 1, 10) ORDER BY tanggal ASC"),
-        period.args(), { { "jumlah_transaksi", Kind::Integer }, { "total_omzet", Kind::Real } });
+        QStringLiteral("SELECT tanggal, SUM(jumlah_transaksi) AS jumlah_transaksi, SUM(total_omzet) AS total_omzet "
+                       "FROM (SELECT SUBSTR(s.tanggal, 1, 10) AS tanggal, COUNT(*) AS jumlah_transaksi, "
+                       "SUM(s.total - COALESCE(c.charged, 0)) AS total_omzet FROM penjualan s "
+                       "LEFT JOIN (SELECT h.id_penjualan, SUM(h.jumlah) AS charged FROM pembayaran_hutang h WHERE ")
+            + charge + QStringLiteral(" GROUP BY h.id_penjualan) c ON c.id_penjualan = s.id WHERE ") + kCompleted
+            + QStringLiteral(" AND ") + period.condition(QStringLiteral("s.tanggal"))
+            + QStringLiteral(" GROUP BY SUBSTR(s.tanggal, 1, 10) UNION ALL SELECT SUBSTR(h.tanggal, 1, 10) AS tanggal, "
+                             "0 AS jumlah_transaksi, SUM(h.jumlah) AS total_omzet FROM pembayaran_hutang h "
+                             "JOIN penjualan s ON s.id = h.id_penjualan WHERE ")
+            + charge + QStringLiteral(" AND ") + kCompleted + QStringLiteral(" AND ")
+            + period.condition(QStringLiteral("h.tanggal"))
+            + QStringLiteral(" GROUP BY SUBSTR(h.tanggal, 1, 10)) o GROUP BY tanggal ORDER BY tanggal ASC"),
+        args, { { "jumlah_transaksi", Kind::Integer }, { "total_omzet", Kind::Real } });
     return rows;
 }
 

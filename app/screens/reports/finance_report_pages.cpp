@@ -26,8 +26,7 @@ Column financeTextColumn(const QString &header, const QString &key, const QStrin
     return { header, [key, fallback](const RowTable &t, qsizetype r) { return text(t, r, key, fallback); } };
 }
 
-// "Rp " and the amount as plain number text, as the receivables and expense
-// lists write their stored amounts.
+// "Rp " and the amount in whole rupiah, grouped.
 Column plainMoneyColumn(const QString &header, const QString &key)
 {
     return { header,

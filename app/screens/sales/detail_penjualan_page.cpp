@@ -667,6 +667,7 @@ void DetailPenjualanPage::shareFakturImage()
         r.tanggal = detailText(h, "tanggal");
         r.diskon = num(h, "diskon_nominal");
         r.biayaLayanan = num(h, "biaya_layanan");
+        r.pajak = num(h, "pajak_nominal");
         const QString path = SaleOutputs::current().receiptImage(r);
         SharePlugin *share = PlatformPlugins::get<SharePlugin>();
         if (!share)
@@ -705,6 +706,7 @@ void DetailPenjualanPage::shareFakturPDF()
         r.diskon = num(h, "diskon_nominal");
         r.kembalian = num(h, "kembalian");
         r.biayaLayanan = num(h, "biaya_layanan");
+        r.pajak = num(h, "pajak_nominal");
         r.sisaHutang = SaleTexts::remainingDebt(h);
         r.grandTotal = num(h, "total");
         r.namaPelanggan = detailText(h, "nama");

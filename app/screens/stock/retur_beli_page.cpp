@@ -224,7 +224,7 @@ void ReturBeliPage::tambahProduk()
                 p.value(QStringLiteral("nama")).toString() + QStringLiteral("\nStok: ")
                     + Rupiah::quantity(rowval::textform::real(p.value(QStringLiteral("current_stock"))))
                     + QStringLiteral(" | Modal: ")
-                    + Rupiah::quantity(rowval::textform::real(p.value(QStringLiteral("harga_modal")))),
+                    + Rupiah::format(rowval::textform::real(p.value(QStringLiteral("harga_modal")))),
                 list);
             Q_UNUSED(item);
         }

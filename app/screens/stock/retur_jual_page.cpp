@@ -42,8 +42,7 @@ namespace {
 
 QString real1(double v)
 {
-    // Quantities as stored: 2 reads "2.0", 1.5 "1.5".
-    return v == std::floor(v) ? QString::number(v, 'f', 1) : Rupiah::quantity(v);
+    return Rupiah::quantity(v);
 }
 
 } // namespace
