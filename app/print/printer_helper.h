@@ -160,11 +160,17 @@ public:
 
     struct PengembalianSlip {
         QString catatan;
+        // The contract's lines: units, and the lines without a product that
+        // a return charged (listed as charges, never as units).
         QList<ReceiptItem> items;
         QString jenisKas;
         QVariantMap penjualan; // the contract's sale row
-        double sisaSewa = 0;
-        double denda = 0;
+        double sisaSewa = 0; // the rest of the rent paid at the return
+        double denda = 0; // the fine, when the lines do not carry it yet
+        // The extra charge of the return (damage, a lost unit), when the
+        // lines do not carry it yet.
+        double biayaTambahan = 0;
+        QString labelBiayaTambahan;
     };
     static void cetakBuktiPengembalianSewa(const PengembalianSlip &slip);
     static QByteArray buildBuktiPengembalianBytes(const SlipFrame &f, const PengembalianSlip &slip);

@@ -228,9 +228,17 @@ QByteArray PrinterHelper::buildBuktiPengembalianBytes(const SlipFrame &f, const 
         true);
     b.rule();
     b.text(QStringLiteral("Unit Dikembalikan:"), true);
+    // What the return charged stands on lines without a product once it is
+    // stored; a fresh proof gets them from the sheet.
+    QList<std::pair<QString, double>> charges;
     for (const ReceiptItem &item : p.items) {
         if (!V::flag(item, QStringLiteral("is_sewa")))
             continue;
+        if (V::number(item, QStringLiteral("id_produk"), 1) == 0) {
+            charges.append({ V::text(item, QStringLiteral("nama_produk"), QStringLiteral("Biaya")),
+                V::number(item, QStringLiteral("subtotal"), 0) });
+            continue;
+        }
         b.text(QStringLiteral("- ") + V::text(item, QStringLiteral("nama_produk"), QStringLiteral("-"))
             + QStringLiteral(" (") + V::quantity(V::number(item, QStringLiteral("jumlah"), 1)) + u' '
             + V::text(item, QStringLiteral("satuan"), QStringLiteral("Unit")) + QStringLiteral(" / ")
@@ -239,21 +247,35 @@ QByteArray PrinterHelper::buildBuktiPengembalianBytes(const SlipFrame &f, const 
     }
     b.rule();
     const double sisa = V::amount(p.sisaSewa, "sisa sewa");
-    const double denda = V::amount(p.denda, "denda");
+    if (charges.isEmpty()) {
+        if (const double denda = V::amount(p.denda, "denda"); denda > 0)
+            charges.append({ QStringLiteral("Denda Keterlambatan"), denda });
+        if (const double extra = V::amount(p.biayaTambahan, "biaya tambahan"); extra > 0)
+            charges.append({ p.labelBiayaTambahan.trimmed().isEmpty() ? QStringLiteral("Biaya Tambahan")
+                                                                      : p.labelBiayaTambahan.trimmed(),
+                extra });
+    }
+    double charged = 0;
+    for (const auto &charge : std::as_const(charges))
+        charged += charge.second;
     two(QStringLiteral("Total Kontrak Sewa"), V::number(row, QStringLiteral("total"), 0));
     if (sisa > 0)
         two(QStringLiteral("Pelunasan Sisa Sewa"), sisa);
-    if (denda > 0)
-        two(QStringLiteral("Denda Keterlambatan"), denda, true);
-    two(QStringLiteral("Total Bayar Saat Kembali"), sisa + denda, true);
-    if (sisa + denda > 0)
+    for (const auto &charge : std::as_const(charges))
+        two(charge.first, charge.second, true);
+    two(QStringLiteral("Total Bayar Saat Kembali"), sisa + charged, true);
+    if (sisa + charged > 0)
         b.text(QStringLiteral("Metode Kas: ") + p.jenisKas);
     b.rule();
     const QString detail = V::text(row, QStringLiteral("detail_jaminan")).trimmed();
     b.text(QStringLiteral("Jaminan Dikembalikan: ") + field("jenis_jaminan")
             + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')'),
         true);
-    b.text(QStringLiteral("Status Kontrak: SELESAI & LUNAS"), true);
+    // Settled only when nothing of the contract is still owed.
+    const double owed = V::number(row, QStringLiteral("total"), 0) - V::number(row, QStringLiteral("bayar"), 0);
+    b.text(owed >= 0.5 ? QStringLiteral("Status Kontrak: SELESAI, SISA ") + V::rupiah(owed)
+                       : QStringLiteral("Status Kontrak: SELESAI & LUNAS"),
+        true);
     if (!p.catatan.trimmed().isEmpty())
         b.text(QStringLiteral("Catatan: ") + p.catatan);
     b.feed(1);

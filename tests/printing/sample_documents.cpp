@@ -105,6 +105,7 @@ PrinterHelper::PengembalianSlip rentalReturn()
     p.jenisKas = QStringLiteral("Tunai");
     p.penjualan = { { QStringLiteral("no_faktur"), QStringLiteral("00000/guest/00012") },
         { QStringLiteral("nama"), QStringLiteral("Andi") }, { QStringLiteral("total"), 240000 },
+        { QStringLiteral("bayar"), 240000 },
         { QStringLiteral("waktu_ambil_sewa"), QStringLiteral("2026-12-10T08:00:00") },
         { QStringLiteral("waktu_kembali_rencana"), QStringLiteral("2026-12-13T08:00:00") },
         { QStringLiteral("jenis_jaminan"), QStringLiteral("SIM") },

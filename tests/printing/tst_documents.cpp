@@ -69,6 +69,8 @@ private slots:
     void conditionalLines();
     void paymentNamesWhatTookTheMoney_data();
     void paymentNamesWhatTookTheMoney();
+    void returnProofStatesWhatWasTaken_data();
+    void returnProofStatesWhatWasTaken();
 };
 
 void TstPrintDocuments::documentsOnBothPapers_data()
@@ -402,6 +404,57 @@ void TstPrintDocuments::conditionalLines_data()
     PrinterHelper::buildNotaKonsumenBytes(walkInReceipt, walkIn, {}, QStringLiteral("d"), QStringLiteral("t"), {});
     QTest::newRow("walk-in customer") << walkInReceipt.bytes() << QStringList { QStringLiteral("[L] Tgl: d t") }
                                       << QStringList { QStringLiteral("[L] Pelanggan"), QStringLiteral("[L] No HP") };
+}
+
+// A return proof, fresh or printed again from the stored contract: its units
+// apart from what the return charged, everything taken at the counter, and
+// "LUNAS" only when nothing is owed.
+void TstPrintDocuments::returnProofStatesWhatWasTaken_data()
+{
+    QTest::addColumn<double>("bayar");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("settled") << 1870000.0 << QStringLiteral("[L B] Status Kontrak: SELESAI & LUNAS");
+    QTest::newRow("still owed") << 1470000.0 << QStringLiteral("[L B] Status Kontrak: SELESAI, SISA Rp 400.000");
+}
+
+void TstPrintDocuments::returnProofStatesWhatWasTaken()
+{
+    QFETCH(double, bayar);
+    QFETCH(QString, status);
+    PrinterHelper::SlipFrame f;
+    f.now = QDateTime(QDate(2027, 1, 10), QTime(17, 0));
+    PrinterHelper::PengembalianSlip p = samples::rentalReturn();
+    auto charge = [](const char *name, double amount) {
+        return ReceiptItem { { QStringLiteral("nama_produk"), QString::fromUtf8(name) },
+            { QStringLiteral("id_produk"), 0 }, { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("jumlah"), 1 },
+            { QStringLiteral("subtotal"), amount } };
+    };
+    // As stored after the return: the charges are lines of the contract.
+    p.items = { { { QStringLiteral("nama_produk"), QStringLiteral("Kamera") }, { QStringLiteral("id_produk"), 5 },
+                    { QStringLiteral("jumlah"), 1 }, { QStringLiteral("is_sewa"), 1 },
+                    { QStringLiteral("durasi_sewa"), 3 }, { QStringLiteral("satuan_durasi"), QStringLiteral("Hari") } },
+        charge("Denda Keterlambatan / Tambahan Sewa", 20000), charge("Kerusakan lensa", 150000),
+        charge("Ganti unit hilang", 1500000) };
+    p.penjualan.insert(QStringLiteral("total"), 1870000);
+    p.penjualan.insert(QStringLiteral("bayar"), bayar);
+    p.sisaSewa = 200000;
+    p.denda = 20000;
+    const DecodedPrint d = decodeEscPos(PrinterHelper::buildBuktiPengembalianBytes(f, p));
+    QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
+    const QString all = d.lines.join(u'\n');
+    // Only the camera came back as a unit.
+    QVERIFY2(all.contains(QStringLiteral("[L B] Unit Dikembalikan:\n[L] - Kamera (1 Unit / 3 Hari)\n[L] ---")),
+        qPrintable(all));
+    for (const QString &line : d.lines)
+        QVERIFY2(!line.startsWith(QStringLiteral("[L] - Ganti")) && !line.startsWith(QStringLiteral("[L] - Denda")),
+            qPrintable(line));
+    for (const QString &part : { QStringLiteral("Ganti unit hilang"), QStringLiteral("Rp 1.500.000"),
+             QStringLiteral("Kerusakan lensa"), QStringLiteral("Rp 150.000"), QStringLiteral("Rp 20.000"),
+             QStringLiteral("Pelunasan Sisa Sewa"), QStringLiteral("Rp 200.000") })
+        QVERIFY2(all.contains(part), qPrintable(part + QStringLiteral(" missing in\n") + all));
+    // 200.000 of rent and 1.670.000 of charges: 1.870.000 taken.
+    QVERIFY2(all.contains(QStringLiteral("[L B] Total Bayar Saat Kembali Rp 1.870.000")), qPrintable(all));
+    QVERIFY2(d.lines.contains(status), qPrintable(all));
 }
 
 // The lines a slip prints only under a condition, checked on the builders.

@@ -117,13 +117,17 @@ Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTim
             returnedIds << QString::number(intOr(sale.value(key("id")), 0));
     }
     QHash<qint64, QStringList> returnKas;
+    // And what was taken at the return, all of it: the rest of the rent and
+    // what the return charged.
+    QHash<qint64, double> paidAtReturn;
     if (!returnedIds.isEmpty()) {
         for (const Row &p :
-            d.query(QStringLiteral("SELECT h.id_penjualan, h.jenis_kas FROM pembayaran_hutang h "
+            d.query(QStringLiteral("SELECT h.id_penjualan, h.jenis_kas, h.jumlah FROM pembayaran_hutang h "
                                    "JOIN penjualan s ON s.id = h.id_penjualan WHERE h.id_penjualan IN (")
                 + returnedIds.join(u',')
                 + QStringLiteral(") AND h.tanggal = s.waktu_kembali_aktual AND h.jumlah > 0 ORDER BY h.id"))) {
             const QString name = p.value(key("jenis_kas")).toString().trimmed();
+            paidAtReturn[intOr(p.value(key("id_penjualan")), 0)] += numberOr(p.value(key("jumlah")), 0);
             QStringList &kas = returnKas[intOr(p.value(key("id_penjualan")), 0)];
             if (!name.isEmpty() && !kas.contains(name))
                 kas << name;
@@ -146,8 +150,13 @@ Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTim
             linesOf[intOr(line.value(key("id_penjualan")), 0)].append(line);
     }
     Rows contracts;
-    for (const Row &sale : sales)
-        contracts << buildSewaRow(sale, linesOf.value(intOr(sale.value(key("id")), 0)), returnKas);
+    for (const Row &sale : sales) {
+        const qint64 id = intOr(sale.value(key("id")), 0);
+        Row row = buildSewaRow(sale, linesOf.value(id), returnKas);
+        if (row.contains(key("kas_pengembalian")))
+            row.insert(key("bayar_pengembalian"), paidAtReturn.value(id));
+        contracts << row;
+    }
     return contracts;
 }
 

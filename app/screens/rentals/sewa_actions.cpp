@@ -72,8 +72,15 @@ PrinterHelper::PengembalianSlip buktiPengembalianUlang(const Row &contract)
     if (slip.jenisKas.isEmpty())
         slip.jenisKas = textOr(contract, "jenis_kas", QStringLiteral("Tunai"));
     slip.penjualan = contract;
-    // The fine that was charged; the remaining rent was settled at the return.
-    slip.sisaSewa = 0;
+    // What was taken at the return: the charges stand on the contract's
+    // lines, the rest of it paid the rent still owed.
+    double charged = 0;
+    for (const ReceiptItem &item : std::as_const(slip.items)) {
+        if (rowval::textform::real(item.value(QStringLiteral("is_sewa"))) == 1
+            && rowval::textform::real(item.value(QStringLiteral("id_produk"))) == 0)
+            charged += rowval::textform::real(item.value(QStringLiteral("subtotal")));
+    }
+    slip.sisaSewa = std::max(0.0, amount(contract, "bayar_pengembalian") - charged);
     slip.denda = amount(contract, "denda_sewa");
     return slip;
 }

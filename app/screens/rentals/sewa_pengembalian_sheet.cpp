@@ -291,11 +291,18 @@ void SewaPengembalianSheet::confirm()
     }
     Row copy = m_contract;
     copy.insert(key("waktu_kembali_aktual"), IsoDate::toText(SewaContract::now()));
-    emit returned(note, m_plan.lines, m_jenisKas, copy, m_plan.sisaKurangBayar, f);
+    // As the store left it: the charges raise the total, and what was taken
+    // now is paid.
+    const double total = rowval::textform::real(m_contract.value(key("total")));
+    const double bayar = rowval::textform::real(m_contract.value(key("bayar")));
+    copy.insert(key("total"), total + f + e);
+    copy.insert(key("bayar"), bayar + SewaReturn::amountToCollect(f, m_plan.sisaKurangBayar, e));
+    emit returned(note, m_plan.lines, m_jenisKas, copy, m_plan.sisaKurangBayar, f, e, m_extraLabel->text());
 }
 
 SewaReturnSuccessDialog::SewaReturnSuccessDialog(const QString &catatan, const Rows &lines, const QString &jenisKas,
-    const Row &rowCopy, double sisaKurangBayar, double denda, QWidget *parent)
+    const Row &rowCopy, double sisaKurangBayar, double denda, double biayaTambahan, const QString &labelBiayaTambahan,
+    QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("sewaKembaliBerhasil"));
@@ -353,15 +360,18 @@ SewaReturnSuccessDialog::SewaReturnSuccessDialog(const QString &catatan, const R
         accept();
         ScreenGuard::run(owner.data(), [&] { kirimWaPengingat(owner.data(), finished); });
     });
-    connect(print, &QPushButton::clicked, this, [this, catatan, lines, jenisKas, rowCopy, sisaKurangBayar, denda] {
-        accept();
-        PrinterHelper::PengembalianSlip slip;
-        slip.catatan = catatan;
-        slip.items = lines;
-        slip.jenisKas = jenisKas;
-        slip.penjualan = rowCopy;
-        slip.sisaSewa = sisaKurangBayar;
-        slip.denda = denda;
-        QTimer::singleShot(0, [slip] { PrinterHelper::cetakBuktiPengembalianSewa(slip); });
-    });
+    connect(print, &QPushButton::clicked, this,
+        [this, catatan, lines, jenisKas, rowCopy, sisaKurangBayar, denda, biayaTambahan, labelBiayaTambahan] {
+            accept();
+            PrinterHelper::PengembalianSlip slip;
+            slip.catatan = catatan;
+            slip.items = lines;
+            slip.jenisKas = jenisKas;
+            slip.penjualan = rowCopy;
+            slip.sisaSewa = sisaKurangBayar;
+            slip.denda = denda;
+            slip.biayaTambahan = biayaTambahan;
+            slip.labelBiayaTambahan = labelBiayaTambahan;
+            QTimer::singleShot(0, [slip] { PrinterHelper::cetakBuktiPengembalianSewa(slip); });
+        });
 }

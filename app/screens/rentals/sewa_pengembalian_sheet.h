@@ -24,10 +24,11 @@ public:
     void confirm();
 
 signals:
-    // The return is stored. `rowCopy` is the contract as it was, with its
-    // actual return time set.
+    // The return is stored. `rowCopy` is the contract as the return left it:
+    // its actual return time, its total with what the return charged and
+    // what was paid.
     void returned(const QString &catatan, const Rows &lines, const QString &jenisKas, const Row &rowCopy,
-        double sisaKurangBayar, double denda);
+        double sisaKurangBayar, double denda, double biayaTambahan, const QString &labelBiayaTambahan);
 
 private:
     void build(const SewaSheetContext &context);
@@ -60,5 +61,5 @@ class SewaReturnSuccessDialog : public QDialog {
 
 public:
     SewaReturnSuccessDialog(const QString &catatan, const Rows &lines, const QString &jenisKas, const Row &rowCopy,
-        double sisaKurangBayar, double denda, QWidget *parent);
+        double sisaKurangBayar, double denda, double biayaTambahan, const QString &labelBiayaTambahan, QWidget *parent);
 };

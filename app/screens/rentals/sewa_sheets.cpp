@@ -39,13 +39,14 @@ void showPengembalianSheet(
     QPointer<QWidget> screen = parent;
     QObject::connect(sheet, &SewaPengembalianSheet::returned, sheet,
         [sheet, screen, onSaved](const QString &catatan, const Rows &lines, const QString &jenisKas, const Row &rowCopy,
-            double sisa, double denda) {
+            double sisa, double denda, double extra, const QString &extraLabel) {
             sheet->accept();
             if (onSaved)
                 onSaved();
             if (!screen)
                 return;
-            auto *done = new SewaReturnSuccessDialog(catatan, lines, jenisKas, rowCopy, sisa, denda, screen->window());
+            auto *done = new SewaReturnSuccessDialog(
+                catatan, lines, jenisKas, rowCopy, sisa, denda, extra, extraLabel, screen->window());
             done->setAttribute(Qt::WA_DeleteOnClose);
             done->open();
         });
