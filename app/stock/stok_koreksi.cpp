@@ -8,6 +8,8 @@
 #include "services/auth_service.h"
 #include "services/permission_service.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace {
@@ -21,6 +23,25 @@ Row lockedProduct(Database &d, qint64 id)
     if (!p)
         throw DbError(QStringLiteral("Produk tidak ditemukan."));
     return *p;
+}
+
+// Counts and conversions made within one second must each have a number of
+// their own: the later ones of that second get "-2", "-3", ...
+QString freeNumber(Database &d, const QString &prefix, const QString &referensi, const QDateTime &at)
+{
+    const QString base = prefix + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+    QDateTime second = at;
+    second.setTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
+    QSet<QString> taken;
+    for (const Row &r : d.query(QStringLiteral("SELECT no_referensi FROM inventory WHERE timestamp >= ? "
+                                               "AND timestamp < ? AND referensi = ?")
+                 + d.dialect().forUpdate(),
+             { IsoDate::toText(second), IsoDate::toText(second.addSecs(1)), referensi }))
+        taken.insert(r.value(QStringLiteral("no_referensi")).toString());
+    QString no = base;
+    for (int n = 2; taken.contains(no); ++n)
+        no = base + u'-' + QString::number(n);
+    return no;
 }
 
 QVariant currentUserId()
@@ -64,7 +85,7 @@ QString StokKoreksi::konversi(qint64 idAsal, double qty, qint64 idTujuan, double
     if (qty > stok)
         throw DbError(QStringLiteral("Stok ") + asal.value(QStringLiteral("nama")).toString()
             + QStringLiteral(" tidak cukup (tersedia ") + Rupiah::quantity(stok) + QStringLiteral(")."));
-    const QString no = QStringLiteral("KS/") + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+    const QString no = freeNumber(d, QStringLiteral("KS/"), kReferensiKonversi, at);
     const QString now = IsoDate::toText(at);
     const double modal = rowval::numberOr(asal.value(QStringLiteral("harga_modal")));
     const QString note = QStringLiteral("Konversi ") + asal.value(QStringLiteral("nama")).toString()
@@ -100,7 +121,7 @@ QString StokKoreksi::penyesuaian(qint64 idProduk, double stokFisik, const QStrin
     const double selisih = stokFisik - sistem;
     if (selisih == 0)
         throw DbError(QStringLiteral("Stok fisik sama dengan stok sistem, tidak ada yang dikoreksi."));
-    const QString no = QStringLiteral("ADJ/") + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+    const QString no = freeNumber(d, QStringLiteral("ADJ/"), kReferensiPenyesuaian, at);
     StockLedger::move(d,
         { { QStringLiteral("id_produk"), idProduk },
             { QStringLiteral("nama_produk"), p.value(QStringLiteral("nama")).toString() },

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,10 +14,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SaveSuccessDialog::SaveSuccessDialog(const QString &fileName, const QString &path, QWidget *parent)
+SaveSuccessDialog::SaveSuccessDialog(const QString &suggestedName, const QString &path, QWidget *parent)
     : QDialog(parent)
     , m_path(path)
 {
+    // The file that was written, whatever name she typed over the suggestion.
+    const QString fileName = path.isEmpty() ? suggestedName : QFileInfo(path).fileName();
     setObjectName(QStringLiteral("saveSuccessDialog"));
     setWindowTitle(QStringLiteral("File Berhasil Disimpan!"));
     setModal(true);

@@ -2,13 +2,14 @@
 
 #include <QDialog>
 
-// "File Berhasil Disimpan!": the shown name, the full path as selectable text,
+// "File Berhasil Disimpan!": the written file's name, the full path as selectable text,
 // "Salin Lokasi" (path to the clipboard; the dialog stays) and "Tutup".
 class SaveSuccessDialog : public QDialog {
     Q_OBJECT
 
 public:
-    SaveSuccessDialog(const QString &fileName, const QString &path, QWidget *parent = nullptr);
+    // The suggested name shows only when no path is known.
+    SaveSuccessDialog(const QString &suggestedName, const QString &path, QWidget *parent = nullptr);
 
     QString path() const { return m_path; }
 

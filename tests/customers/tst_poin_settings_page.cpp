@@ -88,6 +88,10 @@ private slots:
         QVERIFY(zt::ui::need<QWidget>(page, "poinRule_1")->findChild<QLabel *>(QStringLiteral("poinRuleBadge")));
         QVERIFY(!zt::ui::need<QWidget>(page, "poinRule_2")->findChild<QLabel *>(QStringLiteral("poinRuleBadge")));
         QVERIFY(zt::ui::need<QCheckBox>(page, "poinRuleAktif_1")->isChecked());
+        // An active rule gives no point at the till: the page says so.
+        QVERIFY(zt::ui::need<QLabel>(page, "poinRulesInfoText")
+                    ->text()
+                    .contains(QStringLiteral("Poin tidak ditambahkan otomatis saat penjualan")));
         zt::saveScreenshot(&s.app, QStringLiteral("point_rules"));
 
         zt::ui::click(page, "poinRuleAktif_2");

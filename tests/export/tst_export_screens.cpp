@@ -104,9 +104,9 @@ private slots:
         QVERIFY(success);
         QVERIFY(zt::ui::waitVisible(success));
         QCOMPARE(zt::ui::need<QLabel>(success, "saveSuccessPath")->text(), chosen);
-        // The suggested name, even though the user typed another.
+        // The name she typed over the suggestion: the file that was written.
         QCOMPARE(zt::ui::need<ElidedLabel>(success, "saveSuccessFileName")->fullText(),
-            QStringLiteral("Laporan_Biaya_2026-12-01.") + extension);
+            QStringLiteral("nama_lain.") + extension);
         if (extension == QLatin1String("xlsx"))
             zt::saveScreenshot(success, QStringLiteral("export_success_dialog"));
         zt::ui::click(zt::ui::need<QPushButton>(success, "saveSuccessCopyButton"));

@@ -66,10 +66,18 @@ private slots:
             20000.0);
 
         // Counted 21 packs where 24 are recorded: three go out.
-        k.penyesuaian(bungkus, 21, QStringLiteral("Hitung ulang"), kAt);
+        QCOMPARE(
+            k.penyesuaian(bungkus, 21, QStringLiteral("Hitung ulang"), kAt), QStringLiteral("ADJ/20261203/083000"));
         QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { bungkus }), 21.0);
         QCOMPARE(num(*db, "SELECT qty FROM inventory WHERE referensi = 'Penyesuaian Stok' AND jenis = 'OUT'"), 3.0);
-        k.penyesuaian(slop, 4, QString(), kAt);
+        // A second count and a second conversion in the same second are
+        // documents of their own.
+        QCOMPARE(k.penyesuaian(slop, 4, QString(), kAt.addMSecs(400)), QStringLiteral("ADJ/20261203/083000-2"));
+        QCOMPARE(k.konversi(slop, 1, bungkus, 10, kAt.addMSecs(700)), QStringLiteral("KS/20261203/083000-2"));
+        QCOMPARE(k.konversi(slop, 1, bungkus, 10, kAt.addSecs(1)), QStringLiteral("KS/20261203/083001"));
+        QCOMPARE(num(*db, "SELECT COUNT(DISTINCT no_referensi) FROM inventory"), 5.0);
+        k.konversi(bungkus, 20, slop, 0.1, kAt.addSecs(1));
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory WHERE no_referensi = 'KS/20261203/083001-2'"), 2.0);
         QCOMPARE(num(*db, "SELECT qty FROM inventory WHERE referensi = 'Penyesuaian Stok' AND jenis = 'IN'"), 3.0);
         QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { slop }), 4.0);
     }

@@ -62,7 +62,7 @@ SecurityWarningDialog::SecurityWarningDialog(QWidget *parent)
     title->setAlignment(Qt::AlignLeft);
     column->addWidget(title);
     auto *text = new QLabel(
-        QStringLiteral("ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI HAPE "
+        QStringLiteral("ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI KOMPUTER "
                        "PENGGUNA MASING-MASING, AMANKAN USERNAME DAN PIN DAN MASTER PIN, KARENA TIDAK ADA "
                        "METODE YANG BISA MENGEMBALIKAN PIN JIKA LUPA"),
         this);

@@ -207,7 +207,13 @@ PoinSettingsPage::PoinSettingsPage(QWidget *parent)
     bold.setBold(true);
     infoTitle->setFont(bold);
     infoTexts->addWidget(infoTitle);
-    auto *infoText = new QLabel(QStringLiteral("Aktifkan aturan dan edit parameter sesuai kebutuhan toko Anda."), info);
+    // No sale gives points by itself: an active rule is the shop's own
+    // reckoning, the points go on by hand.
+    auto *infoText = new QLabel(QStringLiteral("Aktifkan aturan dan edit parameter sesuai kebutuhan toko Anda. "
+                                               "Poin tidak ditambahkan otomatis saat penjualan: tambahkan poin "
+                                               "pelanggan lewat \"Tambah Poin\" di halaman pelanggan."),
+        info);
+    infoText->setObjectName(QStringLiteral("poinRulesInfoText"));
     infoText->setWordWrap(true);
     infoTexts->addWidget(infoText);
     infoLine->addLayout(infoTexts, 1);

@@ -5,6 +5,7 @@
 #include "database/write_key.h"
 #include "formats/rupiah.h"
 #include "lan/lan_protocol.h"
+#include "print/print_values.h"
 #include "repositories/base/base_retur_repository.h"
 #include "screens/cash/cash_ui.h"
 #include "screens/shell/shell_dialog.h"
@@ -39,6 +40,13 @@
 #include <memory>
 
 namespace {
+
+// A walk-in sale's stored "guest" reads as such on an Indonesian screen.
+QString walkInOrName(const QString &stored)
+{
+    const QString shown = PrintValues::customerShown(stored);
+    return shown.trimmed().isEmpty() ? QStringLiteral("Umum") : shown;
+}
 
 QString real1(double v)
 {
@@ -188,7 +196,7 @@ void ReturJualPage::refresh()
     if (!sale)
         return;
     m_band->setText(QStringLiteral("Faktur: ") + sale->value(QStringLiteral("no_faktur")).toString()
-        + QStringLiteral("\nCustomer: ") + sale->value(QStringLiteral("nama")).toString()
+        + QStringLiteral("\nPelanggan: ") + walkInOrName(sale->value(QStringLiteral("nama")).toString())
         + QStringLiteral("\nTanggal: ") + sale->value(QStringLiteral("tanggal")).toString().left(10));
     m_total->setText(
         QStringLiteral("Total: ") + Rupiah::format(rowval::textform::real(sale->value(QStringLiteral("total")))));
