@@ -193,6 +193,44 @@ private slots:
             ct::number(*db, QStringLiteral("SELECT COUNT(*) FROM biaya")), change == QLatin1String("paid") ? 1.0 : 0.0);
     }
 
+    // The page lists 12.000 owed; a customer returns one unit of F2 (its line
+    // is unpaid, so the return is allowed); the payout then pays 9.000, as
+    // payout and expense, never the 12.000 the page read.
+    void aPayoutPaysWhatTheLinesStillOwe_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void aPayoutPaysWhatTheLinesStillOwe()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = konsinyasiOn(engine, *db);
+        const Shop s = seed(*db);
+        KonsinyasiSetoranModel m;
+        m.setLines(repo->getBarangKonsinyasiLaku(s.pemasok));
+        SetoranKonsinyasiRequest r;
+        r.idPemasok = s.pemasok;
+        r.idPenjualanDetails = m.selectedIds();
+        r.totalSetoran = m.total();
+        QCOMPARE(r.totalSetoran, 12000.0);
+        const qint64 id = db->insert(QStringLiteral("retur"),
+            { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
+                { QStringLiteral("no_retur"), QStringLiteral("RJ-F2") },
+                { QStringLiteral("no_faktur_asal"), QStringLiteral("F2") },
+                { QStringLiteral("tanggal"), IsoDate::now() } });
+        db->insert(QStringLiteral("retur_detail"),
+            { { QStringLiteral("id_retur"), id }, { QStringLiteral("id_produk"), s.kue },
+                { QStringLiteral("qty"), 1.0 } });
+        double paid = 0;
+        const qint64 payout = repo->setorKonsinyasi(r, &paid);
+        QCOMPARE(paid, 9000.0);
+        QCOMPARE(
+            ct::number(*db, QStringLiteral("SELECT total_setoran FROM konsinyasi_setoran WHERE id = ?"), { payout }),
+            9000.0);
+        QCOMPARE(ct::number(*db, QStringLiteral("SELECT SUM(nominal) FROM biaya")), 9000.0);
+    }
+
     // Two payout pages read the same lines; the second to pay is refused
     // and stays open with what it shows.
     void theSecondPageIsRefused()
