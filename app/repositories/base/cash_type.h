@@ -18,27 +18,30 @@ inline QString nameOf(const QVariant &stored)
     return name.isEmpty() ? QStringLiteral("Kas") : name;
 }
 
-// Physical cash (the drawer), as opposed to a bank account or a wallet, by
-// its name alone: "Kas", a name whose first word is "Kas" ("Kas Toko", "Kas
-// Kecil") or any name with "tunai" in it. `Drawer` adds the shop's own
-// drawer type, whatever its name.
+// A name that sounds like physical cash: "Kas", a name whose first word is
+// "Kas" ("Kas Toko", "Kas Kecil"), or "Tunai" ("Uang Tunai"), but never "Non
+// Tunai". Only a guess at which of the shop's types is its drawer when the
+// shop's default type is no cash (`Drawer::of`); whether a movement is the
+// drawer's is the drawer's own name, never this.
 inline bool readsAsDrawer(const QString &name)
 {
     const QString x = name.trimmed().toLower();
-    return x == QLatin1String("kas") || x.startsWith(QLatin1String("kas ")) || x.contains(QLatin1String("tunai"));
+    return x == QLatin1String("kas") || x.startsWith(QLatin1String("kas "))
+        || (x.contains(QLatin1String("tunai")) && !x.contains(QLatin1String("non")));
 }
 
-// The cash type the change of a split payment is handed back from: the last
-// part of physical cash, else the shop's drawer type (`noDrawerPart`). The parts
-// stay as the customer handed them over, so the shift, the dashboard and the
-// books all take the change off this one type.
-inline QString changeFrom(const QStringList &partTypes, const QString &noDrawerPart = QStringLiteral("Kas"))
+// The cash type the change of a split payment is handed back from: the shop's
+// drawer, whatever the parts were named (change is cash counted out of the
+// drawer). The parts stay as the customer handed them over, so the shift, the
+// dashboard and the books all take the change off this one type.
+inline QString changeFrom(const QStringList &partTypes, const QString &drawer = QStringLiteral("Kas"))
 {
-    for (auto it = partTypes.crbegin(); it != partTypes.crend(); ++it) {
-        if (readsAsDrawer(*it) || it->compare(noDrawerPart, Qt::CaseInsensitive) == 0)
-            return *it;
+    for (const QString &type : partTypes) {
+        // Spelled as the part was stored, so it nets against that part.
+        if (type.trimmed().compare(drawer.trimmed(), Qt::CaseInsensitive) == 0)
+            return type;
     }
-    return noDrawerPart;
+    return drawer;
 }
 
 // Walks the stored parts of split payments, one row a part, ordered by sale
@@ -65,9 +68,10 @@ void forEachSplitSale(
 
 // The shop's drawer among its cash types: the one physical cash type that
 // change and cash purchases leave from, and which the books post to the cash
-// account. It is the default cash type when its name reads as cash, else the
-// first active type whose name does, else the default type itself (a drawer
-// with a name of its own, say "Laci"), else "Kas".
+// account; every other type (a bank, a wallet, "Non Tunai") posts to the
+// non-cash account. It is the default cash type when its name reads as cash,
+// else the first active type whose name does, else the default type itself
+// (a drawer with a name of its own, say "Laci"), else "Kas".
 class Drawer {
 public:
     static Drawer of(Database &d);
@@ -77,10 +81,7 @@ public:
     }
 
     const QString &name() const { return m_name; }
-    bool isDrawer(const QString &type) const
-    {
-        return readsAsDrawer(type) || type.trimmed().compare(m_name, Qt::CaseInsensitive) == 0;
-    }
+    bool isDrawer(const QString &type) const { return type.trimmed().compare(m_name, Qt::CaseInsensitive) == 0; }
     QString changeFrom(const QStringList &partTypes) const { return CashType::changeFrom(partTypes, m_name); }
 
 private:
