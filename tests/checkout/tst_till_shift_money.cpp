@@ -59,7 +59,7 @@ private slots:
             // 30,000 paid Kas 20,000 + QRIS 15,000: the change leaves the Kas part.
             { "split, cash part first", "Kas 25000, QRIS 15000" },
             // 30,000 paid Kas 10,000 + Tunai 25,000: the change leaves the shop's
-            // drawer (Kas); a type is no drawer by its name.
+            // drawer (Kas), whatever the last part.
             { "split, two cash parts", "Kas 15000, Tunai 25000" },
             // 30,000 paid Transfer 35,000: the drawer hands the change out.
             { "split, no cash part", "Kas 5000, Transfer 35000" },

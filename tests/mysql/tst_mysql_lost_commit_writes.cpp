@@ -82,19 +82,6 @@ PressShop addPressShop(Database &db)
     return s;
 }
 
-QString pressOutcome(const std::function<void()> &write, bool *already)
-{
-    try {
-        write();
-    } catch (const AlreadyStored &e) {
-        *already = true;
-        return e.message();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // Every write a person can press again, besides the sale, purchase, sales
@@ -284,7 +271,7 @@ private slots:
         proxy.armCommitCut();
         proxy.setRefusing(serverGone);
         bool already = false;
-        const QString first = pressOutcome(press, &already);
+        const QString first = zt::outcomeOf(press, &already);
         QVERIFY2(proxy.commitsCut() == 1, qPrintable(first));
         QVERIFY2(!already, qPrintable(first));
         if (serverGone)
@@ -293,7 +280,7 @@ private slots:
             QVERIFY2(first.isEmpty(), qPrintable(first)); // stored, and said so
 
         proxy.setRefusing(false);
-        const QString second = pressOutcome(press, &already);
+        const QString second = zt::outcomeOf(press, &already);
         QVERIFY2(already, qPrintable(second));
         QVERIFY2(second.contains(key("sudah tersimpan")), qPrintable(second));
         QCOMPARE(direct->scalar(check).toDouble(), expected);

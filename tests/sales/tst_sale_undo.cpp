@@ -114,6 +114,20 @@ double refundOf(Database &db)
     return r ? rowval::numberOr(r->value(QStringLiteral("total_nominal")), 0) : -1;
 }
 
+// Posts the stored rows to the books and says whether they balance.
+bool booksBalanceAfterSync(const QString &engine, Database &db)
+{
+    DatabaseSource source = [&db]() -> Database & { return db; };
+    std::unique_ptr<BaseAkuntansiRepository> akuntansi;
+    if (engine == QLatin1String("mysql"))
+        akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
+    else
+        akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
+    AccountingService journal(*akuntansi, source);
+    journal.syncTransactionsToJournal();
+    return journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced;
+}
+
 } // namespace
 
 // An undo gives back what the sale took, no more and by the parts that took
@@ -285,16 +299,8 @@ private slots:
         QCOMPARE(refundOf(*db), 10000 * qtyBack);
         QCOMPARE(netPerType(*db), left);
 
-        DatabaseSource source = [&db]() -> Database & { return *db; };
-        std::unique_ptr<BaseAkuntansiRepository> akuntansi;
-        if (engine == QLatin1String("mysql"))
-            akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
-        else
-            akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
-        AccountingService journal(*akuntansi, source);
-        journal.syncTransactionsToJournal();
+        QVERIFY(booksBalanceAfterSync(engine, *db));
         QCOMPARE(cashBooks(*db), books);
-        QVERIFY(journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced);
     }
 
     // A split sale's cash comes back from what each cash type still holds of
@@ -581,14 +587,7 @@ private slots:
         repo->simpanPenjualanLengkap(s);
         QCOMPARE(netPerType(*db), left);
 
-        DatabaseSource source = [&db]() -> Database & { return *db; };
-        std::unique_ptr<BaseAkuntansiRepository> akuntansi;
-        if (engine == QLatin1String("mysql"))
-            akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
-        else
-            akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
-        AccountingService journal(*akuntansi, source);
-        journal.syncTransactionsToJournal();
+        QVERIFY(booksBalanceAfterSync(engine, *db));
         QCOMPARE(cashBooks(*db), books);
     }
 
@@ -633,14 +632,7 @@ private slots:
         QCOMPARE(taxBack, 7969.0);
         QCOMPARE(kasNet(*db), 0.0);
 
-        DatabaseSource source = [&db]() -> Database & { return *db; };
-        std::unique_ptr<BaseAkuntansiRepository> akuntansi;
-        if (engine == QLatin1String("mysql"))
-            akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
-        else
-            akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
-        AccountingService journal(*akuntansi, source);
-        journal.syncTransactionsToJournal();
+        QVERIFY(booksBalanceAfterSync(engine, *db));
         const auto net = [&db](const char *code) {
             return rowval::textform::real(
                 db->scalar(QStringLiteral("SELECT COALESCE(SUM(kredit), 0) - "
@@ -649,7 +641,6 @@ private slots:
         };
         QCOMPARE(net("1-1001"), 0.0);
         QCOMPARE(net("2-1003"), 0.0);
-        QVERIFY(journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced);
     }
 
     void deleteOwesTheOldDebtAgain_data()

@@ -18,11 +18,10 @@ inline QString nameOf(const QVariant &stored)
     return name.isEmpty() ? QStringLiteral("Kas") : name;
 }
 
-// A name that sounds like physical cash: "Kas", a name whose first word is
-// "Kas" ("Kas Toko", "Kas Kecil"), or "Tunai" ("Uang Tunai"), but never "Non
-// Tunai". Only a guess at which of the shop's types is its drawer when the
-// shop's default type is no cash (`Drawer::of`); whether a movement is the
-// drawer's is the drawer's own name, never this.
+// A name that says physical cash: "Kas", a name whose first word is "Kas"
+// ("Kas Toko", "Kas Kecil"), or "Tunai" ("Uang Tunai", and the "Tunai" the
+// program itself writes on a payment taken without a chosen type), but never
+// "Non Tunai" (cash that is not cash is a bank or a wallet).
 inline bool readsAsDrawer(const QString &name)
 {
     const QString x = name.trimmed().toLower();
@@ -68,8 +67,9 @@ void forEachSplitSale(
 
 // The shop's drawer among its cash types: the one physical cash type that
 // change and cash purchases leave from, and which the books post to the cash
-// account; every other type (a bank, a wallet, "Non Tunai") posts to the
-// non-cash account. It is the default cash type when its name reads as cash,
+// account together with the types whose names say cash; every other type (a
+// bank, a wallet, "Non Tunai") posts to the non-cash account, and change
+// leaves the drawer alone. It is the default cash type when its name reads as cash,
 // else the first active type whose name does, else the default type itself
 // (a drawer with a name of its own, say "Laci"), else "Kas".
 class Drawer {
@@ -81,7 +81,10 @@ public:
     }
 
     const QString &name() const { return m_name; }
-    bool isDrawer(const QString &type) const { return type.trimmed().compare(m_name, Qt::CaseInsensitive) == 0; }
+    bool isDrawer(const QString &type) const
+    {
+        return readsAsDrawer(type) || type.trimmed().compare(m_name, Qt::CaseInsensitive) == 0;
+    }
     QString changeFrom(const QStringList &partTypes) const { return CashType::changeFrom(partTypes, m_name); }
 
 private:
