@@ -974,9 +974,9 @@ AccountingService::SyncResult AccountingService::postUnposted()
                                "(SELECT COALESCE(p.pajak_nominal, 0) FROM penjualan p WHERE r.jenis = 'JUAL' AND "
                                "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1) AS pajak_asal, "
                                "(SELECT p.total FROM penjualan p WHERE r.jenis = 'JUAL' AND "
-                               "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1) AS total_asal "
-                               "FROM retur r WHERE r.id IN (%1) AND ")
-                    .arg(list)
+                               "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1) AS total_asal, "
+                               "%2 AS sebelum FROM retur r WHERE r.id IN (%1) AND ")
+                    .arg(list, QLatin1String(ReportSql::kRefundedBefore))
                 + notPosted("r", kReturTipe) + QStringLiteral(" ORDER BY r.id"));
             for (const Row &r : rows) {
                 const qint64 id = integer(r.value(key("id")));
@@ -1001,7 +1001,8 @@ AccountingService::SyncResult AccountingService::postUnposted()
                     // gives back: that part leaves the tax owed, not the revenue.
                     const double saleTotal = number(r.value(key("total_asal")));
                     const double saleTax = number(r.value(key("pajak_asal")));
-                    const double tax = SaleRefund::taxShare(amount, saleTax, saleTotal);
+                    const double tax
+                        = SaleRefund::taxShare(amount, saleTax, saleTotal, number(r.value(key("sebelum"))));
                     v.add(penjualan, amount - tax, 0, QStringLiteral("Retur Penjualan Faktur ") + asal);
                     if (tax > 0)
                         v.add(hutangPajak, tax, 0, QStringLiteral("PPN retur ") + noRetur);

@@ -912,15 +912,26 @@ bool PenjualanController::fillCartFrom(qint64 id, bool restoreDiscount)
     m_openBillStatus = textOr(row->value(key("status")), QString());
     m_openBillBayar = numberOr(row->value(key("bayar")), 0);
     m_catatanNota = textOr(row->value(key("catatan_nota")), QString());
+    std::optional<double> diskonAsal;
     if (restoreDiscount && row->contains(key("diskon_nominal")) && !row->value(key("diskon_nominal")).isNull()) {
+        // The payment sheet takes the invoice discount afresh, so the till
+        // never shows one it would not charge: the old one is gone from the
+        // totals, and said so, to be typed again at payment if it still holds.
         const double diskon = saveNum(*row, "diskon_nominal");
-        m_diskonFaktur = diskon > 0 ? CheckoutMoney::tulisField(diskon) : QString();
+        m_diskonFaktur.clear();
+        if (diskon > 0)
+            diskonAsal = diskon;
     }
     setNama(textOr(row->value(key("nama")), QString()));
     m_noHp = textOr(row->value(key("no_hp")), QString());
     cekKonsumenByNoHp();
     hitungTotal();
     cekPromo();
+    if (diskonAsal)
+        emit notice(Notice::Warning,
+            QStringLiteral("Diskon faktur ") + Rupiah::format(*diskonAsal)
+                + QStringLiteral(" dari transaksi asal tidak ikut dimuat. Masukkan lagi di pembayaran bila masih "
+                                 "berlaku."));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "formats/iso_date.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QUuid>
 
@@ -53,3 +54,22 @@ void prune(Database &d)
 }
 
 } // namespace WriteKey
+
+QString HeldWriteKey::keyFor(const QVariantList &choice)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QVariant &v : choice)
+        hash.addData(QString(v.toString() + u'\x1f').toUtf8());
+    const QByteArray made = hash.result();
+    if (m_key.isEmpty() || made != m_for) {
+        m_key = WriteKey::make();
+        m_for = made;
+    }
+    return m_key;
+}
+
+void HeldWriteKey::clear()
+{
+    m_key.clear();
+    m_for.clear();
+}

@@ -2,7 +2,9 @@
 
 #include "database.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariantList>
 
 // A write refused because what it may not exceed changed since the page read
 // it (another till, another PC, a second press): the message names what
@@ -43,3 +45,16 @@ void record(Database &d, const QString &key, const QString &tabel, qint64 id, co
 void prune(Database &d);
 
 } // namespace WriteKey
+
+// The key a page or dialog holds for the write it is about to store: the same
+// choice pressed again (after an answer that never came) gets the same key, a
+// changed choice a new one. `clear` once the write is known to be stored.
+class HeldWriteKey {
+public:
+    QString keyFor(const QVariantList &choice);
+    void clear();
+
+private:
+    QString m_key;
+    QByteArray m_for;
+};

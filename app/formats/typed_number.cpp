@@ -141,13 +141,17 @@ Reading quantity(QStringView text)
     if (t.startsWith(QLatin1Char('-')))
         return { std::nullopt, QStringLiteral("Jumlah tidak boleh negatif") };
     std::optional<double> v;
-    // "." between groups of three digits groups thousands as a shop writes
-    // them ("1.000", "12.500,5"); a "," after them is the decimal sign. A
-    // first group of 0 ("0.250") is a decimal, as is any other single "."
-    // or "," ("1.5", "0,25").
+    // A "." is read one way only: it groups thousands before three digits as
+    // a shop writes them ("1.000", "12.500,5"); the decimal sign is ",". A
+    // "." that cannot group ("1.50", "0.500", "1.5") is refused, never
+    // guessed to be a decimal point.
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     const QStringView whole = comma >= 0 ? t.left(comma) : t;
-    if (whole.contains(QLatin1Char('.')) && !whole.startsWith(QLatin1Char('0')) && wellGrouped(whole)) {
+    if (whole.contains(QLatin1Char('.'))) {
+        if (whole.startsWith(QLatin1Char('0')) || !wellGrouped(whole))
+            return { std::nullopt,
+                QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, "
+                               "desimal pakai koma)") };
         QString plain = whole.toString();
         plain.remove(QLatin1Char('.'));
         if (comma >= 0)
@@ -158,6 +162,19 @@ Reading quantity(QStringView text)
     }
     if (!v || *v > 1e12)
         return { std::nullopt, QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5") };
+    return { *v, QString() };
+}
+
+Reading settingNumber(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return { 0.0, QString() };
+    if (t.startsWith(QLatin1Char('-')))
+        return { std::nullopt, QStringLiteral("Angka tidak boleh negatif") };
+    const std::optional<double> v = decimal(t);
+    if (!v || *v > 1e12)
+        return { std::nullopt, QStringLiteral("Masukkan angka, misalnya 1 atau 1,5") };
     return { *v, QString() };
 }
 

@@ -38,12 +38,18 @@ Reading rupiah(QStringView text, Sign sign = Sign::NonNegative, Fraction fractio
 // values and values above `max` (100 unless told) are refused.
 Reading percent(QStringView text, double max = 100);
 
-// A quantity field (pieces, kilograms, litres): "1,5" and "1.5" are 1.5;
-// "." followed by groups of three digits groups thousands as a shop writes
-// them ("1.000" is 1000, "1.250,5" is 1250.5), unless the first group is 0
-// ("0.250" is 0.25). An empty field is 0. Negative values, letters and other
-// signs are refused.
+// A quantity field (pieces, kilograms, litres): "1,5" is 1.5; a "." only
+// groups thousands as a shop writes them ("1.000" is 1000, "1.250,5" is
+// 1250.5), so "1.50", "0.500" and "1.5" are refused with the field message
+// and the rule, never read as decimals. An empty field is 0. Negative values,
+// letters and other signs are refused.
 Reading quantity(QStringView text);
+
+// A number of the settings that is no quantity of goods (points, a
+// multiplier, an hour): one decimal sign, "1,5" and "1.5" alike, no
+// thousands grouping, as `pointDecimalText` shows it. An empty field is 0.
+// Negative values, letters and other signs are refused.
+Reading settingNumber(QStringView text);
 
 // A whole-number count that is no amount and no measured quantity (a tier's
 // minimum, a promotion's minimum quantity, points moved by hand, a rental
@@ -55,16 +61,16 @@ Reading count(QStringView text, qint64 max = 1'000'000'000'000LL);
 
 // A minimum quantity that may hold a fraction (a promotion's minimum): read
 // as a count when "." groups thousands ("1.000" is 1000, never 1), else by
-// the quantity rule ("1,5" and "1.5" are 1.5).
+// the quantity rule ("1,5" is 1.5).
 Reading minimumQuantity(QStringView text);
 
 // A percentage as a field shows and stores it: "12.5", "10", "0".
 QString percentText(double value);
 
 // A number as the settings fields have always shown it, at least one
-// decimal after a point ("5.0", "2.5"), read back to the same value by the
-// quantity rule: three decimals take the decimal comma ("1,125"), since a
-// point before three digits groups thousands.
+// decimal after a point ("5.0", "2.5"), read back to the same value by
+// `settingNumber`; three decimals take the decimal comma ("1,125"), which
+// no rule reads as a thousands group.
 QString pointDecimalText(double value);
 
 // A quantity as screens show it and the quantity rule reads it back: the

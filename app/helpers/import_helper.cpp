@@ -54,8 +54,14 @@ QString cellProblem(const QString &mode, int column, const QString &cell)
                      : QStringLiteral("Kolom %1 terlalu besar: \"%2\" (maksimal 1.000.000.000)").arg(name, text);
     };
     const TypedNumber::SheetNumber n = TypedNumber::sheetNumber(text);
+    if (n.kind == TypedNumber::SheetNumber::Kind::Number && n.value > max)
+        return tooBig();
+    // A price is stored in whole rupiah: a fraction is refused, never
+    // rounded into another price than the file says.
+    if (n.kind == TypedNumber::SheetNumber::Kind::Number && price && n.value != std::floor(n.value))
+        return QStringLiteral("Kolom %1 harus rupiah bulat tanpa sen: \"%2\"").arg(name, text);
     if (n.kind == TypedNumber::SheetNumber::Kind::Number)
-        return n.value > max ? tooBig() : QString();
+        return {};
     if (text.startsWith(u'-')
         && TypedNumber::sheetNumber(QStringView(text).mid(1)).kind != TypedNumber::SheetNumber::Kind::NotANumber)
         return QStringLiteral("Kolom %1 tidak boleh negatif: \"%2\"").arg(name, text);
@@ -197,12 +203,21 @@ ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
     }
 }
 
+int ImportHelper::namedColumns(const QStringList &header)
+{
+    // Empty cells at the end of the header name no column.
+    int named = int(header.size());
+    while (named > 0 && header.at(named - 1).trimmed().isEmpty())
+        --named;
+    return named;
+}
+
 QVariantMap ImportHelper::validateTemplate(const Rows &rows, const QString &mode)
 {
     if (rows.isEmpty())
         throw ExportError(QStringLiteral("File kosong atau tidak valid!"));
     QStringList headers;
-    for (const QString &h : rows.first())
+    for (const QString &h : rows.first().mid(0, namedColumns(rows.first())))
         headers << h.trimmed();
     if (headers.size() < 3)
         throw ExportError(QStringLiteral("Format file salah! Minimal 3 kolom diperlukan (Barcode, Nama Produk, "
@@ -244,6 +259,17 @@ QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringL
                 QStringLiteral("Baris berisi %1 kolom, lebih banyak dari judul file (%2 kolom). Angka yang memakai "
                                "koma perlu diberi tanda kutip.")
                     .arg(filled)
+                    .arg(headerColumns) } };
+    // More than the three first cells but fewer than the header names: a
+    // comma inside a number ("15.000,50" unquoted) may have split one cell in
+    // two and moved the rest, so which cell is which price cannot be told. A
+    // row of barcode, name and price alone leaves the tiers at 0.
+    if (headerColumns > 0 && row.size() > 3 && row.size() < headerColumns)
+        return { { QStringLiteral("isValid"), false },
+            { QStringLiteral("error"),
+                QStringLiteral("Baris berisi %1 kolom, tidak sesuai judul file (%2 kolom). Angka yang memakai koma "
+                               "perlu diberi tanda kutip.")
+                    .arg(row.size())
                     .arg(headerColumns) } };
     const int columns = headerColumns > 0 ? std::min<int>(int(row.size()), headerColumns) : int(row.size());
     const QString barcode = row.at(0).trimmed();
@@ -322,7 +348,7 @@ void ImportHelper::importBatch(Run &run, const Progress &progress)
             const int line = i + 1;
             QVariantMap check;
             try {
-                check = validateProductRow(run.mode, row, int(run.rows.first().size()));
+                check = validateProductRow(run.mode, row, namedColumns(run.rows.first()));
             } catch (const std::exception &e) {
                 // Without a unit of work a row's failure is the row's alone.
                 if (unit)

@@ -41,6 +41,8 @@ public:
     // Checks the header against the price mode; throws ExportError with the
     // refusal. Answers isValid, headers, isTierTemplate, rowCount.
     static QVariantMap validateTemplate(const Rows &rows, const QString &hargaTingkatMode);
+    // The columns a header row names: its cells less the empty ones at its end.
+    static int namedColumns(const QStringList &header);
     // isValid with data (the product row), or isValid false with error.
     // With `headerColumns`, a row with more filled cells than the header is
     // refused and no cell beyond the header is read.

@@ -11,4 +11,5 @@ struct SetoranKonsinyasiRequest {
     QString catatan;
     QString jenisKas = QStringLiteral("Kas");
     qint64 createdBy = 0;
+    QString writeKey; // the page's key (WriteKey): a second press pays nothing twice
 };

@@ -15,6 +15,7 @@ struct SetorTabunganRequest {
     std::optional<qint64> createdBy;
     std::optional<qint64> idPenjualan;
     std::optional<qint64> sessionId;
+    QString writeKey; // the dialog's key (WriteKey): a second press stores nothing twice
 };
 
 struct TarikTabunganRequest {
@@ -23,6 +24,7 @@ struct TarikTabunganRequest {
     QString jenisKas;
     QString catatan;
     std::optional<qint64> createdBy;
+    QString writeKey; // the dialog's key (WriteKey): a second press stores nothing twice
 };
 
 struct PakaiTabunganRequest {

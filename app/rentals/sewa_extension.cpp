@@ -4,6 +4,7 @@
 #include "sewa_journal.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
@@ -117,7 +118,7 @@ QString defaultCashText(const Plan &plan, int periods, double extra, bool pakaiT
 
 Saved save(BaseTransaksiRepository &repository, SewaJournal &journal, const Plan &plan, int periods,
     const QString &catatan, const QString &jenisKas, const QString &labelBiayaTambahan, double extra, double cash,
-    bool pakaiTabungan, qint64 userId, const QDateTime &at)
+    bool pakaiTabungan, qint64 userId, const QDateTime &at, const QString &writeKey)
 {
     const Amounts a = amounts(plan, periods, extra, cash, pakaiTabungan);
     PerpanjangSewaInput in;
@@ -134,7 +135,14 @@ Saved save(BaseTransaksiRepository &repository, SewaJournal &journal, const Plan
     in.userId = userId;
     in.waktuKembaliBaru = hitungWaktuKembaliBaru(plan.oldDue, periods, plan.durationUnit);
     in.sekarang = at;
-    const Row stored = repository.perpanjangSewa(in);
+    in.writeKey = writeKey;
+    Row stored;
+    try {
+        stored = repository.perpanjangSewa(in);
+    } catch (const AlreadyStored &e) {
+        // An earlier press stored it (its answer was lost): that extension.
+        stored = { { key("id_penjualan"), e.id() }, { key("no_faktur"), e.referensi() } };
+    }
     Saved s;
     s.idPenjualan = intOr(stored.value(key("id_penjualan")), 0);
     s.noFaktur = textOr(stored.value(key("no_faktur")), QString());

@@ -64,9 +64,10 @@ struct Saved {
 
 // Stores the extension in one repository transaction, then brings the books
 // up to date (a failure there is ignored). Throws what the repository throws;
-// nothing is stored then.
+// nothing is stored then. `writeKey` (WriteKey): the sheet's key; an
+// extension an earlier press stored is given back as saved.
 Saved save(BaseTransaksiRepository &repository, SewaJournal &journal, const Plan &plan, int periods,
     const QString &catatan, const QString &jenisKas, const QString &labelBiayaTambahan, double extra, double cash,
-    bool pakaiTabungan, qint64 userId, const QDateTime &at);
+    bool pakaiTabungan, qint64 userId, const QDateTime &at, const QString &writeKey = {});
 
 } // namespace SewaExtension

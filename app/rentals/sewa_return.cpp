@@ -4,6 +4,7 @@
 #include "sewa_journal.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
 #include "formats/typed_number.h"
@@ -110,7 +111,7 @@ double amountToCollect(double fee, double sisaKurangBayar, double extra)
 
 void confirm(BaseTransaksiRepository &repository, SewaJournal &journal, const Plan &plan, const QString &catatan,
     const QString &jenisKas, const QString &labelBiayaTambahan, double biayaTambahan, double denda, qint64 userId,
-    const QDateTime &at)
+    const QDateTime &at, const QString &writeKey)
 {
     PengembalianSewaInput in;
     in.idPenjualan = plan.idPenjualan;
@@ -122,7 +123,13 @@ void confirm(BaseTransaksiRepository &repository, SewaJournal &journal, const Pl
     in.biayaTambahan = biayaTambahan;
     in.denda = denda;
     in.sekarang = at;
-    repository.prosesPengembalianSewa(in);
+    in.writeKey = writeKey;
+    try {
+        repository.prosesPengembalianSewa(in);
+    } catch (const AlreadyStored &) {
+        // An earlier press stored it (its answer was lost); its books follow.
+        return;
+    }
     // The return is stored; the books catch up on their own later.
     try {
         journal.recordReturn(plan.idPenjualan, jenisKas, plan.noFaktur, denda + biayaTambahan, IsoDate::toText(at));

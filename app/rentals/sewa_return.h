@@ -58,9 +58,10 @@ double amountToCollect(double fee, double sisaKurangBayar, double extra);
 
 // Closes the contract in one repository transaction, then posts fee + extra
 // to the books (a journal failure never undoes the return). Throws what the
-// repository throws; nothing is stored then.
+// repository throws; nothing is stored then. `writeKey` (WriteKey): the
+// sheet's key; a return an earlier press stored is taken as done.
 void confirm(BaseTransaksiRepository &repository, SewaJournal &journal, const Plan &plan, const QString &catatan,
     const QString &jenisKas, const QString &labelBiayaTambahan, double biayaTambahan, double denda, qint64 userId,
-    const QDateTime &at);
+    const QDateTime &at, const QString &writeKey = {});
 
 } // namespace SewaReturn

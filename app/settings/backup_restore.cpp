@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -291,7 +292,36 @@ QStringList BackupRestore::foreignObjects(const QString &path)
             continue;
         found << (type == QLatin1String("table") ? QStringLiteral("tabel") : type) + u' ' + name;
     }
+    // An index changes what may be stored (a UNIQUE one refuses every sale of
+    // two lines): only the schema's own, as the schema makes them, are kept.
+    // A unique key's own index (sqlite_autoindex_…) comes with its table.
+    for (const Row &r : db->query(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
+                                                 "AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name"))) {
+        const QString name = r.value(QStringLiteral("name")).toString();
+        if (!isOwnIndex(*db, r.value(QStringLiteral("tbl_name")).toString(), name))
+            found << QStringLiteral("index ") + name;
+    }
     return found;
+}
+
+bool BackupRestore::isOwnIndex(SqliteDatabase &db, const QString &table, const QString &name)
+{
+    const schema::Table *t = schema::table(table);
+    if (!t)
+        return false;
+    const auto own = std::find_if(
+        t->indexes.cbegin(), t->indexes.cend(), [&name](const schema::Index &i) { return i.name == name; });
+    if (own == t->indexes.cend())
+        return false;
+    // The file keeps the statement that made it (without IF NOT EXISTS): the
+    // schema's own reads exactly as the schema makes it, not unique, not partial.
+    const auto simplified = [](const QString &sql) { return sql.simplified().remove(u' ').toLower(); };
+    const QString stored
+        = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), { name })
+              .toString();
+    return simplified(stored)
+        == simplified(
+            QStringLiteral("CREATE INDEX ") + name + QStringLiteral(" ON ") + table + u'(' + own->column + u')');
 }
 
 BackupRestore::Restore::Restore(const QString &path, bool withPreferences)

@@ -67,9 +67,9 @@ public:
     // database, of a newer version, or holding a virtual table.
     static void checkRestoreFile(const QString &path);
 
-    // What the file holds beside this program's own schema: triggers, views
-    // and tables the program does not know ("trigger potong_total"). A
-    // restore drops them before the file goes live.
+    // What the file holds beside this program's own schema: triggers, views,
+    // tables and indexes the program does not make ("trigger potong_total",
+    // "index x"). A restore drops them before the file goes live.
     static QStringList foreignObjects(const QString &path);
 
     struct Outcome {
@@ -132,4 +132,9 @@ public:
     // their own action.
     static void restartProgram();
     static void setRestartAction(std::function<void()> action);
+
+private:
+    // Whether the file's index `name` on `table` is one of the schema's, with
+    // its columns and not unique.
+    static bool isOwnIndex(SqliteDatabase &db, const QString &table, const QString &name);
 };

@@ -225,8 +225,25 @@ QString KonsinyasiStokModel::simpan(BasePembelianRepository &repo, const QString
 {
     if (const QString refusal = validationError(); !refusal.isEmpty())
         throw DbError(refusal);
-    if (m_kind == Kind::Retur)
-        return simpanRetur(repo, supplierName, catatan);
+    const QString stored
+        = m_kind == Kind::Retur ? simpanRetur(repo, supplierName, catatan) : simpanTerima(repo, supplierName, catatan);
+    m_saveKey.clear();
+    return stored;
+}
+
+QVariantList KonsinyasiStokModel::choiceOf(const QString &supplierName, const QString &catatan) const
+{
+    // The same entries pressed again (the answer was lost) carry the same key:
+    // the store finds them stored and throws AlreadyStored.
+    QVariantList choice { supplierName, catatan };
+    for (const qint64 id : std::as_const(m_order))
+        choice << id << m_entries.value(id).qty << m_entries.value(id).harga;
+    return choice;
+}
+
+QString KonsinyasiStokModel::simpanTerima(
+    BasePembelianRepository &repo, const QString &supplierName, const QString &catatan)
+{
     double total = 0;
     for (const qint64 id : std::as_const(m_order)) {
         const Entry &e = m_entries[id];
@@ -269,7 +286,7 @@ QString KonsinyasiStokModel::simpan(BasePembelianRepository &repo, const QString
         lines << line;
     }
     QString stored = noFaktur;
-    repo.simpanPembelian(header, lines, &stored);
+    repo.simpanPembelian(header, lines, &stored, m_saveKey.keyFor(choiceOf(supplierName, catatan)));
     return stored;
 }
 
@@ -299,6 +316,7 @@ QString KonsinyasiStokModel::simpanRetur(
         lines << line;
     }
     // The repository numbers the return inside its transaction.
-    return repo.simpanReturKonsinyasi(
-        lines, FakturHelper::codePart(QStringLiteral("RK")) + u'/' + FakturHelper::namePart(supplierName));
+    return repo.simpanReturKonsinyasi(lines,
+        FakturHelper::codePart(QStringLiteral("RK")) + u'/' + FakturHelper::namePart(supplierName),
+        m_saveKey.keyFor(choiceOf(supplierName, catatan)));
 }

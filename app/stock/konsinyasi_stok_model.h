@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/row_table.h"
+#include "database/write_key.h"
 #include "formats/typed_number.h"
 
 #include <QAbstractTableModel>
@@ -66,6 +67,8 @@ private:
         double max = 0; // a return's bound: the stock when the entry was made
     };
     QString simpanRetur(BasePembelianRepository &repo, const QString &supplierName, const QString &catatan);
+    QString simpanTerima(BasePembelianRepository &repo, const QString &supplierName, const QString &catatan);
+    QVariantList choiceOf(const QString &supplierName, const QString &catatan) const;
     Entry &entryAt(int row);
     void filterRows();
 
@@ -75,4 +78,5 @@ private:
     std::optional<qint64> m_supplier;
     QHash<qint64, Entry> m_entries;
     QList<qint64> m_order; // entries in the order they were made
+    HeldWriteKey m_saveKey; // the receipt or return being stored, kept across presses
 };

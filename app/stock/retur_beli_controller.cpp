@@ -152,5 +152,14 @@ void ReturBeliController::proses(const QDateTime &at, const QString &keterangan)
         { QStringLiteral("total_nominal"), totalRefund() },
         { QStringLiteral("keterangan"), keterangan.isEmpty() ? QStringLiteral("Retur Beli Flexible") : keterangan },
         { QStringLiteral("jenis_kas"), m_selectedKas } };
-    m_repo.insertReturTransaction(items, header);
+    // The same return pressed again (its answer was lost) carries the same
+    // key: the store finds it stored and throws AlreadyStored.
+    QVariantList choice { m_selectedKas, header.value(QStringLiteral("keterangan")) };
+    for (const Row &item : std::as_const(items)) {
+        for (const char *k : { "id_produk", "qty", "harga_satuan" })
+            choice << item.value(QString::fromLatin1(k));
+        choice << item.value(QStringLiteral("imei_list")).toStringList().join(u',');
+    }
+    m_repo.insertReturTransaction(items, header, std::nullopt, m_saveKey.keyFor(choice));
+    m_saveKey.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/database.h"
+#include "database/write_key.h"
 #include "formats/typed_number.h"
 
 #include <QDateTime>
@@ -47,4 +48,5 @@ private:
     Rows m_kas;
     QString m_selectedKas = QStringLiteral("Kas");
     Rows m_cart;
+    HeldWriteKey m_saveKey; // the return being stored, kept across presses
 };

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "repositories/base/ledgers.h"
@@ -67,7 +68,8 @@ bool StokKoreksi::mayAdjust()
     return PermissionService::hasPermission(QStringLiteral("stok"), QStringLiteral("adjustment"));
 }
 
-QString StokKoreksi::konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at)
+QString StokKoreksi::konversi(
+    qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at, const QString &writeKey)
 {
     if (!mayKonversi())
         throw DbError(QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
@@ -79,6 +81,7 @@ QString StokKoreksi::konversi(qint64 idAsal, double qty, qint64 idTujuan, double
         throw DbError(QStringLiteral("Produk asal dan tujuan harus berbeda."));
     Database &d = m_source();
     Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Konversi stok"));
     const Row asal = lockedProduct(d, idAsal);
     const Row tujuan = lockedProduct(d, idTujuan);
     const double stok = rowval::numberOr(asal.value(QStringLiteral("current_stock")));
@@ -104,11 +107,13 @@ QString StokKoreksi::konversi(qint64 idAsal, double qty, qint64 idTujuan, double
     };
     movement(asal, QStringLiteral("OUT"), qty, modal);
     movement(tujuan, QStringLiteral("IN"), qty * isiPerSatuan, modal / isiPerSatuan);
+    WriteKey::record(d, writeKey, QStringLiteral("inventory"), idAsal, no);
     t.commit();
     return no;
 }
 
-QString StokKoreksi::penyesuaian(qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at)
+QString StokKoreksi::penyesuaian(
+    qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at, const QString &writeKey)
 {
     if (!mayAdjust())
         throw DbError(QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
@@ -116,6 +121,7 @@ QString StokKoreksi::penyesuaian(qint64 idProduk, double stokFisik, const QStrin
         throw DbError(QStringLiteral("Stok fisik tidak boleh negatif."));
     Database &d = m_source();
     Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Penyesuaian stok"));
     const Row p = lockedProduct(d, idProduk);
     const double sistem = rowval::numberOr(p.value(QStringLiteral("current_stock")));
     const double selisih = stokFisik - sistem;
@@ -133,6 +139,7 @@ QString StokKoreksi::penyesuaian(qint64 idProduk, double stokFisik, const QStrin
             { QStringLiteral("timestamp"), IsoDate::toText(at) },
             { QStringLiteral("keterangan"),
                 keterangan.trimmed().isEmpty() ? QStringLiteral("Stock opname") : keterangan.trimmed() } });
+    WriteKey::record(d, writeKey, QStringLiteral("inventory"), idProduk, no);
     t.commit();
     return no;
 }

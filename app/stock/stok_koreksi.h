@@ -22,10 +22,13 @@ public:
     // qty of the source out, qty x isiPerSatuan of the target in; the
     // target's units come in at the source's cost divided by isiPerSatuan,
     // averaged with what it already holds.
-    // Returns the reference number.
-    QString konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at);
+    // Returns the reference number. `writeKey` (WriteKey): the page's key; a
+    // second press after a lost answer throws AlreadyStored, moving nothing.
+    QString konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at,
+        const QString &writeKey = {});
     // The difference to the counted stock as one IN or OUT row.
-    QString penyesuaian(qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at);
+    QString penyesuaian(qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at,
+        const QString &writeKey = {});
 
 private:
     DatabaseSource m_source;

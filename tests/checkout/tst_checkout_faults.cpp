@@ -232,6 +232,35 @@ private slots:
             50000.0);
     }
 
+    // A sale of 30.000 with "Diskon -Rp 10.000" reloaded: the till shows
+    // what the payment will ask (30.000, the discount is typed again there),
+    // and says the discount did not come along.
+    void aReloadedSaleShowsNoDiscountItDoesNotCharge()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 paket = t.addProduct(QStringLiteral("Paket"), 10, 30000);
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(paket)));
+        t.c->setDiskonFakturText(QStringLiteral("10.000"));
+        t.c->setBayarText(QStringLiteral("20.000"));
+        QVERIFY(t.c->simpanTransaksi(false));
+        const qint64 sale = t.db->scalar(QStringLiteral("SELECT MAX(id) FROM penjualan")).toLongLong();
+        QCOMPARE(t.db->scalar(QStringLiteral("SELECT diskon_nominal FROM penjualan")).toDouble(), 10000.0);
+        t.notices.clear();
+
+        QVERIFY(t.c->reloadTransaksi(sale));
+        const double shown = t.c->totalBelanjaNet();
+        QCOMPARE(t.c->diskonFakturText(), QString());
+        t.c->siapkanPembayaran();
+        QCOMPARE(t.c->totalBelanjaNet(), shown);
+        QCOMPARE(shown, 30000.0);
+        QVERIFY2(
+            t.noticeTexts().contains(QStringLiteral("Diskon faktur Rp 10.000 dari transaksi asal tidak ikut dimuat. "
+                                                    "Masukkan lagi di pembayaran bila masih berlaku.")),
+            qPrintable(t.noticeTexts().join(u'|')));
+    }
+
     void reloadFailureKeepsTheCart()
     {
         const QString engine = QStringLiteral("sqlite");

@@ -109,8 +109,11 @@ private slots:
         QCOMPARE(t.c->keranjang().size(), 1);
         QCOMPARE(t.c->keranjang().first().value(QStringLiteral("nama")).toString(), QStringLiteral("Kopi"));
         QCOMPARE(t.c->nama(), QStringLiteral("Budi"));
-        QCOMPARE(t.c->diskonFakturText(), QStringLiteral("2.000"));
-        QCOMPARE(t.c->total(), 18000.0);
+        // The sale's discount is typed again at payment: the till shows none
+        // rather than one it would not charge, and says so.
+        QCOMPARE(t.c->diskonFakturText(), QString());
+        QCOMPARE(t.c->total(), 20000.0);
+        QVERIFY(t.noticeTexts().last().startsWith(QStringLiteral("Diskon faktur Rp 2.000 dari transaksi asal")));
     }
 
     void reloadNeedsVoidAsWell()

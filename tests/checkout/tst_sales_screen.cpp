@@ -585,6 +585,57 @@ private slots:
         QCOMPARE(t.c->keranjang().first().value(QStringLiteral("harga")).toDouble(), harga);
     }
 
+    // A weight typed into the popup: a point only groups thousands, the comma
+    // is the decimal sign; the popup shows what it read before the line goes
+    // into the cart, and a quantity it cannot read stays out of the cart.
+    void popupQuantityIsReadOneWayOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the line under the field; empty: refused
+        QTest::addColumn<double>("jumlah");
+        const QString point
+            = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)");
+        QTest::newRow("a thousand") << QStringLiteral("1.000") << QStringLiteral("Jumlah: 1000") << 1000.0;
+        QTest::newRow("one and a half") << QStringLiteral("1,5") << QStringLiteral("Jumlah: 1,5") << 1.5;
+        QTest::newRow("point and two digits") << QStringLiteral("1.50") << point << 0.0;
+        QTest::newRow("point after zero") << QStringLiteral("0.500") << point << 0.0;
+        QTest::newRow("letters") << QStringLiteral("satu") << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5")
+                                 << 0.0;
+    }
+    void popupQuantityIsReadOneWayOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, jumlah);
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        const qint64 id = t.addProduct(QStringLiteral("Beras"), 5000, 15000);
+        t.c->loadAllProduk();
+        Screen s(t);
+        s.page->bukaPopupTambahProduk(t.product(id));
+        QPointer<TambahProdukPopup> popup = s.dialog<TambahProdukPopup>("tambahProdukPopup");
+        QVERIFY(popup);
+        zt::ui::need<QLineEdit>(popup, "popupJumlah")->clear();
+        zt::ui::type(popup, "popupJumlah", typed);
+        if (jumlah > 0) {
+            QCOMPARE(text(popup, "popupJumlahDibaca"), shown);
+            QVERIFY(!zt::ui::need<QLabel>(popup, "popupJumlahError")->isVisible());
+        } else {
+            QCOMPARE(text(popup, "popupJumlahError"), shown);
+            QVERIFY(zt::ui::need<QLabel>(popup, "popupJumlahError")->isVisible());
+        }
+        zt::saveScreenshot(popup, QStringLiteral("popup_quantity"));
+        zt::ui::click(popup, "popupSimpan");
+        if (jumlah > 0) {
+            QCOMPARE(t.c->keranjang().size(), 1);
+            QCOMPARE(t.c->keranjang().first().value(QStringLiteral("jumlah")).toDouble(), jumlah);
+        } else {
+            QVERIFY(t.c->keranjang().isEmpty());
+            QVERIFY(popup);
+        }
+    }
+
     void popupLocksPriceAndDiscountWithoutTheGrants()
     {
         const QString engine = QStringLiteral("sqlite");

@@ -58,8 +58,9 @@ private slots:
             { "split, change from its cash part", "Kas 30000, Transfer 10000" },
             // 30,000 paid Kas 20,000 + QRIS 15,000: the change leaves the Kas part.
             { "split, cash part first", "Kas 25000, QRIS 15000" },
-            // 30,000 paid Kas 10,000 + Tunai 25,000: handed back from the last cash part.
-            { "split, two cash parts", "Kas 20000, Tunai 20000" },
+            // 30,000 paid Kas 10,000 + Tunai 25,000: the change leaves the shop's
+            // drawer (Kas), whatever the last part.
+            { "split, two cash parts", "Kas 15000, Tunai 25000" },
             // 30,000 paid Transfer 35,000: the drawer hands the change out.
             { "split, no cash part", "Kas 5000, Transfer 35000" },
             // 10,000 and an old debt of 20,000 paid Kas 20,000 + QRIS 10,000.

@@ -90,9 +90,10 @@ private slots:
             // 30,000 paid Transfer BCA 10,000 + Kas 25,000: 5,000 back from the drawer.
             { "change from the cash part", { key("D 1-1001 20000"), key("D 1-1002 10000") },
                 "1-1001 27000, 1-1002 10000", "Kas 27000, Transfer BCA 10000", "Kas 17000, Transfer BCA 10000" },
-            // 30,000 paid Kas 10,000 + Tunai 25,000: the change leaves the last cash part.
-            { "two cash parts", { key("D 1-1001 30000") }, "1-1001 37000, 1-1002 0", "Kas 17000, Tunai 20000",
-                "Kas 7000, Tunai 20000" },
+            // 30,000 paid Kas 10,000 + Tunai 25,000: both are cash on the books;
+            // the change leaves the shop's drawer (Kas), whatever the last part.
+            { "two cash parts", { key("D 1-1001 30000") }, "1-1001 37000, 1-1002 0", "Kas 12000, Tunai 25000",
+                "Kas 2000, Tunai 25000" },
             // 30,000 paid Transfer BCA 35,000: the drawer hands the change out.
             { "no cash part", { key("D 1-1002 35000"), key("K 1-1001 5000") }, "1-1001 2000, 1-1002 35000",
                 "Kas 2000, Transfer BCA 35000", "Kas -8000, Transfer BCA 35000" },

@@ -134,7 +134,8 @@ private slots:
         QTest::addColumn<double>("jumlah");
         QTest::newRow("a thousand") << QStringLiteral("1.000") << 1000.0;
         QTest::newRow("one and a half") << QStringLiteral("1,5") << 1.5;
-        QTest::newRow("decimal point") << QStringLiteral("2.5") << 2.5;
+        // A point only groups thousands: "2.5" is refused, nothing is added.
+        QTest::newRow("decimal point") << QStringLiteral("2.5") << 0.0;
     }
     void popupQuantity()
     {
@@ -154,6 +155,14 @@ private slots:
         QPointer<TambahProdukPopup> popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
         QVERIFY(popup);
         zt::ui::need<QLineEdit>(popup, "popupJumlah")->setText(typed);
+        if (jumlah == 0) {
+            zt::ui::click(popup, "popupSimpan");
+            zt::ui::settle();
+            QVERIFY(popup);
+            QVERIFY(zt::ui::need<QLabel>(popup, "popupJumlahError")->isVisible());
+            QVERIFY(t.c->keranjang().isEmpty());
+            return;
+        }
         QCOMPARE(zt::ui::need<QLabel>(popup, "popupSubtotal")->text(),
             QStringLiteral("Subtotal: ") + Rupiah::format(300 * jumlah));
         zt::ui::click(popup, "popupSimpan");

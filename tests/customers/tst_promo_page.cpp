@@ -126,8 +126,6 @@ private slots:
         QTest::newRow("qty of a thousand as a shop writes it")
             << QStringLiteral("MIN_QTY") << QStringLiteral("1.000") << QString() << QStringLiteral("GRATIS")
             << QString() << true << 1000.0 << 0.0 << 0.0;
-        QTest::newRow("qty with a point") << QStringLiteral("MIN_QTY") << QStringLiteral("1.5") << QString()
-                                          << QStringLiteral("GRATIS") << QString() << true << 1.5 << 0.0 << 0.0;
         QTest::newRow("free ignores a typed price")
             << QStringLiteral("MIN_QTY") << QStringLiteral("3") << QString() << QStringLiteral("GRATIS")
             << QStringLiteral("7000") << true << 3.0 << 0.0 << 0.0;
@@ -197,6 +195,11 @@ private slots:
         QTest::newRow("qty not a number")
             << QStringLiteral("MIN_QTY") << QStringLiteral("abc")
             << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5") << QStringLiteral("promoMinQtyError");
+        // A point only groups thousands in a quantity: "1.5" is no quantity.
+        QTest::newRow("qty with a point")
+            << QStringLiteral("MIN_QTY") << QStringLiteral("1.5")
+            << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)")
+            << QStringLiteral("promoMinQtyError");
         QTest::newRow("qty negative") << QStringLiteral("MIN_QTY") << QStringLiteral("-2")
                                       << QStringLiteral("Jumlah tidak boleh negatif")
                                       << QStringLiteral("promoMinQtyError");
@@ -358,7 +361,8 @@ private slots:
         zt::ui::click(page, qPrintable(QStringLiteral("promoRuleEdit_") + QString::number(last)));
         ShellSession::settle();
         QVERIFY(formPromoPage());
-        QCOMPARE(zt::ui::need<QLineEdit>(formPromoPage(), "promoMinQty")->text(), QStringLiteral("3.0"));
+        // Shown as the quantity rule reads it back.
+        QCOMPARE(zt::ui::need<QLineEdit>(formPromoPage(), "promoMinQty")->text(), QStringLiteral("3"));
         QCOMPARE(
             zt::ui::need<QPushButton>(formPromoPage(), "promoProdukTrigger")->text(), QStringLiteral("Produk #12  ›"));
         setTextPromoPage("promoNama", QStringLiteral("Promo Sepuluh"));

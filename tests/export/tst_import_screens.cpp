@@ -125,7 +125,7 @@ private slots:
         QTemporaryDir dir;
         QByteArray csv = "Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\n";
         for (int i = 1; i <= 120; ++i)
-            csv += "BR" + QByteArray::number(i) + ",Produk " + QByteArray::number(i) + ",\"1.500\",1400\r\n";
+            csv += "BR" + QByteArray::number(i) + ",Produk " + QByteArray::number(i) + ",\"1.500\",1400,\r\n";
         csv += "BR1,Kembar,2000\r\n";
         const QString path = dir.filePath(QStringLiteral("p.csv"));
         QFile f(path);

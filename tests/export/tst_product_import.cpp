@@ -169,10 +169,10 @@ private slots:
         const QByteArray csv = "Barcode,Nama Produk,Harga Jual,Min Qty 1,Harga Qty 1,Min Qty 2,Harga Qty 2\n"
                                "0012345,Gula 1kg,10.000,12,9.500,abc,9000\n"
                                "0012345,Gula lagi,12000\n"
-                               "X1,Teh,\"10,000\",10.5,8000\n"
+                               "X1,Teh,\"10,000\",10.5,8000,,\n"
                                ",,0\n"
                                "X2,Kopi\n"
-                               "  X3  ,  Susu  ,7500,1\r\n";
+                               "  X3  ,  Susu  ,7500,1,,,\r\n";
         const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
         QList<int> progress;
         const QVariantMap result = ImportHelper::importProducts(
@@ -227,8 +227,8 @@ private slots:
                                     << QStringLiteral("Gula, 1kg") << 12500.0 << 6;
         QTest::newRow("semicolons, decimal comma, quoted header")
             << QByteArray("\"Barcode\";\"Nama Produk\";\"Harga Jual, Rp\";Min Qty 1;Harga Qty 1\n"
-                          "0089;\"Gula \"\"Manis\"\"\";12500,50;6;12000\n")
-            << QStringLiteral("Gula \"Manis\"") << 12500.5 << 6;
+                          "0089;\"Gula \"\"Manis\"\"\";12.500,00;6;12000\n")
+            << QStringLiteral("Gula \"Manis\"") << 12500.0 << 6;
         QTest::newRow("semicolons, byte-order mark")
             << QByteArray("\xEF\xBB\xBF"
                           "Barcode;Nama Produk;Harga Jual\r\n0089;Gula;Rp 12.500\r\n")
@@ -325,6 +325,23 @@ private slots:
             << QStringLiteral("Kolom Harga Level 2 tidak boleh negatif: \"-100\"");
         QTest::newRow("an empty cell after the last is no cell")
             << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,15000,\r\n") << QString();
+        const QByteArray level = "Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\n";
+        QTest::newRow("unquoted decimal comma inside the header's width")
+            << QStringLiteral("pelanggan") << QByteArray(level + "A1,Kopi,15.000,50\r\n")
+            << QStringLiteral("Baris berisi 4 kolom, tidak sesuai judul file (5 kolom). Angka yang memakai koma perlu "
+                              "diberi tanda kutip.");
+        QTest::newRow("empty header cells widen nothing")
+            << QStringLiteral("pelanggan") << QByteArray("Barcode,Nama Produk,Harga Jual,,\r\nA1,Gula,15.000,50\r\n")
+            << QStringLiteral("Baris berisi 4 kolom, lebih banyak dari judul file (3 kolom). Angka yang memakai koma "
+                              "perlu diberi tanda kutip.");
+        QTest::newRow("price with a decimal comma")
+            << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,\"1,5\"\r\n")
+            << QStringLiteral("Kolom Harga Jual harus rupiah bulat tanpa sen: \"1,5\"");
+        QTest::newRow("tier price with a decimal point")
+            << QStringLiteral("pelanggan") << QByteArray(level + "A1,Gula,15000,14000.50,\r\n")
+            << QStringLiteral("Kolom Harga Level 2 harus rupiah bulat tanpa sen: \"14000.50\"");
+        QTest::newRow("whole rupiah with zero cents")
+            << QStringLiteral("pelanggan") << QByteArray(level + "A1,Gula,\"15.000,00\",,\r\n") << QString();
     }
     void cellsBeyondTheHeaderAndValueMessages()
     {
@@ -380,14 +397,15 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray csv = "Barcode,Nama Produk,Harga Jual,Min Qty 1,Harga Qty 1,Min Qty 2,Harga Qty 2\r\n"
-                               "A1,Gula,\"10,000\",\"2.500\",9.500\r\n"
+                               "A1,Gula,\"10,000\",\"2.500\",9.500,,\r\n"
                                "A2,Teh,10000.50\r\n"
-                               "A3,Kopi,Rp 10.000,10,\"9.000,50\"\r\n"
+                               "A3,Kopi,Rp 10.000,10,\"9.000,50\",,\r\n"
                                "A4,Susu,10.0000\r\n"
-                               "A5,Roti,8000,12,\"7.5.0\"\r\n";
+                               "A5,Roti,8000,12,\"7.5.0\",,\r\n"
+                               "A6,Madu,Rp 10.000,10,\"9.000,00\",,\r\n";
         const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
         const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("qty"), {}, m_source);
-        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 3);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 2);
         auto stored = [&](const char *barcode, const char *column) {
             return m_repo->getProdukByBarcode(QString::fromLatin1(barcode))
                 ->value(QString::fromLatin1(column))
@@ -396,17 +414,19 @@ private slots:
         QCOMPARE(stored("A1", "harga_jual"), 10000.0);
         QCOMPARE(stored("A1", "minimal_qty1"), 2500.0);
         QCOMPARE(stored("A1", "harga_qty1"), 9500.0);
-        QCOMPARE(stored("A2", "harga_jual"), 10000.5);
-        QCOMPARE(stored("A3", "harga_jual"), 10000.0);
-        QCOMPARE(stored("A3", "harga_qty1"), 9000.5);
+        // Prices are whole rupiah: a fraction refuses its row, a zero one is whole.
+        QCOMPARE(stored("A6", "harga_jual"), 10000.0);
+        QCOMPARE(stored("A6", "harga_qty1"), 9000.0);
         const QVariantList errors = result.value(QStringLiteral("errors")).toList();
-        QCOMPARE(errors.size(), 2);
-        QCOMPARE(errors.at(0).toMap().value(QStringLiteral("row")).toInt(), 5);
-        QCOMPARE(errors.at(0).toMap().value(QStringLiteral("error")).toString(),
-            QStringLiteral("Kolom Harga Jual tidak jelas: \"10.0000\""));
-        QCOMPARE(errors.at(1).toMap().value(QStringLiteral("row")).toInt(), 6);
-        QCOMPARE(errors.at(1).toMap().value(QStringLiteral("error")).toString(),
-            QStringLiteral("Kolom Harga Qty 1 tidak jelas: \"7.5.0\""));
+        QCOMPARE(errors.size(), 4);
+        const QStringList said { QStringLiteral("3: Kolom Harga Jual harus rupiah bulat tanpa sen: \"10000.50\""),
+            QStringLiteral("4: Kolom Harga Qty 1 harus rupiah bulat tanpa sen: \"9.000,50\""),
+            QStringLiteral("5: Kolom Harga Jual tidak jelas: \"10.0000\""),
+            QStringLiteral("6: Kolom Harga Qty 1 tidak jelas: \"7.5.0\"") };
+        for (int i = 0; i < errors.size(); ++i)
+            QCOMPARE(errors.at(i).toMap().value(QStringLiteral("row")).toString() + QStringLiteral(": ")
+                    + errors.at(i).toMap().value(QStringLiteral("error")).toString(),
+                said.at(i));
         QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("A4")));
         // The preview shows what will be stored.
         QCOMPARE(ImportHelper::shownCell(QStringLiteral("qty"), 2, QStringLiteral("10,000")), QStringLiteral("10000"));

@@ -99,7 +99,10 @@ private slots:
                                          << QStringLiteral("Jumlah tidak boleh negatif");
         QTest::newRow("minimum: a thousand") << true << QStringLiteral("1.000") << QVariant(1000.0) << QString();
         QTest::newRow("minimum: fraction by comma") << true << QStringLiteral("1,5") << QVariant(1.5) << QString();
-        QTest::newRow("minimum: fraction by point") << true << QStringLiteral("1.5") << QVariant(1.5) << QString();
+        // A point only groups thousands in a quantity.
+        QTest::newRow("minimum: fraction by point")
+            << true << QStringLiteral("1.5") << QVariant()
+            << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)");
         QTest::newRow("minimum: plain") << true << QStringLiteral("3") << QVariant(3.0) << QString();
     }
     void countAndMinimum()
@@ -140,7 +143,10 @@ private slots:
         QTest::newRow("letters") << false << QStringLiteral("sepuluh") << QVariant() << range;
         const QString shape = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
         QTest::newRow("quantity: comma") << true << QStringLiteral("1,5") << QVariant(1.5) << QString();
-        QTest::newRow("quantity: point") << true << QStringLiteral("1.5") << QVariant(1.5) << QString();
+        // A point is read one way only: it groups thousands.
+        const QString point
+            = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)");
+        QTest::newRow("quantity: point") << true << QStringLiteral("1.5") << QVariant() << point;
         QTest::newRow("quantity: quarter") << true << QStringLiteral("0,25") << QVariant(0.25) << QString();
         QTest::newRow("quantity: rice by the kilo") << true << QStringLiteral(" 12,5 ") << QVariant(12.5) << QString();
         // "." before three digits groups thousands as a shop writes them.
@@ -150,16 +156,17 @@ private slots:
             << true << QStringLiteral("12.500.000") << QVariant(12500000.0) << QString();
         QTest::newRow("quantity: grouped with a fraction")
             << true << QStringLiteral("1.250,5") << QVariant(1250.5) << QString();
-        QTest::newRow("quantity: zero first group is a decimal")
-            << true << QStringLiteral("0.250") << QVariant(0.25) << QString();
-        QTest::newRow("quantity: two decimals") << true << QStringLiteral("1.25") << QVariant(1.25) << QString();
-        QTest::newRow("quantity: broken groups") << true << QStringLiteral("1.2.3") << QVariant() << shape;
+        QTest::newRow("quantity: zero first group") << true << QStringLiteral("0.500") << QVariant() << point;
+        QTest::newRow("quantity: two decimals") << true << QStringLiteral("1.50") << QVariant() << point;
+        QTest::newRow("quantity: grouped weight")
+            << true << QStringLiteral("1.500,25") << QVariant(1500.25) << QString();
+        QTest::newRow("quantity: broken groups") << true << QStringLiteral("1.2.3") << QVariant() << point;
         QTest::newRow("quantity: whole") << true << QStringLiteral("3") << QVariant(3.0) << QString();
         QTest::newRow("quantity: empty") << true << QString() << QVariant(0.0) << QString();
         QTest::newRow("quantity: negative")
             << true << QStringLiteral("-3") << QVariant() << QStringLiteral("Jumlah tidak boleh negatif");
         QTest::newRow("quantity: letters") << true << QStringLiteral("abc") << QVariant() << shape;
-        QTest::newRow("quantity: two signs") << true << QStringLiteral("1.2,5") << QVariant() << shape;
+        QTest::newRow("quantity: two signs") << true << QStringLiteral("1.2,5") << QVariant() << point;
         QTest::newRow("quantity: infinite") << true << QStringLiteral("inf") << QVariant() << shape;
     }
     void percentAndQuantity()
@@ -225,7 +232,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, shown);
         QCOMPARE(TypedNumber::pointDecimalText(value), shown);
-        QCOMPARE(TypedNumber::quantity(shown).valueOr(-1), value);
+        QCOMPARE(TypedNumber::settingNumber(shown).valueOr(-1), value);
     }
 };
 

@@ -22,21 +22,6 @@ qint64 lcCount(Database &db, const QString &sql, const QVariantList &args = {})
     return db.scalar(sql, args).toLongLong();
 }
 
-// Runs `write` and gives back what it threw (nothing: an empty text).
-QString outcomeOf(const std::function<void()> &write, bool *already = nullptr)
-{
-    try {
-        write();
-    } catch (const AlreadyStored &e) {
-        if (already)
-            *already = true;
-        return e.message();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // Writes outside the till whose COMMIT answer is lost on the way back from
@@ -55,7 +40,7 @@ private slots:
         zt::CommitProxy proxy(static_cast<MysqlDatabase &>(*direct).settings());
         auto db = MysqlDatabase::open(proxy.settings());
         proxy.armCommitCut();
-        const QString told = outcomeOf(
+        const QString told = zt::outcomeOf(
             [&] { db->transaction([&] { db->exec(key("INSERT INTO kategori_produk (nama) VALUES ('Teh')")); }); });
         QCOMPARE(proxy.commitsCut(), 1);
         QVERIFY2(told.contains(key("belum pasti tersimpan")), qPrintable(told));
@@ -148,7 +133,7 @@ private slots:
         proxy.armCommitCut();
         proxy.setRefusing(serverGone);
         bool already = false;
-        const QString first = outcomeOf(press, &already);
+        const QString first = zt::outcomeOf(press, &already);
         QVERIFY2(proxy.commitsCut() == 1, qPrintable(first));
         QVERIFY(!already);
         if (serverGone)
@@ -158,7 +143,7 @@ private slots:
         QVERIFY2(!first.contains(key("Lost connection")), qPrintable(first));
 
         proxy.setRefusing(false);
-        const QString second = outcomeOf(press, &already);
+        const QString second = zt::outcomeOf(press, &already);
         QVERIFY2(already, qPrintable(second));
         QVERIFY2(second.contains(key("sudah tersimpan")) || second.contains(key("sudah ditutup")), qPrintable(second));
 

@@ -123,7 +123,9 @@ private slots:
     void realQuantityParse()
     {
         QCOMPARE(parseQtyDouble(QStringLiteral("2,5")), 2.5);
-        QCOMPARE(parseQtyDouble(QStringLiteral(" 3.25 ")), 3.25);
+        // A point only groups thousands: "3.25" is no quantity, the fallback stands.
+        QCOMPARE(parseQtyDouble(QStringLiteral(" 3.25 ")), 0.0);
+        QCOMPARE(parseQtyDouble(QStringLiteral(" 3,25 ")), 3.25);
         QCOMPARE(parseQtyDouble(QString(), 1.0), 1.0);
         QCOMPARE(parseQtyDouble(QStringLiteral("abc"), 1.0), 1.0);
         // A thousand as a shop writes it, and the form's own text read back.

@@ -127,6 +127,8 @@ private slots:
         QCOMPARE(day.size(), 2);
         QCOMPARE(*day.first().id, newer);
 
+        // The system figure is the store's: the float and a 50.000 sale.
+        sale(*db, older, QStringLiteral("2026-03-01T10:00:00.000"), QStringLiteral("Kas"), 50000);
         KasSesiPembayaran kas = figure(QStringLiteral("Kas"));
         kas.saldoAkhirSistem = 150000;
         kas.saldoAkhirAktual = 149000;

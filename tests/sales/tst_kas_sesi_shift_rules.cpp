@@ -170,13 +170,21 @@ private slots:
         const qint64 id = shifts->openSession(newShift(user, QStringLiteral("2026-03-01T08:00:00.000")),
             { floatOf(QStringLiteral("Kas"), 100000), floatOf(QStringLiteral("QRIS"), 0) });
 
+        // What the shift took, from which the store works out its figures.
+        for (const auto &[kas, amount] : { std::pair { "Kas", 50000.0 }, std::pair { "QRIS", 20000.0 } }) {
+            Row h = saleHeader(
+                QStringLiteral("A/b/") + QString::fromLatin1(kas), amount, amount, QString::fromLatin1(kas));
+            h.insert(QStringLiteral("session_id"), id);
+            h.insert(QStringLiteral("tanggal"), QStringLiteral("2026-03-01T10:00:00.000"));
+            db->insert(QStringLiteral("penjualan"), h);
+        }
         QList<KasSesiPembayaran> closing = *shifts->getSessionById(id)->pembayaran;
         closing[0].saldoAkhirSistem = 150000;
         closing[0].saldoAkhirAktual = 145000;
         closing[0].selisih = -5000;
-        closing[1].saldoAkhirSistem = 20000.5;
+        closing[1].saldoAkhirSistem = 20000;
         closing[1].saldoAkhirAktual = 20001;
-        closing[1].selisih = 0.5;
+        closing[1].selisih = 0.5; // the page's own difference is never stored
         // A stale id pointing at another shift's row must not redirect the write.
         closing[1].id = otherRow;
         KasSesiPembayaran added = floatOf(QStringLiteral("Bank"), 0);
@@ -198,9 +206,9 @@ private slots:
         QCOMPARE(kas.selisih, -5000.0);
         const KasSesiPembayaran qris = closed.pembayaran->at(1);
         QCOMPARE(qris.jenisKas, QStringLiteral("QRIS"));
-        QCOMPARE(qris.saldoAkhirSistem, 20000.5);
+        QCOMPARE(qris.saldoAkhirSistem, 20000.0);
         QCOMPARE(qris.saldoAkhirAktual, 20001.0);
-        QCOMPARE(qris.selisih, 0.5);
+        QCOMPARE(qris.selisih, 1.0);
         QVERIFY(qris.id.value() != otherRow);
         QCOMPARE(closed.pembayaran->at(2).jenisKas, QStringLiteral("Bank"));
         QCOMPARE(closed.pembayaran->at(2).saldoAkhirAktual, 3000.0);

@@ -114,6 +114,20 @@ double refundOf(Database &db)
     return r ? rowval::numberOr(r->value(QStringLiteral("total_nominal")), 0) : -1;
 }
 
+// Posts the stored rows to the books and says whether they balance.
+bool booksBalanceAfterSync(const QString &engine, Database &db)
+{
+    DatabaseSource source = [&db]() -> Database & { return db; };
+    std::unique_ptr<BaseAkuntansiRepository> akuntansi;
+    if (engine == QLatin1String("mysql"))
+        akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
+    else
+        akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
+    AccountingService journal(*akuntansi, source);
+    journal.syncTransactionsToJournal();
+    return journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced;
+}
+
 } // namespace
 
 // An undo gives back what the sale took, no more and by the parts that took
@@ -285,16 +299,8 @@ private slots:
         QCOMPARE(refundOf(*db), 10000 * qtyBack);
         QCOMPARE(netPerType(*db), left);
 
-        DatabaseSource source = [&db]() -> Database & { return *db; };
-        std::unique_ptr<BaseAkuntansiRepository> akuntansi;
-        if (engine == QLatin1String("mysql"))
-            akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
-        else
-            akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
-        AccountingService journal(*akuntansi, source);
-        journal.syncTransactionsToJournal();
+        QVERIFY(booksBalanceAfterSync(engine, *db));
         QCOMPARE(cashBooks(*db), books);
-        QVERIFY(journal.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced);
     }
 
     // A split sale's cash comes back from what each cash type still holds of
@@ -517,6 +523,124 @@ private slots:
             { returnLine(kopi, qtyBack) }, returnHeader(QStringLiteral("0811/budi/00001")), refund);
         QCOMPARE(refundOf(*db), refund);
         QCOMPARE(kasNet(*db), total - refund);
+    }
+
+    // A cash type named "Non Tunai" is no drawer: change leaves the shop's
+    // drawer, and its money is posted to the non-cash account.
+    void aTypeNamedNonTunaiIsNoDrawer_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("paid"); // "Kas 50000, Non Tunai 30000"; one part: a plain sale of that type
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("books");
+        struct Case {
+            const char *name, *paid;
+            double total;
+            const char *left, *books;
+        };
+        const Case cases[] = {
+            { "split with change", "Kas 50000, Non Tunai 30000", 75000, "Kas 45000, Non Tunai 30000",
+                "1-1001 45000, 1-1002 30000" },
+            { "change part last", "Non Tunai 30000, Kas 50000", 75000, "Kas 45000, Non Tunai 30000",
+                "1-1001 45000, 1-1002 30000" },
+            { "plain non-cash sale", "Non Tunai 30000", 30000, "Non Tunai 30000", "1-1001 0, 1-1002 30000" },
+        };
+        for (const Case &c : cases) {
+            for (const char *engine : { "sqlite", "mysql" })
+                QTest::newRow(QByteArray(QByteArray(c.name) + ' ' + engine).constData())
+                    << QString::fromLatin1(engine) << QString::fromLatin1(c.paid) << c.total
+                    << QString::fromLatin1(c.left) << QString::fromLatin1(c.books);
+        }
+    }
+    void aTypeNamedNonTunaiIsNoDrawer()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, paid);
+        QFETCH(double, total);
+        QFETCH(QString, left);
+        QFETCH(QString, books);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        db->insert(QStringLiteral("jenis_kas"),
+            { { QStringLiteral("nama"), QStringLiteral("Non Tunai") }, { QStringLiteral("is_default"), 0 },
+                { QStringLiteral("is_active"), 1 } });
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        SaleToSave s;
+        const QString faktur = QStringLiteral("0812/dewi/00002");
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 1, total) };
+        const QStringList parts = paid.split(QStringLiteral(", "));
+        if (parts.size() == 1) {
+            s.header = saleHeader(faktur, total, total, QStringLiteral("Non Tunai"));
+        } else {
+            s.header = saleHeader(faktur, total, total, QStringLiteral("Split"));
+            double handed = 0;
+            for (const QString &part : parts) {
+                const qsizetype space = part.lastIndexOf(u' ');
+                s.splitPayments.append({ { QStringLiteral("jenis_kas"), part.left(space) },
+                    { QStringLiteral("nominal"), part.mid(space + 1).toDouble() } });
+                handed += part.mid(space + 1).toDouble();
+            }
+            s.header.insert(QStringLiteral("kembalian"), handed - total);
+        }
+        repo->simpanPenjualanLengkap(s);
+        QCOMPARE(netPerType(*db), left);
+
+        QVERIFY(booksBalanceAfterSync(engine, *db));
+        QCOMPARE(cashBooks(*db), books);
+    }
+
+    // 7 x 9.999, invoice discount 1.001, service 3.450 and tax 7.969 each
+    // rounded on their own, stored total 80.410 (its parts add up to 80.411):
+    // seven one-unit returns give back the 80.410 charged and the 7.969 of
+    // tax, no rupiah more and none owed; the drawer and the tax owed end at 0.
+    void refundsOfASaleNeverPassItsStoredTotal_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void refundsOfASaleNeverPassItsStoredTotal()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true);
+        const QString faktur = QStringLiteral("0811/budi/00007");
+        SaleToSave s;
+        s.header = saleHeader(faktur, 80410, 80410);
+        s.header.insert(QStringLiteral("subtotal"), 69993.0);
+        s.header.insert(QStringLiteral("diskon_nominal"), 1001.0);
+        s.header.insert(QStringLiteral("biaya_layanan"), 3450.0);
+        s.header.insert(QStringLiteral("pajak_nominal"), 7969.0);
+        s.lines = { saleLine(kopi, QStringLiteral("Kopi"), 7, 9999) };
+        repo->simpanPenjualanLengkap(s);
+        auto returns = returnsFor(engine, *db);
+        double taxBack = 0;
+        double refunded = 0;
+        for (int i = 0; i < 7; ++i) {
+            Row header = returnHeader(faktur);
+            header.insert(
+                QStringLiteral("no_retur"), QString(QStringLiteral("RJ/20261217/09000") + QString::number(i)));
+            returns->insertReturTransaction({ returnLine(kopi, 1) }, header);
+            const double refund = refundOf(*db);
+            taxBack += SaleRefund::taxShare(refund, 7969, 80410, refunded);
+            refunded += refund;
+        }
+        QCOMPARE(refunded, 80410.0);
+        QCOMPARE(taxBack, 7969.0);
+        QCOMPARE(kasNet(*db), 0.0);
+
+        QVERIFY(booksBalanceAfterSync(engine, *db));
+        const auto net = [&db](const char *code) {
+            return rowval::textform::real(
+                db->scalar(QStringLiteral("SELECT COALESCE(SUM(kredit), 0) - "
+                                          "COALESCE(SUM(debit), 0) FROM jurnal_detail WHERE kode_akun = ?"),
+                    { QString::fromLatin1(code) }));
+        };
+        QCOMPARE(net("1-1001"), 0.0);
+        QCOMPARE(net("2-1003"), 0.0);
     }
 
     void deleteOwesTheOldDebtAgain_data()

@@ -283,13 +283,28 @@ private slots:
                 } },
             { "close shift",
                 [](auto &, auto &shifts, const World &w) {
-                    KasSesiPembayaran a;
-                    a.jenisKas = QStringLiteral("Kas");
-                    a.saldoAkhirAktual = 5;
-                    KasSesiPembayaran b;
-                    b.jenisKas = QStringLiteral("QRIS");
-                    b.saldoAkhirAktual = 7;
-                    shifts.closeSession(w.shift, { a, b }, QStringLiteral("tutup"), IsoDate::now());
+                    // The figures the close page shows: each float and what moved.
+                    const KasSesi open = *shifts.getSessionById(w.shift);
+                    const QVariantMap moved = shifts.calculateExpectedBalances(w.shift, open.waktuBuka);
+                    QList<KasSesiPembayaran> figures;
+                    for (const QString &kas : { QStringLiteral("Kas"), QStringLiteral("QRIS") }) {
+                        KasSesiPembayaran f;
+                        f.jenisKas = kas;
+                        f.saldoAkhirAktual = kas == QLatin1String("Kas") ? 5 : 7;
+                        f.saldoAkhirSistem = moved.value(kas).toDouble();
+                        for (const KasSesiPembayaran &p : *open.pembayaran)
+                            f.saldoAkhirSistem += p.jenisKas == kas ? p.saldoAwal : 0;
+                        figures << f;
+                    }
+                    for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+                        if (it.key() == QLatin1String("Kas") || it.key() == QLatin1String("QRIS"))
+                            continue;
+                        KasSesiPembayaran f;
+                        f.jenisKas = it.key();
+                        f.saldoAkhirSistem = it.value().toDouble();
+                        figures << f;
+                    }
+                    shifts.closeSession(w.shift, figures, QStringLiteral("tutup"), IsoDate::now());
                 } },
         };
         for (const char *e : { "sqlite", "mysql" }) {

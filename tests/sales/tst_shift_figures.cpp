@@ -3,6 +3,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "repositories/mysql/mysql_auth_repository.h"
 #include "repositories/mysql/mysql_biaya_repository.h"
@@ -132,6 +133,52 @@ class TstShiftFigures : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // The close page shows 110.000 (the float and one 10.000 sale); the owner
+    // deletes the sale on another PC while the shift is open; the close the
+    // page then sends (system 110.000, counted 110.000) is refused, the shift
+    // stays open, and a close against the figures now stored goes through
+    // with the system's own figure.
+    void aCloseWorksOutItsFiguresWhenStored_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void aCloseWorksOutItsFiguresWhenStored()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        Shop shop(engine, *db);
+        shop.signIn(k("ani"));
+        const qint64 shift = shop.openShift(QDateTime::currentDateTime().addSecs(-3600));
+        Row sale = saleHeader(k("A/b/0001"), 10000, 10000);
+        sale.insert(k("session_id"), shift);
+        sale.insert(k("created_by"), AuthService::currentUser().value().id);
+        const qint64 id = db->insert(k("penjualan"), sale);
+        const double shown = 100000 + shop.expected(shift).value(k("Kas")).toDouble();
+        QCOMPARE(shown, 110000.0);
+
+        QVERIFY(shop.sales->deletePenjualan(id));
+        KasSesiPembayaran kas;
+        kas.jenisKas = k("Kas");
+        kas.saldoAwal = 100000;
+        kas.saldoAkhirSistem = shown;
+        kas.saldoAkhirAktual = 110000;
+        kas.selisih = 0;
+        QVERIFY_THROWS_EXCEPTION(LimitRefused, shop.shifts->closeSession(shift, { kas }, k("tutup"), IsoDate::now()));
+        QCOMPARE(shop.shifts->getSessionById(shift)->status, k("OPEN"));
+
+        // Shown again: 100.000; the cashier counts 110.000 and closes.
+        kas.saldoAkhirSistem = 100000 + shop.expected(shift).value(k("Kas")).toDouble();
+        kas.selisih = 999; // the page's own difference is never stored
+        shop.shifts->closeSession(shift, { kas }, k("tutup"), IsoDate::now());
+        const Row stored = *db->queryOne(
+            k("SELECT saldo_akhir_sistem, saldo_akhir_aktual, selisih FROM kas_sesi_pembayaran WHERE id_kas_sesi = ?"),
+            { shift });
+        QCOMPARE(stored.value(k("saldo_akhir_sistem")).toDouble(), 100000.0);
+        QCOMPARE(stored.value(k("saldo_akhir_aktual")).toDouble(), 110000.0);
+        QCOMPARE(stored.value(k("selisih")).toDouble(), 10000.0);
+    }
+
     void eachMovementGoesToTheTillThatTookIt_data()
     {
         QTest::addColumn<QString>("engine");

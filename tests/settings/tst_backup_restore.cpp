@@ -591,6 +591,53 @@ private slots:
         QCOMPARE(BackupRestore::foreignObjects(clean), QStringList());
     }
 
+    // An index of someone else's (a UNIQUE one that refuses every sale of two
+    // lines), or one under the name of the program's own but not as the
+    // program makes it, is dropped too; the program's own come back as made.
+    void restoreKeepsOnlyTheSchemasOwnIndexes_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("foreign unique index") << QStringList { QStringLiteral(
+            "CREATE UNIQUE INDEX \"trigger_penjualan_detail_after_insert\" ON penjualan_detail(id_penjualan)") }
+                                              << QStringLiteral("index trigger_penjualan_detail_after_insert");
+        QTest::newRow("own name made unique") << QStringList {
+            QStringLiteral("DROP INDEX idx_penjualan_detail_penjualan"),
+            QStringLiteral("CREATE UNIQUE INDEX idx_penjualan_detail_penjualan ON penjualan_detail(id_penjualan)")
+        } << QStringLiteral("index idx_penjualan_detail_penjualan");
+        QTest::newRow("own name on other columns")
+            << QStringList { QStringLiteral("DROP INDEX idx_penjualan_detail_penjualan"),
+                   QStringLiteral("CREATE INDEX idx_penjualan_detail_penjualan ON penjualan_detail(nama_produk)") }
+            << QStringLiteral("index idx_penjualan_detail_penjualan");
+    }
+    void restoreKeepsOnlyTheSchemasOwnIndexes()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, removed);
+        const QString backup = QDir(docs()).filePath(QStringLiteral("Backup_Indeks.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), backup);
+        editFile(backup, edits);
+        QCOMPARE(BackupRestore::foreignObjects(backup), QStringList { removed });
+        const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
+        QCOMPARE(outcome.removed, QStringList { removed });
+        Database &db = DBHelper::database();
+        // A sale of two lines is stored.
+        const qint64 id = db.insert(QStringLiteral("penjualan"),
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV/2") }, { QStringLiteral("total"), 20000.0 },
+                { QStringLiteral("bayar"), 20000.0 } });
+        for (const char *name : { "Kopi", "Teh" })
+            db.insert(QStringLiteral("penjualan_detail"),
+                { { QStringLiteral("id_penjualan"), id }, { QStringLiteral("nama_produk"), QString::fromLatin1(name) },
+                    { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("harga"), 10000.0 },
+                    { QStringLiteral("subtotal"), 10000.0 } });
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_penjualan = ?"), { id })
+                     .toLongLong(),
+            2);
+        const QString again = QDir(docs()).filePath(QStringLiteral("Backup_Sesudah.db"));
+        BackupRestore::writeSnapshot(DBHelper::database(), again);
+        QCOMPARE(BackupRestore::foreignObjects(again), QStringList());
+    }
+
     // Each carried value passes the rule of its settings page; one that does
     // not keeps this computer's value, and the restore names it.
     void restoredValuesPassTheirRules_data()

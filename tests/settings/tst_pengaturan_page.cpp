@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(zt::ui::need<QComboBox>(page, "modePencarianPenjualan")->currentText(),
             QStringLiteral("Cari berdasarkan Nama Produk"));
         QVERIFY(zt::ui::need<QRadioButton>(page, "stokModeGlobal")->isChecked());
-        QCOMPARE(zt::ui::need<QLineEdit>(page, "stokGlobalQty")->text(), QStringLiteral("5.0"));
+        // A quantity shown as the quantity rule reads it back.
+        QCOMPARE(zt::ui::need<QLineEdit>(page, "stokGlobalQty")->text(), QStringLiteral("5"));
         QCOMPARE(zt::ui::need<QLabel>(page, "colorPrimaryText")->text(), QStringLiteral("#2196F3"));
         QCOMPARE(zt::ui::need<QLabel>(page, "colorSecondaryText")->text(), QStringLiteral("#FF9800"));
         QCOMPARE(zt::ui::need<QLabel>(page, "colorBackgroundText")->text(), QStringLiteral("#FFFFFF"));
@@ -122,7 +123,11 @@ private slots:
         const QString unread = QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5");
         QTest::newRow("decimal comma") << QStringLiteral("2,5") << QString() << 2.5;
         QTest::newRow("whole") << QStringLiteral("10") << QString() << 10.0;
-        QTest::newRow("decimal point") << QStringLiteral(" 7.25 ") << QString() << 7.25;
+        // A point only groups thousands in a quantity.
+        QTest::newRow("decimal point") << QStringLiteral(" 7.25 ")
+                                       << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah "
+                                                         "ribuan, desimal pakai koma)")
+                                       << 0.0;
         QTest::newRow("empty") << QStringLiteral("  ") << QStringLiteral("Wajib diisi") << 0.0;
         QTest::newRow("letters") << QStringLiteral("dua") << unread << 0.0;
         QTest::newRow("grouped") << QStringLiteral("1.000,5") << QString() << 1000.5;

@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<double>("stored");
         QTest::newRow("typed quarter") << false << QStringLiteral("0,25") << QStringLiteral("0,25") << 0.25;
         QTest::newRow("pasted quarter") << true << QStringLiteral("0,25") << QStringLiteral("0,25") << 0.25;
-        QTest::newRow("typed with a point") << false << QStringLiteral("1.5") << QStringLiteral("1,5") << 1.5;
+        QTest::newRow("typed with a trailing zero") << false << QStringLiteral("1,50") << QStringLiteral("1,5") << 1.5;
         QTest::newRow("typed whole") << false << QStringLiteral("2") << QStringLiteral("2") << 2.0;
     }
     void returnQuantityKeepsItsFraction()

@@ -69,6 +69,30 @@ std::unique_ptr<BaseKonsinyasiRepository> konsinyasiOn(const QString &engine, Da
     return ct::repository<BaseKonsinyasiRepository, SqliteKonsinyasiRepository, MysqlKonsinyasiRepository>(engine, db);
 }
 
+// The payout as the page asks it after reading what the supplier is owed.
+SetoranKonsinyasiRequest requestAsShown(BaseKonsinyasiRepository &repo, qint64 pemasok)
+{
+    KonsinyasiSetoranModel m;
+    m.setLines(repo.getBarangKonsinyasiLaku(pemasok));
+    SetoranKonsinyasiRequest r;
+    r.idPemasok = pemasok;
+    r.idPenjualanDetails = m.selectedIds();
+    r.totalSetoran = m.total();
+    return r;
+}
+
+// A customer's return of `qty` units of the product from sale F2.
+void returnFromF2(Database &db, qint64 product, double qty)
+{
+    const qint64 id = db.insert(QStringLiteral("retur"),
+        { { QStringLiteral("jenis"), QStringLiteral("JUAL") }, { QStringLiteral("no_retur"), QStringLiteral("RJ-F2") },
+            { QStringLiteral("no_faktur_asal"), QStringLiteral("F2") },
+            { QStringLiteral("tanggal"), IsoDate::now() } });
+    db.insert(QStringLiteral("retur_detail"),
+        { { QStringLiteral("id_retur"), id }, { QStringLiteral("id_produk"), product },
+            { QStringLiteral("qty"), qty } });
+}
+
 QString toastOn(QWidget *w)
 {
     AwesomeToast *t = AwesomeHelper::currentToast(AwesomeHelper::toastHost(w));
@@ -155,12 +179,7 @@ private slots:
         auto repo = konsinyasiOn(engine, *db);
         const Shop s = seed(*db);
         // What the page read when it opened.
-        KonsinyasiSetoranModel m;
-        m.setLines(repo->getBarangKonsinyasiLaku(s.pemasok));
-        SetoranKonsinyasiRequest r;
-        r.idPemasok = s.pemasok;
-        r.idPenjualanDetails = m.selectedIds();
-        r.totalSetoran = m.total();
+        const SetoranKonsinyasiRequest r = requestAsShown(*repo, s.pemasok);
         QCOMPARE(r.totalSetoran, 12000.0);
         if (change == QLatin1String("paid")) {
             konsinyasiOn(engine, *db)->setorKonsinyasi(r);
@@ -169,14 +188,7 @@ private slots:
             db->exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { f2 });
             db->exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { f2 });
         } else {
-            const qint64 id = db->insert(QStringLiteral("retur"),
-                { { QStringLiteral("jenis"), QStringLiteral("JUAL") },
-                    { QStringLiteral("no_retur"), QStringLiteral("RJ-F2") },
-                    { QStringLiteral("no_faktur_asal"), QStringLiteral("F2") },
-                    { QStringLiteral("tanggal"), IsoDate::now() } });
-            db->insert(QStringLiteral("retur_detail"),
-                { { QStringLiteral("id_retur"), id }, { QStringLiteral("id_produk"), s.kue },
-                    { QStringLiteral("qty"), 2.0 } });
+            returnFromF2(*db, s.kue, 2.0);
         }
         const QStringList tables { QStringLiteral("konsinyasi_setoran"), QStringLiteral("konsinyasi_setoran_detail"),
             QStringLiteral("penjualan_detail"), QStringLiteral("biaya") };
@@ -191,6 +203,32 @@ private slots:
         QCOMPARE(db->transactionDepth(), 0);
         QCOMPARE(
             ct::number(*db, QStringLiteral("SELECT COUNT(*) FROM biaya")), change == QLatin1String("paid") ? 1.0 : 0.0);
+    }
+
+    // The page lists 12.000 owed; a customer returns one unit of F2 (its line
+    // is unpaid, so the return is allowed); the payout then pays 9.000, as
+    // payout and expense, never the 12.000 the page read.
+    void aPayoutPaysWhatTheLinesStillOwe_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void aPayoutPaysWhatTheLinesStillOwe()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo = konsinyasiOn(engine, *db);
+        const Shop s = seed(*db);
+        const SetoranKonsinyasiRequest r = requestAsShown(*repo, s.pemasok);
+        QCOMPARE(r.totalSetoran, 12000.0);
+        returnFromF2(*db, s.kue, 1.0);
+        double paid = 0;
+        const qint64 payout = repo->setorKonsinyasi(r, &paid);
+        QCOMPARE(paid, 9000.0);
+        QCOMPARE(
+            ct::number(*db, QStringLiteral("SELECT total_setoran FROM konsinyasi_setoran WHERE id = ?"), { payout }),
+            9000.0);
+        QCOMPARE(ct::number(*db, QStringLiteral("SELECT SUM(nominal) FROM biaya")), 9000.0);
     }
 
     // Two payout pages read the same lines; the second to pay is refused

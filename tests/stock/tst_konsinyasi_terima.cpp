@@ -62,7 +62,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Semua kuantitas produk masih 0!"));
         }
         // 2.5 shows as the quantity rule reads it and is stored as 2.5; the deposit price changed to 1.200.
-        QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::Qty), QStringLiteral("2.5")));
+        QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::Qty), QStringLiteral("2,5")));
         QCOMPARE(m.index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2,5"));
         QCOMPARE(m.index(0, KonsinyasiStokModel::HargaSetor).data(Qt::EditRole).toString(), QStringLiteral("1.000"));
         QVERIFY(m.setData(m.index(0, KonsinyasiStokModel::HargaSetor), QStringLiteral("1.200")));
@@ -111,7 +111,10 @@ private slots:
         QTest::addColumn<QString>("message");
         const int qty = KonsinyasiStokModel::Qty;
         const int harga = KonsinyasiStokModel::HargaSetor;
-        QTest::newRow("qty decimal point") << qty << QStringLiteral("2.5") << QVariant(2.5) << QString();
+        // A point only groups thousands in a quantity: "2.5" is refused.
+        QTest::newRow("qty decimal point")
+            << qty << QStringLiteral("2.5") << QVariant()
+            << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)");
         QTest::newRow("qty decimal comma") << qty << QStringLiteral("1,5") << QVariant(1.5) << QString();
         QTest::newRow("qty quarter") << qty << QStringLiteral("0,25") << QVariant(0.25) << QString();
         QTest::newRow("qty a thousand") << qty << QStringLiteral("1.000") << QVariant(1000.0) << QString();

@@ -94,7 +94,7 @@ private slots:
 
         auto *table = zt::ui::need<QTableView>(page, "konsinyasiProduk");
         QVERIFY(table->isVisible());
-        zt::ui::editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("2.5"));
+        zt::ui::editCell(table, 0, KonsinyasiStokModel::Qty, QStringLiteral("2,5"));
         QCOMPARE(table->model()->index(0, KonsinyasiStokModel::Qty).data().toString(), QStringLiteral("2,5"));
         zt::ui::editCell(table, 0, KonsinyasiStokModel::HargaSetor, QStringLiteral("1.200"));
         QCOMPARE(

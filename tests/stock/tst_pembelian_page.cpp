@@ -274,8 +274,11 @@ private slots:
                                        << QStringLiteral("Nominal tidak boleh negatif");
         QTest::newRow("cost with a decimal point") << QStringLiteral("1") << QStringLiteral("15.5") << false << 0.0
                                                    << 0.0 << QStringLiteral("Masukkan nominal rupiah, misalnya 15.000");
-        QTest::newRow("decimal point") << QStringLiteral("2.5") << QStringLiteral("1000") << true << 2.5 << 1000.0
-                                       << QString();
+        // A point only groups thousands in a quantity: "2.5" is refused.
+        QTest::newRow("decimal point")
+            << QStringLiteral("2.5") << QStringLiteral("1000") << false << 0.0 << 0.0
+            << QStringLiteral(
+                   "qty:Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)");
         QTest::newRow("grouped cost") << QStringLiteral("1") << QStringLiteral("15.000") << true << 1.0 << 15000.0
                                       << QString();
         QTest::newRow("cost with Rp") << QStringLiteral("1") << QStringLiteral("Rp 15.000") << true << 1.0 << 15000.0
@@ -339,7 +342,7 @@ private slots:
         addProduct(QStringLiteral("HP Serial"), 0, 900000, QString(), 1);
         PembelianPage *page = openPagePembelianPage(s);
         QVERIFY(page);
-        QDialog *dialog = fillProduct(page, QStringLiteral("2.7"), QStringLiteral("900000"));
+        QDialog *dialog = fillProduct(page, QStringLiteral("2,7"), QStringLiteral("900000"));
         zt::ui::click(dialog, "pembelianTambah");
         ShellSession::settle();
         auto *imei = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianImeiDialog"));

@@ -229,7 +229,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("stored");
         QTest::newRow("number") << "12" << 12.0;
-        QTest::newRow("trimmed fraction") << " 2.5 " << 2.5;
+        QTest::newRow("trimmed fraction") << " 2,5 " << 2.5;
+        // A point only groups thousands: "2.5" is no quantity and changes nothing.
+        QTest::newRow("fraction by a point keeps") << " 2.5 " << 10.0;
         QTest::newRow("comma fraction") << "2,5" << 2.5;
         QTest::newRow("zero") << "0" << 1.0;
         QTest::newRow("negative") << "-4" << 1.0;
@@ -255,7 +257,7 @@ private slots:
         plan.minus(5);
         QCOMPARE(plan.orderQty(5), 1.0);
         QVERIFY(!plan.isSelected(5));
-        plan.applyQtyText(5, QStringLiteral("1.5"));
+        plan.applyQtyText(5, QStringLiteral("1,5"));
         plan.minus(5);
         QCOMPARE(plan.orderQty(5), 0.5);
         plan.setSelected(5, false);

@@ -221,7 +221,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("typed quarter") << false << QStringLiteral("0,25") << 0.25 << QStringLiteral("0,25");
         QTest::newRow("pasted quarter") << true << QStringLiteral("0,25") << 0.25 << QStringLiteral("0,25");
-        QTest::newRow("typed with a point") << false << QStringLiteral("2.5") << 2.5 << QStringLiteral("2,5");
+        QTest::newRow("typed with a trailing zero") << false << QStringLiteral("2,50") << 2.5 << QStringLiteral("2,5");
         QTest::newRow("typed whole") << false << QStringLiteral("2") << 2.0 << QStringLiteral("2");
     }
     void fractionalOrderQuantityShowsItsFraction()

@@ -157,7 +157,7 @@ private slots:
         ReturBeliController c(*repo);
         c.loadKasList();
         c.addToCart(product(kopi, QStringLiteral("Kopi"), 10, 5000), {}, 1);
-        c.setQtyText(0, QStringLiteral("2.5"));
+        c.setQtyText(0, QStringLiteral("2,5"));
         c.addToCart(product(hp, QStringLiteral("HP"), 2, 900000), ct::texts({ "B", "B" }), 2);
         c.proses(kAt, QString());
         QCOMPARE(num(*db,

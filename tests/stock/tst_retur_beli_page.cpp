@@ -242,8 +242,11 @@ private slots:
             << 2 << true << QStringLiteral("Rp 12.500") << QString() << QStringLiteral("Rp 12.500") << 12500.0;
         QTest::newRow("quantity typed with a comma")
             << 1 << false << QStringLiteral("2,5") << QString() << QStringLiteral("2,5") << 12500.0;
+        // A point only groups thousands in a quantity: "1.5" is refused.
         QTest::newRow("quantity pasted with a point")
-            << 1 << true << QStringLiteral("1.5") << QString() << QStringLiteral("1,5") << 7500.0;
+            << 1 << true << QStringLiteral("1.5")
+            << QStringLiteral("Masukkan jumlah, misalnya 1 atau 1,5 (titik hanya pemisah ribuan, desimal pakai koma)")
+            << QStringLiteral("1") << 5000.0;
         QTest::newRow("quantity in words")
             << 1 << false << QStringLiteral("dua") << quantity << QStringLiteral("1") << 5000.0;
         QTest::newRow("quantity negative")

@@ -1,5 +1,7 @@
 #include "commit_proxy.h"
 
+#include "database/write_key.h"
+
 #include <QByteArray>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -187,6 +189,20 @@ void CommitProxy::loop()
     }
     for (Pair &p : pairs)
         closePair(p);
+}
+
+QString outcomeOf(const std::function<void()> &write, bool *already)
+{
+    try {
+        write();
+    } catch (const AlreadyStored &e) {
+        if (already)
+            *already = true;
+        return e.message();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 } // namespace zt

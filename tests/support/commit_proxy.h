@@ -2,7 +2,9 @@
 
 #include "database/mysql_database.h"
 
+#include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -44,5 +46,9 @@ private:
     std::atomic<int> m_cut { 0 };
     std::thread m_thread;
 };
+
+// Runs `write` and gives back what it threw (nothing: an empty text);
+// `already` is set when the write said it was stored already.
+QString outcomeOf(const std::function<void()> &write, bool *already = nullptr);
 
 } // namespace zt

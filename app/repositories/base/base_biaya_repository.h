@@ -11,6 +11,8 @@ public:
     // Every expense for an empty date, else those stored with exactly that
     // "yyyy-MM-dd"; newest first.
     virtual RowTable getBiaya(const QString &date) = 0;
-    virtual qint64 insertBiaya(const QVariantMap &row) = 0;
+    // `writeKey` (WriteKey): the page's key for this expense; a second press
+    // after a lost answer throws AlreadyStored and stores nothing twice.
+    virtual qint64 insertBiaya(const QVariantMap &row, const QString &writeKey = {}) = 0;
     virtual void deleteBiaya(qint64 id) = 0;
 };

@@ -32,5 +32,7 @@ public:
     // in one transaction. With a number prefix ("RK/<supplier>") the return
     // takes the next free number of that prefix, written on every movement,
     // and gets it back; without one the movements keep their own.
-    virtual QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) = 0;
+    virtual QString simpanReturKonsinyasi(
+        const QList<StokMasukLine> &lines, const QString &numberPrefix = {}, const QString &writeKey = {})
+        = 0;
 };

@@ -13,7 +13,9 @@
 // line's last unit takes what is left of it.
 namespace SaleRefund {
 // The part of every line subtotal the customer paid: 1 without an invoice
-// discount. `lines` are all the sale's lines.
+// discount, tax or service charge; else the sale's stored total over the
+// lines' subtotals (its parts, each rounded on its own, may add up to a rupiah
+// more than was charged). `lines` are all the sale's lines.
 double paidShare(const Row &sale, const Rows &lines);
 // One unit of the line: subtotal / quantity x share (0 for no quantity).
 double unit(const Row &line, double share);
@@ -35,10 +37,12 @@ double lay(const Row &sale, Rows &lines, Rows &returned, bool price);
 // return. Empty for any other sale.
 QString contractRefusal(const Row &sale);
 // The part of a refund that gives back the sale's tax: the refund carries the
-// tax in the share of the sale's total it returns, in whole rupiah and never
-// more than the sale's tax. The books take it out of the tax owed and the
-// profit report leaves it out of the revenue it deducts.
-double taxShare(double refund, double saleTax, double saleTotal);
+// tax in the share of the sale's total it returns, in whole rupiah rounded on
+// the running sum of the sale's refunds (`refundedBefore`: what its earlier
+// returns refunded), so the refunds of the whole total give back the whole
+// tax and never more. The books take it out of the tax owed and the profit
+// report leaves it out of the revenue it deducts.
+double taxShare(double refund, double saleTax, double saleTotal, double refundedBefore = 0);
 } // namespace SaleRefund
 
 // Where a sale return's refund went: what lowered what the sale still owed,

@@ -60,6 +60,7 @@ struct PerpanjangSewaInput {
     QString catatan;
     qint64 userId = 1;
     QDateTime sekarang; // the moment of the extension; invalid: the current time
+    QString writeKey; // the page's key (WriteKey): a second press stores nothing twice
 };
 
 struct PengembalianSewaInput {
@@ -72,6 +73,7 @@ struct PengembalianSewaInput {
     QString catatan;
     qint64 userId = 0;
     QDateTime sekarang; // the moment of the return; invalid: the current time
+    QString writeKey; // the page's key (WriteKey): a second press stores nothing twice
 };
 
 // The one door through which sales, held bills, instalments, rentals and cash
@@ -105,8 +107,13 @@ public:
     virtual qint64 simpanOpenBill(Row &header, Rows &lines) = 0;
     virtual Rows getOpenBills() = 0;
     virtual void batalOpenBill(qint64 idPenjualan) = 0;
-    virtual void bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah) = 0;
-    virtual void bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah) = 0;
+    // `writeKey` (WriteKey): the dialog's key for this payment; a second press
+    // after a lost answer throws AlreadyStored and pays nothing twice.
+    virtual void bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah, const QString &writeKey = {})
+        = 0;
+    virtual void bayarHutangLama(
+        const QString &noHp, const QString &jenisKas, double jumlah, const QString &writeKey = {})
+        = 0;
     virtual Rows getHutangByNoHp(const QString &noHp) = 0;
 
     // History, detail and deletion.

@@ -18,27 +18,29 @@ inline QString nameOf(const QVariant &stored)
     return name.isEmpty() ? QStringLiteral("Kas") : name;
 }
 
-// Physical cash (the drawer), as opposed to a bank account or a wallet, by
-// its name alone: "Kas", a name whose first word is "Kas" ("Kas Toko", "Kas
-// Kecil") or any name with "tunai" in it. `Drawer` adds the shop's own
-// drawer type, whatever its name.
+// A name that says physical cash: "Kas", a name whose first word is "Kas"
+// ("Kas Toko", "Kas Kecil"), or "Tunai" ("Uang Tunai", and the "Tunai" the
+// program itself writes on a payment taken without a chosen type), but never
+// "Non Tunai" (cash that is not cash is a bank or a wallet).
 inline bool readsAsDrawer(const QString &name)
 {
     const QString x = name.trimmed().toLower();
-    return x == QLatin1String("kas") || x.startsWith(QLatin1String("kas ")) || x.contains(QLatin1String("tunai"));
+    return x == QLatin1String("kas") || x.startsWith(QLatin1String("kas "))
+        || (x.contains(QLatin1String("tunai")) && !x.contains(QLatin1String("non")));
 }
 
-// The cash type the change of a split payment is handed back from: the last
-// part of physical cash, else the shop's drawer type (`noDrawerPart`). The parts
-// stay as the customer handed them over, so the shift, the dashboard and the
-// books all take the change off this one type.
-inline QString changeFrom(const QStringList &partTypes, const QString &noDrawerPart = QStringLiteral("Kas"))
+// The cash type the change of a split payment is handed back from: the shop's
+// drawer, whatever the parts were named (change is cash counted out of the
+// drawer). The parts stay as the customer handed them over, so the shift, the
+// dashboard and the books all take the change off this one type.
+inline QString changeFrom(const QStringList &partTypes, const QString &drawer = QStringLiteral("Kas"))
 {
-    for (auto it = partTypes.crbegin(); it != partTypes.crend(); ++it) {
-        if (readsAsDrawer(*it) || it->compare(noDrawerPart, Qt::CaseInsensitive) == 0)
-            return *it;
+    for (const QString &type : partTypes) {
+        // Spelled as the part was stored, so it nets against that part.
+        if (type.trimmed().compare(drawer.trimmed(), Qt::CaseInsensitive) == 0)
+            return type;
     }
-    return noDrawerPart;
+    return drawer;
 }
 
 // Walks the stored parts of split payments, one row a part, ordered by sale
@@ -65,9 +67,11 @@ void forEachSplitSale(
 
 // The shop's drawer among its cash types: the one physical cash type that
 // change and cash purchases leave from, and which the books post to the cash
-// account. It is the default cash type when its name reads as cash, else the
-// first active type whose name does, else the default type itself (a drawer
-// with a name of its own, say "Laci"), else "Kas".
+// account together with the types whose names say cash; every other type (a
+// bank, a wallet, "Non Tunai") posts to the non-cash account, and change
+// leaves the drawer alone. It is the default cash type when its name reads as cash,
+// else the first active type whose name does, else the default type itself
+// (a drawer with a name of its own, say "Laci"), else "Kas".
 class Drawer {
 public:
     static Drawer of(Database &d);

@@ -1,5 +1,6 @@
 #include "sql_biaya_repository.h"
 
+#include "database/write_key.h"
 #include "repositories/base/journal_reversal.h"
 #include "repositories/base/shift_stamp.h"
 
@@ -15,14 +16,19 @@ RowTable SqlBiayaRepository::getBiaya(const QString &date)
     return m_source().queryTable(QStringLiteral("SELECT * FROM biaya WHERE tanggal = ? ORDER BY id DESC"), { date });
 }
 
-qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row)
+qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row, const QString &writeKey)
 {
     Database &d = m_source();
+    Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Pengeluaran"));
     // An expense carries a date only: the shift that paid it is stamped on it.
     QVariantMap stamped = row;
     stamped.insert(QStringLiteral("session_id"), ShiftStamp::forMoney(d, row.value(QStringLiteral("session_id"))));
     stamped.insert(QStringLiteral("created_by"), ShiftStamp::userOr(row.value(QStringLiteral("created_by"))));
-    return d.insert(QStringLiteral("biaya"), stamped);
+    const qint64 id = d.insert(QStringLiteral("biaya"), stamped);
+    WriteKey::record(d, writeKey, QStringLiteral("biaya"), id);
+    t.commit();
+    return id;
 }
 
 void SqlBiayaRepository::deleteBiaya(qint64 id)

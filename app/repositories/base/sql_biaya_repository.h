@@ -8,7 +8,7 @@ public:
     explicit SqlBiayaRepository(DatabaseSource source);
 
     RowTable getBiaya(const QString &date) override;
-    qint64 insertBiaya(const QVariantMap &row) override;
+    qint64 insertBiaya(const QVariantMap &row, const QString &writeKey = {}) override;
     void deleteBiaya(qint64 id) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "database/row_values.h"
 #include "database/write_key.h"
 #include "formats/iso_date.h"
+#include "formats/rupiah.h"
 #include "formats/text_key.h"
 #include "shift_stamp.h"
 
@@ -117,8 +118,13 @@ void SqlKasSesiRepository::closeSession(
                           .toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                     + QStringLiteral("), jadi tidak ditutup dua kali."),
                 id, {});
+        // The system's figures are worked out here, under the shift's lock,
+        // from what is still stored: a sale deleted or money taken since the
+        // page read them refuses the close, so a count typed against stale
+        // figures is never stored as agreeing.
+        const QList<KasSesiPembayaran> figures = checkedFigures(d, id, saldoAkhir, waktuTutup);
         m_dao.closeSession(id, waktuTutup, keterangan);
-        for (const KasSesiPembayaran &p : saldoAkhir) {
+        for (const KasSesiPembayaran &p : figures) {
             // Matched by session and cash-type name; the figure's own id is
             // never trusted, and the opening float stays as it was stored.
             const int changed
@@ -136,6 +142,39 @@ void SqlKasSesiRepository::closeSession(
         }
         WriteKey::record(d, QStringLiteral("kas_sesi/tutup/") + QString::number(id), QStringLiteral("kas_sesi"), id);
     });
+}
+
+QList<KasSesiPembayaran> SqlKasSesiRepository::checkedFigures(
+    Database &d, qint64 id, const QList<KasSesiPembayaran> &shown, const QString &waktuTutup)
+{
+    const std::optional<KasSesi> session = withPayments(m_dao.getSessionById(id));
+    if (!session)
+        throw DbError(QStringLiteral("Sesi kas tidak ditemukan."));
+    QMap<QString, double> system;
+    for (const KasSesiPembayaran &p : session->pembayaran.value_or(QList<KasSesiPembayaran>()))
+        system[p.jenisKas] += p.saldoAwal;
+    for (const auto &[name, amount] : CashAccount::balances(movementsOf(d, *session, id, waktuTutup)))
+        system[name] += amount;
+    QMap<QString, double> told;
+    for (const KasSesiPembayaran &p : shown)
+        told[p.jenisKas] = p.saldoAkhirSistem;
+    QStringList changed;
+    for (auto it = system.cbegin(); it != system.cend(); ++it) {
+        const double was = told.value(it.key(), 0);
+        if (qAbs(was - it.value()) >= 0.5)
+            changed << it.key() + QStringLiteral(" ") + Rupiah::format(was) + QStringLiteral(" → ")
+                    + Rupiah::format(it.value());
+    }
+    if (!changed.isEmpty())
+        throw LimitRefused(QStringLiteral("Saldo sistem berubah sejak halaman ini dibuka (")
+            + changed.join(QStringLiteral(", "))
+            + QStringLiteral("). Sesi belum ditutup: periksa saldo yang baru lalu hitung lagi."));
+    QList<KasSesiPembayaran> figures = shown;
+    for (KasSesiPembayaran &p : figures) {
+        p.saldoAkhirSistem = system.value(p.jenisKas, 0);
+        p.selisih = p.saldoAkhirAktual - p.saldoAkhirSistem;
+    }
+    return figures;
 }
 
 QVariantMap SqlKasSesiRepository::calculateExpectedBalances(qint64 id, const QString &waktuBuka)

@@ -24,6 +24,11 @@ protected:
 
 private:
     std::optional<KasSesi> withPayments(std::optional<KasSesi> session);
+    // Each cash type's system figure at the close (float and the shift's
+    // movements), worked out in the close's transaction; LimitRefused when
+    // one differs from what the page showed.
+    QList<KasSesiPembayaran> checkedFigures(
+        Database &d, qint64 id, const QList<KasSesiPembayaran> &shown, const QString &waktuTutup);
 
     KasSesiDao m_dao;
 };

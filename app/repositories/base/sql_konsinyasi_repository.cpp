@@ -1,7 +1,9 @@
 #include "sql_konsinyasi_repository.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
+#include "money.h"
 #include "repositories/dao/period_bounds.h"
 #include "repositories/dao/report_query.h"
 #include "repository_support.h"
@@ -48,17 +50,21 @@ RowTable SqlKonsinyasiRepository::getBarangKonsinyasiLaku(qint64 idPemasok)
         { idPemasok });
 }
 
-void SqlKonsinyasiRepository::refuseSettledLines(Database &d, const QList<qint64> &idPenjualanDetails)
+double SqlKonsinyasiRepository::owedOnLines(Database &d, const QList<qint64> &idPenjualanDetails)
 {
     // Each line is read under its own row lock (the sale's row is left to
     // the writers that lock it first): a payout on another page or device
-    // that committed first has marked the line, and this one waits for it. A
-    // line paid, gone with its sale or taken back whole since the list was
-    // read is owed nothing now, and the payout is refused as a whole.
+    // that committed first has marked the line, and this one waits for it; a
+    // return of the line that went first is counted by the locking read of
+    // what came back. A line paid, gone with its sale or taken back whole
+    // since the list was read is owed nothing now, and the payout is refused
+    // as a whole; what is paid is what the lines still owe now, never the
+    // total the page showed.
     QStringList paid;
     QStringList gone;
+    double owed = 0;
     for (const qint64 idDetail : idPenjualanDetails) {
-        const auto line = d.queryOne(QStringLiteral("SELECT id_penjualan, id_produk, nama_produk, jumlah, "
+        const auto line = d.queryOne(QStringLiteral("SELECT id_penjualan, id_produk, nama_produk, jumlah, harga_modal, "
                                                     "status_setor_konsinyasi FROM penjualan_detail WHERE id = ?")
                 + d.dialect().forUpdate(),
             { idDetail });
@@ -66,43 +72,59 @@ void SqlKonsinyasiRepository::refuseSettledLines(Database &d, const QList<qint64
             gone << QStringLiteral("baris #") + QString::number(idDetail);
             continue;
         }
-        const auto sale = d.queryOne(
-            QStringLiteral("SELECT p.no_faktur, p.status, COALESCE((SELECT SUM(rd.qty) FROM retur_detail rd "
-                           "JOIN retur r ON r.id = rd.id_retur WHERE r.jenis = 'JUAL' "
-                           "AND r.no_faktur_asal = p.no_faktur AND rd.id_produk = ?), 0) AS kembali "
-                           "FROM penjualan p WHERE p.id = ?"),
-            { line->value(QStringLiteral("id_produk")), line->value(QStringLiteral("id_penjualan")) });
+        const auto sale = d.queryOne(QStringLiteral("SELECT no_faktur, status FROM penjualan WHERE id = ?"),
+            { line->value(QStringLiteral("id_penjualan")) });
+        const QString faktur = sale ? sale->value(QStringLiteral("no_faktur")).toString() : QString();
+        const double back = sale ? rowval::numberOr(d.scalar(QStringLiteral("SELECT COALESCE(SUM(rd.qty), 0) FROM "
+                                                                            "retur_detail rd JOIN retur r ON r.id = "
+                                                                            "rd.id_retur WHERE r.jenis = 'JUAL' AND "
+                                                                            "r.no_faktur_asal = ? AND rd.id_produk = ?")
+                                                            + d.dialect().forUpdate(),
+                                                        { faktur, line->value(QStringLiteral("id_produk")) }),
+                                0)
+                                 : 0;
         const QString name = rowval::textOr(line->value(QStringLiteral("nama_produk")), QStringLiteral("Produk"))
-            + QStringLiteral(" (Inv: ")
-            + (sale ? rowval::textOr(sale->value(QStringLiteral("no_faktur")), QStringLiteral("-"))
-                    : QStringLiteral("-"))
-            + u')';
-        const double kept = rowval::numberOr(line->value(QStringLiteral("jumlah")), 0)
-            - (sale ? rowval::numberOr(sale->value(QStringLiteral("kembali")), 0) : 0);
-        if (rowval::intOr(line->value(QStringLiteral("status_setor_konsinyasi")), 0) == 1)
+            + QStringLiteral(" (Inv: ") + (faktur.isEmpty() ? QStringLiteral("-") : faktur) + u')';
+        const double kept = rowval::numberOr(line->value(QStringLiteral("jumlah")), 0) - back;
+        if (rowval::intOr(line->value(QStringLiteral("status_setor_konsinyasi")), 0) == 1) {
             paid << name;
-        else if (!sale || sale->value(QStringLiteral("status")).toString() != QLatin1String("completed") || !(kept > 0))
+        } else if (!sale || sale->value(QStringLiteral("status")).toString() != QLatin1String("completed")
+            || !(kept > 0)) {
             gone << name;
+        } else {
+            // The line's own cost when recorded, else the product's now.
+            double cost = rowval::numberOr(line->value(QStringLiteral("harga_modal")), 0);
+            if (cost == 0)
+                cost = rowval::numberOr(d.scalar(QStringLiteral("SELECT harga_modal FROM produk WHERE id = ?"),
+                                            { line->value(QStringLiteral("id_produk")) }),
+                    0);
+            owed += kept * cost;
+        }
     }
     if (!paid.isEmpty())
-        throw DbError(QStringLiteral("Setoran tidak disimpan: ") + paid.join(QStringLiteral(", "))
+        throw LimitRefused(QStringLiteral("Setoran tidak disimpan: ") + paid.join(QStringLiteral(", "))
             + QStringLiteral(" sudah disetor ke pemasok. Muat ulang tagihan lalu setor sisanya."));
     if (!gone.isEmpty())
-        throw DbError(QStringLiteral("Setoran tidak disimpan: ") + gone.join(QStringLiteral(", "))
+        throw LimitRefused(QStringLiteral("Setoran tidak disimpan: ") + gone.join(QStringLiteral(", "))
             + QStringLiteral(" tidak lagi terjual (dihapus atau diretur). Muat ulang tagihan lalu setor sisanya."));
+    return Money::amount(owed, QStringLiteral("Total setoran"));
 }
 
-qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &r)
+qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &r, double *paid)
 {
     Database &d = db();
     Transaction t(d);
-    refuseSettledLines(d, r.idPenjualanDetails);
+    WriteKey::check(d, r.writeKey, QStringLiteral("Setoran konsinyasi"));
+    // A payout of chosen lines pays what they owe now; one without lines (a
+    // typed payout) pays what was typed.
+    const double total = r.idPenjualanDetails.isEmpty() ? Money::amount(r.totalSetoran, QStringLiteral("Total setoran"))
+                                                        : owedOnLines(d, r.idPenjualanDetails);
     const PayoutTime when = payoutTime(d);
     const qint64 id = d.insert(QStringLiteral("konsinyasi_setoran"),
         {
             { QStringLiteral("id_pemasok"), r.idPemasok },
             { QStringLiteral("tanggal"), when.timestamp },
-            { QStringLiteral("total_setoran"), r.totalSetoran },
+            { QStringLiteral("total_setoran"), total },
             { QStringLiteral("catatan"), r.catatan },
             { QStringLiteral("created_by"), r.createdBy },
             { QStringLiteral("jenis_kas"), r.jenisKas },
@@ -124,12 +146,15 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
             { QStringLiteral("tanggal"), when.date },
             { QStringLiteral("kategori"), QStringLiteral("Setoran Konsinyasi") },
             { QStringLiteral("deskripsi"), description },
-            { QStringLiteral("nominal"), r.totalSetoran },
+            { QStringLiteral("nominal"), total },
             { QStringLiteral("jenis_kas"), r.jenisKas },
             { QStringLiteral("session_id"), ShiftStamp::forMoney(d) },
             { QStringLiteral("created_by"), ShiftStamp::userOr(r.createdBy) },
         });
+    WriteKey::record(d, r.writeKey, QStringLiteral("konsinyasi_setoran"), id);
     t.commit();
+    if (paid)
+        *paid = total;
     return id;
 }
 

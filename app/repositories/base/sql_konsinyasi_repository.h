@@ -9,7 +9,7 @@ public:
     explicit SqlKonsinyasiRepository(DatabaseSource source);
 
     RowTable getBarangKonsinyasiLaku(qint64 idPemasok) override;
-    qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request) override;
+    qint64 setorKonsinyasi(const SetoranKonsinyasiRequest &request, double *paid = nullptr) override;
     RowTable getLaporanKonsinyasi(const QString &start, const QString &end) override;
 
 protected:
@@ -23,7 +23,9 @@ protected:
     virtual PayoutTime payoutTime(Database &d);
 
 private:
-    static void refuseSettledLines(Database &d, const QList<qint64> &idPenjualanDetails);
+    // What the chosen lines still owe the supplier, read under their locks;
+    // throws LimitRefused when one is paid or no longer sold.
+    static double owedOnLines(Database &d, const QList<qint64> &idPenjualanDetails);
 
     DatabaseSource m_source;
 };

@@ -1,6 +1,7 @@
 #include "sql_konsumen_repository.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "ledgers.h"
 #include "money.h"
@@ -103,6 +104,7 @@ void SqlKonsumenRepository::setorTabungan(const SetorTabunganRequest &r)
     m.sessionId = optionalId(r.sessionId);
     m.catatan = r.catatan;
     m.createdBy = optionalId(r.createdBy);
+    m.writeKey = r.writeKey;
     moveSavings(m);
 }
 
@@ -117,6 +119,7 @@ void SqlKonsumenRepository::tarikTabungan(const TarikTabunganRequest &r)
     m.catatan = r.catatan;
     m.createdBy = optionalId(r.createdBy);
     m.insufficientMessage = QStringLiteral("Saldo tabungan tidak mencukupi untuk penarikan ini.");
+    m.writeKey = r.writeKey;
     moveSavings(m);
 }
 
@@ -155,8 +158,13 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
     move.catatan = m.catatan;
     move.createdBy = m.createdBy;
     Database &d = db();
-    if (m.direction == Direction::Out)
-        SavingsLedger::debit(d, move, m.insufficientMessage);
-    else
-        SavingsLedger::credit(d, move);
+    d.transaction([&] {
+        WriteKey::check(d, m.writeKey,
+            m.direction == Direction::Out ? QStringLiteral("Penarikan tabungan") : QStringLiteral("Setoran tabungan"));
+        if (m.direction == Direction::Out)
+            SavingsLedger::debit(d, move, m.insufficientMessage);
+        else
+            SavingsLedger::credit(d, move);
+        WriteKey::record(d, m.writeKey, QStringLiteral("tabungan_mutasi"), m.idKonsumen);
+    });
 }

@@ -40,6 +40,7 @@ private:
         QString catatan;
         QVariant createdBy;
         QString insufficientMessage;
+        QString writeKey;
     };
     void moveSavings(const Movement &m);
 

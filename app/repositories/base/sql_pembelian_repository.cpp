@@ -129,10 +129,12 @@ qint64 SqlPembelianRepository::storePurchase(
     return id;
 }
 
-QString SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix)
+QString SqlPembelianRepository::simpanReturKonsinyasi(
+    const QList<StokMasukLine> &lines, const QString &numberPrefix, const QString &writeKey)
 {
     Database &d = db();
     Transaction t(d);
+    WriteKey::check(d, writeKey, QStringLiteral("Retur konsinyasi"));
     QString number;
     if (!numberPrefix.isEmpty()) {
         // Each return its own number: one past the highest of its prefix,
@@ -166,6 +168,7 @@ QString SqlPembelianRepository::simpanReturKonsinyasi(const QList<StokMasukLine>
         insertInventoryTransaction(movement);
         updateAverageCost(line.idProduk, line.qty, line.hargaModal);
     }
+    WriteKey::record(d, writeKey, QStringLiteral("inventory"), 0, number);
     t.commit();
     return number;
 }

@@ -18,7 +18,8 @@ public:
 
     qint64 simpanPembelian(const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber = nullptr,
         const QString &writeKey = {}) override;
-    QString simpanReturKonsinyasi(const QList<StokMasukLine> &lines, const QString &numberPrefix = {}) override;
+    QString simpanReturKonsinyasi(
+        const QList<StokMasukLine> &lines, const QString &numberPrefix = {}, const QString &writeKey = {}) override;
 
 protected:
     Database &db() { return m_source(); }

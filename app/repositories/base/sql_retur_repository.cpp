@@ -61,14 +61,20 @@ double SaleRefund::paidShare(const Row &sale, const Rows &lines)
         + std::max(0.0, rowval::textform::real(sale.value(QStringLiteral("biaya_layanan"))));
     if (!(base > 0) || (!(diskon > 0) && !(added > 0)))
         return 1;
-    return (base - std::min(std::max(diskon, 0.0), base) + added) / base;
+    // What was charged for the lines is the stored total, not its parts added.
+    const double total = rowval::textform::real(sale.value(QStringLiteral("total")));
+    return (total > 0 ? total : base - std::min(std::max(diskon, 0.0), base) + added) / base;
 }
 
-double SaleRefund::taxShare(double refund, double saleTax, double saleTotal)
+double SaleRefund::taxShare(double refund, double saleTax, double saleTotal, double refundedBefore)
 {
     if (!(saleTotal > 0) || !(saleTax > 0) || !(refund > 0))
         return 0;
-    return std::clamp(std::round(refund * saleTax / saleTotal), 0.0, std::min(saleTax, refund));
+    const auto upTo = [&](double refunded) {
+        return std::clamp(std::round(std::min(refunded, saleTotal) * saleTax / saleTotal), 0.0, saleTax);
+    };
+    const double before = std::max(0.0, refundedBefore);
+    return std::clamp(upTo(before + refund) - upTo(before), 0.0, refund);
 }
 
 double SaleRefund::unit(const Row &line, double share)

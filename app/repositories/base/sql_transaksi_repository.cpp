@@ -592,13 +592,16 @@ QString SqlTransaksiRepository::resolveJenisKas(Database &d, const QString &name
     return wanted.isEmpty() ? QStringLiteral("Kas") : wanted;
 }
 
-void SqlTransaksiRepository::bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah)
+void SqlTransaksiRepository::bayarCicilan(
+    qint64 idPenjualan, const QString &jenisKas, double jumlah, const QString &writeKey)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Database &d = db();
     d.transaction([&] {
+        WriteKey::check(d, writeKey, QStringLiteral("Pembayaran cicilan"));
         DebtLedger::pay(
             d, idPenjualan, jumlah, resolveJenisKas(d, jenisKas), IsoDate::now(), DebtLedger::Rule::Instalment);
+        WriteKey::record(d, writeKey, QStringLiteral("penjualan"), idPenjualan);
     });
 }
 
@@ -638,13 +641,18 @@ void SqlTransaksiRepository::payOldDebt(
     }
 }
 
-void SqlTransaksiRepository::bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah)
+void SqlTransaksiRepository::bayarHutangLama(
+    const QString &noHp, const QString &jenisKas, double jumlah, const QString &writeKey)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (jumlah <= 0)
         return;
     Database &d = db();
-    d.transaction([&] { payOldDebt(d, noHp, jenisKas, jumlah); });
+    d.transaction([&] {
+        WriteKey::check(d, writeKey, QStringLiteral("Pelunasan hutang"));
+        payOldDebt(d, noHp, jenisKas, jumlah);
+        WriteKey::record(d, writeKey, QStringLiteral("pembayaran_hutang"), 0, noHp);
+    });
 }
 
 Rows SqlTransaksiRepository::getHutangByNoHp(const QString &noHp)

@@ -26,8 +26,10 @@ public:
     qint64 simpanOpenBill(Row &header, Rows &lines) override;
     Rows getOpenBills() override;
     void batalOpenBill(qint64 idPenjualan) override;
-    void bayarCicilan(qint64 idPenjualan, const QString &jenisKas, double jumlah) override;
-    void bayarHutangLama(const QString &noHp, const QString &jenisKas, double jumlah) override;
+    void bayarCicilan(
+        qint64 idPenjualan, const QString &jenisKas, double jumlah, const QString &writeKey = {}) override;
+    void bayarHutangLama(
+        const QString &noHp, const QString &jenisKas, double jumlah, const QString &writeKey = {}) override;
     Rows getHutangByNoHp(const QString &noHp) override;
 
     Rows getRiwayatPenjualan(const QString &keyword, const RiwayatFilter &filter = {}) override;

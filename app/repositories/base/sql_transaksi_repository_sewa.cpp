@@ -6,6 +6,7 @@
 #include "shift_stamp.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
@@ -201,6 +202,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
         throw DbError(QStringLiteral("Jatuh tempo baru tidak valid"));
     Database &d = db();
     return d.transaction([&] {
+        WriteKey::check(d, in.writeKey, QStringLiteral("Perpanjangan sewa"));
         const QDateTime nowDt = momentOf(in.sekarang);
         const QString now = IsoDate::toText(nowDt);
         const auto contract = DebtLedger::lockSale(d, in.idPenjualan);
@@ -325,6 +327,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
             m.tanggal = now;
             sisa = SavingsLedger::debit(d, m, QStringLiteral("Saldo tabungan pelanggan tidak mencukupi")).after;
         }
+        WriteKey::record(d, in.writeKey, QStringLiteral("penjualan"), extId, noFaktur);
         return Row { { key("id_penjualan"), extId }, { key("no_faktur"), noFaktur },
             { key("sisa_saldo_tabungan"), sisa } };
     });
@@ -338,6 +341,7 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
     in.biayaTambahan = Money::amount(in.biayaTambahan, QStringLiteral("Biaya tambahan"));
     Database &d = db();
     d.transaction([&] {
+        WriteKey::check(d, in.writeKey, QStringLiteral("Pengembalian sewa"));
         // Locked until the commit: a second return of the same contract waits,
         // then finds it finished.
         const auto contract = DebtLedger::lockSale(d, in.idPenjualan);
@@ -423,5 +427,6 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
                    "waktu_kembali_aktual = ?, denda_sewa = ?, catatan_nota = ? WHERE id = ?"),
             { newTotal, Money::whole(subtotal + added), newBayar, newBayar < newTotal ? 1 : 0, now, in.denda, note,
                 in.idPenjualan });
+        WriteKey::record(d, in.writeKey, QStringLiteral("penjualan"), in.idPenjualan, number);
     });
 }

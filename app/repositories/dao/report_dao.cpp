@@ -114,14 +114,15 @@ RowTable ReportDao::getProfitDeductions(const QString &start, const QString &end
                                                "p.no_faktur = r.no_faktur_asal ORDER BY p.id LIMIT 1)")
                               : QStringLiteral("0"))
                      + QStringLiteral(" AS pajak, (SELECT p.total FROM penjualan p WHERE p.no_faktur = "
-                                      "r.no_faktur_asal ORDER BY p.id LIMIT 1) AS total FROM retur r WHERE "
-                                      "r.jenis = 'JUAL' AND ")
-                     + ofPeriod,
+                                      "r.no_faktur_asal ORDER BY p.id LIMIT 1) AS total, ")
+                     + QLatin1String(ReportSql::kRefundedBefore)
+                     + QStringLiteral(" AS sebelum FROM retur r WHERE r.jenis = 'JUAL' AND ") + ofPeriod,
                  period.args())) {
             const double amount = rowval::textform::real(r.value(QStringLiteral("total_nominal")));
             back += amount
                 - SaleRefund::taxShare(amount, rowval::textform::real(r.value(QStringLiteral("pajak"))),
-                    rowval::textform::real(r.value(QStringLiteral("total"))));
+                    rowval::textform::real(r.value(QStringLiteral("total"))),
+                    rowval::textform::real(r.value(QStringLiteral("sebelum"))));
             any = any || !r.value(QStringLiteral("total_nominal")).isNull();
         }
         refund = any ? QVariant(back) : QVariant();

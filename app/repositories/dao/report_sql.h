@@ -29,4 +29,10 @@ QString lineProfit(const QString &alias);
 // return and the profit reports both take this one rule.
 QString returnCost(const QString &filter);
 
+// What the earlier sales returns of a return's sale refunded (the return is
+// `r` of table retur), for the running sum of the tax a refund gives back.
+inline constexpr const char *kRefundedBefore
+    = "(SELECT COALESCE(SUM(rb.total_nominal), 0) FROM retur rb WHERE rb.jenis = 'JUAL' "
+      "AND rb.no_faktur_asal = r.no_faktur_asal AND rb.id < r.id)";
+
 } // namespace ReportSql

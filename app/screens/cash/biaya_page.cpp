@@ -334,14 +334,23 @@ void BiayaPage::save()
                 button->setEnabled(true);
         }
     } reenable { m_save };
-    biaya().insertBiaya({
+    const QVariantMap row {
         { QStringLiteral("tanggal"), m_tanggal },
         { QStringLiteral("kategori"), m_kategori->text() },
         { QStringLiteral("deskripsi"), m_deskripsi->text() },
         { QStringLiteral("nominal"), nominal },
         { QStringLiteral("jenis_kas"), m_jenisKas->currentText() },
-    });
-    AwesomeHelper::success(this, QStringLiteral("Biaya berhasil disimpan."));
+    };
+    // The same expense pressed again after an answer that never came is
+    // found stored, and said so, not stored twice.
+    QString said = QStringLiteral("Biaya berhasil disimpan.");
+    try {
+        biaya().insertBiaya(row, m_saveKey.keyFor(row.values()));
+    } catch (const AlreadyStored &e) {
+        said = e.message();
+    }
+    m_saveKey.clear();
+    AwesomeHelper::success(this, said);
     m_kategori->edit()->clear();
     m_deskripsi->edit()->clear();
     m_nominal->edit()->clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/row_table.h"
+#include "database/write_key.h"
 
 #include <QWidget>
 #include <optional>
@@ -49,5 +50,6 @@ private:
     auth_ui::FormField *m_nominal = nullptr;
     QString m_nominalShown; // the amount field's text after its last edit
     QPushButton *m_save = nullptr;
+    HeldWriteKey m_saveKey; // the expense being saved, kept across presses
     QLabel *m_empty = nullptr;
 };

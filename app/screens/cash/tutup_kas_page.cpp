@@ -90,6 +90,23 @@ TutupKasPage::TutupKasPage(KasSesi session, QWidget *parent)
     m_save->setEnabled(loaded);
 }
 
+void TutupKasPage::reloadExpected()
+{
+    m_mutasi = AppRegistry::current()->get<BaseKasSesiRepository>().calculateExpectedBalances(
+        m_session.id.value_or(0), m_session.waktuBuka);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const QString suffix = QString::number(i);
+        const double mutasi = m_mutasi.value(m_entries.at(i).jenisKas, 0.0).toDouble();
+        if (auto *move = findChild<QLabel *>(QStringLiteral("tutupKasMutasi_") + suffix)) {
+            move->setText(Rupiah::format(mutasi));
+            move->setStyleSheet(QStringLiteral("color:%1;").arg((mutasi >= 0 ? kGreen : kRed).name()));
+        }
+        if (auto *exp = findChild<QLabel *>(QStringLiteral("tutupKasSeharusnya_") + suffix))
+            exp->setText(Rupiah::format(expected(i)));
+        refreshDifference(i);
+    }
+}
+
 double TutupKasPage::expected(int index) const
 {
     const KasSesiPembayaran &e = m_entries.at(index);
@@ -256,6 +273,16 @@ void TutupKasPage::close()
         SnackBar::show(this, e.message());
         emit sessionClosed();
         PageBack::leave(this);
+        return;
+    } catch (const LimitRefused &e) {
+        // The system's figures changed since they were shown: the new ones
+        // are shown, and the count is looked at again before another press.
+        SnackBar::show(this, e.message());
+        ScreenGuard::run(
+            this, [this] { reloadExpected(); }, QStringLiteral("Gagal memuat saldo sistem: "));
+        m_saving = false;
+        m_save->setEnabled(true);
+        m_save->setText(QStringLiteral("SIMPAN && TUTUP KAS"));
         return;
     } catch (const std::exception &e) {
         SnackBar::show(this, QStringLiteral("Gagal menutup sesi: ") + errorText(e));

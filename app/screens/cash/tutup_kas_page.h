@@ -33,6 +33,8 @@ private:
     void buildPage();
     QWidget *entryCard(int index);
     void refreshDifference(int index);
+    // The system figures read again after the store refused stale ones.
+    void reloadExpected();
     void close();
 
     KasSesi m_session;

@@ -166,6 +166,12 @@ TambahProdukPopup::TambahProdukPopup(
         qp->setEnabled(false);
         m_jumlah->setReadOnly(true);
     }
+    // What the field was read as, before it goes into the cart; or why not.
+    m_jumlahDibaca = new QLabel(this);
+    m_jumlahDibaca->setObjectName(QStringLiteral("popupJumlahDibaca"));
+    v->addWidget(m_jumlahDibaca);
+    m_jumlahError = NumberFields::errorLabel(QStringLiteral("popupJumlahError"), this);
+    v->addWidget(m_jumlahError);
     connect(qp, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { plus(); }));
     connect(qm, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { minus(); }));
     if (m_sewa) {
@@ -360,10 +366,18 @@ bool TambahProdukPopup::eventFilter(QObject *watched, QEvent *event)
     return BottomSheet::eventFilter(watched, event);
 }
 
+TypedNumber::Reading TambahProdukPopup::jumlahReading() const
+{
+    TypedNumber::Reading r = TypedNumber::quantity(m_jumlah->text());
+    if (r.ok() && !(*r.value > 0))
+        return { std::nullopt, QStringLiteral("Jumlah harus lebih dari 0") };
+    return r;
+}
+
 double TambahProdukPopup::parseJumlah() const
 {
-    const TypedNumber::Reading r = TypedNumber::quantity(m_jumlah->text());
-    return r.ok() && *r.value > 0 ? *r.value : 1;
+    // The prices shown meanwhile count one unit; adding waits for a quantity.
+    return jumlahReading().valueOr(1);
 }
 
 int TambahProdukPopup::parseDurasi() const
@@ -463,6 +477,12 @@ void TambahProdukPopup::updateSummary()
     if (!m_subtotal)
         return;
     NumberFields::show(m_hargaError, hargaReading());
+    const TypedNumber::Reading jumlah = jumlahReading();
+    if (m_jumlahDibaca) {
+        m_jumlahDibaca->setVisible(jumlah.ok());
+        m_jumlahDibaca->setText(QStringLiteral("Jumlah: ") + TypedNumber::quantityText(jumlah.valueOr(0)));
+    }
+    NumberFields::show(m_jumlahError, jumlah);
     const double gross = parseHarga() * parseJumlah() * parseDurasi();
     const TypedNumber::Reading diskon = diskonReading(gross);
     NumberFields::show(m_diskonError, diskon);
@@ -472,6 +492,9 @@ void TambahProdukPopup::updateSummary()
 
 void TambahProdukPopup::simpan()
 {
+    // A quantity the field cannot read is said under it, never taken as 1.
+    if (!NumberFields::show(m_jumlahError, jumlahReading()))
+        return;
     const double qty = parseJumlah();
     if (m_serial) {
         if (m_imeis.isEmpty()) {

@@ -29,6 +29,7 @@ public:
     TambahProdukPopup(PenjualanController &controller, const Row &produk, int existingIndex, QWidget *parent = nullptr);
 
     double parseJumlah() const;
+    TypedNumber::Reading jumlahReading() const;
     int parseDurasi() const;
     double parseHarga() const;
     TypedNumber::Reading hargaReading() const;
@@ -69,6 +70,7 @@ private:
     QLineEdit *m_harga = nullptr, *m_jumlah = nullptr, *m_durasi = nullptr, *m_diskon = nullptr;
     QLabel *m_diskonLabel = nullptr, *m_subtotal = nullptr, *m_after = nullptr;
     QLabel *m_hargaError = nullptr, *m_diskonError = nullptr;
+    QLabel *m_jumlahDibaca = nullptr, *m_jumlahError = nullptr;
     QPushButton *m_tabNominal = nullptr, *m_tabPersen = nullptr, *m_imeiBtn = nullptr;
     QPlainTextEdit *m_catatan = nullptr;
     QComboBox *m_pekerja = nullptr;

@@ -90,7 +90,7 @@ qint64 hourOf(const QString &text, qint64 fallback)
 {
     if (text.trimmed().isEmpty())
         return fallback;
-    const TypedNumber::Reading r = TypedNumber::quantity(text);
+    const TypedNumber::Reading r = TypedNumber::settingNumber(text);
     return r.ok() && *r.value <= 24 ? qint64(*r.value) : -1;
 }
 
@@ -98,7 +98,7 @@ qint64 hourOf(const QString &text, qint64 fallback)
 // when it does not read, which the checks refuse.
 double realOf(const QString &text)
 {
-    return TypedNumber::quantity(text).valueOr(0);
+    return TypedNumber::settingNumber(text).valueOr(0);
 }
 
 enum class Input {

@@ -361,7 +361,7 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
         choose(m_hak, existing.value(key("hak_mode")));
         const QVariant qty = existing.value(key("trigger_qty"));
         if (!qty.isNull())
-            m_qty->setText(realText(qty.toDouble()));
+            m_qty->setText(TypedNumber::quantityText(qty.toDouble()));
         const QVariant net = existing.value(key("trigger_net"));
         if (!net.isNull())
             m_net->setText(promoAmountText(net.toDouble()));

@@ -2,6 +2,7 @@
 
 #include "customers/pelanggan_store.h"
 #include "database/db_error.h"
+#include "database/write_key.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 #include "lan/lan_protocol.h"
@@ -36,6 +37,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -428,8 +430,11 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
 
     QPointer<QDialog> guard(dialog);
     QPointer<TabunganPelangganPage> self(this);
+    // Kept across presses: the same movement pressed again after an answer
+    // that never came is found stored, not moved twice.
+    auto held = std::make_shared<HeldWriteKey>();
     connect(save, &QPushButton::clicked, dialog,
-        [self, guard, setor, id, nama, noHp, saldo, amount, kas, note, print, save, cancel, done] {
+        [self, guard, setor, id, nama, noHp, saldo, amount, kas, note, print, save, cancel, done, held] {
             if (!self || !guard)
                 return;
             const double nominal = PelangganStore::parseNominal(amount->text());
@@ -447,6 +452,7 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
             const std::optional<User> &user = AuthService::currentUser();
             const QString jenisKas = kas->currentText();
             const QString catatan = note->text().trimmed();
+            const QString writeKey = held->keyFor({ id, setor, nominal, jenisKas, catatan });
             try {
                 if (setor) {
                     SetorTabunganRequest r;
@@ -457,6 +463,7 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
                     r.catatan = catatan;
                     if (user)
                         r.createdBy = user->id;
+                    r.writeKey = writeKey;
                     konsumen().setorTabungan(r);
                 } else {
                     // The repository checks the stored balance again inside
@@ -468,8 +475,18 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
                     r.catatan = catatan;
                     if (user)
                         r.createdBy = user->id;
+                    r.writeKey = writeKey;
                     konsumen().tarikTabungan(r);
                 }
+            } catch (const AlreadyStored &e) {
+                // An earlier press stored it: said so, and the dialog ends.
+                held->clear();
+                guard->accept();
+                AwesomeHelper::success(self, e.message());
+                self->loadData();
+                if (done)
+                    done();
+                return;
             } catch (...) {
                 save->setEnabled(true);
                 cancel->setEnabled(true);
@@ -490,6 +507,7 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
                 // Printing reports its own outcome and never undoes the save.
                 ScreenGuard::run(self, [&] { PrinterHelper::cetakBuktiTabungan(slip); });
             }
+            held->clear();
             guard->accept();
             AwesomeHelper::success(self,
                 (setor ? QStringLiteral("Setoran ") : QStringLiteral("Penarikan ")) + Rupiah::format(nominal)

@@ -281,7 +281,8 @@ void SewaPengembalianSheet::confirm()
     const double e = extra();
     try {
         SewaReturn::confirm(AppRegistry::current()->get<BaseTransaksiRepository>(), *makeJournal(), m_plan, note,
-            m_jenisKas, m_extraLabel->text(), e, f, currentUserId(), SewaContract::now());
+            m_jenisKas, m_extraLabel->text(), e, f, currentUserId(), SewaContract::now(),
+            m_saveKey.keyFor({ m_plan.idPenjualan, note, m_jenisKas, m_extraLabel->text(), e, f }));
     } catch (...) {
         // Nothing was stored: every input stays for another try.
         m_processing = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/write_key.h"
 #include "rentals/sewa_return.h"
 #include "sewa_sheets.h"
 
@@ -40,6 +41,7 @@ private:
     SewaReturn::Plan m_plan;
     QString m_jenisKas;
     bool m_processing = false;
+    HeldWriteKey m_saveKey; // kept across presses: a second one after a lost answer stores nothing twice
 
     QLineEdit *m_fee = nullptr;
     QLineEdit *m_extraLabel = nullptr;

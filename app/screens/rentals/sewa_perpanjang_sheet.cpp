@@ -289,7 +289,9 @@ void SewaPerpanjangSheet::save()
     try {
         result = SewaExtension::save(AppRegistry::current()->get<BaseTransaksiRepository>(), *makeJournal(), m_plan,
             m_periods, m_note->text(), m_jenisKas, m_extraLabel->text(), a.extra, a.cashPart, m_pakaiTabungan,
-            currentUserId(), now);
+            currentUserId(), now,
+            m_saveKey.keyFor({ m_plan.idPenjualan, m_periods, m_note->text(), m_jenisKas, m_extraLabel->text(), a.extra,
+                a.cashPart, m_pakaiTabungan }));
     } catch (...) {
         // One transaction: nothing was stored, the inputs stay for another try.
         m_processing = false;

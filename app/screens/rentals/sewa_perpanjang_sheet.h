@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/write_key.h"
 #include "print/printer_helper.h"
 #include "rentals/sewa_extension.h"
 #include "sewa_sheets.h"
@@ -45,6 +46,7 @@ private:
     int m_periods = 1;
     bool m_pakaiTabungan = false;
     bool m_processing = false;
+    HeldWriteKey m_saveKey; // kept across presses: a second one after a lost answer stores nothing twice
 
     QLabel *m_due = nullptr;
     QLabel *m_count = nullptr;

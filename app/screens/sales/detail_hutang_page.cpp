@@ -1,6 +1,7 @@
 #include "detail_hutang_page.h"
 
 #include "billing_card_sheet.h"
+#include "database/write_key.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 #include "formats/typed_number.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -229,7 +231,7 @@ QWidget *DetailHutangPage::invoiceCard(const Row &r)
 }
 
 QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString &title, const QString &confirmText,
-    qint64 limit, const QString &overLimit, std::function<void(qint64, const QString &)> pay,
+    qint64 limit, const QString &overLimit, std::function<void(qint64, const QString &, const QString &)> pay,
     std::function<qint64()> limitNow)
 {
     auto *dialog = new QDialog(this);
@@ -263,8 +265,11 @@ QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString
     buttons->addWidget(confirm);
     col->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    // Kept across presses: the same payment pressed again after an answer
+    // that never came is found stored, not paid twice.
+    auto held = std::make_shared<HeldWriteKey>();
     connect(confirm, &QPushButton::clicked, this,
-        ScreenGuard::slot(this, [this, dialog, amount, kas, confirm, limit, overLimit, pay, limitNow] {
+        ScreenGuard::slot(this, [this, dialog, amount, kas, confirm, limit, overLimit, pay, limitNow, held] {
             if (!confirm->isEnabled())
                 return;
             const qint64 value = qint64(TypedNumber::rupiah(amount->text()).valueOr(0));
@@ -288,7 +293,15 @@ QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString
                 }
             } reenable { guard };
             try {
-                pay(value, kas->currentText());
+                pay(value, kas->currentText(), held->keyFor({ value, kas->currentText() }));
+            } catch (const AlreadyStored &e) {
+                held->clear();
+                reenable.b = nullptr;
+                dialog->accept();
+                AwesomeHelper::success(this, e.message());
+                ScreenGuard::run(
+                    this, [this] { loadDetailHutang(); }, QStringLiteral("Gagal memuat data: "));
+                return;
             } catch (...) {
                 // The store refuses what another page or device already paid:
                 // the list is read again, and a dialog whose limit no longer
@@ -303,6 +316,7 @@ QDialog *DetailHutangPage::amountDialog(const QString &objectName, const QString
                 }
                 std::rethrow_exception(refused);
             }
+            held->clear();
             reenable.b = nullptr;
             dialog->accept();
             loadDetailHutang();
@@ -321,8 +335,8 @@ QDialog *DetailHutangPage::bayarCicilan(const Row &invoice)
     return amountDialog(
         QStringLiteral("cicilanDialog"), QStringLiteral("Bayar Cicilan\nFaktur: ") + noFaktur,
         QStringLiteral("Bayar & Cetak"), limit, QStringLiteral("Nominal melebihi sisa hutang."),
-        [this, id, noFaktur, limit, exact](qint64 amount, const QString &kas) {
-            repo().bayarCicilan(id, kas, SaleTexts::bookedAmount(amount, exact));
+        [this, id, noFaktur, limit, exact](qint64 amount, const QString &kas, const QString &writeKey) {
+            repo().bayarCicilan(id, kas, SaleTexts::bookedAmount(amount, exact), writeKey);
             const QSettings s;
             if (!s.value(QStringLiteral("printer_address")).toString().isEmpty()) {
                 StrukRequest r;
@@ -362,8 +376,8 @@ QDialog *DetailHutangPage::pelunasanSekaligus()
     return amountDialog(
         QStringLiteral("pelunasanDialog"), QStringLiteral("Pelunasan Sekaligus"), QStringLiteral("Lunasi & Cetak"),
         limit, QStringLiteral("Nominal melebihi total hutang."),
-        [this, exact](qint64 amount, const QString &kas) {
-            repo().bayarHutangLama(m_noHp, kas, SaleTexts::bookedAmount(amount, exact));
+        [this, exact](qint64 amount, const QString &kas, const QString &writeKey) {
+            repo().bayarHutangLama(m_noHp, kas, SaleTexts::bookedAmount(amount, exact), writeKey);
             AwesomeHelper::success(this, QStringLiteral("Pelunasan berhasil diproses."));
         },
         [this] { return totalSisaHutang(); });

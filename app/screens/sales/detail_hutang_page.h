@@ -33,7 +33,7 @@ private:
     void rebuild();
     QWidget *invoiceCard(const Row &invoice);
     QDialog *amountDialog(const QString &objectName, const QString &title, const QString &confirmText, qint64 limit,
-        const QString &overLimit, std::function<void(qint64 amount, const QString &kas)> pay,
+        const QString &overLimit, std::function<void(qint64 amount, const QString &kas, const QString &writeKey)> pay,
         std::function<qint64()> limitNow);
 
     QString m_nama;

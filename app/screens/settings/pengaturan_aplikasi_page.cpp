@@ -452,7 +452,8 @@ void PengaturanAplikasiPage::loadData()
     m_serviceValue->setText(m_values.serviceChargeMode == QLatin1String("percent")
             ? TypedNumber::percentText(m_values.serviceChargeValue)
             : Rupiah::number(m_values.serviceChargeValue));
-    m_stokQty->setText(AppSettings::numberText(m_values.stokAlertGlobalQty));
+    // A quantity of goods, shown as the quantity rule reads it back.
+    m_stokQty->setText(TypedNumber::quantityText(m_values.stokAlertGlobalQty));
     showValues();
     m_loading = false;
     m_save->setEnabled(!m_loadFailed);

@@ -269,18 +269,32 @@ void KonsinyasiSetoranPage::prosesSetoran()
     request.totalSetoran = m_model->total();
     request.catatan = m_catatan->text().trimmed();
     request.jenisKas = m_jenisKas->count() > 0 ? m_jenisKas->currentText() : QStringLiteral("Kas");
+    QVariantList choice { request.idPemasok, request.catatan, request.jenisKas };
+    for (const qint64 id : std::as_const(request.idPenjualanDetails))
+        choice << id;
+    request.writeKey = m_saveKey.keyFor(choice);
     m_busy = true;
     refresh();
+    auto &repo = AppRegistry::current()->get<BaseKonsinyasiRepository>();
+    QString said;
     try {
-        AppRegistry::current()->get<BaseKonsinyasiRepository>().setorKonsinyasi(request);
+        // The store pays what the lines still owe; the stored payout says how much.
+        double paid = 0;
+        repo.setorKonsinyasi(request, &paid);
+        said = QStringLiteral("Setoran konsinyasi ") + Rupiah::format(paid) + QStringLiteral(" berhasil!");
+        if (qAbs(paid - request.totalSetoran) >= 0.5)
+            said += QStringLiteral("\nTagihan berubah sejak ditampilkan (") + Rupiah::format(request.totalSetoran)
+                + QStringLiteral("): yang disetor adalah sisa tagihan saat disimpan.");
+    } catch (const AlreadyStored &e) {
+        said = e.message();
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal memproses setoran: ") + errorText(e));
         m_busy = false;
         refresh();
         return;
     }
-    AwesomeHelper::success(this,
-        QStringLiteral("Setoran konsinyasi ") + Rupiah::format(request.totalSetoran) + QStringLiteral(" berhasil!"));
+    m_saveKey.clear();
+    AwesomeHelper::success(this, said);
     m_busy = false;
     PageBack::leave(this);
 }

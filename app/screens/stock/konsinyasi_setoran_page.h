@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/row_table.h"
+#include "database/write_key.h"
 
 #include <QWidget>
 
@@ -36,6 +37,7 @@ private:
     RowTable m_pemasok;
     std::optional<qint64> m_supplier;
     bool m_busy = false;
+    HeldWriteKey m_saveKey; // the payout being stored, kept across presses
     KonsinyasiSetoranModel *m_model = nullptr;
     QPushButton *m_supplierButton = nullptr;
     QListView *m_list = nullptr;

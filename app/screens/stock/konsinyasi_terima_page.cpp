@@ -218,18 +218,21 @@ void KonsinyasiTerimaPage::simpanPenerimaan()
     }
     const QString name = supplierName();
     m_save->setEnabled(false);
+    QString said = isRetur() ? QStringLiteral("Retur konsinyasi berhasil diproses!")
+                             : QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!");
     try {
         // A receipt's note is trimmed; a return's reason is kept as typed.
         m_model->simpan(AppRegistry::current()->get<BasePembelianRepository>(),
             name.isEmpty() ? QStringLiteral("Unknown") : name, m_catatan->text());
+    } catch (const AlreadyStored &e) {
+        // An earlier press stored it (its answer was lost on the way back).
+        said = e.message();
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan: ") + errorText(e));
         m_save->setEnabled(true);
         return;
     }
-    AwesomeHelper::success(this,
-        isRetur() ? QStringLiteral("Retur konsinyasi berhasil diproses!")
-                  : QStringLiteral("Penerimaan barang konsinyasi berhasil disimpan!"));
+    AwesomeHelper::success(this, said);
     // What was stored leaves the form, and the stock shown is read again:
     // a second press has nothing left to store twice.
     m_model->clearEntries();

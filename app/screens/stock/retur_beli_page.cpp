@@ -379,8 +379,12 @@ void ReturBeliPage::prosesRetur()
 
 void ReturBeliPage::simpan()
 {
+    QString said = QStringLiteral("Retur Beli berhasil.\nStok berkurang & Uang kembali tercatat.");
     try {
         m_controller.proses(QDateTime::currentDateTime(), m_keterangan->text());
+    } catch (const AlreadyStored &e) {
+        // An earlier press stored it (its answer was lost on the way back).
+        said = e.message();
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Error RB: ") + errorText(e);
         SnackBar::show(this, QStringLiteral("Gagal: ") + errorText(e));
@@ -390,8 +394,7 @@ void ReturBeliPage::simpan()
     m_controller.clearCart();
     m_keterangan->clear();
     refresh();
-    auto *done = new ShellDialog(QStringLiteral("Berhasil"),
-        QStringLiteral("Retur Beli berhasil.\nStok berkurang & Uang kembali tercatat."), this);
+    auto *done = new ShellDialog(QStringLiteral("Berhasil"), said, this);
     done->setObjectName(QStringLiteral("returBerhasil"));
     QPointer<ReturBeliPage> self(this);
     done->addButton(QStringLiteral("OK"), QStringLiteral("returBerhasilOk"), [self] {

@@ -229,14 +229,21 @@ void KonversiPage::simpan()
         AwesomeHelper::warning(this, QStringLiteral("Isi jumlah dan isi per satuan dengan angka."));
         return;
     }
+    // The same conversion pressed again after an answer that never came is
+    // found stored, and said so.
+    QString said = QStringLiteral("Konversi stok berhasil disimpan.");
     try {
         StokKoreksi(engineSource())
-            .konversi(m_asal->chosenId(), qty, m_tujuan->chosenId(), isi, QDateTime::currentDateTime());
+            .konversi(m_asal->chosenId(), qty, m_tujuan->chosenId(), isi, QDateTime::currentDateTime(),
+                m_saveKey.keyFor({ m_asal->chosenId(), qty, m_tujuan->chosenId(), isi }));
+    } catch (const AlreadyStored &e) {
+        said = e.message();
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal konversi: ") + errorText(e));
         return;
     }
-    AwesomeHelper::success(this, QStringLiteral("Konversi stok berhasil disimpan."));
+    m_saveKey.clear();
+    AwesomeHelper::success(this, said);
     m_qty->clear();
     m_isi->clear();
     m_asal->load();
@@ -284,14 +291,19 @@ void PenyesuaianStokPage::simpan()
         AwesomeHelper::warning(this, QStringLiteral("Isi stok fisik dengan angka."));
         return;
     }
+    QString said = QStringLiteral("Penyesuaian stok berhasil disimpan.");
     try {
         StokKoreksi(engineSource())
-            .penyesuaian(m_produk->chosenId(), fisik, m_keterangan->text(), QDateTime::currentDateTime());
+            .penyesuaian(m_produk->chosenId(), fisik, m_keterangan->text(), QDateTime::currentDateTime(),
+                m_saveKey.keyFor({ m_produk->chosenId(), fisik, m_keterangan->text() }));
+    } catch (const AlreadyStored &e) {
+        said = e.message();
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan penyesuaian: ") + errorText(e));
         return;
     }
-    AwesomeHelper::success(this, QStringLiteral("Penyesuaian stok berhasil disimpan."));
+    m_saveKey.clear();
+    AwesomeHelper::success(this, said);
     m_fisik->clear();
     m_keterangan->clear();
     m_produk->load();

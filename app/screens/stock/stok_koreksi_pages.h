@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/write_key.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +22,7 @@ private:
     ProdukPicker *m_tujuan = nullptr;
     QLineEdit *m_qty = nullptr;
     QLineEdit *m_isi = nullptr;
+    HeldWriteKey m_saveKey; // the conversion being saved, kept across presses
 };
 
 // "Penyesuaian Stok (Opname)": the counted stock replaces the recorded one.
@@ -35,4 +38,5 @@ private:
     ProdukPicker *m_produk = nullptr;
     QLineEdit *m_fisik = nullptr;
     QLineEdit *m_keterangan = nullptr;
+    HeldWriteKey m_saveKey; // the count being saved, kept across presses
 };
