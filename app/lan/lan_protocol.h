@@ -127,6 +127,15 @@ inline const QString kDebtPaymentsMember = QStringLiteral("debt_payments");
 // The key the master gives a device on its first push ("device_key"); the
 // device sends it back with every push, so that only it acts under its code.
 inline const QString kDeviceKeyMember = QStringLiteral("device_key");
+// Entries the master's limits refused ({index, no_faktur, reason}; `index`
+// in the received array): the client keeps them unsent and names them; the
+// rest of the push is stored and counted in "stored" all the same.
+inline const QString kRefusedMember = QStringLiteral("refused");
+// Products that sales of the push, taken already on the device, took past the
+// master's stock ({produk, stok}: the stock they are left with), at most
+// kMaxNamedInReply of them.
+inline const QString kPastStockMember = QStringLiteral("past_stock");
+inline constexpr int kMaxNamedInReply = 50;
 // `extra` members follow the three fixed ones.
 QByteArray pushReplyBody(const QString &status, const QString &message, int stored, const QJsonObject &extra = {});
 

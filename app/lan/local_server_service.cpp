@@ -6,10 +6,12 @@
 #include "database/own_connection.h"
 #include "database/sql_dialect.h"
 #include "database/sqlite_database.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "lan_protocol.h"
 #include "repositories/base/base_transaksi_repository.h"
+#include "repositories/base/ledgers.h"
 #include "repositories/base/money.h"
 #include "repositories/base/shift_stamp.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -1117,7 +1120,52 @@ struct ReadPush {
     bool namesDebtPayments = false;
     // The key this device was given by the master (empty: none yet).
     QString deviceKey;
+    // Customers typed on the client (name, phone), added here when new.
+    QList<QPair<QString, QString>> customers;
 };
+
+// The customers a client made: {nama, no_hp} objects with a phone number,
+// the number being what tells one customer from another.
+QList<QPair<QString, QString>> readCustomers(const QJsonValue &value)
+{
+    QList<QPair<QString, QString>> out;
+    if (value.isUndefined() || value.isNull())
+        return out;
+    const QString bad = QStringLiteral("Data pelanggan tidak sah: customers harus berupa daftar {nama, no_hp}.");
+    if (!value.isArray())
+        throw BadPush { bad };
+    const QJsonArray list = value.toArray();
+    if (list.size() > lan::kMaxEntries)
+        throw TooLarge {};
+    for (const QJsonValue &v : list) {
+        const QJsonValue nama = v.toObject().value(QStringLiteral("nama"));
+        const QJsonValue phone = v.toObject().value(QStringLiteral("no_hp"));
+        if (!v.isObject() || !phone.isString() || !(nama.isString() || nama.isNull() || nama.isUndefined()))
+            throw BadPush { bad };
+        const QString number = phone.toString().trimmed();
+        if (number.isEmpty() || number.size() > 30 || nama.toString().size() > 200)
+            throw BadPush { bad };
+        out.append({ nama.toString().trimmed(), number });
+    }
+    return out;
+}
+
+// Adds the client's customers the master does not have yet (by phone number).
+int addClientCustomers(Database &db, const QList<QPair<QString, QString>> &customers)
+{
+    int added = 0;
+    const QString now = IsoDate::now();
+    for (const auto &[nama, phone] : customers) {
+        if (db.scalar(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ? LIMIT 1"), { phone }).isValid())
+            continue;
+        db.insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), nama.isEmpty() ? phone : nama }, { QStringLiteral("no_hp"), phone },
+                { QStringLiteral("created_at"), now } },
+            Database::Conflict::Ignore);
+        ++added;
+    }
+    return added;
+}
 
 // Reads and checks a push body. It touches no database (the checker knows
 // its columns already), so it runs off the window's thread: a body of many
@@ -1186,6 +1234,7 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
         const QJsonValue debt = root.value(QStringLiteral("debt_payments"));
         out.namesDebtPayments = !debt.isUndefined() && !debt.isNull();
         out.debtPayments = readDebtPayments(debt);
+        out.customers = readCustomers(root.value(QStringLiteral("customers")));
         out.entries.reserve(size_t(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries.at(i).isObject())
@@ -1244,30 +1293,46 @@ bool alreadyStored(Database &db, const Row &h)
         .has_value();
 }
 
-// Product ids named by lines that take stock, which the master must know.
-void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
+// Product ids named by lines that take stock.
+QSet<qint64> stockedProductIds(const Entry &entry)
 {
     QSet<qint64> wanted;
-    for (const Entry &entry : entries) {
-        for (const Row &line : entry.sale.lines) {
-            const QVariant digital = line.value(QStringLiteral("is_digital"));
-            if (!digital.isNull() && digital.toLongLong() != 0)
-                continue;
-            const QVariant id = line.value(QStringLiteral("id_produk"));
-            // Digital vouchers carry negated ids; a line without an id fails on storing.
-            if (!id.isNull() && id.toLongLong() > 0)
-                wanted.insert(id.toLongLong());
-        }
+    for (const Row &line : entry.sale.lines) {
+        const QVariant digital = line.value(QStringLiteral("is_digital"));
+        if (!digital.isNull() && digital.toLongLong() != 0)
+            continue;
+        const QVariant id = line.value(QStringLiteral("id_produk"));
+        // Digital vouchers carry negated ids; a line without an id fails on storing.
+        if (!id.isNull() && id.toLongLong() > 0)
+            wanted.insert(id.toLongLong());
     }
+    return wanted;
+}
+
+// Of the products the push names, those the master does not know: read once a push.
+QSet<qint64> unknownProducts(Database &db, const std::vector<Entry> &entries)
+{
+    QSet<qint64> wanted;
+    for (const Entry &entry : entries)
+        wanted.unite(stockedProductIds(entry));
     if (wanted.isEmpty())
-        return;
+        return {};
     QSet<qint64> known;
     const RowTable rows = db.queryTable(QStringLiteral("SELECT id FROM produk"));
     for (qsizetype r = 0; r < rows.rowCount(); ++r)
         known.insert(rows.cell(r, 0).toLongLong());
+    return wanted.subtract(known);
+}
+
+// A sale naming a product the master does not have is refused on its own:
+// its lines would count another product, or none.
+void refuseUnknownProducts(const Entry &entry, const QSet<qint64> &unknown)
+{
+    if (unknown.isEmpty())
+        return;
     QList<qint64> missing;
-    for (const qint64 id : std::as_const(wanted)) {
-        if (!known.contains(id))
+    for (const qint64 id : stockedProductIds(entry)) {
+        if (unknown.contains(id))
             missing.append(id);
     }
     if (missing.isEmpty())
@@ -1278,9 +1343,9 @@ void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
         ids.append(QString::number(missing.at(i)));
     if (missing.size() > 10)
         ids.append(QStringLiteral("…"));
-    throw BadPush { QStringLiteral("Produk dengan ID %1 tidak ada di Master. Tarik Data Master di perangkat Client, "
-                                   "lalu setor ulang.")
-                        .arg(ids.join(QStringLiteral(", "))) };
+    throw LimitRefused(QStringLiteral("Produk dengan ID %1 tidak ada di Master. Tambahkan produk itu di Master, atau "
+                                      "hapus transaksi ini di perangkat Client.")
+                           .arg(ids.join(QStringLiteral(", "))));
 }
 
 // Held bills of this client that it no longer holds (finished or cancelled
@@ -1356,7 +1421,41 @@ struct DebtOutcome {
     QList<qint64> applied; // new on the master
     QList<qint64> held; // the master had them already
     QList<QPair<qint64, QString>> refused; // with the reason
+    // Of the applied ones, the part beyond what was still owed, kept as the
+    // customer's savings: the payment, that part, the savings now, the sale.
+    struct Kept {
+        qint64 clientId;
+        double nominal;
+        double savings;
+        QString noFaktur;
+    };
+    QList<Kept> kept;
 };
+
+// The customer of a sale, by its phone number (made from the sale's name and
+// number when the master does not have it yet); none without a number.
+QVariant customerOf(Database &db, qint64 saleId)
+{
+    const auto sale = db.queryOne(QStringLiteral("SELECT nama, no_hp FROM penjualan WHERE id = ?"), { saleId });
+    const QString phone = sale ? sale->value(QStringLiteral("no_hp")).toString().trimmed() : QString();
+    if (phone.isEmpty())
+        return QVariant(QMetaType(QMetaType::LongLong));
+    const QString find = QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ? ORDER BY id LIMIT 1");
+    QVariant id = db.scalar(find, { phone });
+    if (id.isNull()) {
+        const QString name = sale->value(QStringLiteral("nama")).toString().trimmed();
+        id = db.insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), name.isEmpty() ? phone : name }, { QStringLiteral("no_hp"), phone },
+                { QStringLiteral("created_at"), IsoDate::now() } });
+    }
+    return id;
+}
+
+QString overpaidNote(const QString &number, const QString &code)
+{
+    return QStringLiteral("Kelebihan bayar %1 di perangkat %2 (milik pelanggan, kembalikan)")
+        .arg(number.left(80), code);
+}
 
 QString debtKey(const QString &code, qint64 clientId)
 {
@@ -1545,15 +1644,22 @@ DebtOutcome applyDebtPayments(
             refuse(QStringLiteral("tanggal %1 sebelum transaksi %2").arg(p.tanggal.left(40), number.left(80)));
             continue;
         }
-        const double owed = Money::owed(sale->total, sale->bayar);
-        if (owed <= 0) {
-            refuse(QStringLiteral("transaksi %1 tidak punya sisa hutang").arg(number.left(80)));
-            continue;
-        }
-        if (p.jumlah > owed) {
-            refuse(QStringLiteral("Nominal melebihi sisa hutang: Rp %1 pada sisa Rp %2 (%3)")
-                       .arg(Rupiah::number(p.jumlah), Rupiah::number(owed), number.left(80)));
-            continue;
+        // The client's drawer took it on a copy that may be stale (the
+        // master took a payment on the sale since): what is still owed is
+        // paid, the rest is the customer's money, kept as savings on the
+        // master to be given back.
+        const double owed = std::max(0.0, Money::owed(sale->total, sale->bayar));
+        const double applied = Money::whole(std::min(p.jumlah, owed));
+        const double rest = Money::whole(p.jumlah - applied);
+        QVariant keeper;
+        if (rest > 0) {
+            keeper = customerOf(db, sale->id);
+            if (keeper.isNull()) {
+                refuse(QStringLiteral("Nominal melebihi sisa hutang: Rp %1 pada sisa Rp %2 (%3), dan transaksi itu "
+                                      "tanpa pelanggan (No. HP) untuk menyimpan kelebihannya")
+                           .arg(Rupiah::number(p.jumlah), Rupiah::number(owed), number.left(80)));
+                continue;
+            }
         }
         QVariant paidWith(QMetaType(QMetaType::LongLong));
         if (p.paidWith) {
@@ -1565,17 +1671,36 @@ DebtOutcome applyDebtPayments(
             }
             paidWith = carrier->id;
         }
-        const double paid = Money::whole(sale->bayar + p.jumlah);
-        const bool settled = Money::settled(sale->total, paid);
-        // The client's drawer took it: no shift of the master counts it.
-        const qint64 row = db.insert(QStringLiteral("pembayaran_hutang"),
-            { { QStringLiteral("id_penjualan"), sale->id }, { QStringLiteral("tanggal"), IsoDate::toText(when) },
-                { QStringLiteral("jumlah"), p.jumlah }, { QStringLiteral("jenis_kas"), kas },
-                { QStringLiteral("id_penjualan_bayar"), paidWith },
-                { QStringLiteral("created_by"), ShiftStamp::kOtherDevice } });
-        db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-            { paid, settled ? 0 : 1, sale->id });
-        sale->bayar = paid;
+        QVariant row(QMetaType(QMetaType::LongLong));
+        if (applied > 0) {
+            const double paid = Money::whole(sale->bayar + applied);
+            const bool settled = Money::settled(sale->total, paid);
+            // The client's drawer took it: no shift of the master counts it.
+            row = db.insert(QStringLiteral("pembayaran_hutang"),
+                { { QStringLiteral("id_penjualan"), sale->id }, { QStringLiteral("tanggal"), IsoDate::toText(when) },
+                    { QStringLiteral("jumlah"), applied }, { QStringLiteral("jenis_kas"), kas },
+                    { QStringLiteral("id_penjualan_bayar"), paidWith },
+                    { QStringLiteral("created_by"), ShiftStamp::kOtherDevice } });
+            db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
+                { paid, settled ? 0 : 1, sale->id });
+            sale->bayar = paid;
+        }
+        if (rest > 0) {
+            SavingsLedger::Move move;
+            move.idKonsumen = keeper;
+            move.nominal = rest;
+            move.jenis = QStringLiteral("SETOR");
+            move.jenisKas = kas;
+            move.idPenjualan = sale->id;
+            move.sessionId = QVariant(QMetaType(QMetaType::LongLong));
+            move.catatan = overpaidNote(number, code);
+            move.createdBy = ShiftStamp::kOtherDevice;
+            move.tanggal = IsoDate::toText(when);
+            const SavingsLedger::Balance balance = SavingsLedger::credit(db, move);
+            out.kept.append({ p.clientId, rest, balance.after, number });
+        }
+        // Only a debt payment row is named: a device that becomes a client
+        // later tells the payments it took in as a master by it.
         db.insert(QStringLiteral("lan_sinkron"),
             { { QStringLiteral("kunci"), key }, { QStringLiteral("id_lokal"), row },
                 { QStringLiteral("created_at"), now } });
@@ -1586,10 +1711,14 @@ DebtOutcome applyDebtPayments(
 }
 
 // Stores one received sale unless it is there already; whether it stored it.
-bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
+// The client's till sold it already: the master's stock goes past zero
+// where it must, and `pastStock` names what did.
+bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry, const QSet<qint64> &unknownProducts,
+    QList<QPair<QString, double>> &pastStock)
 {
     if (alreadyStored(db, entry.sale.header))
         return false;
+    refuseUnknownProducts(entry, unknownProducts);
     qint64 id = 0;
     // The shift the client's till named (or none): the master's own shift
     // stamp does not apply to a sale another device took.
@@ -1600,7 +1729,9 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
         // Stock leaves the master's shelves as it does for the till's own sales,
         // on the day of the sale.
         const QString pushedNumber = entry.sale.header.value(QStringLiteral("no_faktur")).toString();
+        entry.sale.takenElsewhere = true;
         const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
+        pastStock = saved.pastStock;
         id = saved.id;
         const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
         // Its own number was taken: the device's payments on it name the
@@ -1650,10 +1781,7 @@ private:
     void start()
     {
         try {
-            checkProductsKnown(DBHelper::database(), m_push.entries);
-        } catch (const BadPush &bad) {
-            m_connection.answer(error(400, bad.message));
-            return;
+            m_unknownProducts = unknownProducts(DBHelper::database(), m_push.entries);
         } catch (const std::exception &e) {
             fail(e);
             return;
@@ -1682,7 +1810,9 @@ private:
         }
         const size_t first = m_next;
         const int storedBefore = m_stored;
+        const qsizetype refusedBefore = m_refused.size();
         bool done = false;
+        bool full = false;
         try {
             QElapsedTimer clock;
             clock.start();
@@ -1690,18 +1820,38 @@ private:
             Transaction unit(db);
             // At least one sale a slice, so that every slice makes progress.
             while (m_next < m_push.entries.size()) {
-                if (storeEntry(db, sales, m_push.entries[m_next]))
-                    ++m_stored;
+                Entry &entry = m_push.entries[m_next];
+                // A sale the master's limits refuse (one it cannot take as
+                // it came) is named and left unsent on the client; the rest
+                // of the push goes on. Any other failure stops the slice.
+                try {
+                    QList<QPair<QString, double>> past;
+                    if (db.transaction([&] { return storeEntry(db, sales, entry, m_unknownProducts, past); })) {
+                        ++m_stored;
+                        for (const auto &[name, left] : std::as_const(past))
+                            m_pastStock.insert(name, left);
+                    }
+                } catch (const LimitRefused &refused) {
+                    m_refused.append({ entry.position, entry.sale.header.value(QStringLiteral("no_faktur")).toString(),
+                        refused.message() });
+                }
                 ++m_next;
+                // The answer names every refusal: past so many, the rest
+                // waits for the next push.
+                if (m_refused.size() >= lan::kMaxNamedInReply) {
+                    full = true;
+                    break;
+                }
                 if (clock.elapsed() >= m_sliceMs)
                     break;
             }
-            done = m_next == m_push.entries.size();
+            done = full || m_next == m_push.entries.size();
             if (done) {
                 m_device = identify(db, m_push.code, m_push.deviceKey);
                 // Another device's held bills are not this one's to let go.
                 if (m_push.openBills && m_device.state != DeviceIdentity::State::Wrong)
                     m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
+                m_customers = addClientCustomers(db, m_push.customers);
                 // After the sales, which the payments may be made on.
                 m_debt = applyDebtPayments(db, m_push.code, m_device, m_push.debtPayments);
             }
@@ -1709,6 +1859,7 @@ private:
         } catch (const std::exception &e) {
             m_next = first;
             m_stored = storedBefore;
+            m_refused.resize(refusedBefore);
             m_debt = {};
             m_device = {};
             fail(e);
@@ -1725,13 +1876,37 @@ private:
                                  .arg(m_push.received)
                                  .arg(m_closed)
                                  .arg(m_debt.applied.size());
-        announce(m_stored > 0 || !m_debt.applied.isEmpty());
-        const int objects = int(m_push.entries.size());
+        announce(m_stored > 0 || !m_debt.applied.isEmpty() || m_customers > 0);
         QJsonObject extra;
         extra.insert(lan::kNewMember, m_stored);
-        extra.insert(lan::kAlreadyHeldMember, objects - m_stored);
+        extra.insert(lan::kAlreadyHeldMember, int(m_next) - m_stored - int(m_refused.size()));
         if (!m_device.offeredKey.isEmpty())
             extra.insert(lan::kDeviceKeyMember, m_device.offeredKey);
+        if (!m_refused.isEmpty()) {
+            QJsonArray refused;
+            for (const Refused &r : std::as_const(m_refused))
+                refused.append(QJsonObject { { QStringLiteral("index"), r.position },
+                    { QStringLiteral("no_faktur"), r.noFaktur.left(80) },
+                    { QStringLiteral("reason"), r.reason.left(200) } });
+            extra.insert(lan::kRefusedMember, refused);
+        }
+        if (!m_pastStock.isEmpty()) {
+            // One line per product, however many sales took it: the answer stays small.
+            QJsonArray past;
+            for (auto it = m_pastStock.cbegin(); it != m_pastStock.cend() && past.size() < lan::kMaxNamedInReply; ++it)
+                past.append(QJsonObject {
+                    { QStringLiteral("produk"), it.key().left(80) }, { QStringLiteral("stok"), it.value() } });
+            extra.insert(lan::kPastStockMember, past);
+            QStringList named;
+            for (auto it = m_pastStock.cbegin(); it != m_pastStock.cend(); ++it)
+                named.append(it.key() + QStringLiteral(" ") + QString::number(it.value(), 'f', 0));
+            qWarning().noquote() << QStringLiteral("LAN sync: penjualan dari %1 sudah terjadi dan disimpan melewati "
+                                                   "stok Master: %2")
+                                        .arg(m_push.code, named.join(QStringLiteral(", ")));
+        }
+        for (const Refused &r : std::as_const(m_refused))
+            qWarning().noquote()
+                << QStringLiteral("LAN sync: transaksi %1 dari %2 ditolak: %3").arg(r.noFaktur, m_push.code, r.reason);
         if (m_push.namesDebtPayments) {
             QJsonObject debt;
             const auto ids = [](const QList<qint64> &list) {
@@ -1747,12 +1922,18 @@ private:
                 refused.append(
                     QJsonObject { { QStringLiteral("id"), double(r.first) }, { QStringLiteral("reason"), r.second } });
             debt.insert(QStringLiteral("refused"), refused);
+            QJsonArray kept;
+            for (const auto &k : std::as_const(m_debt.kept))
+                kept.append(QJsonObject { { QStringLiteral("id"), double(k.clientId) },
+                    { QStringLiteral("nominal"), k.nominal }, { QStringLiteral("tabungan"), k.savings },
+                    { QStringLiteral("no_faktur"), k.noFaktur.left(80) } });
+            debt.insert(QStringLiteral("kept"), kept);
             extra.insert(lan::kDebtPaymentsMember, debt);
         }
         m_connection.answer(json(200,
             lan::pushReplyBody(QStringLiteral("success"),
-                QString::number(m_push.received) + QStringLiteral(" transaksi berhasil disinkronisasi"),
-                m_push.received, extra)));
+                QString::number(m_push.received) + QStringLiteral(" transaksi berhasil disinkronisasi"), storedPrefix(),
+                extra)));
     }
 
     // Once per push that stored something: the master's till reads its
@@ -1783,6 +1964,15 @@ private:
     DebtOutcome m_debt;
     DeviceIdentity m_device;
     bool m_announced = false;
+    struct Refused {
+        int position;
+        QString noFaktur;
+        QString reason;
+    };
+    QList<Refused> m_refused;
+    QMap<QString, double> m_pastStock; // product → the master's stock after the push
+    QSet<qint64> m_unknownProducts;
+    int m_customers = 0;
 };
 
 void LocalServerService::transactions(const QHttpServerRequest &request, LanConnection &connection)

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/db_error.h"
 #include "database/secret_store.h"
+#include "formats/rupiah.h"
 #include "lan_protocol.h"
 #include "settings/device_settings_service.h"
 
@@ -86,9 +87,13 @@ QString deviceKeySecret(const QString &kup)
 QString storedDeviceKey(const QString &kup)
 {
     try {
-        return SecretStore::instance().read(deviceKeySecret(kup)).value_or(QString());
+        const QString key = SecretStore::instance().read(deviceKeySecret(kup)).value_or(QString());
+        if (!key.isEmpty())
+            DeviceSettingsService::instance().setDeviceKeyProblem({});
+        return key;
     } catch (const DbError &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak terbaca: ") + e.message();
+        DeviceSettingsService::instance().setDeviceKeyProblem(e.message());
         return {};
     }
 }
@@ -98,12 +103,38 @@ bool keepDeviceKey(const QString &kup, const QString &key)
 {
     try {
         SecretStore::instance().write(deviceKeySecret(kup), key);
+        DeviceSettingsService::instance().setDeviceKeyProblem({});
         return true;
     } catch (const DbError &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak tersimpan: ") + e.message();
+        // Said on the client's page and checked before a payment is taken.
+        DeviceSettingsService::instance().setDeviceKeyProblem(e.message());
         return false;
     }
 }
+
+// The newest customer id the master knows of: the master's own after a pull,
+// or the last one this device sent. Customers above it were made here.
+const QString kKnownCustomersKey = QStringLiteral("lan/konsumen_dikenal_master");
+
+qint64 knownCustomer(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT id_lokal FROM lan_sinkron WHERE kunci = ?"), { kKnownCustomersKey })
+        .toLongLong();
+}
+
+void setKnownCustomer(Database &db, const QVariant &id)
+{
+    db.exec(QStringLiteral("DELETE FROM lan_sinkron WHERE kunci = ?"), { kKnownCustomersKey });
+    db.insert(QStringLiteral("lan_sinkron"),
+        { { QStringLiteral("kunci"), kKnownCustomersKey }, { QStringLiteral("id_lokal"), id },
+            { QStringLiteral("created_at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs) } });
+}
+
+// The customers made here since: those with a phone number, which tells one
+// customer from another on the master.
+const QString kNewCustomersSql = QStringLiteral(
+    "SELECT id, nama, no_hp FROM konsumen WHERE id > ? AND no_hp IS NOT NULL AND TRIM(no_hp) <> '' ORDER BY id");
 
 QString sentKey(qint64 id)
 {
@@ -298,6 +329,9 @@ void SyncClientService::pullMasterData()
     Database &db = m_db();
     lan::RowChecker checker(db);
     db.transaction([&] {
+        // Customers made here that the master was not sent yet stay, under
+        // new ids; they go with the next push.
+        const RowTable unsentCustomers = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
         for (const lan::MasterTable &t : lan::masterTables()) {
@@ -311,14 +345,35 @@ void SyncClientService::pullMasterData()
                 db.insert(t.name, checker.row(t.name, row.toObject()));
             }
         }
+        setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
+        for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)
+            db.insert(QStringLiteral("konsumen"),
+                { { QStringLiteral("nama"), unsentCustomers.cell(r, 1) },
+                    { QStringLiteral("no_hp"), unsentCustomers.cell(r, 2) },
+                    { QStringLiteral("created_at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs) } },
+                Database::Conflict::Ignore);
     });
     checker.logDropped(QStringLiteral("master data"));
+}
+
+void SyncClientService::readNewCustomers()
+{
+    Database &db = m_db();
+    m_customers = {};
+    m_lastCustomer = {};
+    const RowTable rows = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
+    for (qsizetype r = 0; r < rows.rowCount() && r < lan::kMaxEntries; ++r) {
+        m_customers.append(QJsonObject { { QStringLiteral("nama"), rows.cell(r, 1).toString().left(200) },
+            { QStringLiteral("no_hp"), rows.cell(r, 2).toString().trimmed().left(30) } });
+        m_lastCustomer = rows.cell(r, 0);
+    }
 }
 
 int SyncClientService::pushTransactions()
 {
     m_summary = {};
     m_deviceKey.reset();
+    readNewCustomers();
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
     const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
@@ -337,7 +392,9 @@ int SyncClientService::pushTransactions()
         if (unsentPaymentCount() > 0) {
             pushDebtPayments(kup, openBills);
             QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
-        } else if (released) {
+        } else if (released || !m_customers.isEmpty()
+            || !DeviceSettingsService::instance().deviceKeyProblem().isEmpty()) {
+            // A device without a key it could keep asks for one again.
             if (const PartAnswer answer = sendPart(kup, {}, openBills); !answer.failure.isEmpty())
                 throw DbError(answer.failure);
             QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
@@ -396,11 +453,24 @@ int SyncClientService::pushTransactions()
             throw DbError(e.message() + QStringLiteral(" (") + QString::number(sent)
                 + QStringLiteral(" transaksi sebelumnya sudah terkirim)"));
         }
+        // A refused sale stays unsent here and is named; those after it went.
+        QSet<int> refused;
+        for (const auto &[index, reason] : std::as_const(answer.refused)) {
+            if (index < 0 || index >= answer.stored || refused.contains(index))
+                continue;
+            refused.insert(index);
+            const QJsonObject header = entries.at(index).toObject().value(QStringLiteral("header")).toObject();
+            m_summary.salesRefused.append(
+                header.value(QStringLiteral("no_faktur")).toString().left(80) + QStringLiteral(": ") + reason);
+        }
+        m_summary.pastStock += answer.pastStock;
         db.transaction([&] {
-            for (const QVariant &id : ids.mid(0, answer.stored))
-                db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
+            for (int i = 0; i < answer.stored; ++i) {
+                if (!refused.contains(i))
+                    db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { ids.at(i) });
+            }
         });
-        sent += answer.stored;
+        sent += answer.stored - int(refused.size());
         m_summary.sent = sent;
         if (answer.newCount >= 0 && answer.heldCount >= 0) {
             m_summary.newOnMaster += answer.newCount;
@@ -493,6 +563,17 @@ void SyncClientService::pushDebtPayments(const QString &kup, const QStringList &
     });
     m_summary.paymentsApplied = int(applied.size());
     m_summary.paymentsAlreadyOnMaster = int(held.size());
+    for (const QJsonValue &v : answer.debt.value(QStringLiteral("kept")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!asked.contains(qint64(o.value(QStringLiteral("id")).toDouble())))
+            continue;
+        m_summary.paymentsKept.append(
+            QStringLiteral("Rp %1 dari pembayaran %2 melebihi sisa hutang di Master dan disimpan sebagai tabungan "
+                           "pelanggan (saldo Rp %3) untuk dikembalikan")
+                .arg(Rupiah::number(o.value(QStringLiteral("nominal")).toDouble()),
+                    o.value(QStringLiteral("no_faktur")).toString().left(80),
+                    Rupiah::number(o.value(QStringLiteral("tabungan")).toDouble())));
+    }
     for (const QJsonValue &v : answer.debt.value(QStringLiteral("refused")).toArray()) {
         const QJsonObject o = v.toObject();
         if (!asked.contains(qint64(o.value(QStringLiteral("id")).toDouble())))
@@ -515,6 +596,8 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         root.insert(lan::kDeviceKeyMember, *m_deviceKey);
     if (debtPayments)
         root.insert(QStringLiteral("debt_payments"), *debtPayments);
+    if (!m_customers.isEmpty())
+        root.insert(QStringLiteral("customers"), m_customers);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);
@@ -544,6 +627,12 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return part;
     }
     part.stored = held(entries.size());
+    if (!m_customers.isEmpty()) {
+        // The master added those it lacked: they are its now.
+        setKnownCustomer(m_db(), m_lastCustomer);
+        m_summary.customersSent += int(m_customers.size());
+        m_customers = {};
+    }
     if (const QJsonValue key = reply.value(lan::kDeviceKeyMember);
         key.isString() && !key.toString().isEmpty() && key.toString().size() <= 128) {
         // Shown back, an offered key binds this device's code on the master
@@ -554,6 +643,17 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
             m_deviceKey = key.toString();
             part.newDeviceKey = true;
         }
+    }
+    for (const QJsonValue &v : reply.value(lan::kRefusedMember).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue index = o.value(QStringLiteral("index"));
+        if (index.isDouble())
+            part.refused.append({ index.toInt(-1), o.value(QStringLiteral("reason")).toString().left(200) });
+    }
+    for (const QJsonValue &v : reply.value(lan::kPastStockMember).toArray()) {
+        const QJsonObject o = v.toObject();
+        part.pastStock.append(o.value(QStringLiteral("produk")).toString().left(80) + QStringLiteral(": ")
+            + QString::number(o.value(QStringLiteral("stok")).toDouble(), 'f', 0));
     }
     const QJsonValue fresh = reply.value(lan::kNewMember);
     const QJsonValue already = reply.value(lan::kAlreadyHeldMember);

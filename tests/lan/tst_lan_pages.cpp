@@ -269,14 +269,28 @@ private slots:
         QTest::addColumn<bool>("client");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("openShiftOf"); // a device code with an open shift here
         QTest::newRow("trimmed and upper-cased")
-            << QStringLiteral("  m-01 ") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("M-01");
+            << QStringLiteral("  m-01 ") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("M-01")
+            << QString();
         QTest::newRow("client role") << QStringLiteral("c-02") << true << QStringLiteral("Pengaturan disimpan!")
-                                     << QStringLiteral("C-02");
+                                     << QStringLiteral("C-02") << QString();
         QTest::newRow("empty") << QStringLiteral("   ") << true
-                               << QStringLiteral("KUP (Kode Unik Perangkat) tidak boleh kosong") << QString();
+                               << QStringLiteral("KUP (Kode Unik Perangkat) tidak boleh kosong") << QString()
+                               << QString();
         QTest::newRow("inner blank") << QStringLiteral("C 01") << true
-                                     << QStringLiteral("KUP tidak boleh mengandung spasi") << QString();
+                                     << QStringLiteral("KUP tidak boleh mengandung spasi") << QString() << QString();
+        QTest::newRow("shift open under the code")
+            << QStringLiteral("DEPAN") << false
+            << QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP OLD (sejak "
+                              "15/12/2026 08:00) masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP.")
+            << QString() << QStringLiteral("OLD");
+        QTest::newRow("shift open on another device")
+            << QStringLiteral("DEPAN") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("DEPAN")
+            << QStringLiteral("KASIR-2");
+        QTest::newRow("same code again with a shift open")
+            << QStringLiteral("old") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("OLD")
+            << QStringLiteral("OLD");
     }
     void saveSettingsChecksTheCode()
     {
@@ -284,8 +298,15 @@ private slots:
         QFETCH(bool, client);
         QFETCH(QString, toast);
         QFETCH(QString, stored);
+        QFETCH(QString, openShiftOf);
         Desk desk(home().path());
         DeviceSettingsService::instance().setKup(QStringLiteral("OLD"));
+        if (!openShiftOf.isEmpty())
+            desk.shops.master().insert(QStringLiteral("kas_sesi"),
+                { { QStringLiteral("user_id"), 1 },
+                    { QStringLiteral("waktu_buka"), QStringLiteral("2026-12-15T08:00:00.000") },
+                    { QStringLiteral("status"), QStringLiteral("OPEN") }, { QStringLiteral("kup"), openShiftOf },
+                    { QStringLiteral("created_at"), QStringLiteral("2026-12-15T08:00:00.000") } });
         auto *page = desk.show(new MultiZorvoMenuPage);
         QCOMPARE(ui::need<QLineEdit>(page, "kupField")->text(), QStringLiteral("OLD"));
         if (client) {

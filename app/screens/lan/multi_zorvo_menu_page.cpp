@@ -1,9 +1,11 @@
 #include "multi_zorvo_menu_page.h"
 
+#include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan/pairing_qr.h"
 #include "multi_zorvo_disclaimer_dialog.h"
+#include "repositories/dao/kas_sesi_dao.h"
 #include "screens/settings/settings_ui.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/auth_service.h"
@@ -311,6 +313,17 @@ void MultiZorvoMenuPage::saveSettings()
         }
     }
     DeviceSettingsService &device = DeviceSettingsService::instance();
+    // A shift belongs to the code that opened it: under a new code this PC
+    // would no longer find it, and its float and takings would stay open.
+    if (const QString current = device.getKup(); code != current) {
+        if (const auto open = KasSesiDao().openSessionOfDevice(current)) {
+            AwesomeHelper::error(this,
+                QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP %1 (sejak %2) "
+                               "masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP.")
+                    .arg(current, IsoDate::parse(open->waktuBuka).toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+            return;
+        }
+    }
     device.setDeviceRole(m_role);
     device.setKup(code);
     AwesomeHelper::success(this, QStringLiteral("Pengaturan disimpan!"));
