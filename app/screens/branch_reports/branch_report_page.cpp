@@ -40,7 +40,9 @@ void BranchReportPage::readCopy(const QStringList &tables, Reader read, std::fun
             // version (a column missing), a damaged file or one too slow.
             const QString why = errorText(std::current_exception());
             qWarning().noquote() << prefix + why;
-            return [failed, why] { failed(QStringLiteral("Data cabang tidak dapat dibaca: ") + why); };
+            return [failed, why] {
+                failed(QStringLiteral("Data cabang tidak dapat dibaca: ") + BranchCopies::readFailureText(why));
+            };
         }
     };
     BranchCopies::runOffThread(this, [this, work = std::move(work)]() -> Apply {
