@@ -29,6 +29,11 @@ inline constexpr int kMaxLinesPerEntry = 1000;
 inline constexpr int kMaxPaymentsPerEntry = 100;
 
 inline const QString kTokenHeader = QStringLiteral("X-Sync-Token");
+// The pulling device's code: the pull then also brings what became of the
+// sales it pushed ("pushed_sales": held bills still held there, and the debt
+// and rental state of its credit sales and rentals on the master).
+inline const QString kDeviceHeader = QStringLiteral("X-Sync-Device");
+inline const QString kPushedSalesMember = QStringLiteral("pushed_sales");
 inline const QString kWrongPin = QStringLiteral(
     "PIN / Token Keamanan Server Master tidak cocok. Silakan scan ulang QR Code pada perangkat Master.");
 

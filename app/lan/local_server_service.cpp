@@ -241,6 +241,19 @@ QByteArray masterDataBody(Database &db, const LocalServerService::MasterReadHook
     }
 }
 
+// What became of the sales a device pushed that its copy may still hold
+// open: its held bills still held here, and its credit sales and rentals
+// with their debt and rental state as the master has them now.
+RowTable pushedSalesOf(Database &db, const QString &device)
+{
+    return db.queryTable(
+        QStringLiteral("SELECT no_faktur, tanggal, total, bayar, is_hutang, status, status_sewa, waktu_kembali_aktual, "
+                       "denda_sewa FROM penjualan p WHERE kup_source = ? AND is_synced = 1 AND (status = 'pending' OR "
+                       "is_hutang = 1 OR COALESCE(is_transaksi_sewa, 0) = 1 OR EXISTS (SELECT 1 FROM "
+                       "pembayaran_hutang h WHERE h.id_penjualan = p.id)) ORDER BY id"),
+        { device });
+}
+
 // Milliseconds on a clock that a change of the wall clock does not move.
 qint64 monotonicMs()
 {
@@ -900,13 +913,15 @@ void LocalServerService::serve(const QHttpServerRequest &request, LanConnection 
         connection.answer(error(403, lan::kWrongPin));
         return;
     }
-    if (isMasterData)
-        masterData(connection);
-    else
+    if (isMasterData) {
+        const QByteArray device = header(request, lan::kDeviceHeader);
+        masterData(
+            connection, device.isEmpty() ? QString() : lan::cleanClientKup(QJsonValue(QString::fromUtf8(device))));
+    } else
         transactions(request, connection);
 }
 
-void LocalServerService::masterData(LanConnection &connection)
+void LocalServerService::masterData(LanConnection &connection, const QString &device)
 {
     QString path;
     try {
@@ -925,8 +940,16 @@ void LocalServerService::masterData(LanConnection &connection)
     LanConnection *target = &connection;
     ReadJob::start(
         target, [path]() -> std::unique_ptr<Database> { return SqliteDatabase::openReadOnly(path); },
-        [target, afterRead = m_masterReadHook]() -> ReadJob::Apply {
-            const QByteArray body = masterDataBody(*OwnConnection::ofThisThread(), afterRead);
+        [target, device, afterRead = m_masterReadHook]() -> ReadJob::Apply {
+            Database &db = *OwnConnection::ofThisThread();
+            QByteArray body = masterDataBody(db, afterRead);
+            if (!device.isEmpty()) {
+                body.chop(1);
+                body += ",\"" + lan::kPushedSalesMember.toLatin1() + "\":[";
+                qsizetype rows = 0;
+                appendRows(body, pushedSalesOf(db, device), rows);
+                body += "]}";
+            }
             return [target, body] { target->answer(json(200, body)); };
         },
         [target](const QString &why) {

@@ -122,7 +122,8 @@ private:
     // Answers a request whose head passed screen(), at once or once its push is stored.
     void serve(const QHttpServerRequest &request, LanConnection &connection);
     // Answers a pull once the data is read off the window's thread.
-    void masterData(LanConnection &connection);
+    // `device`: the pulling device's code (empty: not named).
+    void masterData(LanConnection &connection, const QString &device);
     void transactions(const QHttpServerRequest &request, LanConnection &connection);
     // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);

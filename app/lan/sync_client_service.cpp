@@ -186,6 +186,63 @@ QJsonArray rowsJson(const Rows &rows)
     return out;
 }
 
+// What the master made of this device's pushed sales, taken into its copy:
+// a held bill the master no longer holds (paid or let go there) leaves this
+// device without giving its stock back (the pulled stock already counts it);
+// a credit sale or rental takes the master's debt and rental state, plus the
+// payments taken here that the master has not had yet. A master of an
+// earlier version sends nothing of it.
+void applyPushedSales(Database &db, const QJsonValue &member)
+{
+    if (!member.isArray())
+        return;
+    const QString kup = DeviceSettingsService::instance().getKup();
+    QHash<QString, QJsonObject> onMaster;
+    for (const QJsonValue &v : member.toArray()) {
+        const QJsonObject o = v.toObject();
+        onMaster.insert(o.value(QStringLiteral("no_faktur")).toString() + u'|'
+                + o.value(QStringLiteral("tanggal")).toVariant().toString(),
+            o);
+    }
+    QHash<qint64, double> unsent;
+    {
+        const RowTable pending = db.queryTable(
+            QStringLiteral("SELECT h.id_penjualan, SUM(h.jumlah) FROM pembayaran_hutang h WHERE h.id IN "
+                           "(SELECT id FROM (")
+            + kPendingDebtSql + QStringLiteral(")) GROUP BY h.id_penjualan"));
+        for (qsizetype r = 0; r < pending.rowCount(); ++r)
+            unsent.insert(pending.cell(r, 0).toLongLong(), pending.cell(r, 1).toDouble());
+    }
+    const RowTable local = db.queryTable(
+        QStringLiteral("SELECT id, no_faktur, tanggal, status FROM penjualan WHERE is_synced = 1 AND "
+                       "kup_source = ? AND (status = 'pending' OR is_hutang = 1 OR COALESCE(is_transaksi_sewa, 0) = 1 "
+                       "OR id IN (SELECT id_penjualan FROM pembayaran_hutang))"),
+        { kup });
+    for (qsizetype r = 0; r < local.rowCount(); ++r) {
+        const QVariant id = local.cell(r, 0);
+        const QString key = lan::prefixedFaktur(kup, local.cell(r, 1)) + u'|' + local.cell(r, 2).toString();
+        const auto found = onMaster.constFind(key);
+        if (local.cell(r, 3).toString() == QLatin1String("pending")) {
+            if (found != onMaster.cend() && found->value(QStringLiteral("status")).toString() == u"pending")
+                continue;
+            db.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
+            db.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });
+            db.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { id });
+            continue;
+        }
+        if (found == onMaster.cend())
+            continue;
+        // The master's total holds what it added (a rental's fine).
+        const double total = found->value(QStringLiteral("total")).toDouble();
+        const double bayar = found->value(QStringLiteral("bayar")).toDouble() + unsent.value(id.toLongLong());
+        db.exec(QStringLiteral("UPDATE penjualan SET total = ?, bayar = ?, is_hutang = ?, status_sewa = ?, "
+                               "waktu_kembali_aktual = ?, denda_sewa = ? WHERE id = ?"),
+            { total, bayar, bayar + 0.5 < total ? 1 : 0, found->value(QStringLiteral("status_sewa")).toVariant(),
+                found->value(QStringLiteral("waktu_kembali_aktual")).toVariant(),
+                found->value(QStringLiteral("denda_sewa")).toVariant(), id });
+    }
+}
+
 } // namespace
 
 SyncClientService::SyncClientService(const QString &address, const QString &pin, DatabaseSource db, quint16 port)
@@ -245,6 +302,7 @@ SyncClientService::Answer SyncClientService::send(
     manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(target);
     request.setRawHeader(lan::kTokenHeader.toLatin1(), m_token.toUtf8());
+    request.setRawHeader(lan::kDeviceHeader.toLatin1(), DeviceSettingsService::instance().getKup().toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = nullptr;
     if (postBody) {
@@ -345,6 +403,7 @@ void SyncClientService::pullMasterData()
                 db.insert(t.name, checker.row(t.name, row.toObject()));
             }
         }
+        applyPushedSales(db, data.value(lan::kPushedSalesMember));
         setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
         for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)
             db.insert(QStringLiteral("konsumen"),

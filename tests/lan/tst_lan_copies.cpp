@@ -198,6 +198,53 @@ private slots:
         client.pushTransactions();
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'completed'")), 1);
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 19.0);
+
+        // The next pull brings back what became of the bill: the client no
+        // longer holds it, and its stock is the master's.
+        client.pullMasterData();
+        Database &c = shops.client();
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'pending'")), 0);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 19.0);
+    }
+
+    // A rental returned on the master with its rest paid is no longer late
+    // or owing on the client after a pull, so its rest is not taken again.
+    void aPullBringsBackWhatBecameOfAPushedRental()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        SaleToSave rental = copiesReplacement(QStringLiteral("SEWA/9"), 0, QString(), 1);
+        rental.replacesOpenBill.reset();
+        rental.header.insert(QStringLiteral("total"), 500000.0);
+        rental.header.insert(QStringLiteral("bayar"), 300000.0);
+        rental.header.insert(QStringLiteral("is_hutang"), 1);
+        rental.header.insert(QStringLiteral("is_transaksi_sewa"), 1);
+        rental.header.insert(QStringLiteral("status_sewa"), QStringLiteral("aktif"));
+        rental.header.insert(QStringLiteral("waktu_kembali_rencana"), QStringLiteral("2026-12-16T10:00:00.000"));
+        rental.lines.first().insert(QStringLiteral("subtotal"), 500000.0);
+        rental.lines.first().insert(QStringLiteral("harga"), 500000.0);
+        const qint64 onClient = copiesClientSales(shops).simpanPenjualanLengkap(rental).id;
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        Database &m = shops.master();
+        PengembalianSewaInput back;
+        back.idPenjualan
+            = m.scalar(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = 'BELAKANG-SEWA/9'")).toLongLong();
+        back.bayar = 200000;
+        back.jenisKas = QStringLiteral("Kas");
+        SqliteTransaksiRepository(localDatabaseSource(), [] {
+            return QStringLiteral("DEPAN");
+        }).prosesPengembalianSewa(back);
+
+        client.pullMasterData();
+        const Row copy = *shops.client().queryOne(
+            QStringLiteral("SELECT bayar, is_hutang, status_sewa FROM penjualan WHERE id = ?"), { onClient });
+        QCOMPARE(copy.value(QStringLiteral("status_sewa")).toString(), QStringLiteral("selesai"));
+        QCOMPARE(copy.value(QStringLiteral("bayar")).toDouble(), 500000.0);
+        QCOMPARE(copy.value(QStringLiteral("is_hutang")).toInt(), 0);
+        QVERIFY(!copiesFailure([&] {
+            copiesClientSales(shops).bayarCicilan(onClient, QStringLiteral("Kas"), 200000);
+        }).isEmpty());
     }
 
     // Debt 100.000; the master takes 60.000, the client's copy still owes
@@ -245,11 +292,16 @@ private slots:
         QCOMPARE(
             m.scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE no_hp = '0812'")).toDouble(), 20000.0);
 
+        // After a pull the client sees her savings and the sale as the master has it.
         client.pullMasterData();
         QCOMPARE(shops.client()
                      .scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE no_hp = '0812'"))
                      .toDouble(),
             20000.0);
+        const Row copy
+            = *shops.client().queryOne(QStringLiteral("SELECT bayar, is_hutang FROM penjualan WHERE id = ?"), { sale });
+        QCOMPARE(copy.value(QStringLiteral("bayar")).toDouble(), 100000.0);
+        QCOMPARE(copy.value(QStringLiteral("is_hutang")).toInt(), 0);
     }
 
     // A renter saved at a client's sale, and a customer typed on the client,
