@@ -672,6 +672,13 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return int(std::clamp<double>(std::floor(stored.toDouble()), 0, double(entries.size())));
     };
     PartAnswer part;
+    // Said on a failure too: the refused ones among those held stay unsent.
+    for (const QJsonValue &v : reply.value(lan::kRefusedMember).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue index = o.value(QStringLiteral("index"));
+        if (index.isDouble())
+            part.refused.append({ index.toInt(-1), o.value(QStringLiteral("reason")).toString().left(200) });
+    }
     if (answer.status != 200) {
         part.stored = held(0);
         part.failure = messageOf(
@@ -702,12 +709,6 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
             m_deviceKey = key.toString();
             part.newDeviceKey = true;
         }
-    }
-    for (const QJsonValue &v : reply.value(lan::kRefusedMember).toArray()) {
-        const QJsonObject o = v.toObject();
-        const QJsonValue index = o.value(QStringLiteral("index"));
-        if (index.isDouble())
-            part.refused.append({ index.toInt(-1), o.value(QStringLiteral("reason")).toString().left(200) });
     }
     for (const QJsonValue &v : reply.value(lan::kPastStockMember).toArray()) {
         const QJsonObject o = v.toObject();

@@ -39,6 +39,20 @@ void addCopiesLens(Database &m)
             { QStringLiteral("current_stock"), 1.0 }, { QStringLiteral("is_active"), 1 } });
 }
 
+// A master with its one lens, and its client after the morning's pull.
+struct LensShop {
+    explicit LensShop(const QString &home)
+        : shops(home)
+        , client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port())
+    {
+        shops.seedMaster();
+        addCopiesLens(shops.master());
+        client.pullMasterData();
+    }
+    Shops shops;
+    SyncClientService client;
+};
+
 // A finished sale on the master's own till.
 void masterSale(const QString &noFaktur, qint64 product, double qty, double price)
 {
@@ -374,12 +388,10 @@ private slots:
     // client's next sale goes as well.
     void aSaleTakenOnTheClientIsStoredPastTheMastersStock()
     {
-        Shops shops(home().path());
-        shops.seedMaster();
+        LensShop lensShop(home().path());
+        Shops &shops = lensShop.shops;
+        SyncClientService &client = lensShop.client;
         Database &m = shops.master();
-        addCopiesLens(m);
-        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
-        client.pullMasterData();
         masterSale(QStringLiteral("M/1"), kLens, 1, 200000);
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = ?"), { kLens }).toDouble(), 0.0);
 
@@ -399,12 +411,10 @@ private slots:
     // the client with the reason and stays unsent; the sales after it go.
     void aRefusedSaleIsNamedAndBlocksNothing()
     {
-        Shops shops(home().path());
-        shops.seedMaster();
+        LensShop lensShop(home().path());
+        Shops &shops = lensShop.shops;
+        SyncClientService &client = lensShop.client;
         Database &m = shops.master();
-        addCopiesLens(m);
-        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
-        client.pullMasterData();
         m.exec(QStringLiteral("DELETE FROM produk WHERE id = ?"), { kLens });
         const qint64 refused = shops.clientSale(QStringLiteral("INV/1"), kLens, 1, 200000);
         shops.clientSale(QStringLiteral("INV/2"), 102, 1, 150000);

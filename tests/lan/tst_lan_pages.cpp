@@ -1,4 +1,6 @@
+#include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/secret_store.h"
 #include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
@@ -104,6 +106,14 @@ bool hasDarkPixels(const QPixmap &pixmap)
             dark += qGray(image.pixel(x, y)) < 64;
     return dark > 50;
 }
+
+// The system's keychain refusing every write.
+class PagesLockedKeychain final : public SecretStore {
+public:
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    void write(const QString &, const QString &) override { throw DbError(QStringLiteral("Keychain terkunci")); }
+    void remove(const QString &) override { }
+};
 
 } // namespace
 
@@ -354,6 +364,35 @@ private slots:
         QVERIFY2(shown->shownForMs() >= 5000, qPrintable(QString::number(shown->shownForMs())));
         QCOMPARE(unsent->text(), QStringLiteral("Belum dikirim ke Master: 1 transaksi."));
         zt::saveScreenshot(&desk.host, QStringLiteral("lan_client_push_failed"));
+    }
+
+    // A keychain that keeps no key: the client's page says why the master
+    // does not know this PC and what to do, after the push and when opened.
+    void aKeychainThatKeepsNoKeyIsSaidOnTheClientPage()
+    {
+        Desk desk(home().path());
+        Shops &shops = desk.shops;
+        LocalServerService &server = LocalServerService::instance();
+        server.setPort(0);
+        server.startServer();
+        shops.seedMaster();
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        SecretStore::install(std::make_unique<PagesLockedKeychain>());
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));
+        QLabel *problem = ui::need<QLabel>(page, "deviceKeyProblemLabel");
+        QVERIFY(!problem->isVisible());
+        ui::type(ui::need<QLineEdit>(page, "masterAddressField"), QStringLiteral("127.0.0.1|") + server.sessionPin());
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        ui::settle();
+        QVERIFY(problem->isVisible());
+        QVERIFY2(
+            problem->text().startsWith(QStringLiteral("Kunci perangkat dari Master tidak dapat disimpan di "
+                                                      "keychain sistem: Keychain terkunci. Selama itu Master tidak "
+                                                      "menerima pembayaran cicilan/hutang dari PC ini")),
+            qPrintable(problem->text()));
+        zt::saveScreenshot(&desk.host, QStringLiteral("lan_client_keychain"));
+        SecretStore::install(nullptr);
+        DeviceSettingsService::instance().setDeviceKeyProblem({});
     }
 
     void theClientPullsAndPushesWithToasts()

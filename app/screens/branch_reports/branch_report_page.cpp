@@ -55,6 +55,15 @@ void BranchReportPage::startLoad()
     // Only the newest load reaches the page; an older one still running is
     // let finish unseen.
     const quint64 generation = ++m_generation;
+    // A period that ends before it starts holds nothing: said, never shown
+    // as a period without sales.
+    if (options().period == Period::Range && startDate() > endDate()) {
+        finishLoad(QStringLiteral("Tanggal awal (%1) setelah tanggal akhir (%2). Pilih tanggal awal yang sama dengan "
+                                  "atau sebelum tanggal akhir.")
+                       .arg(startDate().toString(QStringLiteral("dd/MM/yyyy")),
+                           endDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        return;
+    }
     Reader read = reader();
     readCopy(
         m_tables,

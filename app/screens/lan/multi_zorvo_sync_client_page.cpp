@@ -180,10 +180,12 @@ void MultiZorvoSyncClientPage::showUnsentCount()
     SyncClientService counter(QString(), QString(), m_db, m_port);
     const int sales = counter.unsentCount();
     const int payments = counter.unsentPaymentCount();
-    const QString problem = DeviceSettingsService::instance().deviceKeyProblem();
+    QString problem = DeviceSettingsService::instance().deviceKeyProblem().trimmed();
+    while (problem.endsWith(u'.'))
+        problem.chop(1);
     m_keyProblem->setVisible(!problem.isEmpty());
     if (!problem.isEmpty())
-        m_keyProblem->setText(QStringLiteral("Kunci perangkat dari Master tidak dapat disimpan di keychain sistem: %1 "
+        m_keyProblem->setText(QStringLiteral("Kunci perangkat dari Master tidak dapat disimpan di keychain sistem: %1. "
                                              "Selama itu Master tidak menerima pembayaran cicilan/hutang dari PC ini, "
                                              "sehingga PC ini tidak menerimanya. Terima pembayaran di Master, atau "
                                              "perbaiki keychain sistem (Windows: Credential Manager; Linux: Secret "

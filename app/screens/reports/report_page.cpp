@@ -250,16 +250,6 @@ void ReportPage::reload()
     if (m_load)
         m_load->setEnabled(false);
     refreshState();
-    // A period that ends before it starts holds nothing: said, never shown
-    // as an empty report.
-    if (m_options.period == Period::Range && startDate() > endDate()) {
-        ++m_generation;
-        finishLoad(QStringLiteral("Tanggal awal (%1) setelah tanggal akhir (%2). Pilih tanggal awal yang sama dengan "
-                                  "atau sebelum tanggal akhir.")
-                       .arg(startDate().toString(QStringLiteral("dd/MM/yyyy")),
-                           endDate().toString(QStringLiteral("dd/MM/yyyy"))));
-        return;
-    }
     startLoad();
 }
 
