@@ -39,6 +39,16 @@ struct Desk {
     QWidget host;
     Shops shops;
 
+    // The master's server on a free port, with its master data.
+    LocalServerService &startMaster()
+    {
+        LocalServerService &server = LocalServerService::instance();
+        server.setPort(0);
+        server.startServer();
+        shops.seedMaster();
+        return server;
+    }
+
     Desk(const QString &homePath, const QString &role = QStringLiteral("admin"))
         : registry(std::make_unique<AppRegistry>(QStringLiteral("sqlite")))
         , shops(homePath)
@@ -372,10 +382,7 @@ private slots:
     {
         Desk desk(home().path());
         Shops &shops = desk.shops;
-        LocalServerService &server = LocalServerService::instance();
-        server.setPort(0);
-        server.startServer();
-        shops.seedMaster();
+        LocalServerService &server = desk.startMaster();
         shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
         SecretStore::install(std::make_unique<PagesLockedKeychain>());
         auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));
@@ -399,10 +406,7 @@ private slots:
     {
         Desk desk(home().path());
         Shops &shops = desk.shops;
-        LocalServerService &server = LocalServerService::instance();
-        server.setPort(0);
-        server.startServer();
-        shops.seedMaster();
+        LocalServerService &server = desk.startMaster();
         shops.seedClientOwn();
         DeviceSettingsService::instance().setKup(QStringLiteral("C-09"));
         auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));
