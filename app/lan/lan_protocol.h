@@ -141,6 +141,10 @@ inline const QString kRefusedMember = QStringLiteral("refused");
 // kMaxNamedInReply of them.
 inline const QString kPastStockMember = QStringLiteral("past_stock");
 inline constexpr int kMaxNamedInReply = 50;
+// Customers made on the client ({nama, no_hp}); the answer says how many of
+// them were new on the master. An earlier master answers nothing of them, and
+// the client sends them again.
+inline const QString kCustomersMember = QStringLiteral("customers");
 // `extra` members follow the three fixed ones.
 QByteArray pushReplyBody(const QString &status, const QString &message, int stored, const QJsonObject &extra = {});
 

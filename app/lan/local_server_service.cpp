@@ -1246,7 +1246,7 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
         const QJsonValue debt = root.value(QStringLiteral("debt_payments"));
         out.namesDebtPayments = !debt.isUndefined() && !debt.isNull();
         out.debtPayments = readDebtPayments(debt);
-        out.customers = readCustomers(root.value(QStringLiteral("customers")));
+        out.customers = readCustomers(root.value(lan::kCustomersMember));
         out.entries.reserve(size_t(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries.at(i).isObject())
@@ -1553,6 +1553,8 @@ private:
         announce(m_stored > 0 || !m_debt.applied.isEmpty() || m_customers > 0);
         QJsonObject extra;
         extra.insert(lan::kNewMember, m_stored);
+        if (!m_push.customers.isEmpty())
+            extra.insert(lan::kCustomersMember, m_customers);
         extra.insert(lan::kAlreadyHeldMember, int(m_next) - m_stored - int(m_refused.size()));
         if (!m_device.offeredKey.isEmpty())
             extra.insert(lan::kDeviceKeyMember, m_device.offeredKey);

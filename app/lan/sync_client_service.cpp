@@ -656,7 +656,7 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
     if (debtPayments)
         root.insert(QStringLiteral("debt_payments"), *debtPayments);
     if (!m_customers.isEmpty())
-        root.insert(QStringLiteral("customers"), m_customers);
+        root.insert(lan::kCustomersMember, m_customers);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);
@@ -693,7 +693,7 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return part;
     }
     part.stored = held(entries.size());
-    if (!m_customers.isEmpty()) {
+    if (!m_customers.isEmpty() && reply.value(lan::kCustomersMember).isDouble()) {
         // The master added those it lacked: they are its now.
         setKnownCustomer(m_db(), m_lastCustomer);
         m_summary.customersSent += int(m_customers.size());
