@@ -709,6 +709,7 @@ void LocalServerService::stopServer()
         socket->abort();
     m_server.reset();
     m_pin.clear();
+    m_lastPushNote.clear();
     m_failures.clear();
     m_wrongTokens = 0;
     const bool asked = m_renewalSuggested;
@@ -1576,6 +1577,7 @@ private:
         for (const Refused &r : std::as_const(m_refused))
             qWarning().noquote()
                 << QStringLiteral("LAN sync: transaksi %1 dari %2 ditolak: %3").arg(r.noFaktur, m_push.code, r.reason);
+        noteOnMaster();
         if (m_push.namesDebtPayments) {
             QJsonObject debt;
             const auto ids = [](const QList<qint64> &list) {
@@ -1625,6 +1627,30 @@ private:
         QJsonObject extra;
         addRefused(extra);
         m_connection.answer(json(500, lan::pushReplyBody(QStringLiteral("error"), kPushFailed, storedPrefix(), extra)));
+    }
+
+    // Said where the master's people see it, as well as to the device.
+    void noteOnMaster()
+    {
+        QStringList lines;
+        if (!m_pastStock.isEmpty()) {
+            QStringList named;
+            for (auto it = m_pastStock.cbegin(); it != m_pastStock.cend() && named.size() < 5; ++it)
+                named.append(it.key() + QStringLiteral(" ") + QString::number(it.value(), 'f', 0));
+            lines << QStringLiteral(
+                "Penjualan dari perangkat %1 sudah terjadi dan disimpan walau stok di Master kurang; "
+                "stok sekarang minus: %2. Periksa stok.")
+                         .arg(m_push.code, named.join(QStringLiteral(", ")));
+        }
+        if (!m_refused.isEmpty())
+            lines << QStringLiteral("%1 transaksi dari perangkat %2 ditolak: %3 (%4)")
+                         .arg(m_refused.size())
+                         .arg(m_push.code, m_refused.first().noFaktur.left(80), m_refused.first().reason.left(200));
+        if (lines.isEmpty())
+            return;
+        LocalServerService &server = LocalServerService::instance();
+        server.m_lastPushNote = lines.join(u'\n');
+        emit server.pushNoted(server.m_lastPushNote);
     }
 
     void addRefused(QJsonObject &extra) const

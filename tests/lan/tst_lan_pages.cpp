@@ -178,6 +178,33 @@ private slots:
         QVERIFY(ui::find<QPushButton>(page, "serverToggleButton"));
     }
 
+    // A client's sale past the master's stock is stored, and the master's
+    // page says so.
+    void theMasterSaysWhatAPushTookPastItsStock()
+    {
+        Desk desk(home().path());
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        QLabel *note = ui::need<QLabel>(page, "lastPushNoteLabel");
+        QVERIFY(!note->isVisible());
+        ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
+        LocalServerService &server = LocalServerService::instance();
+        desk.shops.seedMaster();
+        const lan_test::HttpAnswer answer = lan_test::push(server.port(), server.sessionPin(),
+            "{\"client_kup\":\"BELAKANG\",\"transactions\":[{\"header\":{\"no_faktur\":\"INV/1\",\"tanggal\":"
+            "\"2026-12-15T10:00:00.000\",\"total\":125000,\"bayar\":125000,\"status\":\"completed\"},"
+            "\"details\":[{\"id_produk\":101,\"nama_produk\":\"Teh Botol\",\"harga\":5000,\"jumlah\":25,"
+            "\"subtotal\":125000}]}]}");
+        QCOMPARE(answer.status, 200);
+        ui::settle();
+        const QString said
+            = QStringLiteral("Penjualan dari perangkat BELAKANG sudah terjadi dan disimpan walau stok di "
+                             "Master kurang; stok sekarang minus: Teh Botol -5. Periksa stok.");
+        QCOMPARE(note->text(), said);
+        QVERIFY(note->isVisible());
+        QCOMPARE(desk.toast(), said);
+        zt::saveScreenshot(&desk.host, QStringLiteral("lan_master_past_stock"));
+    }
+
     void theMasterSwitchesItsServerOnAndOff()
     {
         Desk desk(home().path());

@@ -78,6 +78,11 @@ MultiZorvoMenuPage::MultiZorvoMenuPage(QWidget *parent, bool withDisclaimer)
         this, [this] { loadSettings(); }, QStringLiteral("Gagal memuat pengaturan: "));
     LocalServerService &server = LocalServerService::instance();
     connect(&server, &LocalServerService::pinRenewed, this, ScreenGuard::slot(this, [this] { refresh(); }));
+    connect(&server, &LocalServerService::pushNoted, this, ScreenGuard::slot(this, [this](const QString &note) {
+        m_pushNote->setText(note);
+        m_pushNote->setVisible(!note.isEmpty());
+        AwesomeHelper::warning(this, note);
+    }));
     connect(&server, &LocalServerService::renewalSuggestedChanged, this, ScreenGuard::slot(this, [this](bool asked) {
         refresh();
         if (asked)
@@ -205,6 +210,15 @@ void MultiZorvoMenuPage::build()
     renewal->addWidget(m_renewPin);
     m_renewalBox->hide();
     masterCard->addWidget(m_renewalBox);
+    // What the last push did that the shop must know (stock gone below zero,
+    // a refused sale).
+    const QString lastNote = LocalServerService::instance().lastPushNote();
+    m_pushNote = new QLabel(lastNote, m_masterSection);
+    m_pushNote->setObjectName(QStringLiteral("lastPushNoteLabel"));
+    m_pushNote->setWordWrap(true);
+    m_pushNote->setStyleSheet(QStringLiteral("color:#e65100;font-weight:bold;"));
+    m_pushNote->setVisible(!lastNote.isEmpty());
+    masterCard->addWidget(m_pushNote);
     m_sharedNotice = new QLabel(lan::kSharedDatabaseText, m_masterSection);
     m_sharedNotice->setObjectName(QStringLiteral("sharedDatabaseNotice"));
     m_sharedNotice->setWordWrap(true);
