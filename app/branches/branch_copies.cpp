@@ -1,6 +1,7 @@
 #include "branch_copies.h"
 
 #include "database/db_error.h"
+#include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "helpers/branch_db_helper.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QThread>
@@ -191,6 +193,13 @@ QString importLocalFile(qint64 id, const QString &source)
 
 namespace {
 
+// A sale time as the pages show it: "15/12/2026 10:00".
+QString shownTime(const QString &iso)
+{
+    const QDateTime t = IsoDate::parse(iso);
+    return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : iso.left(40);
+}
+
 QAtomicInt &timeoutMs()
 {
     static QAtomicInt ms(15000);
@@ -262,6 +271,81 @@ void runOffThread(QObject *receiver, std::function<std::function<void()>()> work
     worker->start();
 }
 
+CopyFacts copyFacts(const QString &name)
+{
+    CopyFacts facts;
+    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(BranchDbHelper::copyPath(name));
+    readWithTimeLimit(*db, [&] {
+        facts.schemaVersion = db->userVersion();
+        if (!db->tableExists(QStringLiteral("penjualan")))
+            return;
+        facts.newestSale = db->scalar(QStringLiteral("SELECT MAX(tanggal) FROM penjualan")).toString();
+        if (const auto first = db->queryOne(QStringLiteral("SELECT no_faktur, tanggal FROM penjualan ORDER BY id "
+                                                           "LIMIT 1")))
+            facts.firstSale = first->value(QStringLiteral("no_faktur")).toString() + u'|'
+                + first->value(QStringLiteral("tanggal")).toString();
+    });
+    return facts;
+}
+
+ImportCheck checkImport(const Row &cabang, const Rows &others, const QString &name)
+{
+    ImportCheck out;
+    const CopyFacts incoming = copyFacts(name);
+    if (!incoming.firstSale.isEmpty()) {
+        for (const Row &other : others) {
+            if (!hasCopy(other))
+                continue;
+            CopyFacts held;
+            try {
+                held = copyFacts(other.value(QStringLiteral("db_filepath")).toString());
+            } catch (const DbError &) {
+                continue; // an unreadable copy counts nothing
+            }
+            if (held.firstSale == incoming.firstSale) {
+                out.refusal = QStringLiteral("Salinan ini dari toko yang sama dengan cabang \"%1\": penjualannya akan "
+                                             "terhitung dua kali. Import salinan itu di cabang \"%1\", atau hapus "
+                                             "cabang itu dulu.")
+                                  .arg(other.value(QStringLiteral("nama_cabang")).toString().left(80));
+                return out;
+            }
+        }
+    }
+    if (incoming.schemaVersion > schema::kVersion)
+        out.warnings << QStringLiteral("Salinan ini dibuat oleh versi aplikasi yang lebih baru (skema %1, aplikasi ini "
+                                       "skema %2): sebagian data mungkin tidak terbaca. Perbarui aplikasi di kantor "
+                                       "pusat.")
+                            .arg(incoming.schemaVersion)
+                            .arg(schema::kVersion);
+    if (hasCopy(cabang)) {
+        CopyFacts held;
+        try {
+            held = copyFacts(cabang.value(QStringLiteral("db_filepath")).toString());
+        } catch (const DbError &) {
+        }
+        if (!held.newestSale.isEmpty() && incoming.newestSale < held.newestSale)
+            out.warnings << QStringLiteral("Salinan ini lebih lama dari data cabang sekarang: penjualan terakhirnya "
+                                           "%1, sedangkan data sekarang sampai %2. Penjualan sesudah %1 akan hilang "
+                                           "dari laporan cabang.")
+                                .arg(shownTime(incoming.newestSale), shownTime(held.newestSale));
+    }
+    return out;
+}
+
+QString readFailureText(const QString &engineMessage)
+{
+    static const QRegularExpression missing(QStringLiteral("no such (column|table): ([A-Za-z0-9_.]+)"));
+    const QRegularExpressionMatch m = missing.match(engineMessage);
+    if (!m.hasMatch())
+        return engineMessage;
+    QString what = m.captured(2);
+    if (const qsizetype dot = what.lastIndexOf(u'.'); dot >= 0)
+        what = what.mid(dot + 1);
+    return QStringLiteral("Salinan database cabang ini tidak memiliki %1 \"%2\": salinan dari versi aplikasi yang "
+                          "lain. Perbarui aplikasi di cabang, lalu kirim atau import ulang datanya.")
+        .arg(m.captured(1) == QLatin1String("column") ? QStringLiteral("kolom") : QStringLiteral("tabel"), what);
+}
+
 Figures readFigures(const QString &name, const Period &period, bool counts)
 {
     Figures f;
@@ -288,7 +372,7 @@ Figures readFigures(const QString &name, const Period &period, bool counts)
         }
         f.ok = true;
     } catch (const std::exception &e) {
-        f.error = errorText(e);
+        f.error = readFailureText(errorText(e));
     }
     return f;
 }

@@ -56,6 +56,32 @@ void checkDatabaseFile(const QString &path);
 // The part of that check which a downloaded copy needs after its own checks.
 void checkPlainTables(const QString &path);
 
+// What a copy says of itself: the schema version that wrote it, its newest
+// sale (how far it goes) and its first sale (which shop it is a picture of:
+// two shops never share their first sale's number and time).
+struct CopyFacts {
+    int schemaVersion = 0;
+    QString newestSale; // ISO text; empty without sales
+    QString firstSale; // "no_faktur|tanggal"; empty without sales
+};
+// Throws DbError when the copy cannot be read.
+CopyFacts copyFacts(const QString &name);
+
+// What an import of the copy `name` for `cabang` would do that the user must
+// know first: `refusal` when the copy is of a shop another branch already
+// holds (it would be counted twice), else `warnings` (a copy from a newer
+// version; a copy older than the one it replaces). `others`: every other
+// branch's row.
+struct ImportCheck {
+    QString refusal;
+    QStringList warnings;
+};
+ImportCheck checkImport(const Row &cabang, const Rows &others, const QString &name);
+
+// The message of a copy's failed read in the user's words: a missing table or
+// column (a copy of an older version) is named in Indonesian.
+QString readFailureText(const QString &engineMessage);
+
 // The size the database in `head` (its first 100 bytes) says it has, for
 // inflating a received copy no further; -1 when the bytes are no SQLite
 // database, `unknown` when the header does not say.

@@ -29,6 +29,11 @@ inline constexpr int kMaxLinesPerEntry = 1000;
 inline constexpr int kMaxPaymentsPerEntry = 100;
 
 inline const QString kTokenHeader = QStringLiteral("X-Sync-Token");
+// The pulling device's code: the pull then also brings what became of the
+// sales it pushed ("pushed_sales": held bills still held there, and the debt
+// and rental state of its credit sales and rentals on the master).
+inline const QString kDeviceHeader = QStringLiteral("X-Sync-Device");
+inline const QString kPushedSalesMember = QStringLiteral("pushed_sales");
 inline const QString kWrongPin = QStringLiteral(
     "PIN / Token Keamanan Server Master tidak cocok. Silakan scan ulang QR Code pada perangkat Master.");
 
@@ -127,6 +132,19 @@ inline const QString kDebtPaymentsMember = QStringLiteral("debt_payments");
 // The key the master gives a device on its first push ("device_key"); the
 // device sends it back with every push, so that only it acts under its code.
 inline const QString kDeviceKeyMember = QStringLiteral("device_key");
+// Entries the master's limits refused ({index, no_faktur, reason}; `index`
+// in the received array): the client keeps them unsent and names them; the
+// rest of the push is stored and counted in "stored" all the same.
+inline const QString kRefusedMember = QStringLiteral("refused");
+// Products that sales of the push, taken already on the device, took past the
+// master's stock ({produk, stok}: the stock they are left with), at most
+// kMaxNamedInReply of them.
+inline const QString kPastStockMember = QStringLiteral("past_stock");
+inline constexpr int kMaxNamedInReply = 50;
+// Customers made on the client ({nama, no_hp}); the answer says how many of
+// them were new on the master. An earlier master answers nothing of them, and
+// the client sends them again.
+inline const QString kCustomersMember = QStringLiteral("customers");
 // `extra` members follow the three fixed ones.
 QByteArray pushReplyBody(const QString &status, const QString &message, int stored, const QJsonObject &extra = {});
 

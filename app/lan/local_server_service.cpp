@@ -6,8 +6,10 @@
 #include "database/own_connection.h"
 #include "database/sql_dialect.h"
 #include "database/sqlite_database.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "lan_debt_payments.h"
 #include "lan_protocol.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "repositories/base/money.h"
@@ -25,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -236,6 +239,19 @@ QByteArray masterDataBody(Database &db, const LocalServerService::MasterReadHook
             return body;
         }
     }
+}
+
+// What became of the sales a device pushed that its copy may still hold
+// open: its held bills still held here, and its credit sales and rentals
+// with their debt and rental state as the master has them now.
+RowTable pushedSalesOf(Database &db, const QString &device)
+{
+    return db.queryTable(
+        QStringLiteral("SELECT no_faktur, tanggal, total, bayar, is_hutang, status, status_sewa, waktu_kembali_aktual, "
+                       "denda_sewa FROM penjualan p WHERE kup_source = ? AND is_synced = 1 AND (status = 'pending' OR "
+                       "is_hutang = 1 OR COALESCE(is_transaksi_sewa, 0) = 1 OR EXISTS (SELECT 1 FROM "
+                       "pembayaran_hutang h WHERE h.id_penjualan = p.id)) ORDER BY id"),
+        { device });
 }
 
 // Milliseconds on a clock that a change of the wall clock does not move.
@@ -693,6 +709,7 @@ void LocalServerService::stopServer()
         socket->abort();
     m_server.reset();
     m_pin.clear();
+    m_lastPushNote.clear();
     m_failures.clear();
     m_wrongTokens = 0;
     const bool asked = m_renewalSuggested;
@@ -897,13 +914,15 @@ void LocalServerService::serve(const QHttpServerRequest &request, LanConnection 
         connection.answer(error(403, lan::kWrongPin));
         return;
     }
-    if (isMasterData)
-        masterData(connection);
-    else
+    if (isMasterData) {
+        const QByteArray device = header(request, lan::kDeviceHeader);
+        masterData(
+            connection, device.isEmpty() ? QString() : lan::cleanClientKup(QJsonValue(QString::fromUtf8(device))));
+    } else
         transactions(request, connection);
 }
 
-void LocalServerService::masterData(LanConnection &connection)
+void LocalServerService::masterData(LanConnection &connection, const QString &device)
 {
     QString path;
     try {
@@ -922,8 +941,16 @@ void LocalServerService::masterData(LanConnection &connection)
     LanConnection *target = &connection;
     ReadJob::start(
         target, [path]() -> std::unique_ptr<Database> { return SqliteDatabase::openReadOnly(path); },
-        [target, afterRead = m_masterReadHook]() -> ReadJob::Apply {
-            const QByteArray body = masterDataBody(*OwnConnection::ofThisThread(), afterRead);
+        [target, device, afterRead = m_masterReadHook]() -> ReadJob::Apply {
+            Database &db = *OwnConnection::ofThisThread();
+            QByteArray body = masterDataBody(db, afterRead);
+            if (!device.isEmpty()) {
+                body.chop(1);
+                body += ",\"" + lan::kPushedSalesMember.toLatin1() + "\":[";
+                qsizetype rows = 0;
+                appendRows(body, pushedSalesOf(db, device), rows);
+                body += "]}";
+            }
             return [target, body] { target->answer(json(200, body)); };
         },
         [target](const QString &why) {
@@ -935,6 +962,14 @@ void LocalServerService::masterData(LanConnection &connection)
 namespace {
 
 const QString kTooLarge = QStringLiteral("Data sinkronisasi terlalu besar.");
+
+using lan::applyDebtPayments;
+using lan::DebtOutcome;
+using lan::DebtPayment;
+using lan::DeviceIdentity;
+using lan::identify;
+using lan::renumberedKey;
+using lan::SaleRef;
 
 // One received entry as the master stores it.
 struct Entry {
@@ -1010,25 +1045,6 @@ Entry readEntry(lan::RowChecker &checker, const QJsonObject &entry, const QStrin
     }
     return out;
 }
-
-// A sale as a client names it: its number there and its time. The total and
-// bayar it claims are read but never trusted: the master's own figures decide.
-struct SaleRef {
-    QString noFaktur;
-    QVariant tanggal;
-};
-
-// An instalment or old-debt payment the client took (a `pembayaran_hutang`
-// row of its own), to be applied once to the master's copy of the sale. The
-// values stay as received; the master checks them against its own rows.
-struct DebtPayment {
-    qint64 clientId = 0;
-    QString tanggal;
-    double jumlah = 0;
-    QString jenisKas;
-    SaleRef sale;
-    std::optional<SaleRef> paidWith; // the sale that carried an old-debt payment
-};
 
 // Ids a client may name: whole numbers that a double holds exactly, so that
 // the id the master answers is the one the client sent.
@@ -1117,7 +1133,52 @@ struct ReadPush {
     bool namesDebtPayments = false;
     // The key this device was given by the master (empty: none yet).
     QString deviceKey;
+    // Customers typed on the client (name, phone), added here when new.
+    QList<QPair<QString, QString>> customers;
 };
+
+// The customers a client made: {nama, no_hp} objects with a phone number,
+// the number being what tells one customer from another.
+QList<QPair<QString, QString>> readCustomers(const QJsonValue &value)
+{
+    QList<QPair<QString, QString>> out;
+    if (value.isUndefined() || value.isNull())
+        return out;
+    const QString bad = QStringLiteral("Data pelanggan tidak sah: customers harus berupa daftar {nama, no_hp}.");
+    if (!value.isArray())
+        throw BadPush { bad };
+    const QJsonArray list = value.toArray();
+    if (list.size() > lan::kMaxEntries)
+        throw TooLarge {};
+    for (const QJsonValue &v : list) {
+        const QJsonValue nama = v.toObject().value(QStringLiteral("nama"));
+        const QJsonValue phone = v.toObject().value(QStringLiteral("no_hp"));
+        if (!v.isObject() || !phone.isString() || !(nama.isString() || nama.isNull() || nama.isUndefined()))
+            throw BadPush { bad };
+        const QString number = phone.toString().trimmed();
+        if (number.isEmpty() || number.size() > 30 || nama.toString().size() > 200)
+            throw BadPush { bad };
+        out.append({ nama.toString().trimmed(), number });
+    }
+    return out;
+}
+
+// Adds the client's customers the master does not have yet (by phone number).
+int addClientCustomers(Database &db, const QList<QPair<QString, QString>> &customers)
+{
+    int added = 0;
+    const QString now = IsoDate::now();
+    for (const auto &[nama, phone] : customers) {
+        if (db.scalar(QStringLiteral("SELECT id FROM konsumen WHERE no_hp = ? LIMIT 1"), { phone }).isValid())
+            continue;
+        db.insert(QStringLiteral("konsumen"),
+            { { QStringLiteral("nama"), nama.isEmpty() ? phone : nama }, { QStringLiteral("no_hp"), phone },
+                { QStringLiteral("created_at"), now } },
+            Database::Conflict::Ignore);
+        ++added;
+    }
+    return added;
+}
 
 // Reads and checks a push body. It touches no database (the checker knows
 // its columns already), so it runs off the window's thread: a body of many
@@ -1186,6 +1247,7 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
         const QJsonValue debt = root.value(QStringLiteral("debt_payments"));
         out.namesDebtPayments = !debt.isUndefined() && !debt.isNull();
         out.debtPayments = readDebtPayments(debt);
+        out.customers = readCustomers(root.value(lan::kCustomersMember));
         out.entries.reserve(size_t(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries.at(i).isObject())
@@ -1244,30 +1306,46 @@ bool alreadyStored(Database &db, const Row &h)
         .has_value();
 }
 
-// Product ids named by lines that take stock, which the master must know.
-void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
+// Product ids named by lines that take stock.
+QSet<qint64> stockedProductIds(const Entry &entry)
 {
     QSet<qint64> wanted;
-    for (const Entry &entry : entries) {
-        for (const Row &line : entry.sale.lines) {
-            const QVariant digital = line.value(QStringLiteral("is_digital"));
-            if (!digital.isNull() && digital.toLongLong() != 0)
-                continue;
-            const QVariant id = line.value(QStringLiteral("id_produk"));
-            // Digital vouchers carry negated ids; a line without an id fails on storing.
-            if (!id.isNull() && id.toLongLong() > 0)
-                wanted.insert(id.toLongLong());
-        }
+    for (const Row &line : entry.sale.lines) {
+        const QVariant digital = line.value(QStringLiteral("is_digital"));
+        if (!digital.isNull() && digital.toLongLong() != 0)
+            continue;
+        const QVariant id = line.value(QStringLiteral("id_produk"));
+        // Digital vouchers carry negated ids; a line without an id fails on storing.
+        if (!id.isNull() && id.toLongLong() > 0)
+            wanted.insert(id.toLongLong());
     }
+    return wanted;
+}
+
+// Of the products the push names, those the master does not know: read once a push.
+QSet<qint64> unknownProducts(Database &db, const std::vector<Entry> &entries)
+{
+    QSet<qint64> wanted;
+    for (const Entry &entry : entries)
+        wanted.unite(stockedProductIds(entry));
     if (wanted.isEmpty())
-        return;
+        return {};
     QSet<qint64> known;
     const RowTable rows = db.queryTable(QStringLiteral("SELECT id FROM produk"));
     for (qsizetype r = 0; r < rows.rowCount(); ++r)
         known.insert(rows.cell(r, 0).toLongLong());
+    return wanted.subtract(known);
+}
+
+// A sale naming a product the master does not have is refused on its own:
+// its lines would count another product, or none.
+void refuseUnknownProducts(const Entry &entry, const QSet<qint64> &unknown)
+{
+    if (unknown.isEmpty())
+        return;
     QList<qint64> missing;
-    for (const qint64 id : std::as_const(wanted)) {
-        if (!known.contains(id))
+    for (const qint64 id : stockedProductIds(entry)) {
+        if (unknown.contains(id))
             missing.append(id);
     }
     if (missing.isEmpty())
@@ -1278,9 +1356,9 @@ void checkProductsKnown(Database &db, const std::vector<Entry> &entries)
         ids.append(QString::number(missing.at(i)));
     if (missing.size() > 10)
         ids.append(QStringLiteral("…"));
-    throw BadPush { QStringLiteral("Produk dengan ID %1 tidak ada di Master. Tarik Data Master di perangkat Client, "
-                                   "lalu setor ulang.")
-                        .arg(ids.join(QStringLiteral(", "))) };
+    throw LimitRefused(QStringLiteral("Produk dengan ID %1 tidak ada di Master. Tambahkan produk itu di Master, atau "
+                                      "hapus transaksi ini di perangkat Client.")
+                           .arg(ids.join(QStringLiteral(", "))));
 }
 
 // Held bills of this client that it no longer holds (finished or cancelled
@@ -1307,289 +1385,15 @@ int closeReleasedBills(Database &db, const QString &code, const QSet<QString> &s
     return closed;
 }
 
-// The key of a renumbered sale: its number as the client pushed it (with
-// the code in front) and its time; the row it became is `id_lokal`.
-QString renumberedKey(const QString &code, const QString &number, const QVariant &tanggal)
-{
-    return code + QStringLiteral("/penjualan/") + number + u'|' + tanggal.toString();
-}
-
-// The master's figures of one sale a client pushed, as read once a push.
-struct ClientSale {
-    qint64 id = 0;
-    double total = 0;
-    double bayar = 0;
-    QString status;
-    QString tanggal;
-};
-
-// The master's copy of a sale this device pushed: by its number there (the
-// device's code in front) and its time, or by the key written when it was
-// stored under another number. Only sales received from a device
-// (`is_synced` 1) under its code: never the master's own, never another's.
-std::optional<ClientSale> findClientSale(Database &db, const QString &code, const SaleRef &ref)
-{
-    const QString columns = QStringLiteral("SELECT id, total, bayar, status, tanggal FROM penjualan WHERE ");
-    const QString number = lan::prefixedFaktur(code, ref.noFaktur);
-    std::optional<Row> row = db.queryOne(
-        columns + QStringLiteral("kup_source = ? AND no_faktur = ? AND tanggal IS ? AND is_synced = 1 LIMIT 1"),
-        { code, number, ref.tanggal });
-    if (!row) {
-        const QVariant id = db.scalar(QStringLiteral("SELECT id_lokal FROM lan_sinkron WHERE kunci = ?"),
-            { renumberedKey(code, number, ref.tanggal) });
-        if (!id.isNull())
-            row = db.queryOne(columns + QStringLiteral("id = ? AND kup_source = ? AND is_synced = 1"), { id, code });
-    }
-    if (!row)
-        return std::nullopt;
-    ClientSale s;
-    s.id = row->value(QStringLiteral("id")).toLongLong();
-    s.total = row->value(QStringLiteral("total")).toDouble();
-    s.bayar = row->value(QStringLiteral("bayar")).toDouble();
-    s.status = row->value(QStringLiteral("status")).toString();
-    s.tanggal = row->value(QStringLiteral("tanggal")).toString();
-    return s;
-}
-
-// What became of the debt payments of one push.
-struct DebtOutcome {
-    QList<qint64> applied; // new on the master
-    QList<qint64> held; // the master had them already
-    QList<QPair<qint64, QString>> refused; // with the reason
-};
-
-QString debtKey(const QString &code, qint64 clientId)
-{
-    return code + QStringLiteral("/pembayaran_hutang/") + QString::number(clientId);
-}
-
-// A device's identity on this master. Every device shares the session PIN,
-// so the code in a body says nothing: the master gives each code a key of
-// its own on its first push, and from the push that shows that key on, only
-// pushes with it act as that device. Keys are kept as hashes in `lan_sinkron`:
-// "perangkat/<code>/<hash>" once shown back, "perangkat-baru/<code>/<hash>"
-// while offered.
-struct DeviceIdentity {
-    enum class State { Known, New, Wrong };
-    State state = State::New;
-    QString offeredKey; // for the answer: the key this device is to keep
-};
-
-QString keyHash(const QString &key)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-// The keys of `lan_sinkron` that begin with `prefix` ('/' is followed by '0').
-QStringList keysUnder(Database &db, const QString &prefix)
-{
-    const QString end = prefix.left(prefix.size() - 1) + u'0';
-    const RowTable rows = db.queryTable(
-        QStringLiteral("SELECT kunci FROM lan_sinkron WHERE kunci >= ? AND kunci < ? ORDER BY id"), { prefix, end });
-    QStringList out;
-    for (qsizetype r = 0; r < rows.rowCount(); ++r)
-        out.append(rows.cell(r, 0).toString());
-    return out;
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    ushort diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= ushort(a.at(i).unicode() ^ b.at(i).unicode());
-    return diff == 0;
-}
-
-// At most this many keys offered to one code wait to be shown back.
-constexpr int kMaxOfferedKeys = 4;
-
-DeviceIdentity identify(Database &db, const QString &code, const QString &shownKey)
-{
-    DeviceIdentity out;
-    const QString known = QStringLiteral("perangkat/") + code + u'/';
-    const QString offered = QStringLiteral("perangkat-baru/") + code + u'/';
-    const QString hash = shownKey.isEmpty() ? QString() : keyHash(shownKey);
-    const auto holds = [&](const QStringList &keys, const QString &prefix) {
-        bool match = false;
-        for (const QString &k : keys)
-            match = sameText(k.mid(prefix.size()), hash) || match;
-        return match && !hash.isEmpty();
-    };
-    const QStringList keys = keysUnder(db, known);
-    if (!keys.isEmpty()) {
-        out.state = holds(keys, known) ? DeviceIdentity::State::Known : DeviceIdentity::State::Wrong;
-        return out;
-    }
-    const QString now = IsoDate::now();
-    const QStringList offers = keysUnder(db, offered);
-    if (holds(offers, offered)) {
-        const QString end = offered.left(offered.size() - 1) + u'0';
-        db.exec(QStringLiteral("DELETE FROM lan_sinkron WHERE kunci >= ? AND kunci < ?"), { offered, end });
-        const QString bound = known + hash;
-        db.insert(QStringLiteral("lan_sinkron"),
-            { { QStringLiteral("kunci"), bound }, { QStringLiteral("created_at"), now } });
-        out.state = DeviceIdentity::State::Known;
-        return out;
-    }
-    // A device whose answer was lost asks again: a few offers wait side by side.
-    for (qsizetype i = 0; i + kMaxOfferedKeys <= offers.size(); ++i)
-        db.exec(QStringLiteral("DELETE FROM lan_sinkron WHERE kunci = ?"), { offers.at(i) });
-    QByteArray random(32, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(random.begin(), random.end());
-    out.offeredKey = QString::fromLatin1(random.toHex());
-    const QString offer = offered + keyHash(out.offeredKey);
-    db.insert(
-        QStringLiteral("lan_sinkron"), { { QStringLiteral("kunci"), offer }, { QStringLiteral("created_at"), now } });
-    return out;
-}
-
-// The master's cash types a client may pay into: every one it has, never
-// "Split" (which names no drawer), and "Kas" always.
-QSet<QString> payableCashTypes(Database &db)
-{
-    QSet<QString> names { QStringLiteral("Kas") };
-    const RowTable rows = db.queryTable(QStringLiteral("SELECT nama FROM jenis_kas"));
-    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
-        const QString name = rows.cell(r, 0).toString().trimmed();
-        if (!name.isEmpty())
-            names.insert(name);
-    }
-    names.remove(QStringLiteral("Split"));
-    return names;
-}
-
-// How far a payment's time may run ahead of the master's clock.
-constexpr qint64 kClockSlackSecs = 24 * 60 * 60;
-
-// Applies each payment once (its key in `lan_sinkron` says it is on the
-// master) by the master's own rules and figures, as its own receivables page
-// does: whole rupiah, at most what is still owed on the master's copy of the
-// sale, on a finished sale of this very device that still has debt, into a
-// cash type of the master's, on a real date. The sales and keys are read
-// once a push; two payments on one sale see each other.
-DebtOutcome applyDebtPayments(
-    Database &db, const QString &code, const DeviceIdentity &device, const std::vector<DebtPayment> &payments)
-{
-    DebtOutcome out;
-    if (payments.empty())
-        return out;
-    QSet<QString> held;
-    for (size_t first = 0; first < payments.size(); first += 500) {
-        const size_t last = std::min(payments.size(), first + 500);
-        QVariantList keys;
-        for (size_t i = first; i < last; ++i)
-            keys.append(debtKey(code, payments[i].clientId));
-        const QString marks = QStringLiteral("?,").repeated(int(keys.size())).chopped(1);
-        const RowTable rows
-            = db.queryTable(QStringLiteral("SELECT kunci FROM lan_sinkron WHERE kunci IN (") + marks + u')', keys);
-        for (qsizetype r = 0; r < rows.rowCount(); ++r)
-            held.insert(rows.cell(r, 0).toString());
-    }
-    const QSet<QString> cashTypes = payableCashTypes(db);
-    QHash<QString, std::optional<ClientSale>> sales;
-    const auto saleOf = [&](const SaleRef &ref) -> std::optional<ClientSale> & {
-        const QString k = ref.noFaktur + u'|' + ref.tanggal.toString() + u'|' + (ref.tanggal.isNull() ? u'0' : u'1');
-        auto it = sales.find(k);
-        if (it == sales.end())
-            it = sales.insert(k, findClientSale(db, code, ref));
-        return *it;
-    };
-    const QDateTime latest = QDateTime::currentDateTime().addSecs(kClockSlackSecs);
-    const QString now = IsoDate::now();
-    for (const DebtPayment &p : payments) {
-        const QString key = debtKey(code, p.clientId);
-        if (held.contains(key)) {
-            out.held.append(p.clientId);
-            continue;
-        }
-        const auto refuse = [&](const QString &reason) { out.refused.append({ p.clientId, reason }); };
-        const QString number = lan::prefixedFaktur(code, p.sale.noFaktur);
-        if (device.state != DeviceIdentity::State::Known) {
-            refuse(device.state == DeviceIdentity::State::Wrong
-                    ? QStringLiteral("perangkat ini bukan perangkat %1 yang terdaftar di Master").arg(code)
-                    : QStringLiteral("perangkat %1 belum dikenal Master; setor ulang").arg(code));
-            continue;
-        }
-        if (!std::isfinite(p.jumlah) || p.jumlah < 1 || p.jumlah > Money::kMaxAmount
-            || p.jumlah != std::floor(p.jumlah)) {
-            refuse(QStringLiteral("nominal %1 bukan rupiah bulat yang sah").arg(p.jumlah, 0, 'g', 17));
-            continue;
-        }
-        const QDateTime when = IsoDate::parse(p.tanggal);
-        if (!when.isValid()) {
-            refuse(QStringLiteral("tanggal \"%1\" tidak sah").arg(p.tanggal.left(40)));
-            continue;
-        }
-        if (when > latest) {
-            refuse(QStringLiteral("tanggal %1 belum tiba").arg(p.tanggal.left(40)));
-            continue;
-        }
-        const QString kas = p.jenisKas.isEmpty() ? QStringLiteral("Kas") : p.jenisKas;
-        if (!cashTypes.contains(kas)) {
-            refuse(QStringLiteral("jenis kas \"%1\" tidak ada di Master").arg(kas.left(40)));
-            continue;
-        }
-        std::optional<ClientSale> &sale = saleOf(p.sale);
-        if (!sale) {
-            refuse(QStringLiteral("transaksi %1 tidak ada di Master").arg(number.left(80)));
-            continue;
-        }
-        if (sale->status != QLatin1String("completed")) {
-            refuse(QStringLiteral("transaksi %1 masih bill tertahan, belum ada hutangnya").arg(number.left(80)));
-            continue;
-        }
-        const QDateTime sold = IsoDate::parse(sale->tanggal);
-        if (sold.isValid() && when.date() < sold.date()) {
-            refuse(QStringLiteral("tanggal %1 sebelum transaksi %2").arg(p.tanggal.left(40), number.left(80)));
-            continue;
-        }
-        const double owed = Money::owed(sale->total, sale->bayar);
-        if (owed <= 0) {
-            refuse(QStringLiteral("transaksi %1 tidak punya sisa hutang").arg(number.left(80)));
-            continue;
-        }
-        if (p.jumlah > owed) {
-            refuse(QStringLiteral("Nominal melebihi sisa hutang: Rp %1 pada sisa Rp %2 (%3)")
-                       .arg(Rupiah::number(p.jumlah), Rupiah::number(owed), number.left(80)));
-            continue;
-        }
-        QVariant paidWith(QMetaType(QMetaType::LongLong));
-        if (p.paidWith) {
-            const std::optional<ClientSale> &carrier = saleOf(*p.paidWith);
-            if (!carrier) {
-                refuse(QStringLiteral("transaksi pembawa %1 tidak ada di Master")
-                           .arg(lan::prefixedFaktur(code, p.paidWith->noFaktur).left(80)));
-                continue;
-            }
-            paidWith = carrier->id;
-        }
-        const double paid = Money::whole(sale->bayar + p.jumlah);
-        const bool settled = Money::settled(sale->total, paid);
-        // The client's drawer took it: no shift of the master counts it.
-        const qint64 row = db.insert(QStringLiteral("pembayaran_hutang"),
-            { { QStringLiteral("id_penjualan"), sale->id }, { QStringLiteral("tanggal"), IsoDate::toText(when) },
-                { QStringLiteral("jumlah"), p.jumlah }, { QStringLiteral("jenis_kas"), kas },
-                { QStringLiteral("id_penjualan_bayar"), paidWith },
-                { QStringLiteral("created_by"), ShiftStamp::kOtherDevice } });
-        db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-            { paid, settled ? 0 : 1, sale->id });
-        sale->bayar = paid;
-        db.insert(QStringLiteral("lan_sinkron"),
-            { { QStringLiteral("kunci"), key }, { QStringLiteral("id_lokal"), row },
-                { QStringLiteral("created_at"), now } });
-        held.insert(key);
-        out.applied.append(p.clientId);
-    }
-    return out;
-}
-
 // Stores one received sale unless it is there already; whether it stored it.
-bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
+// The client's till sold it already: the master's stock goes past zero
+// where it must, and `pastStock` names what did.
+bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry, const QSet<qint64> &unknownProducts,
+    QList<QPair<QString, double>> &pastStock)
 {
     if (alreadyStored(db, entry.sale.header))
         return false;
+    refuseUnknownProducts(entry, unknownProducts);
     qint64 id = 0;
     // The shift the client's till named (or none): the master's own shift
     // stamp does not apply to a sale another device took.
@@ -1600,7 +1404,9 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry)
         // Stock leaves the master's shelves as it does for the till's own sales,
         // on the day of the sale.
         const QString pushedNumber = entry.sale.header.value(QStringLiteral("no_faktur")).toString();
+        entry.sale.takenElsewhere = true;
         const SavedSale saved = sales.simpanPenjualanLengkap(entry.sale);
+        pastStock = saved.pastStock;
         id = saved.id;
         const QVariant tanggal = entry.sale.header.value(QStringLiteral("tanggal"));
         // Its own number was taken: the device's payments on it name the
@@ -1650,10 +1456,7 @@ private:
     void start()
     {
         try {
-            checkProductsKnown(DBHelper::database(), m_push.entries);
-        } catch (const BadPush &bad) {
-            m_connection.answer(error(400, bad.message));
-            return;
+            m_unknownProducts = unknownProducts(DBHelper::database(), m_push.entries);
         } catch (const std::exception &e) {
             fail(e);
             return;
@@ -1682,7 +1485,9 @@ private:
         }
         const size_t first = m_next;
         const int storedBefore = m_stored;
+        const qsizetype refusedBefore = m_refused.size();
         bool done = false;
+        bool full = false;
         try {
             QElapsedTimer clock;
             clock.start();
@@ -1690,18 +1495,38 @@ private:
             Transaction unit(db);
             // At least one sale a slice, so that every slice makes progress.
             while (m_next < m_push.entries.size()) {
-                if (storeEntry(db, sales, m_push.entries[m_next]))
-                    ++m_stored;
+                Entry &entry = m_push.entries[m_next];
+                // A sale the master's limits refuse (one it cannot take as
+                // it came) is named and left unsent on the client; the rest
+                // of the push goes on. Any other failure stops the slice.
+                try {
+                    QList<QPair<QString, double>> past;
+                    if (db.transaction([&] { return storeEntry(db, sales, entry, m_unknownProducts, past); })) {
+                        ++m_stored;
+                        for (const auto &[name, left] : std::as_const(past))
+                            m_pastStock.insert(name, left);
+                    }
+                } catch (const LimitRefused &refused) {
+                    m_refused.append({ entry.position, entry.sale.header.value(QStringLiteral("no_faktur")).toString(),
+                        refused.message() });
+                }
                 ++m_next;
+                // The answer names every refusal: past so many, the rest
+                // waits for the next push.
+                if (m_refused.size() >= lan::kMaxNamedInReply) {
+                    full = true;
+                    break;
+                }
                 if (clock.elapsed() >= m_sliceMs)
                     break;
             }
-            done = m_next == m_push.entries.size();
+            done = full || m_next == m_push.entries.size();
             if (done) {
                 m_device = identify(db, m_push.code, m_push.deviceKey);
                 // Another device's held bills are not this one's to let go.
                 if (m_push.openBills && m_device.state != DeviceIdentity::State::Wrong)
                     m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
+                m_customers = addClientCustomers(db, m_push.customers);
                 // After the sales, which the payments may be made on.
                 m_debt = applyDebtPayments(db, m_push.code, m_device, m_push.debtPayments);
             }
@@ -1709,6 +1534,7 @@ private:
         } catch (const std::exception &e) {
             m_next = first;
             m_stored = storedBefore;
+            m_refused.resize(refusedBefore);
             m_debt = {};
             m_device = {};
             fail(e);
@@ -1725,13 +1551,33 @@ private:
                                  .arg(m_push.received)
                                  .arg(m_closed)
                                  .arg(m_debt.applied.size());
-        announce(m_stored > 0 || !m_debt.applied.isEmpty());
-        const int objects = int(m_push.entries.size());
+        announce(m_stored > 0 || !m_debt.applied.isEmpty() || m_customers > 0);
         QJsonObject extra;
         extra.insert(lan::kNewMember, m_stored);
-        extra.insert(lan::kAlreadyHeldMember, objects - m_stored);
+        if (!m_push.customers.isEmpty())
+            extra.insert(lan::kCustomersMember, m_customers);
+        extra.insert(lan::kAlreadyHeldMember, int(m_next) - m_stored - int(m_refused.size()));
         if (!m_device.offeredKey.isEmpty())
             extra.insert(lan::kDeviceKeyMember, m_device.offeredKey);
+        addRefused(extra);
+        if (!m_pastStock.isEmpty()) {
+            // One line per product, however many sales took it: the answer stays small.
+            QJsonArray past;
+            for (auto it = m_pastStock.cbegin(); it != m_pastStock.cend() && past.size() < lan::kMaxNamedInReply; ++it)
+                past.append(QJsonObject {
+                    { QStringLiteral("produk"), it.key().left(80) }, { QStringLiteral("stok"), it.value() } });
+            extra.insert(lan::kPastStockMember, past);
+            QStringList named;
+            for (auto it = m_pastStock.cbegin(); it != m_pastStock.cend(); ++it)
+                named.append(it.key() + QStringLiteral(" ") + QString::number(it.value(), 'f', 0));
+            qWarning().noquote() << QStringLiteral("LAN sync: penjualan dari %1 sudah terjadi dan disimpan melewati "
+                                                   "stok Master: %2")
+                                        .arg(m_push.code, named.join(QStringLiteral(", ")));
+        }
+        for (const Refused &r : std::as_const(m_refused))
+            qWarning().noquote()
+                << QStringLiteral("LAN sync: transaksi %1 dari %2 ditolak: %3").arg(r.noFaktur, m_push.code, r.reason);
+        noteOnMaster();
         if (m_push.namesDebtPayments) {
             QJsonObject debt;
             const auto ids = [](const QList<qint64> &list) {
@@ -1747,12 +1593,18 @@ private:
                 refused.append(
                     QJsonObject { { QStringLiteral("id"), double(r.first) }, { QStringLiteral("reason"), r.second } });
             debt.insert(QStringLiteral("refused"), refused);
+            QJsonArray kept;
+            for (const auto &k : std::as_const(m_debt.kept))
+                kept.append(QJsonObject { { QStringLiteral("id"), double(k.clientId) },
+                    { QStringLiteral("nominal"), k.nominal }, { QStringLiteral("tabungan"), k.savings },
+                    { QStringLiteral("no_faktur"), k.noFaktur.left(80) } });
+            debt.insert(QStringLiteral("kept"), kept);
             extra.insert(lan::kDebtPaymentsMember, debt);
         }
         m_connection.answer(json(200,
             lan::pushReplyBody(QStringLiteral("success"),
-                QString::number(m_push.received) + QStringLiteral(" transaksi berhasil disinkronisasi"),
-                m_push.received, extra)));
+                QString::number(m_push.received) + QStringLiteral(" transaksi berhasil disinkronisasi"), storedPrefix(),
+                extra)));
     }
 
     // Once per push that stored something: the master's till reads its
@@ -1771,7 +1623,46 @@ private:
         qWarning().noquote() << QStringLiteral("LAN sync: transaksi dari ") + m_push.code + QStringLiteral(" gagal: ")
                 + errorText(e)
                 + QStringLiteral(" (%1 dari %2 sudah tersimpan)").arg(storedPrefix()).arg(m_push.received);
-        m_connection.answer(json(500, lan::pushReplyBody(QStringLiteral("error"), kPushFailed, storedPrefix())));
+        // The refused ones among the entries held so far stay unsent there.
+        QJsonObject extra;
+        addRefused(extra);
+        m_connection.answer(json(500, lan::pushReplyBody(QStringLiteral("error"), kPushFailed, storedPrefix(), extra)));
+    }
+
+    // Said where the master's people see it, as well as to the device.
+    void noteOnMaster()
+    {
+        QStringList lines;
+        if (!m_pastStock.isEmpty()) {
+            QStringList named;
+            for (auto it = m_pastStock.cbegin(); it != m_pastStock.cend() && named.size() < 5; ++it)
+                named.append(it.key() + QStringLiteral(" ") + QString::number(it.value(), 'f', 0));
+            lines << QStringLiteral(
+                "Penjualan dari perangkat %1 sudah terjadi dan disimpan walau stok di Master kurang; "
+                "stok sekarang minus: %2. Periksa stok.")
+                         .arg(m_push.code, named.join(QStringLiteral(", ")));
+        }
+        if (!m_refused.isEmpty())
+            lines << QStringLiteral("%1 transaksi dari perangkat %2 ditolak: %3 (%4)")
+                         .arg(m_refused.size())
+                         .arg(m_push.code, m_refused.first().noFaktur.left(80), m_refused.first().reason.left(200));
+        if (lines.isEmpty())
+            return;
+        LocalServerService &server = LocalServerService::instance();
+        server.m_lastPushNote = lines.join(u'\n');
+        emit server.pushNoted(server.m_lastPushNote);
+    }
+
+    void addRefused(QJsonObject &extra) const
+    {
+        if (m_refused.isEmpty())
+            return;
+        QJsonArray refused;
+        for (const Refused &r : std::as_const(m_refused))
+            refused.append(QJsonObject { { QStringLiteral("index"), r.position },
+                { QStringLiteral("no_faktur"), r.noFaktur.left(80) },
+                { QStringLiteral("reason"), r.reason.left(200) } });
+        extra.insert(lan::kRefusedMember, refused);
     }
 
     LanConnection &m_connection;
@@ -1783,6 +1674,15 @@ private:
     DebtOutcome m_debt;
     DeviceIdentity m_device;
     bool m_announced = false;
+    struct Refused {
+        int position;
+        QString noFaktur;
+        QString reason;
+    };
+    QList<Refused> m_refused;
+    QMap<QString, double> m_pastStock; // product → the master's stock after the push
+    QSet<qint64> m_unknownProducts;
+    int m_customers = 0;
 };
 
 void LocalServerService::transactions(const QHttpServerRequest &request, LanConnection &connection)

@@ -39,6 +39,8 @@ public:
     std::optional<QString> getLocalIpAddress() const;
     // Wrong tokens since the last PIN of this run.
     int wrongTokenCount() const { return m_wrongTokens; }
+    // The note of the last push that had one (see pushNoted), this run of the server.
+    QString lastPushNote() const { return m_lastPushNote; }
     // True once so many wrong tokens came that the administrator is asked
     // whether to make a new PIN; paired tills keep working until then.
     bool renewalSuggested() const { return m_renewalSuggested; }
@@ -115,6 +117,9 @@ signals:
     void pinRenewed(const QString &pin);
     // A push stored sales or payments: stock and debts on this master changed.
     void pushStored();
+    // What a push's sales did that the master's people must know: products
+    // taken past the stock here, sales refused (empty: nothing to say).
+    void pushNoted(const QString &note);
 
 private:
     LocalServerService();
@@ -122,7 +127,8 @@ private:
     // Answers a request whose head passed screen(), at once or once its push is stored.
     void serve(const QHttpServerRequest &request, LanConnection &connection);
     // Answers a pull once the data is read off the window's thread.
-    void masterData(LanConnection &connection);
+    // `device`: the pulling device's code (empty: not named).
+    void masterData(LanConnection &connection, const QString &device);
     void transactions(const QHttpServerRequest &request, LanConnection &connection);
     // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);
@@ -130,6 +136,7 @@ private:
     int throttleDelay(const QString &address);
 
     friend class LanConnection;
+    friend class PushJob;
     class Server;
     std::unique_ptr<Server> m_server;
     QString m_pin;
@@ -142,4 +149,5 @@ private:
     QHash<QString, QList<qint64>> m_failures; // address → times of wrong tokens
     std::function<std::optional<QString>()> m_addressProvider;
     MasterReadHook m_masterReadHook;
+    QString m_lastPushNote;
 };

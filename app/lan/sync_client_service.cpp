@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/db_error.h"
 #include "database/secret_store.h"
+#include "formats/rupiah.h"
 #include "lan_protocol.h"
 #include "settings/device_settings_service.h"
 
@@ -86,9 +87,13 @@ QString deviceKeySecret(const QString &kup)
 QString storedDeviceKey(const QString &kup)
 {
     try {
-        return SecretStore::instance().read(deviceKeySecret(kup)).value_or(QString());
+        const QString key = SecretStore::instance().read(deviceKeySecret(kup)).value_or(QString());
+        if (!key.isEmpty())
+            DeviceSettingsService::instance().setDeviceKeyProblem({});
+        return key;
     } catch (const DbError &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak terbaca: ") + e.message();
+        DeviceSettingsService::instance().setDeviceKeyProblem(e.message());
         return {};
     }
 }
@@ -98,12 +103,38 @@ bool keepDeviceKey(const QString &kup, const QString &key)
 {
     try {
         SecretStore::instance().write(deviceKeySecret(kup), key);
+        DeviceSettingsService::instance().setDeviceKeyProblem({});
         return true;
     } catch (const DbError &e) {
         qWarning().noquote() << QStringLiteral("LAN sync: kunci perangkat tidak tersimpan: ") + e.message();
+        // Said on the client's page and checked before a payment is taken.
+        DeviceSettingsService::instance().setDeviceKeyProblem(e.message());
         return false;
     }
 }
+
+// The newest customer id the master knows of: the master's own after a pull,
+// or the last one this device sent. Customers above it were made here.
+const QString kKnownCustomersKey = QStringLiteral("lan/konsumen_dikenal_master");
+
+qint64 knownCustomer(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT id_lokal FROM lan_sinkron WHERE kunci = ?"), { kKnownCustomersKey })
+        .toLongLong();
+}
+
+void setKnownCustomer(Database &db, const QVariant &id)
+{
+    db.exec(QStringLiteral("DELETE FROM lan_sinkron WHERE kunci = ?"), { kKnownCustomersKey });
+    db.insert(QStringLiteral("lan_sinkron"),
+        { { QStringLiteral("kunci"), kKnownCustomersKey }, { QStringLiteral("id_lokal"), id },
+            { QStringLiteral("created_at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs) } });
+}
+
+// The customers made here since: those with a phone number, which tells one
+// customer from another on the master.
+const QString kNewCustomersSql = QStringLiteral(
+    "SELECT id, nama, no_hp FROM konsumen WHERE id > ? AND no_hp IS NOT NULL AND TRIM(no_hp) <> '' ORDER BY id");
 
 QString sentKey(qint64 id)
 {
@@ -153,6 +184,63 @@ QJsonArray rowsJson(const Rows &rows)
     for (const Row &row : rows)
         out.append(QJsonObject::fromVariantMap(row));
     return out;
+}
+
+// What the master made of this device's pushed sales, taken into its copy:
+// a held bill the master no longer holds (paid or let go there) leaves this
+// device without giving its stock back (the pulled stock already counts it);
+// a credit sale or rental takes the master's debt and rental state, plus the
+// payments taken here that the master has not had yet. A master of an
+// earlier version sends nothing of it.
+void applyPushedSales(Database &db, const QJsonValue &member)
+{
+    if (!member.isArray())
+        return;
+    const QString kup = DeviceSettingsService::instance().getKup();
+    QHash<QString, QJsonObject> onMaster;
+    for (const QJsonValue &v : member.toArray()) {
+        const QJsonObject o = v.toObject();
+        onMaster.insert(o.value(QStringLiteral("no_faktur")).toString() + u'|'
+                + o.value(QStringLiteral("tanggal")).toVariant().toString(),
+            o);
+    }
+    QHash<qint64, double> unsent;
+    {
+        const RowTable pending = db.queryTable(
+            QStringLiteral("SELECT h.id_penjualan, SUM(h.jumlah) FROM pembayaran_hutang h WHERE h.id IN "
+                           "(SELECT id FROM (")
+            + kPendingDebtSql + QStringLiteral(")) GROUP BY h.id_penjualan"));
+        for (qsizetype r = 0; r < pending.rowCount(); ++r)
+            unsent.insert(pending.cell(r, 0).toLongLong(), pending.cell(r, 1).toDouble());
+    }
+    const RowTable local = db.queryTable(
+        QStringLiteral("SELECT id, no_faktur, tanggal, status FROM penjualan WHERE is_synced = 1 AND "
+                       "kup_source = ? AND (status = 'pending' OR is_hutang = 1 OR COALESCE(is_transaksi_sewa, 0) = 1 "
+                       "OR id IN (SELECT id_penjualan FROM pembayaran_hutang))"),
+        { kup });
+    for (qsizetype r = 0; r < local.rowCount(); ++r) {
+        const QVariant id = local.cell(r, 0);
+        const QString key = lan::prefixedFaktur(kup, local.cell(r, 1)) + u'|' + local.cell(r, 2).toString();
+        const auto found = onMaster.constFind(key);
+        if (local.cell(r, 3).toString() == QLatin1String("pending")) {
+            if (found != onMaster.cend() && found->value(QStringLiteral("status")).toString() == u"pending")
+                continue;
+            db.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });
+            db.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { id });
+            db.exec(QStringLiteral("DELETE FROM penjualan WHERE id = ?"), { id });
+            continue;
+        }
+        if (found == onMaster.cend())
+            continue;
+        // The master's total holds what it added (a rental's fine).
+        const double total = found->value(QStringLiteral("total")).toDouble();
+        const double bayar = found->value(QStringLiteral("bayar")).toDouble() + unsent.value(id.toLongLong());
+        db.exec(QStringLiteral("UPDATE penjualan SET total = ?, bayar = ?, is_hutang = ?, status_sewa = ?, "
+                               "waktu_kembali_aktual = ?, denda_sewa = ? WHERE id = ?"),
+            { total, bayar, bayar + 0.5 < total ? 1 : 0, found->value(QStringLiteral("status_sewa")).toVariant(),
+                found->value(QStringLiteral("waktu_kembali_aktual")).toVariant(),
+                found->value(QStringLiteral("denda_sewa")).toVariant(), id });
+    }
 }
 
 } // namespace
@@ -214,6 +302,7 @@ SyncClientService::Answer SyncClientService::send(
     manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(target);
     request.setRawHeader(lan::kTokenHeader.toLatin1(), m_token.toUtf8());
+    request.setRawHeader(lan::kDeviceHeader.toLatin1(), DeviceSettingsService::instance().getKup().toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = nullptr;
     if (postBody) {
@@ -298,6 +387,9 @@ void SyncClientService::pullMasterData()
     Database &db = m_db();
     lan::RowChecker checker(db);
     db.transaction([&] {
+        // Customers made here that the master was not sent yet stay, under
+        // new ids; they go with the next push.
+        const RowTable unsentCustomers = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
         for (const lan::MasterTable &t : lan::masterTables()) {
@@ -311,14 +403,36 @@ void SyncClientService::pullMasterData()
                 db.insert(t.name, checker.row(t.name, row.toObject()));
             }
         }
+        applyPushedSales(db, data.value(lan::kPushedSalesMember));
+        setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
+        for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)
+            db.insert(QStringLiteral("konsumen"),
+                { { QStringLiteral("nama"), unsentCustomers.cell(r, 1) },
+                    { QStringLiteral("no_hp"), unsentCustomers.cell(r, 2) },
+                    { QStringLiteral("created_at"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs) } },
+                Database::Conflict::Ignore);
     });
     checker.logDropped(QStringLiteral("master data"));
+}
+
+void SyncClientService::readNewCustomers()
+{
+    Database &db = m_db();
+    m_customers = {};
+    m_lastCustomer = {};
+    const RowTable rows = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
+    for (qsizetype r = 0; r < rows.rowCount() && r < lan::kMaxEntries; ++r) {
+        m_customers.append(QJsonObject { { QStringLiteral("nama"), rows.cell(r, 1).toString().left(200) },
+            { QStringLiteral("no_hp"), rows.cell(r, 2).toString().trimmed().left(30) } });
+        m_lastCustomer = rows.cell(r, 0);
+    }
 }
 
 int SyncClientService::pushTransactions()
 {
     m_summary = {};
     m_deviceKey.reset();
+    readNewCustomers();
     const QString kup = DeviceSettingsService::instance().getKup();
     Database &db = m_db();
     const RowTable sales = db.queryTable(QStringLiteral("SELECT * FROM penjualan WHERE is_synced = 0"));
@@ -337,7 +451,9 @@ int SyncClientService::pushTransactions()
         if (unsentPaymentCount() > 0) {
             pushDebtPayments(kup, openBills);
             QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
-        } else if (released) {
+        } else if (released || !m_customers.isEmpty()
+            || !DeviceSettingsService::instance().deviceKeyProblem().isEmpty()) {
+            // A device without a key it could keep asks for one again.
             if (const PartAnswer answer = sendPart(kup, {}, openBills); !answer.failure.isEmpty())
                 throw DbError(answer.failure);
             QSettings().setValue(kAnnouncedOpenBillsKey, openBills);
@@ -396,11 +512,24 @@ int SyncClientService::pushTransactions()
             throw DbError(e.message() + QStringLiteral(" (") + QString::number(sent)
                 + QStringLiteral(" transaksi sebelumnya sudah terkirim)"));
         }
+        // A refused sale stays unsent here and is named; those after it went.
+        QSet<int> refused;
+        for (const auto &[index, reason] : std::as_const(answer.refused)) {
+            if (index < 0 || index >= answer.stored || refused.contains(index))
+                continue;
+            refused.insert(index);
+            const QJsonObject header = entries.at(index).toObject().value(QStringLiteral("header")).toObject();
+            m_summary.salesRefused.append(
+                header.value(QStringLiteral("no_faktur")).toString().left(80) + QStringLiteral(": ") + reason);
+        }
+        m_summary.pastStock += answer.pastStock;
         db.transaction([&] {
-            for (const QVariant &id : ids.mid(0, answer.stored))
-                db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { id });
+            for (int i = 0; i < answer.stored; ++i) {
+                if (!refused.contains(i))
+                    db.exec(QStringLiteral("UPDATE penjualan SET is_synced = 1 WHERE id = ?"), { ids.at(i) });
+            }
         });
-        sent += answer.stored;
+        sent += answer.stored - int(refused.size());
         m_summary.sent = sent;
         if (answer.newCount >= 0 && answer.heldCount >= 0) {
             m_summary.newOnMaster += answer.newCount;
@@ -493,6 +622,17 @@ void SyncClientService::pushDebtPayments(const QString &kup, const QStringList &
     });
     m_summary.paymentsApplied = int(applied.size());
     m_summary.paymentsAlreadyOnMaster = int(held.size());
+    for (const QJsonValue &v : answer.debt.value(QStringLiteral("kept")).toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!asked.contains(qint64(o.value(QStringLiteral("id")).toDouble())))
+            continue;
+        m_summary.paymentsKept.append(
+            QStringLiteral("Rp %1 dari pembayaran %2 melebihi sisa hutang di Master dan disimpan sebagai tabungan "
+                           "pelanggan (saldo Rp %3) untuk dikembalikan")
+                .arg(Rupiah::number(o.value(QStringLiteral("nominal")).toDouble()),
+                    o.value(QStringLiteral("no_faktur")).toString().left(80),
+                    Rupiah::number(o.value(QStringLiteral("tabungan")).toDouble())));
+    }
     for (const QJsonValue &v : answer.debt.value(QStringLiteral("refused")).toArray()) {
         const QJsonObject o = v.toObject();
         if (!asked.contains(qint64(o.value(QStringLiteral("id")).toDouble())))
@@ -515,6 +655,8 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         root.insert(lan::kDeviceKeyMember, *m_deviceKey);
     if (debtPayments)
         root.insert(QStringLiteral("debt_payments"), *debtPayments);
+    if (!m_customers.isEmpty())
+        root.insert(lan::kCustomersMember, m_customers);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     const Answer answer = send(QStringLiteral("/transactions"), &body, kPushTimeoutMs, lan::kMaxPushReply);
@@ -530,6 +672,13 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return int(std::clamp<double>(std::floor(stored.toDouble()), 0, double(entries.size())));
     };
     PartAnswer part;
+    // Said on a failure too: the refused ones among those held stay unsent.
+    for (const QJsonValue &v : reply.value(lan::kRefusedMember).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue index = o.value(QStringLiteral("index"));
+        if (index.isDouble())
+            part.refused.append({ index.toInt(-1), o.value(QStringLiteral("reason")).toString().left(200) });
+    }
     if (answer.status != 200) {
         part.stored = held(0);
         part.failure = messageOf(
@@ -544,6 +693,12 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         return part;
     }
     part.stored = held(entries.size());
+    if (!m_customers.isEmpty() && reply.value(lan::kCustomersMember).isDouble()) {
+        // The master added those it lacked: they are its now.
+        setKnownCustomer(m_db(), m_lastCustomer);
+        m_summary.customersSent += int(m_customers.size());
+        m_customers = {};
+    }
     if (const QJsonValue key = reply.value(lan::kDeviceKeyMember);
         key.isString() && !key.toString().isEmpty() && key.toString().size() <= 128) {
         // Shown back, an offered key binds this device's code on the master
@@ -554,6 +709,11 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
             m_deviceKey = key.toString();
             part.newDeviceKey = true;
         }
+    }
+    for (const QJsonValue &v : reply.value(lan::kPastStockMember).toArray()) {
+        const QJsonObject o = v.toObject();
+        part.pastStock.append(o.value(QStringLiteral("produk")).toString().left(80) + QStringLiteral(": ")
+            + QString::number(o.value(QStringLiteral("stok")).toDouble(), 'f', 0));
     }
     const QJsonValue fresh = reply.value(lan::kNewMember);
     const QJsonValue already = reply.value(lan::kAlreadyHeldMember);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 #include <algorithm>
 #include <optional>
 
@@ -37,6 +38,7 @@ public:
 
     // What the last pushTransactions() brought about.
     struct PushSummary {
+        int customersSent = 0; // customers made here, sent to the master
         int sent = 0; // sales the master holds now
         int newOnMaster = 0; // of those, stored by this push
         int alreadyOnMaster = 0; // of those, held by the master before
@@ -49,6 +51,16 @@ public:
         // Payments waited, but the master does not take them (an earlier
         // version); nothing was marked sent.
         int paymentsNotTaken = 0;
+        // Payments the master took beyond what the sale still owed there
+        // (paid there meanwhile): that part is kept on the master as the
+        // customer's savings, to be given back ("Rp 20.000 dari INV/1 …").
+        QStringList paymentsKept;
+        // Sales the master refused, by their number here with its reason
+        // ("INV/1: …"); they stay unsent, and what followed them went.
+        QStringList salesRefused;
+        // Products the sent sales took past the master's stock, with the
+        // stock left there ("Lensa: -1"); the sales are stored all the same.
+        QStringList pastStock;
     };
     const PushSummary &lastPush() const { return m_summary; }
     // Sales per push request (tests use small parts).
@@ -79,10 +91,18 @@ private:
         int heldCount = -1;
         QJsonObject debt; // the master's answer on the payments; empty: none
         bool newDeviceKey = false; // the master gave this device its key now
+        QList<QPair<int, QString>> refused; // entries of the part refused, with the reason
+        QStringList pastStock;
     };
     // One push request; throws when the master gives no answer to read.
+    // The customers made here go with the first that succeeds.
     PartAnswer sendPart(const QString &kup, const QJsonArray &entries, const QStringList &openBills,
         const QJsonArray *debtPayments = nullptr);
+    // The customers made on this device that the master has not been sent:
+    // read for the push, and marked once the master answered it.
+    void readNewCustomers();
+    QJsonArray m_customers;
+    QVariant m_lastCustomer;
     // Sends the payments that wait and marks those the master holds.
     void pushDebtPayments(const QString &kup, const QStringList &openBills);
 

@@ -8,6 +8,7 @@ namespace {
 
 const QString kKupKey = QStringLiteral("device_kup");
 const QString kRoleKey = QStringLiteral("device_role");
+const QString kKeyProblemKey = QStringLiteral("lan_device_key_problem");
 
 } // namespace
 
@@ -49,4 +50,17 @@ DeviceRole DeviceSettingsService::getDeviceRole()
 void DeviceSettingsService::setDeviceRole(DeviceRole role)
 {
     QSettings().setValue(kRoleKey, role == DeviceRole::client ? QStringLiteral("client") : QStringLiteral("master"));
+}
+
+QString DeviceSettingsService::deviceKeyProblem()
+{
+    return QSettings().value(kKeyProblemKey).toString();
+}
+
+void DeviceSettingsService::setDeviceKeyProblem(const QString &why)
+{
+    if (why.isEmpty())
+        QSettings().remove(kKeyProblemKey);
+    else
+        QSettings().setValue(kKeyProblemKey, why.left(300));
 }

@@ -23,6 +23,12 @@ public:
     DeviceRole getDeviceRole();
     void setDeviceRole(DeviceRole role);
 
+    // Why the key the master gave this device could not be kept (the system
+    // keychain failed), or empty. While it is set the master cannot tell this
+    // device's payments from another's, so none are taken here.
+    QString deviceKeyProblem();
+    void setDeviceKeyProblem(const QString &why);
+
 private:
     DeviceSettingsService() = default;
 };

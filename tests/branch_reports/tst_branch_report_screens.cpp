@@ -251,7 +251,13 @@ private slots:
             << QStringLiteral("Data cabang tidak lengkap: tabel penjualan_detail tidak ada.");
         QTest::newRow("keuntungan, a copy without the line's cost")
             << QStringLiteral("LaporanKeuntunganCabangPage") << QStringLiteral("column")
-            << QStringLiteral("Data cabang tidak dapat dibaca: ");
+            << QStringLiteral("Data cabang tidak dapat dibaca: Salinan database cabang ini tidak memiliki kolom "
+                              "\"harga_modal\": salinan dari versi aplikasi yang lain. Perbarui aplikasi di cabang, "
+                              "lalu kirim atau import ulang datanya.");
+        QTest::newRow("kasbon, a copy without the debt flag")
+            << QStringLiteral("LaporanKasbonCabangPage") << QStringLiteral("is_hutang")
+            << QStringLiteral("Data cabang tidak dapat dibaca: Salinan database cabang ini tidak memiliki kolom "
+                              "\"is_hutang\"");
         QTest::newRow("mutasi, movements missing")
             << QStringLiteral("LaporanMutasiStokCabangPage") << QStringLiteral("inventory")
             << QStringLiteral("tabel inventory tidak ada.");
@@ -275,7 +281,16 @@ private slots:
         else if (kind == QLatin1String("column"))
             zt_branch::dropColumn(docs, m_row.value(QStringLiteral("db_filepath")).toString(),
                 QStringLiteral("penjualan_detail"), QStringLiteral("harga_modal"));
-        else if (kind == QLatin1String("table"))
+        else if (kind == QLatin1String("is_hutang")) {
+            // As a version before the debt flag wrote it: its indexes go too.
+            const QString file = QDir(docs).filePath(m_row.value(QStringLiteral("db_filepath")).toString());
+            std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::open(file);
+            for (const Row &index :
+                copy->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                           "AND tbl_name = 'penjualan' AND sql LIKE '%is_hutang%'")))
+                copy->exec(QStringLiteral("DROP INDEX ") + index.value(QStringLiteral("name")).toString());
+            copy->exec(QStringLiteral("ALTER TABLE penjualan DROP COLUMN is_hutang"));
+        } else if (kind == QLatin1String("table"))
             row.insert(
                 QStringLiteral("db_filepath"), zt_branch::writeCopyWithout(docs, QStringLiteral("penjualan_detail")));
         else
@@ -292,6 +307,20 @@ private slots:
         QCOMPARE(page->model()->rowCount(), 0);
         zt::saveScreenshot(page->window(),
             QStringLiteral("branch_error_") + QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0));
+    }
+
+    // A period that ends before it starts is said as such, never shown as a
+    // period without sales.
+    void aPeriodEndingBeforeItStartsIsSaid()
+    {
+        MenuSession s(QStringLiteral("owner"));
+        BranchReportPage *page = open(s, QStringLiteral("LaporanProdukTerlarisCabangPage"), m_row, march(5), march(1));
+        QVERIFY(page->hasError());
+        QCOMPARE(visibleText(page, "reportState"),
+            QStringLiteral("Gagal memuat laporan: Tanggal awal (05/03/2025) setelah tanggal akhir (01/03/2025). Pilih "
+                           "tanggal awal yang sama dengan atau sebelum tanggal akhir."));
+        QCOMPARE(page->model()->rowCount(), 0);
+        zt::saveScreenshot(page->window(), QStringLiteral("branch_error_period"));
     }
 
     // A new period or filter waits for "Tampilkan Laporan".

@@ -47,7 +47,7 @@ bool parseAnswer(const QByteArray &raw, HttpAnswer &out)
 } // namespace
 
 HttpAnswer rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const Headers &headers,
-    const QByteArray &body, const QHostAddress &from)
+    const QByteArray &body, const QHostAddress &from, int waitMs)
 {
     QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     for (const auto &h : headers)
@@ -55,10 +55,10 @@ HttpAnswer rawRequest(quint16 port, const QByteArray &method, const QByteArray &
     if (!body.isEmpty() || method == "POST")
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "\r\n" + body;
-    return rawBytes(port, request, from);
+    return rawBytes(port, request, from, waitMs);
 }
 
-HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress &from)
+HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress &from, int waitMs)
 {
     QTcpSocket socket;
     if (!socket.bind(from))
@@ -67,7 +67,7 @@ HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress 
     QByteArray raw;
     QEventLoop loop;
     QElapsedTimer clock;
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
         clock.start();
         socket.write(request);
@@ -87,10 +87,11 @@ HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress 
     return answer;
 }
 
-HttpAnswer push(quint16 port, const QString &pin, const QByteArray &body)
+HttpAnswer push(quint16 port, const QString &pin, const QByteArray &body, int waitMs)
 {
     return rawRequest(port, "POST", "/api/sync/transactions",
-        { { "X-Sync-Token", pin.toUtf8() }, { "Content-Type", "application/json" } }, body);
+        { { "X-Sync-Token", pin.toUtf8() }, { "Content-Type", "application/json" } }, body, QHostAddress::LocalHost,
+        waitMs);
 }
 
 Shops::Shops(const QString &homePath)

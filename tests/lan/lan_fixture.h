@@ -26,13 +26,15 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 // One request over a fresh TCP connection from `from` (any 127/8 address) to
 // the master on loopback, waiting on the event loop.
 HttpAnswer rawRequest(quint16 port, const QByteArray &method, const QByteArray &path, const Headers &headers,
-    const QByteArray &body = {}, const QHostAddress &from = QHostAddress::LocalHost);
+    const QByteArray &body = {}, const QHostAddress &from = QHostAddress::LocalHost, int waitMs = 20000);
 
 // Bytes written as they are over a fresh connection; the answer read back.
-HttpAnswer rawBytes(quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress::LocalHost);
+HttpAnswer rawBytes(
+    quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress::LocalHost, int waitMs = 20000);
 
 // A POST of `body` to the push route with the token and a JSON content type.
-HttpAnswer push(quint16 port, const QString &pin, const QByteArray &body);
+// `waitMs`: how long the answer is waited for.
+HttpAnswer push(quint16 port, const QString &pin, const QByteArray &body, int waitMs = 20000);
 
 // A master on the shop's own file (DBHelper) and a client on a second file
 // in the same HOME; the master listens on a free loopback port.

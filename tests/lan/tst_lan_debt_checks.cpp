@@ -174,11 +174,12 @@ private slots:
         QTest::newRow("into a cash type the master lacks")
             << now << QJsonValue(5000) << QStringLiteral("Bank Hantu") << inv << 5000.0
             << QStringLiteral("jenis kas \"Bank Hantu\" tidak ada di Master") << 5000.0 << 5000.0 << 0.0;
+        // The client's drawer took it: what is owed is paid, the rest is kept
+        // as the customer's savings (in the master's Kas all the same).
         QTest::newRow("more than is owed") << now << QJsonValue(20000) << QStringLiteral("Kas") << inv << 25000.0
-                                           << QStringLiteral("Nominal melebihi sisa hutang") << 5000.0 << 5000.0 << 0.0;
-        QTest::newRow("one rupiah more than is owed")
-            << now << QJsonValue(10501) << QStringLiteral("Kas") << inv << 15501.0
-            << QStringLiteral("Nominal melebihi sisa hutang") << 5000.0 << 5000.0 << 0.0;
+                                           << QString() << 15500.0 << 25000.0 << 0.0;
+        QTest::newRow("one rupiah more than is owed") << now << QJsonValue(10501) << QStringLiteral("Kas") << inv
+                                                      << 15501.0 << QString() << 15500.0 << 15501.0 << 0.0;
         QTest::newRow("1e15") << now << QJsonValue(1e15) << QStringLiteral("Kas") << inv << 1e15
                               << QStringLiteral("bukan rupiah bulat") << 5000.0 << 5000.0 << 0.0;
         QTest::newRow("1e300 with a claimed bayar of 1e300")
@@ -240,8 +241,9 @@ private slots:
         QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM jenis_kas")), cashTypes);
     }
 
-    // Payments within one push see each other: the second cannot take what
-    // the first already paid.
+    // Payments within one push see each other: the second pays only what
+    // the first left owed, and what it brought beyond that, and all of the
+    // third, is kept as the customer's savings.
     void paymentsOfOnePushShareTheDebt()
     {
         Shops shops(home().path());
@@ -252,11 +254,16 @@ private slots:
             { debtPayment(1, now, 6000, QStringLiteral("Kas"), inv, pushed.saleTanggal, 15500),
                 debtPayment(2, now, 6000, QStringLiteral("Kas"), inv, pushed.saleTanggal, 15500),
                 debtPayment(3, now, 4500, QStringLiteral("Kas"), inv, pushed.saleTanggal, 15500) });
-        QCOMPARE(debtAnswer(answer).value(QStringLiteral("applied")).toArray(), (QJsonArray { 1, 3 }));
-        QVERIFY2(firstRefusal(answer).contains(QStringLiteral("Nominal melebihi sisa hutang")),
-            qPrintable(firstRefusal(answer)));
+        QCOMPARE(debtAnswer(answer).value(QStringLiteral("applied")).toArray(), (QJsonArray { 1, 2, 3 }));
+        const QJsonArray kept = debtAnswer(answer).value(QStringLiteral("kept")).toArray();
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.at(0).toObject().value(QStringLiteral("nominal")).toDouble(), 1500.0);
+        QCOMPARE(kept.at(1).toObject().value(QStringLiteral("nominal")).toDouble(), 4500.0);
+        QCOMPARE(kept.at(1).toObject().value(QStringLiteral("tabungan")).toDouble(), 6000.0);
         QCOMPARE(masterBayar(shops, QStringLiteral("C-01-INV/001")), 15500.0);
-        QCOMPARE(cashOf(shops, allTime()).value(QStringLiteral("Kas")), 15500.0);
+        QCOMPARE(
+            shops.master().scalar(QStringLiteral("SELECT SUM(jumlah) FROM pembayaran_hutang")).toDouble(), 10500.0);
+        QCOMPARE(cashOf(shops, allTime()).value(QStringLiteral("Kas")), 21500.0);
     }
 
     // The code in a body names no device: a device pays only on the sales it
@@ -332,7 +339,10 @@ private slots:
 
     // A sale paid in full and a held bill have no debt to pay; a bill let go
     // later leaves no payment behind.
-    void noPaymentOnASaleWithoutDebt()
+    // A sale without debt on the master takes no instalment: the money the
+    // client took on it is kept as the customer's savings. A held bill has
+    // no debt yet and takes nothing.
+    void aSaleWithoutDebtTakesNoInstalment()
     {
         Shops shops(home().path());
         const Pushed c01 = pushCreditSale(shops);
@@ -347,21 +357,20 @@ private slots:
                 debtPayment(2, now, 8000, QStringLiteral("Kas"), QStringLiteral("BILL/1"), c01.saleTanggal, 8000) },
             { QStringLiteral("BILL/1") });
         const QJsonArray refused = debtAnswer(answer).value(QStringLiteral("refused")).toArray();
-        QCOMPARE(refused.size(), 2);
+        QCOMPARE(refused.size(), 1);
         QVERIFY2(refused.at(0)
-                     .toObject()
-                     .value(QStringLiteral("reason"))
-                     .toString()
-                     .contains(QStringLiteral("tidak punya sisa hutang")),
-            answer.body.constData());
-        QVERIFY2(refused.at(1)
                      .toObject()
                      .value(QStringLiteral("reason"))
                      .toString()
                      .contains(QStringLiteral("bill tertahan")),
             answer.body.constData());
+        QCOMPARE(debtAnswer(answer).value(QStringLiteral("applied")).toArray(), QJsonArray { 1 });
         QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang")), 0);
-        QCOMPARE(cashOf(shops, allTime()).value(QStringLiteral("Kas")), 20500.0);
+        QCOMPARE(shops.master()
+                     .scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE no_hp = '0812'"))
+                     .toDouble(),
+            5000.0);
+        QCOMPARE(cashOf(shops, allTime()).value(QStringLiteral("Kas")), 25500.0);
         // The client lets the bill go: the master deletes it, and nothing of it stays.
         pushPayments(shops, QStringLiteral("C-01"), c01.key, {}, { QStringLiteral("NONE") });
         QCOMPARE(

@@ -1,4 +1,6 @@
+#include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/secret_store.h"
 #include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
@@ -36,6 +38,16 @@ struct Desk {
     std::unique_ptr<AppRegistry> registry;
     QWidget host;
     Shops shops;
+
+    // The master's server on a free port, with its master data.
+    LocalServerService &startMaster()
+    {
+        LocalServerService &server = LocalServerService::instance();
+        server.setPort(0);
+        server.startServer();
+        shops.seedMaster();
+        return server;
+    }
 
     Desk(const QString &homePath, const QString &role = QStringLiteral("admin"))
         : registry(std::make_unique<AppRegistry>(QStringLiteral("sqlite")))
@@ -105,6 +117,14 @@ bool hasDarkPixels(const QPixmap &pixmap)
     return dark > 50;
 }
 
+// The system's keychain refusing every write.
+class PagesLockedKeychain final : public SecretStore {
+public:
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    void write(const QString &, const QString &) override { throw DbError(QStringLiteral("Keychain terkunci")); }
+    void remove(const QString &) override { }
+};
+
 } // namespace
 
 class TstLanPages : public zt::TestCase {
@@ -156,6 +176,33 @@ private slots:
         ui::tap(ui::need<QPushButton>(dialog, agree ? "disclaimerAgree" : "disclaimerCancel"));
         QTRY_VERIFY(!watch || !watch->isVisible());
         QVERIFY(ui::find<QPushButton>(page, "serverToggleButton"));
+    }
+
+    // A client's sale past the master's stock is stored, and the master's
+    // page says so.
+    void theMasterSaysWhatAPushTookPastItsStock()
+    {
+        Desk desk(home().path());
+        auto *page = desk.show(new MultiZorvoMenuPage);
+        QLabel *note = ui::need<QLabel>(page, "lastPushNoteLabel");
+        QVERIFY(!note->isVisible());
+        ui::tap(ui::need<QPushButton>(page, "serverToggleButton"));
+        LocalServerService &server = LocalServerService::instance();
+        desk.shops.seedMaster();
+        const lan_test::HttpAnswer answer = lan_test::push(server.port(), server.sessionPin(),
+            "{\"client_kup\":\"BELAKANG\",\"transactions\":[{\"header\":{\"no_faktur\":\"INV/1\",\"tanggal\":"
+            "\"2026-12-15T10:00:00.000\",\"total\":125000,\"bayar\":125000,\"status\":\"completed\"},"
+            "\"details\":[{\"id_produk\":101,\"nama_produk\":\"Teh Botol\",\"harga\":5000,\"jumlah\":25,"
+            "\"subtotal\":125000}]}]}");
+        QCOMPARE(answer.status, 200);
+        ui::settle();
+        const QString said
+            = QStringLiteral("Penjualan dari perangkat BELAKANG sudah terjadi dan disimpan walau stok di "
+                             "Master kurang; stok sekarang minus: Teh Botol -5. Periksa stok.");
+        QCOMPARE(note->text(), said);
+        QVERIFY(note->isVisible());
+        QCOMPARE(desk.toast(), said);
+        zt::saveScreenshot(&desk.host, QStringLiteral("lan_master_past_stock"));
     }
 
     void theMasterSwitchesItsServerOnAndOff()
@@ -269,14 +316,28 @@ private slots:
         QTest::addColumn<bool>("client");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("openShiftOf"); // a device code with an open shift here
         QTest::newRow("trimmed and upper-cased")
-            << QStringLiteral("  m-01 ") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("M-01");
+            << QStringLiteral("  m-01 ") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("M-01")
+            << QString();
         QTest::newRow("client role") << QStringLiteral("c-02") << true << QStringLiteral("Pengaturan disimpan!")
-                                     << QStringLiteral("C-02");
+                                     << QStringLiteral("C-02") << QString();
         QTest::newRow("empty") << QStringLiteral("   ") << true
-                               << QStringLiteral("KUP (Kode Unik Perangkat) tidak boleh kosong") << QString();
+                               << QStringLiteral("KUP (Kode Unik Perangkat) tidak boleh kosong") << QString()
+                               << QString();
         QTest::newRow("inner blank") << QStringLiteral("C 01") << true
-                                     << QStringLiteral("KUP tidak boleh mengandung spasi") << QString();
+                                     << QStringLiteral("KUP tidak boleh mengandung spasi") << QString() << QString();
+        QTest::newRow("shift open under the code")
+            << QStringLiteral("DEPAN") << false
+            << QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP OLD (sejak "
+                              "15/12/2026 08:00) masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP.")
+            << QString() << QStringLiteral("OLD");
+        QTest::newRow("shift open on another device")
+            << QStringLiteral("DEPAN") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("DEPAN")
+            << QStringLiteral("KASIR-2");
+        QTest::newRow("same code again with a shift open")
+            << QStringLiteral("old") << false << QStringLiteral("Pengaturan disimpan!") << QStringLiteral("OLD")
+            << QStringLiteral("OLD");
     }
     void saveSettingsChecksTheCode()
     {
@@ -284,8 +345,15 @@ private slots:
         QFETCH(bool, client);
         QFETCH(QString, toast);
         QFETCH(QString, stored);
+        QFETCH(QString, openShiftOf);
         Desk desk(home().path());
         DeviceSettingsService::instance().setKup(QStringLiteral("OLD"));
+        if (!openShiftOf.isEmpty())
+            desk.shops.master().insert(QStringLiteral("kas_sesi"),
+                { { QStringLiteral("user_id"), 1 },
+                    { QStringLiteral("waktu_buka"), QStringLiteral("2026-12-15T08:00:00.000") },
+                    { QStringLiteral("status"), QStringLiteral("OPEN") }, { QStringLiteral("kup"), openShiftOf },
+                    { QStringLiteral("created_at"), QStringLiteral("2026-12-15T08:00:00.000") } });
         auto *page = desk.show(new MultiZorvoMenuPage);
         QCOMPARE(ui::need<QLineEdit>(page, "kupField")->text(), QStringLiteral("OLD"));
         if (client) {
@@ -335,14 +403,37 @@ private slots:
         zt::saveScreenshot(&desk.host, QStringLiteral("lan_client_push_failed"));
     }
 
+    // A keychain that keeps no key: the client's page says why the master
+    // does not know this PC and what to do, after the push and when opened.
+    void aKeychainThatKeepsNoKeyIsSaidOnTheClientPage()
+    {
+        Desk desk(home().path());
+        Shops &shops = desk.shops;
+        LocalServerService &server = desk.startMaster();
+        shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
+        SecretStore::install(std::make_unique<PagesLockedKeychain>());
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));
+        QLabel *problem = ui::need<QLabel>(page, "deviceKeyProblemLabel");
+        QVERIFY(!problem->isVisible());
+        ui::type(ui::need<QLineEdit>(page, "masterAddressField"), QStringLiteral("127.0.0.1|") + server.sessionPin());
+        ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        ui::settle();
+        QVERIFY(problem->isVisible());
+        QVERIFY2(
+            problem->text().startsWith(QStringLiteral("Kunci perangkat dari Master tidak dapat disimpan di "
+                                                      "keychain sistem: Keychain terkunci. Selama itu Master tidak "
+                                                      "menerima pembayaran cicilan/hutang dari PC ini")),
+            qPrintable(problem->text()));
+        zt::saveScreenshot(&desk.host, QStringLiteral("lan_client_keychain"));
+        SecretStore::install(nullptr);
+        DeviceSettingsService::instance().setDeviceKeyProblem({});
+    }
+
     void theClientPullsAndPushesWithToasts()
     {
         Desk desk(home().path());
         Shops &shops = desk.shops;
-        LocalServerService &server = LocalServerService::instance();
-        server.setPort(0);
-        server.startServer();
-        shops.seedMaster();
+        LocalServerService &server = desk.startMaster();
         shops.seedClientOwn();
         DeviceSettingsService::instance().setKup(QStringLiteral("C-09"));
         auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));

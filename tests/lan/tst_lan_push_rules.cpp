@@ -91,19 +91,25 @@ private slots:
         }
     }
 
-    void aPushNamingAnUnknownProductIsRefusedWhole()
+    // Only the sale that names a product the master lacks is refused, with
+    // its reason; the sales around it are stored.
+    void aSaleNamingAnUnknownProductIsRefusedAlone()
     {
         Shops shops(home().path());
         shops.seedMaster();
         const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
             body({ pushEntry("INV/1", "completed", "[" + line(101, 2) + "]"),
-                pushEntry("INV/2", "completed", "[" + line(102, 1) + "," + line(999, 1) + "]") }));
-        QCOMPARE(answer.status, 400);
-        QVERIFY2(answer.body.contains("ID 999 tidak ada di Master"), answer.body.constData());
+                pushEntry("INV/2", "completed", "[" + line(102, 1) + "," + line(999, 1) + "]"),
+                pushEntry("INV/3", "completed", "[" + line(102, 1) + "]") }));
+        QCOMPARE(answer.status, 200);
+        QVERIFY2(answer.body.contains("\"stored\":3"), answer.body.constData());
+        QVERIFY2(answer.body.contains("\"index\":1") && answer.body.contains("ID 999 tidak ada di Master"),
+            answer.body.constData());
         Database &m = shops.master();
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 0);
-        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM inventory")), 0);
-        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 20.0);
+        QCOMPARE(m.query(QStringLiteral("SELECT no_faktur FROM penjualan ORDER BY no_faktur")).size(), 2);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-01-INV/2'")), 0);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_produk = 999")), 0);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 18.0);
     }
 
     void stockOutsAreDatedAtTheSale()

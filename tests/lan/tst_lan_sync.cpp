@@ -110,8 +110,10 @@ private slots:
         QCOMPARE(teh.value(QStringLiteral("current_stock")).toDouble(), 20.0);
         QCOMPARE(teh.value(QStringLiteral("kategori_id")).toLongLong(), 7);
         QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk WHERE id IN (3, 103)")), 0);
-        // Customers come whole; one only the client had is gone.
+        // Customers come whole; one made on the client and not sent yet
+        // stays, under an id of its own, to go with the next push.
         QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 77")), 0);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE no_hp = '0899'")), 1);
         QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 55")), 1);
         QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM pekerja")), 1);
         QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM salesman WHERE id = 4")), 1);
@@ -120,7 +122,10 @@ private slots:
         // Every table equals the master's active rows, ids included.
         for (const lan::MasterTable &t : lan::masterTables()) {
             const QString sql = QStringLiteral("SELECT GROUP_CONCAT(id) FROM (SELECT id FROM ") + t.name
-                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()) + QStringLiteral(" ORDER BY id)");
+                + (t.activeOnly                 ? QStringLiteral(" WHERE is_active = 1")
+                        : t.name == u"konsumen" ? QStringLiteral(" WHERE no_hp IS NOT '0899'")
+                                                : QString())
+                + QStringLiteral(" ORDER BY id)");
             QCOMPARE(c.scalar(sql).toString(), shops.master().scalar(sql).toString());
         }
     }

@@ -11,6 +11,9 @@
 struct SavedSale {
     qint64 id = 0;
     QString noFaktur;
+    // A sale taken elsewhere that took stock below what is here: each
+    // product's name and the stock it is left with (below zero).
+    QList<QPair<QString, double>> pastStock;
 };
 
 // A finished sale (or a held bill) as the checkout hands it over to be stored
@@ -29,6 +32,10 @@ struct SaleToSave {
     // answer sends the same key and stores nothing twice. Empty: none.
     QString writeKey;
     bool tambahKonsumen = false; // add the header's nama / no_hp as a customer when new
+    // Taken on another device already (its money is in that drawer, its goods
+    // are gone): stored past this device's stock where it must, and said in
+    // SavedSale::pastStock, never refused.
+    bool takenElsewhere = false;
     // Old debt of the customer paid along with the sale.
     QString hutangLamaNoHp;
     double hutangLamaJumlah = 0;

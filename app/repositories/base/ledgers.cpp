@@ -1,9 +1,11 @@
 #include "ledgers.h"
 
+#include "device_writes.h"
 #include "money.h"
 #include "shift_stamp.h"
 
 #include "database/row_values.h"
+#include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
@@ -87,6 +89,8 @@ void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QS
     const QVariant &paidWith)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
+    if (const QString refused = DeviceWrites::debtPaymentRefusal(d); !refused.isEmpty())
+        throw LimitRefused(refused);
     d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, "
                           "id_penjualan_bayar, session_id, created_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         { idPenjualan, tanggal, jumlah, jenisKas,

@@ -1,6 +1,7 @@
 #include "sql_transaksi_repository.h"
 
 #include "cash_account.h"
+#include "device_writes.h"
 #include "faktur_numbers.h"
 #include "journal_reversal.h"
 #include "ledgers.h"
@@ -16,6 +17,7 @@
 #include "formats/text_key.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -232,7 +234,8 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
         insertSplitParts(d, saved.id, sale.splitPayments);
         if (edited)
             keepEditedMoney(d, *edited, saved, sale.header);
-        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true);
+        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems,
+            !sale.takenElsewhere, sale.takenElsewhere ? &saved.pastStock : nullptr);
         if (sale.alsoStore)
             sale.alsoStore(saved);
         WriteKey::record(d, sale.writeKey, QStringLiteral("penjualan"), saved.id, saved.noFaktur);
@@ -262,6 +265,8 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
 void SqlTransaksiRepository::claimReplaced(Database &d, const SaleToSave &sale)
 {
     const auto row = DebtLedger::lockSale(d, *sale.replacesOpenBill, QStringLiteral("id, status, bayar"));
+    if (const QString pushed = DeviceWrites::pushedSaleRefusal(d, *sale.replacesOpenBill); !pushed.isEmpty())
+        throw LimitRefused(pushed);
     const QString status = row ? textOr(row->value(key("status")), QString()) : QString();
     const bool heldBill = sale.replacesStatus == QLatin1String("pending");
     const bool same = row && (sale.replacesStatus.isEmpty() || status == sale.replacesStatus)
@@ -277,8 +282,8 @@ void SqlTransaksiRepository::claimReplaced(Database &d, const SaleToSave &sale)
 
 // ---- stock-out and repair -----------------------------------------------
 
-void SqlTransaksiRepository::stockOut(
-    Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items, bool refusePastStock)
+void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items,
+    bool refusePastStock, QList<QPair<QString, double>> *pastStock)
 {
     struct Item {
         qint64 idProduk;
@@ -321,11 +326,25 @@ void SqlTransaksiRepository::stockOut(
     // sale's stock-out.
     const Rows products = d.query(QStringLiteral("SELECT id, harga_modal, use_stock, current_stock FROM produk "
                                                  "WHERE id IN (")
-            + marks + u')' + (refusePastStock ? d.dialect().forUpdate() : QString()),
+            + marks + u')' + (refusePastStock || pastStock ? d.dialect().forUpdate() : QString()),
         ids);
     QHash<qint64, const Row *> productOf;
     for (const Row &p : products)
         productOf.insert(p.value(key("id")).toLongLong(), &p);
+    if (pastStock) {
+        QHash<qint64, double> taken;
+        for (const Item &it : stocked)
+            taken[it.idProduk] += it.qty;
+        for (const Row &p : products) {
+            const qint64 id = p.value(key("id")).toLongLong();
+            const double left = numberOr(p.value(key("current_stock")), 0) - taken.value(id);
+            if (intOr(p.value(key("use_stock")), 0) != 1 || left > -1e-9)
+                continue;
+            const auto named
+                = std::find_if(stocked.cbegin(), stocked.cend(), [&](const Item &it) { return it.idProduk == id; });
+            pastStock->append({ named->nama, left });
+        }
+    }
     if (refusePastStock) {
         // As the till refuses a quantity above the stock it showed, against
         // what is stored now (another till may have sold it since). Lines

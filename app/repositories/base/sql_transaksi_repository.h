@@ -100,8 +100,9 @@ private:
     void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);
     // `refusePastStock`: a product that refuses selling past its stock is
     // checked against the stock stored now, read under its row lock.
-    void stockOut(
-        Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items, bool refusePastStock = false);
+    // `pastStock`: where the products taken below their stock are named.
+    void stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items,
+        bool refusePastStock = false, QList<QPair<QString, double>> *pastStock = nullptr);
     // The held bill (or reloaded sale) a save replaces, locked and compared
     // with what the page read: another till may have taken it.
     void claimReplaced(Database &d, const SaleToSave &sale);

@@ -2,6 +2,7 @@
 #include "sql_transaksi_repository.h"
 
 #include "cash_account.h"
+#include "device_writes.h"
 #include "ledgers.h"
 
 #include "repositories/base/journal_reversal.h"
@@ -230,6 +231,8 @@ void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan)
 
 QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
 {
+    if (const QString pushed = DeviceWrites::pushedSaleRefusal(d, sale.value(key("id"))); !pushed.isEmpty())
+        return pushed;
     // Goods a customer brought back are on the shelf and their refund left the
     // till under the return: putting the whole sale back would count them twice.
     const QString noFaktur = textOr(sale.value(key("no_faktur")), QString());

@@ -52,6 +52,16 @@ std::optional<KasSesi> KasSesiDao::getActiveSession(qint64 userId, const std::op
     return KasSesi::fromMap(*row);
 }
 
+std::optional<KasSesi> KasSesiDao::openSessionOfDevice(const QString &kup)
+{
+    const auto row = database().queryOne(
+        QStringLiteral("SELECT * FROM kas_sesi WHERE kup = ? AND status = 'OPEN' ORDER BY waktu_buka DESC LIMIT 1"),
+        { kup });
+    if (!row)
+        return std::nullopt;
+    return KasSesi::fromMap(*row);
+}
+
 std::optional<KasSesi> KasSesiDao::getSessionById(qint64 id)
 {
     const auto row = database().queryOne(QStringLiteral("SELECT * FROM kas_sesi WHERE id = ?"), { id });

@@ -19,6 +19,8 @@ public:
     // device opened or one of an older version, which names no device.
     std::optional<KasSesi> getActiveSession(qint64 userId, const std::optional<QString> &kup = std::nullopt);
     std::optional<KasSesi> getSessionById(qint64 id);
+    // The newest open shift that this device code opened, whoever runs it.
+    std::optional<KasSesi> openSessionOfDevice(const QString &kup);
     // Shifts opened from the start day to the end day ("yyyy-MM-dd"), both included.
     QList<KasSesi> getAllSessions(const QString &startDate, const QString &endDate);
     QList<KasSesiPembayaran> getSessionPayments(qint64 idKasSesi);

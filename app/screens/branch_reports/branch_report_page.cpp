@@ -40,7 +40,9 @@ void BranchReportPage::readCopy(const QStringList &tables, Reader read, std::fun
             // version (a column missing), a damaged file or one too slow.
             const QString why = errorText(std::current_exception());
             qWarning().noquote() << prefix + why;
-            return [failed, why] { failed(QStringLiteral("Data cabang tidak dapat dibaca: ") + why); };
+            return [failed, why] {
+                failed(QStringLiteral("Data cabang tidak dapat dibaca: ") + BranchCopies::readFailureText(why));
+            };
         }
     };
     BranchCopies::runOffThread(this, [this, work = std::move(work)]() -> Apply {
@@ -53,6 +55,15 @@ void BranchReportPage::startLoad()
     // Only the newest load reaches the page; an older one still running is
     // let finish unseen.
     const quint64 generation = ++m_generation;
+    // A period that ends before it starts holds nothing: said, never shown
+    // as a period without sales.
+    if (options().period == Period::Range && startDate() > endDate()) {
+        finishLoad(QStringLiteral("Tanggal awal (%1) setelah tanggal akhir (%2). Pilih tanggal awal yang sama dengan "
+                                  "atau sebelum tanggal akhir.")
+                       .arg(startDate().toString(QStringLiteral("dd/MM/yyyy")),
+                           endDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        return;
+    }
     Reader read = reader();
     readCopy(
         m_tables,

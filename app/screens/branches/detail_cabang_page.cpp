@@ -13,12 +13,14 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
 #include "widgets/service_notice.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -316,16 +318,63 @@ void DetailCabangPage::importFile(const QString &path)
 {
     setBusy(true);
     QString name;
+    Rows others;
     try {
         // A file that is no sound database is refused and its copy removed.
         name = BranchCopies::importLocalFile(m_cabang.value(QStringLiteral("id")).toLongLong(), path);
+        for (const Row &row : cabangRepo()->getAllCabang()) {
+            if (row.value(QStringLiteral("id")) != m_cabang.value(QStringLiteral("id")))
+                others.append(row);
+        }
     } catch (const std::exception &e) {
+        if (!name.isEmpty())
+            QFile::remove(BranchDbHelper::copyPath(name));
         AwesomeHelper::error(this, QStringLiteral("Gagal mengimpor dari memori: ") + errorText(e));
         setBusy(false);
         return;
     }
-    finalizeImport(name);
-    setBusy(false);
+    // The copies are read off the window's thread: one may be large.
+    const Row cabang = m_cabang;
+    QPointer<DetailCabangPage> self(this);
+    BranchCopies::runOffThread(this, [self, cabang, others, name]() -> std::function<void()> {
+        BranchCopies::ImportCheck check;
+        try {
+            check = BranchCopies::checkImport(cabang, others, name);
+        } catch (const std::exception &e) {
+            check.refusal = BranchCopies::readFailureText(errorText(e));
+        }
+        return [self, check, name] {
+            if (!self)
+                return;
+            ScreenGuard::run(self, [&] { self->decideImport(name, check); });
+        };
+    });
+}
+
+void DetailCabangPage::decideImport(const QString &name, const BranchCopies::ImportCheck &check)
+{
+    const auto drop = [name] { QFile::remove(BranchDbHelper::copyPath(name)); };
+    if (!check.refusal.isEmpty()) {
+        drop();
+        AwesomeHelper::error(this, QStringLiteral("Gagal mengimpor dari memori: ") + check.refusal);
+        setBusy(false);
+        return;
+    }
+    if (check.warnings.isEmpty()) {
+        finalizeImport(name);
+        setBusy(false);
+        return;
+    }
+    ConfirmDialog *ask = AwesomeHelper::confirm(this, QStringLiteral("Tetap Import Salinan Ini?"),
+        check.warnings.join(QStringLiteral("\n\n")), ScreenGuard::slot(this, [this, name, drop](bool yes) {
+            if (yes)
+                finalizeImport(name);
+            else
+                drop();
+            setBusy(false);
+        }));
+    if (ask)
+        ask->setContinueText(QStringLiteral("Tetap Import"));
 }
 
 void DetailCabangPage::finalizeImport(const QString &fileName)

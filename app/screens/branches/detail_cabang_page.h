@@ -34,6 +34,8 @@ public:
     // The import of a chosen file (after the dialog).
     void importFile(const QString &path);
     void finalizeImport(const QString &fileName);
+    // After the copy's check: refused, asked about, or kept.
+    void decideImport(const QString &name, const BranchCopies::ImportCheck &check);
     void pullFromCloud();
     QDialog *showImportOptions();
     void openReports();

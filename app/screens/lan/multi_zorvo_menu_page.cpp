@@ -1,9 +1,11 @@
 #include "multi_zorvo_menu_page.h"
 
+#include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan/pairing_qr.h"
 #include "multi_zorvo_disclaimer_dialog.h"
+#include "repositories/dao/kas_sesi_dao.h"
 #include "screens/settings/settings_ui.h"
 #include "screens/shell/screen_catalog.h"
 #include "services/auth_service.h"
@@ -76,6 +78,11 @@ MultiZorvoMenuPage::MultiZorvoMenuPage(QWidget *parent, bool withDisclaimer)
         this, [this] { loadSettings(); }, QStringLiteral("Gagal memuat pengaturan: "));
     LocalServerService &server = LocalServerService::instance();
     connect(&server, &LocalServerService::pinRenewed, this, ScreenGuard::slot(this, [this] { refresh(); }));
+    connect(&server, &LocalServerService::pushNoted, this, ScreenGuard::slot(this, [this](const QString &note) {
+        m_pushNote->setText(note);
+        m_pushNote->setVisible(!note.isEmpty());
+        AwesomeHelper::warning(this, note);
+    }));
     connect(&server, &LocalServerService::renewalSuggestedChanged, this, ScreenGuard::slot(this, [this](bool asked) {
         refresh();
         if (asked)
@@ -203,6 +210,15 @@ void MultiZorvoMenuPage::build()
     renewal->addWidget(m_renewPin);
     m_renewalBox->hide();
     masterCard->addWidget(m_renewalBox);
+    // What the last push did that the shop must know (stock gone below zero,
+    // a refused sale).
+    const QString lastNote = LocalServerService::instance().lastPushNote();
+    m_pushNote = new QLabel(lastNote, m_masterSection);
+    m_pushNote->setObjectName(QStringLiteral("lastPushNoteLabel"));
+    m_pushNote->setWordWrap(true);
+    m_pushNote->setStyleSheet(QStringLiteral("color:#e65100;font-weight:bold;"));
+    m_pushNote->setVisible(!lastNote.isEmpty());
+    masterCard->addWidget(m_pushNote);
     m_sharedNotice = new QLabel(lan::kSharedDatabaseText, m_masterSection);
     m_sharedNotice->setObjectName(QStringLiteral("sharedDatabaseNotice"));
     m_sharedNotice->setWordWrap(true);
@@ -311,6 +327,17 @@ void MultiZorvoMenuPage::saveSettings()
         }
     }
     DeviceSettingsService &device = DeviceSettingsService::instance();
+    // A shift belongs to the code that opened it: under a new code this PC
+    // would no longer find it, and its float and takings would stay open.
+    if (const QString current = device.getKup(); code != current) {
+        if (const auto open = KasSesiDao().openSessionOfDevice(current)) {
+            AwesomeHelper::error(this,
+                QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP %1 (sejak %2) "
+                               "masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP.")
+                    .arg(current, IsoDate::parse(open->waktuBuka).toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+            return;
+        }
+    }
     device.setDeviceRole(m_role);
     device.setKup(code);
     AwesomeHelper::success(this, QStringLiteral("Pengaturan disimpan!"));

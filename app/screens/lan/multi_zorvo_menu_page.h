@@ -50,5 +50,6 @@ private:
     QWidget *m_renewalBox = nullptr;
     QPushButton *m_renewPin = nullptr;
     QLabel *m_sharedNotice = nullptr;
+    QLabel *m_pushNote = nullptr;
     QPushButton *m_toggle = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "lan/sync_client_service.h"
 #include "screens/settings/settings_ui.h"
 #include "services/auth_service.h"
+#include "settings/device_settings_service.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/busy_overlay.h"
@@ -148,6 +149,10 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     m_unsent = small(QString(), QStringLiteral("#2e7d32"), content);
     m_unsent->setObjectName(QStringLiteral("unsentCountLabel"));
     actions->addWidget(m_unsent);
+    m_keyProblem = small(QString(), QStringLiteral("#c62828"), content);
+    m_keyProblem->setObjectName(QStringLiteral("deviceKeyProblemLabel"));
+    m_keyProblem->hide();
+    actions->addWidget(m_keyProblem);
     pull->setEnabled(!shared);
     push->setEnabled(!shared);
     column->addStretch(1);
@@ -175,6 +180,17 @@ void MultiZorvoSyncClientPage::showUnsentCount()
     SyncClientService counter(QString(), QString(), m_db, m_port);
     const int sales = counter.unsentCount();
     const int payments = counter.unsentPaymentCount();
+    QString problem = DeviceSettingsService::instance().deviceKeyProblem().trimmed();
+    while (problem.endsWith(u'.'))
+        problem.chop(1);
+    m_keyProblem->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        m_keyProblem->setText(QStringLiteral("Kunci perangkat dari Master tidak dapat disimpan di keychain sistem: %1. "
+                                             "Selama itu Master tidak menerima pembayaran cicilan/hutang dari PC ini, "
+                                             "sehingga PC ini tidak menerimanya. Terima pembayaran di Master, atau "
+                                             "perbaiki keychain sistem (Windows: Credential Manager; Linux: Secret "
+                                             "Service seperti GNOME Keyring atau KWallet), lalu tekan Setor Transaksi.")
+                                  .arg(problem));
     if (sales == 0 && payments == 0) {
         m_unsent->setText(QStringLiteral("Semua transaksi sudah dikirim ke Master."));
         m_unsent->setStyleSheet(QStringLiteral("color:#2e7d32;font-size:12px;"));
@@ -326,6 +342,16 @@ void MultiZorvoSyncClientPage::setorTransaksi()
         // Payments the master did not take stay here and go again: said
         // plainly, never as a success.
         QStringList problems;
+        if (!summary.salesRefused.isEmpty())
+            problems << QStringLiteral("%1 transaksi ditolak Master dan belum terkirim: %2")
+                            .arg(summary.salesRefused.size())
+                            .arg(summary.salesRefused.mid(0, 3).join(QStringLiteral("; ")));
+        if (!summary.paymentsKept.isEmpty())
+            problems << summary.paymentsKept.mid(0, 3).join(QStringLiteral(". ")) + u'.';
+        if (!summary.pastStock.isEmpty())
+            problems << QStringLiteral("Transaksi perangkat ini tetap disimpan Master, tetapi stok di Master menjadi "
+                                       "minus: %1. Periksa stok di Master.")
+                            .arg(summary.pastStock.mid(0, 5).join(QStringLiteral(", ")));
         if (!summary.paymentsRefused.isEmpty()) {
             QStringList reasons = summary.paymentsRefused;
             reasons.removeDuplicates();
@@ -334,6 +360,9 @@ void MultiZorvoSyncClientPage::setorTransaksi()
                             .arg(summary.paymentsRefused.size())
                             .arg(reasons.mid(0, 3).join(QStringLiteral("; ")));
         }
+        // The keychain is why the master keeps asking for a push again.
+        if (!summary.paymentsRefused.isEmpty() && m_keyProblem->isVisibleTo(this))
+            problems << m_keyProblem->text();
         if (summary.paymentsNotTaken > 0)
             problems << QStringLiteral("%1 pembayaran cicilan/hutang belum dapat diterima Master versi lama. Perbarui "
                                        "aplikasi di perangkat Master, lalu setor ulang.")

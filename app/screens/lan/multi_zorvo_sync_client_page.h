@@ -49,4 +49,5 @@ private:
     QToolButton *m_scanButton = nullptr;
     QFrame *m_scanner = nullptr;
     QLabel *m_unsent = nullptr;
+    QLabel *m_keyProblem = nullptr; // the device key could not be kept: why, and what to do
 };

@@ -72,6 +72,7 @@ public slots:
     void exportPdf();
 
 protected:
+    const Options &options() const { return m_options; }
     // What puts a read's rows on screen; runs on the window's thread.
     using Apply = std::function<void()>;
     // A page's read: made on the window's thread from its filters (copies of

@@ -1,0 +1,42 @@
+#include "device_writes.h"
+
+#include "database/sql_dialect.h"
+#include "settings/device_settings_service.h"
+
+namespace DeviceWrites {
+
+bool ownCopy(Database &d)
+{
+    return d.dialect().name() == QLatin1String("sqlite")
+        && DeviceSettingsService::instance().getDeviceRole() == DeviceRole::client;
+}
+
+QString pushedSaleRefusal(Database &d, const QVariant &id)
+{
+    if (id.isNull() || !ownCopy(d))
+        return {};
+    const auto row = d.queryOne(QStringLiteral("SELECT status FROM penjualan WHERE id = ? AND is_synced = 1"), { id });
+    if (!row)
+        return {};
+    if (row->value(QStringLiteral("status")).toString() == QLatin1String("pending"))
+        return QStringLiteral("Bill ini sudah dikirim ke Master dan bisa dibayar di sana, sehingga tidak dapat dibayar "
+                              "atau diubah di perangkat Client. Selesaikan di Master.");
+    return QStringLiteral("Transaksi ini sudah dikirim ke Master, sehingga tidak dapat diubah atau dihapus di "
+                          "perangkat Client. Ubah di Master.");
+}
+
+QString debtPaymentRefusal(Database &d)
+{
+    if (!ownCopy(d))
+        return {};
+    const QString problem = DeviceSettingsService::instance().deviceKeyProblem();
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Pembayaran hutang/cicilan tidak dapat diterima di perangkat Client ini: kunci perangkat "
+                          "dari Master tidak dapat disimpan di keychain sistem (%1), sehingga Master tidak akan "
+                          "menerima pembayaran ini. Terima pembayaran di Master, atau perbaiki keychain sistem lalu "
+                          "tekan Setor Transaksi di halaman Client.")
+        .arg(problem);
+}
+
+} // namespace DeviceWrites
