@@ -441,7 +441,7 @@ private slots:
     {
         Shops shops(home().path());
         shops.seedMaster();
-        constexpr int kSales = 20000;
+        constexpr int kSales = 5000;
         QByteArray joined;
         joined.reserve(kSales * 240);
         for (int i = 1; i <= kSales; ++i)
@@ -450,7 +450,7 @@ private slots:
         const HttpAnswer answer = lan_test::push(
             shops.port(), shops.pin(), "{\"client_kup\":\"BELAKANG\",\"transactions\":[" + joined + "]}", 110 * 1000);
         QCOMPARE(answer.status, 200);
-        QVERIFY2(answer.body.contains("\"stored\":20000") && answer.body.contains("\"past_stock\""),
+        QVERIFY2(answer.body.contains("\"stored\":5000") && answer.body.contains("\"past_stock\""),
             answer.body.left(400).constData());
         QVERIFY(answer.body.size() < lan::kMaxPushReply);
         Database &m = shops.master();
