@@ -195,6 +195,11 @@ bool PenjualanController::tambahAtauEditProduk(const Row &produk, const TambahAr
         emit notice(Notice::Error, QStringLiteral("Baris hadiah promo tidak dapat diedit manual"));
         return false;
     }
+    // A digital line is one order: what is paid is what is ordered.
+    if ((editing ? isDigital(m_keranjang[a.existingIndex]) : isDigital(produk)) && a.jumlah != 1) {
+        emit notice(Notice::Error, QStringLiteral("Jumlah produk digital selalu 1: satu baris adalah satu pesanan."));
+        return false;
+    }
     const bool serialsGiven = a.imeis && !a.imeis->isEmpty();
     if (!cekStokCukup(produk, a.jumlah, editing ? a.existingIndex : -1, serialsGiven))
         return false;

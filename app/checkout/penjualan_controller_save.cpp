@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QUuid>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -306,7 +307,12 @@ void PenjualanController::pesanDigitalBerikut(bool cetak)
             if (!self)
                 return;
             if (!r.proceed()) {
-                // Refused or failed: nothing of the sale is stored.
+                // Refused or failed: nothing of the sale is stored, and that
+                // order is over: pressing again places a new one.
+                if (index < self->m_keranjang.size()
+                    && textOr(self->m_keranjang[index].value(key("ppob_line_key")), QString()) == lineKey)
+                    self->m_keranjang[index].insert(
+                        key("ppob_line_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
                 self->selesaiSimpan(false);
                 return;
             }
@@ -483,8 +489,9 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
 
         const bool movesSavings = !who.guest && (savingsUsed > 0 || changeToSavings > 0);
         std::optional<qint64> savingsCustomer;
+        std::function<void(const SavedSale &)> storeSavings;
         if (movesSavings) {
-            sale.alsoStore = [&, this](const SavedSale &s) {
+            storeSavings = [&, this](const SavedSale &s) {
                 std::optional<qint64> id = m_idKonsumen;
                 if (!id && who.noHp != QLatin1String("00000")) {
                     const Rows found = m_konsumenRepo->getKonsumenByNoHp(who.noHp);
@@ -516,6 +523,23 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
                     r.sessionId = m_sessionId;
                     m_konsumenRepo->setorTabungan(r);
                 }
+            };
+        }
+        // The digital orders' records name the sale in its own transaction,
+        // so a till that stops never takes a stored sale for a missing one.
+        QStringList orderKeys;
+        for (const Row &line : m_keranjang) {
+            const QString k = textOr(line.value(key("ppob_line_key")), QString());
+            if (isDigital(line) && !k.isEmpty())
+                orderKeys << k;
+        }
+        DigitalOrderRunner *const runner = m_orderRunner;
+        if (storeSavings || (runner && !orderKeys.isEmpty())) {
+            sale.alsoStore = [&storeSavings, &orderKeys, runner](const SavedSale &s) {
+                if (storeSavings)
+                    storeSavings(s);
+                if (runner && !orderKeys.isEmpty())
+                    runner->saleStored(orderKeys, s.id);
             };
         }
         if (m_openBillId)
@@ -662,7 +686,11 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     }
 
     watch->closed = true;
-    if (printing && watch->failure)
+    if (pendingDigital)
+        // Stored, but whether the customer got what was paid for is not known.
+        emit notice(Notice::Warning,
+            (warn ? savedText + QStringLiteral(". ") : QString()) + PenjualanController::kPpobPendingText);
+    else if (printing && watch->failure)
         tellReceipt(*watch->failure);
     else if (warn)
         emit notice(Notice::Warning, savedText);
@@ -746,6 +774,80 @@ void PenjualanController::resetAfterSave(bool fullSale)
 }
 
 // ---- digital items ----------------------------------------------------------
+
+const QString PenjualanController::kPpobPendingText
+    = QStringLiteral("Disimpan sebagai Pending. Cetak struk dari Riwayat PPOB setelah SN keluar.");
+
+void PenjualanController::periksaPesananPpob()
+{
+    if (!m_orderRunner)
+        return;
+    const QPointer<PenjualanController> self(this);
+    m_orderRunner->resolveUnknown([self](const QList<billpay::PpobOrderResolver::Finding> &findings) {
+        if (self)
+            self->hasilPesananPpob(findings);
+    });
+}
+
+// What the cashier must know, and do, about orders whose outcome was learnt
+// only now (after a till stopped mid-order, or one saved as pending).
+void PenjualanController::hasilPesananPpob(const QList<billpay::PpobOrderResolver::Finding> &findings)
+{
+    using Kind = billpay::PpobOrderResolver::Finding::Kind;
+    QStringList lines;
+    for (const auto &f : findings) {
+        const billpay::PpobOrderRow &o = f.row;
+        QString nama = textOr(o.baris.value(key("nama")), QString());
+        if (nama.isEmpty())
+            nama = QStringLiteral("Produk Digital");
+        const QString what = QStringLiteral("• ") + nama + QStringLiteral(" ke ") + o.nomorTujuan
+            + QStringLiteral(" (") + Rupiah::format(o.harga) + QStringLiteral("): ");
+        const QString sale = QStringLiteral("Penjualan ") + f.noFaktur;
+        switch (f.kind) {
+        case Kind::Succeeded:
+            if (!f.noFaktur.isEmpty()) {
+                lines << what + QStringLiteral("BERHASIL, SN ") + o.snToken + QStringLiteral(". ") + sale
+                        + QStringLiteral(" sudah diperbarui; cetak struk dari Riwayat PPOB.");
+            } else {
+                // Ordered and carried out, but the sale never got stored:
+                // the line comes back with its serial and is never ordered again.
+                Row line = o.baris;
+                line.insert(key("is_digital"), 1);
+                line.insert(key("id"), intOr(line.value(key("id")), -1));
+                line.insert(key("sn_token"), o.snToken);
+                line.insert(key("ppob_line_key"), o.lineKey);
+                const bool back = !line.isEmpty() && tambahProdukDigital(line);
+                lines << what + QStringLiteral("BERHASIL, SN ") + o.snToken
+                        + (back ? QStringLiteral(", tetapi penjualannya belum tersimpan. Barisnya sudah dimasukkan ke "
+                                                 "keranjang dan tidak dipesan lagi: terima pembayaran pelanggan lalu "
+                                                 "simpan.")
+                                : QStringLiteral(", tetapi penjualannya belum tersimpan. Tagih ")
+                                    + Rupiah::format(o.harga)
+                                    + QStringLiteral(" ke pelanggan dan catat penjualannya tanpa memesan lagi."));
+            }
+            break;
+        case Kind::Failed:
+            lines << what + QStringLiteral("GAGAL di layanan (") + o.pesan + QStringLiteral("). ")
+                    + (f.noFaktur.isEmpty()
+                            ? QStringLiteral("Penjualannya tidak tercatat; tidak ada yang ditagih.")
+                            : sale
+                                + QStringLiteral(" sudah tercatat: kembalikan uang pelanggan lalu hapus penjualan "
+                                                 "itu dari Riwayat Penjualan."));
+            break;
+        case Kind::Unknown:
+            lines << what
+                    + (f.noFaktur.isEmpty()
+                            ? QStringLiteral("hasilnya belum diketahui dan penjualannya belum tersimpan. Jangan "
+                                             "dipesan ulang; cek Riwayat PPOB. Pesanan ini dicek lagi saat halaman "
+                                             "Penjualan dibuka.")
+                            : QStringLiteral("hasilnya belum diketahui; ") + sale
+                                + QStringLiteral(" tercatat Pending sampai SN keluar."));
+            break;
+        }
+    }
+    if (!lines.isEmpty())
+        emit dialogRequested(QStringLiteral("Pesanan PPOB yang Belum Selesai"), lines.join(u'\n'));
+}
 
 bool PenjualanController::tambahProdukDigital(const Row &line)
 {

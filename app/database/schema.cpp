@@ -632,9 +632,14 @@ QList<Table> buildTables()
             col("pairing_code", T::Text),
             col("last_cloud_sync", T::Text),
         });
-    // One row per digital cart line, committed before the line is ordered, so
-    // a failed save or a lost answer never leads to a second order.
-    add("ppob_order",
+    // One row per order of a digital cart line, committed before the order
+    // goes out, so a failed save or a lost answer never leads to a second
+    // order: "terkirim" and "pending" are orders whose outcome is not known
+    // yet, asked about by their tr_id (or found in the service's history)
+    // until they end "sukses" or "gagal". baris keeps the cart line as JSON
+    // (to put it back before the cashier), id_penjualan the sale that
+    // stored it (written in the sale's own transaction).
+    Table &t_ppob_order = add("ppob_order",
         {
             unique(col("line_key", T::Text, "", NN)),
             col("vo_id", T::Integer),
@@ -646,7 +651,10 @@ QList<Table> buildTables()
             col("pesan", T::Text),
             col("created_at", T::Text),
             col("updated_at", T::Text),
+            col("baris", T::Text),
+            col("id_penjualan", T::Integer),
         });
+    index(t_ppob_order, "idx_ppob_order_status", "status");
     // Money rows that crossed the shop's LAN sync, one key each, so that a
     // repeated push never moves them twice: on a client the rows it sent
     // ("kirim/<table>/<id>"), on the master the rows it took in

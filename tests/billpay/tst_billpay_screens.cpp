@@ -138,34 +138,34 @@ void TstBillpayScreens::lineAndRememberedPrice_data()
     QTest::addColumn<QString>("shownPrice");
     QTest::addColumn<QString>("typedPrice");
     QTest::addColumn<double>("storedPrice");
-    QTest::addColumn<QString>("nominal");
 
     const QVariantMap pulsa { { QStringLiteral("vo_id"), 5 }, { QStringLiteral("op_produk"), QStringLiteral("pulsa") },
         { QStringLiteral("nama"), QStringLiteral("Pulsa 10rb") }, { QStringLiteral("harga_jual"), 10250.0 },
         { QStringLiteral("harga_modal"), 10250.0 } };
     QTest::newRow("whole price, dashes kept") << pulsa << "  0812-3456 789 "
                                               << "10250"
-                                              << "12.000" << 12000.0 << "";
+                                              << "12.000" << 12000.0;
     QVariantMap fraction = pulsa;
     fraction.insert(QStringLiteral("harga_jual"), 12500.5);
     // A rupiah field drops the fraction.
     QTest::newRow("price with a fraction") << fraction << "0812"
                                            << "12500,5"
-                                           << "" << 12500.0 << "";
+                                           << "" << 12500.0;
     QTest::newRow("typed with a fraction") << pulsa << "0812"
                                            << "10250"
-                                           << "12.500,00" << 12500.0 << "";
+                                           << "12.500,00" << 12500.0;
     QTest::newRow("typed ungrouped") << pulsa << "0812"
                                      << "10250"
-                                     << "12500" << 12500.0 << "";
+                                     << "12500" << 12500.0;
     QTest::newRow("meter without check") << plnProduct("0") << "5612"
                                          << "20250"
-                                         << "" << 20250.0 << "";
+                                         << "" << 20250.0;
     QVariantMap bebas = pulsa;
     bebas.insert(QStringLiteral("op_produk"), QStringLiteral("uang_digital_bebas_nominal"));
+    // No amount field: the customer pays the price of what is ordered.
     QTest::newRow("free amount") << bebas << "0812"
                                  << "10250"
-                                 << "" << 10250.0 << "50000";
+                                 << "" << 10250.0;
 }
 
 void TstBillpayScreens::lineAndRememberedPrice()
@@ -175,7 +175,6 @@ void TstBillpayScreens::lineAndRememberedPrice()
     QFETCH(QString, shownPrice);
     QFETCH(QString, typedPrice);
     QFETCH(double, storedPrice);
-    QFETCH(QString, nominal);
     Host host;
     PpobApiService api;
     QVariantMap line;
@@ -188,17 +187,12 @@ void TstBillpayScreens::lineAndRememberedPrice()
         QCOMPARE(ui::need<QLineEdit>(dialog, "ppobHargaJual")->text(),
             opening == 0 ? shownPrice : PpobProductDialog::priceText(storedPrice));
         QCOMPARE(ui::find<QWidget>(dialog, "ppobCekId") != nullptr, false);
-        QCOMPARE(ui::find<QLineEdit>(dialog, "ppobNominal") != nullptr, !nominal.isEmpty());
+        QVERIFY(!ui::find<QLineEdit>(dialog, "ppobNominal"));
         if (opening == 1) {
             dialog->reject();
             break;
         }
         ui::type(dialog, "ppobTarget", target);
-        if (!nominal.isEmpty()) {
-            ui::click(dialog, "ppobProductConfirm");
-            QCOMPARE(toastText(dialog), QStringLiteral("Nominal wajib diisi!"));
-            ui::type(dialog, "ppobNominal", nominal);
-        }
         if (!typedPrice.isEmpty()) {
             ui::need<QLineEdit>(dialog, "ppobHargaJual")->clear();
             ui::type(dialog, "ppobHargaJual", typedPrice);
@@ -210,7 +204,7 @@ void TstBillpayScreens::lineAndRememberedPrice()
     QCOMPARE(line.value(QStringLiteral("nomor_tujuan")).toString(), target.trimmed());
     QCOMPARE(line.value(QStringLiteral("nama_pelanggan_pln")).toString(), QString());
     QCOMPARE(line.value(QStringLiteral("sn_token")).toString(), QString());
-    QCOMPARE(line.value(QStringLiteral("nominal_bebas")).toString(), nominal);
+    QVERIFY(!line.contains(QStringLiteral("nominal_bebas")));
     QVERIFY(!line.value(QStringLiteral("ppob_line_key")).toString().isEmpty());
     QCOMPARE(
         QSettings().value(PpobProductDialog::priceKey(product.value(QStringLiteral("vo_id")))).toDouble(), storedPrice);

@@ -161,7 +161,8 @@ TambahProdukPopup::TambahProdukPopup(
     auto [qm, qp] = stepper(m_sewa ? QStringLiteral("Jml Unit:") : QString(), m_jumlah,
         m_serial && m_existing < 0 ? QStringLiteral("1") : TypedNumber::quantityText(qty0), satuan, "popupJumlah",
         "popupMinus", "popupPlus");
-    if (m_serial) {
+    // Serial-numbered goods count their serials; a digital line is one order.
+    if (m_serial || PenjualanController::isDigital(line)) {
         qm->setEnabled(false);
         qp->setEnabled(false);
         m_jumlah->setReadOnly(true);
