@@ -75,7 +75,8 @@ void PpobOrderResolver::inHistory(PpobOrderRow row)
     m_api->getRiwayatTransaksi(1, 20, this, [this, row](const QVariantMap &result) mutable {
         QList<QVariantMap> matches;
         const QDateTime recorded = IsoDate::parse(row.createdAt);
-        for (const QVariant &v : result.value(QStringLiteral("data")).toMap().value(QStringLiteral("transaksi")).toList()) {
+        for (const QVariant &v :
+            result.value(QStringLiteral("data")).toMap().value(QStringLiteral("transaksi")).toList()) {
             const QVariantMap t = v.toMap();
             const std::optional<qint64> id = orderId(t.value(QStringLiteral("tr_id")));
             if (id && m_known.contains(*id))
@@ -111,7 +112,8 @@ void PpobOrderResolver::inHistory(PpobOrderRow row)
 
 void PpobOrderResolver::conclude(PpobOrderRow row, const QVariantMap &t)
 {
-    const QString status = t.value(QStringLiteral("tr_status"), QStringLiteral("pending")).toString().trimmed().toLower();
+    const QString status
+        = t.value(QStringLiteral("tr_status"), QStringLiteral("pending")).toString().trimmed().toLower();
     Finding::Kind kind = Finding::Kind::Unknown;
     if (status == QLatin1String("sukses") || status == QLatin1String("success")) {
         const QString serial = PpobStatusPoller::serialOf(t);

@@ -116,8 +116,8 @@ void PpobOrderStep::run(
     }
     if (known && known->status == kStatusFailed) {
         // That order is over; trying again is a new order under a new key.
-        const QString message = known->pesan.isEmpty() ? QStringLiteral("Pesanan sebelumnya gagal, tekan Simpan lagi.")
-                                                       : known->pesan;
+        const QString message
+            = known->pesan.isEmpty() ? QStringLiteral("Pesanan sebelumnya gagal, tekan Simpan lagi.") : known->pesan;
         if (ui)
             ui->toastError(QStringLiteral("Transaksi PPOB Gagal: ") + message);
         done({ PpobOrderResult::Kind::Refused, {}, message });

@@ -48,9 +48,8 @@ PpobOrderStore::PpobOrderStore(DatabaseSource source)
 std::optional<PpobOrderRow> PpobOrderStore::find(const QString &lineKey)
 {
     Database &db = m_source();
-    const auto row
-        = db.queryOne(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ppob_order WHERE line_key = ?"),
-            { lineKey });
+    const auto row = db.queryOne(
+        QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ppob_order WHERE line_key = ?"), { lineKey });
     if (!row)
         return std::nullopt;
     return rowOf(*row);
@@ -127,7 +126,8 @@ void PpobOrderStore::settle(const PpobOrderRow &row)
         const auto line = db.queryOne(QStringLiteral("SELECT id FROM penjualan_detail WHERE id_penjualan = ? AND "
                                                      "is_digital = 1 AND sn_token = ? AND nomor_tujuan = ? "
                                                      "ORDER BY id"),
-            { row.idPenjualan, DigitalLineMarks::pending(), row.baris.value(QStringLiteral("nomor_tujuan"), row.nomorTujuan) });
+            { row.idPenjualan, DigitalLineMarks::pending(),
+                row.baris.value(QStringLiteral("nomor_tujuan"), row.nomorTujuan) });
         const auto any = line ? line
                               : db.queryOne(QStringLiteral("SELECT id FROM penjualan_detail WHERE id_penjualan = ? "
                                                            "AND is_digital = 1 AND sn_token = ? ORDER BY id"),

@@ -4,8 +4,8 @@
 
 #include "billpay/ppob_api_service.h"
 #include "checkout/digital_order_runner.h"
-#include "database/row_values.h"
 #include "database/db_error.h"
+#include "database/row_values.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 
@@ -87,8 +87,8 @@ void PenjualanController::hasilPesananPpob(const QList<billpay::PpobOrderResolve
         QString nama = textOr(o.baris.value(key("nama")), QString());
         if (nama.isEmpty())
             nama = QStringLiteral("Produk Digital");
-        const QString what = QStringLiteral("• ") + nama + QStringLiteral(" ke ") + o.nomorTujuan
-            + QStringLiteral(" (") + Rupiah::format(o.harga) + QStringLiteral("): ");
+        const QString what = QStringLiteral("• ") + nama + QStringLiteral(" ke ") + o.nomorTujuan + QStringLiteral(" (")
+            + Rupiah::format(o.harga) + QStringLiteral("): ");
         const QString sale = QStringLiteral("Penjualan ") + f.noFaktur;
         switch (f.kind) {
         case Kind::Succeeded:
@@ -115,9 +115,8 @@ void PenjualanController::hasilPesananPpob(const QList<billpay::PpobOrderResolve
             break;
         case Kind::Failed:
             lines << what + QStringLiteral("GAGAL di layanan (") + o.pesan + QStringLiteral("). ")
-                    + (f.noFaktur.isEmpty()
-                            ? QStringLiteral("Penjualannya tidak tercatat; tidak ada yang ditagih.")
-                            : sale
+                    + (f.noFaktur.isEmpty() ? QStringLiteral("Penjualannya tidak tercatat; tidak ada yang ditagih.")
+                                            : sale
                                 + QStringLiteral(" sudah tercatat: kembalikan uang pelanggan lalu hapus penjualan "
                                                  "itu dari Riwayat Penjualan."));
             break;

@@ -639,7 +639,7 @@ QList<Table> buildTables()
     // until they end "sukses" or "gagal". baris keeps the cart line as JSON
     // (to put it back before the cashier), id_penjualan the sale that
     // stored it (written in the sale's own transaction).
-    Table &t_ppob_order = add("ppob_order",
+    add("ppob_order",
         {
             unique(col("line_key", T::Text, "", NN)),
             col("vo_id", T::Integer),
@@ -654,7 +654,6 @@ QList<Table> buildTables()
             col("baris", T::Text),
             col("id_penjualan", T::Integer),
         });
-    index(t_ppob_order, "idx_ppob_order_status", "status");
     // Money rows that crossed the shop's LAN sync, one key each, so that a
     // repeated push never moves them twice: on a client the rows it sent
     // ("kirim/<table>/<id>"), on the master the rows it took in

@@ -59,7 +59,8 @@ struct LateKeychain : SecretStore {
     void remove(const QString &) override { }
     void write(const QString &, const QString &) override
     {
-        throw DbError(KeychainSecretStore::failureText(QStringLiteral("Kata sandi tidak dapat disimpan: "), 0, false, 5000));
+        throw DbError(
+            KeychainSecretStore::failureText(QStringLiteral("Kata sandi tidak dapat disimpan: "), 0, false, 5000));
     }
 };
 

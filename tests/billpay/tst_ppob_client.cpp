@@ -293,8 +293,10 @@ void TstPpobClient::writeLeavesOnce_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<bool>("order");
-    QTest::newRow("order") << "order" << "Gagal koneksi ke server saat transaksi" << true;
-    QTest::newRow("deposit") << "create" << "Gagal membuat deposit: " << false;
+    QTest::newRow("order") << "order"
+                           << "Gagal koneksi ke server saat transaksi" << true;
+    QTest::newRow("deposit") << "create"
+                             << "Gagal membuat deposit: " << false;
 }
 
 void TstPpobClient::writeLeavesOnce()

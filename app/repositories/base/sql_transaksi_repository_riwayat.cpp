@@ -10,9 +10,9 @@
 
 #include "database/row_values.h"
 #include "formats/iso_date.h"
-#include "models/digital_line_marks.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "models/digital_line_marks.h"
 #include "repositories/dao/report_sql.h"
 
 using namespace rowval;
