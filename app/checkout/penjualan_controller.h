@@ -442,6 +442,7 @@ private:
     QDateTime m_waktuAmbilSewa, m_waktuKembaliRencana;
     QString m_fotoIdentitasPath, m_fotoPenyewaPath;
 
+    bool m_bayarIkutTotal = false; // m_bayar is the sheet's own, not one typed
     QString m_noHp, m_nama, m_search, m_bayar, m_diskonFaktur, m_catatanNota, m_bayarHutangLama, m_nominalTabungan,
         m_detailJaminan;
 };

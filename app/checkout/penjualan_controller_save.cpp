@@ -703,6 +703,7 @@ void PenjualanController::resetAfterSave(bool fullSale)
 {
     clearCartState();
     m_bayar.clear();
+    m_bayarIkutTotal = false;
     m_diskonFaktur.clear();
     m_catatanNota.clear();
     m_openBillId.reset();

@@ -1,0 +1,15 @@
+#pragma once
+
+class QDialog;
+class QPushButton;
+
+// Enter in a dialog runs what the dialog is for. Qt's dialogs press the
+// focused push button, or else the first one in the tab chain (a "−" beside
+// a quantity, a "Batal"): after setPrimary only `primary` is pressed by
+// Enter, wherever the focus is. Buttons added later are covered when the
+// dialog is shown again, or by calling setPrimary once more.
+namespace DialogKeys {
+
+void setPrimary(QDialog *dialog, QPushButton *primary);
+
+} // namespace DialogKeys
