@@ -8,6 +8,7 @@
 #include "screens/checkout/tambah_produk_popup.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -255,6 +256,50 @@ private slots:
         QCOMPARE(t.count(QStringLiteral("penjualan")), qint64(1));
         QCOMPARE(t.db->scalar(QStringLiteral("SELECT kembalian FROM penjualan")).toDouble(), kembalian);
         QCOMPARE(t.db->scalar(QStringLiteral("SELECT bayar FROM penjualan")).toDouble(), 53613.0);
+    }
+
+    // A new renter's phone typed key by key stays in its field: the form does
+    // not fold away under the cashier's fingers, and the due date moves only
+    // through its calendar.
+    void renterPhoneKeepsItsDigits()
+    {
+        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
+        t.start();
+        const qint64 id = t.addProduct(QStringLiteral("Kamera"), 3, 350000, true, { { QStringLiteral("is_sewa"), 1 } });
+        t.c->loadAllProduk();
+        PenjualanLandscapePage page(*t.c);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(id)));
+        zt::ui::click(&page, "bayarButton");
+        zt::ui::settle();
+        QPointer<PaymentSheet> sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+        QVERIFY(sheet);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        auto *due = zt::ui::need<QDateTimeEdit>(sheet, "sewaBatasKembali");
+        const QDateTime dueBefore = due->dateTime();
+        auto typeIntoFocus = [](const QString &text) {
+            for (const QChar ch : text) {
+                QWidget *f = QApplication::focusWidget();
+                QVERIFY(f);
+                QTest::keyClick(f, ch.toLatin1());
+            }
+        };
+        zt::ui::need<QLineEdit>(sheet, "sewaNama")->setFocus();
+        typeIntoFocus(QStringLiteral("Andi"));
+        zt::ui::need<QLineEdit>(sheet, "sewaNoHp")->setFocus();
+        typeIntoFocus(QStringLiteral("085677778888"));
+        zt::ui::settle();
+        QCOMPARE(zt::ui::need<QLineEdit>(sheet, "sewaNoHp")->text(), QStringLiteral("085677778888"));
+        QCOMPARE(t.c->noHp(), QStringLiteral("085677778888"));
+        QCOMPARE(due->dateTime(), dueBefore);
+        // Digits typed into the due date itself do nothing either.
+        due->setFocus();
+        QTest::keyClicks(due, QStringLiteral("08"));
+        QTest::keyClick(due, Qt::Key_Up);
+        QCOMPARE(due->dateTime(), dueBefore);
     }
 
     // "−" takes whole units off and never makes a piece a fraction.
