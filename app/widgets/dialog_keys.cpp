@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -45,7 +46,40 @@ private:
     QPointer<QPushButton> m_primary;
 };
 
+class EnterAction : public QObject {
+public:
+    EnterAction(QWidget *field, std::function<void()> action)
+        : QObject(field)
+        , m_action(std::move(action))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
+
+void DialogKeys::onEnter(QWidget *field, std::function<void()> action)
+{
+    if (field && action)
+        new EnterAction(field, std::move(action));
+}
 
 void DialogKeys::setPrimary(QDialog *dialog, QPushButton *primary)
 {

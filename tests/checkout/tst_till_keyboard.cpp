@@ -302,6 +302,42 @@ private slots:
         QCOMPARE(due->dateTime(), dueBefore);
     }
 
+    // Enter in the split "Nominal" adds the entry and stores no sale; a code
+    // scanned into it is refused.
+    void enterInTheSplitAmountAddsIt()
+    {
+        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
+        t.start();
+        const qint64 id = t.addProduct(QStringLiteral("Sepatu"), 10, 100000);
+        t.c->loadAllProduk();
+        PenjualanLandscapePage page(*t.c);
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(id)));
+        zt::ui::click(&page, "bayarButton");
+        zt::ui::settle();
+        QPointer<PaymentSheet> sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+        QVERIFY(sheet);
+        zt::ui::click(sheet, "splitSwitch");
+        auto *nominal = zt::ui::need<QLineEdit>(sheet, "splitNominal");
+        nominal->setFocus();
+        QTest::keyClicks(nominal, QStringLiteral("60000"), Qt::NoModifier, 60);
+        QTest::keyClick(nominal, Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->splitPayments().size(), 1);
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(t.count(QStringLiteral("penjualan")), 0);
+
+        nominal->clear();
+        QTest::keyClicks(nominal, QStringLiteral("8991000000014"));
+        QTest::keyClick(nominal, Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->splitPayments().size(), 1);
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(t.count(QStringLiteral("penjualan")), 0);
+    }
+
     // "−" takes whole units off and never makes a piece a fraction.
     void minusNeverMakesAFraction()
     {

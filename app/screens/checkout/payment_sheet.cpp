@@ -7,6 +7,7 @@
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/no_typed_keys.h"
@@ -411,6 +412,9 @@ void PaymentSheet::build()
     m_isiSisa->setStyleSheet(QStringLiteral("text-align:left;color:%1;").arg(primary));
     spv->addWidget(m_isiSisa);
     connect(add, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { addSplitPayment(); }));
+    // Enter in the amount adds the entry; a code scanned into it is refused.
+    DialogKeys::onEnter(m_splitNominal, [add] { add->click(); });
+    NumberFields::refuseScans(m_splitNominal);
     connect(m_isiSisa, &QPushButton::clicked, this,
         [this] { m_splitNominal->setText(CheckoutMoney::tulisField(m_c.hitungPembayaran().sisaSplit)); });
     v->addWidget(m_splitBox);
