@@ -38,6 +38,26 @@ struct PopupOpen {
     qint64 id = 0;
 };
 
+// The sales screen with one product in the cart and the payment sheet open.
+struct SheetOpen {
+    SheetOpen(Till &t, const QString &nama, double stok, double harga, const QVariantMap &extra = {})
+        : page(std::make_unique<PenjualanLandscapePage>(*t.c))
+    {
+        const qint64 id = t.addProduct(nama, stok, harga, true, extra);
+        t.c->loadAllProduk();
+        page->resize(1280, 720);
+        page->show();
+        zt::ui::waitUntil([&] { return !t.c->isLoading(); });
+        if (!t.c->tambahAtauEditProduk(t.product(id)))
+            return;
+        zt::ui::click(page.get(), "bayarButton");
+        zt::ui::settle();
+        sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+    }
+    std::unique_ptr<PenjualanLandscapePage> page;
+    QPointer<PaymentSheet> sheet;
+};
+
 } // namespace
 
 class TstTillKeyboard : public zt::TestCase {
@@ -265,16 +285,8 @@ private slots:
     {
         Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
         t.start();
-        const qint64 id = t.addProduct(QStringLiteral("Kamera"), 3, 350000, true, { { QStringLiteral("is_sewa"), 1 } });
-        t.c->loadAllProduk();
-        PenjualanLandscapePage page(*t.c);
-        page.resize(1280, 720);
-        page.show();
-        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
-        QVERIFY(t.c->tambahAtauEditProduk(t.product(id)));
-        zt::ui::click(&page, "bayarButton");
-        zt::ui::settle();
-        QPointer<PaymentSheet> sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+        SheetOpen open(t, QStringLiteral("Kamera"), 3, 350000, { { QStringLiteral("is_sewa"), 1 } });
+        QPointer<PaymentSheet> sheet = open.sheet;
         QVERIFY(sheet);
         sheet->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(sheet));
@@ -308,16 +320,8 @@ private slots:
     {
         Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
         t.start();
-        const qint64 id = t.addProduct(QStringLiteral("Sepatu"), 10, 100000);
-        t.c->loadAllProduk();
-        PenjualanLandscapePage page(*t.c);
-        page.resize(1280, 720);
-        page.show();
-        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
-        QVERIFY(t.c->tambahAtauEditProduk(t.product(id)));
-        zt::ui::click(&page, "bayarButton");
-        zt::ui::settle();
-        QPointer<PaymentSheet> sheet = zt::ui::topLevel<PaymentSheet>(QStringLiteral("PaymentSheet"));
+        SheetOpen open(t, QStringLiteral("Sepatu"), 10, 100000);
+        QPointer<PaymentSheet> sheet = open.sheet;
         QVERIFY(sheet);
         zt::ui::click(sheet, "splitSwitch");
         auto *nominal = zt::ui::need<QLineEdit>(sheet, "splitNominal");
