@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QTimer>
+#include <cstring>
 #include <memory>
 
 namespace billpay {
@@ -42,6 +43,43 @@ QString decodeBody(QNetworkReply *reply, const QByteArray &body)
     return decoder.decode(body);
 }
 
+// A request body the HTTP layer can read only once. When a connection closes
+// after the request went out but before its answer, the layer sends the
+// request again from its buffer (for a POST too); a body it cannot rewind
+// makes it give up instead (ContentReSendError), so a write to the service
+// leaves this machine once and its lost answer stays a lost answer.
+class OnceBody : public QIODevice {
+public:
+    OnceBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    // Only a body none of which has been read can be sent again: then the
+    // service cannot have received the request.
+    bool reset() override { return m_pos == 0; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_pos >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        if (n <= 0)
+            return m_pos >= m_data.size() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
 QString jsonValueText(const QVariant &value)
 {
     const QJsonArray wrapper { QJsonValue::fromVariant(value) };
@@ -54,6 +92,7 @@ QString jsonValueText(const QVariant &value)
 PpobApiService::PpobApiService(QObject *parent)
     : QObject(parent)
     , m_nam(new QNetworkAccessManager(this))
+    , m_writeNam(new QNetworkAccessManager(this))
 {
 }
 
@@ -180,7 +219,23 @@ void PpobApiService::send(const Call &call, QObject *context, DeliveryCallback d
         request.setRawHeader("Authorization", bearer);
         request.setRawHeader("X-Authorization", bearer);
     }
-    QNetworkReply *reply = call.post ? m_nam->post(request, jsonBody(call.body)) : m_nam->get(request);
+    QNetworkReply *reply = nullptr;
+    if (call.post) {
+        const QByteArray body = jsonBody(call.body);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        // Streamed from the once-only body rather than copied into a buffer
+        // the HTTP layer could send again.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        // Each write on a connection of its own, closed after its answer, so
+        // it never goes out on an idle connection the server already dropped
+        // (which would leave it unknown though it never arrived).
+        request.setRawHeader("Connection", "close");
+        auto *device = new OnceBody(body, nullptr);
+        reply = m_writeNam->post(request, device);
+        device->setParent(reply);
+    } else {
+        reply = m_nam->get(request);
+    }
 
     auto settled = std::make_shared<bool>(false);
     if (call.timeoutMs > 0) {
@@ -203,14 +258,16 @@ void PpobApiService::send(const Call &call, QObject *context, DeliveryCallback d
             finish(fail(reply->errorString()), Delivery::NoAnswer);
             return;
         }
+        // A reply that is not the service's JSON (a gateway's error page, a
+        // cut body) says nothing about whether the request was carried out.
         QJsonParseError error {};
         const QJsonDocument doc = QJsonDocument::fromJson(decodeBody(reply, body).toUtf8(), &error);
         if (error.error != QJsonParseError::NoError) {
-            finish(fail(error.errorString()), Delivery::Answered);
+            finish(fail(error.errorString()), Delivery::NoAnswer);
             return;
         }
         if (!doc.isObject()) {
-            finish(fail(QStringLiteral("jawaban bukan objek JSON")), Delivery::Answered);
+            finish(fail(QStringLiteral("jawaban bukan objek JSON")), Delivery::NoAnswer);
             return;
         }
         finish(doc.object().toVariantMap(), Delivery::Answered);

@@ -25,13 +25,15 @@ struct Timeouts {
 // "the service refused" from "nobody knows whether the order arrived".
 enum class Delivery {
     NotSent, // no token, bad address: nothing left this machine
-    NoAnswer, // sent, but the connection failed or the time-out passed
-    Answered, // a reply arrived (its body may still be unusable)
+    NoAnswer, // sent, but no answer of the service came: the connection
+              // failed, the time-out passed, or the reply was not its JSON
+    Answered, // the service's own JSON object arrived
 };
 
 // The client of the maker's bill-payment web service. Every request completes
 // exactly once, asynchronously, with the service's JSON object or an error map
-// {status: false, message}; nothing is thrown and nothing is retried. The
+// {status: false, message}; nothing is thrown and nothing is retried (a POST
+// is never sent a second time, not even by the HTTP layer). The
 // callback is dropped when its context object is gone.
 class PpobApiService : public QObject {
     Q_OBJECT
@@ -105,6 +107,7 @@ private:
     void send(const Call &call, QObject *context, DeliveryCallback done);
 
     QNetworkAccessManager *m_nam;
+    QNetworkAccessManager *m_writeNam; // POSTs, each on a fresh connection
     Timeouts m_timeouts;
 };
 

@@ -1,6 +1,7 @@
 #include "ppob_order_step.h"
 
 #include "database/db_error.h"
+#include "models/digital_line_marks.h"
 #include "ppob_api_service.h"
 
 #include <QDebug>
@@ -9,7 +10,6 @@
 namespace billpay {
 namespace {
 
-const QString kStatusNew = QStringLiteral("baru");
 const QString kStatusSent = QStringLiteral("terkirim");
 const QString kStatusPending = QStringLiteral("pending");
 const QString kStatusDone = QStringLiteral("sukses");
@@ -39,7 +39,7 @@ void keep(PpobOrderStore &store, const PpobOrderRow &row)
 
 } // namespace
 
-const QString PpobOrderStep::kPendingMark = QStringLiteral("PENDING (Cek Riwayat PPOB)");
+const QString PpobOrderStep::kPendingMark = DigitalLineMarks::pending();
 
 PpobOrderStep::PpobOrderStep(PpobApiService *api, PpobOrderStore store, QObject *parent)
     : QObject(parent)
@@ -62,22 +62,23 @@ bool PpobOrderStep::isElectricityToken(const QString &operatorCode, const QStrin
         || name.toLower().contains(QLatin1String("token pln"));
 }
 
-PpobOrderResult PpobOrderStep::pending(PpobOrderRow row, PpobTillUi *ui)
+PpobOrderResult PpobOrderStep::pending(PpobOrderRow row)
 {
-    row.status = kStatusPending;
+    // Without an order id the service never said it took the order: still
+    // "sent". Either way the outcome is looked up later, never re-ordered.
+    row.status = row.trId > 0 ? kStatusPending : kStatusSent;
     row.snToken = kPendingMark;
     keep(m_store, row);
-    if (ui && ui->screenShown())
-        ui->toastPending(QStringLiteral("Disimpan sebagai Pending. Cetak struk dari Riwayat PPOB setelah SN keluar."));
     return { PpobOrderResult::Kind::Pending, kPendingMark, {} };
 }
 
-PpobOrderResult PpobOrderStep::refused(PpobOrderRow row, const QString &message, PpobTillUi *ui)
+PpobOrderResult PpobOrderStep::refused(PpobOrderRow row, const QString &message, PpobTillUi *ui, bool toast)
 {
     row.status = kStatusFailed;
     row.pesan = message;
     keep(m_store, row);
-    Q_UNUSED(ui)
+    if (ui && toast)
+        ui->toastError(QStringLiteral("Transaksi PPOB Gagal: ") + message);
     return { PpobOrderResult::Kind::Refused, {}, message };
 }
 
@@ -113,17 +114,26 @@ void PpobOrderStep::run(
         done({ PpobOrderResult::Kind::Done, known->snToken, {} });
         return;
     }
+    if (known && known->status == kStatusFailed) {
+        // That order is over; trying again is a new order under a new key.
+        const QString message
+            = known->pesan.isEmpty() ? QStringLiteral("Pesanan sebelumnya gagal, tekan Simpan lagi.") : known->pesan;
+        if (ui)
+            ui->toastError(QStringLiteral("Transaksi PPOB Gagal: ") + message);
+        done({ PpobOrderResult::Kind::Refused, {}, message });
+        return;
+    }
     if (known && known->trId > 0) {
         // Accepted before: follow that order rather than placing another.
         if (ui && ui->screenShown())
             wait(*known, line, ui, std::move(done));
         else
-            done(pending(*known, ui));
+            done(pending(*known));
         return;
     }
-    if (known && (known->status == kStatusSent || known->status == kStatusPending)) {
+    if (known && known->unknown()) {
         // Sent without an answer: the service may have carried it out.
-        done(pending(*known, ui));
+        done(pending(*known));
         return;
     }
 
@@ -138,19 +148,27 @@ void PpobOrderStep::run(
     op = op.toLower();
     const bool freeAmount = isFreeAmount(op);
     const bool pln = isElectricityToken(op, text(line, "nama"));
+    const QString customerName = text(line, "nama_pelanggan_pln");
     std::optional<double> nominal;
     if (freeAmount) {
         bool ok = false;
-        const double amount = text(line, "nominal_bebas").trimmed().toDouble(&ok);
+        const double amount = customerName.trimmed().toDouble(&ok);
         if (ok)
             nominal = amount;
+    }
+    // What the customer pays covers what is sent.
+    if (nominal && *nominal > price) {
+        const QString message = QStringLiteral("Harga jual lebih kecil dari nominal yang akan dikirim.");
+        if (ui)
+            ui->toastError(QStringLiteral("Transaksi PPOB Gagal: ") + message);
+        done({ PpobOrderResult::Kind::Refused, {}, message });
+        return;
     }
     if (pln)
         target.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     const QString phoneTrimmed = phone.trimmed();
     const QString phoneSent
         = pln ? (phoneTrimmed != QLatin1String("00000") && !phoneTrimmed.isEmpty() ? phoneTrimmed : target) : target;
-    const QString customerName = text(line, "nama_pelanggan_pln");
     const QString idSent = pln ? target : customerName;
 
     PpobOrderRow row = known.value_or(PpobOrderRow {});
@@ -161,9 +179,9 @@ void PpobOrderStep::run(
     row.trId = 0;
     row.snToken.clear();
     row.pesan.clear();
+    row.baris = line;
     try {
-        row.status = kStatusNew;
-        m_store.save(row);
+        // Recorded before it goes out: a till that stops now still knows it.
         row.status = kStatusSent;
         m_store.save(row);
     } catch (const DbError &e) {
@@ -179,16 +197,14 @@ void PpobOrderStep::run(
     m_api->beliProduk(voId, phoneSent, idSent, nominal, price, this,
         [this, row, waitLine, ui, done](const QVariantMap &result, Delivery delivery) mutable {
             if (delivery == Delivery::NoAnswer) {
-                done(pending(row, ui));
+                done(pending(row));
                 return;
             }
             if (!PpobApiService::isSuccess(result)) {
                 QString message = result.value(QStringLiteral("message")).toString();
                 if (message.isEmpty())
                     message = QStringLiteral("Kesalahan tidak diketahui");
-                if (ui)
-                    ui->toastError(QStringLiteral("Transaksi PPOB Gagal: ") + message);
-                done(refused(row, message, ui));
+                done(refused(row, message, ui, true));
                 return;
             }
             finishAccepted(result.value(QStringLiteral("data")).toMap(), row, waitLine, ui, std::move(done));
@@ -220,7 +236,7 @@ void PpobOrderStep::finishAccepted(const QVariantMap &data, PpobOrderRow row, co
     row.status = kStatusPending;
     keep(m_store, row);
     if (!ui || !ui->screenShown()) {
-        done(pending(row, ui));
+        done(pending(row));
         return;
     }
     wait(row, line, ui, std::move(done));
@@ -256,14 +272,14 @@ void PpobOrderStep::wait(
                 QString message = outcome.value(QStringLiteral("message")).toString();
                 if (message.isEmpty())
                     message = QStringLiteral("Transaksi gagal diproses oleh server/provider.");
-                const PpobOrderResult result = self->refused(row, message, ui);
+                const PpobOrderResult result = self->refused(row, message, ui, false);
                 if (ui->screenShown())
                     ui->showFailure(product, target, customer, message, [done, result] { done(result); });
                 else
                     done(result);
                 return;
             }
-            done(self->pending(row, ui));
+            done(self->pending(row));
         });
 }
 

@@ -27,13 +27,13 @@ public:
         const QString &reason, std::function<void()> closed)
         = 0;
     virtual void toastError(const QString &text) = 0;
-    virtual void toastPending(const QString &text) = 0;
 };
 
 struct PpobOrderResult {
     enum class Kind {
         Done, // snToken set; the save goes on
-        Pending, // snToken is the pending mark; the save goes on without printing
+        Pending, // outcome unknown: snToken is the pending mark; the save goes
+                 // on without printing and says it is pending
         Refused, // the save ends, nothing is stored
     };
     Kind kind = Kind::Refused;
@@ -46,9 +46,11 @@ struct PpobOrderResult {
 
 // Orders one digital cart line during a save, before anything of the sale
 // is stored. The line's local order row is committed before the order goes
-// out and updated with each answer, so a line is ordered at most once: a line
-// that has a serial is never ordered, one with an order id is queried instead,
-// and one whose order got no answer is kept as pending.
+// out and updated with each answer, so a line key is ordered at most once: a
+// line that has a serial is never ordered, one with an order id is queried
+// instead, and one whose order got no answer is kept as unknown (pending)
+// until PpobOrderResolver learns its outcome. A failed order ends its key: a
+// new try is a new order under a new key (the caller gives the line one).
 class PpobOrderStep : public QObject {
     Q_OBJECT
 
@@ -58,8 +60,7 @@ public:
     PpobOrderStep(PpobApiService *api, PpobOrderStore store, QObject *parent = nullptr);
 
     // line: the cart line's map (ppob_line_key, vo_id, nomor_tujuan,
-    // nama_pelanggan_pln, nominal_bebas, op_produk, op_id, nama, harga,
-    // sn_token); phone: the save's phone field ("00000" when blank).
+    // nama_pelanggan_pln, op_produk, op_id, nama, harga, sn_token); phone: the save's phone field ("00000" when blank).
     // done runs exactly once, unless this step is destroyed first.
     void run(const QVariantMap &line, const QString &phone, PpobTillUi *ui, std::function<void(PpobOrderResult)> done);
 
@@ -70,8 +71,8 @@ private:
     void finishAccepted(const QVariantMap &data, PpobOrderRow row, const QVariantMap &line, PpobTillUi *ui,
         std::function<void(PpobOrderResult)> done);
     void wait(PpobOrderRow row, const QVariantMap &line, PpobTillUi *ui, std::function<void(PpobOrderResult)> done);
-    PpobOrderResult pending(PpobOrderRow row, PpobTillUi *ui);
-    PpobOrderResult refused(PpobOrderRow row, const QString &message, PpobTillUi *ui);
+    PpobOrderResult pending(PpobOrderRow row);
+    PpobOrderResult refused(PpobOrderRow row, const QString &message, PpobTillUi *ui, bool toast);
 
     QPointer<PpobApiService> m_api;
     PpobOrderStore m_store;

@@ -20,3 +20,18 @@ void PpobDigitalOrderRunner::run(
         done(std::move(r));
     });
 }
+
+void PpobDigitalOrderRunner::saleStored(const QStringList &lineKeys, qint64 idPenjualan)
+{
+    billpay::PpobOrderStore(m_source).linkSale(lineKeys, idPenjualan);
+}
+
+void PpobDigitalOrderRunner::resolveUnknown(
+    std::function<void(const QList<billpay::PpobOrderResolver::Finding> &)> done)
+{
+    auto *resolver = new billpay::PpobOrderResolver(m_api.data(), billpay::PpobOrderStore(m_source), &m_steps);
+    resolver->run([resolver, done = std::move(done)](const QList<billpay::PpobOrderResolver::Finding> &findings) {
+        resolver->deleteLater();
+        done(findings);
+    });
+}

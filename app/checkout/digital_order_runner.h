@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billpay/ppob_order_resolver.h"
 #include "billpay/ppob_order_step.h"
 #include "database/database.h"
 #include "database/database_source.h"
@@ -20,6 +21,18 @@ public:
     virtual ~DigitalOrderRunner() = default;
     // done runs once with the order's outcome (unless the runner is gone).
     virtual void run(const Row &line, const QString &phone, std::function<void(billpay::PpobOrderResult)> done) = 0;
+    // Inside the sale's transaction: the orders of these line keys belong to
+    // that sale.
+    virtual void saleStored(const QStringList &lineKeys, qint64 idPenjualan)
+    {
+        Q_UNUSED(lineKeys)
+        Q_UNUSED(idPenjualan)
+    }
+    // Learns the outcome of every order not known yet; done runs once.
+    virtual void resolveUnknown(std::function<void(const QList<billpay::PpobOrderResolver::Finding> &)> done)
+    {
+        done({});
+    }
 };
 
 // The order through the bill-payment service, with its local order record
@@ -29,6 +42,8 @@ public:
     PpobDigitalOrderRunner(billpay::PpobApiService *api, DatabaseSource source, billpay::PpobTillUi *ui);
 
     void run(const Row &line, const QString &phone, std::function<void(billpay::PpobOrderResult)> done) override;
+    void saleStored(const QStringList &lineKeys, qint64 idPenjualan) override;
+    void resolveUnknown(std::function<void(const QList<billpay::PpobOrderResolver::Finding> &)> done) override;
 
 private:
     QPointer<billpay::PpobApiService> m_api;

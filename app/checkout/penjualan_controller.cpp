@@ -86,6 +86,7 @@ void PenjualanController::setNama(const QString &text)
 void PenjualanController::setBayarText(const QString &text)
 {
     m_bayar = text;
+    m_bayarIkutTotal = false; // a figure given is kept
     hitungTotal();
 }
 
@@ -193,6 +194,11 @@ bool PenjualanController::tambahAtauEditProduk(const Row &produk, const TambahAr
     }
     if (editing && isPromoRewardItem(m_keranjang[a.existingIndex])) {
         emit notice(Notice::Error, QStringLiteral("Baris hadiah promo tidak dapat diedit manual"));
+        return false;
+    }
+    // A digital line is one order: what is paid is what is ordered.
+    if ((editing ? isDigital(m_keranjang[a.existingIndex]) : isDigital(produk)) && a.jumlah != 1) {
+        emit notice(Notice::Error, QStringLiteral("Jumlah produk digital selalu 1: satu baris adalah satu pesanan."));
         return false;
     }
     const bool serialsGiven = a.imeis && !a.imeis->isEmpty();
@@ -318,6 +324,10 @@ void PenjualanController::hitungTotal()
     m_biayaLayanan = m_totals.biayaLayanan;
     m_dasarPajak = m_totals.dasarPajak;
     m_total = m_totals.total;
+    // The figure the payment sheet filled in follows the total (an invoice
+    // discount typed after it), so no change is shown for money not given.
+    if (m_bayarIkutTotal)
+        m_bayar = CheckoutMoney::tulisField(CheckoutMoney::bulat(m_totals.totalBelanjaNet));
     m_kembalian = std::max(0.0, CheckoutMoney::bacaField(m_bayar) - m_total);
     emit changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billpay/ppob_order_resolver.h"
 #include "checkout/checkout_money.h"
 #include "checkout/promo_beli_tebus_engine.h"
 #include "database/database.h"
@@ -114,6 +115,11 @@ public:
     // Adds the line the digital-item dialog hands back, quantity 1 at its
     // chosen price.
     bool tambahProdukDigital(const Row &line);
+    // Asks about the digital orders whose outcome this till does not know
+    // (also those a till that stopped left behind) and puts what needs the
+    // cashier before the cashier; called when the sales screen opens.
+    void periksaPesananPpob();
+    static const QString kPpobPendingText;
     // The bill-payment catalogue into ppobVoucher (asynchronous; skipped
     // when the shop is not signed in to the service).
     void loadPpobKatalog();
@@ -328,6 +334,7 @@ private:
     Customer customerAtSave(bool requireName) const;
     bool simpanSekarang(bool cetak, bool checkOnly);
     void pesanDigitalBerikut(bool cetak);
+    void hasilPesananPpob(const QList<billpay::PpobOrderResolver::Finding> &findings);
     void selesaiSimpan(bool stored);
     void resetAfterSave(bool fullSale);
     void clearCartState();
@@ -435,6 +442,7 @@ private:
     QDateTime m_waktuAmbilSewa, m_waktuKembaliRencana;
     QString m_fotoIdentitasPath, m_fotoPenyewaPath;
 
+    bool m_bayarIkutTotal = false; // m_bayar is the sheet's own, not one typed
     QString m_noHp, m_nama, m_search, m_bayar, m_diskonFaktur, m_catatanNota, m_bayarHutangLama, m_nominalTabungan,
         m_detailJaminan;
 };

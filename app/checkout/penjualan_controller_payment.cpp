@@ -95,8 +95,8 @@ void PenjualanController::siapkanPembayaran()
         }
         m_waktuKembaliRencana = now.addSecs(longest > 0 ? longest : 86400);
     }
+    m_bayarIkutTotal = true;
     hitungTotal();
-    m_bayar = CheckoutMoney::tulisField(CheckoutMoney::bulat(totalBelanjaNet()));
     m_kembalian = 0;
     emit changed();
 }

@@ -284,46 +284,6 @@ void PenjualanController::selesaiSimpan(bool stored)
     emit changed();
 }
 
-// Orders the first digital line still without a serial, then the next; once
-// none is left the sale is stored. The order goes out before anything of the
-// sale is written and outside any transaction.
-void PenjualanController::pesanDigitalBerikut(bool cetak)
-{
-    int index = -1;
-    for (int i = 0; i < m_keranjang.size() && index < 0; ++i) {
-        const Row &l = m_keranjang[i];
-        if (isDigital(l) && textOr(l.value(key("sn_token")), QString()).trimmed().isEmpty())
-            index = i;
-    }
-    if (index < 0) {
-        selesaiSimpan(simpanSekarang(cetak, false));
-        return;
-    }
-    const QString lineKey = textOr(m_keranjang[index].value(key("ppob_line_key")), QString());
-    const QPointer<PenjualanController> self(this);
-    m_orderRunner->run(
-        m_keranjang[index], customerAtSave(false).noHp, [self, index, lineKey, cetak](billpay::PpobOrderResult r) {
-            if (!self)
-                return;
-            if (!r.proceed()) {
-                // Refused or failed: nothing of the sale is stored.
-                self->selesaiSimpan(false);
-                return;
-            }
-            if (index >= self->m_keranjang.size()
-                || textOr(self->m_keranjang[index].value(key("ppob_line_key")), QString()) != lineKey) {
-                emit self->notice(Notice::Error,
-                    QStringLiteral(
-                        "Keranjang berubah saat pesanan digital diproses. Cek Riwayat PPOB lalu simpan lagi."));
-                self->selesaiSimpan(false);
-                return;
-            }
-            const QString sn = r.snToken.trimmed().isEmpty() ? QStringLiteral("-") : r.snToken;
-            self->m_keranjang[index].insert(key("sn_token"), sn);
-            self->pesanDigitalBerikut(cetak && !r.withdrawPrint());
-        });
-}
-
 // checkOnly: decides every refusal and stops before the first write.
 bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
 {
@@ -483,8 +443,9 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
 
         const bool movesSavings = !who.guest && (savingsUsed > 0 || changeToSavings > 0);
         std::optional<qint64> savingsCustomer;
+        std::function<void(const SavedSale &)> storeSavings;
         if (movesSavings) {
-            sale.alsoStore = [&, this](const SavedSale &s) {
+            storeSavings = [&, this](const SavedSale &s) {
                 std::optional<qint64> id = m_idKonsumen;
                 if (!id && who.noHp != QLatin1String("00000")) {
                     const Rows found = m_konsumenRepo->getKonsumenByNoHp(who.noHp);
@@ -516,6 +477,23 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
                     r.sessionId = m_sessionId;
                     m_konsumenRepo->setorTabungan(r);
                 }
+            };
+        }
+        // The digital orders' records name the sale in its own transaction,
+        // so a till that stops never takes a stored sale for a missing one.
+        QStringList orderKeys;
+        for (const Row &line : m_keranjang) {
+            const QString k = textOr(line.value(key("ppob_line_key")), QString());
+            if (isDigital(line) && !k.isEmpty())
+                orderKeys << k;
+        }
+        DigitalOrderRunner *const runner = m_orderRunner;
+        if (storeSavings || (runner && !orderKeys.isEmpty())) {
+            sale.alsoStore = [&storeSavings, &orderKeys, runner](const SavedSale &s) {
+                if (storeSavings)
+                    storeSavings(s);
+                if (runner && !orderKeys.isEmpty())
+                    runner->saleStored(orderKeys, s.id);
             };
         }
         if (m_openBillId)
@@ -662,7 +640,11 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     }
 
     watch->closed = true;
-    if (printing && watch->failure)
+    if (pendingDigital)
+        // Stored, but whether the customer got what was paid for is not known.
+        emit notice(Notice::Warning,
+            (warn ? savedText + QStringLiteral(". ") : QString()) + PenjualanController::kPpobPendingText);
+    else if (printing && watch->failure)
         tellReceipt(*watch->failure);
     else if (warn)
         emit notice(Notice::Warning, savedText);
@@ -721,6 +703,7 @@ void PenjualanController::resetAfterSave(bool fullSale)
 {
     clearCartState();
     m_bayar.clear();
+    m_bayarIkutTotal = false;
     m_diskonFaktur.clear();
     m_catatanNota.clear();
     m_openBillId.reset();
@@ -741,63 +724,6 @@ void PenjualanController::resetAfterSave(bool fullSale)
         m_hutangLama = 0;
         m_levelHarga = 1;
         resetPointsData();
-    }
-    hitungTotal();
-}
-
-// ---- digital items ----------------------------------------------------------
-
-bool PenjualanController::tambahProdukDigital(const Row &line)
-{
-    if (!isDigital(line))
-        return false;
-    TambahArgs a;
-    a.jumlah = 1;
-    a.hargaBaru = numberOr(line.value(key("harga")), 0);
-    return tambahAtauEditProduk(line, a);
-}
-
-void PenjualanController::loadPpobKatalog()
-{
-    if (!m_ppobApi)
-        return;
-    std::optional<QString> token;
-    try {
-        token = billpay::PpobApiService::getToken();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("[PenjualanController] Gagal load PPOB: ") + errorText(e);
-        return;
-    }
-    if (!token || token->isEmpty()) {
-        m_ppobVoucher.clear();
-        qDebug().noquote() << QStringLiteral("[PenjualanController] Skip load PPOB karena belum login");
-        return;
-    }
-    m_ppobApi->getKatalogLangsung(this, [this](const QVariantMap &r) {
-        if (!billpay::PpobApiService::isSuccess(r)) {
-            qWarning().noquote() << QStringLiteral("[PenjualanController] Gagal load PPOB: ")
-                    + r.value(key("message")).toString();
-            return;
-        }
-        Rows vouchers;
-        for (const QVariant &v : r.value(key("data")).toMap().value(key("voucher")).toList())
-            vouchers.append(v.toMap());
-        m_ppobVoucher = vouchers;
-        qDebug().noquote() << QStringLiteral("[PenjualanController] Berhasil load  produk digital PPOB");
-    });
-}
-
-void PenjualanController::clearPpobCache()
-{
-    m_ppobVoucher.clear();
-    m_hasilDigital.clear();
-    // A digital line can no longer be ordered once the shop signed out.
-    const qsizetype before = m_keranjang.size();
-    m_keranjang.removeIf([](const Row &line) { return isDigital(line); });
-    if (m_keranjang.size() != before) {
-        if (m_keranjang.isEmpty())
-            m_promoDitolak.clear();
-        cekPromo();
     }
     hitungTotal();
 }

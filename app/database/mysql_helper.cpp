@@ -64,6 +64,8 @@ constexpr AddedColumn kAddedColumns[] = {
     { "pembayaran_hutang", "created_by" },
     { "retur", "created_by" },
     { "kas_sesi", "kup" },
+    { "ppob_order", "baris" },
+    { "ppob_order", "id_penjualan" },
     { "pembelian", "session_id" },
 };
 

@@ -634,8 +634,13 @@ QList<Table> buildTables()
             col("pairing_code", T::Text),
             col("last_cloud_sync", T::Text),
         });
-    // One row per digital cart line, committed before the line is ordered, so
-    // a failed save or a lost answer never leads to a second order.
+    // One row per order of a digital cart line, committed before the order
+    // goes out, so a failed save or a lost answer never leads to a second
+    // order: "terkirim" and "pending" are orders whose outcome is not known
+    // yet, asked about by their tr_id (or found in the service's history)
+    // until they end "sukses" or "gagal". baris keeps the cart line as JSON
+    // (to put it back before the cashier), id_penjualan the sale that
+    // stored it (written in the sale's own transaction).
     add("ppob_order",
         {
             unique(col("line_key", T::Text, "", NN)),
@@ -648,6 +653,8 @@ QList<Table> buildTables()
             col("pesan", T::Text),
             col("created_at", T::Text),
             col("updated_at", T::Text),
+            col("baris", T::Text),
+            col("id_penjualan", T::Integer),
         });
     // Money rows that crossed the shop's LAN sync, one key each, so that a
     // repeated push never moves them twice: on a client the rows it sent

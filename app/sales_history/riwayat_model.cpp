@@ -21,6 +21,7 @@ void RiwayatModel::setTable(RowTable table)
     m_nama = m_table.columnIndex(QStringLiteral("nama"));
     m_kas = m_table.columnIndex(QStringLiteral("jenis_kas"));
     m_sewa = m_table.columnIndex(QStringLiteral("is_transaksi_sewa"));
+    m_ppob = m_table.hasColumn(QStringLiteral("ppob")) ? m_table.columnIndex(QStringLiteral("ppob")) : -1;
     // Filtered by cash type, the sum is what those types took.
     const int counted = m_table.hasColumn(QStringLiteral("nominal_kas"))
         ? m_table.columnIndex(QStringLiteral("nominal_kas"))
@@ -68,6 +69,10 @@ QVariant RiwayatModel::data(const QModelIndex &index, int role) const
         return !Money::settled(number(r, m_total), number(r, m_bayar));
     case SewaRole:
         return number(r, m_sewa) == 1;
+    case PpobRole: {
+        const double state = number(r, m_ppob);
+        return int(state == 2 ? PpobState::Failed : state == 1 ? PpobState::Pending : PpobState::None);
+    }
     default:
         return {};
     }
@@ -77,5 +82,5 @@ QHash<int, QByteArray> RiwayatModel::roleNames() const
 {
     return { { IdRole, "id" }, { NoFakturRole, "no_faktur" }, { TanggalRole, "tanggal" }, { TotalRole, "total" },
         { BayarRole, "bayar" }, { NamaRole, "nama" }, { JenisKasRole, "jenis_kas" }, { HutangRole, "hutang" },
-        { SewaRole, "sewa" } };
+        { SewaRole, "sewa" }, { PpobRole, "ppob" } };
 }

@@ -20,7 +20,9 @@ public:
         JenisKasRole, // trimmed, empty when absent
         HutangRole, // bool: owed by more than 0.1
         SewaRole, // bool
+        PpobRole, // PpobState: what its digital order came to
     };
+    enum class PpobState { None = 0, Pending = 1, Failed = 2 };
 
     explicit RiwayatModel(QObject *parent = nullptr);
 
@@ -37,6 +39,7 @@ private:
     double number(int row, int column) const;
 
     RowTable m_table;
-    int m_id = -1, m_noFaktur = -1, m_tanggal = -1, m_total = -1, m_bayar = -1, m_nama = -1, m_kas = -1, m_sewa = -1;
+    int m_id = -1, m_noFaktur = -1, m_tanggal = -1, m_total = -1, m_bayar = -1, m_nama = -1, m_kas = -1, m_sewa = -1,
+        m_ppob = -1;
     double m_sum = 0;
 };

@@ -118,7 +118,11 @@ CurrencyInputFormatter::Outcome CurrencyInputFormatter::outcome(
             return { std::nullopt, r.error };
         return { newText.trimmed().isEmpty() ? QString() : Rupiah::group(qint64(*r.value)), QString() };
     }
-    return { typed(newText, input), QString() };
+    const std::optional<QString> text = typed(newText, input);
+    if (!text && input == Input::DigitsOnly && newText.size() > oldText.size()
+        && (newText.contains(QLatin1Char('-')) || newText.contains(QLatin1Char('+'))))
+        return { std::nullopt, TypedNumber::rupiah(QStringLiteral("-1")).error };
+    return { text, QString() };
 }
 
 std::optional<QString> CurrencyInputFormatter::formatText(const QString &oldText, const QString &newText, Input input)
@@ -140,12 +144,17 @@ QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) con
     const Outcome o = outcome(m_last, input, m_input);
     if (!o.text) {
         // validate() is const for QValidator; the refusal is news all the same.
-        if (!o.refusal.isEmpty())
+        if (!o.refusal.isEmpty()) {
+            m_minusRefused = insertedLength(m_last, input) == 1;
             emit const_cast<CurrencyInputFormatter *>(this)->refused(o.refusal);
+        }
         return Invalid;
     }
-    // A changed amount makes an earlier refusal stale.
-    if (*o.text != m_last && m_errorLabel && !m_errorLabel->isHidden())
+    if (o.text->isEmpty())
+        m_minusRefused = false;
+    // A changed amount makes an earlier refusal stale (a typed minus only
+    // once the field is emptied).
+    if (*o.text != m_last && !m_minusRefused && m_errorLabel && !m_errorLabel->isHidden())
         m_errorLabel->hide();
     input = *o.text;
     pos = int(input.size());

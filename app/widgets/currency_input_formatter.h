@@ -72,4 +72,7 @@ private:
     QPointer<QLabel> m_errorLabel;
     // The field's text as last accepted: validate() is only given the new one.
     mutable QString m_last;
+    // A minus typed into an amount that cannot be negative: its message stays
+    // until the field is emptied, so "-7000" is never taken as 7.000 unseen.
+    mutable bool m_minusRefused = false;
 };

@@ -30,4 +30,11 @@ QLabel *amountField(QLineEdit *field, QWidget *parent);
 // live rupiah field (CurrencyInputFormatter) instead.
 void digitsOnly(QLineEdit *field, int maxLength = 0);
 
+// A barcode scanner types a code within milliseconds a key and presses
+// Enter. In a quantity, price or amount field such a burst is no figure: the
+// field gets back the text it had before the burst, the Enter is not passed
+// on, and `error` (or a toast when it is null) says where codes go.
+void refuseScans(QLineEdit *field, QLabel *error = nullptr);
+QString scanRefusedText();
+
 } // namespace NumberFields

@@ -1,18 +1,24 @@
 #include "page_back.h"
 
 #include "widgets/app_navigator.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QColor>
+#include <QComboBox>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,6 +44,36 @@ private:
     QPointer<QAbstractButton> m_back;
 };
 
+// What a page asks before its unstored changes are dropped. No meta-object of
+// its own: found by its name.
+class LeaveQuestion : public QObject {
+public:
+    LeaveQuestion(QWidget *page, std::function<bool()> unsaved)
+        : QObject(page)
+        , unsaved(std::move(unsaved))
+    {
+        setObjectName(name());
+    }
+    static QString name() { return QStringLiteral("pageBackLeaveQuestion"); }
+    std::function<bool()> unsaved;
+};
+
+void leaveAsked(QWidget *page)
+{
+    auto *question
+        = static_cast<LeaveQuestion *>(page->findChild<QObject *>(LeaveQuestion::name(), Qt::FindDirectChildrenOnly));
+    if (!question || !question->unsaved || !question->unsaved()) {
+        PageBack::leave(page);
+        return;
+    }
+    QPointer<QWidget> guard(page);
+    AwesomeHelper::confirm(page, QStringLiteral("Perubahan Belum Disimpan"),
+        QStringLiteral("Perubahan di halaman ini belum disimpan. Keluar tanpa menyimpan?"), [guard](bool leave) {
+            if (leave && guard)
+                PageBack::leave(guard);
+        });
+}
+
 } // namespace
 
 namespace PageBack {
@@ -52,13 +88,43 @@ void attach(QAbstractButton *back, QWidget *page)
 {
     back->hide();
     new ArrowPlace(back, page);
-    QObject::connect(back, &QAbstractButton::clicked, page, ScreenGuard::slot(page, [page] { leave(page); }));
+    QObject::connect(back, &QAbstractButton::clicked, page, ScreenGuard::slot(page, [page] { leaveAsked(page); }));
 }
 
 void leave(QWidget *page)
 {
     if (AppNavigator *nav = AppNavigator::of(page); nav && nav->currentScreen() == page)
         nav->pop();
+}
+
+void askBeforeLeaving(QWidget *page, std::function<bool()> unsaved)
+{
+    if (auto *question
+        = static_cast<LeaveQuestion *>(page->findChild<QObject *>(LeaveQuestion::name(), Qt::FindDirectChildrenOnly)))
+        question->unsaved = std::move(unsaved);
+    else
+        new LeaveQuestion(page, std::move(unsaved));
+}
+
+QString fieldState(const QWidget *page)
+{
+    QStringList parts;
+    for (const QLineEdit *e : page->findChildren<QLineEdit *>()) {
+        // A combo box's own editor is read through the combo box.
+        if (!qobject_cast<QComboBox *>(e->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+            parts << e->text();
+    }
+    for (const QPlainTextEdit *e : page->findChildren<QPlainTextEdit *>())
+        parts << e->toPlainText();
+    for (const QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+        if (b->isCheckable())
+            parts << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    for (const QComboBox *c : page->findChildren<QComboBox *>())
+        parts << QString::number(c->currentIndex()) + c->currentText();
+    for (const QAbstractSpinBox *sb : page->findChildren<QAbstractSpinBox *>())
+        parts << sb->text();
+    return parts.join(QChar(0x1f));
 }
 
 void turnBack(QWidget *page, const QString &refusal)

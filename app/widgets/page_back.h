@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -20,6 +22,15 @@ void attach(QAbstractButton *back, QWidget *page);
 
 // Takes `page` off the navigator when it is pushed; elsewhere nothing happens.
 void leave(QWidget *page);
+
+// The back arrow (and Escape, which presses it) of a page whose changes are
+// not stored yet asks before they are dropped; `unsaved` tells whether there
+// are any. Leaving after a save is not asked.
+void askBeforeLeaving(QWidget *page, std::function<bool()> unsaved);
+
+// What the fields of `page` hold now (texts, ticks, choices), to compare
+// with what they held when last loaded or stored.
+QString fieldState(const QWidget *page);
 
 // A page the signed-in user may not use, once the refusal was told: pushed,
 // the page is left; shown in the rail or a workspace it stays, but its

@@ -2,7 +2,7 @@
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
-#include <QHttpServerResponse>
+#include <QHttpServerResponder>
 #include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,7 +24,7 @@ public:
         QMutexLocker lock(&mutex);
         QList<Reply> &queue = replies[key];
         if (queue.isEmpty())
-            return { 404, "application/json", R"({"status":false,"message":"tidak ada skrip"})", 0 };
+            return { 404, "application/json", R"({"status":false,"message":"tidak ada skrip"})", 0, false };
         return queue.size() > 1 ? queue.takeFirst() : queue.first();
     }
 
@@ -32,7 +32,7 @@ protected:
     void run() override
     {
         QHttpServer server;
-        auto handler = [this](const QString &script, const QHttpServerRequest &req) {
+        auto handler = [this](const QString &script, const QHttpServerRequest &req, QHttpServerResponder &&responder) {
             Request r;
             switch (req.method()) {
             case QHttpServerRequest::Method::Get:
@@ -55,8 +55,11 @@ protected:
             const Reply reply = take(script + QLatin1Char('?') + r.action());
             if (reply.delayMs > 0)
                 QThread::msleep(reply.delayMs);
-            return QHttpServerResponse(
-                reply.contentType, reply.body, static_cast<QHttpServerResponse::StatusCode>(reply.status));
+            if (reply.drop) {
+                responder.socket()->abort();
+                return;
+            }
+            responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
         };
         server.route(QStringLiteral("/ZorvoOffline_API/<arg>"), handler);
         QTcpServer raw;
@@ -155,7 +158,12 @@ void PpobStub::script(const QString &key, const Reply &reply)
 
 void PpobStub::scriptJson(const QString &key, const QByteArray &json, int delayMs)
 {
-    script(key, { 200, "application/json", json, delayMs });
+    script(key, { 200, "application/json", json, delayMs, false });
+}
+
+void PpobStub::scriptDrop(const QString &key, int delayMs)
+{
+    script(key, { 200, "application/json", {}, delayMs, true });
 }
 
 void PpobStub::clearScript(const QString &key)

@@ -22,6 +22,9 @@ public:
         QByteArray contentType = "application/json";
         QByteArray body;
         int delayMs = 0;
+        // The request is taken (recorded, as if carried out), then the
+        // connection closes before any answer.
+        bool drop = false;
     };
     struct Request {
         QString method;
@@ -47,6 +50,7 @@ public:
     // last one repeats.
     void script(const QString &key, const Reply &reply);
     void scriptJson(const QString &key, const QByteArray &json, int delayMs = 0);
+    void scriptDrop(const QString &key, int delayMs = 0);
     void clearScript(const QString &key);
 
     QList<Request> requests() const;

@@ -1,5 +1,7 @@
 #include "billpay/ppob_status_poller.h"
 #include "billpay_fixture.h"
+#include "database/db_error.h"
+#include "database/secret_store.h"
 #include "screens/billpay/ppob_deposit_detail_page.h"
 #include "screens/billpay/ppob_deposit_page.h"
 #include "screens/billpay/ppob_pages.h"
@@ -50,6 +52,18 @@ QVariantMap plnProduct(const char *cek = "1")
         { QStringLiteral("harga_modal"), 20250.0 } };
 }
 
+// A keychain that answers too late: reads find nothing, writes fail as the
+// store's own time-out says.
+struct LateKeychain : SecretStore {
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    void remove(const QString &) override { }
+    void write(const QString &, const QString &) override
+    {
+        throw DbError(
+            KeychainSecretStore::failureText(QStringLiteral("Kata sandi tidak dapat disimpan: "), 0, false, 5000));
+    }
+};
+
 // A window the dialogs and toasts open over.
 struct Host {
     QWidget window;
@@ -75,6 +89,8 @@ private slots:
     void waitingDialogStates();
     void waitingDialogGoneStopsPolling();
     void signInWithOtp();
+    void signInByEnterWithLateKeychain();
+    void productDialogEnter();
     void signUpChecksAndSignOut();
     void dashboardFigures();
     void priceList();
@@ -138,34 +154,34 @@ void TstBillpayScreens::lineAndRememberedPrice_data()
     QTest::addColumn<QString>("shownPrice");
     QTest::addColumn<QString>("typedPrice");
     QTest::addColumn<double>("storedPrice");
-    QTest::addColumn<QString>("nominal");
 
     const QVariantMap pulsa { { QStringLiteral("vo_id"), 5 }, { QStringLiteral("op_produk"), QStringLiteral("pulsa") },
         { QStringLiteral("nama"), QStringLiteral("Pulsa 10rb") }, { QStringLiteral("harga_jual"), 10250.0 },
         { QStringLiteral("harga_modal"), 10250.0 } };
     QTest::newRow("whole price, dashes kept") << pulsa << "  0812-3456 789 "
                                               << "10250"
-                                              << "12.000" << 12000.0 << "";
+                                              << "12.000" << 12000.0;
     QVariantMap fraction = pulsa;
     fraction.insert(QStringLiteral("harga_jual"), 12500.5);
     // A rupiah field drops the fraction.
     QTest::newRow("price with a fraction") << fraction << "0812"
                                            << "12500,5"
-                                           << "" << 12500.0 << "";
+                                           << "" << 12500.0;
     QTest::newRow("typed with a fraction") << pulsa << "0812"
                                            << "10250"
-                                           << "12.500,00" << 12500.0 << "";
+                                           << "12.500,00" << 12500.0;
     QTest::newRow("typed ungrouped") << pulsa << "0812"
                                      << "10250"
-                                     << "12500" << 12500.0 << "";
+                                     << "12500" << 12500.0;
     QTest::newRow("meter without check") << plnProduct("0") << "5612"
                                          << "20250"
-                                         << "" << 20250.0 << "";
+                                         << "" << 20250.0;
     QVariantMap bebas = pulsa;
     bebas.insert(QStringLiteral("op_produk"), QStringLiteral("uang_digital_bebas_nominal"));
+    // No amount field: the customer pays the price of what is ordered.
     QTest::newRow("free amount") << bebas << "0812"
                                  << "10250"
-                                 << "" << 10250.0 << "50000";
+                                 << "" << 10250.0;
 }
 
 void TstBillpayScreens::lineAndRememberedPrice()
@@ -175,7 +191,6 @@ void TstBillpayScreens::lineAndRememberedPrice()
     QFETCH(QString, shownPrice);
     QFETCH(QString, typedPrice);
     QFETCH(double, storedPrice);
-    QFETCH(QString, nominal);
     Host host;
     PpobApiService api;
     QVariantMap line;
@@ -188,17 +203,12 @@ void TstBillpayScreens::lineAndRememberedPrice()
         QCOMPARE(ui::need<QLineEdit>(dialog, "ppobHargaJual")->text(),
             opening == 0 ? shownPrice : PpobProductDialog::priceText(storedPrice));
         QCOMPARE(ui::find<QWidget>(dialog, "ppobCekId") != nullptr, false);
-        QCOMPARE(ui::find<QLineEdit>(dialog, "ppobNominal") != nullptr, !nominal.isEmpty());
+        QVERIFY(!ui::find<QLineEdit>(dialog, "ppobNominal"));
         if (opening == 1) {
             dialog->reject();
             break;
         }
         ui::type(dialog, "ppobTarget", target);
-        if (!nominal.isEmpty()) {
-            ui::click(dialog, "ppobProductConfirm");
-            QCOMPARE(toastText(dialog), QStringLiteral("Nominal wajib diisi!"));
-            ui::type(dialog, "ppobNominal", nominal);
-        }
         if (!typedPrice.isEmpty()) {
             ui::need<QLineEdit>(dialog, "ppobHargaJual")->clear();
             ui::type(dialog, "ppobHargaJual", typedPrice);
@@ -210,7 +220,7 @@ void TstBillpayScreens::lineAndRememberedPrice()
     QCOMPARE(line.value(QStringLiteral("nomor_tujuan")).toString(), target.trimmed());
     QCOMPARE(line.value(QStringLiteral("nama_pelanggan_pln")).toString(), QString());
     QCOMPARE(line.value(QStringLiteral("sn_token")).toString(), QString());
-    QCOMPARE(line.value(QStringLiteral("nominal_bebas")).toString(), nominal);
+    QVERIFY(!line.contains(QStringLiteral("nominal_bebas")));
     QVERIFY(!line.value(QStringLiteral("ppob_line_key")).toString().isEmpty());
     QCOMPARE(
         QSettings().value(PpobProductDialog::priceKey(product.value(QStringLiteral("vo_id")))).toDouble(), storedPrice);
@@ -363,6 +373,78 @@ void TstBillpayScreens::signInWithOtp()
     // A sign-in does not load the latest orders.
     QVERIFY(ui::need<QLabel>(page, "ppobRecentEmpty")->isVisible());
     QCOMPARE(f.stub.requestsFor(QStringLiteral("riwayat")).size(), 0);
+}
+
+// Enter signs in from either field; a keychain that does not answer in time
+// brings the form back with why, never a spinner that never ends.
+void TstBillpayScreens::signInByEnterWithLateKeychain()
+{
+    BillpayFixture f;
+    f.stub.scriptJson(QStringLiteral("auth.php?login"),
+        R"({"status":true,"data":{"token":"tok-1","user":{"us_name":"Toko A","us_balance":"5000"}}})");
+    Host host;
+    auto *page = new PpobMenuPage(&host.window, &f.api);
+    page->resize(480, 760);
+    page->show();
+    auto *tabs = ui::need<QTabWidget>(page, "ppobAuthTabs");
+    QVERIFY(ui::waitUntil([tabs] { return tabs->isVisible(); }));
+    SecretStore::install(std::make_unique<LateKeychain>());
+    ui::type(page, "ppobLoginUser", QStringLiteral("toko1"));
+    ui::type(page, "ppobLoginPassword", QStringLiteral("rahasia"));
+    QTest::keyClick(ui::need<QLineEdit>(page, "ppobLoginPassword"), Qt::Key_Return);
+    QVERIFY(ui::waitUntil([&f] { return f.stub.requestsFor(QStringLiteral("login")).size() == 1; }));
+    QVERIFY(ui::waitUntil([page] { return snackText(page).startsWith(QLatin1String("Login belum tersimpan.")); }));
+    QVERIFY(tabs->isVisible());
+    QVERIFY(!ui::need<QWidget>(page, "ppobMenuLoading")->isVisible());
+    zt::saveScreenshot(page, QStringLiteral("ppob_login_keychain_late"));
+
+    // Once the keychain answers, Enter in the user field signs in.
+    SecretStore::install(std::make_unique<MemorySecretStore>());
+    QTest::keyClick(ui::need<QLineEdit>(page, "ppobLoginUser"), Qt::Key_Enter);
+    QVERIFY(ui::waitUntil([page] {
+        return ui::find<QWidget>(page, "ppobDashboard") && ui::find<QWidget>(page, "ppobDashboard")->isVisible();
+    }));
+    QCOMPARE(f.stub.requestsFor(QStringLiteral("login")).size(), 2);
+    QCOMPARE(PpobApiService::getToken(), std::optional<QString>(QStringLiteral("tok-1")));
+}
+
+// Enter in "Pembelian PPOB" runs the step it waits for: the meter check
+// while it is needed, then adding the line; never cancelling.
+void TstBillpayScreens::productDialogEnter()
+{
+    BillpayFixture f;
+    PpobApiService::saveToken(QStringLiteral("t"));
+    f.stub.scriptJson(QStringLiteral("transaksi.php?cek_id_pln"), R"({"status":true,"data":{"nama":"BUDI"}})");
+    Host host;
+    auto *dialog = new PpobProductDialog(plnProduct(), &f.api, &host.window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QList<QVariantMap> lines;
+    connect(dialog, &PpobProductDialog::lineReady, [&lines](const QVariantMap &l) { lines << l; });
+    dialog->show();
+    auto *target = ui::need<QLineEdit>(dialog, "ppobTarget");
+    ui::type(dialog, "ppobTarget", QStringLiteral("561234567890"));
+    QTest::keyClick(target, Qt::Key_Return);
+    auto *box = ui::need<QLabel>(dialog, "ppobLookupBox");
+    QVERIFY(ui::waitUntil([box] { return box->isVisible(); }));
+    QCOMPARE(f.stub.requestsFor(QStringLiteral("cek_id_pln")).size(), 1);
+    QVERIFY(lines.isEmpty());
+    QTest::keyClick(ui::need<QLineEdit>(dialog, "ppobHargaJual"), Qt::Key_Enter);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().value(QStringLiteral("nama_pelanggan_pln")).toString(), QStringLiteral("BUDI"));
+
+    // A phone-credit product: Enter in the target adds it at once.
+    QVariantMap pulsa = plnProduct("0");
+    pulsa.insert(QStringLiteral("op_produk"), QStringLiteral("pulsa"));
+    pulsa.insert(QStringLiteral("op_id"), QStringLiteral("TSEL"));
+    pulsa.insert(QStringLiteral("nama"), QStringLiteral("Telkomsel Pulsa 25.000"));
+    auto *second = new PpobProductDialog(pulsa, &f.api, &host.window);
+    second->setAttribute(Qt::WA_DeleteOnClose);
+    connect(second, &PpobProductDialog::lineReady, [&lines](const QVariantMap &l) { lines << l; });
+    second->show();
+    ui::type(second, "ppobTarget", QStringLiteral("081234567890"));
+    QTest::keyClick(ui::need<QLineEdit>(second, "ppobTarget"), Qt::Key_Return);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.last().value(QStringLiteral("nomor_tujuan")).toString(), QStringLiteral("081234567890"));
 }
 
 void TstBillpayScreens::signUpChecksAndSignOut()

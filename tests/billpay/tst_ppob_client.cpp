@@ -36,6 +36,8 @@ private slots:
     void transportFailure_data();
     void transportFailure();
     void lateAnswerIgnored();
+    void writeLeavesOnce_data();
+    void writeLeavesOnce();
     void tokenLivesInSecretStore();
     void plainTokenPreferenceMoved();
     void origin_data();
@@ -224,7 +226,7 @@ void TstPpobClient::unusableBody()
     QFETCH(bool, withDetail);
     BillpayFixture f;
     PpobApiService::saveToken(QStringLiteral("t"));
-    f.stub.script(QStringLiteral("deposit.php?create"), { 200, contentType, body, 0 });
+    f.stub.script(QStringLiteral("deposit.php?create"), { 200, contentType, body, 0, false });
     Completion c;
     QObject ctx;
     f.api.createDeposit(100000, QStringLiteral("BCA"), &ctx, c.sink());
@@ -282,6 +284,52 @@ void TstPpobClient::lateAnswerIgnored()
     QTest::qWait(900);
     QCOMPARE(c.calls, 1);
     QCOMPARE(c.message(), QStringLiteral("Gagal mengecek status transaksi"));
+}
+
+// The service takes the request and the connection closes before its answer:
+// the HTTP layer must not send the same write again by itself.
+void TstPpobClient::writeLeavesOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("order");
+    QTest::newRow("order") << "order"
+                           << "Gagal koneksi ke server saat transaksi" << true;
+    QTest::newRow("deposit") << "create"
+                             << "Gagal membuat deposit: " << false;
+}
+
+void TstPpobClient::writeLeavesOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, failure);
+    QFETCH(bool, order);
+    BillpayFixture f;
+    PpobApiService::saveToken(QStringLiteral("t"));
+    f.stub.scriptDrop(QStringLiteral("transaksi.php?order"));
+    f.stub.scriptDrop(QStringLiteral("deposit.php?create"));
+    Completion c;
+    QObject ctx;
+    if (order)
+        f.api.beliProduk(12, QStringLiteral("0812"), QString(), std::nullopt, 25100, &ctx, c.deliverySink());
+    else
+        f.api.createDeposit(100000, QStringLiteral("BCA"), &ctx, c.sink());
+    QVERIFY(c.wait());
+    QVERIFY2(c.message().startsWith(failure), qPrintable(c.message()));
+    if (order)
+        QCOMPARE(c.delivery, Delivery::NoAnswer);
+    QTest::qWait(300);
+    QCOMPARE(f.stub.requestsFor(action).size(), 1);
+    QCOMPARE(c.calls, 1);
+    // The next request on the same client still goes out whole.
+    f.stub.clearScript(QStringLiteral("transaksi.php?order"));
+    f.stub.scriptJson(QStringLiteral("transaksi.php?order"), R"({"status":true,"data":{"tr_id":5}})");
+    Completion next;
+    f.api.beliProduk(12, QStringLiteral("0812"), QString(), std::nullopt, 25100, &ctx, next.deliverySink());
+    QVERIFY(next.wait());
+    QVERIFY2(next.delivery == Delivery::Answered, qPrintable(next.message()));
+    QCOMPARE(f.stub.requestsFor(QStringLiteral("order")).last().body,
+        QByteArray(R"({"vo_id":12,"no_hp":"0812","id_plgn":"","custom_harga":25100})"));
 }
 
 void TstPpobClient::tokenLivesInSecretStore()

@@ -21,7 +21,7 @@ struct FakeUi : billpay::PpobTillUi {
     int waits = 0;
     qint64 waitedTrId = 0;
     QString waitedCustomer;
-    QStringList errors, pendings, failures;
+    QStringList errors, failures;
     std::unique_ptr<PpobStatusPoller> poller;
 
     bool screenShown() const override { return shown; }
@@ -51,7 +51,6 @@ struct FakeUi : billpay::PpobTillUi {
         closed();
     }
     void toastError(const QString &text) override { errors << text; }
-    void toastPending(const QString &text) override { pendings << text; }
 };
 
 // Stands in for the sale's store: one write that may be made to fail.
@@ -128,10 +127,12 @@ private slots:
     void refusedStoresNothing();
     void failedStoreRetryOrdersOnce_data();
     void failedStoreRetryOrdersOnce();
+    void lostAnswerIsPending_data();
     void lostAnswerIsPending();
     void reloadedLineNeverOrdered();
     void requestValues_data();
     void requestValues();
+    void freeAmountAbovePriceRefused();
     void pollerNeverOverlapsAndStops();
 };
 
@@ -172,7 +173,7 @@ void TstPpobOrderStep::acceptedWithoutFollowUp()
     QCOMPARE(r->snToken, QStringLiteral("PENDING (Cek Riwayat PPOB)"));
     QVERIFY(r->withdrawPrint());
     QCOMPARE(gone.ui.waits, 0);
-    QVERIFY(gone.ui.pendings.isEmpty()); // no screen to show it on
+    QVERIFY(gone.ui.errors.isEmpty());
 }
 
 void TstPpobOrderStep::pendingThroughAllPolls()
@@ -189,8 +190,6 @@ void TstPpobOrderStep::pendingThroughAllPolls()
         QStringLiteral("314"));
     QCOMPARE(r->kind, PpobOrderResult::Kind::Pending);
     QCOMPARE(t.sales.stored.value(0).value(QStringLiteral("sn_token")), QStringLiteral("PENDING (Cek Riwayat PPOB)"));
-    QCOMPARE(t.ui.pendings,
-        QStringList { QStringLiteral("Disimpan sebagai Pending. Cetak struk dari Riwayat PPOB setelah SN keluar.") });
     QCOMPARE(t.rowStatus(QStringLiteral("L1")), QStringLiteral("pending"));
 }
 
@@ -268,16 +267,36 @@ void TstPpobOrderStep::failedStoreRetryOrdersOnce()
     QCOMPARE(t.f.stub.requestsFor(QStringLiteral("detail")).size(), detailCalls);
 }
 
+void TstPpobOrderStep::lostAnswerIsPending_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("answer after the time-out") << "late";
+    // The service took the order, then the connection closed before its
+    // answer: the HTTP layer must not send it again.
+    QTest::newRow("connection cut after the request") << "cut";
+    // A gateway's page says nothing of whether the order was carried out.
+    QTest::newRow("gateway error page") << "html";
+}
+
 void TstPpobOrderStep::lostAnswerIsPending()
 {
+    QFETCH(QString, how);
     OrderTill t;
-    t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":1,"sn":"LATE"}})", 900); // beyond the time-out
+    if (how == QLatin1String("late"))
+        t.f.stub.scriptJson(kOrder, R"({"status":true,"data":{"tr_id":1,"sn":"LATE"}})", 900); // beyond the time-out
+    else if (how == QLatin1String("cut"))
+        t.f.stub.scriptDrop(kOrder);
+    else
+        t.f.stub.script(kOrder, { 502, "text/html", "<html><body>Bad Gateway</body></html>", 0, false });
     QVariantMap line = pulsaLine();
     auto r = t.save(line);
     QVERIFY(r);
     QCOMPARE(r->kind, PpobOrderResult::Kind::Pending);
     QCOMPARE(r->snToken, QStringLiteral("PENDING (Cek Riwayat PPOB)"));
     QVERIFY(t.ui.errors.isEmpty());
+    // Recorded as sent, its outcome unknown (the line as ordered kept with it).
+    QCOMPARE(t.rowStatus(QStringLiteral("L1")), QStringLiteral("terkirim"));
+    QVERIFY(!t.db->scalar(QStringLiteral("SELECT baris FROM ppob_order WHERE line_key = 'L1'")).toString().isEmpty());
 
     // Never re-sent, neither by the client nor by a second save.
     QTest::qWait(1000);
@@ -330,18 +349,17 @@ void TstPpobOrderStep::requestValues_data()
     QTest::newRow("phone credit keeps dashes")
         << QVariantMap {} << "0899"
         << QByteArray(R"({"vo_id":55,"no_hp":"0812-111","id_plgn":"","custom_harga":11500})") << "";
-    // The amount comes from its own field, never from the name field.
+    // A free amount goes out only where the price paid covers it.
     QTest::newRow("free amount")
         << QVariantMap { { QStringLiteral("op_produk"), QStringLiteral("uang_digital_bebas_nominal") },
-               { QStringLiteral("nominal_bebas"), QStringLiteral("25000") },
-               { QStringLiteral("nama_pelanggan_pln"), QStringLiteral("30000") } }
+               { QStringLiteral("nama_pelanggan_pln"), QStringLiteral("10000") } }
         << "00000"
-        << QByteArray(R"({"vo_id":55,"no_hp":"0812-111","id_plgn":"30000","custom_harga":11500,"nominal":25000})")
+        << QByteArray(R"({"vo_id":55,"no_hp":"0812-111","id_plgn":"10000","custom_harga":11500,"nominal":10000})")
         << "";
     QTest::newRow("free amount without amount")
         << QVariantMap { { QStringLiteral("op_produk"), QStringLiteral("ewallet bebas") },
-               { QStringLiteral("nama_pelanggan_pln"), QStringLiteral("30000") } }
-        << "00000" << QByteArray(R"({"vo_id":55,"no_hp":"0812-111","id_plgn":"30000","custom_harga":11500})") << "";
+               { QStringLiteral("nominal_bebas"), QStringLiteral("50000") } }
+        << "00000" << QByteArray(R"({"vo_id":55,"no_hp":"0812-111","id_plgn":"","custom_harga":11500})") << "";
 }
 
 void TstPpobOrderStep::requestValues()
@@ -362,6 +380,23 @@ void TstPpobOrderStep::requestValues()
     QCOMPARE(t.f.stub.requestsFor(QStringLiteral("order")).value(0).body, body);
     QCOMPARE(t.ui.waitedCustomer, waitedCustomer);
     QCOMPARE(r->snToken, QStringLiteral("99"));
+}
+
+// 50.000 sent for a sale of 11.500: refused before anything goes out.
+void TstPpobOrderStep::freeAmountAbovePriceRefused()
+{
+    OrderTill t;
+    QVariantMap line = pulsaLine();
+    line.insert(QStringLiteral("op_produk"), QStringLiteral("uang_digital_bebas_nominal"));
+    line.insert(QStringLiteral("nama_pelanggan_pln"), QStringLiteral("50000"));
+    const auto r = t.save(line);
+    QVERIFY(r);
+    QCOMPARE(r->kind, PpobOrderResult::Kind::Refused);
+    QCOMPARE(t.ui.errors,
+        QStringList { QStringLiteral("Transaksi PPOB Gagal: Harga jual lebih kecil dari nominal yang akan dikirim.") });
+    QTest::qWait(50);
+    QVERIFY(t.f.stub.requests().isEmpty());
+    QVERIFY(t.sales.stored.isEmpty());
 }
 
 void TstPpobOrderStep::pollerNeverOverlapsAndStops()

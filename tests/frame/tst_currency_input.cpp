@@ -289,6 +289,51 @@ private slots:
         QCOMPARE(refused.size(), 1);
     }
 
+    // A minus typed into an amount that cannot be negative is refused with
+    // the field's message, which stays while the digits after it are typed:
+    // "-7000" is never taken as 7.000 without a word.
+    void typedMinusSaysWhy_data()
+    {
+        QTest::addColumn<bool>("underField");
+        QTest::newRow("under the field") << true;
+        QTest::newRow("toast") << false;
+    }
+    void typedMinusSaysWhy()
+    {
+        QFETCH(bool, underField);
+        QWidget screen;
+        screen.resize(360, 200);
+        auto *column = new QVBoxLayout(&screen);
+        auto *field = new QLineEdit(&screen);
+        column->addWidget(field);
+        QLabel *error = NumberFields::errorLabel(QStringLiteral("amountError"), &screen);
+        column->addWidget(error);
+        CurrencyInputFormatter *formatter = CurrencyInputFormatter::attach(field, Input::DigitsOnly);
+        if (underField)
+            formatter->setErrorLabel(error);
+        QSignalSpy refused(formatter, &CurrencyInputFormatter::refused);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::keyClicks(field, QStringLiteral("-7000"));
+        QCoreApplication::processEvents();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("Nominal tidak boleh negatif"));
+        if (underField) {
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(), QStringLiteral("Nominal tidak boleh negatif"));
+        } else {
+            AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(field));
+            QVERIFY(toast);
+            QCOMPARE(toast->message(), QStringLiteral("Nominal tidak boleh negatif"));
+        }
+        // Emptied, the field starts afresh.
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_5);
+        QCoreApplication::processEvents();
+        QVERIFY(!error->isVisible());
+    }
+
     // A paste the rule reads, and typing, say nothing.
     void acceptedEditsSayNothing()
     {

@@ -205,6 +205,34 @@ private slots:
         zt::saveScreenshot(&desk.host, QStringLiteral("lan_master_past_stock"));
     }
 
+    // Enter agrees to the terms as the standing-out button says, wherever the
+    // focus is; "Batal" is clicked, never pressed by Enter.
+    void enterAgreesToTheTerms_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("as opened") << QString();
+        QTest::newRow("focus on Batal") << QStringLiteral("disclaimerCancel");
+    }
+    void enterAgreesToTheTerms()
+    {
+        QFETCH(QString, focus);
+        Desk desk(home().path());
+        desk.show(ScreenCatalog::create(QStringLiteral("MultiZorvoDisclaimerDialog")));
+        QDialog *dialog = waitForDialog(QStringLiteral("multiZorvoDisclaimerDialog"));
+        QVERIFY(dialog);
+        int result = -1;
+        connect(dialog, &QDialog::finished, this, [&result](int r) { result = r; });
+        QWidget *target = dialog;
+        if (!focus.isEmpty()) {
+            target = ui::need<QPushButton>(dialog, focus.toLatin1().constData());
+            target->setFocus();
+        } else if (QWidget *f = dialog->focusWidget()) {
+            target = f;
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+        QTRY_COMPARE(result, int(QDialog::Accepted));
+    }
+
     void theMasterSwitchesItsServerOnAndOff()
     {
         Desk desk(home().path());

@@ -299,6 +299,24 @@ private slots:
         QCOMPARE(m_reloads, 0);
     }
 
+    // Enter in the return sheet's last field records the return, as its
+    // confirm button does.
+    void enterConfirmsTheReturn()
+    {
+        const rw::Contract c = rw::addContract(localDb());
+        at("2026-12-03T10:00:00.000");
+        showPengembalianSheet(screen(), contractRow(c.id), kasContext(), reload());
+        auto *sheet = ShellSession::openDialog<SewaPengembalianSheet>(k("sewaPengembalianSheet"));
+        QVERIFY(sheet);
+        auto *note = zt::ui::need<QLineEdit>(sheet, "sewaKembaliCatatan");
+        note->setFocus();
+        QTest::keyClicks(note, k("Lengkap"));
+        QTest::keyClick(note, Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(m_reloads, 1);
+        QCOMPARE(m_books.returns.size(), 1);
+    }
+
     void returnFailureKeepsTheSheet()
     {
         const rw::Contract c = rw::addContract(localDb());

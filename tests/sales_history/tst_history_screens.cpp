@@ -145,6 +145,36 @@ private slots:
         QCOMPARE(labelText(page, "riwayatSummary"), QStringLiteral("2 transaksi • Total Rp 80.000"));
     }
 
+    // A sale whose digital order has no known outcome is listed as pending,
+    // one whose order failed after it was stored as failed; neither as paid.
+    void digitalOrdersNotListedAsPaid()
+    {
+        Session s;
+        Database &d = Session::db();
+        const QStringList marks { QStringLiteral("SN-1234"), QStringLiteral("PENDING (Cek Riwayat PPOB)"),
+            QStringLiteral("GAGAL: Nomor tidak aktif") };
+        for (int i = 0; i < marks.size(); ++i) {
+            const qint64 id = addSale(d,
+                { { QStringLiteral("no_faktur"), QStringLiteral("INV-20261201-0002%1").arg(i) },
+                    { QStringLiteral("tanggal"), QStringLiteral("2026-12-01T10:0%1:00.000").arg(i) },
+                    { QStringLiteral("total"), 25100.0 }, { QStringLiteral("bayar"), 25100.0 } });
+            addLine(d, id, QStringLiteral("Telkomsel Pulsa 25.000"), 1, 25100,
+                { { QStringLiteral("id_produk"), -55 }, { QStringLiteral("is_digital"), 1 },
+                    { QStringLiteral("sn_token"), marks[i] } });
+        }
+        auto *page = s.push<RiwayatPenjualanPage>(QStringLiteral("RiwayatPenjualanPage"));
+        QVERIFY(page);
+        QCOMPARE(page->model()->rowCount(), 3);
+        auto state = [page](int row) {
+            return RiwayatModel::PpobState(page->model()->index(row).data(RiwayatModel::PpobRole).toInt());
+        };
+        // Newest first.
+        QCOMPARE(state(0), RiwayatModel::PpobState::Failed);
+        QCOMPARE(state(1), RiwayatModel::PpobState::Pending);
+        QCOMPARE(state(2), RiwayatModel::PpobState::None);
+        zt::saveScreenshot(page, QStringLiteral("riwayat_penjualan_ppob"));
+    }
+
     // The sales are read off the window's thread: while a write holds the
     // file the window goes on, and of two searches still reading the last
     // typed one is shown.

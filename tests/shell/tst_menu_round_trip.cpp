@@ -1,4 +1,5 @@
 #include "menu_fixture.h"
+#include "screens/shell/screen_catalog.h"
 #include "screens/shell/shell_dialog.h"
 #include "screenshot_ui.h"
 #include "test_case.h"
@@ -6,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeySequence>
 #include <QPointer>
@@ -111,6 +114,47 @@ private slots:
         zt::ui::click(backArrow(s.app.currentScreen()));
         QVERIFY(zt::ui::waitUntil([&] { return s.app.depth() == 1; }));
         QVERIFY(s.page());
+    }
+
+    // Escape on the settings page with a change not saved asks before the
+    // change is dropped; without a change it leaves at once.
+    void escapeAsksBeforeDroppingSettings()
+    {
+        MenuSession s;
+        QVERIFY(s.signedIn);
+        auto open = [&s] {
+            s.app.push(ScreenCatalog::create(QStringLiteral("PengaturanAplikasiPage")));
+            ShellSession::settle();
+            QWidget *page = s.app.currentScreen();
+            zt::ui::waitUntil([page] { return zt::ui::find<QCheckBox>(page, "switchSplitPayment"); });
+            ShellSession::settle();
+            return page;
+        };
+        QWidget *page = open();
+        QCOMPARE(s.app.depth(), 2);
+        pressEscape(page);
+        QVERIFY(zt::ui::waitUntil([&] { return s.app.depth() == 1; }));
+        QVERIFY(!openDialog());
+
+        page = open();
+        auto *mode = zt::ui::need<QComboBox>(page, "modePencarianPenjualan");
+        const int was = mode->currentIndex();
+        mode->setCurrentIndex(1 - was);
+        QVERIFY(!openDialog());
+        pressEscape(page);
+        QDialog *asked = openDialog();
+        QVERIFY(asked);
+        QCOMPARE(asked->objectName(), QStringLiteral("confirmDialog"));
+        QCOMPARE(s.app.depth(), 2);
+        zt::ui::click(zt::ui::need<QPushButton>(asked, "confirmCancelButton"));
+        ShellSession::settle();
+        QCOMPARE(s.app.depth(), 2);
+        QCOMPARE(mode->currentIndex(), 1 - was);
+        pressEscape(page);
+        asked = openDialog();
+        QVERIFY(asked);
+        zt::ui::click(zt::ui::need<QPushButton>(asked, "confirmContinueButton"));
+        QVERIFY(zt::ui::waitUntil([&] { return s.app.depth() == 1; }));
     }
 
     // "Mengerti & Lanjut" is drawn with its ampersand, not as "Mengerti

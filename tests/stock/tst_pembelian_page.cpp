@@ -335,6 +335,49 @@ private slots:
         }
     }
 
+    // With a scanner: a code and Enter open its product, the field is clear
+    // for the next code, Enter in the dialog adds the line, and the next
+    // scan goes into the search again; an unknown code says so.
+    void scannerOpensTheProduct()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        addProduct(QStringLiteral("Gula"), 0, 12000, QStringLiteral("8991000000021"));
+        addProduct(QStringLiteral("Kopi"), 0, 9000, QStringLiteral("8991000000038"));
+        PembelianPage *page = openPagePembelianPage(s);
+        QVERIFY(page);
+        auto *search = zt::ui::need<QLineEdit>(page, "pembelianCari");
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("8991000000021"));
+        QTest::keyClick(search, Qt::Key_Return);
+        ShellSession::settle();
+        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(zt::ui::need<QLabel>(dialog, "pembelianInputTitle")->text(), QStringLiteral("Gula"));
+        QCOMPARE(search->text(), QString());
+        auto *qty = zt::ui::need<QLineEdit>(dialog, "pembelianQty");
+        // Enter on an emptied quantity says what is missing.
+        retype(qty, QString());
+        QTest::keyClick(qty, Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(toastOnPembelianPage(dialog), QStringLiteral("Qty harus > 0 dan Harga tidak boleh mines"));
+        QVERIFY(zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")));
+        retype(qty, QStringLiteral("3"));
+        QTest::keyClick(qty, Qt::Key_Return);
+        ShellSession::settle();
+        const auto &cart = AppRegistry::current()->get<PembelianController>().keranjang();
+        QCOMPARE(cart.size(), 1);
+        QCOMPARE(cart.first().value(QStringLiteral("qty")).toDouble(), 3.0);
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")));
+        QCOMPARE(page->window()->focusWidget(), search);
+
+        QTest::keyClicks(search, QStringLiteral("8990000000000"));
+        QTest::keyClick(search, Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(toastOnPembelianPage(page), QStringLiteral("Barcode tidak ditemukan"));
+        QCOMPARE(search->text(), QString());
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pembelianInputDialog")));
+    }
+
     void serialNumbersAreAskedPerWholeUnit()
     {
         MenuSession s(QStringLiteral("admin"));

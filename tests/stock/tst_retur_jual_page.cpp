@@ -11,6 +11,7 @@
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
 #include <QTest>
@@ -86,6 +87,21 @@ private slots:
         QVERIFY(!zt::ui::need<QTableView>(page, "returJualItems")->isVisibleTo(page));
         zt::saveScreenshot(&s.app, QStringLiteral("sales_return_rental_refused"));
         QCOMPARE(localDbReturJualPage().scalar(QStringLiteral("SELECT COUNT(*) FROM retur")).toLongLong(), 0);
+    }
+
+    // Enter in the invoice field (or a receipt's code scanned into it) looks
+    // the invoice up.
+    void enterLooksTheInvoiceUp()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        ReturJualPage *page = openPage(s);
+        QVERIFY(page);
+        auto *faktur = zt::ui::need<QLineEdit>(page, "returJualFaktur");
+        faktur->setFocus();
+        QTest::keyClicks(faktur, QStringLiteral("INV-404"));
+        QTest::keyClick(faktur, Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(snackReturJualPage(page), QStringLiteral("Faktur tidak ditemukan"));
     }
 
     void returnIsLookedUpCountedAndStored()

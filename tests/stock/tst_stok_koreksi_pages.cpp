@@ -117,6 +117,51 @@ private slots:
         QCOMPARE(pageStockOf(cup), stock);
     }
 
+    // Enter in the last field stores the form as its button does; a code
+    // scanned into a count is refused and stores nothing.
+    void enterStoresTheForm_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<double>("stock");
+        QTest::newRow("count typed") << QStringLiteral("8") << 80 << 8.0;
+        QTest::newRow("code scanned") << QStringLiteral("8991000000014") << 0 << 3.0;
+    }
+    void enterStoresTheForm()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, gapMs);
+        QFETCH(double, stock);
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 cup = addProduct(QStringLiteral("Cup Plastik"), 3);
+        s.app.push(ScreenCatalog::create(QStringLiteral("PenyesuaianStokPage")));
+        ShellSession::settle();
+        QWidget *page = s.app.currentScreen();
+        pick(page, "penyesuaianProduk", QStringLiteral("cup"));
+        auto *fisik = zt::ui::need<QLineEdit>(page, "penyesuaianFisik");
+        fisik->setFocus();
+        QTest::keyClicks(fisik, typed, Qt::NoModifier, gapMs);
+        QTest::keyClick(fisik, Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(stockOf(cup), stock);
+
+        const qint64 slop = addProduct(QStringLiteral("Rokok Slop"), 3);
+        const qint64 bungkus = addProduct(QStringLiteral("Rokok Bungkus"), 0);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonversiPage")));
+        ShellSession::settle();
+        page = s.app.currentScreen();
+        pick(page, "konversiAsal", QStringLiteral("slop"));
+        pick(page, "konversiTujuan", QStringLiteral("bungkus"));
+        zt::ui::type(page, "konversiQty", QStringLiteral("1"));
+        auto *isi = zt::ui::need<QLineEdit>(page, "konversiIsi");
+        isi->setFocus();
+        QTest::keyClicks(isi, gapMs ? QStringLiteral("10") : typed, Qt::NoModifier, gapMs);
+        QTest::keyClick(isi, Qt::Key_Return);
+        ShellSession::settle();
+        QCOMPARE(stockOf(slop), gapMs ? 2.0 : 3.0);
+        QCOMPARE(stockOf(bungkus), gapMs ? 10.0 : 0.0);
+    }
+
     void screensTurnBackWithoutTheirRight_data()
     {
         QTest::addColumn<QString>("screen");

@@ -13,6 +13,7 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
+#include "models/digital_line_marks.h"
 #include "repositories/dao/report_sql.h"
 
 using namespace rowval;
@@ -94,8 +95,14 @@ RowTable SqlTransaksiRepository::getRiwayatTable(const QString &keyword, const R
     QVariantList args;
     // Only what the history list shows: a keystroke that matches many sales
     // reads no more than it needs.
+    // ppob: 1 while a digital order of the sale has no known outcome, 2 when
+    // it failed after the sale was stored (its line's sn_token says so).
     const QString sql = riwayatSql(d, keyword, filter, args,
-        QStringLiteral("id, no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa"));
+        QStringLiteral("id, no_faktur, tanggal, total, bayar, nama, jenis_kas, is_transaksi_sewa, "
+                       "(SELECT MAX(CASE WHEN pd.sn_token = ? THEN 1 WHEN pd.sn_token LIKE ? THEN 2 ELSE 0 END) "
+                       "FROM penjualan_detail pd WHERE pd.id_penjualan = penjualan.id AND pd.is_digital = 1) AS ppob"));
+    args.prepend(QString(DigitalLineMarks::failedPrefix() + u'%'));
+    args.prepend(DigitalLineMarks::pending());
     RowTable table = d.queryTable(sql, args);
     if (filter.selectedKas.isEmpty())
         return table;

@@ -362,6 +362,9 @@ QWidget *PpobMenuPage::buildAuthTabs()
     lc->addWidget(termsText(login));
     lc->addStretch(1);
     connect(go, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { handleLogin(); }));
+    // Enter in either field signs in, as the button does.
+    for (QLineEdit *e : { m_loginUser, m_loginPass })
+        connect(e, &QLineEdit::returnPressed, go, &QPushButton::click);
 
     auto *reg = new QWidget(tabs);
     reg->setObjectName(QStringLiteral("ppobRegisterForm"));
@@ -395,6 +398,8 @@ QWidget *PpobMenuPage::buildAuthTabs()
     rc->addStretch(1);
     regScroll->setWidget(reg);
     connect(signUp, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { handleRegister(); }));
+    for (QLineEdit *e : { m_regName, m_regUser, m_regEmail, m_regPhone, m_regAddress, m_regPass })
+        connect(e, &QLineEdit::returnPressed, signUp, &QPushButton::click);
 
     tabs->addTab(login, QStringLiteral("LOGIN"));
     tabs->addTab(regScroll, QStringLiteral("REGISTER"));
@@ -409,7 +414,15 @@ void PpobMenuPage::acceptSignIn(const QVariantMap &data)
         snack(this, QStringLiteral("Jawaban server tidak lengkap, silakan coba lagi."));
         return;
     }
-    PpobApiService::saveToken(token.toString());
+    try {
+        PpobApiService::saveToken(token.toString());
+    } catch (const DbError &e) {
+        // The keychain did not answer in time (or refused): not signed in,
+        // and the form is back rather than a spinner that never ends.
+        showSignedIn(false);
+        snack(this, QStringLiteral("Login belum tersimpan. ") + e.message());
+        return;
+    }
     m_userData = data.value(QStringLiteral("user")).toMap();
     showSignedIn(true);
 }
@@ -470,6 +483,9 @@ void PpobMenuPage::showOtpDialog(const QString &username)
     cancel->setObjectName(QStringLiteral("ppobOtpCancel"));
     auto *verify = new QPushButton(QStringLiteral("Verifikasi"), dialog);
     verify->setObjectName(QStringLiteral("ppobOtpVerify"));
+    // Enter verifies, wherever the focus is; it never cancels.
+    cancel->setAutoDefault(false);
+    verify->setDefault(true);
     row->addStretch(1);
     row->addWidget(cancel);
     row->addWidget(verify);

@@ -5,7 +5,6 @@
 #include "formats/typed_number.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
-#include "widgets/currency_input_formatter.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
@@ -128,7 +127,6 @@ PpobProductDialog::PpobProductDialog(const QVariantMap &product, billpay::PpobAp
     const QVariant cek = product.contains(QStringLiteral("op_cek")) ? product.value(QStringLiteral("op_cek"))
                                                                     : product.value(QStringLiteral("cek_vo_id"));
     m_lookupRequired = cek.toString() == QLatin1String("1");
-    m_freeAmount = billpay::PpobOrderStep::isFreeAmount(op.isEmpty() ? opId : op);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
@@ -192,15 +190,6 @@ PpobProductDialog::PpobProductDialog(const QVariantMap &product, billpay::PpobAp
     m_lookupBox->hide();
     column->addWidget(m_lookupBox);
 
-    if (m_freeAmount) {
-        column->addWidget(new QLabel(QStringLiteral("Nominal"), this));
-        m_nominal = new QLineEdit(this);
-        m_nominal->setObjectName(QStringLiteral("ppobNominal"));
-        m_nominal->setPlaceholderText(QStringLiteral("Misal: 50000"));
-        CurrencyInputFormatter::attach(m_nominal, CurrencyInputFormatter::Input::DigitsOnly);
-        column->addWidget(m_nominal);
-    }
-
     column->addWidget(new QLabel(QStringLiteral("Harga Modal (Info)"), this));
     auto *modal = new QLineEdit(priceText(product.value(QStringLiteral("harga_modal")).toDouble()), this);
     modal->setObjectName(QStringLiteral("ppobHargaModal"));
@@ -246,6 +235,17 @@ void PpobProductDialog::keyPressEvent(QKeyEvent *event)
     // Only the cross closes it, so a typed target is not lost by a stray key.
     if (event->key() == Qt::Key_Escape)
         return;
+    // Enter runs the step the dialog waits for: the meter check while it is
+    // still needed, else adding the line.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ScreenGuard::run(this, [this] {
+            if (m_pln && m_lookupRequired && m_name.isEmpty())
+                lookUp();
+            else
+                confirm();
+        });
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -324,15 +324,6 @@ void PpobProductDialog::confirm()
         AwesomeHelper::warning(this, QStringLiteral("Harap Cek ID Pelanggan PLN terlebih dahulu (klik icon cari)"));
         return;
     }
-    const TypedNumber::Reading nominal = TypedNumber::rupiah(m_nominal ? m_nominal->text() : QString());
-    if (m_nominal && !nominal.ok()) {
-        AwesomeHelper::warning(this, nominal.error);
-        return;
-    }
-    if (m_nominal && nominal.valueOr(0) <= 0) {
-        AwesomeHelper::warning(this, QStringLiteral("Nominal wajib diisi!"));
-        return;
-    }
     // An empty field keeps the product's price; a price that does not read
     // is refused rather than replaced.
     const TypedNumber::Reading typedPrice = readPrice(m_price->text());
@@ -350,9 +341,6 @@ void PpobProductDialog::confirm()
     line.insert(QStringLiteral("nomor_tujuan"), target);
     line.insert(QStringLiteral("nama_pelanggan_pln"), m_name);
     line.insert(QStringLiteral("sn_token"), QString());
-    if (m_nominal)
-        line.insert(
-            QStringLiteral("nominal_bebas"), QString::number(qint64(*nominal.value))); // the field shows it grouped
     // The key of this line's one order, kept with the line wherever it goes.
     line.insert(QStringLiteral("ppob_line_key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     emit lineReady(line);
@@ -634,10 +622,4 @@ void PpobTillDialogs::toastError(const QString &text)
 {
     if (screenShown())
         AwesomeHelper::error(m_screen, text);
-}
-
-void PpobTillDialogs::toastPending(const QString &text)
-{
-    if (screenShown())
-        AwesomeHelper::warning(m_screen, text);
 }

@@ -21,9 +21,9 @@ class PpobStatusPoller;
 } // namespace billpay
 
 // "Pembelian PPOB": the target, the electricity meter check where the product
-// needs it, a free amount for products whose amount the customer picks, and
-// the shop's selling price (remembered per product). Accepting hands the new
-// cart line to lineReady.
+// needs it, and the shop's selling price (remembered per product). There is
+// no free-amount field: what the customer pays is the price of what is
+// ordered. Accepting (or Enter) hands the new cart line to lineReady.
 class PpobProductDialog : public QDialog {
     Q_OBJECT
 
@@ -50,12 +50,10 @@ private:
     QPointer<billpay::PpobApiService> m_api;
     bool m_pln = false;
     bool m_lookupRequired = false;
-    bool m_freeAmount = false;
     bool m_lookingUp = false;
     QString m_name;
     QVariantMap m_details;
     QLineEdit *m_target = nullptr;
-    QLineEdit *m_nominal = nullptr;
     QLineEdit *m_price = nullptr;
     QToolButton *m_search = nullptr;
     CircularProgress *m_spinner = nullptr;
@@ -108,7 +106,6 @@ public:
     void showFailure(const QString &productName, const QString &target, const QString &customerName,
         const QString &reason, std::function<void()> closed) override;
     void toastError(const QString &text) override;
-    void toastPending(const QString &text) override;
 
 private:
     QPointer<QWidget> m_screen;

@@ -37,6 +37,8 @@ TillDigitalItems::TillDigitalItems(PenjualanController *controller, QWidget *scr
             c->clearPpobCache();
     });
     controller->loadPpobKatalog();
+    // Orders a stopped till left without an outcome are asked about now.
+    controller->periksaPesananPpob();
 }
 
 TillDigitalItems::~TillDigitalItems()

@@ -7,8 +7,10 @@
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/no_typed_keys.h"
 #include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
@@ -199,11 +201,15 @@ void PaymentSheet::build()
     fields->addWidget(m_sewaNama, 1, 0);
     fields->addWidget(m_sewaNoHp, 1, 1);
     kf->addLayout(fields);
+    // While the cashier types the form stays (it folds into the card only by
+    // "Selesai" or a chosen customer), so no keystroke lands in another field.
     connect(m_sewaNama, &QLineEdit::textEdited, this, ScreenGuard::slot(this, [this](const QString &t) {
+        m_editKonsumen = true;
         m_c.setNama(t);
         refresh();
     }));
     connect(m_sewaNoHp, &QLineEdit::textEdited, this, ScreenGuard::slot(this, [this](const QString &t) {
+        m_editKonsumen = true;
         m_c.setNoHp(t);
         refresh();
     }));
@@ -237,6 +243,9 @@ void PaymentSheet::build()
         at.setTime(QTime(dt.time().hour(), dt.time().minute()));
         m_c.setWaktuSewa(m_c.waktuAmbilSewa(), at);
     });
+    // The due date changes only through its calendar: typed keys (a stray
+    // phone number, a scan) never move it unseen.
+    NoTypedKeys::on(m_kembali);
     kembaliRow->addWidget(m_kembali, 1);
     sv->addLayout(kembaliRow);
     auto *jRow = new QGridLayout;
@@ -403,6 +412,9 @@ void PaymentSheet::build()
     m_isiSisa->setStyleSheet(QStringLiteral("text-align:left;color:%1;").arg(primary));
     spv->addWidget(m_isiSisa);
     connect(add, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { addSplitPayment(); }));
+    // Enter in the amount adds the entry; a code scanned into it is refused.
+    DialogKeys::onEnter(m_splitNominal, [add] { add->click(); });
+    NumberFields::refuseScans(m_splitNominal);
     connect(m_isiSisa, &QPushButton::clicked, this,
         [this] { m_splitNominal->setText(CheckoutMoney::tulisField(m_c.hitungPembayaran().sisaSplit)); });
     v->addWidget(m_splitBox);

@@ -27,6 +27,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
+#include "widgets/scan_home.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -226,6 +227,8 @@ QWidget *PenjualanLandscapePage::buildLeft()
         m_c.setSearchText(code + QLatin1Char('\n'));
     }));
     header->addWidget(m_search, 1);
+    // After every sale, held bill, dialog and sheet the next scan goes here.
+    ScanHome::attach(this, m_search);
     m_icons = new QHBoxLayout;
     m_icons->setSpacing(8);
     m_reloadBtn = iconButton(QStringLiteral("history"), QStringLiteral("Muat Transaksi"), "reloadButton", left);

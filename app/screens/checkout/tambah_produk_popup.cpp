@@ -10,6 +10,7 @@
 #include "formats/typed_number.h"
 #include "imei_selector_dialog.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
@@ -161,7 +162,8 @@ TambahProdukPopup::TambahProdukPopup(
     auto [qm, qp] = stepper(m_sewa ? QStringLiteral("Jml Unit:") : QString(), m_jumlah,
         m_serial && m_existing < 0 ? QStringLiteral("1") : TypedNumber::quantityText(qty0), satuan, "popupJumlah",
         "popupMinus", "popupPlus");
-    if (m_serial) {
+    // Serial-numbered goods count their serials; a digital line is one order.
+    if (m_serial || PenjualanController::isDigital(line)) {
         qm->setEnabled(false);
         qp->setEnabled(false);
         m_jumlah->setReadOnly(true);
@@ -267,6 +269,11 @@ TambahProdukPopup::TambahProdukPopup(
                             .arg(LiveTheme::primary().name()));
     connect(save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpan(); }));
     v->addWidget(save);
+    // Enter adds what the popup shows, never the "−" or "+" that has focus;
+    // a code scanned into a figure is refused, never read as one.
+    DialogKeys::setPrimary(this, save);
+    NumberFields::refuseScans(m_jumlah);
+    NumberFields::refuseScans(m_harga, m_hargaError);
 
     connect(m_harga, &QLineEdit::textChanged, this, [this] { updateSummary(); });
     connect(m_jumlah, &QLineEdit::textChanged, this, [this] { updateSummary(); });
@@ -427,10 +434,12 @@ void TambahProdukPopup::plus()
 
 void TambahProdukPopup::minus()
 {
+    // Whole units off, never below one: a piece never becomes a fraction by
+    // a button (a weight is typed).
     const double cur = parseJumlah();
-    if (cur <= 0.5)
+    if (cur - 1 < 1)
         return;
-    const double q = std::max(0.1, cur - 1);
+    const double q = cur - 1;
     m_jumlah->setText(TypedNumber::quantityText(q));
     updateHargaOtomatis(q);
 }

@@ -1,6 +1,7 @@
 #include "multi_zorvo_disclaimer_dialog.h"
 
 #include "widgets/auth_ui.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 
@@ -132,6 +133,8 @@ MultiZorvoDisclaimerDialog::MultiZorvoDisclaimerDialog(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(agree, &QPushButton::clicked, this, &QDialog::accept);
     auth_ui::setUpButtons(this);
+    // Enter agrees, as the button that stands out says; "Batal" is clicked.
+    DialogKeys::setPrimary(this, agree);
 }
 
 MultiZorvoDisclaimerDialog *MultiZorvoDisclaimerDialog::ask(QWidget *context, std::function<void(bool)> onAnswer)

@@ -15,6 +15,7 @@
 #include "repositories/base/base_transaksi_repository.h"
 #include "services/app_registry.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -246,6 +247,7 @@ void SewaPengembalianSheet::build(const SewaSheetContext &context)
     m_confirm = confirmButton(QStringLiteral("sewaKembaliKonfirmasi"), kConfirmText, kIndigo, body);
     column->addWidget(m_confirm);
     connect(m_confirm, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { confirm(); }));
+    DialogKeys::setPrimary(this, m_confirm);
     column->addStretch(1);
 
     setMinimumWidth(520);

@@ -108,8 +108,16 @@ public:
             p->drawText(r, Qt::AlignCenter, text);
             chipRight = r.left() - 6;
         };
-        chip(hutang ? QStringLiteral("HUTANG") : QStringLiteral("LUNAS"),
-            hutang ? QColor(0xc6, 0x28, 0x28) : QColor(0x2e, 0x7d, 0x32));
+        // A sale whose digital order has no outcome yet is not settled, and
+        // one whose order failed owes the customer a refund.
+        const auto ppob = RiwayatModel::PpobState(index.data(RiwayatModel::PpobRole).toInt());
+        if (ppob == RiwayatModel::PpobState::Pending)
+            chip(QStringLiteral("PENDING"), QColor(0xef, 0x6c, 0x00));
+        else if (ppob == RiwayatModel::PpobState::Failed)
+            chip(QStringLiteral("PPOB GAGAL"), QColor(0xc6, 0x28, 0x28));
+        if (hutang || ppob == RiwayatModel::PpobState::None)
+            chip(hutang ? QStringLiteral("HUTANG") : QStringLiteral("LUNAS"),
+                hutang ? QColor(0xc6, 0x28, 0x28) : QColor(0x2e, 0x7d, 0x32));
         if (sewa)
             chip(QStringLiteral("SEWA"), QColor(0xef, 0x6c, 0x00));
         if (hutang) {

@@ -113,6 +113,7 @@ PengaturanAplikasiPage::PengaturanAplikasiPage(QWidget *parent)
     m_stack->addWidget(auth_ui::waitingPage(QStringLiteral("pengaturanLoading"), QStringLiteral("Memuat pengaturan..."),
         QStringLiteral("pengaturanLoadingText"), holder));
     m_stack->addWidget(buildForm());
+    PageBack::askBeforeLeaving(this, [this] { return !m_loading && !m_saving && storedState() != m_stored; });
     column->addWidget(holder, 1);
     auth_ui::setUpButtons(this);
     QTimer::singleShot(0, this, ScreenGuard::slot(this, [this] { loadData(); }));
@@ -460,6 +461,13 @@ void PengaturanAplikasiPage::loadData()
     if (m_loadFailed)
         m_save->setToolTip(QStringLiteral("Pengaturan gagal dimuat; buka halaman ini lagi untuk menyimpan."));
     m_stack->setCurrentIndex(1);
+    m_stored = storedState();
+}
+
+QString PengaturanAplikasiPage::storedState() const
+{
+    return PageBack::fieldState(this) + m_values.themePrimary.name() + m_values.themeSecondary.name()
+        + m_values.themeBackground.name();
 }
 
 void PengaturanAplikasiPage::showValues()
@@ -566,6 +574,7 @@ void PengaturanAplikasiPage::simpanData()
         AwesomeHelper::success(this, QStringLiteral("Pengaturan berhasil disimpan."));
         m_values = values;
         setSaving(false);
+        m_stored = storedState();
         PageBack::leave(this);
         emit backRequested();
         return;

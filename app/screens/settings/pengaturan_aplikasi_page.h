@@ -46,6 +46,10 @@ private:
     void deleteDemo();
     void setSaving(bool saving);
 
+    // What was loaded or last stored, to ask before unstored changes go.
+    QString storedState() const;
+    QString m_stored;
+
     AppSettings m_values;
     bool m_loading = true;
     bool m_loadFailed = false;

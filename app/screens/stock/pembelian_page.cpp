@@ -9,10 +9,12 @@
 #include "stock/row_list_model.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
 #include "widgets/page_back.h"
+#include "widgets/scan_home.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
@@ -366,6 +368,10 @@ PembelianPage::PembelianPage(QWidget *parent)
         ScreenGuard::slot(this, [this](const QString &text) { m_controller.setCatatan(text); }));
     connect(m_search, &QLineEdit::textEdited, this,
         ScreenGuard::slot(this, [this](const QString &text) { m_controller.cariProduk(text); }));
+    // A scanner types the code and presses Enter: its product opens and the
+    // field is clear for the next code.
+    connect(m_search, &QLineEdit::returnPressed, this, ScreenGuard::slot(this, [this] { openScanned(); }));
+    ScanHome::attach(this, m_search);
     connect(m_searchClear, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] {
         m_search->clear();
         m_controller.cariProduk(QString());
@@ -421,6 +427,28 @@ void PembelianPage::placeSuggestions()
     const int rowHeight = m_saran->sizeHintForRow(0) > 0 ? m_saran->sizeHintForRow(0) : 40;
     m_saran->setGeometry(below.x(), below.y(), m_supplier->width(), qMin(220, rows * rowHeight + 4));
     m_saran->raise();
+}
+
+void PembelianPage::openScanned()
+{
+    const QString code = m_search->text().trimmed();
+    if (code.isEmpty())
+        return;
+    const RowTable &all = m_controller.semuaProduk();
+    std::optional<QVariantMap> found;
+    for (qsizetype i = 0; i < all.size() && !found; ++i) {
+        if (all.value(i, QStringLiteral("barcode")).toString().trimmed() == code)
+            found = all.row(i);
+    }
+    if (!found && m_produkModel->rowCount() == 1 && !m_controller.searchText().trimmed().isEmpty())
+        found = m_produkModel->rowMap(0);
+    m_search->clear();
+    m_controller.cariProduk(QString());
+    if (!found) {
+        AwesomeHelper::error(this, QStringLiteral("Barcode tidak ditemukan"));
+        return;
+    }
+    showProductInputDialog(*found);
 }
 
 void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std::optional<LineValues> &existing)
@@ -492,6 +520,11 @@ void PembelianPage::showProductInputDialog(const QVariantMap &produk, const std:
             LiveTheme::primary(), Qt::white, dialog);
     submit->setObjectName(QStringLiteral("pembelianTambah"));
     column->addWidget(submit);
+    // Enter adds the line; a code scanned into a figure is refused.
+    DialogKeys::setPrimary(dialog, submit);
+    NumberFields::refuseScans(qty, qtyError);
+    NumberFields::refuseScans(harga, hargaError);
+    NumberFields::refuseScans(diskon, diskonError);
     QPointer<QDialog> guard(dialog);
     connect(submit, &QPushButton::clicked, dialog,
         ScreenGuard::slot(this, [this, guard, produk, qty, harga, diskon, note, qtyError, hargaError, diskonError] {

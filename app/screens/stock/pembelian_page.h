@@ -36,6 +36,7 @@ public:
     };
 
     // The product dialog for a new line, or for editing one.
+    void openScanned();
     void showProductInputDialog(const QVariantMap &produk, const std::optional<LineValues> &existing = {});
     void showKeranjangModal();
 

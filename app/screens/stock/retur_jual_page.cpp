@@ -135,6 +135,8 @@ ReturJualPage::ReturJualPage(QWidget *parent)
     column->addWidget(content, 1);
 
     connect(m_cari, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { cariFaktur(); }));
+    // Enter (or a receipt's code scanned) looks the invoice up.
+    connect(m_faktur, &QLineEdit::returnPressed, this, ScreenGuard::slot(this, [this] { cariFaktur(); }));
     connect(m_minus, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] {
         if (const int line = currentLine(); line >= 0) {
             m_controller.minus(line);

@@ -12,7 +12,9 @@
 #include "stock/stok_koreksi.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/live_theme.h"
+#include "widgets/number_fields.h"
 #include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
@@ -163,6 +165,18 @@ void entryCheck(QWidget *page, bool (*allowed)(), const std::function<void()> &s
     }));
 }
 
+// Enter in a field of the form stores it, as its button does (while there
+// is something to store); a code scanned into a count is refused.
+void enterSaves(QLineEdit *field, QPushButton *save, bool count)
+{
+    DialogKeys::onEnter(field, [save] {
+        if (save->isEnabled())
+            save->click();
+    });
+    if (count)
+        NumberFields::refuseScans(field);
+}
+
 QPushButton *saveButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -205,6 +219,8 @@ KonversiPage::KonversiPage(QWidget *parent)
     connect(m_qty, &QLineEdit::textChanged, save, filled);
     connect(m_isi, &QLineEdit::textChanged, save, filled);
     filled();
+    enterSaves(m_qty, save, true);
+    enterSaves(m_isi, save, true);
     entryCheck(this, &StokKoreksi::mayKonversi, [this] {
         m_asal->load();
         m_tujuan->load();
@@ -272,6 +288,8 @@ PenyesuaianStokPage::PenyesuaianStokPage(QWidget *parent)
     // Off while no count is typed, as after a save.
     connect(m_fisik, &QLineEdit::textChanged, save, [save](const QString &t) { save->setEnabled(!t.isEmpty()); });
     save->setEnabled(false);
+    enterSaves(m_fisik, save, true);
+    enterSaves(m_keterangan, save, false);
     entryCheck(this, &StokKoreksi::mayAdjust, [this] { m_produk->load(); });
 }
 

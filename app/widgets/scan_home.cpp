@@ -1,0 +1,114 @@
+#include "scan_home.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+class Home : public QObject {
+public:
+    Home(QWidget *screen, QLineEdit *field)
+        : QObject(screen)
+        , m_screen(screen)
+        , m_field(field)
+    {
+        setObjectName(name());
+        qApp->installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("scanHome"); }
+
+    void later()
+    {
+        QTimer::singleShot(0, this, [this] { now(); });
+    }
+
+    void now()
+    {
+        if (!m_screen || !m_field || !m_screen->isVisible() || !m_field->isEnabled())
+            return;
+        // Another dialog over the screen still waits for an answer.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w) && w->isVisible() && w->window() != m_screen->window() && isOver(w))
+                return;
+        }
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Hide:
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && isOver(dialog)) {
+                m_closedAt = m_lastPress;
+                m_closed.start();
+                later();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (!w || !m_screen)
+                break;
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (w->window() == m_screen->window()) {
+                // The second press of a double press on the dialog's button
+                // lands on what was under it (a product tile): dropped.
+                if (m_closed.isValid() && m_closed.elapsed() < QApplication::doubleClickInterval()
+                    && (at - m_closedAt).manhattanLength() <= 8)
+                    return true;
+            } else if (event->type() == QEvent::MouseButtonPress && isOver(w->window())) {
+                m_lastPress = at;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // A dialog opened over the screen's window (its parent chain leads there).
+    bool isOver(const QWidget *dialog) const
+    {
+        if (!m_screen)
+            return false;
+        const QWidget *home = m_screen->window();
+        for (const QWidget *p = dialog->parentWidget(); p; p = p->parentWidget()) {
+            if (p->window() == home)
+                return true;
+        }
+        return false;
+    }
+
+    QPointer<QWidget> m_screen;
+    QPointer<QLineEdit> m_field;
+    QElapsedTimer m_closed; // since a dialog over the screen closed
+    QPoint m_lastPress, m_closedAt; // where a dialog over it was last pressed
+};
+
+} // namespace
+
+void ScanHome::attach(QWidget *screen, QLineEdit *codeField)
+{
+    if (screen && codeField && !screen->findChild<QObject *>(Home::name(), Qt::FindDirectChildrenOnly))
+        new Home(screen, codeField);
+}
+
+void ScanHome::back(QWidget *screen)
+{
+    if (!screen)
+        return;
+    // No meta-object of its own: found by its name.
+    if (auto *home = static_cast<Home *>(screen->findChild<QObject *>(Home::name(), Qt::FindDirectChildrenOnly)))
+        home->now();
+}
