@@ -6,6 +6,7 @@
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
 #include "repositories/base/base_retur_repository.h"
+#include "repositories/base/faktur_numbers.h"
 #include "repositories/base/money.h"
 #include "services/permission_service.h"
 
@@ -182,7 +183,7 @@ Rows ReturJualController::items(double *total) const
 
 QString ReturJualController::noRetur(const QString &prefix, const QDateTime &at)
 {
-    return prefix + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+    return FakturNumbers::timed(prefix, at);
 }
 
 QString ReturJualController::refundText(const RefundSplit &split)

@@ -5,6 +5,7 @@
 #include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "repositories/base/faktur_numbers.h"
 #include "repositories/base/ledgers.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
@@ -26,11 +27,10 @@ Row lockedProduct(Database &d, qint64 id)
     return *p;
 }
 
-// Counts and conversions made within one second must each have a number of
-// their own: the later ones of that second get "-2", "-3", ...
+// A count or conversion made within the second of another gets a number of
+// its own. The movements of one second are few: the time index finds them.
 QString freeNumber(Database &d, const QString &prefix, const QString &referensi, const QDateTime &at)
 {
-    const QString base = prefix + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
     QDateTime second = at;
     second.setTime(QTime(at.time().hour(), at.time().minute(), at.time().second()));
     QSet<QString> taken;
@@ -39,10 +39,8 @@ QString freeNumber(Database &d, const QString &prefix, const QString &referensi,
                  + d.dialect().forUpdate(),
              { IsoDate::toText(second), IsoDate::toText(second.addSecs(1)), referensi }))
         taken.insert(r.value(QStringLiteral("no_referensi")).toString());
-    QString no = base;
-    for (int n = 2; taken.contains(no); ++n)
-        no = base + u'-' + QString::number(n);
-    return no;
+    return FakturNumbers::firstFree(
+        FakturNumbers::timed(prefix, at), [&taken](const QString &no) { return taken.contains(no); });
 }
 
 QVariant currentUserId()

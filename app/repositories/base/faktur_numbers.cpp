@@ -119,4 +119,17 @@ bool giveWayIfTaken(Database &d, const QString &table, Row &header)
     return true;
 }
 
+QString timed(const QString &prefix, const QDateTime &at)
+{
+    return prefix + at.toString(QStringLiteral("yyyyMMdd/HHmmss"));
+}
+
+QString firstFree(const QString &wanted, const std::function<bool(const QString &)> &taken)
+{
+    QString free = wanted;
+    for (int n = 2; taken(free); ++n)
+        free = wanted + u'-' + QString::number(n);
+    return free;
+}
+
 } // namespace FakturNumbers

@@ -2,7 +2,10 @@
 
 #include "database/database.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 // Invoice and purchase numbers "<prefix>/<five or more digits>" in the two
 // numbered tables, "penjualan" and "pembelian" (any other name is refused).
@@ -19,5 +22,11 @@ bool taken(Database &d, const QString &table, const QString &number);
 // its prefix; a free number, such as one received from another device, stays.
 // Returns whether the number changed.
 bool giveWayIfTaken(Database &d, const QString &table, Row &header);
+
+// Documents numbered by their moment ("<prefix>yyyyMMdd/HHmmss": returns,
+// stock counts, conversions). Two made in one second share the number; the
+// later ones take the first free suffix "-2", "-3", ... .
+QString timed(const QString &prefix, const QDateTime &at);
+QString firstFree(const QString &wanted, const std::function<bool(const QString &)> &taken);
 
 } // namespace FakturNumbers

@@ -2,6 +2,7 @@
 
 #include "cash_account.h"
 #include "cash_type.h"
+#include "faktur_numbers.h"
 
 #include "database/row_values.h"
 #include "database/write_key.h"
@@ -432,12 +433,12 @@ RefundSplit SqlReturRepository::storeReturn(
         refuseAboveStock(d, rows);
     // Two returns in the same second share their time-based number: the
     // later one takes the first free suffix instead of being refused.
-    const QString wanted = h.value(QStringLiteral("no_retur")).toString();
-    QString free = wanted;
-    for (int n = 2;
-         d.queryOne(QStringLiteral("SELECT id FROM retur WHERE no_retur = ?") + d.dialect().forUpdate(), { free }); ++n)
-        free = wanted + u'-' + QString::number(n);
-    h.insert(QStringLiteral("no_retur"), free);
+    h.insert(QStringLiteral("no_retur"),
+        FakturNumbers::firstFree(h.value(QStringLiteral("no_retur")).toString(), [&d](const QString &no) {
+            return d
+                .queryOne(QStringLiteral("SELECT id FROM retur WHERE no_retur = ?") + d.dialect().forUpdate(), { no })
+                .has_value();
+        }));
     h.insert(QStringLiteral("created_at"), IsoDate::now());
     if (h.value(QStringLiteral("jenis_kas")).isNull())
         h.insert(QStringLiteral("jenis_kas"), QStringLiteral("Kas"));
