@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <functional>
 
 using namespace sales;
@@ -80,6 +81,9 @@ World seedWorld(Database &db, BaseTransaksiRepository &repo, BaseKasSesiReposito
     rent.lines = { line };
     w.rental = repo.simpanPenjualanLengkap(rent).id;
 
+    // The shift opens after everything above: in the same millisecond a
+    // seeded row would count in one world's shift and not in the other's.
+    QThread::msleep(2);
     KasSesi s;
     s.userId = w.user;
     s.waktuBuka = IsoDate::now();
