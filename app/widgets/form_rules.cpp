@@ -47,4 +47,20 @@ QString checkNewPin(const QString &pin)
     return pin.trimmed().size() < kPinMinDigits ? QStringLiteral("Minimal %1 digit").arg(kPinMinDigits) : QString();
 }
 
+QString checkPhone(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    bool digit = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            digit = true;
+        else if (!(c == u'+' && i == 0) && c != u' ' && c != u'-')
+            return QStringLiteral("No. HP hanya boleh berisi angka");
+    }
+    return digit ? QString() : QStringLiteral("No. HP hanya boleh berisi angka");
+}
+
 } // namespace form_rules

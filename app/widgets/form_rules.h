@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The rules of the sign-in forms, one function per kind of entry, each giving
-// the message of the first rule the text breaks or an empty text when it
-// passes. Every page that sets a PIN or takes a name uses these.
+// The rules of the forms, one function per kind of entry, each giving the
+// message of the first rule the text breaks or an empty text when it passes.
+// Every page that sets a PIN or takes a name or a phone number uses these.
 namespace form_rules {
 
 inline constexpr int kNameMaxChars = 100;
@@ -31,5 +31,9 @@ QString checkSetupPin(const QString &pin);
 // Any other PIN being set (master PIN, a new PIN after "Lupa PIN?"): not
 // empty, at least kPinMinDigits.
 QString checkNewPin(const QString &pin);
+// A phone number as typed: empty passes (the caller's own rule decides), else
+// digits with an optional leading "+" and spaces or dashes between groups.
+// Letters would be stored and later never match a customer's number.
+QString checkPhone(const QString &text);
 
 } // namespace form_rules

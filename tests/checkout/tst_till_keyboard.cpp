@@ -6,6 +6,8 @@
 #include "screens/checkout/payment_sheet.h"
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/awesome_toast.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -312,6 +314,26 @@ private slots:
         QTest::keyClicks(due, QStringLiteral("08"));
         QTest::keyClick(due, Qt::Key_Up);
         QCOMPARE(due->dateTime(), dueBefore);
+    }
+
+    // A renter's number with letters is refused at the save with its message:
+    // no contract is stored under a number nobody can call.
+    void renterPhoneWithLettersIsRefused()
+    {
+        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
+        t.start();
+        SheetOpen open(t, QStringLiteral("Kamera"), 3, 350000, { { QStringLiteral("is_sewa"), 1 } });
+        QPointer<PaymentSheet> sheet = open.sheet;
+        QVERIFY(sheet);
+        zt::ui::type(sheet, "sewaNama", QStringLiteral("Andi"));
+        zt::ui::type(sheet, "sewaNoHp", QStringLiteral("08ab"));
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(sheet));
+        QVERIFY(toast);
+        QCOMPARE(toast->message(), QStringLiteral("No. HP hanya boleh berisi angka"));
+        QCOMPARE(t.count(QStringLiteral("penjualan")), qint64(0));
+        QVERIFY(sheet);
     }
 
     // Enter in the split "Nominal" adds the entry and stores no sale; a code

@@ -156,6 +156,10 @@ private slots:
         QVERIFY(form());
         fill(QStringLiteral("   "), QStringLiteral("0811"));
         QCOMPARE(toastOn(form()), QStringLiteral("Nama & No HP wajib diisi."));
+        // Letters in a number are refused, not stored to never match again.
+        fill(QStringLiteral("Ani"), QStringLiteral("08ab"));
+        QCOMPARE(toastOn(form()), QStringLiteral("No. HP hanya boleh berisi angka"));
+        QCOMPARE(countWhere(QStringLiteral("nama = ?"), { QStringLiteral("Ani") }), 0);
         fill(QStringLiteral("Ani"), QStringLiteral("  0812345  "));
         QCOMPARE(toastOn(form()), QStringLiteral("Nomor HP sudah digunakan."));
         zt::saveScreenshot(form(), QStringLiteral("customers_form_taken_phone"));

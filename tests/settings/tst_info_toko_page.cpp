@@ -146,6 +146,53 @@ private slots:
             QCOMPARE(error->text(), QStringLiteral("Masukkan angka 0 - 100"));
     }
 
+    void phoneField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("digits") << QStringLiteral("081234567890") << true;
+        QTest::newRow("grouped") << QStringLiteral("+62 812-3456") << true;
+        QTest::newRow("letters") << QStringLiteral("08ab") << false;
+        QTest::newRow("plus inside") << QStringLiteral("08+12") << false;
+    }
+
+    void phoneField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        Session s;
+        auto *page = openPage(s);
+        fill(page, QStringLiteral("Toko"), QStringLiteral("Jl. A"), QStringLiteral("10"));
+        zt::ui::type(page, "tokoHp", typed);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "simpanInfoToko"));
+        auto *error = zt::ui::need<QLabel>(page, "tokoHpError");
+        QCOMPARE(error->isVisible(), !accepted);
+        QCOMPARE(QSettings().contains(StoreProfile::kPajak), accepted);
+        if (!accepted)
+            QCOMPARE(error->text(), QStringLiteral("No. HP hanya boleh berisi angka"));
+    }
+
+    // Enter in the last field saves, as the button does; Enter on a refused
+    // figure shows its message and stores nothing.
+    void enterInTheTaxFieldSaves()
+    {
+        Session s;
+        auto *page = openPage(s);
+        fill(page, QStringLiteral("Toko"), QStringLiteral("Jl. A"), QStringLiteral("101"));
+        auto *tax = zt::ui::need<QLineEdit>(page, "tokoPajak");
+        tax->setFocus();
+        QTest::keyClick(tax, Qt::Key_Return);
+        zt::ui::settle();
+        QVERIFY(zt::ui::need<QLabel>(page, "tokoPajakError")->isVisible());
+        QVERIFY(!QSettings().contains(StoreProfile::kPajak));
+        tax->clear();
+        QTest::keyClicks(tax, QStringLiteral("11"));
+        QTest::keyClick(tax, Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(s.toast(), QStringLiteral("Info toko berhasil disimpan."));
+        QCOMPARE(QSettings().value(StoreProfile::kPajak).toString(), QStringLiteral("11"));
+    }
+
     // Saving the profile keeps the tax the till charged: none when none was
     // stored, the stored one otherwise.
     void saveKeepsTheTillsTax_data()

@@ -8,6 +8,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/no_typed_keys.h"
@@ -803,6 +804,12 @@ bool PaymentSheet::validateBeforeSubmit()
     const PenjualanController::Pembayaran p = m_c.hitungPembayaran();
     if (m_c.isSplitPayment() && p.kembalian < 0) {
         AwesomeHelper::error(this, QStringLiteral("Pembayaran split masih kurang!"));
+        return false;
+    }
+    if (const QString rule = form_rules::checkPhone(m_c.noHp()); !rule.isEmpty()) {
+        m_editKonsumen = true;
+        refresh();
+        AwesomeHelper::error(this, rule);
         return false;
     }
     if (m_c.hasSewaInCart() && isGuest()) {

@@ -13,6 +13,7 @@
 #include "stock/row_list_model.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -444,6 +445,10 @@ void PelangganPage::openForm(const QVariantMap &pelanggan)
                 const QString h = hp->text().trimmed();
                 if (n.isEmpty() || h.isEmpty()) {
                     AwesomeHelper::warning(guard, QStringLiteral("Nama & No HP wajib diisi."));
+                    return;
+                }
+                if (const QString rule = form_rules::checkPhone(h); !rule.isEmpty()) {
+                    AwesomeHelper::warning(guard, rule);
                     return;
                 }
                 const qint64 id = pelanggan.value(key("id")).toLongLong();

@@ -12,6 +12,8 @@
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/dialog_keys.h"
+#include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/page_back.h"
@@ -273,6 +275,7 @@ QWidget *InfoTokoPage::buildContent()
     form->addLayout(pair);
     m_hp = lineField(form, QStringLiteral("tokoHp"), QStringLiteral("Nomor HP"), content);
     m_hp->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    withError(form, &m_hpError, QStringLiteral("tokoHpError"), content);
     m_pajak = lineField(form, QStringLiteral("tokoPajak"), QStringLiteral("Pajak Default (%)"), content);
     m_pajak->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     withError(form, &m_pajakError, QStringLiteral("tokoPajakError"), content);
@@ -285,6 +288,9 @@ QWidget *InfoTokoPage::buildContent()
     col->addStretch(1);
     scroll->setWidget(body);
     connect(m_save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { simpanData(); }));
+    // Enter in a one-line field saves the form, as the button does.
+    for (QLineEdit *field : { m_nama, m_hp, m_pajak })
+        DialogKeys::onEnter(field, ScreenGuard::slot(this, [this] { simpanData(); }));
     connect(m_nama, &QLineEdit::textChanged, this, [this] { refreshSummary(); });
     connect(m_alamat, &QPlainTextEdit::textChanged, this, [this] { refreshSummary(); });
     for (QLineEdit *region : { m_provinsi, m_kabupaten, m_kecamatan })
@@ -378,10 +384,13 @@ void InfoTokoPage::simpanData()
     };
     required(m_namaError, m_nama->text());
     required(m_alamatError, m_alamat->toPlainText());
+    const QString phoneRule = form_rules::checkPhone(m_hp->text());
+    m_hpError->setText(phoneRule);
+    m_hpError->setVisible(!phoneRule.isEmpty());
     const bool taxOk = StoreProfile::isValidTax(m_pajak->text());
     m_pajakError->setText(QStringLiteral("Masukkan angka 0 - 100"));
     m_pajakError->setVisible(!taxOk);
-    if (!ok || !taxOk)
+    if (!ok || !taxOk || !phoneRule.isEmpty())
         return;
     setSaving(true);
     QPointer<InfoTokoPage> self(this);

@@ -62,6 +62,7 @@ private:
     QPlainTextEdit *m_footer = nullptr;
     QLabel *m_namaError = nullptr;
     QLabel *m_alamatError = nullptr;
+    QLabel *m_hpError = nullptr;
     QLabel *m_pajakError = nullptr;
     QPushButton *m_save = nullptr;
 };

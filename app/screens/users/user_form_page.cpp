@@ -85,6 +85,7 @@ UserFormPage::UserFormPage(std::optional<qint64> userId, QWidget *parent)
     m_masterPin->setDigitsOnly();
     m_phone = new auth_ui::FormField(
         QStringLiteral("userPhone"), QStringLiteral("No. HP (opsional)"), QStringLiteral("phone"), card);
+    m_phone->setCheck(form_rules::checkPhone);
 
     fields->addWidget(m_fullName);
     fields->addWidget(m_username);
@@ -198,7 +199,7 @@ UserAccounts::Input UserFormPage::input() const
 
 void UserFormPage::save()
 {
-    if (!auth_ui::validateAll({ m_fullName, m_username, m_pin, m_masterPin }))
+    if (!auth_ui::validateAll({ m_fullName, m_username, m_pin, m_masterPin, m_phone }))
         return;
     m_stack->setCurrentWidget(m_spinner);
     m_save->setEnabled(false);
