@@ -355,6 +355,10 @@ private:
     bool fillCartFrom(qint64 id, bool restoreDiscount);
     int findMergeLine(qint64 id) const;
     Rows receiptItems(const Rows &cart) const;
+    // The receipt items the kitchen has not been told of: a reloaded sale's
+    // lines were ordered when it was first saved, so only what was added
+    // since (new lines, raised quantities) goes to the kitchen again.
+    Rows kitchenItems(const Rows &items) const;
     double komisiLine(const Row &line) const;
 
     std::shared_ptr<BaseKasSesiRepository> m_kasSesiRepo;
@@ -424,6 +428,8 @@ private:
     // What was read of that bill (or reloaded sale) when it was loaded.
     QString m_openBillStatus;
     std::optional<double> m_openBillBayar;
+    // Quantities of a reloaded sale's lines, by kitchenKey.
+    QHash<QString, double> m_dapurSudah;
     bool m_fiturShift = false;
     std::optional<qint64> m_sessionId;
     QString m_jenisKas = QStringLiteral("Kas");

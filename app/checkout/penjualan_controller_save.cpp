@@ -235,6 +235,38 @@ Rows PenjualanController::receiptItems(const Rows &cart) const
     return items;
 }
 
+namespace {
+
+// One order line as the kitchen reads it: the product, its unit and note.
+QString kitchenKey(const Row &item)
+{
+    return item.value(QStringLiteral("nama_produk")).toString() + QChar(0x1f)
+        + item.value(QStringLiteral("satuan")).toString() + QChar(0x1f)
+        + item.value(QStringLiteral("catatan")).toString().trimmed();
+}
+
+} // namespace
+
+Rows PenjualanController::kitchenItems(const Rows &items) const
+{
+    if (m_dapurSudah.isEmpty())
+        return items;
+    QHash<QString, double> told = m_dapurSudah;
+    Rows fresh;
+    for (const Row &item : items) {
+        double &already = told[kitchenKey(item)];
+        const double qty = numberOr(item.value(key("jumlah")), 0);
+        const double added = qty - already;
+        already = std::max(0.0, already - qty);
+        if (added <= 1e-9)
+            continue;
+        Row r = item;
+        r.insert(key("jumlah"), added);
+        fresh.append(r);
+    }
+    return fresh;
+}
+
 PenjualanController::Customer PenjualanController::customerAtSave(bool trimName) const
 {
     Customer c;
@@ -590,6 +622,8 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     if (printing && !watch->failure) {
         StrukPenjualan s;
         s.items = receiptItems(receiptCopy);
+        if (!m_dapurSudah.isEmpty())
+            s.itemsDapur = kitchenItems(s.items);
         s.namaPelanggan = who.nama;
         s.noFaktur = stored.noFaktur;
         s.noHp = who.noHp;
@@ -697,6 +731,7 @@ void PenjualanController::clearCartState()
     m_promoOffers.clear();
     m_hasilDigital.clear();
     m_hasilProduk.clear();
+    m_dapurSudah.clear();
 }
 
 void PenjualanController::resetAfterSave(bool fullSale)
@@ -834,6 +869,11 @@ bool PenjualanController::fillCartFrom(qint64 id, bool restoreDiscount)
 
     clearCartState();
     m_keranjang = cart;
+    if (restoreDiscount) {
+        // A finished sale reloaded: its kitchen order went out when it was saved.
+        for (const Row &item : receiptItems(cart))
+            m_dapurSudah[kitchenKey(item)] += numberOr(item.value(key("jumlah")), 0);
+    }
     m_openBillId = id;
     m_openBillStatus = textOr(row->value(key("status")), QString());
     m_openBillBayar = numberOr(row->value(key("bayar")), 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "database/database.h"
 
 #include <QString>
@@ -11,6 +13,9 @@
 // sale has been committed so a later reset of the till cannot change it.
 struct StrukPenjualan {
     Rows items; // receipt items, one per cart line in cart order
+    // What the kitchen slips list, when not every item: the kitchen has been
+    // told of the rest. Empty: nothing goes to the kitchen.
+    std::optional<Rows> itemsDapur;
     QString namaPelanggan;
     QString noFaktur;
     QString noHp;

@@ -180,12 +180,15 @@ QByteArray PrinterHelper::buildMainJob(
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     EscPosBuilder b(paper);
     if (r.onlyDapur) {
-        buildNotaDapurBytes(b, r.catatanNota, r.items, time, r.customerName, r.invoiceNumber, date);
+        buildNotaDapurBytes(b, r.catatanNota, r.kitchenItems(), time, r.customerName, r.invoiceNumber, date);
         documentEnd(b, c.autoCut, c.cutMode);
         return b.bytes();
     }
     buildNotaKonsumenBytes(b, r, toko, date, time, ReceiptOptions { false, c.tampilkanBarcode });
-    const bool copies = r.forceRangkap || (!r.onlyKonsumen && c.cetakRangkap);
+    const bool lengkap = c.formatRangkap == QLatin1String("lengkap");
+    // A kitchen copy with nothing new for the kitchen is not printed.
+    const bool copies
+        = (r.forceRangkap || (!r.onlyKonsumen && c.cetakRangkap)) && (lengkap || !r.kitchenItems().isEmpty());
     if (!copies) {
         documentEnd(b, c.autoCut, c.cutMode);
         return b.bytes();
@@ -197,7 +200,7 @@ QByteArray PrinterHelper::buildMainJob(
             buildPemisahSobekanBytes(b);
     };
     divide();
-    if (c.formatRangkap == QLatin1String("lengkap")) {
+    if (lengkap) {
         const int archive = qBound(1, c.jumlahCopyLengkap - 1, 10);
         for (int i = 0; i < archive; ++i) {
             if (i > 0)
@@ -205,7 +208,7 @@ QByteArray PrinterHelper::buildMainJob(
             buildNotaKonsumenBytes(b, r, toko, date, time, ReceiptOptions { true, c.tampilkanBarcode });
         }
     } else {
-        buildNotaDapurBytes(b, r.catatanNota, r.items, time, r.customerName, r.invoiceNumber, date);
+        buildNotaDapurBytes(b, r.catatanNota, r.kitchenItems(), time, r.customerName, r.invoiceNumber, date);
     }
     documentEnd(b, c.autoCut, c.cutMode);
     return b.bytes();
@@ -216,7 +219,7 @@ QByteArray PrinterHelper::buildKitchenJob(
 {
     EscPosBuilder b(paper);
     b.reset();
-    buildNotaDapurBytes(b, r.catatanNota, r.items, now.toString(QStringLiteral("HH:mm:ss")), r.customerName,
+    buildNotaDapurBytes(b, r.catatanNota, r.kitchenItems(), now.toString(QStringLiteral("HH:mm:ss")), r.customerName,
         r.invoiceNumber, now.toString(QStringLiteral("dd-MM-yyyy")));
     documentEnd(b, c.autoCut, c.cutMode);
     return b.bytes();
@@ -266,7 +269,7 @@ bool PrinterHelper::cetakStruk(const StrukRequest &r, std::function<void(const Q
             throw PrintError(QStringLiteral("printer USB tidak tersedia"));
         }
 
-        if (!r.onlyDapur && !r.onlyKonsumen && kitchenConfigured) {
+        if (!r.onlyDapur && !r.onlyKonsumen && kitchenConfigured && !r.kitchenItems().isEmpty()) {
             try {
                 if (connectToSavedPrinter(PrinterRole::Kitchen)) {
                     const Paper kitchenPaper = Papers::fromSetting(

@@ -27,6 +27,10 @@ struct InfoToko {
 // Everything the customer receipt prints; the caller hands over every value.
 struct StrukRequest {
     QList<ReceiptItem> items;
+    // What the kitchen slips list when not every item (the kitchen was told
+    // of the rest); empty: no kitchen slip.
+    std::optional<QList<ReceiptItem>> dapurItems;
+    const QList<ReceiptItem> &kitchenItems() const { return dapurItems ? *dapurItems : items; }
     QString customerName;
     QString invoiceNumber;
     QString customerPhone;

@@ -152,6 +152,54 @@ private slots:
             }
         }
     }
+    // The kitchen made the reloaded sale's order when it was first saved:
+    // saving the reload sends it only what was added (a new line, a raised
+    // quantity), and nothing when nothing was added.
+    void reloadTellsTheKitchenOnlyWhatIsNew()
+    {
+        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
+        const qint64 kopi = t.addProduct(QStringLiteral("Kopi"), 50, 20000);
+        const qint64 teh = t.addProduct(QStringLiteral("Teh"), 50, 10000);
+        const qint64 roti = t.addProduct(QStringLiteral("Roti"), 50, 15000);
+        setPref(QStringLiteral("printer_address"), QStringLiteral("127.0.0.1"));
+        t.start();
+        auto save = [&t] {
+            t.c->setBayarText(QStringLiteral("200.000"));
+            qint64 id = 0;
+            auto conn = QObject::connect(t.c.get(), &PenjualanController::saved, [&](qint64 saved) { id = saved; });
+            t.c->simpanTransaksi(true);
+            QObject::disconnect(conn);
+            return id;
+        };
+        t.c->tambahAtauEditProduk(t.product(kopi));
+        t.c->tambahAtauEditProduk(t.product(teh));
+        const qint64 first = save();
+        QVERIFY(first > 0);
+        QCOMPARE(t.printer.jobs.size(), 1);
+        QVERIFY(!t.printer.jobs.last().itemsDapur); // a new sale: every line
+
+        QVERIFY(t.c->reloadTransaksi(first));
+        t.c->tambahAtauEditProduk(t.product(roti));
+        t.c->tambahAtauEditProduk(t.product(kopi)); // Kopi 2 now
+        const qint64 second = save();
+        QVERIFY(second > 0);
+        QCOMPARE(t.printer.jobs.size(), 2);
+        const StrukPenjualan &job = t.printer.jobs.last();
+        QCOMPARE(job.items.size(), 3); // the customer's receipt is whole
+        QVERIFY(job.itemsDapur);
+        QStringList told;
+        for (const Row &r : *job.itemsDapur)
+            told << r.value(QStringLiteral("nama_produk")).toString() + u' '
+                    + QString::number(r.value(QStringLiteral("jumlah")).toDouble());
+        told.sort();
+        QCOMPARE(told, (QStringList { QStringLiteral("Kopi 1"), QStringLiteral("Roti 1") }));
+
+        QVERIFY(t.c->reloadTransaksi(second));
+        QVERIFY(save() > 0);
+        QVERIFY(t.printer.jobs.last().itemsDapur);
+        QVERIFY(t.printer.jobs.last().itemsDapur->isEmpty());
+    }
+
     void reloadRefusedWhereDeleteIs()
     {
         QFETCH(QString, engine);

@@ -215,6 +215,14 @@ void TstPrintDocuments::copiesAndRouting_data()
     QTest::newRow("forced copies") << off << false << "force"
                                    << "struk sobek dapur"
                                    << "";
+    // A reloaded sale with nothing added: the kitchen was told when it was
+    // first saved, so no kitchen slip goes out, on either printer.
+    QTest::newRow("kitchen told already, dapur copy") << dapur << true << "told"
+                                                      << "struk"
+                                                      << "";
+    QTest::newRow("kitchen told already, lengkap") << lengkap(2) << true << "told"
+                                                   << "struk sobek arsip"
+                                                   << "";
 }
 
 void TstPrintDocuments::copiesAndRouting()
@@ -237,6 +245,8 @@ void TstPrintDocuments::copiesAndRouting()
     r.onlyDapur = flags == QLatin1String("onlyDapur");
     r.onlyKonsumen = flags == QLatin1String("onlyKonsumen");
     r.forceRangkap = flags == QLatin1String("force");
+    if (flags == QLatin1String("told"))
+        r.dapurItems = QList<ReceiptItem> {};
     PrinterHelper::cetakStruk(r);
     QCOMPARE(feedback.toasts, QStringList { QStringLiteral("✅ Struk dikirim ke printer") });
     waitIdle();

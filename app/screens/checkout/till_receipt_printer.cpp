@@ -16,6 +16,12 @@ StrukRequest TillReceiptPrinter::request(const StrukPenjualan &s)
     StrukRequest r;
     for (const Row &item : s.items)
         r.items.append(item);
+    if (s.itemsDapur) {
+        QList<ReceiptItem> kitchen;
+        for (const Row &item : *s.itemsDapur)
+            kitchen.append(item);
+        r.dapurItems = kitchen;
+    }
     r.customerName = s.namaPelanggan;
     r.invoiceNumber = s.noFaktur;
     r.customerPhone = s.noHp;
