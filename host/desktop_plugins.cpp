@@ -1,5 +1,7 @@
 #include "desktop_plugins.h"
 
+#include "widgets/file_dialog_texts.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -34,6 +36,7 @@ QStringList nameFilters(const QStringList &extensions)
 void runFileDialog(QFileDialog *dialog, PluginCallback done)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FileDialogTexts::apply(dialog);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         if (!done)
             return;

@@ -242,8 +242,9 @@ QByteArray PrinterHelper::buildBuktiPengembalianBytes(const SlipFrame &f, const 
         b.text(QStringLiteral("- ") + V::text(item, QStringLiteral("nama_produk"), QStringLiteral("-"))
             + QStringLiteral(" (") + V::quantity(V::number(item, QStringLiteral("jumlah"), 1)) + u' '
             + V::text(item, QStringLiteral("satuan"), QStringLiteral("Unit")) + QStringLiteral(" / ")
-            + V::quantity(std::trunc(V::number(item, QStringLiteral("durasi_sewa"), 1))) + u' '
-            + V::text(item, QStringLiteral("satuan_durasi"), QStringLiteral("Hari")) + u')');
+            + V::quantity(std::trunc(V::number(item, QStringLiteral("durasi_sewa"), 1)
+                + V::number(item, QStringLiteral("durasi_perpanjangan"), 0)))
+            + u' ' + V::text(item, QStringLiteral("satuan_durasi"), QStringLiteral("Hari")) + u')');
     }
     b.rule();
     const double sisa = V::amount(p.sisaSewa, "sisa sewa");
@@ -271,8 +272,11 @@ QByteArray PrinterHelper::buildBuktiPengembalianBytes(const SlipFrame &f, const 
     b.text(QStringLiteral("Jaminan Dikembalikan: ") + field("jenis_jaminan")
             + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')'),
         true);
-    // Settled only when nothing of the contract is still owed.
-    const double owed = V::number(row, QStringLiteral("total"), 0) - V::number(row, QStringLiteral("bayar"), 0);
+    // Settled only when nothing of the contract, nor of its extensions, is
+    // still owed.
+    const double owed
+        = std::max(0.0, V::number(row, QStringLiteral("total"), 0) - V::number(row, QStringLiteral("bayar"), 0))
+        + V::number(row, QStringLiteral("sisa_perpanjangan"), 0);
     b.text(owed >= 0.5 ? QStringLiteral("Status Kontrak: SELESAI, SISA ") + V::rupiah(owed)
                        : QStringLiteral("Status Kontrak: SELESAI & LUNAS"),
         true);

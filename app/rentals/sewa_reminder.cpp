@@ -16,11 +16,12 @@ QString textOr(const Row &row, const char *key, const QString &fallback)
     return v.isNull() ? fallback : v.toString();
 }
 
+// What the renter still owes: the contract and its open extensions.
 double outstanding(const Row &contract)
 {
     const double sisa = rowval::textform::real(contract.value(QStringLiteral("total")))
         - rowval::textform::real(contract.value(QStringLiteral("bayar")));
-    return sisa > 0 ? sisa : 0.0;
+    return (sisa > 0 ? sisa : 0.0) + rowval::textform::real(contract.value(QStringLiteral("sisa_perpanjangan")));
 }
 
 QString itemText(const Rows &lines)

@@ -142,8 +142,10 @@ Badge deadlineBadge(const Row &contract, const QDateTime &now)
 
 double sisaBayar(const Row &contract)
 {
-    const double sisa = rowval::textform::real(contract.value(QStringLiteral("total")))
+    const double own = rowval::textform::real(contract.value(QStringLiteral("total")))
         - rowval::textform::real(contract.value(QStringLiteral("bayar")));
+    const double sisa
+        = (own > 0.1 ? own : 0.0) + rowval::textform::real(contract.value(QStringLiteral("sisa_perpanjangan")));
     return sisa > 0.1 ? sisa : 0.0;
 }
 
@@ -179,10 +181,15 @@ QString lineText(const Row &line)
     const QString qty = jumlah.isNull() ? QStringLiteral("1") : Rupiah::quantity(rowval::textform::real(jumlah));
     const QVariant satuan = line.value(QStringLiteral("satuan"));
     const QVariant satuanDurasi = line.value(QStringLiteral("satuan_durasi"));
+    // The period an extension added counts: the unit is out that long.
+    const double extended = rowval::textform::real(line.value(QStringLiteral("durasi_perpanjangan")));
+    const QString durasi = extended > 0
+        ? Rupiah::quantity(rowval::textform::real(line.value(QStringLiteral("durasi_sewa"))) + extended)
+        : storedNumber(line.value(QStringLiteral("durasi_sewa")), QStringLiteral("1"));
     return text(line, "nama_produk") + QStringLiteral(" (") + qty + QLatin1Char(' ')
-        + (satuan.isNull() ? QStringLiteral("Unit") : satuan.toString()) + QStringLiteral(" \u00D7 ")
-        + storedNumber(line.value(QStringLiteral("durasi_sewa")), QStringLiteral("1")) + QLatin1Char(' ')
-        + (satuanDurasi.isNull() ? QStringLiteral("Hari") : satuanDurasi.toString()) + QLatin1Char(')');
+        + (satuan.isNull() ? QStringLiteral("Unit") : satuan.toString()) + QStringLiteral(" \u00D7 ") + durasi
+        + QLatin1Char(' ') + (satuanDurasi.isNull() ? QStringLiteral("Hari") : satuanDurasi.toString())
+        + QLatin1Char(')');
 }
 
 Rows rentalLines(const Row &contract)

@@ -178,6 +178,10 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Simpan Katalog Harga (.PNG)"));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("png"));
+        // Its words are Indonesian, as the screen that opened it.
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Simpan"));
+        QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("Batal"));
+        QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("Nama file:"));
         const QString path = dir.filePath(QStringLiteral("Katalog_Harga.png"));
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
@@ -209,6 +213,8 @@ private slots:
         auto *dialog = zt::ui::topLevel<QFileDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Buka"));
+        QCOMPARE(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Lokasi:"));
         dialog->setDirectory(dir.path());
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();

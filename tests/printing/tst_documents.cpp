@@ -422,14 +422,22 @@ void TstPrintDocuments::conditionalLines_data()
 void TstPrintDocuments::returnProofStatesWhatWasTaken_data()
 {
     QTest::addColumn<double>("bayar");
+    QTest::addColumn<double>("extensionOwed");
+    QTest::addColumn<double>("extendedDays");
     QTest::addColumn<QString>("status");
-    QTest::newRow("settled") << 1870000.0 << QStringLiteral("[L B] Status Kontrak: SELESAI & LUNAS");
-    QTest::newRow("still owed") << 1470000.0 << QStringLiteral("[L B] Status Kontrak: SELESAI, SISA Rp 400.000");
+    QTest::newRow("settled") << 1870000.0 << 0.0 << 0.0 << QStringLiteral("[L B] Status Kontrak: SELESAI & LUNAS");
+    QTest::newRow("still owed") << 1470000.0 << 0.0 << 0.0
+                                << QStringLiteral("[L B] Status Kontrak: SELESAI, SISA Rp 400.000");
+    // The contract itself paid, an extension of two days not.
+    QTest::newRow("extension owed") << 1870000.0 << 400000.0 << 2.0
+                                    << QStringLiteral("[L B] Status Kontrak: SELESAI, SISA Rp 400.000");
 }
 
 void TstPrintDocuments::returnProofStatesWhatWasTaken()
 {
     QFETCH(double, bayar);
+    QFETCH(double, extensionOwed);
+    QFETCH(double, extendedDays);
     QFETCH(QString, status);
     PrinterHelper::SlipFrame f;
     f.now = QDateTime(QDate(2027, 1, 10), QTime(17, 0));
@@ -447,13 +455,18 @@ void TstPrintDocuments::returnProofStatesWhatWasTaken()
         charge("Ganti unit hilang", 1500000) };
     p.penjualan.insert(QStringLiteral("total"), 1870000);
     p.penjualan.insert(QStringLiteral("bayar"), bayar);
+    p.penjualan.insert(QStringLiteral("sisa_perpanjangan"), extensionOwed);
+    p.items.first().insert(QStringLiteral("durasi_perpanjangan"), extendedDays);
     p.sisaSewa = 200000;
     p.denda = 20000;
     const DecodedPrint d = decodeEscPos(PrinterHelper::buildBuktiPengembalianBytes(f, p));
     QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
     const QString all = d.lines.join(u'\n');
     // Only the camera came back as a unit.
-    QVERIFY2(all.contains(QStringLiteral("[L B] Unit Dikembalikan:\n[L] - Kamera (1 Unit / 3 Hari)\n[L] ---")),
+    // Out for the days of the contract and of its extensions.
+    QVERIFY2(
+        all.contains(
+            QStringLiteral("[L B] Unit Dikembalikan:\n[L] - Kamera (1 Unit / %1 Hari)\n[L] ---").arg(3 + extendedDays)),
         qPrintable(all));
     for (const QString &line : d.lines)
         QVERIFY2(!line.startsWith(QStringLiteral("[L] - Ganti")) && !line.startsWith(QStringLiteral("[L] - Denda")),

@@ -131,7 +131,9 @@ private slots:
         Session::db().exec(
             QStringLiteral("UPDATE penjualan_detail SET serial_number = ' SN-1, SN-2 ' WHERE id_penjualan = ?"),
             { done });
-        addContract({ .noFaktur = QStringLiteral("EXT-1-123456"),
+        // An extension sale listed on its own (of a contract not on this list:
+        // an extension of a listed one adds its days to that card).
+        addContract({ .noFaktur = QStringLiteral("EXT-99-123456"),
             .due = at(1, 10, 0),
             .status = QStringLiteral("perpanjangan"),
             .unit = tenda });

@@ -440,6 +440,62 @@ private slots:
         QCOMPARE(tiles.first().penyewa, QStringLiteral("Sari"));
         QCOMPARE(tiles.first().satuanDurasi, QStringLiteral("Malam"));
     }
+
+    // An extension is a sale of its own: the card reads what it still owes
+    // and the nights it added, so a contract paid in full with an extension
+    // open is not shown "LUNAS", nor its unit out for the first nights only.
+    void extensionOwedAndItsNightsOnTheCard_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void extensionOwedAndItsNightsOnTheCard()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        auto repo
+            = ct::repository<BaseTransaksiRepository, SqliteTransaksiRepository, MysqlTransaksiRepository>(engine, *db);
+        const qint64 unit = db->insert(QStringLiteral("produk"),
+            { { QStringLiteral("nama"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga_jual"), 200000.0 },
+                { QStringLiteral("current_stock"), 4.0 }, { QStringLiteral("use_stock"), 1 },
+                { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Malam") } });
+        const QDateTime now = QDateTime::currentDateTime();
+        SaleToSave sale;
+        sale.header = { { QStringLiteral("no_faktur"), QStringLiteral("S-EXT") },
+            { QStringLiteral("tanggal"), IsoDate::now() }, { QStringLiteral("total"), 600000.0 },
+            { QStringLiteral("bayar"), 600000.0 }, { QStringLiteral("kembalian"), 0.0 },
+            { QStringLiteral("nama"), QStringLiteral("Sari") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
+            { QStringLiteral("status"), QStringLiteral("completed") }, { QStringLiteral("is_transaksi_sewa"), 1 },
+            { QStringLiteral("status_sewa"), QStringLiteral("aktif") },
+            { QStringLiteral("waktu_kembali_rencana"), IsoDate::toText(now.addDays(1)) } };
+        sale.lines = { { { QStringLiteral("id_produk"), unit },
+            { QStringLiteral("nama_produk"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga"), 200000.0 },
+            { QStringLiteral("jumlah"), 1.0 }, { QStringLiteral("satuan"), QStringLiteral("Unit") },
+            { QStringLiteral("subtotal"), 600000.0 }, { QStringLiteral("is_sewa"), 1 },
+            { QStringLiteral("durasi_sewa"), 3.0 }, { QStringLiteral("satuan_durasi"), QStringLiteral("Malam") } } };
+        repo->simpanPenjualanLengkap(sale);
+        Rows rows = repo->getDaftarSewa(QStringLiteral("aktif"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(SewaStatus::sisaBayar(rows.first()), 0.0);
+
+        PerpanjangSewaInput ext;
+        ext.idPenjualan = rows.first().value(QStringLiteral("id")).toLongLong();
+        ext.waktuKembaliBaru = now.addDays(3);
+        ext.biayaPerpanjangan = 400000;
+        ext.tambahanDurasi = 2;
+        ext.satuanDurasi = QStringLiteral("Malam");
+        ext.jenisKas = QStringLiteral("Kas");
+        repo->perpanjangSewa(ext); // nothing paid yet
+
+        rows = repo->getDaftarSewa(QStringLiteral("aktif"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(SewaStatus::sisaBayar(rows.first()), 400000.0);
+        const Rows lines = SewaStatus::rentalLines(rows.first());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(SewaStatus::lineText(lines.first()), QStringLiteral("Kamar 7 (1 Unit \u00D7 5 Malam)"));
+        QVERIFY2(rows.first().value(QStringLiteral("items_summary")).toString().contains(QStringLiteral("5 Malam")),
+            qPrintable(rows.first().value(QStringLiteral("items_summary")).toString()));
+    }
 };
 
 ZORVO_TEST(TstSewaStatus)

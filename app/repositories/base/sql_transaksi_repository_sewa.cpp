@@ -73,7 +73,9 @@ Row SqlTransaksiRepository::buildSewaRow(
             unit = QStringLiteral("Hari");
         sewaTexts << line.value(key("nama_produk")).toString() + QStringLiteral(" (")
                 + Rupiah::quantity(numberOr(line.value(key("jumlah")), 1)) + QStringLiteral(" Unit x ")
-                + Rupiah::quantity(numberOr(line.value(key("durasi_sewa")), 1)) + u' ' + unit + u')';
+                + Rupiah::quantity(
+                    numberOr(line.value(key("durasi_sewa")), 1) + numberOr(line.value(key("durasi_perpanjangan")), 0))
+                + u' ' + unit + u')';
     }
     row.insert(key("detail_items"), all);
     row.insert(key("sewa_items"), sewa);
@@ -150,10 +152,62 @@ Rows SqlTransaksiRepository::getDaftarSewa(const QString &status, const QDateTim
                 + ids.join(u',') + QStringLiteral(") ORDER BY d.id")))
             linesOf[intOr(line.value(key("id_penjualan")), 0)].append(line);
     }
+    // The extensions of the listed contracts ("EXT-<contract>-..." sales): the
+    // time they added to every rental line and what they still owe, so the
+    // card and the return proof never call a contract paid while an
+    // extension is open. One read of every extension, its first line the
+    // extended period.
+    struct Extended {
+        double periods = 0;
+        double owed = 0;
+    };
+    QHash<qint64, Extended> extended;
+    {
+        QHash<qint64, qint64> contractOf; // extension sale -> contract
+        QHash<qint64, bool> listed;
+        for (const Row &sale : sales)
+            listed.insert(intOr(sale.value(key("id")), 0), true);
+        QStringList extIds;
+        for (const Row &ext : d.query(QStringLiteral("SELECT id, no_faktur, total, bayar FROM penjualan "
+                                                     "WHERE is_transaksi_sewa = 1 AND status = 'completed' "
+                                                     "AND status_sewa = 'perpanjangan' AND no_faktur LIKE 'EXT-%'"))) {
+            const QStringList parts = ext.value(key("no_faktur")).toString().split(u'-');
+            const qint64 contract = parts.size() >= 3 ? parts.at(1).toLongLong() : 0;
+            if (!listed.contains(contract))
+                continue;
+            const qint64 extId = intOr(ext.value(key("id")), 0);
+            contractOf.insert(extId, contract);
+            extIds << QString::number(extId);
+            const double owed = numberOr(ext.value(key("total")), 0) - numberOr(ext.value(key("bayar")), 0);
+            if (owed > 0.1)
+                extended[contract].owed += owed;
+        }
+        QHash<qint64, bool> counted;
+        for (qsizetype from = 0; from < extIds.size(); from += 1000) {
+            for (const Row &line : d.query(QStringLiteral("SELECT id_penjualan, durasi_sewa FROM penjualan_detail "
+                                                          "WHERE is_sewa = 1 AND id_penjualan IN (")
+                     + extIds.mid(from, 1000).join(u',') + QStringLiteral(") ORDER BY id"))) {
+                const qint64 extId = intOr(line.value(key("id_penjualan")), 0);
+                if (counted.contains(extId))
+                    continue; // the charges that follow the period line
+                counted.insert(extId, true);
+                extended[contractOf.value(extId)].periods += numberOr(line.value(key("durasi_sewa")), 0);
+            }
+        }
+    }
     Rows contracts;
     for (const Row &sale : sales) {
         const qint64 id = intOr(sale.value(key("id")), 0);
-        Row row = buildSewaRow(sale, linesOf.value(id), returnKas);
+        Rows lines = linesOf.value(id);
+        const Extended ext = extended.value(id);
+        if (ext.periods > 0) {
+            for (Row &line : lines)
+                if (intOr(line.value(key("is_sewa")), 0) == 1 && intOr(line.value(key("id_produk")), 0) != 0)
+                    line.insert(key("durasi_perpanjangan"), ext.periods);
+        }
+        Row row = buildSewaRow(sale, lines, returnKas);
+        row.insert(key("sisa_perpanjangan"), ext.owed);
+        row.insert(key("durasi_perpanjangan"), ext.periods);
         if (row.contains(key("kas_pengembalian")))
             row.insert(key("bayar_pengembalian"), paidAtReturn.value(id));
         contracts << row;

@@ -8,6 +8,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/file_dialog_texts.h"
 #include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -45,8 +46,12 @@ QString k(const char *name)
 PaymentSheet::PhotoPicker &picker()
 {
     static PaymentSheet::PhotoPicker p = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(
+        QFileDialog dialog(
             parent, QStringLiteral("Pilih Foto"), {}, QStringLiteral("Gambar (*.jpg *.jpeg *.png *.webp)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        FileDialogTexts::apply(&dialog);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     };
     return p;
 }
