@@ -38,6 +38,11 @@ public:
             if (qobject_cast<QDialog *>(w) && w->isVisible() && w->window() != m_screen->window() && isOver(w))
                 return;
         }
+        // Without a window manager to hand it back (or with one slow to), the
+        // screen's window stays inactive after the sheet over it closed and
+        // the scanner's keys reach no field: take it back first.
+        if (QWidget *window = m_field->window(); !window->isActiveWindow())
+            window->activateWindow();
         m_field->setFocus(Qt::OtherFocusReason);
     }
 
@@ -62,9 +67,13 @@ protected:
             if (w->window() == m_screen->window()) {
                 // The second press of a double press on the dialog's button
                 // lands on what was under it (a product tile): dropped.
+                // Qt gave that widget the focus before any filter saw the
+                // press: the code field takes it back.
                 if (m_closed.isValid() && m_closed.elapsed() < QApplication::doubleClickInterval()
-                    && (at - m_closedAt).manhattanLength() <= 8)
+                    && (at - m_closedAt).manhattanLength() <= 8) {
+                    later();
                     return true;
+                }
             } else if (event->type() == QEvent::MouseButtonPress && isOver(w->window())) {
                 m_lastPress = at;
             }

@@ -195,6 +195,8 @@ private slots:
         QCOMPARE(t.count(QStringLiteral("penjualan"), QStringLiteral("status = 'pending'")), qint64(1));
         QVERIFY(t.c->keranjang().isEmpty());
         QVERIFY(!zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup")));
+        // The dropped press took no focus with it: the next scan lands.
+        QCOMPARE(QApplication::focusWidget(), zt::ui::need<QLineEdit>(&page, "searchField"));
     }
 
     // A code scanned while the popup is open is no quantity and no price:
