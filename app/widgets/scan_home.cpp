@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -57,6 +58,10 @@ protected:
                 later();
             }
             break;
+        case QEvent::KeyPress:
+            if (redirected(watched, static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseButtonRelease: {
@@ -86,6 +91,33 @@ protected:
     }
 
 private:
+    // A character typed while a list, a card or a button of the screen holds
+    // the focus (the cashier clicked the cart or the grid) goes to the code
+    // field instead, with the rest of the scan after it: a scan is never read
+    // as a list's type-ahead and lost. Fields that take text keep their keys,
+    // and so does a space, which presses a focused button.
+    bool redirected(QObject *watched, QKeyEvent *key)
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !m_screen || !m_field || w != QApplication::focusWidget() || w == m_field)
+            return false;
+        if (w->window() != m_screen->window() || !m_screen->isVisible() || !m_screen->isAncestorOf(w)
+            || !m_field->isEnabled() || !m_field->isVisible())
+            return false;
+        if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+            return false;
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace())
+            return false;
+        if (w->inherits("QLineEdit") || w->inherits("QAbstractSpinBox") || w->inherits("QTextEdit")
+            || w->inherits("QPlainTextEdit") || w->inherits("QComboBox"))
+            return false;
+        m_field->setFocus(Qt::OtherFocusReason);
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(m_field, &copy);
+        return true;
+    }
+
     // A dialog opened over the screen's window (its parent chain leads there).
     bool isOver(const QWidget *dialog) const
     {

@@ -11,7 +11,9 @@ class QWidget;
 // closes and no other dialog is left open over it; back does it at once.
 // For a double-click's time after such a dialog closed, presses on the
 // screen's window are dropped: the second press of "Pending" pressed twice
-// never lands on the product tile that was under the sheet.
+// never lands on the product tile that was under the sheet. A character
+// typed while a list or button of the screen holds the focus goes to the code
+// field.
 namespace ScanHome {
 
 void attach(QWidget *screen, QLineEdit *codeField);

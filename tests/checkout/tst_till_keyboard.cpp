@@ -155,14 +155,50 @@ private slots:
             zt::ui::click(sheet, finish.toLatin1().constData());
         QVERIFY(zt::ui::waitUntil([&] { return !sheet || !sheet->isVisible(); }));
         zt::ui::settle();
-        // The window is active again, as the desktop makes it.
-        page.activateWindow();
+        // The window takes its activation back itself: no desktop may be
+        // there to hand it over.
         QVERIFY(QTest::qWaitForWindowActive(&page));
         QCOMPARE(QApplication::focusWidget(), zt::ui::need<QWidget>(&page, "searchField"));
         const int before = int(t.c->keranjang().size());
         scan();
         QCOMPARE(int(t.c->keranjang().size()), finish.isEmpty() ? before : 1);
         QCOMPARE(t.c->keranjang().last().value(QStringLiteral("jumlah")).toDouble(), finish.isEmpty() ? 2.0 : 1.0);
+    }
+
+    // A scan typed while the product grid or the cart holds the focus (the
+    // cashier clicked there) goes to the code field and adds the item; a
+    // space still presses what has the focus.
+    void scanWhileAListHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("product grid") << "produkGrid";
+        QTest::newRow("a tool button") << "openBillButton";
+    }
+    void scanWhileAListHasTheFocus()
+    {
+        QFETCH(QString, focused);
+        setPref(QStringLiteral("mode_pencarian_penjualan"), QStringLiteral("barcode"));
+        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
+        t.start();
+        t.addProduct(QStringLiteral("Teh Botol"), 50, 5000, true,
+            { { QStringLiteral("barcode"), QStringLiteral("8991000000014") } });
+        t.c->loadAllProduk();
+        PenjualanLandscapePage page(*t.c);
+        page.resize(1280, 720);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
+        zt::ui::settle();
+        auto *target = zt::ui::need<QWidget>(&page, focused.toLatin1().constData());
+        target->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        for (const QChar ch : QStringLiteral("8991000000014"))
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), zt::ui::need<QWidget>(&page, "searchField"));
     }
 
     // "Pending" pressed twice: the bill is held once and the second press
