@@ -125,8 +125,16 @@ private slots:
         QCOMPARE(fieldError(form, "userPin"), QStringLiteral("Minimal 4 digit"));
         QVERIFY(!storedUser(s, QStringLiteral("siti")));
         fill(form, "userPin", QStringLiteral("2468"));
-        zt::saveScreenshot(s.app.get(), QStringLiteral("users_form_add_") + engine);
+        // A phone with letters is refused by its field.
+        fill(form, "userPhone", QStringLiteral("08ab"));
         zt::ui::tap(zt::ui::need<QPushButton>(form, "userSave"));
+        QCOMPARE(fieldError(form, "userPhone"), QStringLiteral("No. HP hanya boleh berisi angka"));
+        QVERIFY(!storedUser(s, QStringLiteral("siti")));
+        fill(form, "userPhone", QStringLiteral("0812 345"));
+        zt::saveScreenshot(s.app.get(), QStringLiteral("users_form_add_") + engine);
+        // Enter in a field saves, as the button does.
+        QTest::keyClick(zt::ui::need<QLineEdit>(form, "userPhone"), Qt::Key_Return);
+        settle();
         QCOMPARE(s.toast(), QStringLiteral("User berhasil ditambahkan"));
         QCOMPARE(s.app->currentScreen(), page);
         QCOMPARE(page->model()->rowCount(), 2);

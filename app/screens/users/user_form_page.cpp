@@ -138,6 +138,12 @@ UserFormPage::UserFormPage(std::optional<qint64> userId, QWidget *parent)
         applyRole();
     }));
     connect(m_save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { save(); }));
+    // Enter in any field saves, as the button does.
+    for (auth_ui::FormField *field : { m_fullName, m_username, m_pin, m_email, m_masterPin, m_phone })
+        connect(field, &auth_ui::FormField::submitted, this, ScreenGuard::slot(this, [this] {
+            if (m_save->isEnabled())
+                save();
+        }));
     applyRole();
     if (editing) {
         m_stack->setCurrentWidget(m_spinner);
