@@ -60,6 +60,30 @@ struct SheetOpen {
     QPointer<PaymentSheet> sheet;
 };
 
+// The sales screen in barcode mode, shown and active, with one product
+// whose code a scanner types.
+struct ScanningTill {
+    static constexpr const char *kCode = "8991000000014";
+    ScanningTill()
+        : t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"))
+    {
+        setPref(QStringLiteral("mode_pencarian_penjualan"), QStringLiteral("barcode"));
+        t.start();
+        t.addProduct(
+            QStringLiteral("Teh Botol"), 50, 5000, true, { { QStringLiteral("barcode"), QString::fromLatin1(kCode) } });
+        t.c->loadAllProduk();
+        page = std::make_unique<PenjualanLandscapePage>(*t.c);
+        page->resize(1280, 720);
+        page->show();
+        page->activateWindow();
+        ready = QTest::qWaitForWindowActive(page.get()) && zt::ui::waitUntil([&] { return !t.c->isLoading(); });
+        zt::ui::settle();
+    }
+    Till t;
+    std::unique_ptr<PenjualanLandscapePage> page;
+    bool ready = false;
+};
+
 } // namespace
 
 class TstTillKeyboard : public zt::TestCase {
@@ -119,25 +143,16 @@ private slots:
     void nextScanAfterEveryFinishedAction()
     {
         QFETCH(QString, finish);
-        setPref(QStringLiteral("mode_pencarian_penjualan"), QStringLiteral("barcode"));
-        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
-        t.start();
-        t.addProduct(QStringLiteral("Teh Botol"), 50, 5000, true,
-            { { QStringLiteral("barcode"), QStringLiteral("8991000000014") } });
-        t.c->loadAllProduk();
+        ScanningTill till;
+        QVERIFY(till.ready);
+        Till &t = till.t;
+        PenjualanLandscapePage &page = *till.page;
         t.c->setNama(QStringLiteral("Budi"));
-        PenjualanLandscapePage page(*t.c);
-        page.resize(1280, 720);
-        page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
-        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
-        zt::ui::settle();
         // The scanner types into whatever has the focus.
         auto scan = [] {
             QWidget *f = QApplication::focusWidget();
             QVERIFY(f);
-            QTest::keyClicks(f, QStringLiteral("8991000000014"));
+            QTest::keyClicks(f, QString::fromLatin1(ScanningTill::kCode));
             QTest::keyClick(f, Qt::Key_Return);
             zt::ui::settle();
         };
@@ -166,8 +181,7 @@ private slots:
     }
 
     // A scan typed while the product grid or the cart holds the focus (the
-    // cashier clicked there) goes to the code field and adds the item; a
-    // space still presses what has the focus.
+    // cashier clicked there) goes to the code field and adds the item.
     void scanWhileAListHasTheFocus_data()
     {
         QTest::addColumn<QString>("focused");
@@ -177,28 +191,18 @@ private slots:
     void scanWhileAListHasTheFocus()
     {
         QFETCH(QString, focused);
-        setPref(QStringLiteral("mode_pencarian_penjualan"), QStringLiteral("barcode"));
-        Till t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"));
-        t.start();
-        t.addProduct(QStringLiteral("Teh Botol"), 50, 5000, true,
-            { { QStringLiteral("barcode"), QStringLiteral("8991000000014") } });
-        t.c->loadAllProduk();
-        PenjualanLandscapePage page(*t.c);
-        page.resize(1280, 720);
-        page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
-        QVERIFY(zt::ui::waitUntil([&] { return !t.c->isLoading(); }));
-        zt::ui::settle();
-        auto *target = zt::ui::need<QWidget>(&page, focused.toLatin1().constData());
+        ScanningTill till;
+        QVERIFY(till.ready);
+        Till &t = till.t;
+        auto *target = zt::ui::need<QWidget>(till.page.get(), focused.toLatin1().constData());
         target->setFocus(Qt::MouseFocusReason);
         QCOMPARE(QApplication::focusWidget(), target);
-        for (const QChar ch : QStringLiteral("8991000000014"))
+        for (const QChar ch : QString::fromLatin1(ScanningTill::kCode))
             QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         zt::ui::settle();
         QCOMPARE(t.c->keranjang().size(), 1);
-        QCOMPARE(QApplication::focusWidget(), zt::ui::need<QWidget>(&page, "searchField"));
+        QCOMPARE(QApplication::focusWidget(), zt::ui::need<QWidget>(till.page.get(), "searchField"));
     }
 
     // "Pending" pressed twice: the bill is held once and the second press
