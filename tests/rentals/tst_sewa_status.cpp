@@ -44,6 +44,15 @@ QVariantList linesSewaStatus(const Rows &rows)
     return out;
 }
 
+// "Kamar 7", four of them, let by the night.
+qint64 roomUnit(Database &db, double harga)
+{
+    return db.insert(QStringLiteral("produk"),
+        { { QStringLiteral("nama"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga_jual"), harga },
+            { QStringLiteral("current_stock"), 4.0 }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Malam") } });
+}
+
 } // namespace
 
 class TstSewaStatus : public zt::TestCase {
@@ -395,10 +404,7 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo
             = ct::repository<BaseTransaksiRepository, SqliteTransaksiRepository, MysqlTransaksiRepository>(engine, *db);
-        const qint64 unit = db->insert(QStringLiteral("produk"),
-            { { QStringLiteral("nama"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga_jual"), 150000.0 },
-                { QStringLiteral("current_stock"), 4.0 }, { QStringLiteral("use_stock"), 1 },
-                { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Malam") } });
+        const qint64 unit = roomUnit(*db, 150000.0);
         auto store = [&](const QString &faktur, const QString &status, const QDateTime &due, double bayar) {
             SaleToSave sale;
             sale.header = { { QStringLiteral("no_faktur"), faktur }, { QStringLiteral("tanggal"), IsoDate::now() },
@@ -455,10 +461,7 @@ private slots:
         auto db = ZT_OPEN_ENGINE(engine);
         auto repo
             = ct::repository<BaseTransaksiRepository, SqliteTransaksiRepository, MysqlTransaksiRepository>(engine, *db);
-        const qint64 unit = db->insert(QStringLiteral("produk"),
-            { { QStringLiteral("nama"), QStringLiteral("Kamar 7") }, { QStringLiteral("harga_jual"), 200000.0 },
-                { QStringLiteral("current_stock"), 4.0 }, { QStringLiteral("use_stock"), 1 },
-                { QStringLiteral("is_sewa"), 1 }, { QStringLiteral("satuan_durasi_sewa"), QStringLiteral("Malam") } });
+        const qint64 unit = roomUnit(*db, 200000.0);
         const QDateTime now = QDateTime::currentDateTime();
         SaleToSave sale;
         sale.header = { { QStringLiteral("no_faktur"), QStringLiteral("S-EXT") },
