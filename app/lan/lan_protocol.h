@@ -108,10 +108,12 @@ public:
     const QStringList &dropped() const { return m_dropped; }
 
 private:
-    const QSet<QString> &columns(const QString &table);
+    // How a received value is taken into a column.
+    enum class Kind { Integer, Real, Other };
+    const QHash<QString, Kind> &columns(const QString &table);
 
     Database *m_db;
-    QHash<QString, QSet<QString>> m_columns;
+    QHash<QString, QHash<QString, Kind>> m_columns;
     QStringList m_dropped;
 };
 

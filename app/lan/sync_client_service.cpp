@@ -5,6 +5,7 @@
 #include "database/secret_store.h"
 #include "formats/rupiah.h"
 #include "lan_protocol.h"
+#include "repositories/base/row_batch.h"
 #include "settings/device_settings_service.h"
 
 #include <QDateTime>
@@ -397,11 +398,21 @@ void SyncClientService::pullMasterData()
             if (!member.isArray())
                 throw DbError(QStringLiteral("Data ") + t.name + QStringLiteral(" dari Master tidak ada."));
             const QJsonArray rows = member.toArray();
+            // A slice at a time, so the checked rows never stand beside the
+            // whole document.
+            constexpr qsizetype kSlice = 500;
+            Rows slice;
+            slice.reserve(kSlice);
             for (const QJsonValue &row : rows) {
                 if (!row.isObject())
                     throw DbError(QStringLiteral("Baris ") + t.name + QStringLiteral(" dari Master tidak sah."));
-                db.insert(t.name, checker.row(t.name, row.toObject()));
+                slice.append(checker.row(t.name, row.toObject()));
+                if (slice.size() == kSlice) {
+                    RowBatch::insert(db, t.name, slice);
+                    slice.clear();
+                }
             }
+            RowBatch::insert(db, t.name, slice);
         }
         applyPushedSales(db, data.value(lan::kPushedSalesMember));
         setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));

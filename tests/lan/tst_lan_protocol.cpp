@@ -159,6 +159,39 @@ private slots:
         QVERIFY(b.contains("Bu Sari"));
     }
 
+    // The master writes each cell itself: numbers as the JSON library
+    // writes them (older clients read the same text), texts whole with what
+    // JSON escapes escaped.
+    void masterDataCellsAsTheJsonLibraryWritesThem()
+    {
+        Shops shops(home().path());
+        Database &master = shops.master();
+        const QList<double> prices { 12500, 0.1 + 0.2, -2.5, 1e21, 123456789.125, 0, 1.0 / 3 };
+        const QStringList names { QStringLiteral("Kopi \"Kapal\" \\ 1/2"), QStringLiteral("Baris\nbaru\ttab\r"),
+            QStringLiteral("Kendali \x01\x1f akhir"), QStringLiteral("Kué ☕ 🍞") };
+        for (int i = 0; i < prices.size(); ++i)
+            master.exec(QStringLiteral("INSERT INTO produk (id, nama, harga_jual, is_active) VALUES (?, ?, ?, 1)"),
+                { 900 + i, names.value(i, QStringLiteral("Barang")), prices.at(i) });
+        const HttpAnswer answer = lan_test::rawRequest(
+            shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+        QCOMPARE(answer.status, 200);
+        for (const double price : prices) {
+            const QByteArray one = QJsonDocument(QJsonArray { price }).toJson(QJsonDocument::Compact);
+            const QByteArray cell = "\"harga_jual\":" + one.mid(1, one.size() - 2);
+            QVERIFY2(answer.body.contains(QByteArray(cell + ',')) || answer.body.contains(QByteArray(cell + '}')),
+                cell.constData());
+        }
+        QJsonParseError parsed;
+        const QJsonObject data = QJsonDocument::fromJson(answer.body, &parsed).object();
+        QCOMPARE(parsed.error, QJsonParseError::NoError);
+        QHash<qint64, QString> got;
+        for (const QJsonValue &p : data.value(QStringLiteral("produk")).toArray())
+            got.insert(p.toObject().value(QStringLiteral("id")).toInteger(),
+                p.toObject().value(QStringLiteral("nama")).toString());
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(got.value(900 + i), names.at(i));
+    }
+
     // A big catalogue is read a few thousand rows at a time: every active
     // product comes once, in order, none left at a boundary.
     void masterDataOfABigCatalogueIsWhole()
