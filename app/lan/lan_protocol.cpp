@@ -275,6 +275,25 @@ void RowChecker::drop(const QString &key)
         m_dropped.append(key);
 }
 
+QVariant RowChecker::cell(Kind kind, const QJsonValue &v, const QString &table, const QString &name)
+{
+    if (v.isArray() || v.isObject())
+        throw DbError(QStringLiteral("Nilai tidak sah pada kolom ") + table + u'.' + name);
+    if (v.isNull() || v.isUndefined())
+        return QVariant();
+    if (kind == Kind::Integer)
+        return numberValue(v, true, table, name);
+    if (kind == Kind::Real)
+        return numberValue(v, false, table, name);
+    if (v.isString())
+        return v.toString();
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    // A number in a text column is kept as the sender stored it.
+    const double n = v.toDouble();
+    return n == std::floor(n) && std::abs(n) < 9.0e15 ? QVariant(qint64(n)) : QVariant(n);
+}
+
 QVariantMap RowChecker::row(const QString &table, const QJsonObject &received)
 {
     const QHash<QString, Kind> &local = columns(table);
@@ -286,31 +305,39 @@ QVariantMap RowChecker::row(const QString &table, const QJsonObject &received)
             drop(name);
             continue;
         }
-        const QJsonValue v = it.value();
-        if (v.isArray() || v.isObject())
-            throw DbError(QStringLiteral("Nilai tidak sah pada kolom ") + table + u'.' + name);
         // Keys come in order: each goes in at the end of the map.
-        if (v.isNull() || v.isUndefined()) {
-            out.insert(out.cend(), name, QVariant());
-            continue;
-        }
-        QVariant value;
-        if (*kind == Kind::Integer) {
-            value = numberValue(v, true, table, name);
-        } else if (*kind == Kind::Real) {
-            value = numberValue(v, false, table, name);
-        } else if (v.isString()) {
-            value = v.toString();
-        } else if (v.isBool()) {
-            value = v.toBool() ? 1 : 0;
-        } else {
-            // A number in a text column is kept as the sender stored it.
-            const double n = v.toDouble();
-            value = n == std::floor(n) && std::abs(n) < 9.0e15 ? QVariant(qint64(n)) : QVariant(n);
-        }
-        out.insert(out.cend(), name, std::move(value));
+        out.insert(out.cend(), name, cell(*kind, it.value(), table, name));
     }
     return out;
+}
+
+bool RowChecker::appendRow(const QString &table, const QJsonObject &received, QStringList &names, QVariantList &values)
+{
+    const QHash<QString, Kind> &local = columns(table);
+    const bool first = names.isEmpty();
+    const qsizetype before = values.size();
+    qsizetype k = 0;
+    for (auto it = received.begin(); it != received.end(); ++it) {
+        const QString name = it.key();
+        const auto kind = local.constFind(name);
+        if (kind == local.cend()) {
+            drop(name);
+            continue;
+        }
+        if (first) {
+            names.append(name);
+        } else if (k >= names.size() || names.at(k) != name) {
+            values.resize(before);
+            return false;
+        }
+        ++k;
+        values.append(cell(*kind, it.value(), table, name));
+    }
+    if (k != names.size()) {
+        values.resize(before);
+        return false;
+    }
+    return true;
 }
 
 void RowChecker::logDropped(const QString &where) const

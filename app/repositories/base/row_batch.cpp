@@ -57,4 +57,39 @@ void insert(Database &d, const QString &table, const Rows &rows)
     }
 }
 
+void insertValues(Database &d, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    const qsizetype width = columns.size();
+    if (width == 0 || values.isEmpty())
+        return;
+    if (values.size() % width != 0)
+        throw DbError(QStringLiteral("Jumlah nilai tidak sesuai kolom tabel ") + table);
+    Row shape;
+    for (const QString &c : columns)
+        shape.insert(c, QVariant());
+    if (shape.size() != width)
+        throw DbError(QStringLiteral("Kolom ganda pada tabel ") + table);
+    Database::checkColumns(table, shape);
+    const qsizetype rows = values.size() / width;
+    const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / width);
+    QString marks = QStringLiteral("(?");
+    for (qsizetype c = 1; c < width; ++c)
+        marks += QStringLiteral(", ?");
+    marks += u')';
+    const QString head = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+        + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    QString fullSql;
+    for (qsizetype first = 0; first < rows; first += perStatement) {
+        const qsizetype count = std::min(perStatement, rows - first);
+        QString partSql;
+        QString &sql = count == perStatement ? fullSql : partSql;
+        if (sql.isEmpty()) {
+            sql = head + marks;
+            for (qsizetype r = 1; r < count; ++r)
+                sql += QStringLiteral(", ") + marks;
+        }
+        d.exec(sql, values.mid(first * width, count * width));
+    }
+}
+
 } // namespace RowBatch

@@ -12,5 +12,8 @@ namespace RowBatch {
 // columns is one INSERT of up to a few dozen rows (every column is checked
 // against the table, as Database::insert does). A null value is written as NULL.
 void insert(Database &d, const QString &table, const Rows &rows);
+// Rows given as their values one after another, each row the `columns` in
+// that order (not empty; checked as insert() does).
+void insertValues(Database &d, const QString &table, const QStringList &columns, const QVariantList &values);
 
 } // namespace RowBatch
