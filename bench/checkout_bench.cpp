@@ -394,18 +394,36 @@ std::unique_ptr<MysqlDatabase> serverShop(Database &file)
     return db;
 }
 
-qint64 serverCounter(Database &db, const QString &name)
+// What the server counted on this connection: statements run (Questions),
+// statements prepared, and resets of a prepared statement before it runs
+// again (the driver sends one each time, a round trip of its own).
+struct ServerCounts {
+    qint64 questions = 0, prepares = 0, resets = 0;
+};
+
+ServerCounts serverCounts(Database &db)
 {
-    const auto row = db.queryOne(QStringLiteral("SHOW SESSION STATUS LIKE '") + name + u'\'');
-    return row ? row->value(QStringLiteral("Value")).toLongLong() : 0;
+    ServerCounts c;
+    for (const Row &r : db.query(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Questions', "
+                                                "'Com_stmt_prepare', 'Com_stmt_reset')"))) {
+        const QString name = r.value(QStringLiteral("Variable_name")).toString();
+        const qint64 value = r.value(QStringLiteral("Value")).toLongLong();
+        if (name == QLatin1String("Questions"))
+            c.questions = value;
+        else if (name == QLatin1String("Com_stmt_prepare"))
+            c.prepares = value;
+        else
+            c.resets = value;
+    }
+    return c;
 }
 
 } // namespace
 
 // The same 5-line cash sale through the controller on the server and on the
 // local sales file, one after the other in each iteration: their times, their
-// ratio, and the statements (Questions) and statement preparations the server
-// saw for one sale.
+// ratio, and the statements (Questions) and round trips (with preparations and
+// the driver's resets) the server saw for one sale up to its announcement.
 static void BM_SaveCashSaleServerVsFile(benchmark::State &state)
 {
     auto file = SqliteDatabase::open(salesbench::dataFile());
@@ -419,8 +437,14 @@ static void BM_SaveCashSaleServerVsFile(benchmark::State &state)
     ServerTill remote(*server);
     remote.c->initIfNeeded();
     Clock::time_point stored;
+    // Up to the sale's announcement; the cache refresh after it is not the
+    // save's.
+    ServerCounts atSaved;
     QObject::connect(local.c.get(), &PenjualanController::saved, [&] { stored = Clock::now(); });
-    QObject::connect(remote.c.get(), &PenjualanController::saved, [&] { stored = Clock::now(); });
+    QObject::connect(remote.c.get(), &PenjualanController::saved, [&] {
+        stored = Clock::now();
+        atSaved = serverCounts(*server);
+    });
     std::vector<Row> products;
     for (int p = 1; p <= salesbench::kProducts; ++p) {
         if (auto row = local.transaksi->getProdukById(p)) {
@@ -439,16 +463,16 @@ static void BM_SaveCashSaleServerVsFile(benchmark::State &state)
         return seconds(t0, stored);
     };
     double onServer = 0, onFile = 0;
-    qint64 questions = 0, prepares = 0;
+    qint64 questions = 0, prepares = 0, resets = 0;
     int seed = 0;
     for (auto _ : state) {
         ++seed;
-        const qint64 q0 = serverCounter(*server, QStringLiteral("Questions"));
-        const qint64 p0 = serverCounter(*server, QStringLiteral("Com_stmt_prepare"));
+        const ServerCounts before = serverCounts(*server);
         const double t = sell(*remote.c, *remote.transaksi, seed);
-        // Each SHOW is a question of its own.
-        questions += serverCounter(*server, QStringLiteral("Questions")) - q0 - 2;
-        prepares += serverCounter(*server, QStringLiteral("Com_stmt_prepare")) - p0;
+        // The reading at the announcement is a question of its own.
+        questions += atSaved.questions - before.questions - 1;
+        prepares += atSaved.prepares - before.prepares;
+        resets += atSaved.resets - before.resets;
         onServer += t;
         onFile += sell(*local.c, *local.transaksi, seed);
         state.SetIterationTime(t);
@@ -458,7 +482,7 @@ static void BM_SaveCashSaleServerVsFile(benchmark::State &state)
     state.counters["file_us"] = onFile / n * 1e6;
     state.counters["ratio"] = onFile > 0 ? onServer / onFile : 0;
     state.counters["statements"] = double(questions) / n;
-    state.counters["prepares"] = double(prepares) / n;
+    state.counters["round_trips"] = double(questions + prepares + resets) / n;
 }
 BENCHMARK(BM_SaveCashSaleServerVsFile)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
