@@ -192,6 +192,39 @@ private slots:
             QCOMPARE(got.value(900 + i), names.at(i));
     }
 
+    // Received rows checked for a run stored together: their values in the
+    // run's column order, keys no local column takes dropped, and a row with
+    // other columns left out of the run (nothing of it added).
+    void rowsCheckedForOneRun()
+    {
+        Shops shops(home().path());
+        lan::RowChecker checker(shops.master());
+        QStringList names;
+        QVariantList values;
+        const QJsonObject first { { QStringLiteral("id"), 7 }, { QStringLiteral("nama"), QStringLiteral("Kopi") },
+            { QStringLiteral("harga_jual"), 2500 }, { QStringLiteral("kolom_baru"), 1 } };
+        QVERIFY(checker.appendRow(QStringLiteral("produk"), first, names, values));
+        QCOMPARE(names, QStringList({ QStringLiteral("harga_jual"), QStringLiteral("id"), QStringLiteral("nama") }));
+        QCOMPARE(values, QVariantList({ 2500.0, qint64(7), QStringLiteral("Kopi") }));
+        QCOMPARE(checker.dropped(), QStringList { QStringLiteral("kolom_baru") });
+        const QJsonObject same { { QStringLiteral("id"), 8 }, { QStringLiteral("nama"), QJsonValue() },
+            { QStringLiteral("harga_jual"), QStringLiteral("3000") } };
+        QVERIFY(checker.appendRow(QStringLiteral("produk"), same, names, values));
+        QCOMPARE(values.size(), 6);
+        QCOMPARE(values.at(3), QVariant(3000.0));
+        QVERIFY(values.at(5).isNull());
+        const QJsonObject fewer { { QStringLiteral("id"), 9 }, { QStringLiteral("nama"), QStringLiteral("Teh") } };
+        const QJsonObject other { { QStringLiteral("id"), 9 }, { QStringLiteral("barcode"), QStringLiteral("89") },
+            { QStringLiteral("nama"), QStringLiteral("Teh") } };
+        QVERIFY(!checker.appendRow(QStringLiteral("produk"), fewer, names, values));
+        QVERIFY(!checker.appendRow(QStringLiteral("produk"), other, names, values));
+        QCOMPARE(values.size(), 6);
+        // A value its column cannot hold refuses the row as row() does.
+        const QJsonObject bad { { QStringLiteral("id"), 1.5 }, { QStringLiteral("nama"), QStringLiteral("X") },
+            { QStringLiteral("harga_jual"), 1 } };
+        QVERIFY_THROWS_EXCEPTION(DbError, checker.appendRow(QStringLiteral("produk"), bad, names, values));
+    }
+
     // A big catalogue is read a few thousand rows at a time: every active
     // product comes once, in order, none left at a boundary.
     void masterDataOfABigCatalogueIsWhole()
