@@ -4,16 +4,24 @@
 // with 200 lines and 20 active promotion rules (< 5 ms), and refreshing the
 // cache after a sale (< 150 ms). On the sales file of 1,000,000 sale lines: a
 // 5-line cash sale stored through the controller against the same rows
-// written by plain sqlite3 in one transaction (at most 1.25 ×).
+// written by plain sqlite3 in one transaction (at most 1.25 ×). The same
+// sale on the shop's MariaDB server (ZORVO_TEST_MYSQL_*, as the tests use)
+// against that sale on the local file (at most 1.25 ×), with its statements
+// and round trips as the server counts them.
 #include "catalog_generator.h"
 #include "sales_bench_data.h"
 
 #include "checkout/penjualan_controller.h"
 #include "database/db_helper.h"
+#include "database/mysql_database.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/promo_beli_tebus_helper.h"
+#include "repositories/mysql/mysql_kas_sesi_repository.h"
+#include "repositories/mysql/mysql_konsumen_repository.h"
+#include "repositories/mysql/mysql_salesman_repository.h"
+#include "repositories/mysql/mysql_transaksi_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_konsumen_repository.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
@@ -331,6 +339,152 @@ static void BM_SaveCashSaleVsFloor(benchmark::State &state)
     state.counters["ratio"] = plain > 0 ? controller / plain : 0;
 }
 BENCHMARK(BM_SaveCashSaleVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+namespace {
+
+// The till's controller over the server's repositories.
+struct ServerTill {
+    explicit ServerTill(Database &db)
+    {
+        Database *raw = &db;
+        DatabaseSource source = [raw]() -> Database & { return *raw; };
+        transaksi = std::make_shared<MysqlTransaksiRepository>(source);
+        c = std::make_unique<PenjualanController>(std::make_shared<MysqlKasSesiRepository>(source),
+            std::make_shared<MysqlKonsumenRepository>(source), std::make_shared<MysqlSalesmanRepository>(source),
+            transaksi);
+    }
+    std::shared_ptr<MysqlTransaksiRepository> transaksi;
+    std::unique_ptr<PenjualanController> c;
+};
+
+// A server database holding the sales file's products, kept between runs.
+std::unique_ptr<MysqlDatabase> serverShop(Database &file)
+{
+    if (qEnvironmentVariableIsEmpty("ZORVO_TEST_MYSQL_HOST"))
+        return nullptr;
+    MysqlConnectionSettings s;
+    s.host = qEnvironmentVariable("ZORVO_TEST_MYSQL_HOST");
+    s.port = qEnvironmentVariableIntValue("ZORVO_TEST_MYSQL_PORT");
+    s.user = qEnvironmentVariable("ZORVO_TEST_MYSQL_USER");
+    s.password = qEnvironmentVariable("ZORVO_TEST_MYSQL_PASSWORD");
+    s.database = QStringLiteral("zorvo_bench_checkout");
+    MysqlDatabase::openServer(s)->exec(QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + s.database
+        + QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    auto db = MysqlDatabase::open(s);
+    createServerSchema(*db);
+    if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt() == salesbench::kProducts)
+        return db;
+    db->exec(QStringLiteral("DELETE FROM produk"));
+    const RowTable products = file.queryTable(QStringLiteral("SELECT id, nama, barcode, harga_jual, harga_modal, "
+                                                             "use_stock, current_stock FROM produk ORDER BY id"));
+    db->transaction([&] {
+        for (qsizetype first = 0; first < products.rowCount(); first += 500) {
+            QString sql = QStringLiteral("INSERT INTO produk (id, nama, barcode, harga_jual, harga_modal, use_stock, "
+                                         "current_stock, is_active) VALUES ");
+            QVariantList args;
+            for (qsizetype r = first; r < std::min(products.rowCount(), first + 500); ++r) {
+                sql += r == first ? QStringLiteral("(?, ?, ?, ?, ?, ?, 1000000, 1)")
+                                  : QStringLiteral(", (?, ?, ?, ?, ?, ?, 1000000, 1)");
+                for (int c = 0; c < 6; ++c)
+                    args << products.cell(r, c);
+            }
+            db->exec(sql, args);
+        }
+    });
+    return db;
+}
+
+// What the server counted on this connection: statements run (Questions),
+// statements prepared, and resets of a prepared statement before it runs
+// again (the driver sends one each time, a round trip of its own).
+struct ServerCounts {
+    qint64 questions = 0, prepares = 0, resets = 0;
+};
+
+ServerCounts serverCounts(Database &db)
+{
+    ServerCounts c;
+    for (const Row &r : db.query(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Questions', "
+                                                "'Com_stmt_prepare', 'Com_stmt_reset')"))) {
+        const QString name = r.value(QStringLiteral("Variable_name")).toString();
+        const qint64 value = r.value(QStringLiteral("Value")).toLongLong();
+        if (name == QLatin1String("Questions"))
+            c.questions = value;
+        else if (name == QLatin1String("Com_stmt_prepare"))
+            c.prepares = value;
+        else
+            c.resets = value;
+    }
+    return c;
+}
+
+} // namespace
+
+// The same 5-line cash sale through the controller on the server and on the
+// local sales file, one after the other in each iteration: their times, their
+// ratio, and the statements (Questions) and round trips (with preparations and
+// the driver's resets) the server saw for one sale up to its announcement.
+static void BM_SaveCashSaleServerVsFile(benchmark::State &state)
+{
+    auto file = SqliteDatabase::open(salesbench::dataFile());
+    auto server = serverShop(*file);
+    if (!server) {
+        state.SkipWithError("ZORVO_TEST_MYSQL_HOST not set: no MariaDB to measure");
+        return;
+    }
+    Till local(*file);
+    local.c->initIfNeeded();
+    ServerTill remote(*server);
+    remote.c->initIfNeeded();
+    Clock::time_point stored;
+    // Up to the sale's announcement; the cache refresh after it is not the
+    // save's.
+    ServerCounts atSaved;
+    QObject::connect(local.c.get(), &PenjualanController::saved, [&] { stored = Clock::now(); });
+    QObject::connect(remote.c.get(), &PenjualanController::saved, [&] {
+        stored = Clock::now();
+        atSaved = serverCounts(*server);
+    });
+    std::vector<Row> products;
+    for (int p = 1; p <= salesbench::kProducts; ++p) {
+        if (auto row = local.transaksi->getProdukById(p)) {
+            row->insert(QStringLiteral("use_stock"), 0); // the cart's own check; the store still moves stock
+            products.push_back(*row);
+        }
+    }
+    const auto sell = [&](PenjualanController &c, BaseTransaksiRepository &repo, int seed) {
+        FakturHelper::setRepo(&repo);
+        for (int l = 0; l < salesbench::kLinesPerSale; ++l)
+            c.tambahAtauEditProduk(products[(seed * 7919 + l * 104729) % products.size()]);
+        c.setBayarText(QStringLiteral("1.000.000"));
+        const auto t0 = Clock::now();
+        if (!c.simpanTransaksi(false))
+            throw std::runtime_error("sale refused");
+        return seconds(t0, stored);
+    };
+    double onServer = 0, onFile = 0;
+    qint64 questions = 0, prepares = 0, resets = 0;
+    int seed = 0;
+    for (auto _ : state) {
+        ++seed;
+        const ServerCounts before = serverCounts(*server);
+        const double t = sell(*remote.c, *remote.transaksi, seed);
+        // The reading at the announcement is a question of its own.
+        questions += atSaved.questions - before.questions - 1;
+        prepares += atSaved.prepares - before.prepares;
+        resets += atSaved.resets - before.resets;
+        onServer += t;
+        onFile += sell(*local.c, *local.transaksi, seed);
+        state.SetIterationTime(t);
+    }
+    const double n = double(state.iterations());
+    state.counters["server_us"] = onServer / n * 1e6;
+    state.counters["file_us"] = onFile / n * 1e6;
+    state.counters["ratio"] = onFile > 0 ? onServer / onFile : 0;
+    state.counters["statements"] = double(questions) / n;
+    state.counters["round_trips"] = double(questions + prepares + resets) / n;
+}
+BENCHMARK(BM_SaveCashSaleServerVsFile)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

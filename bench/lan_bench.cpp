@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
@@ -335,6 +336,42 @@ void growCatalogue()
     });
 }
 
+// The six tables as JSON written by sqlite3 itself (json_object per row,
+// json_group_array per table) on a connection of its own: the floor of the
+// master's side of a pull.
+double sqliteJsonFloorMs(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("open");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 bytes = 0;
+    for (const lan::MasterTable &t : lan::masterTables()) {
+        QByteArray pairs;
+        sqlite3_stmt *cols = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &cols, nullptr);
+        const QByteArray name = t.name.toUtf8();
+        sqlite3_bind_text(cols, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(cols) == SQLITE_ROW) {
+            const QByteArray c(reinterpret_cast<const char *>(sqlite3_column_text(cols, 0)));
+            pairs += (pairs.isEmpty() ? "'" : ", '") + c + "', " + c;
+        }
+        sqlite3_finalize(cols);
+        const QByteArray sql = "SELECT json_group_array(json_object(" + pairs + ")) FROM " + name
+            + (t.activeOnly ? " WHERE is_active = 1" : "");
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        if (sqlite3_step(st) == SQLITE_ROW)
+            bytes += sqlite3_column_bytes(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(bytes);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 // A client's pull of the master data at 100,000 products over loopback while
 // the master's till saves a five-line sale 100 ms after its last save ended:
 // the pull's time, the till's longest save (from when it was due) and the
@@ -343,6 +380,13 @@ void growCatalogue()
 void BM_LanPullWhileTillSells(benchmark::State &state)
 {
     growCatalogue();
+    // Arg 1: the shop's file with a write-ahead log, where the master reads
+    // one state of it in one read transaction (the rollback journal's file
+    // is read again when the till committed meanwhile).
+    SqliteDatabase &shop = DBHelper::database();
+    const bool wal = state.range(0) == 1;
+    shop.exec(wal ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"));
+    state.SetLabel(shop.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toStdString());
     LocalServerService &server = LocalServerService::instance();
     SqliteTransaksiRepository till(localDatabaseSource(), [] { return QStringLiteral("MASTER"); });
     static int tillNumber = 100000;
@@ -415,8 +459,46 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
         benchmark::DoNotOptimize(cells);
     }
     state.counters["floor_read_ms"] = double(floor.nsecsElapsed()) / 1e6;
+    state.counters["floor_json_ms"] = sqliteJsonFloorMs(DBHelper::database().path());
+    state.counters["ratio"] = pulls / double(state.iterations()) * 1e3 / state.counters["floor_json_ms"];
+    shop.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
 }
-BENCHMARK(BM_LanPullWhileTillSells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LanPullWhileTillSells)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A client's whole pull at 100,000 products over loopback: the master's
+// answer, the client's reading of it and its six tables replaced in one
+// transaction on its own file; against the floor of the six tables written
+// as JSON by sqlite3 (sqliteJsonFloorMs), and the master's share measured as
+// the raw answer read by a plain socket.
+void BM_LanClientPull(benchmark::State &state)
+{
+    growCatalogue();
+    LocalServerService &server = LocalServerService::instance();
+    QTemporaryDir clientDir;
+    const QString clientPath = clientDir.filePath(QStringLiteral("client.db"));
+    std::unique_ptr<SqliteDatabase> client = DBHelper::openFile(clientPath);
+    SqliteDatabase *raw = client.get();
+    const DatabaseSource source = [raw]() -> Database & { return *raw; };
+    double pulls = 0;
+    for (auto _ : state) {
+        SyncClientService sync(QStringLiteral("127.0.0.1"), server.sessionPin(), source, server.port());
+        QElapsedTimer clock;
+        clock.start();
+        sync.pullMasterData();
+        const double t = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(t);
+        pulls += t;
+    }
+    const double pullMs = pulls / double(state.iterations()) * 1e3;
+    double floorMs = 1e9;
+    for (int i = 0; i < 3; ++i)
+        floorMs = std::min(floorMs, sqliteJsonFloorMs(DBHelper::database().path()));
+    state.counters["pull_ms"] = pullMs;
+    state.counters["floor_json_ms"] = floorMs;
+    state.counters["ratio"] = pullMs / floorMs;
+    state.counters["products"] = raw->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toDouble();
+}
+BENCHMARK(BM_LanClientPull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

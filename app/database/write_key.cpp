@@ -20,20 +20,32 @@ QString make()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+namespace {
+
+[[noreturn]] void refuseStored(const Row &stored, const QString &what)
+{
+    const QString ref = stored.value(QStringLiteral("referensi")).toString();
+    throw AlreadyStored(what + QStringLiteral(" ini sudah tersimpan")
+            + (ref.isEmpty() ? QString() : QStringLiteral(" (") + ref + u')')
+            + QStringLiteral(" saat koneksi terputus tadi, jadi tidak disimpan dua kali."),
+        stored.value(QStringLiteral("id_data")).toLongLong(), ref);
+}
+
+std::optional<Row> storedUnder(Database &d, const QString &key)
+{
+    return d.queryOne(
+        QStringLiteral("SELECT id_data, referensi FROM kunci_tulis WHERE kunci = ?") + d.dialect().forUpdate(),
+        { key });
+}
+
+} // namespace
+
 void check(Database &d, const QString &key, const QString &what)
 {
     if (key.isEmpty())
         return;
-    const auto stored = d.queryOne(
-        QStringLiteral("SELECT id_data, referensi FROM kunci_tulis WHERE kunci = ?") + d.dialect().forUpdate(),
-        { key });
-    if (!stored)
-        return;
-    const QString ref = stored->value(QStringLiteral("referensi")).toString();
-    throw AlreadyStored(what + QStringLiteral(" ini sudah tersimpan")
-            + (ref.isEmpty() ? QString() : QStringLiteral(" (") + ref + u')')
-            + QStringLiteral(" saat koneksi terputus tadi, jadi tidak disimpan dua kali."),
-        stored->value(QStringLiteral("id_data")).toLongLong(), ref);
+    if (const auto stored = storedUnder(d, key))
+        refuseStored(*stored, what);
 }
 
 void record(Database &d, const QString &key, const QString &tabel, qint64 id, const QString &referensi)
@@ -43,6 +55,23 @@ void record(Database &d, const QString &key, const QString &tabel, qint64 id, co
     d.exec(
         QStringLiteral("INSERT INTO kunci_tulis (kunci, tabel, id_data, referensi, created_at) VALUES (?, ?, ?, ?, ?)"),
         { key, tabel, id, referensi, IsoDate::now() });
+    d.setCommitKey(key);
+}
+
+void claim(
+    Database &d, const QString &key, const QString &what, const QString &tabel, qint64 id, const QString &referensi)
+{
+    if (key.isEmpty())
+        return;
+    // The key's unique index is the check: a stored key leaves the row out.
+    const Database::ExecResult r = d.exec(d.dialect().insertVerb(int(Database::Conflict::Ignore))
+            + QStringLiteral("kunci_tulis (kunci, tabel, id_data, referensi, created_at) VALUES (?, ?, ?, ?, ?)"),
+        { key, tabel, id, referensi, IsoDate::now() });
+    if (r.rowsAffected == 0) {
+        if (const auto stored = storedUnder(d, key))
+            refuseStored(*stored, what);
+        throw DbError(what + QStringLiteral(" tidak disimpan: kunci simpannya tidak dapat dicatat."));
+    }
     d.setCommitKey(key);
 }
 

@@ -40,6 +40,12 @@ void check(Database &d, const QString &key, const QString &what);
 // Last step of the write's unit of work: stores the key with the row it
 // became, and has the handle look it up should the COMMIT's answer be lost.
 void record(Database &d, const QString &key, const QString &tabel, qint64 id, const QString &referensi = {});
+// check and record in one statement, for a write that knows its row by
+// now and has nothing before it that a stored twin would refuse: stores the
+// key with the row, or throws AlreadyStored (as check) when it is stored
+// already. A second device with the same key waits for the first to end.
+void claim(Database &d, const QString &key, const QString &what, const QString &tabel, qint64 id,
+    const QString &referensi = {});
 // Forgets keys of a month ago; when a database is opened, outside the writes
 // (so two tills' writes never wait on each other's clean-up).
 void prune(Database &d);

@@ -208,8 +208,9 @@ int jsonDepth(const QByteArray &json, int limit)
 
 namespace {
 
-QVariant numberValue(const QJsonValue &v, bool integer, const QString &where)
+QVariant numberValue(const QJsonValue &v, bool integer, const QString &table, const QString &name)
 {
+    const auto refuse = [&](const char *what) { return DbError(QLatin1String(what) + table + u'.' + name); };
     if (v.isBool())
         return v.toBool() ? 1 : 0;
     double n = 0;
@@ -220,27 +221,38 @@ QVariant numberValue(const QJsonValue &v, bool integer, const QString &where)
         bool ok = false;
         n = v.toString().trimmed().toDouble(&ok);
         if (!ok)
-            throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
+            throw refuse("Nilai bukan angka pada kolom ");
     } else {
-        throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
+        throw refuse("Nilai bukan angka pada kolom ");
     }
     if (!std::isfinite(n))
-        throw DbError(QStringLiteral("Nilai bukan angka pada kolom ") + where);
+        throw refuse("Nilai bukan angka pada kolom ");
     if (!integer)
         return n;
     if (n != std::floor(n) || std::abs(n) >= 9.0e15)
-        throw DbError(QStringLiteral("Nilai bukan bilangan bulat pada kolom ") + where);
+        throw refuse("Nilai bukan bilangan bulat pada kolom ");
     return qint64(n);
 }
 
 } // namespace
 
-const QSet<QString> &RowChecker::columns(const QString &table)
+const QHash<QString, RowChecker::Kind> &RowChecker::columns(const QString &table)
 {
     auto it = m_columns.find(table);
     if (it == m_columns.end()) {
         const QStringList names = m_db ? m_db->columnsOf(table) : QStringList();
-        it = m_columns.insert(table, QSet<QString>(names.begin(), names.end()));
+        const schema::Table *described = schema::table(table);
+        QHash<QString, Kind> kinds;
+        for (const QString &name : names) {
+            const schema::Column *column = described ? described->column(name) : nullptr;
+            if (name == QLatin1String("id") || (column && column->type == schema::ColumnType::Integer))
+                kinds.insert(name, Kind::Integer);
+            else if (column && column->type == schema::ColumnType::Real)
+                kinds.insert(name, Kind::Real);
+            else
+                kinds.insert(name, Kind::Other);
+        }
+        it = m_columns.insert(table, kinds);
     }
     return *it;
 }
@@ -263,42 +275,69 @@ void RowChecker::drop(const QString &key)
         m_dropped.append(key);
 }
 
+QVariant RowChecker::cell(Kind kind, const QJsonValue &v, const QString &table, const QString &name)
+{
+    if (v.isArray() || v.isObject())
+        throw DbError(QStringLiteral("Nilai tidak sah pada kolom ") + table + u'.' + name);
+    if (v.isNull() || v.isUndefined())
+        return QVariant();
+    if (kind == Kind::Integer)
+        return numberValue(v, true, table, name);
+    if (kind == Kind::Real)
+        return numberValue(v, false, table, name);
+    if (v.isString())
+        return v.toString();
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    // A number in a text column is kept as the sender stored it.
+    const double n = v.toDouble();
+    return n == std::floor(n) && std::abs(n) < 9.0e15 ? QVariant(qint64(n)) : QVariant(n);
+}
+
 QVariantMap RowChecker::row(const QString &table, const QJsonObject &received)
 {
-    const QSet<QString> &local = columns(table);
-    const schema::Table *described = schema::table(table);
+    const QHash<QString, Kind> &local = columns(table);
     QVariantMap out;
     for (auto it = received.begin(); it != received.end(); ++it) {
         const QString name = it.key();
-        if (!local.contains(name)) {
+        const auto kind = local.constFind(name);
+        if (kind == local.cend()) {
             drop(name);
             continue;
         }
-        const QJsonValue v = it.value();
-        const QString where = table + u'.' + name;
-        if (v.isArray() || v.isObject())
-            throw DbError(QStringLiteral("Nilai tidak sah pada kolom ") + where);
-        if (v.isNull() || v.isUndefined()) {
-            out.insert(name, QVariant());
-            continue;
-        }
-        const schema::Column *column = described ? described->column(name) : nullptr;
-        const bool isId = name == QLatin1String("id");
-        if (isId || (column && column->type == schema::ColumnType::Integer)) {
-            out.insert(name, numberValue(v, true, where));
-        } else if (column && column->type == schema::ColumnType::Real) {
-            out.insert(name, numberValue(v, false, where));
-        } else if (v.isString()) {
-            out.insert(name, v.toString());
-        } else if (v.isBool()) {
-            out.insert(name, v.toBool() ? 1 : 0);
-        } else {
-            // A number in a text column is kept as the sender stored it.
-            const double n = v.toDouble();
-            out.insert(name, n == std::floor(n) && std::abs(n) < 9.0e15 ? QVariant(qint64(n)) : QVariant(n));
-        }
+        // Keys come in order: each goes in at the end of the map.
+        out.insert(out.cend(), name, cell(*kind, it.value(), table, name));
     }
     return out;
+}
+
+bool RowChecker::appendRow(const QString &table, const QJsonObject &received, QStringList &names, QVariantList &values)
+{
+    const QHash<QString, Kind> &local = columns(table);
+    const bool first = names.isEmpty();
+    const qsizetype before = values.size();
+    qsizetype k = 0;
+    for (auto it = received.begin(); it != received.end(); ++it) {
+        const QString name = it.key();
+        const auto kind = local.constFind(name);
+        if (kind == local.cend()) {
+            drop(name);
+            continue;
+        }
+        if (first) {
+            names.append(name);
+        } else if (k >= names.size() || names.at(k) != name) {
+            values.resize(before);
+            return false;
+        }
+        ++k;
+        values.append(cell(*kind, it.value(), table, name));
+    }
+    if (k != names.size()) {
+        values.resize(before);
+        return false;
+    }
+    return true;
 }
 
 void RowChecker::logDropped(const QString &where) const

@@ -100,6 +100,11 @@ public:
     // other table then has no columns.
     void keepOnly(const QStringList &tables);
     QVariantMap row(const QString &table, const QJsonObject &received);
+    // The same check for a run of rows stored together: the row's values
+    // go to the end of `values` in the order of `names`, which the first row
+    // of the run sets (empty: it is the first). A row whose kept keys are
+    // other ones adds nothing and returns false.
+    bool appendRow(const QString &table, const QJsonObject &received, QStringList &names, QVariantList &values);
     bool hasColumn(const QString &table, const QString &column);
     // Notes a key that no local column takes.
     void drop(const QString &key);
@@ -108,10 +113,13 @@ public:
     const QStringList &dropped() const { return m_dropped; }
 
 private:
-    const QSet<QString> &columns(const QString &table);
+    // How a received value is taken into a column.
+    enum class Kind { Integer, Real, Other };
+    const QHash<QString, Kind> &columns(const QString &table);
+    static QVariant cell(Kind kind, const QJsonValue &v, const QString &table, const QString &name);
 
     Database *m_db;
-    QHash<QString, QSet<QString>> m_columns;
+    QHash<QString, QHash<QString, Kind>> m_columns;
     QStringList m_dropped;
 };
 

@@ -11,6 +11,7 @@
 #include "formats/rupiah.h"
 #include "lan_debt_payments.h"
 #include "lan_protocol.h"
+#include "master_data_body.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "repositories/base/money.h"
 #include "repositories/base/shift_stamp.h"
@@ -27,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
@@ -98,146 +100,6 @@ QByteArray reasonOf(int status)
         return QByteArrayLiteral("Service Unavailable");
     default:
         return QByteArrayLiteral("Error");
-    }
-}
-
-// One cell as JSON, as QJsonValue::fromVariant would give it, written
-// straight into the body.
-void appendJson(QByteArray &out, const QVariant &v)
-{
-    if (v.isNull() || !v.isValid()) {
-        out += "null";
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        out += QByteArray::number(v.toLongLong());
-        return;
-    case QMetaType::QString: {
-        out += '"';
-        const QByteArray utf8 = v.toString().toUtf8();
-        for (const char c : utf8) {
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20)
-                    out += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-                else
-                    out += c;
-            }
-        }
-        out += '"';
-        return;
-    }
-    default: {
-        // Rarer kinds (a real number, bytes) as the JSON library writes them.
-        const QByteArray one = QJsonDocument(QJsonArray { QJsonValue::fromVariant(v) }).toJson(QJsonDocument::Compact);
-        out += one.mid(1, one.size() - 2);
-    }
-    }
-}
-
-// Rows of one table as JSON objects, cell by cell, after those already in
-// `out` (`rowsBefore` of them): no JSON tree of every row is held beside
-// the text.
-void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
-{
-    QList<QByteArray> names;
-    for (const QString &column : table.columns()) {
-        QByteArray name;
-        appendJson(name, column);
-        names.append(name + ':');
-    }
-    for (qsizetype r = 0; r < table.rowCount(); ++r, ++rowsBefore) {
-        if (rowsBefore > 0)
-            out += ',';
-        out += '{';
-        for (int c = 0; c < names.size(); ++c) {
-            if (c > 0)
-                out += ',';
-            out += names.at(c);
-            appendJson(out, table.cell(r, c));
-        }
-        out += '}';
-    }
-}
-
-// One reading of the master data a client pulls. Each table is read a few
-// thousand rows a statement: a reader holds the file's shared lock for its
-// statement only, and the till's save waits for no more than that.
-QByteArray readMasterData(Database &db, const LocalServerService::MasterReadHook &afterRead)
-{
-    constexpr int kRowsPerRead = 2000;
-    QByteArray body = QByteArrayLiteral("{");
-    bool first = true;
-    for (const lan::MasterTable &t : lan::masterTables()) {
-        const QString sql = QStringLiteral("SELECT * FROM ") + t.name + QStringLiteral(" WHERE ")
-            + (t.activeOnly ? QStringLiteral("is_active = 1 AND ") : QString())
-            + QStringLiteral("id > ? ORDER BY id LIMIT ") + QString::number(kRowsPerRead);
-        if (!first)
-            body += ',';
-        first = false;
-        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":[");
-        qsizetype rows = 0;
-        qint64 after = std::numeric_limits<qint64>::min();
-        while (true) {
-            const RowTable chunk = db.queryTable(sql, { after });
-            appendRows(body, chunk, rows);
-            if (afterRead)
-                afterRead(t.name);
-            if (chunk.rowCount() < kRowsPerRead)
-                break;
-            after = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
-        }
-        body += ']';
-    }
-    body += '}';
-    return body;
-}
-
-// The master data a client pulls, on a read-only connection of its own to
-// the shop's file, off the window's thread: the master's till keeps selling.
-// The file keeps its rollback journal, where one read transaction around the
-// whole reading would hold back the till's saves until it ends; so the till
-// may commit between two statements, and a body that mixes rows from before
-// and after (two customers' numbers swapped, one number twice) would fail
-// the client's whole pull. PRAGMA data_version moves with every commit of
-// another connection: a reading that saw one is done again.
-QByteArray masterDataBody(Database &db, const LocalServerService::MasterReadHook &afterRead)
-{
-    constexpr int kReadings = 3;
-    const QString version = QStringLiteral("PRAGMA data_version");
-    for (int reading = 1;; ++reading) {
-        const qint64 before = db.scalar(version).toLongLong();
-        QByteArray body = readMasterData(db, afterRead);
-        if (db.scalar(version).toLongLong() == before)
-            return body;
-        // A till that saves through every reading still gets its client the
-        // last body read: holding the till for it is worse, and a pull that
-        // fails on a torn body is simply pulled again.
-        if (reading == kReadings) {
-            qWarning().noquote() << QStringLiteral(
-                "LAN sync: master data berubah selama dibaca; dikirim apa adanya setelah %1 kali baca")
-                                        .arg(kReadings);
-            return body;
-        }
     }
 }
 
@@ -943,12 +805,12 @@ void LocalServerService::masterData(LanConnection &connection, const QString &de
         target, [path]() -> std::unique_ptr<Database> { return SqliteDatabase::openReadOnly(path); },
         [target, device, afterRead = m_masterReadHook]() -> ReadJob::Apply {
             Database &db = *OwnConnection::ofThisThread();
-            QByteArray body = masterDataBody(db, afterRead);
+            QByteArray body = lan::masterDataBody(db, afterRead);
             if (!device.isEmpty()) {
                 body.chop(1);
                 body += ",\"" + lan::kPushedSalesMember.toLatin1() + "\":[";
                 qsizetype rows = 0;
-                appendRows(body, pushedSalesOf(db, device), rows);
+                lan::appendRows(body, pushedSalesOf(db, device), rows);
                 body += "]}";
             }
             return [target, body] { target->answer(json(200, body)); };

@@ -159,6 +159,72 @@ private slots:
         QVERIFY(b.contains("Bu Sari"));
     }
 
+    // The master writes each cell itself: numbers as the JSON library
+    // writes them (older clients read the same text), texts whole with what
+    // JSON escapes escaped.
+    void masterDataCellsAsTheJsonLibraryWritesThem()
+    {
+        Shops shops(home().path());
+        Database &master = shops.master();
+        const QList<double> prices { 12500, 0.1 + 0.2, -2.5, 1e21, 123456789.125, 0, 1.0 / 3 };
+        const QStringList names { QStringLiteral("Kopi \"Kapal\" \\ 1/2"), QStringLiteral("Baris\nbaru\ttab\r"),
+            QStringLiteral("Kendali \x01\x1f akhir"), QStringLiteral("Kué ☕ 🍞") };
+        for (int i = 0; i < prices.size(); ++i)
+            master.exec(QStringLiteral("INSERT INTO produk (id, nama, harga_jual, is_active) VALUES (?, ?, ?, 1)"),
+                { 900 + i, names.value(i, QStringLiteral("Barang")), prices.at(i) });
+        const HttpAnswer answer = lan_test::rawRequest(
+            shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
+        QCOMPARE(answer.status, 200);
+        for (const double price : prices) {
+            const QByteArray one = QJsonDocument(QJsonArray { price }).toJson(QJsonDocument::Compact);
+            const QByteArray cell = "\"harga_jual\":" + one.mid(1, one.size() - 2);
+            QVERIFY2(answer.body.contains(QByteArray(cell + ',')) || answer.body.contains(QByteArray(cell + '}')),
+                cell.constData());
+        }
+        QJsonParseError parsed;
+        const QJsonObject data = QJsonDocument::fromJson(answer.body, &parsed).object();
+        QCOMPARE(parsed.error, QJsonParseError::NoError);
+        QHash<qint64, QString> got;
+        for (const QJsonValue &p : data.value(QStringLiteral("produk")).toArray())
+            got.insert(p.toObject().value(QStringLiteral("id")).toInteger(),
+                p.toObject().value(QStringLiteral("nama")).toString());
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(got.value(900 + i), names.at(i));
+    }
+
+    // Received rows checked for a run stored together: their values in the
+    // run's column order, keys no local column takes dropped, and a row with
+    // other columns left out of the run (nothing of it added).
+    void rowsCheckedForOneRun()
+    {
+        Shops shops(home().path());
+        lan::RowChecker checker(shops.master());
+        QStringList names;
+        QVariantList values;
+        const QJsonObject first { { QStringLiteral("id"), 7 }, { QStringLiteral("nama"), QStringLiteral("Kopi") },
+            { QStringLiteral("harga_jual"), 2500 }, { QStringLiteral("kolom_baru"), 1 } };
+        QVERIFY(checker.appendRow(QStringLiteral("produk"), first, names, values));
+        QCOMPARE(names, QStringList({ QStringLiteral("harga_jual"), QStringLiteral("id"), QStringLiteral("nama") }));
+        QCOMPARE(values, QVariantList({ 2500.0, qint64(7), QStringLiteral("Kopi") }));
+        QCOMPARE(checker.dropped(), QStringList { QStringLiteral("kolom_baru") });
+        const QJsonObject same { { QStringLiteral("id"), 8 }, { QStringLiteral("nama"), QJsonValue() },
+            { QStringLiteral("harga_jual"), QStringLiteral("3000") } };
+        QVERIFY(checker.appendRow(QStringLiteral("produk"), same, names, values));
+        QCOMPARE(values.size(), 6);
+        QCOMPARE(values.at(3), QVariant(3000.0));
+        QVERIFY(values.at(5).isNull());
+        const QJsonObject fewer { { QStringLiteral("id"), 9 }, { QStringLiteral("nama"), QStringLiteral("Teh") } };
+        const QJsonObject other { { QStringLiteral("id"), 9 }, { QStringLiteral("barcode"), QStringLiteral("89") },
+            { QStringLiteral("nama"), QStringLiteral("Teh") } };
+        QVERIFY(!checker.appendRow(QStringLiteral("produk"), fewer, names, values));
+        QVERIFY(!checker.appendRow(QStringLiteral("produk"), other, names, values));
+        QCOMPARE(values.size(), 6);
+        // A value its column cannot hold refuses the row as row() does.
+        const QJsonObject bad { { QStringLiteral("id"), 1.5 }, { QStringLiteral("nama"), QStringLiteral("X") },
+            { QStringLiteral("harga_jual"), 1 } };
+        QVERIFY_THROWS_EXCEPTION(DbError, checker.appendRow(QStringLiteral("produk"), bad, names, values));
+    }
+
     // A big catalogue is read a few thousand rows at a time: every active
     // product comes once, in order, none left at a boundary.
     void masterDataOfABigCatalogueIsWhole()

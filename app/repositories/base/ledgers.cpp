@@ -2,6 +2,7 @@
 
 #include "device_writes.h"
 #include "money.h"
+#include "row_batch.h"
 #include "shift_stamp.h"
 
 #include "database/row_values.h"
@@ -24,6 +25,49 @@ qint64 StockLedger::move(Database &d, const Row &movement)
     d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
         { in ? qty : -qty, movement.value(key("id_produk")) });
     return id;
+}
+
+void StockLedger::moveAll(Database &d, const Rows &movements)
+{
+    if (movements.isEmpty())
+        return;
+    if (movements.size() == 1) {
+        move(d, movements.first());
+        return;
+    }
+    Rows stamped;
+    stamped.reserve(movements.size());
+    // Per product, in the order first met: one product's movements add up.
+    QList<std::pair<QVariant, double>> change;
+    for (const Row &movement : movements) {
+        Row row = movement;
+        row.insert(key("id_user"), ShiftStamp::userOr(movement.value(key("id_user"))));
+        stamped.append(std::move(row));
+        const double qty = numberOr(movement.value(key("qty")), 0);
+        const double by = movement.value(key("jenis")).toString() == QLatin1String("IN") ? qty : -qty;
+        const QVariant product = movement.value(key("id_produk"));
+        const auto same = std::find_if(change.begin(), change.end(),
+            [&](const std::pair<QVariant, double> &c) { return c.first.toLongLong() == product.toLongLong(); });
+        if (same == change.end())
+            change.append({ product, by });
+        else
+            same->second += by;
+    }
+    RowBatch::insert(d, key("inventory"), stamped);
+    QString cases;
+    QString ids;
+    QVariantList args;
+    for (const auto &[product, by] : change) {
+        cases += QStringLiteral(" WHEN ? THEN ?");
+        args << product << by;
+    }
+    for (qsizetype i = 0; i < change.size(); ++i) {
+        ids += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        args << change.at(i).first;
+    }
+    d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + CASE id") + cases
+            + QStringLiteral(" ELSE 0 END WHERE id IN (") + ids + u')',
+        args);
 }
 
 qint64 StockLedger::inAtCost(Database &d, const Row &movement)

@@ -15,6 +15,9 @@ public:
     // Inserts the inventory row and moves produk.current_stock by its qty
     // relative to what is stored: up for "IN", down for anything else.
     static qint64 move(Database &d, const Row &movement);
+    // Several movements as move() stores them one by one, in two statements:
+    // one INSERT of all their rows and one UPDATE of the products' stock.
+    static void moveAll(Database &d, const Rows &movements);
     // Goods entering at a cost they already carry (coming back from a
     // deleted sale, a sales return or a cancelled held bill; converted from a
     // larger unit): the "IN" row and the stock raised, and the units enter

@@ -7,6 +7,7 @@
 #include "ledgers.h"
 #include "money.h"
 #include "repository_support.h"
+#include "row_batch.h"
 #include "shift_stamp.h"
 
 #include "database/row_values.h"
@@ -84,6 +85,22 @@ void checkSale(SaleToSave &sale)
 
 } // namespace
 
+struct SqlTransaksiRepository::StockOut {
+    struct Item {
+        qint64 idProduk;
+        QString nama;
+        double qty;
+        const Row *row; // while it is read
+        QVariant useStock; // the line's own say
+    };
+    std::vector<Item> stocked;
+    Rows products;
+    QHash<qint64, const Row *> productOf;
+    // The cost the lines of each moved product carry where the page's
+    // differs from the one the goods leave at.
+    QHash<qint64, double> lineCost;
+};
+
 SqlTransaksiRepository::SqlTransaksiRepository(DatabaseSource source)
     : m_source(std::move(source))
 {
@@ -120,25 +137,32 @@ void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
 
 // ---- saving a sale ------------------------------------------------------
 
-qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines, bool markSerials)
+qint64 SqlTransaksiRepository::insertHeader(Database &d, Row &header)
 {
     prepareHeader(header);
     assignInvoiceNumber(d, header);
     // Who sold it, so a shift counts only its own till's sales.
     header.insert(key("created_by"), ShiftStamp::userOr(header.value(key("created_by"))));
     header.insert(key("session_id"), ShiftStamp::of(d, header.value(key("session_id"))));
-    const qint64 id = d.insert(key("penjualan"), header);
+    return d.insert(key("penjualan"), header);
+}
+
+void SqlTransaksiRepository::insertLines(
+    Database &d, qint64 id, Rows &lines, bool markSerials, const QHash<qint64, double> &costs)
+{
     const QString soldAt = IsoDate::now();
     const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()
         + QStringLiteral(", id_penjualan = ? WHERE imei = ? AND id_produk = ?");
     const bool bindSoldAt = serialSoldAtSql() == QLatin1String("?");
     const bool intoCaller = writesSaleIdIntoCallerLines();
+    Rows stored;
+    stored.reserve(lines.size());
     for (Row &callerLine : lines) {
-        Row copy;
+        if (intoCaller)
+            callerLine.insert(key("id_penjualan"), id);
+        Row line = callerLine; // shared until it differs
         if (!intoCaller)
-            copy = callerLine;
-        Row &line = intoCaller ? callerLine : copy;
-        line.insert(key("id_penjualan"), id);
+            line.insert(key("id_penjualan"), id);
         if (markSerials) {
             for (const QString &imei : serialPieces(line.value(key("serial_number")))) {
                 QVariantList args;
@@ -148,8 +172,22 @@ qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines,
                 d.exec(markSql, args);
             }
         }
-        d.insert(key("penjualan_detail"), line);
+        // The cost the goods leave the stock at (stockOut); a rented unit
+        // keeps its own.
+        if (!costs.isEmpty() && !truthy(line.value(key("is_sewa")))) {
+            const auto cost = costs.constFind(intOr(line.value(key("id_produk")), 0));
+            if (cost != costs.cend())
+                line.insert(key("harga_modal"), *cost);
+        }
+        stored.append(std::move(line));
     }
+    RowBatch::insert(d, key("penjualan_detail"), stored);
+}
+
+qint64 SqlTransaksiRepository::insertSale(Database &d, Row &header, Rows &lines, bool markSerials)
+{
+    const qint64 id = insertHeader(d, header);
+    insertLines(d, id, lines, markSerials, {});
     return id;
 }
 
@@ -195,9 +233,11 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
     checkSale(sale);
     Database &d = db();
     return storing(d, [&] {
-        WriteKey::check(d, sale.writeKey, QStringLiteral("Transaksi"));
         std::optional<EditedSale> edited;
         if (sale.replacesOpenBill) {
+            // Asked before the bill is claimed: a repeat of a save that went
+            // through must hear so, not that the bill is gone.
+            WriteKey::check(d, sale.writeKey, QStringLiteral("Transaksi"));
             claimReplaced(d, sale);
             edited = readEdited(d, *sale.replacesOpenBill);
             if (edited) {
@@ -223,8 +263,15 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
                 { sale.header.value(key("nama")), sale.header.value(key("no_hp")), IsoDate::now() });
         }
         SavedSale saved;
-        saved.id = insertSale(d, sale.header, sale.lines, true);
+        saved.id = insertHeader(d, sale.header);
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
+        // The key goes in with the sale's own row, before any check that a
+        // stored twin would fail (its stock is gone already).
+        WriteKey::claim(
+            d, sale.writeKey, QStringLiteral("Transaksi"), QStringLiteral("penjualan"), saved.id, saved.noFaktur);
+        const StockOut stock = readStockOut(d, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems,
+            !sale.takenElsewhere, sale.takenElsewhere ? &saved.pastStock : nullptr);
+        insertLines(d, saved.id, sale.lines, true, stock.lineCost);
         // After the sale's own row, so the payment can name the sale that
         // carried it (and a reload can take it back).
         if (sale.hutangLamaJumlah > 0) {
@@ -234,11 +281,9 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
         insertSplitParts(d, saved.id, sale.splitPayments);
         if (edited)
             keepEditedMoney(d, *edited, saved, sale.header);
-        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems,
-            !sale.takenElsewhere, sale.takenElsewhere ? &saved.pastStock : nullptr);
+        writeStockOut(d, stock, saved.id, saved.noFaktur, false);
         if (sale.alsoStore)
             sale.alsoStore(saved);
-        WriteKey::record(d, sale.writeKey, QStringLiteral("penjualan"), saved.id, saved.noFaktur);
         return saved;
     });
 }
@@ -253,9 +298,11 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
             cancelOpenBill(d, *sale.replacesOpenBill);
         }
         SavedSale saved;
-        saved.id = insertSale(d, sale.header, sale.lines, false);
+        saved.id = insertHeader(d, sale.header);
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
-        stockOut(d, saved.id, saved.noFaktur, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true);
+        const StockOut stock = readStockOut(d, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true, nullptr);
+        insertLines(d, saved.id, sale.lines, false, stock.lineCost);
+        writeStockOut(d, stock, saved.id, saved.noFaktur, false);
         if (sale.alsoStore)
             sale.alsoStore(saved);
         return saved;
@@ -285,13 +332,14 @@ void SqlTransaksiRepository::claimReplaced(Database &d, const SaleToSave &sale)
 void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items,
     bool refusePastStock, QList<QPair<QString, double>> *pastStock)
 {
-    struct Item {
-        qint64 idProduk;
-        QString nama;
-        double qty;
-        const Row *row;
-    };
-    std::vector<Item> stocked;
+    writeStockOut(d, readStockOut(d, items, refusePastStock, pastStock), idPenjualan, noFaktur, true);
+}
+
+SqlTransaksiRepository::StockOut SqlTransaksiRepository::readStockOut(
+    Database &d, const Rows &items, bool refusePastStock, QList<QPair<QString, double>> *pastStock)
+{
+    StockOut out;
+    std::vector<StockOut::Item> &stocked = out.stocked;
     stocked.reserve(size_t(items.size()));
     QVariantList ids;
     for (const Row &item : items) {
@@ -311,12 +359,12 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         // have no stock to take from.
         if (truthy(item.value(key("is_digital"))) || idProduk <= 0)
             continue;
-        stocked.push_back({ idProduk, nama, qty, &item });
+        stocked.push_back({ idProduk, nama, qty, &item, item.value(key("use_stock")) });
         if (!ids.contains(idProduk))
             ids.append(idProduk);
     }
     if (stocked.empty())
-        return;
+        return out;
     // One read for the products of all lines.
     QString marks;
     for (qsizetype i = 0; i < ids.size(); ++i)
@@ -324,24 +372,24 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
     // A few rows: the cached statement of query() beats a fresh table read.
     // Locked when the stock is checked: a second till waits, then sees this
     // sale's stock-out.
-    const Rows products = d.query(QStringLiteral("SELECT id, harga_modal, use_stock, current_stock FROM produk "
-                                                 "WHERE id IN (")
+    out.products = d.query(QStringLiteral("SELECT id, harga_modal, use_stock, current_stock FROM produk "
+                                          "WHERE id IN (")
             + marks + u')' + (refusePastStock || pastStock ? d.dialect().forUpdate() : QString()),
         ids);
-    QHash<qint64, const Row *> productOf;
+    const Rows &products = out.products;
     for (const Row &p : products)
-        productOf.insert(p.value(key("id")).toLongLong(), &p);
+        out.productOf.insert(p.value(key("id")).toLongLong(), &p);
     if (pastStock) {
         QHash<qint64, double> taken;
-        for (const Item &it : stocked)
+        for (const StockOut::Item &it : stocked)
             taken[it.idProduk] += it.qty;
         for (const Row &p : products) {
             const qint64 id = p.value(key("id")).toLongLong();
             const double left = numberOr(p.value(key("current_stock")), 0) - taken.value(id);
             if (intOr(p.value(key("use_stock")), 0) != 1 || left > -1e-9)
                 continue;
-            const auto named
-                = std::find_if(stocked.cbegin(), stocked.cend(), [&](const Item &it) { return it.idProduk == id; });
+            const auto named = std::find_if(
+                stocked.cbegin(), stocked.cend(), [&](const StockOut::Item &it) { return it.idProduk == id; });
             pastStock->append({ named->nama, left });
         }
     }
@@ -350,12 +398,12 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         // what is stored now (another till may have sold it since). Lines
         // with serial numbers are sold by their serial, as at the till.
         QHash<qint64, double> wanted;
-        for (const Item &it : stocked) {
+        for (const StockOut::Item &it : stocked) {
             if (serialPieces(it.row->value(key("serial_number"))).isEmpty())
                 wanted[it.idProduk] += it.qty;
         }
-        for (const Item &it : stocked) {
-            const Row *product = productOf.value(it.idProduk);
+        for (const StockOut::Item &it : stocked) {
+            const Row *product = out.productOf.value(it.idProduk);
             if (!product || intOr(product->value(key("use_stock")), 0) != 1 || !wanted.contains(it.idProduk))
                 continue;
             const double available = numberOr(product->value(key("current_stock")), 0);
@@ -365,34 +413,53 @@ void SqlTransaksiRepository::stockOut(Database &d, qint64 idPenjualan, const QSt
         }
     }
 
-    const QString now = IsoDate::now();
-    const QString keterangan = QStringLiteral("Penjualan #") + QString::number(idPenjualan);
-    for (const Item &it : stocked) {
-        const Row *product = productOf.value(it.idProduk);
-        if (!product)
+    for (const StockOut::Item &it : stocked) {
+        const Row *product = out.productOf.value(it.idProduk);
+        if (!product || out.lineCost.contains(it.idProduk))
             continue;
         // The goods leave at the cost the shop holds them at now, whatever
         // the page read (a gift came with none, a purchase since may have
         // moved the average): the line keeps that cost for the profit
         // report and the books.
         const double cost = numberOr(product->value(key("harga_modal")), 0);
-        const QVariant itemStock = it.row->value(key("use_stock"));
-        const qint64 useStock = intOr(itemStock.isNull() ? product->value(key("use_stock")) : itemStock, 1);
-        if (useStock == 0)
+        if (intOr(it.useStock.isNull() ? product->value(key("use_stock")) : it.useStock, 1) == 0)
             continue;
         const QVariant lineCost = it.row->value(key("harga_modal"));
         if (lineCost.isNull() || std::abs(numberOr(lineCost, 0) - cost) > 1e-9)
+            out.lineCost.insert(it.idProduk, cost);
+    }
+    return out;
+}
+
+void SqlTransaksiRepository::writeStockOut(
+    Database &d, const StockOut &out, qint64 idPenjualan, const QString &noFaktur, bool linesStored)
+{
+    if (linesStored) {
+        for (auto it = out.lineCost.cbegin(); it != out.lineCost.cend(); ++it)
             d.exec(
                 QStringLiteral("UPDATE penjualan_detail SET harga_modal = ? WHERE id_penjualan = ? AND id_produk = ? "
                                "AND COALESCE(is_sewa, 0) = 0"),
-                { cost, idPenjualan, it.idProduk });
-        StockLedger::move(d,
-            { { key("id_produk"), it.idProduk }, { key("nama_produk"), it.nama },
-                { key("jenis"), QStringLiteral("OUT") }, { key("qty"), it.qty }, { key("harga_modal"), cost },
-                { key("referensi"), QStringLiteral("Penjualan") }, { key("no_faktur"), noFaktur },
-                { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan },
-                { key("id_transaksi"), idPenjualan }, { key("id_user"), 0 }, { key("timestamp"), now } });
+                { it.value(), idPenjualan, it.key() });
     }
+    const QString now = IsoDate::now();
+    const QString keterangan = QStringLiteral("Penjualan #") + QString::number(idPenjualan);
+    Rows moves;
+    moves.reserve(qsizetype(out.stocked.size()));
+    for (const StockOut::Item &it : out.stocked) {
+        const Row *product = out.productOf.value(it.idProduk);
+        if (!product)
+            continue;
+        const double cost = numberOr(product->value(key("harga_modal")), 0);
+        const qint64 useStock = intOr(it.useStock.isNull() ? product->value(key("use_stock")) : it.useStock, 1);
+        if (useStock == 0)
+            continue;
+        moves.append({ { key("id_produk"), it.idProduk }, { key("nama_produk"), it.nama },
+            { key("jenis"), QStringLiteral("OUT") }, { key("qty"), it.qty }, { key("harga_modal"), cost },
+            { key("referensi"), QStringLiteral("Penjualan") }, { key("no_faktur"), noFaktur },
+            { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan }, { key("id_transaksi"), idPenjualan },
+            { key("id_user"), 0 }, { key("timestamp"), now } });
+    }
+    StockLedger::moveAll(d, moves);
 }
 
 void SqlTransaksiRepository::reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items)

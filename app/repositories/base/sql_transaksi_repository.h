@@ -96,6 +96,10 @@ private:
     // transaction and the engine says so, a lost lock race runs it again.
     template<typename F> decltype(auto) storing(Database &d, F &&work);
     qint64 insertSale(Database &d, Row &header, Rows &lines, bool markSerials);
+    qint64 insertHeader(Database &d, Row &header);
+    // The sale's lines in one statement; `costs`: the cost the lines of a
+    // product are stored with (readStockOut), except rented units.
+    void insertLines(Database &d, qint64 id, Rows &lines, bool markSerials, const QHash<qint64, double> &costs);
     void assignInvoiceNumber(Database &d, Row &header);
     void insertSplitParts(Database &d, qint64 idPenjualan, const Rows &entries);
     // `refusePastStock`: a product that refuses selling past its stock is
@@ -103,6 +107,14 @@ private:
     // `pastStock`: where the products taken below their stock are named.
     void stockOut(Database &d, qint64 idPenjualan, const QString &noFaktur, const Rows &items,
         bool refusePastStock = false, QList<QPair<QString, double>> *pastStock = nullptr);
+    // stockOut in two steps, so a sale's lines are written after the
+    // products' locked read with the cost their goods leave at: the read
+    // (and refusal), then the movements and stock, which also set the cost
+    // of lines stored already when `linesStored`.
+    struct StockOut;
+    StockOut readStockOut(
+        Database &d, const Rows &items, bool refusePastStock, QList<QPair<QString, double>> *pastStock);
+    void writeStockOut(Database &d, const StockOut &out, qint64 idPenjualan, const QString &noFaktur, bool linesStored);
     // The held bill (or reloaded sale) a save replaces, locked and compared
     // with what the page read: another till may have taken it.
     void claimReplaced(Database &d, const SaleToSave &sale);

@@ -1,0 +1,311 @@
+#include "master_data_body.h"
+
+#include "lan_protocol.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QLocale>
+#include <QSqlDriver>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+
+namespace lan {
+namespace {
+
+// A text as a JSON string from its UTF-8 bytes.
+void appendJsonText(QByteArray &out, const char *text, qsizetype size)
+{
+    out += '"';
+    const char *run = text;
+    const char *const end = text + size;
+    // Runs of plain characters go in whole; only the few that JSON escapes
+    // are looked at one by one.
+    for (const char *p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00" + QByteArray::number(c, 16).rightJustified(2, '0');
+        }
+    }
+    out.append(run, end - run);
+    out += '"';
+}
+
+} // namespace
+
+// One cell as JSON, as QJsonValue::fromVariant would give it, written
+// straight into the body.
+void appendJson(QByteArray &out, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid()) {
+        out += "null";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double: {
+        // As the JSON library writes a number; it has no text for the
+        // non-finite ones.
+        const double d = v.toDouble();
+        if (std::isfinite(d))
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        else
+            out += "null";
+        return;
+    }
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        appendJsonText(out, utf8.constData(), utf8.size());
+        return;
+    }
+    default: {
+        // Rarer kinds (a real number, bytes) as the JSON library writes them.
+        const QByteArray one = QJsonDocument(QJsonArray { QJsonValue::fromVariant(v) }).toJson(QJsonDocument::Compact);
+        out += one.mid(1, one.size() - 2);
+    }
+    }
+}
+
+// Rows of one table as JSON objects, cell by cell, after those already in
+// `out` (`rowsBefore` of them): no JSON tree of every row is held beside
+// the text.
+void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
+{
+    QList<QByteArray> names;
+    for (const QString &column : table.columns()) {
+        QByteArray name;
+        appendJson(name, column);
+        names.append(name + ':');
+    }
+    for (qsizetype r = 0; r < table.rowCount(); ++r, ++rowsBefore) {
+        if (rowsBefore > 0)
+            out += ',';
+        out += '{';
+        for (int c = 0; c < names.size(); ++c) {
+            if (c > 0)
+                out += ',';
+            out += names.at(c);
+            appendJson(out, table.cell(r, c));
+        }
+        out += '}';
+    }
+}
+
+namespace {
+
+constexpr int kRowsPerRead = 2000;
+
+QString chunkSql(const MasterTable &t)
+{
+    return QStringLiteral("SELECT * FROM ") + t.name + QStringLiteral(" WHERE ")
+        + (t.activeOnly ? QStringLiteral("is_active = 1 AND ") : QString())
+        + QStringLiteral("id > ? ORDER BY id LIMIT ") + QString::number(kRowsPerRead);
+}
+
+sqlite3 *sqliteOf(Database &db)
+{
+    const QVariant v = db.connection().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+// One table through the handle's rows: the cells as the driver would give
+// them (an integer, a real, a text, bytes or null), written as appendJson
+// writes those, without a value or a table in between.
+void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const MasterReadHook &afterRead)
+{
+    const QByteArray sql = chunkSql(t).toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
+    const int columns = sqlite3_column_count(raw);
+    QList<QByteArray> names;
+    int idColumn = -1;
+    for (int c = 0; c < columns; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
+        if (name == QLatin1String("id"))
+            idColumn = c;
+        QByteArray quoted;
+        appendJson(quoted, name);
+        names.append(quoted + ':');
+    }
+    if (idColumn < 0)
+        throw DbError(QStringLiteral("Tabel ") + t.name + QStringLiteral(" tanpa kolom id"));
+    qint64 after = std::numeric_limits<qint64>::min();
+    bool firstRow = true;
+    while (true) {
+        sqlite3_bind_int64(raw, 1, after);
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            if (!firstRow)
+                body += ',';
+            firstRow = false;
+            body += '{';
+            for (int c = 0; c < columns; ++c) {
+                if (c > 0)
+                    body += ',';
+                body += names.at(c);
+                switch (sqlite3_column_type(raw, c)) {
+                case SQLITE_NULL:
+                    body += "null";
+                    break;
+                case SQLITE_INTEGER:
+                    body += QByteArray::number(qint64(sqlite3_column_int64(raw, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    appendJson(body, sqlite3_column_double(raw, c));
+                    break;
+                case SQLITE_TEXT: {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(raw, c));
+                    const qsizetype size = sqlite3_column_bytes(raw, c);
+                    const bool ascii
+                        = std::all_of(text, text + size, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+                    if (ascii) {
+                        appendJsonText(body, text, size);
+                    } else {
+                        // As the driver reads a text: through UTF-16.
+                        const void *wide = sqlite3_column_text16(raw, c);
+                        appendJson(body, QString(static_cast<const QChar *>(wide), sqlite3_column_bytes16(raw, c) / 2));
+                    }
+                    break;
+                }
+                default: {
+                    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(raw, c));
+                    appendJson(body, QByteArray(bytes, sqlite3_column_bytes(raw, c)));
+                }
+                }
+            }
+            body += '}';
+            after = sqlite3_column_int64(raw, idColumn);
+            ++rows;
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        sqlite3_reset(raw);
+        if (afterRead)
+            afterRead(t.name);
+        if (rows < kRowsPerRead)
+            break;
+    }
+}
+
+// One reading of the master data. Each table is read a few thousand rows a
+// statement: a reader holds the file's shared lock for its statement only,
+// and the till's save waits for no more than that.
+QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
+{
+    sqlite3 *h = sqliteOf(db);
+    QByteArray body;
+    body.reserve(1 << 20);
+    body += '{';
+    bool first = true;
+    for (const MasterTable &t : masterTables()) {
+        if (!first)
+            body += ',';
+        first = false;
+        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":[");
+        if (h) {
+            appendTable(h, body, t, afterRead);
+        } else {
+            const QString sql = chunkSql(t);
+            qsizetype rows = 0;
+            qint64 after = std::numeric_limits<qint64>::min();
+            while (true) {
+                const RowTable chunk = db.queryTable(sql, { after });
+                appendRows(body, chunk, rows);
+                if (afterRead)
+                    afterRead(t.name);
+                if (chunk.rowCount() < kRowsPerRead)
+                    break;
+                after
+                    = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
+            }
+        }
+        body += ']';
+    }
+    body += '}';
+    return body;
+}
+
+} // namespace
+
+// The master data a client pulls, on a read-only connection of its own to
+// the shop's file, off the window's thread: the master's till keeps selling.
+// The file keeps its rollback journal, where one read transaction around the
+// whole reading would hold back the till's saves until it ends; so the till
+// may commit between two statements, and a body that mixes rows from before
+// and after (two customers' numbers swapped, one number twice) would fail
+// the client's whole pull. PRAGMA data_version moves with every commit of
+// another connection: a reading that saw one is done again. A file with a
+// write-ahead log keeps one state for a read transaction without holding
+// the till back, so there one reading inside it is enough.
+QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead)
+{
+    if (db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        == 0) {
+        db.exec(QStringLiteral("BEGIN"));
+        struct End {
+            Database &db;
+            ~End()
+            {
+                try {
+                    db.exec(QStringLiteral("COMMIT"));
+                } catch (const DbError &e) {
+                    qWarning().noquote() << QStringLiteral("LAN sync: baca master data tidak ditutup: ") + e.message();
+                }
+            }
+        } end { db };
+        return readMasterData(db, afterRead);
+    }
+    constexpr int kReadings = 3;
+    const QString version = QStringLiteral("PRAGMA data_version");
+    for (int reading = 1;; ++reading) {
+        const qint64 before = db.scalar(version).toLongLong();
+        QByteArray body = readMasterData(db, afterRead);
+        if (db.scalar(version).toLongLong() == before)
+            return body;
+        // A till that saves through every reading still gets its client the
+        // last body read: holding the till for it is worse, and a pull that
+        // fails on a torn body is simply pulled again.
+        if (reading == kReadings) {
+            qWarning().noquote() << QStringLiteral(
+                "LAN sync: master data berubah selama dibaca; dikirim apa adanya setelah %1 kali baca")
+                                        .arg(kReadings);
+            return body;
+        }
+    }
+}
+
+} // namespace lan
