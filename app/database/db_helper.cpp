@@ -133,6 +133,11 @@ SqliteDatabase &DBHelper::database()
     return *handle();
 }
 
+SqliteDatabase *DBHelper::openHandle()
+{
+    return handle().get();
+}
+
 void DBHelper::close()
 {
     handle().reset();
@@ -162,6 +167,9 @@ std::unique_ptr<SqliteDatabase> DBHelper::openFile(
     const QString &path, const std::function<void(SqliteDatabase &)> &beforeSteps)
 {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(path);
+    // Reports, exports and LAN pulls read on connections of their own: in the
+    // log they read their snapshot while the till commits beside them.
+    db->useWriteAheadLog();
     if (beforeSteps)
         beforeSteps(*db);
     const int version = db->userVersion();

@@ -187,16 +187,21 @@ private slots:
     }
 
     // The copy is one committed state of the file: a write committed a moment
-    // before is in it, although the handle stays open.
+    // before is in it, although the handle stays open and the write is still
+    // only in the file's log. The copy is one whole file, needing no log.
     void backupHoldsWhatWasJustCommitted()
     {
         SqliteDatabase &db = DBHelper::database();
+        QCOMPARE(db.journalMode(), QStringLiteral("wal"));
         db.transaction([&] {
             db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
         });
+        QVERIFY(QFileInfo(db.path() + QStringLiteral("-wal")).size() > 0);
         const QString target = QDir(docs()).filePath(QStringLiteral("out/backup.db"));
         QDir().mkpath(QFileInfo(target).absolutePath());
         BackupRestore::writeSnapshot(db, target);
+        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList { "backup.db" });
+        QCOMPARE(SqliteDatabase::openReadOnly(target)->journalMode(), QStringLiteral("delete"));
         const FileState st = inspect(target);
         QCOMPARE(st.integrity, QStringLiteral("ok"));
         QCOMPARE(st.markers, QStringList { QStringLiteral("Marker Baru") });
@@ -345,6 +350,47 @@ private slots:
                      .scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE nama = 'Marker Baru'"))
                      .toLongLong(),
             1);
+    }
+
+    // The shop's file as a power cut leaves it: its last commits only in its
+    // log. The file kept as the way back holds them, whole by itself; the old
+    // log goes and is never played into the restored file; and the chosen
+    // backup (a file of the log's mode, closed) gets nothing created beside it.
+    void restoreKeepsWhatTheOldLogHeld()
+    {
+        const QString live = DBHelper::databasePath();
+        const QString cut = QDir(docs()).filePath(QStringLiteral("cut"));
+        QDir().mkpath(cut);
+        {
+            SqliteDatabase &db = DBHelper::database();
+            QCOMPARE(db.journalMode(), QStringLiteral("wal"));
+            db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
+            // The three files as they are this moment, the handle still open.
+            for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+                QVERIFY(QFile::copy(live + suffix, QDir(cut).filePath(QStringLiteral("zorvo.db") + suffix)));
+            DBHelper::close();
+        }
+        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+            QFile::remove(live + suffix);
+            QVERIFY(QFile::copy(QDir(cut).filePath(QStringLiteral("zorvo.db") + suffix), live + suffix));
+        }
+        QVERIFY(QFileInfo(live + QStringLiteral("-wal")).size() > 0);
+
+        const QString backup = makeBackup(QStringLiteral("Backup_Toko_3.db"), QStringLiteral("Marker Baru"));
+        const QString kept = BackupRestore::restoreFrom(backup, false).keptPath;
+        for (const QString &suffix : SqliteDatabase::companionSuffixes()) {
+            QVERIFY2(!QFileInfo::exists(live + suffix), qPrintable(suffix));
+            QVERIFY2(!QFileInfo::exists(kept + suffix), qPrintable(suffix));
+            QVERIFY2(!QFileInfo::exists(backup + suffix), qPrintable(suffix));
+        }
+        const FileState old = inspect(kept);
+        QCOMPARE(old.integrity, QStringLiteral("ok"));
+        QCOMPARE(old.markers, QStringList { QStringLiteral("Marker Lama") });
+        const FileState now = inspect(live);
+        QCOMPARE(now.integrity, QStringLiteral("ok"));
+        QCOMPARE(now.markers, QStringList { QStringLiteral("Marker Baru") });
+        // Opened as the shop's again, the restored file journals in its log.
+        QCOMPARE(DBHelper::database().journalMode(), QStringLiteral("wal"));
     }
 
     // While the restore puts its file in place (off the window's thread),
