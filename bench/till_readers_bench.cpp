@@ -63,8 +63,9 @@ Shop &shop()
         const int have = db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toInt();
         db->transaction([&] {
             for (int i = have; i < kPullProducts; ++i)
-                db->execDirect(QStringLiteral("INSERT INTO produk (nama, barcode, harga_jual, harga_modal, "
-                                              "current_stock, use_stock, is_active) VALUES (?, ?, 12500, 9000, 40, 1, 1)"),
+                db->execDirect(
+                    QStringLiteral("INSERT INTO produk (nama, barcode, harga_jual, harga_modal, "
+                                   "current_stock, use_stock, is_active) VALUES (?, ?, 12500, 9000, 40, 1, 1)"),
                     { QStringLiteral("Produk Tambahan %1 Rasa Coklat 250 gr").arg(i),
                         QStringLiteral("899%1").arg(i, 10, 10, QLatin1Char('0')) });
         });

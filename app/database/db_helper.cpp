@@ -167,9 +167,6 @@ std::unique_ptr<SqliteDatabase> DBHelper::openFile(
     const QString &path, const std::function<void(SqliteDatabase &)> &beforeSteps)
 {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(path);
-    // Reports, exports and LAN pulls read on connections of their own: in the
-    // log they read their snapshot while the till commits beside them.
-    db->useWriteAheadLog();
     if (beforeSteps)
         beforeSteps(*db);
     const int version = db->userVersion();
@@ -179,6 +176,9 @@ std::unique_ptr<SqliteDatabase> DBHelper::openFile(
                                      "Perbarui aplikasi untuk membukanya.")
                           .arg(version));
     }
+    // Reports, exports and LAN pulls read on connections of their own: in the
+    // log they read their snapshot while the till commits beside them.
+    db->useWriteAheadLog();
     if (version != schema::kVersion) {
         UpgradeChain::AfterCommit afterCommit;
         {

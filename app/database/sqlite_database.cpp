@@ -296,8 +296,8 @@ void SqliteDatabase::useWriteAheadLog()
             qWarning().noquote() << QStringLiteral("SQLite: file tetap memakai journal \"%1\" (%2)").arg(mode, m_path);
     } catch (const DbError &e) {
         // The till works in either mode; the next open tries again.
-        qWarning().noquote() << QStringLiteral("SQLite: write-ahead log tidak dapat dipakai (%1): %2")
-                                    .arg(m_path, e.message());
+        qWarning().noquote()
+            << QStringLiteral("SQLite: write-ahead log tidak dapat dipakai (%1): %2").arg(m_path, e.message());
     }
 }
 

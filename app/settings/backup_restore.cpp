@@ -167,8 +167,8 @@ bool BackupRestore::isLiveDatabaseFile(const QString &path)
     if (chosen == live)
         return true;
     const QStringList &suffixes = SqliteDatabase::companionSuffixes();
-    return std::any_of(suffixes.cbegin(), suffixes.cend(),
-        [&](const QString &suffix) { return chosen == live + suffix; });
+    return std::any_of(
+        suffixes.cbegin(), suffixes.cend(), [&](const QString &suffix) { return chosen == live + suffix; });
 }
 
 int BackupRestore::maxRestoreVersion()
@@ -249,7 +249,8 @@ void BackupRestore::checkRestoreFile(const QString &path)
         if (verdict != QLatin1String("ok")) {
             damaged(verdict);
         } else if (version > maxRestoreVersion()) {
-            problem = QStringLiteral("File database berasal dari versi aplikasi yang lebih baru (versi %1).").arg(version);
+            problem
+                = QStringLiteral("File database berasal dari versi aplikasi yang lebih baru (versi %1).").arg(version);
         } else if (version < 1) {
             problem = kNotABackup;
         } else {

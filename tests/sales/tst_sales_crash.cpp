@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QtEndian>
 #include <QThread>
+#include <QtEndian>
 
 using namespace sales;
 

@@ -200,7 +200,8 @@ private slots:
         const QString target = QDir(docs()).filePath(QStringLiteral("out/backup.db"));
         QDir().mkpath(QFileInfo(target).absolutePath());
         BackupRestore::writeSnapshot(db, target);
-        QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList { "backup.db" });
+        QCOMPARE(
+            QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList { QStringLiteral("backup.db") });
         QCOMPARE(SqliteDatabase::openReadOnly(target)->journalMode(), QStringLiteral("delete"));
         const FileState st = inspect(target);
         QCOMPARE(st.integrity, QStringLiteral("ok"));
@@ -452,6 +453,8 @@ private slots:
             PermissionService::bulkUpdateRolePermissions(role, grants);
         }
         const QString live = DBHelper::databasePath();
+        // The file at rest: its log written into it.
+        DBHelper::close();
         const QByteArray before = fileBytes(live);
         const QString target = QDir(docs()).filePath(QStringLiteral("out/backup.db"));
         QDir().mkpath(QFileInfo(target).absolutePath());
@@ -811,13 +814,16 @@ private slots:
         const QString b = makeBackup(QStringLiteral("b.db"), QStringLiteral("Marker B"));
         const QString child = qEnvironmentVariable("ZORVO_TEST_BIN_DIR") + QStringLiteral("/settings_restore_child");
         QVERIFY2(QFile::exists(child), qPrintable(child));
+        // The child is the one program with the file open: a restore waits
+        // for no other, it refuses while one has the file.
+        DBHelper::close();
         for (int round = 0; round < 4; ++round) {
             QProcess p;
             p.setProgram(child);
             p.setArguments({ a, b });
             p.start();
             QVERIFY(p.waitForStarted());
-            QVERIFY(p.waitForReadyRead(20000));
+            QVERIFY2(p.waitForReadyRead(20000), p.readAllStandardError().right(2000).constData());
             QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
             p.kill(); // SIGKILL
             QVERIFY(p.waitForFinished());
