@@ -7,10 +7,10 @@
 // second argument is the file's journal: 1 the write-ahead log the program
 // keeps, 0 the rollback journal it kept before, for comparison.
 #include "reports_data_generator.h"
+#include "till_sale.h"
 
 #include "database/db_helper.h"
 #include "database/sqlite_database.h"
-#include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
@@ -99,20 +99,7 @@ Shop &shopIn(bool wal)
 
 void tillSale(Shop &s)
 {
-    const int n = ++s.invoice;
-    SaleToSave sale;
-    sale.header = { { QStringLiteral("no_faktur"), QStringLiteral("TILL/%1").arg(n, 6, 10, QLatin1Char('0')) },
-        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime::currentDateTime()) },
-        { QStringLiteral("total"), 50000.0 }, { QStringLiteral("bayar"), 50000.0 },
-        { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
-        { QStringLiteral("status"), QStringLiteral("completed") } };
-    for (int l = 0; l < 5; ++l) {
-        const int product = 1 + (n * 7919 + l * 104729) % 500;
-        sale.lines.append({ { QStringLiteral("id_produk"), product },
-            { QStringLiteral("nama_produk"), QStringLiteral("Produk %1").arg(product) },
-            { QStringLiteral("harga"), 10000.0 }, { QStringLiteral("jumlah"), 1.0 },
-            { QStringLiteral("subtotal"), 10000.0 } });
-    }
+    SaleToSave sale = benchsupport::fiveLineSale(++s.invoice, 500);
     s.till->simpanPenjualanLengkap(sale);
 }
 
