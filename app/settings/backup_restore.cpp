@@ -349,9 +349,13 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
     if (!m_work->isValid())
         throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + m_work->errorString());
     m_staged = m_work->filePath(QStringLiteral("restore.db"));
-    // Copied online: what a log beside the chosen file holds is taken along,
-    // and the copy is one whole file.
-    SqliteDatabase::copyOnline(m_path, m_staged, part(progress, 100, 500));
+    // A file without a log beside it holds every commit itself: copied byte
+    // for byte, the quickest way. One with its log is copied online, what the
+    // log holds taken along, into one whole file.
+    if (QFileInfo::exists(m_path + QStringLiteral("-wal")))
+        SqliteDatabase::copyOnline(m_path, m_staged, part(progress, 100, 500));
+    else
+        copyAtomically(m_path, m_staged, part(progress, 100, 500));
     // Only this program's own schema goes live: a trigger of someone else's
     // would change every sale the till stores from then on.
     m_outcome.removed = foreignObjects(m_staged);

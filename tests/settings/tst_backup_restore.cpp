@@ -152,6 +152,27 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+namespace {
+
+// The file, its log and shared memory as a power cut leaves them: copied
+// aside while its handle is open, put back after `close` (whose checkpoint
+// would have written the log into the file).
+void leftByAPowerCut(const QString &path, const std::function<void()> &close)
+{
+    const QString aside = path + QStringLiteral(".aside");
+    const QStringList parts { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") };
+    for (const QString &suffix : parts)
+        QVERIFY(QFile::copy(path + suffix, aside + suffix));
+    close();
+    for (const QString &suffix : parts) {
+        QFile::remove(path + suffix);
+        QVERIFY(QFile::rename(aside + suffix, path + suffix));
+    }
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+}
+
+} // namespace
+
 // Each case runs signed in as an administrator: backups and restores need
 // their rights.
 class TstBackupRestore : public zt_settings::AdminCase {
@@ -360,22 +381,10 @@ private slots:
     void restoreKeepsWhatTheOldLogHeld()
     {
         const QString live = DBHelper::databasePath();
-        const QString cut = QDir(docs()).filePath(QStringLiteral("cut"));
-        QDir().mkpath(cut);
-        {
-            SqliteDatabase &db = DBHelper::database();
-            QCOMPARE(db.journalMode(), QStringLiteral("wal"));
-            db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
-            // The three files as they are this moment, the handle still open.
-            for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
-                QVERIFY(QFile::copy(live + suffix, QDir(cut).filePath(QStringLiteral("zorvo.db") + suffix)));
-            DBHelper::close();
-        }
-        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
-            QFile::remove(live + suffix);
-            QVERIFY(QFile::copy(QDir(cut).filePath(QStringLiteral("zorvo.db") + suffix), live + suffix));
-        }
-        QVERIFY(QFileInfo(live + QStringLiteral("-wal")).size() > 0);
+        SqliteDatabase &db = DBHelper::database();
+        QCOMPARE(db.journalMode(), QStringLiteral("wal"));
+        db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
+        leftByAPowerCut(live, [] { DBHelper::close(); });
 
         const QString backup = makeBackup(QStringLiteral("Backup_Toko_3.db"), QStringLiteral("Marker Baru"));
         const QString kept = BackupRestore::restoreFrom(backup, false).keptPath;
@@ -392,6 +401,20 @@ private slots:
         QCOMPARE(now.markers, QStringList { QStringLiteral("Marker Baru") });
         // Opened as the shop's again, the restored file journals in its log.
         QCOMPARE(DBHelper::database().journalMode(), QStringLiteral("wal"));
+    }
+
+    // A chosen file left with its log beside it (its last commits only there)
+    // is restored with them, and the file and its log are left as they were.
+    void restoreTakesWhatTheChosenFilesLogHolds()
+    {
+        const QString chosen = QDir(docs()).filePath(QStringLiteral("Backup_Toko_4.db"));
+        std::unique_ptr<SqliteDatabase> other = DBHelper::openFile(chosen);
+        other->insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        leftByAPowerCut(chosen, [&] { other.reset(); });
+        const QByteArray log = fileBytes(chosen + QStringLiteral("-wal"));
+        BackupRestore::restoreFrom(chosen, false);
+        QCOMPARE(inspect(DBHelper::databasePath()).markers, QStringList { QStringLiteral("Marker Baru") });
+        QCOMPARE(fileBytes(chosen + QStringLiteral("-wal")), log);
     }
 
     // While the restore puts its file in place (off the window's thread),
@@ -828,6 +851,10 @@ private slots:
             p.kill(); // SIGKILL
             QVERIFY(p.waitForFinished());
             ZT_VERIFY_NO_SANITIZER_REPORT(p.readAllStandardError());
+            // Opened as the program's next start opens it: a write the kill
+            // cut short (a journal left beside the file) is played back.
+            SqliteDatabase::open(DBHelper::databasePath())
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
             const FileState st = inspect(DBHelper::databasePath());
             QCOMPARE(st.integrity, QStringLiteral("ok"));
             QVERIFY2(st.markers == QStringList { QStringLiteral("Marker A") }
