@@ -349,10 +349,12 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
     if (!m_work->isValid())
         throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + m_work->errorString());
     m_staged = m_work->filePath(QStringLiteral("restore.db"));
-    // A file without a log beside it holds every commit itself: copied byte
-    // for byte, the quickest way. One with its log is copied online, what the
-    // log holds taken along, into one whole file.
-    if (QFileInfo::exists(m_path + QStringLiteral("-wal")))
+    // A file with neither log nor journal beside it holds every commit
+    // itself: copied byte for byte, the quickest way. One with either is
+    // copied online, what the log holds taken along, into one whole file.
+    const bool companion
+        = QFileInfo::exists(m_path + QStringLiteral("-wal")) || QFileInfo::exists(m_path + QStringLiteral("-journal"));
+    if (companion)
         SqliteDatabase::copyOnline(m_path, m_staged, part(progress, 100, 500));
     else
         copyAtomically(m_path, m_staged, part(progress, 100, 500));
