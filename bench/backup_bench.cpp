@@ -83,15 +83,25 @@ void BM_RestoreOffTheWindow(benchmark::State &state)
 {
     const QString backup = QDir(docs()).filePath(QStringLiteral("backup.db"));
     double stall = 0;
+    double onWindow = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         auto restore = std::make_shared<BackupRestore::Restore>(backup, false);
         QString error;
         stall = std::max(stall, runBeside([restore](ExportProgress &p) { restore->stage(p); }, error));
+        // The steps the page runs on the window's thread itself, the
+        // restore's end (its temporary folder) included.
+        QElapsedTimer window;
+        window.start();
         restore->closeLive();
+        qint64 windowNs = window.nsecsElapsed();
         stall = std::max(stall, runBeside([restore](ExportProgress &p) { restore->putInPlace(p); }, error));
+        window.restart();
         restore->finish();
+        restore.reset();
+        windowNs += window.nsecsElapsed();
+        onWindow = std::max(onWindow, double(windowNs) / 1e6);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
@@ -101,6 +111,7 @@ void BM_RestoreOffTheWindow(benchmark::State &state)
             QFile::remove(QDir(docs()).filePath(kept));
     }
     state.counters["window_stall_max_ms"] = stall;
+    state.counters["window_steps_max_ms"] = onWindow;
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_RestoreOffTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

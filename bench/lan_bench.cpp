@@ -13,6 +13,7 @@
 // payments of earlier pushes on file.
 #include "bench_support.h"
 #include "sales_bench_data.h"
+#include "till_sale.h"
 
 #include "database/db_helper.h"
 #include "database/sqlite_database.h"
@@ -79,19 +80,7 @@ QByteArray pushBody(bool taken, int first)
 // The master's own till: one five-line cash sale.
 void tillSale(SqliteTransaksiRepository &till, int n)
 {
-    SaleToSave sale;
-    sale.header = { { QStringLiteral("no_faktur"), QStringLiteral("TILL/%1").arg(n, 6, 10, QLatin1Char('0')) },
-        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime::currentDateTime()) },
-        { QStringLiteral("total"), 50000.0 }, { QStringLiteral("bayar"), 50000.0 },
-        { QStringLiteral("kembalian"), 0.0 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
-        { QStringLiteral("status"), QStringLiteral("completed") } };
-    for (int l = 0; l < 5; ++l) {
-        const int product = 1 + (n * 7919 + l * 104729) % salesbench::kProducts;
-        sale.lines.append({ { QStringLiteral("id_produk"), product },
-            { QStringLiteral("nama_produk"), QStringLiteral("Produk %1").arg(product) },
-            { QStringLiteral("harga"), 10000.0 }, { QStringLiteral("jumlah"), 1.0 },
-            { QStringLiteral("subtotal"), 10000.0 } });
-    }
+    SaleToSave sale = benchsupport::fiveLineSale(n, salesbench::kProducts);
     till.simpanPenjualanLengkap(sale);
 }
 

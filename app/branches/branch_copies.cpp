@@ -176,16 +176,27 @@ QString importLocalFile(qint64 id, const QString &source)
         target = BranchDbHelper::copyPath(name);
     } while (QFileInfo::exists(target));
     QDir().mkpath(QFileInfo(target).path());
-    QFile chosen(source);
-    if (!chosen.copy(target)) {
-        QFile::remove(target);
-        throw DbError(
-            QStringLiteral("File \"%1\" tidak dapat disalin ke folder Dokumen: %2").arg(shown, chosen.errorString()));
+    {
+        QFile chosen(source);
+        if (!chosen.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("File tidak dapat dibaca: ") + chosen.errorString());
+        if (chosen.read(16) != QByteArray("SQLite format 3\0", 16))
+            throw DbError(QStringLiteral("File yang dipilih bukan database SQLite yang valid."));
+    }
+    // Copied online: a file still open elsewhere, or with its log beside it,
+    // gives every commit it holds, and the copy is one whole file.
+    try {
+        SqliteDatabase::copyOnline(source, target, {});
+    } catch (const DbError &e) {
+        SqliteDatabase::removeFile(target);
+        if (SqliteDatabase::isDamage(e))
+            throw DbError(QStringLiteral("File yang dipilih bukan database SQLite yang valid."));
+        throw DbError(QStringLiteral("File \"%1\" tidak dapat disalin ke folder Dokumen: %2").arg(shown, e.message()));
     }
     try {
         checkDatabaseFile(target);
     } catch (...) {
-        QFile::remove(target);
+        SqliteDatabase::removeFile(target);
         throw;
     }
     return name;

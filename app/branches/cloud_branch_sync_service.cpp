@@ -690,7 +690,7 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
             // Only a name of the copies' own form is ever deleted.
             if (!old.isEmpty() && old != name && BranchDbHelper::isCopyFileName(old)) {
                 try {
-                    QFile::remove(BranchDbHelper::copyPath(old));
+                    SqliteDatabase::removeFile(BranchDbHelper::copyPath(old));
                 } catch (const DbError &) {
                 }
             }
@@ -783,7 +783,7 @@ void CloudBranchSyncService::setAutoPush(bool on)
 
 void CloudBranchSyncService::writeCleanSnapshot(Database &db, const QString &target)
 {
-    QFile::remove(target);
+    SqliteDatabase::removeFile(target);
     // VACUUM INTO reads one committed state of the whole file.
     db.exec(QStringLiteral("VACUUM INTO ?"), QVariantList { target });
     std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::open(target);
@@ -833,11 +833,8 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
     }
     try {
         SqliteDatabase &local = DBHelper::database();
-        try {
-            local.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        } catch (const DbError &) {
-            // The snapshot below reads committed pages either way.
-        }
+        // VACUUM INTO reads one committed state, what the log holds included:
+        // no checkpoint first, which would wait here for a report reading.
         QTemporaryDir dir;
         if (!dir.isValid())
             throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());

@@ -133,6 +133,11 @@ SqliteDatabase &DBHelper::database()
     return *handle();
 }
 
+SqliteDatabase *DBHelper::openHandle()
+{
+    return handle().get();
+}
+
 void DBHelper::close()
 {
     handle().reset();
@@ -171,6 +176,9 @@ std::unique_ptr<SqliteDatabase> DBHelper::openFile(
                                      "Perbarui aplikasi untuk membukanya.")
                           .arg(version));
     }
+    // Reports, exports and LAN pulls read on connections of their own: in the
+    // log they read their snapshot while the till commits beside them.
+    db->useWriteAheadLog();
     if (version != schema::kVersion) {
         UpgradeChain::AfterCommit afterCommit;
         {

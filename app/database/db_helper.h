@@ -20,6 +20,8 @@ public:
     static void ensureFfiInitialized();
     // The shared handle; opens, creates, upgrades and repairs on first use.
     static SqliteDatabase &database();
+    // The shared handle when it is open, else null (nothing is opened).
+    static SqliteDatabase *openHandle();
     static QString databasePath();
 
     // Opens a file at the current schema version: create, upgrade and repair

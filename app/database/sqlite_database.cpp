@@ -1,10 +1,12 @@
 #include "sqlite_database.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 #include <memory>
 #include <sqlite3.h>
 
@@ -79,6 +81,55 @@ void bind(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v)
     }
     if (rc != SQLITE_OK)
         fail(h);
+}
+
+// The file's header says it journals in a write-ahead log (format bytes 2).
+bool headerSaysWal(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.at(18) == 2
+        && head.at(19) == 2;
+}
+
+// The name a read-only connection opens `path` by, and whether it is a URI.
+// A file in write-ahead-log mode without its log and shared memory beside it
+// has no connection open (an open one keeps both) and holds every commit
+// itself: read as immutable it needs no shared memory, so nothing is created
+// beside it and a folder that cannot be written still reads. Any other file is
+// read as usual, through its log when it has one.
+std::pair<QString, bool> readOnlyName(const QString &path)
+{
+    if (!headerSaysWal(path) || QFileInfo::exists(path + QStringLiteral("-wal"))
+        || QFileInfo::exists(path + QStringLiteral("-shm")))
+        return { path, false };
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    // A share's path (a host in the URI) is no local file SQLite reads so.
+    if (!url.host().isEmpty())
+        return { path, false };
+    url.setQuery(QStringLiteral("immutable=1"));
+    return { url.toString(QUrl::FullyEncoded), true };
+}
+
+// Writes the whole file out of its log and back to the rollback journal:
+// afterwards it needs no companion. Throws DbError.
+void leaveWriteAheadLog(sqlite3 *h)
+{
+    // A read first: the connection learns the mode its file's header holds
+    // (an online copy's header is the source's).
+    if (sqlite3_exec(h, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(h);
+    QByteArray mode;
+    const auto keep = [](void *out, int, char **values, char **) {
+        *static_cast<QByteArray *>(out) = values[0] ? QByteArray(values[0]) : QByteArray();
+        return 0;
+    };
+    if (sqlite3_exec(h, "PRAGMA journal_mode = DELETE", keep, &mode, nullptr) != SQLITE_OK)
+        fail(h);
+    if (mode.toLower() != "delete")
+        throw DbError(busyText(), QString::number(SQLITE_BUSY));
 }
 
 } // namespace
@@ -195,9 +246,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString &path
         throw DbError(QStringLiteral("Driver SQLite tidak tersedia"));
     const QString name = QStringLiteral("zorvo_sqlite_ro_") + QString::number(connectionCounter.fetchAndAddRelaxed(1));
     {
+        const auto [file, uri] = readOnlyName(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(uri ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000")
+                                 : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
@@ -226,7 +279,80 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path)
             throw DbError(QStringLiteral("Gagal membuka file database: ") + error.text(), error.nativeErrorCode());
         }
     }
-    return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(name, path));
+    std::unique_ptr<SqliteDatabase> handle(new SqliteDatabase(name, path));
+    // FULL syncs the log at every commit: NORMAL would leave the last sales
+    // to a power cut. A log that grew for one long write is cut back to this
+    // once it starts again, so it does not keep the disk taken.
+    handle->exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    handle->exec(QStringLiteral("PRAGMA journal_size_limit = 67108864"));
+    return handle;
+}
+
+void SqliteDatabase::useWriteAheadLog()
+{
+    try {
+        const QString mode = scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString();
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            qWarning().noquote() << QStringLiteral("SQLite: file tetap memakai journal \"%1\" (%2)").arg(mode, m_path);
+    } catch (const DbError &e) {
+        // The till works in either mode; the next open tries again.
+        qWarning().noquote()
+            << QStringLiteral("SQLite: write-ahead log tidak dapat dipakai (%1): %2").arg(m_path, e.message());
+    }
+}
+
+void SqliteDatabase::leaveLogOnClose()
+{
+    if (sqlite3 *h = rawHandle(connection()))
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+QString SqliteDatabase::journalMode()
+{
+    return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+}
+
+const QStringList &SqliteDatabase::companionSuffixes()
+{
+    static const QStringList suffixes { QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") };
+    return suffixes;
+}
+
+bool SqliteDatabase::settleIntoOneFile(const QString &path)
+{
+    const auto closer = [](sqlite3 *h) { sqlite3_close_v2(h); };
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, decltype(closer)> h(raw, closer);
+    if (rc != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(h.get(), 2000);
+    try {
+        leaveWriteAheadLog(h.get());
+    } catch (const DbError &e) {
+        bool ok = false;
+        const int code = e.nativeCode().toInt(&ok);
+        if (ok && (isBusy(code) || (code & 0xff) == SQLITE_LOCKED))
+            throw;
+        return false;
+    }
+    return true;
+}
+
+bool SqliteDatabase::isDamage(const DbError &error)
+{
+    bool ok = false;
+    const int code = error.nativeCode().toInt(&ok) & 0xff;
+    return ok && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT);
+}
+
+bool SqliteDatabase::removeFile(const QString &path)
+{
+    // The companions first: a log left without its file is harmless, a file
+    // left with another's log is not.
+    for (const QString &suffix : companionSuffixes())
+        QFile::remove(path + suffix);
+    return QFile::remove(path) || !QFileInfo::exists(path);
 }
 
 void SqliteDatabase::translateError(const QSqlError &error, const QString &sql) const
@@ -244,7 +370,9 @@ void SqliteDatabase::copyOnline(const QString &source, const QString &target, co
 {
     const auto closer = [](sqlite3 *h) { sqlite3_close_v2(h); };
     sqlite3 *raw = nullptr;
-    const int rcSource = sqlite3_open_v2(source.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const auto [sourceName, sourceUri] = readOnlyName(source);
+    const int rcSource = sqlite3_open_v2(
+        sourceName.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY | (sourceUri ? SQLITE_OPEN_URI : 0), nullptr);
     const std::unique_ptr<sqlite3, decltype(closer)> from(raw, closer);
     if (rcSource != SQLITE_OK)
         fail(from.get());
@@ -255,8 +383,7 @@ void SqliteDatabase::copyOnline(const QString &source, const QString &target, co
     std::unique_ptr<sqlite3, decltype(closer)> to(raw, closer);
     const auto dropTarget = [&] {
         to.reset();
-        QFile::remove(target);
-        QFile::remove(target + QStringLiteral("-journal"));
+        removeFile(target);
     };
     if (rcTarget != SQLITE_OK) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(to.get()));
@@ -306,6 +433,12 @@ void SqliteDatabase::copyOnline(const QString &source, const QString &target, co
         const QString reason = isFull(code) ? storageFullText() : QString::fromUtf8(sqlite3_errstr(rc));
         dropTarget();
         throw DbError(QStringLiteral("Salinan database gagal: ") + reason, QString::number(rc));
+    }
+    try {
+        leaveWriteAheadLog(to.get());
+    } catch (...) {
+        dropTarget();
+        throw;
     }
 }
 

@@ -2,23 +2,59 @@
 
 #include "database.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <unordered_map>
 
 struct sqlite3_stmt;
 
-// The local SQLite file. SQLite keeps its default rollback journal and leaves
-// foreign keys unenforced: backups copy the raw file, and the declared keys are
-// documentation only.
+// A local SQLite file. The shop's own file journals in a write-ahead log
+// (useWriteAheadLog), so readers on connections of their own never hold up the
+// till's writes; every copy of it is written as one whole file in the rollback
+// journal's mode (copyOnline), which needs no companion wherever it goes.
+// Foreign keys are left unenforced: the declared keys are documentation only.
 class SqliteDatabase final : public Database {
 public:
-    // Opens (and creates when missing) the file; throws DbError.
+    // Opens (and creates when missing) the file in the journal mode it holds;
+    // throws DbError. Every commit is synced to the disk before it returns
+    // (synchronous FULL): a sale the till announced survives a power cut.
     static std::unique_ptr<SqliteDatabase> open(const QString &path);
     // Opens an existing file that must never be written (a copy received from
-    // elsewhere): read-only, and its schema is not trusted to run functions
-    // from views or triggers. Throws DbError.
+    // elsewhere, or the shop's file for a reader): read-only, and its schema
+    // is not trusted to run functions from views or triggers. A file in
+    // write-ahead-log mode without companions is whole and nobody has it
+    // open: it is read as immutable, so nothing is created beside it (a
+    // backup on a write-protected stick opens as well). Throws DbError.
     static std::unique_ptr<SqliteDatabase> openReadOnly(const QString &path);
+
+    // The file journals in a write-ahead log from now on (the mode is kept
+    // in the file, so every later connection to it does too). Where the
+    // file system cannot hold the log's shared memory, or another program
+    // holds the file, it keeps its mode and the console hears why.
+    void useWriteAheadLog();
+    // The handle's close leaves what its log holds there instead of writing
+    // it into the file then: whoever opens the file next does (a restore,
+    // off the window's thread, while the window closes the handle at once).
+    void leaveLogOnClose();
+    // "wal", "delete", ... as SQLite names the file's journal mode.
+    QString journalMode();
+    // Removes a database file that no connection has open, with its
+    // journal, log and shared-memory companions. Whether the file is gone.
+    static bool removeFile(const QString &path);
+    // Writes what the file's log holds into the file and leaves it in the
+    // rollback journal's mode: whole by itself, to be moved or kept as it is
+    // (its next open as the shop's file turns the log on again). Every other
+    // connection to it must be closed: throws DbError (the busy message)
+    // while one is open. False when SQLite cannot read it as a database (a
+    // damaged file, whose bytes are all there is to keep).
+    static bool settleIntoOneFile(const QString &path);
+    // Whether SQLite found a file no database or damaged (as copyOnline
+    // reports a source it cannot read).
+    static bool isDamage(const DbError &error);
+    // The companions SQLite may keep beside a file: "-journal", "-wal", "-shm".
+    static const QStringList &companionSuffixes();
 
     ~SqliteDatabase() override;
 
@@ -41,7 +77,9 @@ public:
     // till writes between the steps as usual, and a write of it starts the
     // copy again so the copy is one committed state. After a few restarts
     // the rest is copied in one go, holding back writers up to their busy
-    // time-out. Memory stays the same whatever the file's size. Throws DbError.
+    // time-out. Memory stays the same whatever the file's size. The copy is
+    // in the rollback journal's mode whatever the source's: one whole file.
+    // Throws DbError.
     static void copyOnline(const QString &source, const QString &target, const CopyStep &step);
 
 protected:

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -137,6 +138,21 @@ QString keptFileName(const QString &live)
     return candidate;
 }
 
+// The file as it is under a second name: a second link to the same bytes
+// where the disk allows it (nothing is copied, and the rename that puts the
+// restored file in place leaves these bytes to this name alone), else a copy.
+void keepWayBack(const QString &file, const QString &kept, const std::function<void(qint64, qint64)> &step)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(
+        QFileInfo(file).filesystemAbsoluteFilePath(), QFileInfo(kept).filesystemAbsoluteFilePath(), error);
+    if (!error) {
+        step(1, 1);
+        return;
+    }
+    copyAtomically(file, kept, step);
+}
+
 } // namespace
 
 QString BackupRestore::suggestedFolder()
@@ -148,11 +164,11 @@ bool BackupRestore::isLiveDatabaseFile(const QString &path)
 {
     const QString chosen = comparablePath(path);
     const QString live = comparablePath(DBHelper::databasePath());
-    for (const char *suffix : { "", "-journal", "-wal", "-shm" }) {
-        if (chosen == live + QString::fromLatin1(suffix))
-            return true;
-    }
-    return false;
+    if (chosen == live)
+        return true;
+    const QStringList &suffixes = SqliteDatabase::companionSuffixes();
+    return std::any_of(
+        suffixes.cbegin(), suffixes.cend(), [&](const QString &suffix) { return chosen == live + suffix; });
 }
 
 int BackupRestore::maxRestoreVersion()
@@ -219,60 +235,44 @@ void BackupRestore::checkRestoreFile(const QString &path)
         throw DbError(QStringLiteral("File yang dipilih bukan file database (.db) yang valid."));
     f.close();
 
-    const QString name = QStringLiteral("restore_check_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString problem;
-    {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        check.setDatabaseName(path);
-        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        // SQLite's own words go to the console; the user reads why in Indonesian.
-        auto damaged = [&](const QString &detail) {
-            qWarning().noquote() << QStringLiteral("Restore: file ditolak (") + path + QStringLiteral("): ") + detail;
-            problem = kDamaged;
-        };
-        if (!check.open()) {
-            damaged(check.lastError().text());
+    // SQLite's own words go to the console; the user reads why in Indonesian.
+    auto damaged = [&](const QString &detail) {
+        qWarning().noquote() << QStringLiteral("Restore: file ditolak (") + path + QStringLiteral("): ") + detail;
+        problem = kDamaged;
+    };
+    try {
+        // Read-only as every chosen file: nothing is created beside it.
+        std::unique_ptr<SqliteDatabase> check = SqliteDatabase::openReadOnly(path);
+        const QString verdict = check->scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        const int version = check->userVersion();
+        if (verdict != QLatin1String("ok")) {
+            damaged(verdict);
+        } else if (version > maxRestoreVersion()) {
+            problem
+                = QStringLiteral("File database berasal dari versi aplikasi yang lebih baru (versi %1).").arg(version);
+        } else if (version < 1) {
+            problem = kNotABackup;
         } else {
-            QSqlQuery q(check);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                damaged(q.lastError().text());
-            } else if (q.value(0).toString() != QLatin1String("ok")) {
-                damaged(q.value(0).toString());
-            } else if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-                damaged(q.lastError().text());
-            } else {
-                const int version = q.value(0).toInt();
-                if (version > maxRestoreVersion()) {
-                    problem = QStringLiteral("File database berasal dari versi aplikasi yang lebih baru (versi %1).")
-                                  .arg(version);
-                } else if (version < 1) {
+            QStringList tables;
+            for (const Row &r : check->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                tables << r.value(QStringLiteral("name")).toString();
+            for (const char *table : kBackupShopTables) {
+                if (!tables.contains(QString::fromLatin1(table)))
                     problem = kNotABackup;
-                } else if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-                    damaged(q.lastError().text());
-                } else {
-                    QStringList tables;
-                    while (q.next())
-                        tables << q.value(0).toString();
-                    for (const char *table : kBackupShopTables) {
-                        if (!tables.contains(QString::fromLatin1(table)))
-                            problem = kNotABackup;
-                    }
-                    // A virtual table needs a module to be dropped at all;
-                    // no file of this program holds one.
-                    if (problem.isEmpty()
-                        && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql "
-                                                 "LIKE 'CREATE VIRTUAL%' LIMIT 1"))
-                        && q.next())
-                        problem = QStringLiteral("File backup ditolak: berisi tabel virtual \"%1\" yang bukan "
-                                                 "bagian database Zorvo Offline Pro.")
-                                      .arg(q.value(0).toString().left(40));
-                }
             }
-            q.finish();
+            // A virtual table needs a module to be dropped at all; no file
+            // of this program holds one.
+            const QVariant virtualTable = check->scalar(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE 'CREATE VIRTUAL%' LIMIT 1"));
+            if (problem.isEmpty() && virtualTable.isValid() && !virtualTable.isNull())
+                problem = QStringLiteral("File backup ditolak: berisi tabel virtual \"%1\" yang bukan bagian database "
+                                         "Zorvo Offline Pro.")
+                              .arg(virtualTable.toString().left(40));
         }
-        check.close();
+    } catch (const DbError &e) {
+        damaged(e.message());
     }
-    QSqlDatabase::removeDatabase(name);
     if (!problem.isEmpty())
         throw DbError(problem);
 }
@@ -338,13 +338,26 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
 {
     progress.step(0, 1000);
     checkRestoreFile(m_path);
-    // The preferences' table is taken out of a copy: the live file never
-    // holds it, so a later backup cannot carry stale preferences.
-    m_work = std::make_unique<QTemporaryDir>();
+    // Staged beside the shop's file, so that it is put in place by a rename
+    // on the same disk rather than copied again. The preferences' table is
+    // taken out of this copy: the live file never holds it, so a later
+    // backup cannot carry stale preferences.
+    const QString folder = QFileInfo(DBHelper::databasePath()).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("Folder Dokumen tidak dapat dibuat: ") + folder);
+    m_work = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".zorvo-restore-XXXXXX")));
     if (!m_work->isValid())
         throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + m_work->errorString());
     m_staged = m_work->filePath(QStringLiteral("restore.db"));
-    copyAtomically(m_path, m_staged, part(progress, 100, 500));
+    // A file with neither log nor journal beside it holds every commit
+    // itself: copied byte for byte, the quickest way. One with either is
+    // copied online, what the log holds taken along, into one whole file.
+    const bool companion
+        = QFileInfo::exists(m_path + QStringLiteral("-wal")) || QFileInfo::exists(m_path + QStringLiteral("-journal"));
+    if (companion)
+        SqliteDatabase::copyOnline(m_path, m_staged, part(progress, 100, 500));
+    else
+        copyAtomically(m_path, m_staged, part(progress, 100, 500));
     // Only this program's own schema goes live: a trigger of someone else's
     // would change every sale the till stores from then on.
     m_outcome.removed = foreignObjects(m_staged);
@@ -370,8 +383,11 @@ void BackupRestore::Restore::closeLive()
         throw DbError(
             QStringLiteral("Laporan atau jurnal sedang diproses. Tunggu sampai selesai, lalu ulangi restore."));
     m_target = DBHelper::databasePath();
-    // Any journal of the connection goes with it; nothing (a LAN push, a
-    // timer's read) opens the file again until the restart.
+    // Closed at once: what its log holds is written into the file by
+    // putInPlace, off the window's thread. Nothing (a LAN push, a timer's
+    // read) opens the file again until the restart.
+    if (SqliteDatabase *live = DBHelper::openHandle())
+        live->leaveLogOnClose();
     DBHelper::holdClosed(true);
 }
 
@@ -385,30 +401,39 @@ void BackupRestore::Restore::putInPlace(ExportProgress &watcher)
     Unstoppable progress(watcher);
     const QString &target = m_target;
     if (QFileInfo::exists(target)) {
+        // What its log holds is written into the file and the log goes: the
+        // file is whole by itself, kept as it is, and no log of it is left to
+        // be played into the file that takes its place. A file SQLite cannot
+        // read (the damage a restore mends) is kept byte for byte.
+        if (!SqliteDatabase::settleIntoOneFile(target))
+            qWarning().noquote() << QStringLiteral("Restore: file lama tidak terbaca sebagai database: ") + target;
         // Named so that the restore dialog lists it: the way back.
         m_outcome.keptPath = keptFileName(target);
         try {
-            copyAtomically(target, m_outcome.keptPath, part(progress, 500, 750));
+            keepWayBack(target, m_outcome.keptPath, part(progress, 500, 750));
         } catch (const DbError &) {
+            m_outcome.keptPath.clear();
             throw DbError(QStringLiteral("Salinan database lama tidak dapat dibuat."));
         }
     }
-    // A journal left beside the old file would be played into the new one.
-    for (const char *suffix : { "-journal", "-wal", "-shm" })
-        QFile::remove(target + QString::fromLatin1(suffix));
-    // Written beside the target and renamed over it: after a crash the file is
-    // either the old one or the new one, never a mix.
-    try {
-        copyAtomically(m_staged, target, part(progress, 750, 1000));
-    } catch (...) {
-        // Nothing was replaced: the copy kept as the way back is no way back,
-        // and it took the room the till may need.
+    // A journal or log left beside the old file would be played into the new one.
+    for (const QString &suffix : SqliteDatabase::companionSuffixes())
+        QFile::remove(target + suffix);
+    // Renamed over the target: after a crash the file is either the old one
+    // or the new one, never a mix.
+    std::error_code error;
+    std::filesystem::rename(
+        QFileInfo(m_staged).filesystemAbsoluteFilePath(), QFileInfo(target).filesystemAbsoluteFilePath(), error);
+    if (error) {
+        // Nothing was replaced: the file kept as the way back is no way
+        // back, and a copy of it took the room the till may need.
         if (!m_outcome.keptPath.isEmpty()) {
             QFile::remove(m_outcome.keptPath);
             m_outcome.keptPath.clear();
         }
-        throw;
+        throw DbError(QStringLiteral("File database tidak dapat diganti: ") + QString::fromStdString(error.message()));
     }
+    progress.step(1000, 1000);
 }
 
 BackupRestore::Outcome BackupRestore::Restore::finish()

@@ -1,5 +1,6 @@
 #include "../export/export_fakes.h"
 #include "books_session.h"
+#include "file_hold.h"
 #include "formats/rupiah.h"
 #include "screens/accounting/akuntansi_hub_page.h"
 #include "screens/accounting/statement_pages.h"
@@ -239,8 +240,8 @@ private slots:
         QCOMPARE(page->model()->rowCount(), 1);
     }
 
-    // The ledger reads off the window's thread: while a write holds the file
-    // the page says it is loading and the window goes on; an account picked
+    // The ledger reads off the window's thread: while the file is held from
+    // readers the page says it is loading and the window goes on; an account picked
     // while the first one still reads is the one shown.
     void ledgerReadsOffTheWindowAndTheLastAccountWins()
     {
@@ -252,7 +253,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->model()->rowCount(), 2);
 
-        Session::db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        zt::holdFromReaders(Session::db());
         auto *combo = ui::need<QComboBox>(page, "bukuBesarAkun");
         const int revenue = combo->findText(QStringLiteral("[4-1001]"), Qt::MatchStartsWith);
         const int expense = combo->findText(QStringLiteral("[6-1001]"), Qt::MatchStartsWith);
@@ -278,7 +279,7 @@ private slots:
         }
         combo->setCurrentIndex(expense);
         emit combo->activated(expense);
-        Session::db().exec(QStringLiteral("COMMIT"));
+        zt::releaseReaders(Session::db());
         QVERIFY(ui::loaded(page));
         QVERIFY(ui::waitUntil([] { return !ReadJob::anyRunning(); }));
         ShellSession::settle();

@@ -41,10 +41,11 @@ private slots:
         const QString path = QDir(home().path()).filePath(QStringLiteral("kasir.db"));
         {
             auto db = zt::freshSqliteDatabase();
-            QVERIFY(QFile::copy(static_cast<SqliteDatabase &>(*db).path(), path));
+            SqliteDatabase::copyOnline(static_cast<SqliteDatabase &>(*db).path(), path, {});
         }
         {
             auto db = SqliteDatabase::open(path);
+            db->useWriteAheadLog(); // as the shop's file journals
             db->exec(QStringLiteral("DELETE FROM produk"));
             for (const auto &[id, name, tracked] :
                 { std::tuple { 1, "Kopi", 1 }, std::tuple { 2, "Roti", 1 }, std::tuple { 3, "Jasa", 0 } }) {

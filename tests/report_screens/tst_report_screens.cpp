@@ -1,6 +1,7 @@
 #include "../export/export_fakes.h"
 #include "../shell/menu_fixture.h"
 #include "export/pdf_helper.h"
+#include "file_hold.h"
 #include "formats/rupiah.h"
 #include "page_load_ui.h"
 #include "screenshot_ui.h"
@@ -564,7 +565,7 @@ private slots:
         auto *sales = open<LaporanPenjualanPage>(s);
         QCOMPARE(column(sales, 0), QStringList { QStringLiteral("INV-NEW") });
 
-        db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        zt::holdFromReaders(db());
         auto *pick = zt::ui::need<QDateEdit>(sales, "reportStartDate");
         pick->setDate(today().addDays(-1));
         int ticks = 0;
@@ -581,7 +582,7 @@ private slots:
         QVERIFY(!zt::ui::need(sales, "reportExportExcel")->isVisible());
         shot(sales, QStringLiteral("report_loading"));
         pick->setDate(today());
-        db().exec(QStringLiteral("COMMIT"));
+        zt::releaseReaders(db());
         QVERIFY(zt::ui::loaded(sales));
         // The older read ends too, unseen.
         QVERIFY(zt::ui::waitUntil([] { return !ReadJob::anyRunning(); }));
@@ -591,12 +592,12 @@ private slots:
 
         // A page with a load button: it waits while its read runs.
         auto *omzet = open<LaporanOmzetPage>(s);
-        db().exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        zt::holdFromReaders(db());
         zt::ui::click(omzet, "reportLoad");
         QTest::qWait(50);
         QVERIFY(omzet->isBusy());
         QVERIFY(!zt::ui::need<QPushButton>(omzet, "reportLoad")->isEnabled());
-        db().exec(QStringLiteral("COMMIT"));
+        zt::releaseReaders(db());
         QVERIFY(zt::ui::loaded(omzet));
         QVERIFY(zt::ui::need<QPushButton>(omzet, "reportLoad")->isEnabled());
         QCOMPARE(omzet->model()->rowCount(), 1);

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 using namespace sales;
 
@@ -60,12 +61,30 @@ void verifySales(Database &db)
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT no_faktur) FROM penjualan")).toLongLong(), sales);
 }
 
-// A rollback journal a reader must play back: it starts with SQLite's journal
-// magic (an empty or zeroed one is not hot).
-bool isHotJournal(const QString &path)
+// A write-ahead log that ends in frames of a transaction never committed:
+// the kill landed inside a write. Frames of the log's current round carry
+// its salts; a commit's frame carries the file's size after it.
+bool endsMidWrite(const QString &walPath)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray::fromHex("d9d505f920a163d7");
+    QFile f(walPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(32);
+    if (head.size() < 32)
+        return false;
+    const auto word = [](const QByteArray &b, int at) { return qFromBigEndian<quint32>(b.constData() + at); };
+    const quint32 pageSize = word(head, 8);
+    const QByteArray salts = head.mid(16, 8);
+    bool pending = false;
+    while (true) {
+        const QByteArray frame = f.read(24);
+        if (frame.size() < 24 || frame.mid(8, 8) != salts)
+            break;
+        pending = word(frame, 4) == 0;
+        if (!f.seek(f.pos() + pageSize))
+            break;
+    }
+    return pending;
 }
 
 // The ids a child announced on its standard output, one a line.
@@ -115,19 +134,20 @@ private slots:
         const QString path = QDir(home().path()).filePath(QStringLiteral("kasir.db"));
         {
             auto db = zt::freshSqliteDatabase(); // a file at the current schema, then copied in place
-            QVERIFY(QFile::copy(static_cast<SqliteDatabase &>(*db).path(), path));
+            SqliteDatabase::copyOnline(static_cast<SqliteDatabase &>(*db).path(), path, {});
         }
         {
             auto db = SqliteDatabase::open(path);
+            db->useWriteAheadLog(); // as the shop's file journals
             seedProducts(*db);
         }
         QRandomGenerator random(20261215);
-        const QString journal = path + QStringLiteral("-journal");
+        const QString log = path + QStringLiteral("-wal");
         QList<qint64> announced;
-        int hotJournals = 0;
+        int caughtMidWrite = 0;
         // Kills at random moments until enough rounds are done and one of
-        // them caught a sale mid-write (its journal left behind).
-        for (int round = 0; round < 25 || hotJournals == 0; ++round) {
+        // them caught a sale mid-write (its frames in the log, uncommitted).
+        for (int round = 0; round < 25 || caughtMidWrite == 0; ++round) {
             QVERIFY2(round < 200, "no kill ever landed inside a write");
             QProcess child;
             child.start(childPath(), { QStringLiteral("sqlite"), path, QStringLiteral("0") });
@@ -140,12 +160,13 @@ private slots:
             const QList<qint64> ids = announcedIds(child);
             QVERIFY(!ids.isEmpty());
             announced += ids;
-            if (isHotJournal(journal))
-                ++hotJournals;
+            if (endsMidWrite(log))
+                ++caughtMidWrite;
 
+            // The uncommitted frames are never read; the committed ones are.
             auto db = SqliteDatabase::open(path);
+            QCOMPARE(db->journalMode(), QStringLiteral("wal"));
             QCOMPARE(db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-            QVERIFY(!isHotJournal(journal)); // played back on the first read
             verifySales(*db);
             verifyWhole(*db, announced);
             if (QTest::currentTestFailed())

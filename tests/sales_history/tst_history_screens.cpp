@@ -1,4 +1,5 @@
 #include "../export/export_fakes.h"
+#include "file_hold.h"
 #include "formats/rupiah.h"
 #include "history_fixture.h"
 #include "page_load_ui.h"
@@ -175,8 +176,8 @@ private slots:
         zt::saveScreenshot(page, QStringLiteral("riwayat_penjualan_ppob"));
     }
 
-    // The sales are read off the window's thread: while a write holds the
-    // file the window goes on, and of two searches still reading the last
+    // The sales are read off the window's thread: while the file is held
+    // from readers the window goes on, and of two searches still reading the last
     // typed one is shown.
     void historyReadsOffTheWindowAndTheLastSearchWins()
     {
@@ -194,7 +195,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->model()->rowCount(), 2);
 
-        d.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        zt::holdFromReaders(d);
         auto *search = ui::need<QLineEdit>(page, "riwayatSearch");
         search->setText(QStringLiteral("siti"));
         auto *delay = page->findChild<QTimer *>(QStringLiteral("riwayatSearchDelay"));
@@ -208,7 +209,7 @@ private slots:
         QVERIFY(page->isBusy());
         search->setText(QStringLiteral("budi"));
         QVERIFY(ui::waitUntil([delay] { return !delay->isActive(); }));
-        d.exec(QStringLiteral("COMMIT"));
+        zt::releaseReaders(d);
         QVERIFY(ui::loaded(page));
         QVERIFY(ui::waitUntil([] { return !ReadJob::anyRunning(); }));
         ShellSession::settle();

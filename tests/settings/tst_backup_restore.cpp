@@ -152,6 +152,27 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+namespace {
+
+// The file, its log and shared memory as a power cut leaves them: copied
+// aside while its handle is open, put back after `close` (whose checkpoint
+// would have written the log into the file).
+void leftByAPowerCut(const QString &path, const std::function<void()> &close)
+{
+    const QString aside = path + QStringLiteral(".aside");
+    const QStringList parts { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") };
+    for (const QString &suffix : parts)
+        QVERIFY(QFile::copy(path + suffix, aside + suffix));
+    close();
+    for (const QString &suffix : parts) {
+        QFile::remove(path + suffix);
+        QVERIFY(QFile::rename(aside + suffix, path + suffix));
+    }
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+}
+
+} // namespace
+
 // Each case runs signed in as an administrator: backups and restores need
 // their rights.
 class TstBackupRestore : public zt_settings::AdminCase {
@@ -187,16 +208,22 @@ private slots:
     }
 
     // The copy is one committed state of the file: a write committed a moment
-    // before is in it, although the handle stays open.
+    // before is in it, although the handle stays open and the write is still
+    // only in the file's log. The copy is one whole file, needing no log.
     void backupHoldsWhatWasJustCommitted()
     {
         SqliteDatabase &db = DBHelper::database();
+        QCOMPARE(db.journalMode(), QStringLiteral("wal"));
         db.transaction([&] {
             db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
         });
+        QVERIFY(QFileInfo(db.path() + QStringLiteral("-wal")).size() > 0);
         const QString target = QDir(docs()).filePath(QStringLiteral("out/backup.db"));
         QDir().mkpath(QFileInfo(target).absolutePath());
         BackupRestore::writeSnapshot(db, target);
+        QCOMPARE(
+            QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), QStringList { QStringLiteral("backup.db") });
+        QCOMPARE(SqliteDatabase::openReadOnly(target)->journalMode(), QStringLiteral("delete"));
         const FileState st = inspect(target);
         QCOMPARE(st.integrity, QStringLiteral("ok"));
         QCOMPARE(st.markers, QStringList { QStringLiteral("Marker Baru") });
@@ -347,6 +374,49 @@ private slots:
             1);
     }
 
+    // The shop's file as a power cut leaves it: its last commits only in its
+    // log. The file kept as the way back holds them, whole by itself; the old
+    // log goes and is never played into the restored file; and the chosen
+    // backup (a file of the log's mode, closed) gets nothing created beside it.
+    void restoreKeepsWhatTheOldLogHeld()
+    {
+        const QString live = DBHelper::databasePath();
+        SqliteDatabase &db = DBHelper::database();
+        QCOMPARE(db.journalMode(), QStringLiteral("wal"));
+        db.insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
+        leftByAPowerCut(live, [] { DBHelper::close(); });
+
+        const QString backup = makeBackup(QStringLiteral("Backup_Toko_3.db"), QStringLiteral("Marker Baru"));
+        const QString kept = BackupRestore::restoreFrom(backup, false).keptPath;
+        for (const QString &suffix : SqliteDatabase::companionSuffixes()) {
+            QVERIFY2(!QFileInfo::exists(live + suffix), qPrintable(suffix));
+            QVERIFY2(!QFileInfo::exists(kept + suffix), qPrintable(suffix));
+            QVERIFY2(!QFileInfo::exists(backup + suffix), qPrintable(suffix));
+        }
+        const FileState old = inspect(kept);
+        QCOMPARE(old.integrity, QStringLiteral("ok"));
+        QCOMPARE(old.markers, QStringList { QStringLiteral("Marker Lama") });
+        const FileState now = inspect(live);
+        QCOMPARE(now.integrity, QStringLiteral("ok"));
+        QCOMPARE(now.markers, QStringList { QStringLiteral("Marker Baru") });
+        // Opened as the shop's again, the restored file journals in its log.
+        QCOMPARE(DBHelper::database().journalMode(), QStringLiteral("wal"));
+    }
+
+    // A chosen file left with its log beside it (its last commits only there)
+    // is restored with them, and the file and its log are left as they were.
+    void restoreTakesWhatTheChosenFilesLogHolds()
+    {
+        const QString chosen = QDir(docs()).filePath(QStringLiteral("Backup_Toko_4.db"));
+        std::unique_ptr<SqliteDatabase> other = DBHelper::openFile(chosen);
+        other->insert(QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Baru") } });
+        leftByAPowerCut(chosen, [&] { other.reset(); });
+        const QByteArray log = fileBytes(chosen + QStringLiteral("-wal"));
+        BackupRestore::restoreFrom(chosen, false);
+        QCOMPARE(inspect(DBHelper::databasePath()).markers, QStringList { QStringLiteral("Marker Baru") });
+        QCOMPARE(fileBytes(chosen + QStringLiteral("-wal")), log);
+    }
+
     // While the restore puts its file in place (off the window's thread),
     // nothing on the window's thread (a LAN push, a timer's read) opens the
     // file being replaced; a report still reading refuses the restore.
@@ -406,6 +476,8 @@ private slots:
             PermissionService::bulkUpdateRolePermissions(role, grants);
         }
         const QString live = DBHelper::databasePath();
+        // The file at rest: its log written into it.
+        DBHelper::close();
         const QByteArray before = fileBytes(live);
         const QString target = QDir(docs()).filePath(QStringLiteral("out/backup.db"));
         QDir().mkpath(QFileInfo(target).absolutePath());
@@ -765,17 +837,24 @@ private slots:
         const QString b = makeBackup(QStringLiteral("b.db"), QStringLiteral("Marker B"));
         const QString child = qEnvironmentVariable("ZORVO_TEST_BIN_DIR") + QStringLiteral("/settings_restore_child");
         QVERIFY2(QFile::exists(child), qPrintable(child));
+        // The child is the one program with the file open: a restore waits
+        // for no other, it refuses while one has the file.
+        DBHelper::close();
         for (int round = 0; round < 4; ++round) {
             QProcess p;
             p.setProgram(child);
             p.setArguments({ a, b });
             p.start();
             QVERIFY(p.waitForStarted());
-            QVERIFY(p.waitForReadyRead(20000));
+            QVERIFY2(p.waitForReadyRead(20000), p.readAllStandardError().right(2000).constData());
             QTest::qWait(int(QRandomGenerator::global()->bounded(5, 60)));
             p.kill(); // SIGKILL
             QVERIFY(p.waitForFinished());
             ZT_VERIFY_NO_SANITIZER_REPORT(p.readAllStandardError());
+            // Opened as the program's next start opens it: a write the kill
+            // cut short (a journal left beside the file) is played back.
+            SqliteDatabase::open(DBHelper::databasePath())
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
             const FileState st = inspect(DBHelper::databasePath());
             QCOMPARE(st.integrity, QStringLiteral("ok"));
             QVERIFY2(st.markers == QStringList { QStringLiteral("Marker A") }

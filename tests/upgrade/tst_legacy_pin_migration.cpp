@@ -164,10 +164,10 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QString before = ut::fileDump(original);
 
-        // The statements of the open's transaction: the version read, then the
-        // chain with its begin, version stamp and commit. A few more reach
-        // into the repair that follows.
-        qint64 inTransaction = 1;
+        // The statements of the open's transaction: the version read and the
+        // turn to the write-ahead log, then the chain with its begin, version
+        // stamp and commit. A few more reach into the repair that follows.
+        qint64 inTransaction = 2;
         {
             const QString probe = tempFile(QStringLiteral("probe.db"));
             QVERIFY(QFile::copy(original, probe));
