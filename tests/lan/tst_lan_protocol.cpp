@@ -287,6 +287,20 @@ private slots:
                     { i, QStringLiteral("Pelanggan %1").arg(i), QStringLiteral("0800-%1").arg(i) });
         });
         const QString path = DBHelper::databasePath();
+        // Each table as the file holds it: before the till's save and after.
+        auto stateOf = [&master] {
+            QMap<QString, QMap<qint64, QString>> state;
+            for (const lan::MasterTable &t : lan::masterTables()) {
+                const QString column
+                    = t.name == QLatin1String("konsumen") ? QStringLiteral("no_hp") : QStringLiteral("nama");
+                const Rows rows = master.query(QStringLiteral("SELECT id, ") + column + QStringLiteral(" FROM ")
+                    + t.name + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()));
+                for (const Row &row : rows)
+                    state[t.name].insert(row.value(QStringLiteral("id")).toLongLong(), row.value(column).toString());
+            }
+            return state;
+        };
+        const QMap<QString, QMap<qint64, QString>> before = stateOf();
         bool saved = false;
         LocalServerService::instance().setMasterReadHookForTests([&](const QString &table) {
             if (saved || table != afterTable)
@@ -303,21 +317,19 @@ private slots:
         QCOMPARE(answer.status, 200);
         QVERIFY(saved);
         const QJsonObject data = QJsonDocument::fromJson(answer.body).object();
-        // Each table as the file holds it now.
+        // Every table as the file held it at one moment: all before the save
+        // (a read of one snapshot) or all after it (read again), never a mix.
+        QMap<QString, QMap<qint64, QString>> pulled;
         for (const lan::MasterTable &t : lan::masterTables()) {
             const QString column
                 = t.name == QLatin1String("konsumen") ? QStringLiteral("no_hp") : QStringLiteral("nama");
-            QMap<qint64, QString> pulled;
             for (const QJsonValue &row : data.value(t.name).toArray())
-                pulled.insert(
+                pulled[t.name].insert(
                     row.toObject().value(QStringLiteral("id")).toInteger(), row.toObject().value(column).toString());
-            QMap<qint64, QString> held;
-            const Rows rows = master.query(QStringLiteral("SELECT id, ") + column + QStringLiteral(" FROM ") + t.name
-                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()));
-            for (const Row &row : rows)
-                held.insert(row.value(QStringLiteral("id")).toLongLong(), row.value(column).toString());
-            QVERIFY2(pulled == held, qPrintable(t.name));
         }
+        const QMap<QString, QMap<qint64, QString>> after = stateOf();
+        QVERIFY(before != after);
+        QVERIFY2(pulled == before || pulled == after, qPrintable(afterTable));
         const QJsonArray customers = data.value(QStringLiteral("konsumen")).toArray();
         QSet<QString> numbers;
         for (const QJsonValue &c : customers)
@@ -343,7 +355,11 @@ private slots:
         const HttpAnswer answer = lan_test::rawRequest(
             shops.port(), "GET", "/api/sync/master-data", { { "X-Sync-Token", shops.pin().toUtf8() } });
         QCOMPARE(answer.status, 200);
-        QCOMPARE(readings, 3);
+        // In the write-ahead log the pull reads one snapshot, once; in the
+        // rollback journal it reads again a few times only.
+        const bool wal
+            = DBHelper::database().scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+        QCOMPARE(readings, wal ? 1 : 3);
         const QJsonObject data = QJsonDocument::fromJson(answer.body).object();
         QCOMPARE(data.value(QStringLiteral("produk")).toArray().size(), 2);
         QCOMPARE(data.value(QStringLiteral("konsumen")).toArray().size(), 1);
