@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -107,11 +108,25 @@ static void BM_ReportPdf5000(benchmark::State &state)
 }
 BENCHMARK(BM_ReportPdf5000)->Unit(benchmark::kMillisecond);
 
+// The process's resident memory now, in MB (0 where /proc is absent).
+static double currentRssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // A year's profit report (522,418 lines of ten columns) written as the report
 // pages write it: off the window's thread, to a file, while a 5 ms timer on
 // the window's thread notes its longest stall. Arg 0: the workbook; arg 1:
-// the PDF of its first 100,000 lines (some 3,800 pages). The peak memory
-// the export added beyond the rows already held is `added_rss_mb`.
+// the PDF of its first 100,000 lines (`pages` pages, `ms_per_page`). The peak
+// memory the export added beyond the rows already held is `added_rss_mb`;
+// what the process still holds once the export ended is `kept_rss_mb`.
 static void BM_YearExportOffTheWindow(benchmark::State &state)
 {
     const bool pdf = state.range(0) == 1;
@@ -141,6 +156,8 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(pdf ? QStringLiteral("laba.pdf") : QStringLiteral("laba.xlsx"));
     const double before = peakRssMb();
+    const double heldBefore = currentRssMb();
+    double kept = 0;
     benchsupport::WindowStall stall;
     for (auto _ : state) {
         QEventLoop loop;
@@ -167,9 +184,21 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        // The job is gone and what it freed handed back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+        kept = std::max(kept, currentRssMb() - heldBefore);
+        state.ResumeTiming();
+        if (pdf)
+            state.counters["ms_per_page"]
+                = double(clock.nsecsElapsed()) / 1e6 / double(PDFHelper::estimatedPages(pdfRows.size()));
     }
     state.counters["window_stall_max_ms"] = stall.maxMs();
     state.counters["added_rss_mb"] = peakRssMb() - before;
+    state.counters["kept_rss_mb"] = kept;
+    if (pdf)
+        state.counters["pages"] = double(PDFHelper::estimatedPages(pdfRows.size()));
     state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_YearExportOffTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
