@@ -467,8 +467,8 @@ private slots:
         QCOMPARE(column(best, 0), QStringList { QStringLiteral("Teh") });
         QCOMPARE(column(best, 2), QStringList { QStringLiteral("3 PCS") });
         QCOMPARE(best->document().sheet.last(),
-            (QVariantList {
-                QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), QStringLiteral("3 PCS"), QString(), 12000.0 }));
+            (QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), QStringLiteral("3 PCS"),
+                QString(), 12000.0 }));
         shot(best, QStringLiteral("report_best_sellers"));
         s.app.pop();
 

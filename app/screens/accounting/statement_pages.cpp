@@ -145,6 +145,30 @@ void readFigures(QWidget *page, quint64 &generation, std::function<Figures(Accou
         [failedNow](const QString &why) { failedNow(std::make_exception_ptr(DbError(why))); });
 }
 
+// A page of cards takes its read's figures and draws them again...
+template<class Figures>
+std::function<void(Figures &&)> shownBy(Figures &figures, bool &loading, std::function<void()> rebuild)
+{
+    return [&figures, &loading, rebuild](Figures &&read) {
+        figures = std::move(read);
+        loading = false;
+        rebuild();
+    };
+}
+
+// ...or, when the read failed, shows none (never an earlier choice's) and says why.
+template<class Figures>
+std::function<void(const std::exception_ptr &)> failedBy(
+    QWidget *page, Figures &figures, bool &loading, std::function<void()> rebuild, const QString &failure)
+{
+    return [page, &figures, &loading, rebuild, failure](const std::exception_ptr &error) {
+        figures = {};
+        loading = false;
+        rebuild();
+        ScreenGuard::report(page, error, failure);
+    };
+}
+
 // The busy sign of a page of cards: "Memuat..." in place of the figures of
 // the earlier choice.
 void showLoading(QWidget *label, QWidget *content, bool loading)
@@ -793,17 +817,9 @@ void LabaRugiPage::loadData()
         this, m_generation,
         [start = m_start->date().toString(kIso), end = m_end->date().toString(kIso)](
             AccountingService &s) { return s.getLaporanLabaRugi(start, end); },
-        [this](AccountingService::LabaRugi &&figures) {
-            m_figures = std::move(figures);
-            m_loading = false;
-            rebuild();
-        },
-        [this](const std::exception_ptr &error) {
-            m_figures = {};
-            m_loading = false;
-            rebuild();
-            ScreenGuard::report(this, error, QStringLiteral("Gagal memuat laba rugi: "));
-        });
+        shownBy(m_figures, m_loading, [this] { rebuild(); }),
+        failedBy(
+            this, m_figures, m_loading, [this] { rebuild(); }, QStringLiteral("Gagal memuat laba rugi: ")));
 }
 
 void LabaRugiPage::rebuild()
@@ -940,17 +956,9 @@ void NeracaKeuanganPage::loadData()
     readFigures<AccountingService::Neraca>(
         this, m_generation,
         [date = m_date->date().toString(kIso)](AccountingService &s) { return s.getLaporanNeraca(date); },
-        [this](AccountingService::Neraca &&figures) {
-            m_figures = std::move(figures);
-            m_loading = false;
-            rebuild();
-        },
-        [this](const std::exception_ptr &error) {
-            m_figures = {};
-            m_loading = false;
-            rebuild();
-            ScreenGuard::report(this, error, QStringLiteral("Gagal memuat neraca: "));
-        });
+        shownBy(m_figures, m_loading, [this] { rebuild(); }),
+        failedBy(
+            this, m_figures, m_loading, [this] { rebuild(); }, QStringLiteral("Gagal memuat neraca: ")));
 }
 
 void NeracaKeuanganPage::rebuild()
