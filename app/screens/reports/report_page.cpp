@@ -197,6 +197,16 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     refreshState();
 }
 
+ReportPage::~ReportPage()
+{
+    // A year of rows is hundreds of megabytes of small cells: once they are
+    // let go of with the page, the memory goes back to the system.
+    if (m_model && m_model->rows().rowCount() >= kDocumentOffThreadRows) {
+        m_model->clear();
+        MemoryTrim::afterLongJob();
+    }
+}
+
 QDate ReportPage::startDate() const
 {
     return m_start ? m_start->date() : QDate::currentDate();

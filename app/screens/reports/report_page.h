@@ -44,6 +44,7 @@ public:
     };
 
     ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);
+    ~ReportPage() override;
 
     QDate startDate() const;
     QDate endDate() const;
