@@ -9,10 +9,14 @@
 #include "export/pdf_helper.h"
 #include "export/xlsx_table.h"
 #include "helpers/import_helper.h"
+#include "platform/platform_plugins.h"
 #include "repositories/sqlite/sqlite_produk_repository.h"
 #include "screens/products/katalog_poster.h"
+#include "screens/products/katalog_preview_sheet.h"
+#include "widgets/save_success_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -220,6 +224,63 @@ static void BM_Poster100(benchmark::State &state)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_Poster100)->Unit(benchmark::kMillisecond);
+
+// The save dialog of the poster bench: always the same place.
+class PosterSaver : public FileSaverPlugin {
+public:
+    QString path;
+    void chooseSavePath(const Request &, PluginCallback done) override { done(PluginReply::done({ path })); }
+};
+
+// "Simpan PNG" of a poster of 3,002 products, pressed on its preview sheet:
+// the pages are made and written off the window's thread; the time until
+// the success dialog, the files written and the window's longest stall.
+static void BM_PosterSave3002(benchmark::State &state)
+{
+    PluginRegistry registry;
+    auto saver = std::make_unique<PosterSaver>();
+    PosterSaver *answer = saver.get();
+    registry.add(std::move(saver));
+    PlatformPlugins::install(&registry);
+    PosterSpec spec;
+    spec.stock = true;
+    spec.photos = false;
+    QList<QVariantMap> products;
+    for (int i = 0; i < 3002; ++i)
+        products << QVariantMap { { QStringLiteral("nama"), QStringLiteral("Produk %1").arg(i) },
+            { QStringLiteral("harga_jual"), 10000 + i }, { QStringLiteral("harga_jual2"), 9500 },
+            { QStringLiteral("harga_jual3"), 9000 }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("current_stock"), i } };
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    benchsupport::WindowStall stall;
+    int files = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        answer->path = dir.filePath(QStringLiteral("katalog.png"));
+        auto *sheet = new KatalogPreviewSheet(spec, products, &host);
+        sheet->show();
+        QCoreApplication::processEvents();
+        stall.start();
+        sheet->savePng();
+        SaveSuccessDialog *done = nullptr;
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            done = host.window()->findChild<SaveSuccessDialog *>();
+        }
+        stall.stop();
+        state.PauseTiming();
+        files = int(QDir(dir.path()).entryList(QDir::Files).size());
+        delete done;
+        delete sheet;
+        state.ResumeTiming();
+    }
+    PlatformPlugins::install(nullptr);
+    state.counters["files"] = files;
+    state.counters["window_stall_max_ms"] = stall.maxMs();
+}
+BENCHMARK(BM_PosterSave3002)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

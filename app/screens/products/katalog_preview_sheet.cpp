@@ -32,7 +32,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -84,9 +83,12 @@ void writePosterPages(const PosterSpec &spec, const QList<QList<QVariantMap>> &p
         }
     };
     const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, std::min(4, std::max(total, 1)));
-    std::vector<std::thread> workers;
-    for (int i = 0; i < threads; ++i)
-        workers.emplace_back(work);
+    // At low priority, as every export: the window and the till come first.
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back(QThread::create(work));
+        workers.back()->start(QThread::LowPriority);
+    }
     std::exception_ptr cancelled;
     {
         std::unique_lock<std::mutex> hold(lock);
@@ -103,8 +105,8 @@ void writePosterPages(const PosterSpec &spec, const QList<QList<QVariantMap>> &p
             hold.lock();
         }
     }
-    for (std::thread &t : workers)
-        t.join();
+    for (const std::unique_ptr<QThread> &t : workers)
+        t->wait();
     if (!cancelled && failure.isEmpty())
         return;
     for (int k = 0; k < total; ++k) {
