@@ -9,15 +9,20 @@
 #include "export/pdf_helper.h"
 #include "export/xlsx_table.h"
 #include "helpers/import_helper.h"
+#include "platform/platform_plugins.h"
 #include "repositories/sqlite/sqlite_produk_repository.h"
 #include "screens/products/katalog_poster.h"
+#include "screens/products/katalog_preview_sheet.h"
+#include "widgets/save_success_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -107,11 +112,25 @@ static void BM_ReportPdf5000(benchmark::State &state)
 }
 BENCHMARK(BM_ReportPdf5000)->Unit(benchmark::kMillisecond);
 
+// The process's resident memory now, in MB (0 where /proc is absent).
+static double currentRssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // A year's profit report (522,418 lines of ten columns) written as the report
 // pages write it: off the window's thread, to a file, while a 5 ms timer on
 // the window's thread notes its longest stall. Arg 0: the workbook; arg 1:
-// the PDF of its first 100,000 lines (some 3,800 pages). The peak memory
-// the export added beyond the rows already held is `added_rss_mb`.
+// the PDF of its first 100,000 lines (`pages` pages, `ms_per_page`). The peak
+// memory the export added beyond the rows already held is `added_rss_mb`;
+// what the process still holds once the export ended is `kept_rss_mb`.
 static void BM_YearExportOffTheWindow(benchmark::State &state)
 {
     const bool pdf = state.range(0) == 1;
@@ -141,6 +160,8 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(pdf ? QStringLiteral("laba.pdf") : QStringLiteral("laba.xlsx"));
     const double before = peakRssMb();
+    const double heldBefore = currentRssMb();
+    double kept = 0;
     benchsupport::WindowStall stall;
     for (auto _ : state) {
         QEventLoop loop;
@@ -167,9 +188,21 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        // The job is gone and what it freed handed back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+        kept = std::max(kept, currentRssMb() - heldBefore);
+        state.ResumeTiming();
+        if (pdf)
+            state.counters["ms_per_page"]
+                = double(clock.nsecsElapsed()) / 1e6 / double(PDFHelper::estimatedPages(pdfRows.size()));
     }
     state.counters["window_stall_max_ms"] = stall.maxMs();
     state.counters["added_rss_mb"] = peakRssMb() - before;
+    state.counters["kept_rss_mb"] = kept;
+    if (pdf)
+        state.counters["pages"] = double(PDFHelper::estimatedPages(pdfRows.size()));
     state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_YearExportOffTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -191,6 +224,63 @@ static void BM_Poster100(benchmark::State &state)
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_Poster100)->Unit(benchmark::kMillisecond);
+
+// The save dialog of the poster bench: always the same place.
+class PosterSaver : public FileSaverPlugin {
+public:
+    QString path;
+    void chooseSavePath(const Request &, PluginCallback done) override { done(PluginReply::done({ path })); }
+};
+
+// "Simpan PNG" of a poster of 3,002 products, pressed on its preview sheet:
+// the pages are made and written off the window's thread; the time until
+// the success dialog, the files written and the window's longest stall.
+static void BM_PosterSave3002(benchmark::State &state)
+{
+    PluginRegistry registry;
+    auto saver = std::make_unique<PosterSaver>();
+    PosterSaver *answer = saver.get();
+    registry.add(std::move(saver));
+    PlatformPlugins::install(&registry);
+    PosterSpec spec;
+    spec.stock = true;
+    spec.photos = false;
+    QList<QVariantMap> products;
+    for (int i = 0; i < 3002; ++i)
+        products << QVariantMap { { QStringLiteral("nama"), QStringLiteral("Produk %1").arg(i) },
+            { QStringLiteral("harga_jual"), 10000 + i }, { QStringLiteral("harga_jual2"), 9500 },
+            { QStringLiteral("harga_jual3"), 9000 }, { QStringLiteral("use_stock"), 1 },
+            { QStringLiteral("current_stock"), i } };
+    QWidget host;
+    host.resize(1280, 720);
+    host.show();
+    benchsupport::WindowStall stall;
+    int files = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        answer->path = dir.filePath(QStringLiteral("katalog.png"));
+        auto *sheet = new KatalogPreviewSheet(spec, products, &host);
+        sheet->show();
+        QCoreApplication::processEvents();
+        stall.start();
+        sheet->savePng();
+        SaveSuccessDialog *done = nullptr;
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            done = host.window()->findChild<SaveSuccessDialog *>();
+        }
+        stall.stop();
+        state.PauseTiming();
+        files = int(QDir(dir.path()).entryList(QDir::Files).size());
+        delete done;
+        delete sheet;
+        state.ResumeTiming();
+    }
+    PlatformPlugins::install(nullptr);
+    state.counters["files"] = files;
+    state.counters["window_stall_max_ms"] = stall.maxMs();
+}
+BENCHMARK(BM_PosterSave3002)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

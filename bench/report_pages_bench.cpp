@@ -1,10 +1,15 @@
-// The report pages, the books' ledger and the sales list opened on a shop of
-// 1,000,000 sale lines (250,000 sales over two years): a month and a year
-// loaded as the owner loads them (the read on its own thread) up to the first
-// screen painted, beside the floor (the same SELECT statements by plain
-// sqlite3 on the same file, in the same run) and the window's longest stall
-// while it loads (the longest gap between the ticks of a 1 ms timer on the
-// window's thread); and the export of 5,000 rows to a workbook and to CSV.
+// The report pages, the books' ledger and statements and the sales list
+// opened on a shop of three years (100,000 products, 300,000 sales of
+// 1,570,000 lines): a month and a year loaded as the owner loads them (the
+// read on its own thread) up to the first screen painted, beside the floor and
+// the window's longest stall while it loads (the longest gap between the
+// ticks of a 1 ms timer on the window's thread), all in the same run; and the
+// export of 5,000 rows to a workbook and to CSV.
+// The floor (floor_ms) is the answer's SQL as one would write it by hand, run
+// by plain sqlite3 on the same file (every cell of every row read): for the
+// best sellers the lines summed per product and unit, the returns per product
+// and the names read once; for the statements the journal's sums per account.
+// sql_floor_ms is the page's own statements run the same way.
 #include "accounting/accounting_service.h"
 #include "bench_support.h"
 #include "database/db_helper.h"
@@ -15,6 +20,7 @@
 #include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
+#include "screens/accounting/accounting_ui.h"
 #include "screens/accounting/statement_pages.h"
 #include "screens/accounting/statement_table_model.h"
 #include "screens/reports/finance_report_pages.h"
@@ -58,11 +64,13 @@ enum Page {
     PenjualanSemua,
     Keuntungan,
     SaldoStok,
-    BukuBesarKas
+    BukuBesarKas,
+    NeracaSaldo,
+    LabaRugi
 };
 
 const char *const kNames[] = { "omzet", "terlaris", "konsumen", "mutasi_stok", "buku_besar_zorvo", "penjualan_hari",
-    "penjualan_semua", "keuntungan", "saldo_stok", "buku_besar_kas" };
+    "penjualan_semua", "keuntungan", "saldo_stok", "buku_besar_kas", "neraca_saldo", "laba_rugi" };
 
 // Lets a load started by the page (its first, a date box's delayed one) end.
 void settle(QWidget *page)
@@ -83,12 +91,43 @@ struct Opened {
     std::function<void()> load;
     std::function<bool()> busy;
     std::function<int()> rows;
-    QAbstractItemView *view = nullptr;
+    QWidget *view = nullptr; // what the first screen paints
+    // Whether every row has its place in the list (a card list lays its
+    // cards out in batches after the rows arrived); none: at once.
+    std::function<bool()> laidOut;
 };
 
 Opened open(Page which, const QDate &start, const QDate &end, QWidget *host)
 {
     Opened o;
+    if (which == NeracaSaldo) {
+        auto *trial = new NeracaSaldoPage(host);
+        o.page.reset(trial);
+        trial->setGeometry(host->rect());
+        trial->show();
+        settle(trial);
+        trial->setDate(end);
+        settle(trial);
+        o.load = [trial] { trial->loadData(); };
+        o.busy = [trial] { return trial->isBusy(); };
+        o.rows = [trial] { return trial->model()->rowCount(); };
+        o.view = trial;
+        return o;
+    }
+    if (which == LabaRugi) {
+        auto *pl = new LabaRugiPage(host);
+        o.page.reset(pl);
+        pl->setGeometry(host->rect());
+        pl->show();
+        settle(pl);
+        pl->setPeriod(start, end);
+        settle(pl);
+        o.load = [pl] { pl->loadData(); };
+        o.busy = [pl] { return pl->isBusy(); };
+        o.rows = [pl] { return pl->findChild<QWidget *>(QStringLiteral("labaRugiContent")) ? 1 : 0; };
+        o.view = pl;
+        return o;
+    }
     if (which == BukuBesarKas) {
         auto *ledger = new BukuBesarPage(host);
         o.page.reset(ledger);
@@ -101,7 +140,7 @@ Opened open(Page which, const QDate &start, const QDate &end, QWidget *host)
         o.load = [ledger] { ledger->loadData(); };
         o.busy = [ledger] { return ledger->isBusy(); };
         o.rows = [ledger] { return ledger->model()->rowCount(); };
-        o.view = ledger->findChild<QTableView *>(QStringLiteral("bukuBesarLines"));
+        o.view = ledger->findChild<QTableView *>(QStringLiteral("bukuBesarLines"))->viewport();
         return o;
     }
     ReportPage *page = nullptr;
@@ -147,8 +186,13 @@ Opened open(Page which, const QDate &start, const QDate &end, QWidget *host)
     o.busy = [page] { return page->isBusy(); };
     o.rows = [page] { return page->model()->rowCount(); };
     auto *cards = page->findChild<QListView *>(QStringLiteral("reportCards"));
-    o.view = cards && cards->model() ? static_cast<QAbstractItemView *>(cards)
-                                     : page->findChild<QTableView *>(QStringLiteral("reportTable"));
+    o.view = cards && cards->model() ? static_cast<QAbstractItemView *>(cards)->viewport()
+                                     : page->findChild<QTableView *>(QStringLiteral("reportTable"))->viewport();
+    if (cards && cards->model())
+        o.laidOut = [cards] {
+            const int n = cards->model()->rowCount();
+            return n == 0 || !cards->visualRect(cards->model()->index(n - 1, 0)).isEmpty();
+        };
     return o;
 }
 
@@ -189,15 +233,59 @@ void floorCall(Page which, const QDate &start, const QDate &end)
     case SaldoStok:
         ReportData::loadSaldoStok(repo);
         break;
-    case BukuBesarKas: {
+    case BukuBesarKas:
+    case NeracaSaldo:
+    case LabaRugi: {
         const DatabaseSource source = []() -> Database & { return floorDb(); };
         SqliteAkuntansiRepository books(source);
         AccountingService service(books, source);
-        const qint64 kas
-            = floorDb().scalar(QStringLiteral("SELECT id FROM coa WHERE kode_akun = '1-1001'")).toLongLong();
-        service.getBukuBesar(kas, a, b);
+        if (which == NeracaSaldo) {
+            service.getNeracaSaldo(b);
+        } else if (which == LabaRugi) {
+            service.getLaporanLabaRugi(a, b);
+        } else {
+            const qint64 kas
+                = floorDb().scalar(QStringLiteral("SELECT id FROM coa WHERE kode_akun = '1-1001'")).toLongLong();
+            service.getBukuBesar(kas, a, b);
+        }
         break;
     }
+    }
+}
+
+// The answer's SQL as written by hand, values in place; none: the page's own
+// statements are the floor.
+QStringList handFloor(Page which, const QDate &start, const QDate &end)
+{
+    const QString a = u'\'' + ReportData::day(start) + u'\'';
+    const QString b = u'\'' + ReportData::day(end.addDays(1)) + u'\'';
+    const QString period = QStringLiteral("s.tanggal >= %1 AND s.tanggal < %2").arg(a, b);
+    switch (which) {
+    case Terlaris:
+        return {
+            // Lines of another name (a product renamed, a line without a
+            // product) stay apart, as the page shows them; most sold first.
+            QStringLiteral("SELECT d.id_produk, d.nama_produk, d.satuan, SUM(d.jumlah) AS q, SUM(d.subtotal) AS o "
+                           "FROM penjualan s JOIN penjualan_detail d ON d.id_penjualan = s.id "
+                           "WHERE s.status = 'completed' AND ")
+                + period + QStringLiteral(" GROUP BY d.id_produk, d.nama_produk, d.satuan ORDER BY q DESC, o DESC"),
+            QStringLiteral("SELECT rd.id_produk, SUM(rd.qty) FROM retur r JOIN retur_detail rd ON rd.id_retur = r.id "
+                           "JOIN penjualan s ON s.no_faktur = r.no_faktur_asal WHERE r.jenis = 'JUAL' AND ")
+                + period + QStringLiteral(" GROUP BY rd.id_produk"),
+            QStringLiteral("SELECT p.id, p.nama, p.barcode, k.nama FROM produk p "
+                           "LEFT JOIN kategori_produk k ON k.id = p.kategori_id"),
+        };
+    case NeracaSaldo:
+        return { QStringLiteral("SELECT id_coa, SUM(debit), SUM(kredit) FROM jurnal_detail GROUP BY id_coa"),
+            QStringLiteral("SELECT id, kode_akun, nama_akun, tipe FROM coa") };
+    case LabaRugi:
+        return { QStringLiteral("SELECT d.id_coa, SUM(d.debit), SUM(d.kredit) FROM jurnal j "
+                                "JOIN jurnal_detail d ON d.id_jurnal = j.id WHERE j.tanggal >= %1 AND j.tanggal < %2 "
+                                "GROUP BY d.id_coa")
+                     .arg(a, b),
+            QStringLiteral("SELECT id, kode_akun, nama_akun, tipe FROM coa") };
+    default:
+        return {};
     }
 }
 
@@ -216,6 +304,7 @@ void BM_PageLoad(benchmark::State &state)
     host.show();
     Opened o = open(which, start, end, &host);
     const QStringList statements = SqliteFloor::statementsOf(floorDb(), [&] { floorCall(which, start, end); });
+    const QStringList hand = handFloor(which, start, end);
 
     QElapsedTimer sinceTick;
     qint64 stall = 0;
@@ -225,6 +314,8 @@ void BM_PageLoad(benchmark::State &state)
     QObject::connect(&tick, &QTimer::timeout, [&] { stall = std::max(stall, sinceTick.restart()); });
     qint64 worstStall = 0;
     double floor = -1;
+    double handMs = -1;
+    double laidOutMs = 0;
     qint64 best = -1;
     QElapsedTimer took;
     for (auto _ : state) {
@@ -235,8 +326,15 @@ void BM_PageLoad(benchmark::State &state)
         o.load();
         while (o.busy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        o.view->viewport()->grab(); // the first screen painted
+        o.view->grab(); // the first screen painted
         stall = std::max(stall, sinceTick.restart());
+        if (o.laidOut) {
+            // The whole list in place: the scroll bar reaches the last row.
+            while (!o.laidOut())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            laidOutMs = std::max(laidOutMs, double(took.nsecsElapsed()) / 1e6);
+            stall = std::max(stall, sinceTick.restart());
+        }
         tick.stop();
         const qint64 ns = took.nsecsElapsed();
         best = best < 0 ? ns : std::min(best, ns);
@@ -246,14 +344,23 @@ void BM_PageLoad(benchmark::State &state)
         state.PauseTiming();
         const double f = SqliteFloor::floorMs(floorDb(), statements, 1);
         floor = floor < 0 ? f : std::min(floor, f);
+        if (!hand.isEmpty()) {
+            const double h = SqliteFloor::floorMs(floorDb(), hand, 1);
+            handMs = handMs < 0 ? h : std::min(handMs, h);
+        }
         state.ResumeTiming();
     }
     const double bestMs = double(best) / 1e6;
     state.counters["rows"] = double(o.rows());
     state.counters["best_ms"] = bestMs;
+    state.counters["sql_floor_ms"] = floor;
+    if (!hand.isEmpty())
+        floor = handMs;
     state.counters["floor_ms"] = floor;
     state.counters["x_floor"] = floor > 0 ? bestMs / floor : 0;
     state.counters["stall_ms"] = double(worstStall);
+    if (o.laidOut)
+        state.counters["list_whole_ms"] = laidOutMs;
     if (o.rows() == 0)
         state.SkipWithError("the page showed no rows");
 }
@@ -327,7 +434,8 @@ void BM_ExportDocumentYear(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PageLoad)
-    ->ArgsProduct({ { Omzet, Terlaris, Konsumen, MutasiStok, Keuntungan, BukuBesarKas }, { 30, 365 } })
+    ->ArgsProduct({ { Omzet, Terlaris, Konsumen, MutasiStok, Keuntungan, BukuBesarKas, LabaRugi }, { 30, 365 } })
+    ->Args({ NeracaSaldo, 0 })
     ->Args({ SaldoStok, 0 })
     ->Args({ PenjualanHari, 1 })
     ->Args({ PenjualanSemua, 0 })

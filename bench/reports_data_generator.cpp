@@ -12,10 +12,12 @@ namespace ReportsBenchData {
 
 namespace {
 
-constexpr int kSales = 250000;
-constexpr int kLinesPerSale = 4;
-constexpr int kDays = 730;
-constexpr int kProducts = 500;
+// Three years of a minimarket: 100,000 products, 300,000 sales of 1,570,000
+// lines (five or six a sale).
+constexpr int kSales = 300000;
+constexpr int kLines = 1570000;
+constexpr int kDays = 1095;
+constexpr int kProducts = 100000;
 constexpr int kPurchasesPerDay = 20;
 constexpr int kLinesPerPurchase = 18;
 
@@ -26,12 +28,13 @@ QStringList generatorSql(const QString &first)
     return {
         QStringLiteral("INSERT INTO kategori_produk (id, nama) SELECT value, 'Kategori ' || value FROM "
                        "generate_series(2, 10)"),
-        QStringLiteral("INSERT INTO produk (id, barcode, nama, harga_jual, harga_modal, use_stock, current_stock, "
-                       "kategori_id, satuan_id, is_active) "
-                       "SELECT value, 'BRG' || substr('0000' || value, -5), 'Produk ' || substr('000' || value, -4), "
-                       "1000 + (value % 50) * 500, "
-                       "700 + (value % 50) * 350, CASE WHEN value % 10 = 0 THEN 0 ELSE 1 END, 100, 1 + value % 10, "
-                       "1 + value % 3, 1 FROM generate_series(1, %1)")
+        QStringLiteral(
+            "INSERT INTO produk (id, barcode, nama, harga_jual, harga_modal, use_stock, current_stock, "
+            "kategori_id, satuan_id, is_active) "
+            "SELECT value, 'BRG' || substr('00000' || value, -6), 'Produk ' || substr('00000' || value, -6), "
+            "1000 + (value % 50) * 500, "
+            "700 + (value % 50) * 350, CASE WHEN value % 10 = 0 THEN 0 ELSE 1 END, 100, 1 + value % 10, "
+            "1 + value % 3, 1 FROM generate_series(1, %1)")
             .arg(kProducts),
         QStringLiteral("INSERT INTO pekerja (id, nama, is_active) SELECT value, 'Pekerja ' || value, 1 "
                        "FROM generate_series(1, 10)"),
@@ -57,17 +60,20 @@ QStringList generatorSql(const QString &first)
             .arg(day0)
             .arg(kDays)
             .arg(kSales),
-        QStringLiteral("INSERT INTO penjualan_detail (id, id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, "
-                       "subtotal, id_pekerja, komisi_nominal, harga_modal, is_konsinyasi, status_setor_konsinyasi) "
-                       "SELECT value, 1 + (value - 1) / %1, 1 + (value * 31) % %2, "
-                       "'Produk ' || substr('000' || (1 + (value * 31) % %2), -4), 1000 + ((value * 31) % 50) * 500, "
-                       "1 + value % 3, 0, (1000 + ((value * 31) % 50) * 500) * (1 + value % 3), "
-                       "CASE WHEN value % 10 = 0 THEN 1 + value % 10 ELSE NULL END, "
-                       "CASE WHEN value % 10 = 0 THEN 100 ELSE 0 END, 700 + ((value * 31) % 50) * 350, "
-                       "CASE WHEN value % 97 = 0 THEN 1 ELSE 0 END, 0 FROM generate_series(1, %3)")
-            .arg(kLinesPerSale)
+        QStringLiteral(
+            "INSERT INTO penjualan_detail (id, id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, "
+            "subtotal, id_pekerja, komisi_nominal, harga_modal, is_konsinyasi, status_setor_konsinyasi, satuan) "
+            "SELECT value, 1 + (value - 1) * %3 / %2, 1 + (value * 31) % %1, "
+            "'Produk ' || substr('00000' || (1 + (value * 31) % %1), -6), 1000 + ((value * 31) % 50) * 500, "
+            "1 + value % 3, 0, (1000 + ((value * 31) % 50) * 500) * (1 + value % 3), "
+            "CASE WHEN value % 10 = 0 THEN 1 + value % 10 ELSE NULL END, "
+            "CASE WHEN value % 10 = 0 THEN 100 ELSE 0 END, 700 + ((value * 31) % 50) * 350, "
+            "CASE WHEN value % 97 = 0 THEN 1 ELSE 0 END, 0, "
+            "CASE WHEN value % 41 = 0 THEN 'KARTON' ELSE CASE (1 + (value * 31) % %1) % 3 "
+            "WHEN 0 THEN 'PCS' WHEN 1 THEN 'KG' ELSE 'BUNGKUS' END END FROM generate_series(1, %2)")
             .arg(kProducts)
-            .arg(kSales * kLinesPerSale),
+            .arg(kLines)
+            .arg(kSales),
         QStringLiteral("UPDATE penjualan SET total = t.s, subtotal = t.s, bayar = CASE WHEN penjualan.is_hutang = 1 "
                        "THEN t.s / 2 ELSE t.s END, komisi_salesman_nominal = CASE WHEN id_salesman IS NULL THEN 0 "
                        "ELSE t.s / 100 END FROM (SELECT id_penjualan, SUM(subtotal) AS s FROM penjualan_detail "
@@ -104,13 +110,30 @@ QStringList generatorSql(const QString &first)
                        "FROM generate_series(0, %2 * 3 - 1)")
             .arg(day0)
             .arg(kDays),
+        // A sales return every day of one line of a sale of that day, a
+        // purchase return every other day.
+        QStringLiteral(
+            "INSERT INTO retur (id, jenis, no_retur, no_faktur_asal, tanggal, total_nominal, jenis_kas, created_at) "
+            "SELECT s.id, 'JUAL', 'RT' || s.id, s.no_faktur, substr(s.tanggal, 1, 10) || 'T22:00:00.000', 0, 'Kas', "
+            "substr(s.tanggal, 1, 10) || 'T22:00:00.000' FROM penjualan s WHERE s.id % (%1 / %2) = 7 "
+            "AND s.status = 'completed'")
+            .arg(kSales)
+            .arg(kDays),
+        QStringLiteral(
+            "INSERT INTO retur_detail (id_retur, id_produk, nama_produk, qty, harga_satuan, subtotal, alasan) "
+            "SELECT r.id, d.id_produk, d.nama_produk, 1, d.harga, d.harga, 'Rusak' FROM retur r "
+            "JOIN penjualan_detail d ON d.id = (SELECT MIN(x.id) FROM penjualan_detail x "
+            "WHERE x.id_penjualan = r.id)"),
+        QStringLiteral(
+            "UPDATE retur SET total_nominal = (SELECT SUM(subtotal) FROM retur_detail WHERE id_retur = retur.id)"),
         QStringLiteral(
             "INSERT INTO retur (jenis, no_retur, no_faktur_asal, tanggal, total_nominal, jenis_kas, created_at) "
-            "SELECT CASE WHEN value % 2 = 0 THEN 'JUAL' ELSE 'BELI' END, 'RT' || value, 'INV' || value, "
-            "date(%1, '+' || value || ' days') || 'T15:00:00.000', 5000, 'Kas', "
-            "date(%1, '+' || value || ' days') || 'T15:00:00.000' FROM generate_series(0, %2 - 1)")
+            "SELECT 'BELI', 'RB' || value, 'PB' || (value * %3), "
+            "date(%1, '+' || (value * 2) || ' days') || 'T15:00:00.000', 5000, 'Kas', "
+            "date(%1, '+' || (value * 2) || ' days') || 'T15:00:00.000' FROM generate_series(0, %2 / 2 - 1)")
             .arg(day0)
-            .arg(kDays),
+            .arg(kDays)
+            .arg(kPurchasesPerDay),
     };
 }
 
@@ -134,8 +157,7 @@ bool complete(const QString &path)
         return false;
     try {
         auto db = DBHelper::openFile(path);
-        return db->scalar(QStringLiteral("SELECT MAX(id) FROM penjualan_detail")).toLongLong()
-            == kSales * kLinesPerSale;
+        return db->scalar(QStringLiteral("SELECT MAX(id) FROM penjualan_detail")).toLongLong() == kLines;
     } catch (const std::exception &) {
         return false;
     }
@@ -146,7 +168,7 @@ bool complete(const QString &path)
 QString ensureFile(const QString &folder)
 {
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("reports_1m_v3.db"));
+    const QString path = QDir(folder).filePath(QStringLiteral("reports_3y_v4.db"));
     // The dashboard reads today: a file made on another day would time empty days.
     if (complete(path) && lastDay(path) == QDate::currentDate())
         return path;

@@ -3,10 +3,11 @@
 #include <QDate>
 #include <QString>
 
-// A shop file for the report benchmarks: 250,000 sales with 1,000,000 sale
-// lines over the two years up to the day of generation, plus stock movements,
-// a minimarket's purchases (20 a day, 262,800 purchase lines), expenses and
-// returns. Written with plain SQL in one transaction;
+// A shop file for the report benchmarks: 100,000 products, 300,000 sales with
+// 1,570,000 sale lines over the three years up to the day of generation (a
+// line in every 41 sold by the carton), plus stock movements, a minimarket's
+// purchases (20 a day, 394,200 purchase lines), expenses, a sales return a day
+// and purchase returns. Written with plain SQL in one transaction;
 // kept between runs of the same day (a second run only checks it).
 namespace ReportsBenchData {
 

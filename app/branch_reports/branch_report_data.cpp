@@ -7,6 +7,7 @@
 #include "helpers/branch_db_helper.h"
 #include "repositories/base/cash_account.h"
 #include "repositories/dao/period_bounds.h"
+#include "repositories/dao/product_dao.h"
 #include "repositories/dao/report_dao.h"
 #include "repositories/dao/report_query.h"
 #include "repositories/dao/report_sql.h"
@@ -509,20 +510,8 @@ RowTable loadKategori(Database &db)
 
 RowTable loadTerlaris(Database &db, const QDate &start, const QDate &end, std::optional<qint64> kategori)
 {
-    const PeriodBounds period = PeriodBounds::days(start, end);
-    QVariantList args = period.args();
-    QString sql = QStringLiteral("SELECT d.id_produk, MAX(d.nama_produk) AS nama_produk, SUM(d.jumlah) AS qty_terjual, "
-                                 "SUM(d.subtotal) AS omzet FROM penjualan_detail d "
-                                 "JOIN penjualan s ON s.id = d.id_penjualan "
-                                 "LEFT JOIN produk p ON p.id = d.id_produk "
-                                 "WHERE s.status = 'completed' AND ")
-        + period.condition(QStringLiteral("s.tanggal"));
-    if (kategori) {
-        sql += QStringLiteral(" AND p.kategori_id = ?");
-        args.append(*kategori);
-    }
-    sql += QStringLiteral(" GROUP BY d.id_produk ORDER BY qty_terjual DESC, omzet DESC, nama_produk ASC");
-    return ReportQuery::table(db, sql, args, { { "qty_terjual", Kind::Real }, { "omzet", Kind::Real } });
+    // The shop's own best-seller query: the same units and returns on a copy.
+    return ProductDao::terlaris(db, PeriodBounds::days(start, end), kategori);
 }
 
 ReportDocument terlarisDocument(const RowTable &rows, const QVariantMap &cabang, const QDate &start, const QDate &end)
@@ -530,14 +519,15 @@ ReportDocument terlarisDocument(const RowTable &rows, const QVariantMap &cabang,
     ReportDocument d;
     d.fileBase = fileBase(QStringLiteral("produk_terlaris_"), cabang, start);
     d.sheetTitle = QStringLiteral("Produk Terlaris ") + branchName(cabang);
-    d.sheet << QVariantList { QStringLiteral("Produk"), QStringLiteral("Qty Terjual"), QStringLiteral("Omzet") };
+    d.sheet << QVariantList { QStringLiteral("Produk"), QStringLiteral("Qty Terjual"), QStringLiteral("Satuan"),
+        QStringLiteral("Omzet") };
     d.pdfHeaders = QStringList { QStringLiteral("Produk"), QStringLiteral("Qty Terjual"), QStringLiteral("Omzet") };
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         const QString produk = textOf(rows, r, QStringLiteral("nama_produk"));
         const double qty = figure(rows, r, QStringLiteral("qty_terjual"));
         const double omzet = figure(rows, r, QStringLiteral("omzet"));
-        d.sheet << QVariantList { produk, qty, omzet };
-        d.pdfRows << QStringList { produk, ReportData::qty(qty), rupiahTight(omzet) };
+        d.sheet << QVariantList { produk, qty, textOf(rows, r, QStringLiteral("satuan")), omzet };
+        d.pdfRows << QStringList { produk, ReportData::terlarisQty(rows, r), rupiahTight(omzet) };
     }
     d.pdfTitle = QStringLiteral("PRODUK TERLARIS ") + branchName(cabang).toUpper();
     d.pdfPeriod = periodText(start, end);

@@ -1,6 +1,7 @@
 #include "export_job.h"
 
 #include "database/db_error.h"
+#include "memory_trim.h"
 
 #include <QThread>
 #include <QTimer>
@@ -82,6 +83,12 @@ void ExportJob::end()
 {
     m_poll->stop();
     publish();
+    // The work and what it was handed (a year of rows) go with its thread,
+    // before the screen hears the end.
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
     emit finished(m_shared->cancelled ? QString() : m_shared->error, m_shared->cancelled);
     deleteLater();
+    MemoryTrim::afterLongJob();
 }

@@ -91,17 +91,19 @@ public:
 
         m_headers = headers;
         m_headFont = headFont;
-        drawHeader();
+        // The header is laid out once per table and drawn on every page.
+        m_headHeight = rowHeight(m_headers, headFm, m_headFont);
+        drawHeader(headFm);
         m_p.setFont(cellFont);
         for (qsizetype r = from; r < to; ++r) {
             const QStringList &row = rows.at(r);
             const double h = rowHeight(row, cellFm, cellFont);
             if (m_y + h > m_height) {
                 newPage();
-                drawHeader();
+                drawHeader(headFm);
                 m_p.setFont(cellFont);
             }
-            drawRow(row, h, false);
+            drawRow(row, h, false, cellFm);
         }
         m_y += 10 * kUnit;
     }
@@ -154,36 +156,46 @@ private:
         return std::min(h, m_height);
     }
 
-    void drawHeader()
+    void drawHeader(const QFontMetricsF &fm)
     {
-        const QFontMetricsF fm(m_headFont, &m_writer);
-        const double h = rowHeight(m_headers, fm, m_headFont);
-        if (m_y + h > m_height && m_y > 0)
+        if (m_y + m_headHeight > m_height && m_y > 0)
             newPage();
-        drawRow(m_headers, h, true);
+        m_p.setFont(m_headFont);
+        drawRow(m_headers, m_headHeight, true, fm);
     }
 
-    void drawRow(const QStringList &cells, double h, bool header)
+    void drawRow(const QStringList &cells, double h, bool header, const QFontMetricsF &fm)
     {
         const double pad = kPad * kUnit;
         double x = 0;
-        QPen pen(kLine);
-        pen.setWidthF(0.5 * kUnit);
+        const bool oneLine = h <= fm.height() + 2 * pad + 0.01;
         for (int c = 0; c < m_widths.size(); ++c) {
             const QRectF cell(x, m_y, m_widths[c], h);
             if (header)
                 m_p.fillRect(cell, kHeaderFill);
-            m_p.setPen(pen);
+            m_p.setPen(m_linePen);
             m_p.setBrush(Qt::NoBrush);
             m_p.drawRect(cell);
             m_p.setPen(header ? Qt::white : Qt::black);
             const bool right = m_rightFrom >= 0 && c >= m_rightFrom;
-            const int align = header ? (Qt::AlignHCenter | Qt::AlignVCenter)
-                                     : ((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            m_p.save();
-            m_p.setClipRect(cell);
-            m_p.drawText(cell.adjusted(pad, pad, -pad, -pad), align | Qt::TextWordWrap, cells.value(c));
-            m_p.restore();
+            const QString &s = c < cells.size() ? cells.at(c) : m_empty;
+            const QRectF inner = cell.adjusted(pad, pad, -pad, -pad);
+            const double advance = oneLine && !s.contains(QLatin1Char('\n')) ? fm.horizontalAdvance(s) : -1;
+            if (advance >= 0 && advance <= inner.width()) {
+                // A cell of one line that fits is drawn at its baseline: no
+                // layout of wrapped text and no clip, most of a long table.
+                const double left = header ? inner.left() + (inner.width() - advance) / 2
+                    : right                ? inner.right() - advance
+                                           : inner.left();
+                m_p.drawText(QPointF(left, inner.top() + (inner.height() - fm.height()) / 2 + fm.ascent()), s);
+            } else {
+                const int align = header ? (Qt::AlignHCenter | Qt::AlignVCenter)
+                                         : ((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+                m_p.save();
+                m_p.setClipRect(cell);
+                m_p.drawText(inner, align | Qt::TextWordWrap, s);
+                m_p.restore();
+            }
             x += m_widths[c];
         }
         m_y += h;
@@ -205,6 +217,13 @@ private:
     int m_rightFrom = -1; // the first column aligned right; -1: none
     QStringList m_headers;
     QFont m_headFont;
+    double m_headHeight = 0;
+    QPen m_linePen = [] {
+        QPen pen(kLine);
+        pen.setWidthF(0.5 * kUnit);
+        return pen;
+    }();
+    const QString m_empty;
 };
 
 QString pref(const QSettings &s, const char *key, const QString &absent)
@@ -233,6 +252,16 @@ QVariantMap PDFHelper::getTokoInfo()
 
 namespace {
 
+// A4 portrait with 32 pt margins at the layout's resolution.
+void setUpWriter(QPdfWriter &writer, const QString &title)
+{
+    writer.setResolution(kResolution);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Zorvo Offline Pro"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+}
+
 // A4 portrait with 32 pt margins, the shop header, the title and the period;
 // `body` lays out the rest, then "Dicetak pada: " closes the document.
 void reportDocument(QIODevice &out, const QString &title, const QString &period,
@@ -241,11 +270,7 @@ void reportDocument(QIODevice &out, const QString &title, const QString &period,
     const QVariantMap toko = PDFHelper::getTokoInfo();
     {
         QPdfWriter writer(&out);
-        writer.setResolution(kResolution);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Zorvo Offline Pro"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
+        setUpWriter(writer, title);
         QPainter painter;
         if (!painter.begin(&writer))
             throw ExportError(QStringLiteral("Dokumen PDF tidak dapat dibuat."));
@@ -334,10 +359,58 @@ void PDFHelper::writeLaporanProdukTerlaris(
     });
 }
 
-qint64 PDFHelper::estimatedPages(qsizetype rows)
+qint64 PDFHelper::estimatedPages(qsizetype rows, qsizetype summaryLines)
 {
-    // A body row of one line is about 17 pt of the 778 pt a page holds.
-    return 1 + qint64(rows) / 45;
+    // The layout of writePDF walked through with its own metrics, every row
+    // one line high: the shop's header, the summary, tables of rowsPerTable
+    // rows with their header on every page, the closing line.
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    setUpWriter(writer, QString());
+    const double page = writer.height();
+    const auto lineOf = [&writer](const QFont &f) { return QFontMetricsF(f, &writer).height(); };
+    const double pad = 2 * kPad * kUnit;
+    const double body = lineOf(font(kBodyPt + 1));
+    const double rowH = lineOf(font(kBodyPt)) + pad;
+    const double headH = lineOf(font(kBodyPt, true)) + pad;
+    qint64 pages = 1;
+    double y = 0;
+    const auto text = [&](double h) {
+        if (y + h > page && y > 0) {
+            ++pages;
+            y = 0;
+        }
+        y += h;
+    };
+    text(lineOf(font(20, true)));
+    text(body);
+    text(body);
+    y += 20 * kUnit;
+    text(lineOf(font(18, true)));
+    text(body);
+    y += 20 * kUnit;
+    if (summaryLines > 0) {
+        text(lineOf(font(16, true)));
+        y += 8 * kUnit;
+        for (qsizetype i = 0; i < summaryLines; ++i)
+            text(body);
+        y += 20 * kUnit;
+    }
+    for (qsizetype from = 0; from < std::max<qsizetype>(rows, 1); from += rowsPerTable) {
+        text(headH);
+        for (qsizetype r = from; r < std::min<qsizetype>(rows, from + rowsPerTable); ++r) {
+            if (y + rowH > page) {
+                ++pages;
+                y = headH;
+            }
+            y += rowH;
+        }
+        y += 10 * kUnit;
+    }
+    y += 20 * kUnit;
+    text(lineOf(font(kBodyPt)));
+    return pages;
 }
 
 void ReceiptPdfDesigns::registerDesign(int number, Design design)

@@ -83,9 +83,10 @@ public:
     static void writeLaporanProdukTerlaris(
         QIODevice &out, const QList<QStringList> &rows, const QString &period, ExportProgress *progress);
 
-    // About how many A4 pages a report document of `rows` rows takes; a
+    // How many A4 pages a report document of `rows` rows (and
+    // `summaryLines` summary lines) takes when every row is one line; a
     // document of thousands of pages is confirmed before it is built.
-    static qint64 estimatedPages(qsizetype rows);
+    static qint64 estimatedPages(qsizetype rows, qsizetype summaryLines = 0);
     static constexpr qint64 confirmFromPages = 1000;
 
     // The receipt in the design of the preference `receipt_template`.

@@ -58,8 +58,8 @@ ReportCard terlaris(const RowTable &t, qsizetype r, int)
 {
     ReportCard c;
     c.title = text(t, r, QStringLiteral("nama_produk"));
-    c.lines << small(QStringLiteral("Qty: ") + plain(t.value(r, QStringLiteral("qty_terjual")))
-        + QStringLiteral(" | Omzet: ") + money(real(t.value(r, QStringLiteral("omzet")))));
+    c.lines << small(QStringLiteral("Qty: ") + ReportData::terlarisQty(t, r) + QStringLiteral(" | Omzet: ")
+        + money(real(t.value(r, QStringLiteral("omzet")))));
     return c;
 }
 
@@ -175,6 +175,26 @@ ReportCard sesiMovement(const RowTable &t, qsizetype r, int)
     c.trailing = money(amount);
     c.trailingColor = amount >= 0 ? kGreen : kRed;
     return c;
+}
+
+int penjualanShape(const RowTable &t, qsizetype r)
+{
+    return isFinished(t, r) ? 0 : 1; // the status line
+}
+
+int terlarisShape(const RowTable &, qsizetype)
+{
+    return 0;
+}
+
+int saldoStokShape(const RowTable &t, qsizetype r)
+{
+    return text(t, r, QStringLiteral("barcode"), QString()).isEmpty() ? 0 : 1; // the barcode line
+}
+
+int mutasiShape(const RowTable &t, qsizetype r)
+{
+    return text(t, r, QStringLiteral("keterangan"), QString()).isEmpty() ? 0 : 1; // the note line
 }
 
 } // namespace ReportCards

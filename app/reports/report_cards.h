@@ -17,4 +17,10 @@ ReportCard sesi(const RowTable &t, qsizetype r, int position);
 // One movement of a shift (referensi, waktu, jenis_kas, tipe, jumlah).
 ReportCard sesiMovement(const RowTable &t, qsizetype r, int position);
 
+// The shapes of the long lists' cards (ReportRowsModel::ShapeFn).
+int penjualanShape(const RowTable &t, qsizetype r);
+int terlarisShape(const RowTable &t, qsizetype r);
+int saldoStokShape(const RowTable &t, qsizetype r);
+int mutasiShape(const RowTable &t, qsizetype r);
+
 } // namespace ReportCards

@@ -251,6 +251,41 @@ ReportDocument omzetDocument(const RowTable &days, const QDate &start, const QDa
     return d;
 }
 
+QString terlarisQty(const RowTable &rows, qsizetype row)
+{
+    return qty(real(rows.value(row, QStringLiteral("qty_terjual")))) + u' '
+        + text(rows, row, QStringLiteral("satuan"), QStringLiteral("PCS"));
+}
+
+QString terlarisQtyTotals(const RowTable &rows)
+{
+    // Quantities of different units are never added together.
+    QStringList units;
+    QHash<QString, double> sums;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const QString unit = text(rows, r, QStringLiteral("satuan"), QStringLiteral("PCS"));
+        if (!sums.contains(unit))
+            units << unit;
+        sums[unit] += real(rows.value(r, QStringLiteral("qty_terjual")));
+    }
+    QStringList parts;
+    for (const QString &unit : std::as_const(units))
+        parts << qty(sums.value(unit)) + u' ' + unit;
+    return parts.isEmpty() ? qty(0) : parts.join(QStringLiteral(", "));
+}
+
+QStringList terlarisRingkasan(const RowTable &rows)
+{
+    double sumOmzet = 0;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
+        const double o = real(rows.value(r, QStringLiteral("omzet")));
+        sumOmzet += std::isfinite(o) ? o : 0;
+    }
+    return { QStringLiteral("Total Produk: ") + QString::number(rows.rowCount()),
+        QStringLiteral("Total Qty   : ") + terlarisQtyTotals(rows),
+        QStringLiteral("Total Omzet : ") + money(sumOmzet) };
+}
+
 ReportDocument terlarisDocument(const RowTable &rows, const QDate &start, const QDate &end)
 {
     ReportDocument d;
@@ -259,30 +294,28 @@ ReportDocument terlarisDocument(const RowTable &rows, const QDate &start, const 
     d.sheet << QVariantList { QStringLiteral("LAPORAN PRODUK TERLARIS") }
             << QVariantList { QString(QStringLiteral("Periode: ") + periodText(start, end)) } << QVariantList {}
             << QVariantList { QStringLiteral("No"), QStringLiteral("Nama Produk"), QStringLiteral("Kategori"),
-                   QStringLiteral("Qty Terjual"), QStringLiteral("Total Omzet") };
-    double sumQty = 0;
+                   QStringLiteral("Qty Terjual"), QStringLiteral("Satuan"), QStringLiteral("Total Omzet") };
     double sumOmzet = 0;
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         const double q = real(rows.value(r, QStringLiteral("qty_terjual")));
         const double o = real(rows.value(r, QStringLiteral("omzet")));
-        sumQty += q;
         sumOmzet += o;
         d.sheet << QVariantList { qint64(r + 1), text(rows, r, QStringLiteral("nama_produk")),
-            text(rows, r, QStringLiteral("nama_kategori")), q, o };
+            text(rows, r, QStringLiteral("nama_kategori")), q,
+            text(rows, r, QStringLiteral("satuan"), QStringLiteral("PCS")), o };
         d.pdfRows << QStringList { text(rows, r, QStringLiteral("nama_produk")),
-            text(rows, r, QStringLiteral("nama_kategori")), plain(rows.value(r, QStringLiteral("qty_terjual"))),
-            money(std::isfinite(o) ? o : 0) };
+            text(rows, r, QStringLiteral("nama_kategori")), terlarisQty(rows, r), money(std::isfinite(o) ? o : 0) };
     }
+    const QString sumQty = terlarisQtyTotals(rows);
     d.sheet << QVariantList {}
-            << QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), sumQty, sumOmzet };
+            << QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), sumQty, QString(), sumOmzet };
     // The ranking prints in a layout of its own: no summary, "s.d" between the days.
     d.pdfLayout = ReportDocument::PdfLayout::Terlaris;
     d.pdfTitle = QStringLiteral("Laporan Produk Terlaris");
     d.pdfPeriod = day(start) + QStringLiteral(" s.d ") + day(end);
     d.pdfHeaders = QStringList { QStringLiteral("Nama Produk"), QStringLiteral("Kategori"),
         QStringLiteral("Qty Terjual"), QStringLiteral("Total Omzet") };
-    d.ringkasan = QStringList { QStringLiteral("Total Produk: ") + QString::number(rows.rowCount()),
-        QStringLiteral("Total Qty   : ") + qty(sumQty), QStringLiteral("Total Omzet : ") + money(sumOmzet) };
+    d.ringkasan = terlarisRingkasan(rows);
     return d;
 }
 
@@ -361,6 +394,15 @@ QString saldoUnit(const RowTable &rows, qsizetype row)
     return text(rows, row, QStringLiteral("satuan_nama"), QStringLiteral("PCS"));
 }
 
+QStringList saldoStokRingkasan(const RowTable &rows)
+{
+    double sumValue = 0;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r)
+        sumValue += saldoValue(rows, r);
+    return { QStringLiteral("Total Item      : ") + QString::number(rows.rowCount()),
+        QStringLiteral("Total Nilai Stok: ") + money(sumValue) };
+}
+
 ReportDocument saldoStokDocument(const RowTable &rows, const QDate &today)
 {
     ReportDocument d;
@@ -389,8 +431,7 @@ ReportDocument saldoStokDocument(const RowTable &rows, const QDate &today)
     d.pdfPeriod = per;
     d.pdfHeaders = QStringList { QStringLiteral("Produk"), QStringLiteral("Harga Modal"), QStringLiteral("Stok"),
         QStringLiteral("Nilai Stok"), QStringLiteral("SN") };
-    d.ringkasan = QStringList { QStringLiteral("Total Item      : ") + QString::number(rows.rowCount()),
-        QStringLiteral("Total Nilai Stok: ") + money(sumValue) };
+    d.ringkasan = saldoStokRingkasan(rows);
     return d;
 }
 

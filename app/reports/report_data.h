@@ -76,6 +76,13 @@ struct OmzetTotals {
 OmzetTotals omzetTotals(const RowTable &days);
 ReportDocument omzetDocument(const RowTable &days, const QDate &start, const QDate &end);
 
+// Best sellers: one row per product and unit. "12 PCS": a quantity with the
+// unit it was sold in.
+QString terlarisQty(const RowTable &rows, qsizetype row);
+// The total quantity of each unit: "40 PCS, 3 KARTON" (first unit first).
+QString terlarisQtyTotals(const RowTable &rows);
+// The summary lines without building the export of every row.
+QStringList terlarisRingkasan(const RowTable &rows);
 ReportDocument terlarisDocument(const RowTable &rows, const QDate &start, const QDate &end);
 QString konsumenNama(const RowTable &rows, qsizetype row);
 QString konsumenHp(const RowTable &rows, qsizetype row);
@@ -86,6 +93,7 @@ RowTable loadSaldoStok(BaseLaporanRepository &repo);
 double saldoStock(const RowTable &rows, qsizetype row);
 double saldoValue(const RowTable &rows, qsizetype row);
 QString saldoUnit(const RowTable &rows, qsizetype row);
+QStringList saldoStokRingkasan(const RowTable &rows);
 ReportDocument saldoStokDocument(const RowTable &rows, const QDate &today);
 
 struct MutasiTotals {

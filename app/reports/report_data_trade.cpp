@@ -131,10 +131,12 @@ ReportDocument konversiDocument(const RowTable &rows, const QDate &start, const 
 
 double pembelianAmount(const RowTable &rows, qsizetype row)
 {
+    // In whole rupiah, as the row is shown: the total is the sum of the rows
+    // as read, never off from them by their fractions.
     const QVariant total = rows.value(row, QStringLiteral("total"));
     if (!total.isNull())
-        return real(total);
-    return real(rows.value(row, QStringLiteral("total_detail")));
+        return wholeRupiah(real(total));
+    return wholeRupiah(real(rows.value(row, QStringLiteral("total_detail"))));
 }
 
 PembelianTotals pembelianTotals(const RowTable &rows)

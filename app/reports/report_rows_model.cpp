@@ -81,6 +81,10 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
         return {};
     case ExpandedRole:
         return m_open.contains(r);
+    case ShapeRole:
+        if (m_shape)
+            return m_shape(*m_rows, r);
+        return {};
     case Qt::ForegroundRole:
         if (c.color)
             return c.color(*m_rows, r);

@@ -26,12 +26,22 @@ public:
 
     // The card of a loaded row; `position` counts the shown rows from 0.
     using CardFn = std::function<ReportCard(const RowTable &, qsizetype row, int position)>;
-    // The card of a row (CardRole) and whether it is open (ExpandedRole).
-    enum Roles { CardRole = Qt::UserRole + 1, ExpandedRole };
+    // What a closed card's height depends on (which of its optional lines it
+    // has), as a small number read from the row's cells: cards of one shape
+    // are one height, so a list of a year of rows is laid out without
+    // building every card.
+    using ShapeFn = std::function<int(const RowTable &, qsizetype row)>;
+    // The card of a row (CardRole), whether it is open (ExpandedRole) and
+    // its shape (ShapeRole; none without a shape function).
+    enum Roles { CardRole = Qt::UserRole + 1, ExpandedRole, ShapeRole };
 
     explicit ReportRowsModel(QList<Column> columns, QObject *parent = nullptr);
 
-    void setCard(CardFn card) { m_card = std::move(card); }
+    void setCard(CardFn card, ShapeFn shape = {})
+    {
+        m_card = std::move(card);
+        m_shape = std::move(shape);
+    }
     bool hasCards() const { return bool(m_card); }
     // Opens or closes the card at a shown position; a reload closes them all.
     void setExpanded(int shownRow, bool open);
@@ -61,5 +71,6 @@ private:
     std::shared_ptr<const RowTable> m_rows = std::make_shared<const RowTable>();
     QList<qsizetype> m_shown;
     CardFn m_card;
+    ShapeFn m_shape;
     QSet<qsizetype> m_open;
 };

@@ -398,6 +398,7 @@ private slots:
         const QString today = iso(QDate::currentDate());
         auto *page = s.push<LabaRugiPage>(QStringLiteral("LabaRugiPage"));
         QVERIFY(page);
+        QVERIFY(ui::waitUntil([&] { return !page->isBusy(); }));
         QCOMPARE(text(page, "labaRugiNetTitle"), QStringLiteral("LABA BERSIH (NET PROFIT)"));
         QVERIFY(ui::find<QLabel>(page, "labaRugiPendapatanEmpty"));
 
@@ -405,6 +406,13 @@ private slots:
         Session::voucher(today, QStringLiteral("5-1001"), QStringLiteral("1-1004"), 80000);
         Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 5000);
         ui::click(page, "labaRugiRefresh");
+        // Read off the window's thread: the page says it is loading in place
+        // of the earlier figures until they come.
+        QVERIFY(page->isBusy());
+        QVERIFY(ui::need<QLabel>(page, "labaRugiPageLoading")->isVisible());
+        QVERIFY(!ui::need<QWidget>(page, "labaRugiContent")->isVisible());
+        QVERIFY(ui::waitUntil([&] { return !page->isBusy(); }));
+        QVERIFY(!ui::need<QLabel>(page, "labaRugiPageLoading")->isVisible());
         QCOMPARE(text(page, "labaRugiPendapatanTotal"), Rupiah::format(100000));
         QCOMPARE(text(page, "labaRugiKotorAmount"), Rupiah::format(20000));
         QCOMPARE(text(page, "labaRugiNetAmount"), Rupiah::format(15000));
@@ -413,6 +421,7 @@ private slots:
 
         Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 20000);
         ui::click(page, "labaRugiRefresh");
+        QVERIFY(ui::waitUntil([&] { return !page->isBusy(); }));
         QCOMPARE(text(page, "labaRugiNetTitle"), QStringLiteral("RUGI BERSIH (NET LOSS)"));
         QCOMPARE(text(page, "labaRugiNetAmount"), Rupiah::format(-5000));
     }
@@ -436,6 +445,9 @@ private slots:
         // An asset line with no counter-entry breaks the equation.
         Session::oneLine(today, QStringLiteral("1-1001"), 1, 0);
         ui::click(page, "neracaRefresh");
+        QVERIFY(page->isBusy());
+        QVERIFY(ui::need<QLabel>(page, "neracaKeuanganPageLoading")->isVisible());
+        QVERIFY(ui::waitUntil([&] { return !page->isBusy(); }));
         QCOMPARE(text(page, "neracaBannerTitle"), QStringLiteral("Neraca Belum Seimbang"));
     }
 

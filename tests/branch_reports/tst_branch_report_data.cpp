@@ -496,7 +496,7 @@ private slots:
         QCOMPARE(d.ringkasan, QStringList { QStringLiteral("Total Produk : ") + QString::number(t.rowCount()) });
         if (kategori.isEmpty())
             QCOMPARE(d.pdfRows.at(2),
-                (QStringList { QStringLiteral("HP Android"), QStringLiteral("1"), QStringLiteral("Rp1.250.000") }));
+                (QStringList { QStringLiteral("HP Android"), QStringLiteral("1 PCS"), QStringLiteral("Rp1.250.000") }));
     }
 
     // The stock-tracked products, archived ones too, with their serial numbers

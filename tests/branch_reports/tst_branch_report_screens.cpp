@@ -490,9 +490,9 @@ private slots:
                                       << QStringLiteral("produk_terlaris_Cabang_Depok_2_2025-03-01.csv")
                                       << QStringLiteral("Produk Terlaris Cabang Depok 2")
                                       << QStringList { QStringLiteral(
-                                             "Produk,Qty Terjual,Omzet\r\nBeras,2.5,50000.0\r\n"
-                                             "Kopi Bubuk,2.0,57000.0\r\n"
-                                             "HP Android,1.0,1250000.0") };
+                                             "Produk,Qty Terjual,Satuan,Omzet\r\nBeras,2.5,PCS,50000.0\r\n"
+                                             "Kopi Bubuk,2.0,PCS,57000.0\r\n"
+                                             "HP Android,1.0,PCS,1250000.0") };
     }
     void spreadsheetExports()
     {

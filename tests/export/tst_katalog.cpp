@@ -13,8 +13,11 @@
 #include "test_registry.h"
 #include "ui_driver_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/elided_label.h"
+#include "widgets/export_progress_dialog.h"
 #include "widgets/save_success_dialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
@@ -405,7 +408,8 @@ private slots:
 
         // Share: the file in the temporary folder with the caption.
         zt::ui::click(zt::ui::need<QPushButton>(sheet, "katalogShareButton"));
-        QCOMPARE(m_platform->share->calls, 1);
+        // The pages are made off the window's thread first.
+        QVERIFY(zt::ui::waitUntil([&] { return m_platform->share->calls == 1; }, 30000));
         QCOMPARE(m_platform->share->paths.size(), 1);
         QVERIFY(
             QFileInfo(m_platform->share->paths.first()).fileName().startsWith(QStringLiteral("Katalog_toko_kami_")));
@@ -434,10 +438,19 @@ private slots:
         QCOMPARE(success->path(), dir.filePath(QStringLiteral("k.png")));
     }
 
-    // Very many products: the PNG is cut into pages, all written, and the
-    // user is told how many files were made.
+    // Very many products: the PNG is cut into pages, written off the
+    // window's thread with its progress, and the success dialog names every
+    // file (the count and the folder), not the first alone; "Batal" keeps
+    // none of them.
+    void manyProductsMakeSeveralFiles_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("saved") << false;
+        QTest::newRow("Batal") << true;
+    }
     void manyProductsMakeSeveralFiles()
     {
+        QFETCH(bool, stop);
         for (int i = 1; i <= 120; ++i)
             addProduct(QStringLiteral("Barang %1").arg(i), QStringLiteral("M%1").arg(i), 1, 1000 + i);
         open();
@@ -448,10 +461,33 @@ private slots:
         QVERIFY(pages > 1);
         QTemporaryDir dir;
         m_platform->saver->answerPath = dir.filePath(QStringLiteral("poster.png"));
+        QPointer<KatalogPreviewSheet> alive(sheet);
         sheet->savePng();
+        auto *progress = zt::ui::topLevel<ExportProgressDialog>(QStringLiteral("exportProgressDialog"));
+        QVERIFY2(progress, "the pages are not made on the window's thread");
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Menyimpan Katalog"));
+        QVERIFY(sheet->isBusy());
+        if (stop) {
+            QPointer<ExportProgressDialog> open(progress);
+            zt::ui::click(zt::ui::need<QPushButton>(progress, "exportCancel"));
+            QVERIFY(zt::ui::waitUntil([&] { return !open; }, 30000));
+            QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+            QVERIFY(!zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog")));
+            QVERIFY(alive && alive->isVisible() && !alive->isBusy());
+            return;
+        }
+        SaveSuccessDialog *success = nullptr;
+        QVERIFY(zt::ui::waitUntil(
+            [&] { return (success = zt::ui::topLevel<SaveSuccessDialog>(QStringLiteral("saveSuccessDialog"))); },
+            60000));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), pages);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("poster.png"))));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("poster_%1.png").arg(pages))));
+        QCOMPARE(zt::ui::need<ElidedLabel>(success, "saveSuccessFileName")->fullText(),
+            QStringLiteral("%1 file gambar: poster.png s.d. poster_%1.png").arg(pages));
+        QCOMPARE(zt::ui::need<QLabel>(success, "saveSuccessPath")->text(), QDir::toNativeSeparators(dir.path()));
         QCOMPARE(toastText(m_page.get()), QStringLiteral("Katalog dibuat dalam %1 file gambar.").arg(pages));
+        zt::saveScreenshot(success, QStringLiteral("katalog_saved_pages"));
     }
 
 private:

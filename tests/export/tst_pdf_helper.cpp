@@ -158,24 +158,36 @@ private slots:
     }
 
     // The estimate that decides whether a long document is confirmed first
-    // stays near the pages the document really has.
-    void pageEstimateIsNearTheDocument()
+    // is the page count of the document itself when its rows are one line
+    // each (tables of 150 rows, a header on every page), with or without a
+    // summary.
+    void pageEstimateIsTheDocumentsPages_data()
     {
-        QList<QStringList> rows;
-        for (int i = 0; i < 900; ++i)
-            rows << QStringList { QString::number(i + 1), QStringLiteral("Produk ") + QString::number(i),
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("summary");
+        for (int n : { 0, 1, 30, 149, 150, 151, 900, 3000 })
+            QTest::addRow("%d rows", n) << n << 0;
+        QTest::newRow("900 rows and a summary") << 900 << 3;
+    }
+    void pageEstimateIsTheDocumentsPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, summary);
+        QList<QStringList> lines;
+        for (int i = 0; i < rows; ++i)
+            lines << QStringList { QString::number(i + 1), QStringLiteral("Produk ") + QString::number(i),
                 QStringLiteral("Rp 15.000") };
-        const QByteArray pdf
-            = PDFHelper::generatePDF(rows, { QStringLiteral("No"), QStringLiteral("Nama"), QStringLiteral("Harga") },
-                QStringLiteral("T"), QStringLiteral("P"));
+        QStringList ringkasan;
+        for (int i = 0; i < summary; ++i)
+            ringkasan << QStringLiteral("Total %1: Rp 1.000").arg(i);
+        const QByteArray pdf = PDFHelper::generatePDF(lines,
+            { QStringLiteral("No"), QStringLiteral("Nama"), QStringLiteral("Harga") }, QStringLiteral("T"),
+            QStringLiteral("P"), summary > 0 ? std::optional<QStringList>(ringkasan) : std::nullopt);
         const QString info
             = QString::fromUtf8(zt_export::runTool(QStringLiteral("pdfinfo"), { QStringLiteral("-") }, pdf));
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY2(m.hasMatch(), qPrintable(info));
-        const double pages = m.captured(1).toDouble();
-        const double estimate = double(PDFHelper::estimatedPages(rows.size()));
-        QVERIFY2(estimate >= pages * 0.7 && estimate <= pages * 1.3,
-            qPrintable(QStringLiteral("%1 pages, estimated %2").arg(pages).arg(estimate)));
+        QCOMPARE(PDFHelper::estimatedPages(rows, summary), m.captured(1).toLongLong());
     }
 
     void receiptDesignByPreference_data()

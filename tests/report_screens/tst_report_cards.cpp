@@ -357,7 +357,7 @@ private slots:
         auto *best = open<LaporanProdukTerlarisPage>(s);
         QCOMPARE(best->model()->rowCount(), 1);
         QCOMPARE(card(best, 0).title, QStringLiteral("Teh"));
-        QCOMPARE(lines(card(best, 0)), QStringList { QStringLiteral("Qty: 3.0 | Omzet: Rp 12.000") });
+        QCOMPARE(lines(card(best, 0)), QStringList { QStringLiteral("Qty: 3 PCS | Omzet: Rp 12.000") });
         zt::saveScreenshot(best->window(), QStringLiteral("report_cards_best_sellers"));
     }
 
@@ -522,7 +522,7 @@ private slots:
         for (const QString &line :
             { QStringLiteral("Laporan Produk Terlaris"), QStringLiteral("Periode: %1 s.d %1").arg(d),
                 QStringLiteral("Nama Produk Kategori Qty Terjual Total Omzet"),
-                QStringLiteral("Kopi Bubuk Non Kategori 3.0 Rp 13.000"), QStringLiteral("Dicetak pada: ") })
+                QStringLiteral("Kopi Bubuk Non Kategori 3 PCS Rp 13.000"), QStringLiteral("Dicetak pada: ") })
             QVERIFY2(text.contains(squeezed(line)), qPrintable(line + QStringLiteral(" missing in ") + text));
         QVERIFY(!text.contains(QStringLiteral("Ringkasan")));
         QVERIFY(!text.contains(QStringLiteral("LAPORANPRODUKTERLARIS")));

@@ -238,12 +238,13 @@ private slots:
         load(best, kDay1, kDay3);
         QCOMPARE(cardTitles(best),
             (QStringList { QStringLiteral("Kopi"), QStringLiteral("Kue Titipan"), QStringLiteral("HP Android") }));
-        QCOMPARE(cardLines(best, 0), QStringList { QStringLiteral("Qty: 23.0 | Omzet: Rp 115.000") });
+        QCOMPARE(cardLines(best, 0), QStringList { QStringLiteral("Qty: 23 PCS | Omzet: Rp 115.000") });
         // Each product with its category, in the sheet and the PDF alike.
         QCOMPARE(best->document().sheet.at(4).at(2).toString(), QStringLiteral("Non Kategori"));
         QCOMPARE(best->document().pdfRows.first().at(1), QStringLiteral("Non Kategori"));
         QCOMPARE(best->document().sheet.last(),
-            (QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), 29.0, 3135000.0 }));
+            (QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), QStringLiteral("29 PCS"),
+                QString(), 3135000.0 }));
         zt::saveScreenshot(best->window(), shot + QStringLiteral("best_sellers"));
         s.app->pop();
 

@@ -378,7 +378,8 @@ private slots:
         QVERIFY(zt::ui::waitVisible(ask));
         const QString text = zt::ui::need<QLabel>(ask, "confirmMessage")->text();
         QVERIFY2(text.contains(QStringLiteral("48.000 baris")), qPrintable(text));
-        QVERIFY2(text.contains(Rupiah::group(PDFHelper::estimatedPages(rows)) + QStringLiteral(" halaman")),
+        QVERIFY2(text.contains(Rupiah::group(PDFHelper::estimatedPages(rows, ReportData::mutasiRingkasan({}).size()))
+                     + QStringLiteral(" halaman")),
             qPrintable(text));
         shot(ask, QStringLiteral("report_pdf_long_confirm"));
         QVERIFY(!zt::ui::topLevel<ExportSheet>(QStringLiteral("exportSheet")));
@@ -465,9 +466,10 @@ private slots:
                 { QStringLiteral("harga"), 4000.0 }, { QStringLiteral("subtotal"), 12000.0 } });
         auto *best = open<LaporanProdukTerlarisPage>(s);
         QCOMPARE(column(best, 0), QStringList { QStringLiteral("Teh") });
-        QCOMPARE(column(best, 2), QStringList { QStringLiteral("3") });
+        QCOMPARE(column(best, 2), QStringList { QStringLiteral("3 PCS") });
         QCOMPARE(best->document().sheet.last(),
-            (QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), 3.0, 12000.0 }));
+            (QVariantList { QStringLiteral("TOTAL KESELURUHAN"), QString(), QString(), QStringLiteral("3 PCS"),
+                QString(), 12000.0 }));
         shot(best, QStringLiteral("report_best_sellers"));
         s.app.pop();
 

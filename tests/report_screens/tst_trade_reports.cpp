@@ -420,6 +420,27 @@ private slots:
         QCOMPARE(pembelianAmount(rows, 0), amount);
         QCOMPARE(pembelianTotals(rows).total, amount);
     }
+
+    // Rows of fractions of a rupiah: the total is the sum of the rows as
+    // shown (Rp 1.000 + Rp 1.000 + Rp 1.001 = Rp 3.001), never what their
+    // fractions add up to (3.001,3 would read Rp 3.001 too, 3 × 1.000,4 would
+    // read Rp 3.001 under three rows of Rp 1.000).
+    void purchaseTotalIsTheSumOfItsRows()
+    {
+        RowTable rows({ QStringLiteral("no_faktur"), QStringLiteral("total"), QStringLiteral("total_detail") });
+        rows.appendRow({ QStringLiteral("P1"), 1000.4, QVariant() });
+        rows.appendRow({ QStringLiteral("P2"), 1000.4, QVariant() });
+        rows.appendRow({ QStringLiteral("P3"), QVariant(), 1000.4 });
+        const ReportDocument d = pembelianDocument(rows, QDate(2026, 3, 1), QDate(2026, 3, 1));
+        QStringList shown;
+        for (const QStringList &r : d.pdfRows)
+            shown << r.last();
+        QCOMPARE(shown,
+            (QStringList { QStringLiteral("Rp 1.000"), QStringLiteral("Rp 1.000"), QStringLiteral("Rp 1.000") }));
+        QCOMPARE(pembelianTotals(rows).total, 3000.0);
+        QCOMPARE(d.ringkasan.last(), QStringLiteral("Total Pembelian : Rp 3.000"));
+        QCOMPARE(d.sheet.last(), (QVariantList { QStringLiteral("TOTAL PEMBELIAN"), 3000.0 }));
+    }
 };
 
 // The trade report pages as a user drives them, on the local engine.

@@ -3,6 +3,8 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "branch_reports/branch_report_data.h"
+#include "reports/report_data.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 
@@ -250,6 +252,63 @@ private slots:
                 qPrintable(name + QStringLiteral("\nsqlite: ") + zt::renderTyped(a).join(u'\n')
                     + QStringLiteral("\nmysql:  ") + zt::renderTyped(b).join(u'\n')));
         }
+    }
+
+    // A carton and a piece of one product are two rows, never "2"; what a
+    // sales return of a sale of the period took back is not sold (a return of
+    // a sale outside the period and a purchase return change nothing).
+    void bestSellersKeepUnitsApartAndLeaveReturnsOut_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void bestSellersKeepUnitsApartAndLeaveReturnsOut()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        db->transaction([&] {
+            zt::put(*db, S("produk"), { { S("id"), 1 }, { S("nama"), S("Rokok") }, { S("harga_jual"), 2000.0 } });
+            zt::put(*db, S("produk"), { { S("id"), 2 }, { S("nama"), S("Gula") }, { S("harga_jual"), 1000.0 } });
+            const auto sale = [&](qint64 id, const char *faktur, const char *tanggal) {
+                zt::put(*db, S("penjualan"),
+                    { { S("id"), id }, { S("no_faktur"), S(faktur) }, { S("tanggal"), S(tanggal) },
+                        { S("status"), S("completed") }, { S("total"), 0.0 } });
+            };
+            const auto line = [&](qint64 sale, qint64 produk, const char *nama, const char *satuan, double jumlah,
+                                  double subtotal) {
+                zt::put(*db, S("penjualan_detail"),
+                    { { S("id_penjualan"), sale }, { S("id_produk"), produk }, { S("nama_produk"), S(nama) },
+                        { S("satuan"), S(satuan) }, { S("jumlah"), jumlah }, { S("harga"), subtotal / jumlah },
+                        { S("subtotal"), subtotal } });
+            };
+            const auto retur = [&](qint64 id, const char *jenis, const char *faktur, qint64 produk, double qty) {
+                zt::put(*db, S("retur"),
+                    { { S("id"), id }, { S("jenis"), S(jenis) }, { S("no_retur"), QStringLiteral("R%1").arg(id) },
+                        { S("no_faktur_asal"), S(faktur) }, { S("tanggal"), S("2026-06-20T10:00:00.000") } });
+                zt::put(*db, S("retur_detail"),
+                    { { S("id_retur"), id }, { S("id_produk"), produk }, { S("qty"), qty },
+                        { S("subtotal"), qty * 2000.0 } });
+            };
+            sale(1, "J1", "2026-06-10T09:00:00.000");
+            line(1, 1, "Rokok", "PCS", 3, 6000);
+            line(1, 2, "Gula", "KG", 2, 2000);
+            sale(2, "J2", "2026-06-11T09:00:00.000");
+            line(2, 1, "Rokok", "KARTON", 1, 100000);
+            sale(3, "J3", "2026-05-30T09:00:00.000"); // before the period
+            line(3, 1, "Rokok", "PCS", 5, 10000);
+            retur(1, "JUAL", "J1", 1, 2); // two of the three pieces came back
+            retur(2, "JUAL", "J3", 1, 5); // a sale of May: its return is no June figure
+            retur(3, "BELI", "J1", 2, 1); // a purchase return of the same number
+        });
+        auto repo = laporanForPeriodReports(*db);
+        const RowTable rows = repo->getProdukTerlarisInterval(S("2026-06-01"), S("2026-06-30"));
+        QCOMPARE(zt::render(rows, { S("nama_produk"), S("satuan"), S("qty_terjual"), S("omzet") }),
+            (QStringList { S("Gula|KG|2.00|2000.00"), S("Rokok|KARTON|1.00|100000.00"), S("Rokok|PCS|1.00|6000.00") }));
+        QCOMPARE(ReportData::terlarisQtyTotals(rows), S("2 KG, 1 KARTON, 1 PCS"));
+        // The branch report reads the same account off a copy.
+        QCOMPARE(zt::render(BranchReportData::loadTerlaris(*db, QDate(2026, 6, 1), QDate(2026, 6, 30), std::nullopt),
+                     { S("nama_produk"), S("satuan"), S("qty_terjual") }),
+            (QStringList { S("Gula|KG|2.00"), S("Rokok|KARTON|1.00"), S("Rokok|PCS|1.00") }));
     }
 
     void topCustomersStopAtFifty_data()

@@ -114,6 +114,70 @@ QWidget *loadingState(QWidget *parent, const QString &name)
     return w;
 }
 
+// Reads a statement's figures off the window's thread (a read job on its own
+// connection) and hands them to `show` on it; only the page's newest read
+// (`generation`) gets through. A year of the journal is most of a second.
+template<class Figures>
+void readFigures(QWidget *page, quint64 &generation, std::function<Figures(AccountingService &)> read,
+    std::function<void(Figures &&)> show, std::function<void(const std::exception_ptr &)> failed)
+{
+    const quint64 mine = ++generation;
+    auto failedNow = [&generation, mine, failed](const std::exception_ptr &error) {
+        if (mine == generation)
+            failed(error);
+    };
+    ServiceMaker make;
+    try {
+        make = serviceMaker();
+    } catch (...) {
+        failedNow(std::current_exception());
+        return;
+    }
+    ReadJob::start(
+        page,
+        [&generation, mine, make, read, show]() -> ReadJob::Apply {
+            auto figures = std::make_shared<Figures>(read(*make()));
+            return [&generation, mine, figures, show] {
+                if (mine == generation)
+                    show(std::move(*figures));
+            };
+        },
+        [failedNow](const QString &why) { failedNow(std::make_exception_ptr(DbError(why))); });
+}
+
+// A page of cards takes its read's figures and draws them again...
+template<class Figures>
+std::function<void(Figures &&)> shownBy(Figures &figures, bool &loading, std::function<void()> rebuild)
+{
+    return [&figures, &loading, rebuild](Figures &&read) {
+        figures = std::move(read);
+        loading = false;
+        rebuild();
+    };
+}
+
+// ...or, when the read failed, shows none (never an earlier choice's) and says why.
+template<class Figures>
+std::function<void(const std::exception_ptr &)> failedBy(
+    QWidget *page, Figures &figures, bool &loading, std::function<void()> rebuild, const QString &failure)
+{
+    return [page, &figures, &loading, rebuild, failure](const std::exception_ptr &error) {
+        figures = {};
+        loading = false;
+        rebuild();
+        ScreenGuard::report(page, error, failure);
+    };
+}
+
+// The busy sign of a page of cards: "Memuat..." in place of the figures of
+// the earlier choice.
+void showLoading(QWidget *label, QWidget *content, bool loading)
+{
+    label->setVisible(loading);
+    if (content)
+        content->setVisible(!loading);
+}
+
 QTableView *gridView(QWidget *parent, const QString &name, StatementTableModel *model)
 {
     auto *view = new QTableView(parent);
@@ -473,40 +537,25 @@ void BukuBesarPage::loadData()
     refreshState();
     // Only the newest read reaches the page: an account or a period picked
     // while one runs wins over it.
-    const quint64 generation = ++m_generation;
-    auto failed = [this, generation](const std::exception_ptr &error) {
-        if (generation != m_generation)
-            return;
-        // The lines of an earlier choice must not pass for this one's.
-        m_figures = {};
-        m_model->setTable(RowTable());
-        m_loading = false;
-        refreshState();
-        ScreenGuard::report(this, error, QStringLiteral("Gagal memuat buku besar: "));
-    };
-    ServiceMaker make;
-    try {
-        make = serviceMaker();
-    } catch (...) {
-        failed(std::current_exception());
-        return;
-    }
-    ReadJob::start(
-        this,
-        [this, generation, make, id = *m_chosen->id, start = m_start->date().toString(kIso),
-            end = m_end->date().toString(kIso)]() -> ReadJob::Apply {
-            auto figures = std::make_shared<AccountingService::BukuBesar>(make()->getBukuBesar(id, start, end));
-            return [this, generation, figures] {
-                if (generation != m_generation)
-                    return;
-                m_model->setTable(std::move(figures->mutasi));
-                m_figures = std::move(*figures);
-                m_loading = false;
-                refreshState();
-                fitColumns();
-            };
+    readFigures<AccountingService::BukuBesar>(
+        this, m_generation,
+        [id = *m_chosen->id, start = m_start->date().toString(kIso), end = m_end->date().toString(kIso)](
+            AccountingService &s) { return s.getBukuBesar(id, start, end); },
+        [this](AccountingService::BukuBesar &&figures) {
+            m_model->setTable(std::move(figures.mutasi));
+            m_figures = std::move(figures);
+            m_loading = false;
+            refreshState();
+            fitColumns();
         },
-        [failed](const QString &why) { failed(std::make_exception_ptr(DbError(why))); });
+        [this](const std::exception_ptr &error) {
+            // The lines of an earlier choice must not pass for this one's.
+            m_figures = {};
+            m_model->setTable(RowTable());
+            m_loading = false;
+            refreshState();
+            ScreenGuard::report(this, error, QStringLiteral("Gagal memuat buku besar: "));
+        });
 }
 
 void BukuBesarPage::fitColumns()
@@ -640,22 +689,27 @@ void NeracaSaldoPage::loadData()
 {
     m_loading = true;
     refreshState();
-    try {
-        if (!m_service)
-            m_service = makeService();
-        m_figures = m_service->getNeracaSaldo(m_date->date().toString(kIso));
-    } catch (...) {
-        m_loading = false;
-        refreshState();
-        ScreenGuard::report(this, std::current_exception(), QStringLiteral("Gagal memuat neraca saldo: "));
-        return;
-    }
-    RowTable t({ QStringLiteral("akun"), QStringLiteral("tipe"), QStringLiteral("debit"), QStringLiteral("kredit") });
-    for (const auto &r : m_figures.accounts)
-        t.appendRow({ accountLabel(r.coa), r.coa.tipe, r.debit, r.kredit });
-    m_model->setTable(std::move(t));
-    m_loading = false;
-    refreshState();
+    readFigures<AccountingService::NeracaSaldo>(
+        this, m_generation,
+        [date = m_date->date().toString(kIso)](AccountingService &s) { return s.getNeracaSaldo(date); },
+        [this](AccountingService::NeracaSaldo &&figures) {
+            m_figures = std::move(figures);
+            RowTable t(
+                { QStringLiteral("akun"), QStringLiteral("tipe"), QStringLiteral("debit"), QStringLiteral("kredit") });
+            for (const auto &r : m_figures.accounts)
+                t.appendRow({ accountLabel(r.coa), r.coa.tipe, r.debit, r.kredit });
+            m_model->setTable(std::move(t));
+            m_loading = false;
+            refreshState();
+        },
+        [this](const std::exception_ptr &error) {
+            // The figures of another date must not pass for this one's.
+            m_figures = {};
+            m_model->setTable(RowTable());
+            m_loading = false;
+            refreshState();
+            ScreenGuard::report(this, error, QStringLiteral("Gagal memuat neraca saldo: "));
+        });
 }
 
 void NeracaSaldoPage::refreshState()
@@ -732,6 +786,8 @@ LabaRugiPage::LabaRugiPage(QWidget *parent)
     m_body = new QVBoxLayout(host);
     m_body->setContentsMargins(16, 8, 16, 16);
     scroll->setWidget(host);
+    m_loadingLabel = loadingState(host, objectName() + QStringLiteral("Loading"));
+    m_body->addWidget(m_loadingLabel);
 
     auto changed = ScreenGuard::slot(this, [this] {
         if (m_end->date() < m_start->date())
@@ -755,15 +811,15 @@ void LabaRugiPage::setPeriod(const QDate &start, const QDate &end)
 
 void LabaRugiPage::loadData()
 {
-    try {
-        if (!m_service)
-            m_service = makeService();
-        m_figures = m_service->getLaporanLabaRugi(m_start->date().toString(kIso), m_end->date().toString(kIso));
-    } catch (...) {
-        ScreenGuard::report(this, std::current_exception(), QStringLiteral("Gagal memuat laba rugi: "));
-        return;
-    }
-    rebuild();
+    m_loading = true;
+    showLoading(m_loadingLabel, m_content, true);
+    readFigures<AccountingService::LabaRugi>(
+        this, m_generation,
+        [start = m_start->date().toString(kIso), end = m_end->date().toString(kIso)](
+            AccountingService &s) { return s.getLaporanLabaRugi(start, end); },
+        shownBy(m_figures, m_loading, [this] { rebuild(); }),
+        failedBy(
+            this, m_figures, m_loading, [this] { rebuild(); }, QStringLiteral("Gagal memuat laba rugi: ")));
 }
 
 void LabaRugiPage::rebuild()
@@ -826,6 +882,7 @@ void LabaRugiPage::rebuild()
     col->addWidget(net);
     col->addStretch(1);
     m_body->addWidget(m_content);
+    showLoading(m_loadingLabel, m_content, m_loading);
 }
 
 // ---------------------------------------------------------------------------
@@ -875,6 +932,8 @@ NeracaKeuanganPage::NeracaKeuanganPage(QWidget *parent)
     m_body = new QVBoxLayout(host);
     m_body->setContentsMargins(16, 8, 16, 16);
     scroll->setWidget(host);
+    m_loadingLabel = loadingState(host, objectName() + QStringLiteral("Loading"));
+    m_body->addWidget(m_loadingLabel);
 
     onDatesChanged(this, { m_date }, [this] { loadData(); });
     connect(refresh, &QToolButton::clicked, this, ScreenGuard::slot(this, [this] { loadData(); }));
@@ -892,15 +951,14 @@ void NeracaKeuanganPage::setDate(const QDate &date)
 
 void NeracaKeuanganPage::loadData()
 {
-    try {
-        if (!m_service)
-            m_service = makeService();
-        m_figures = m_service->getLaporanNeraca(m_date->date().toString(kIso));
-    } catch (...) {
-        ScreenGuard::report(this, std::current_exception(), QStringLiteral("Gagal memuat neraca: "));
-        return;
-    }
-    rebuild();
+    m_loading = true;
+    showLoading(m_loadingLabel, m_content, true);
+    readFigures<AccountingService::Neraca>(
+        this, m_generation,
+        [date = m_date->date().toString(kIso)](AccountingService &s) { return s.getLaporanNeraca(date); },
+        shownBy(m_figures, m_loading, [this] { rebuild(); }),
+        failedBy(
+            this, m_figures, m_loading, [this] { rebuild(); }, QStringLiteral("Gagal memuat neraca: ")));
 }
 
 void NeracaKeuanganPage::rebuild()
@@ -954,4 +1012,5 @@ void NeracaKeuanganPage::rebuild()
     col->addWidget(sum);
     col->addStretch(1);
     m_body->addWidget(m_content);
+    showLoading(m_loadingLabel, m_content, m_loading);
 }

@@ -61,20 +61,24 @@ private:
 // debit or the credit column, and whether the columns agree.
 class NeracaSaldoPage : public QWidget {
     Q_OBJECT
+    // While its figures are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     explicit NeracaSaldoPage(QWidget *parent = nullptr);
     ~NeracaSaldoPage() override;
 
+    // Reads the figures off the window's thread.
     void loadData();
     void setDate(const QDate &date);
     StatementTableModel *model() const { return m_model; }
+    bool isBusy() const { return m_loading; }
 
 private:
     void refreshState();
 
-    std::unique_ptr<AccountingService> m_service;
     bool m_loading = true;
+    quint64 m_generation = 0;
     AccountingService::NeracaSaldo m_figures;
     QDateEdit *m_date = nullptr;
     QLabel *m_dateLabel = nullptr;
@@ -91,18 +95,25 @@ private:
 // the gross and the net result.
 class LabaRugiPage : public QWidget {
     Q_OBJECT
+    // While its figures are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     explicit LabaRugiPage(QWidget *parent = nullptr);
     ~LabaRugiPage() override;
 
+    // Reads the figures off the window's thread.
     void loadData();
     void setPeriod(const QDate &start, const QDate &end);
+
+    bool isBusy() const { return m_loading; }
 
 private:
     void rebuild();
 
-    std::unique_ptr<AccountingService> m_service;
+    bool m_loading = true;
+    quint64 m_generation = 0;
+    QWidget *m_loadingLabel = nullptr;
     AccountingService::LabaRugi m_figures;
     QDateEdit *m_start = nullptr;
     QDateEdit *m_end = nullptr;
@@ -114,18 +125,25 @@ private:
 // current earnings and the balance check.
 class NeracaKeuanganPage : public QWidget {
     Q_OBJECT
+    // While its figures are being read.
+    Q_PROPERTY(bool busy READ isBusy)
 
 public:
     explicit NeracaKeuanganPage(QWidget *parent = nullptr);
     ~NeracaKeuanganPage() override;
 
+    // Reads the figures off the window's thread.
     void loadData();
     void setDate(const QDate &date);
+
+    bool isBusy() const { return m_loading; }
 
 private:
     void rebuild();
 
-    std::unique_ptr<AccountingService> m_service;
+    bool m_loading = true;
+    quint64 m_generation = 0;
+    QWidget *m_loadingLabel = nullptr;
     AccountingService::Neraca m_figures;
     QDateEdit *m_date = nullptr;
     QLabel *m_dateLabel = nullptr;

@@ -427,15 +427,12 @@ ReportPage::DocumentBuild LaporanOmzetCabangPage::documentBuild() const
 LaporanProdukTerlarisCabangPage::LaporanProdukTerlarisCabangPage(const QVariantMap &cabang, QWidget *parent)
     : BranchReportPage(QStringLiteral("Produk Terlaris Cabang"), QStringLiteral("LaporanProdukTerlarisCabangPage"),
         dated(QDate(2020, 1, 1), QDate(2030, 1, 1), QStringLiteral("Tidak ada produk terlaris di periode ini.")),
-        cabang, { kPenjualan, kDetail, kProduk }, QStringLiteral("Gagal meload produk terlaris cabang: "), parent)
+        cabang, { kPenjualan, kDetail, kProduk, QStringLiteral("retur"), QStringLiteral("retur_detail") },
+        QStringLiteral("Gagal meload produk terlaris cabang: "), parent)
 {
     setColumns({
         textColumn(QStringLiteral("Produk"), QStringLiteral("nama_produk")),
-        { QStringLiteral("Terjual"),
-            [](const RowTable &t, qsizetype r) {
-                return QString(
-                    ReportData::qty(safeDouble(t.value(r, QStringLiteral("qty_terjual")))) + QStringLiteral(" item"));
-            },
+        { QStringLiteral("Terjual"), [](const RowTable &t, qsizetype r) { return ReportData::terlarisQty(t, r); },
             kRight },
         { QStringLiteral("Omzet"),
             [](const RowTable &t, qsizetype r) { return rupiahTight(safeDouble(t.value(r, QStringLiteral("omzet")))); },

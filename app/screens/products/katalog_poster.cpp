@@ -100,7 +100,21 @@ QList<QList<QVariantMap>> KatalogPoster::pages(const PosterSpec &spec, const QLi
     return out;
 }
 
+KatalogPoster::Glyphs KatalogPoster::glyphs(const PosterSpec &spec)
+{
+    const KatalogFormat::Theme theme = KatalogFormat::themes().value(spec.theme, KatalogFormat::themes().first());
+    return { Icons::pixmap(QStringLiteral("storefront"), Qt::white, 28).toImage(),
+        Icons::pixmap(QStringLiteral("phone"), Qt::white, 12).toImage(),
+        Icons::pixmap(QStringLiteral("inventory_2"), theme.primary, 24).toImage(),
+        Icons::pixmap(QStringLiteral("sell"), theme.secondary, 12).toImage() };
+}
+
 void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVariantMap> &products)
+{
+    paint(p, spec, products, glyphs(spec));
+}
+
+void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVariantMap> &products, const Glyphs &glyphs)
 {
     const KatalogFormat::Theme theme = KatalogFormat::themes().value(spec.theme, KatalogFormat::themes().first());
     const int h = height(spec, products);
@@ -130,7 +144,7 @@ void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVari
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 60));
         p.drawRoundedRect(logo.adjusted(1, 1, -1, -1), 10, 10);
-        p.drawPixmap(logo.adjusted(10, 10, -10, -10), Icons::pixmap(QStringLiteral("storefront"), Qt::white, 28));
+        p.drawImage(logo.adjusted(10, 10, -10, -10), glyphs.store);
     }
     const int tx = logo.right() + 12;
     const int tw = width - tx - kPad;
@@ -145,7 +159,7 @@ void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVari
         ty += 16;
     }
     if (!spec.phone.isEmpty()) {
-        p.drawPixmap(QRect(tx, ty + 2, 12, 12), Icons::pixmap(QStringLiteral("phone"), Qt::white, 12));
+        p.drawImage(QRect(tx, ty + 2, 12, 12), glyphs.phone);
         elided(p, QRect(tx + 16, ty, tw - 16, 16), QStringLiteral("Order WA: ") + spec.phone);
     }
     const QRect band(kPad, 76, width - 2 * kPad, 34);
@@ -180,8 +194,7 @@ void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVari
                 p.setPen(Qt::NoPen);
                 p.setBrush(theme.accent);
                 p.drawRoundedRect(photo, 8, 8);
-                p.drawPixmap(
-                    photo.adjusted(10, 10, -10, -10), Icons::pixmap(QStringLiteral("inventory_2"), theme.primary, 24));
+                p.drawImage(photo.adjusted(10, 10, -10, -10), glyphs.product);
             }
             x = photo.right() + 10;
         }
@@ -215,7 +228,7 @@ void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVari
         int ly = y + kCardBase - 8;
         p.setFont(font(11));
         for (const QString &line : lines) {
-            p.drawPixmap(QRect(x, ly + 2, 12, 12), Icons::pixmap(QStringLiteral("sell"), theme.secondary, 12));
+            p.drawImage(QRect(x, ly + 2, 12, 12), glyphs.price);
             p.setPen(theme.secondary);
             elided(p, QRect(x + 16, ly, textWidth - 16, kLine), line);
             ly += kLine;
@@ -242,6 +255,12 @@ void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVari
 
 QImage KatalogPoster::render(const PosterSpec &spec, const QList<QVariantMap> &products, qreal ratio)
 {
+    return render(spec, products, glyphs(spec), ratio);
+}
+
+QImage KatalogPoster::render(
+    const PosterSpec &spec, const QList<QVariantMap> &products, const Glyphs &glyphs, qreal ratio)
+{
     const int h = height(spec, products);
     QImage image(int(std::ceil(width * ratio)), int(std::ceil(h * ratio)), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -249,14 +268,19 @@ QImage KatalogPoster::render(const PosterSpec &spec, const QList<QVariantMap> &p
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    paint(p, spec, products);
+    paint(p, spec, products, glyphs);
     p.end();
     return image;
 }
 
 QByteArray KatalogPoster::png(const PosterSpec &spec, const QList<QVariantMap> &products)
 {
-    const QImage image = render(spec, products);
+    return png(spec, products, glyphs(spec));
+}
+
+QByteArray KatalogPoster::png(const PosterSpec &spec, const QList<QVariantMap> &products, const Glyphs &glyphs)
+{
+    const QImage image = render(spec, products, glyphs);
     if (image.isNull())
         return {};
     QByteArray bytes;

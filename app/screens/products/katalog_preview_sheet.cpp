@@ -10,8 +10,15 @@
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
+#include "export/export_job.h"
+#include "widgets/elided_label.h"
+#include "widgets/export_progress_dialog.h"
+#include "widgets/save_success_dialog.h"
+#include "widgets/snack_bar.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +26,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -32,6 +44,78 @@ QString pagePath(const QString &path, int k)
     const QFileInfo info(path);
     return info.dir().filePath(
         info.completeBaseName() + QLatin1Char('_') + QString::number(k) + QLatin1Char('.') + info.suffix());
+}
+
+// Makes the pages and writes page k (from 1) to pathOf(k), off the window's
+// thread: a poster of thousands of products is dozens of pages of ten million
+// pixels each, so a few pages are made at once. "Batal" or a failure stops at
+// the next page and removes what was written, so nothing half is kept.
+void writePosterPages(const PosterSpec &spec, const QList<QList<QVariantMap>> &pages,
+    const KatalogPoster::Glyphs &glyphs, const std::function<QString(int page)> &pathOf, ExportProgress &progress)
+{
+    const int total = int(pages.size());
+    std::atomic<int> next { 0 };
+    std::atomic<bool> stop { false };
+    std::mutex lock;
+    std::condition_variable changed;
+    int done = 0;
+    QString failure;
+    std::vector<char> written(size_t(total), 0);
+    auto work = [&] {
+        for (int k = next++; k < total && !stop; k = next++) {
+            QString error;
+            try {
+                const QByteArray png = KatalogPoster::png(spec, pages.at(k), glyphs);
+                if (png.isEmpty())
+                    throw ExportError(QStringLiteral("Gagal merender gambar"));
+                FileSave::writeAll(pathOf(k + 1), png);
+            } catch (const std::exception &e) {
+                error = errorText(e);
+            }
+            const std::lock_guard<std::mutex> hold(lock);
+            ++done;
+            written[size_t(k)] = error.isEmpty();
+            if (!error.isEmpty() && failure.isEmpty()) {
+                failure = error;
+                stop = true;
+            }
+            changed.notify_all();
+        }
+    };
+    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, std::min(4, std::max(total, 1)));
+    // At low priority, as every export: the window and the till come first.
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back(QThread::create(work));
+        workers.back()->start(QThread::LowPriority);
+    }
+    std::exception_ptr cancelled;
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        while (done < total && !stop) {
+            changed.wait_for(hold, std::chrono::milliseconds(100));
+            const int now = done;
+            hold.unlock();
+            try {
+                progress.step(now, total);
+            } catch (...) {
+                cancelled = std::current_exception();
+                stop = true;
+            }
+            hold.lock();
+        }
+    }
+    for (const std::unique_ptr<QThread> &t : workers)
+        t->wait();
+    if (!cancelled && failure.isEmpty())
+        return;
+    for (int k = 0; k < total; ++k) {
+        if (written[size_t(k)])
+            QFile::remove(pathOf(k + 1));
+    }
+    if (cancelled)
+        std::rethrow_exception(cancelled);
+    throw ExportError(failure);
 }
 
 } // namespace
@@ -145,72 +229,112 @@ void KatalogPreviewSheet::savePng()
         return;
     setBusy(true);
     QPointer<KatalogPreviewSheet> self(this);
-    QWidget *screen = parentWidget();
-    QPointer<QWidget> context(screen);
+    QPointer<QWidget> context(parentWidget());
     const QString name = QStringLiteral("Katalog_Harga_")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".png");
-    const QList<QByteArray> pages = capturePoster();
-    if (pages.isEmpty()) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan gambar: Gagal merender gambar"));
-        setBusy(false);
-        return;
-    }
-    FileSave::saveWithDialog(pages.first(), QStringLiteral("Simpan Katalog Harga (.PNG)"), name, QStringLiteral("png"),
-        [self, context, pages, name](const SaveOutcome &outcome) {
+    // The place first: the pages are then made off the window's thread.
+    FileSave::choosePath(QStringLiteral("Simpan Katalog Harga (.PNG)"), name, QStringLiteral("png"),
+        [self, context, name](const SaveOutcome &outcome) {
             QWidget *toastOn = self ? static_cast<QWidget *>(self) : context.data();
-            try {
-                if (outcome.failed())
-                    std::rethrow_exception(outcome.error);
-                if (outcome.cancelled()) {
+            if (outcome.failed() || outcome.cancelled()) {
+                try {
+                    if (outcome.failed())
+                        std::rethrow_exception(outcome.error);
                     AwesomeHelper::info(toastOn, QStringLiteral("Penyimpanan file dibatalkan."));
-                } else {
-                    // Further pages go beside the first, numbered.
-                    for (int k = 2; k <= pages.size(); ++k)
-                        FileSave::writeAll(pagePath(outcome.path, k), pages.at(k - 1));
+                } catch (const std::exception &e) {
+                    AwesomeHelper::error(toastOn, QStringLiteral("Gagal menyimpan gambar: ") + errorText(e));
+                }
+                if (self)
+                    self->setBusy(false);
+                return;
+            }
+            if (!self)
+                return;
+            const QString path = outcome.path;
+            self->writePages(
+                QStringLiteral("Menyimpan Katalog"), [path](int k) { return pagePath(path, k); },
+                [self, context, name, path](qsizetype count) {
                     if (self)
                         self->accept();
-                    if (context) {
-                        ExportHelper::showSaveSuccessDialog(context, name, outcome.path);
-                        if (pages.size() > 1)
-                            AwesomeHelper::info(context,
-                                QStringLiteral("Katalog dibuat dalam ") + QString::number(pages.size())
-                                    + QStringLiteral(" file gambar."));
-                    }
-                }
-            } catch (const std::exception &e) {
-                AwesomeHelper::error(toastOn, QStringLiteral("Gagal menyimpan gambar: ") + errorText(e));
-            }
+                    if (context)
+                        showSaved(context, name, path, count);
+                },
+                QStringLiteral("Gagal menyimpan gambar: "));
+        });
+}
+
+void KatalogPreviewSheet::showSaved(QWidget *context, const QString &name, const QString &path, qsizetype count)
+{
+    SaveSuccessDialog *dialog = ExportHelper::showSaveSuccessDialog(context, name, path);
+    if (count <= 1)
+        return;
+    // Every file written, not the first alone: the folder and how many.
+    const QFileInfo first(path);
+    if (auto *files = dialog->findChild<ElidedLabel *>(QStringLiteral("saveSuccessFileName")))
+        files->setFullText(QString::number(count) + QStringLiteral(" file gambar: ") + first.fileName()
+            + QStringLiteral(" s.d. ") + QFileInfo(pagePath(path, int(count))).fileName());
+    if (auto *where = dialog->findChild<QLabel *>(QStringLiteral("saveSuccessPath")))
+        where->setText(QDir::toNativeSeparators(first.absolutePath()));
+    AwesomeHelper::info(
+        context, QStringLiteral("Katalog dibuat dalam ") + QString::number(count) + QStringLiteral(" file gambar."));
+}
+
+void KatalogPreviewSheet::writePages(const QString &title, std::function<QString(int page)> pathOf,
+    std::function<void(qsizetype count)> then, const QString &failureText)
+{
+    QPointer<KatalogPreviewSheet> self(this);
+    const QList<QList<QVariantMap>> pages = KatalogPoster::pages(m_spec, m_products);
+    const KatalogPoster::Glyphs glyphs = KatalogPoster::glyphs(m_spec);
+    ExportProgressDialog::run(
+        this, title,
+        [spec = m_spec, pages, glyphs, pathOf](
+            ExportProgress &progress) { writePosterPages(spec, pages, glyphs, pathOf, progress); },
+        [self, then, failureText, count = pages.size()](QWidget *screen, const QString &error, bool cancelled) {
             if (self)
                 self->setBusy(false);
-        });
+            if (cancelled)
+                SnackBar::show(screen, QStringLiteral("Export dibatalkan."), {});
+            else if (!error.isEmpty())
+                AwesomeHelper::error(screen, failureText + error);
+            else
+                then(count);
+        },
+        ExportProgressDialog::Shown::Share);
 }
 
 void KatalogPreviewSheet::shareToWa()
 {
     if (m_busy)
         return;
+    auto *share = PlatformPlugins::get<SharePlugin>();
+    if (!share) {
+        AwesomeHelper::error(
+            this, QStringLiteral("Gagal membagikan katalog: Fitur berbagi tidak tersedia di perangkat ini"));
+        return;
+    }
     setBusy(true);
     QPointer<KatalogPreviewSheet> self(this);
-    try {
-        const QList<QByteArray> pages = capturePoster();
-        if (pages.isEmpty())
-            throw ExportError(QStringLiteral("Gagal merender gambar"));
-        const QString stem = QStringLiteral("Katalog_") + KatalogFormat::slug(m_spec.storeName) + QLatin1Char('_')
-            + QString::number(QDateTime::currentMSecsSinceEpoch());
-        QStringList paths;
-        for (int k = 1; k <= pages.size(); ++k) {
-            const QString path = QDir(QDir::tempPath())
-                                     .filePath(stem + (k == 1 ? QString() : QLatin1Char('_') + QString::number(k))
-                                         + QStringLiteral(".png"));
-            FileSave::writeAll(path, pages.at(k - 1));
-            paths << path;
-        }
-        auto *share = PlatformPlugins::get<SharePlugin>();
-        if (!share)
-            throw ExportError(QStringLiteral("Fitur berbagi tidak tersedia di perangkat ini"));
-        const int count = int(paths.size());
-        share->shareFiles(paths, KatalogFormat::shareCaption(m_spec.title, m_spec.storeName, m_spec.phone),
-            [self, count](const PluginReply &reply) {
+    const QString stem = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("Katalog_") + KatalogFormat::slug(m_spec.storeName)
+                                 + QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    auto pathOf = [stem](int k) -> QString {
+        QString path = stem;
+        if (k > 1)
+            path += QLatin1Char('_') + QString::number(k);
+        return path + QStringLiteral(".png");
+    };
+    const QString caption = KatalogFormat::shareCaption(m_spec.title, m_spec.storeName, m_spec.phone);
+    writePages(
+        QStringLiteral("Menyiapkan Gambar Katalog"), pathOf,
+        [self, pathOf, caption](qsizetype count) {
+            auto *share = PlatformPlugins::get<SharePlugin>();
+            if (!self || !share)
+                return;
+            QStringList paths;
+            for (int k = 1; k <= count; ++k)
+                paths << pathOf(k);
+            self->setBusy(true);
+            share->shareFiles(paths, caption, [self, count](const PluginReply &reply) {
                 if (!self)
                     return;
                 if (reply.status == PluginReply::Status::Failed)
@@ -221,8 +345,6 @@ void KatalogPreviewSheet::shareToWa()
                             + QStringLiteral(" file gambar."));
                 self->setBusy(false);
             });
-    } catch (const std::exception &e) {
-        AwesomeHelper::error(this, QStringLiteral("Gagal membagikan katalog: ") + errorText(e));
-        setBusy(false);
-    }
+        },
+        QStringLiteral("Gagal membagikan katalog: "));
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QVariantMap>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -21,6 +22,8 @@ public:
     bool isBusy() const { return m_busy; }
     // The poster pages as PNG bytes; empty when rendering failed.
     QList<QByteArray> capturePoster() const;
+    // Asks where the poster goes, then writes its pages off the window's
+    // thread (progress, "Batal"); the success dialog names every file.
     void savePng();
     void shareToWa();
 
@@ -29,6 +32,11 @@ signals:
 
 private:
     void setBusy(bool busy);
+    // The pages written off the window's thread to pathOf(1), pathOf(2), …;
+    // `then` hears how many once all are written.
+    void writePages(const QString &title, std::function<QString(int page)> pathOf,
+        std::function<void(qsizetype count)> then, const QString &failureText);
+    static void showSaved(QWidget *context, const QString &name, const QString &path, qsizetype count);
 
     PosterSpec m_spec;
     QList<QVariantMap> m_products;

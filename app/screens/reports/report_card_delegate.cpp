@@ -40,14 +40,6 @@ int lineHeight(const QFont &base, const ReportCard::Line &line)
     return std::max(QFontMetrics(f).height(), QFontMetrics(r).height()) + 2;
 }
 
-int linesHeight(const QFont &base, const QList<ReportCard::Line> &lines)
-{
-    int h = 0;
-    for (const ReportCard::Line &l : lines)
-        h += lineHeight(base, l);
-    return h;
-}
-
 QFont titleFont(const QFont &base)
 {
     QFont f = base;
@@ -73,11 +65,43 @@ ReportCardDelegate::ReportCardDelegate(QAbstractItemView *view)
 {
 }
 
+void ReportCardDelegate::forgetHeightsUnless(const QFont &base) const
+{
+    if (m_titleHeight >= 0 && base == m_measuredFont)
+        return;
+    m_measuredFont = base;
+    m_lineHeights.clear();
+    m_shapeHeights.clear();
+    m_titleHeight = QFontMetrics(titleFont(base)).height();
+}
+
+int ReportCardDelegate::titleHeight(const QFont &base) const
+{
+    forgetHeightsUnless(base);
+    return m_titleHeight;
+}
+
+int ReportCardDelegate::linesHeight(const QFont &base, const QList<ReportCard::Line> &lines) const
+{
+    forgetHeightsUnless(base);
+    int h = 0;
+    for (const ReportCard::Line &l : lines) {
+        // What a line's height depends on: its scale and its styles.
+        const quint32 key = (quint32(qRound(l.scale * 1000)) << 4) | (l.bold ? 1u : 0u) | (l.italic ? 2u : 0u)
+            | (l.rightBold ? 4u : 0u) | (l.divider ? 8u : 0u);
+        auto it = m_lineHeights.constFind(key);
+        if (it == m_lineHeights.cend())
+            it = m_lineHeights.insert(key, lineHeight(base, l));
+        h += *it;
+    }
+    return h;
+}
+
 ReportCardDelegate::Geometry ReportCardDelegate::layout(const QRect &itemRect, const ReportCard &card, bool open) const
 {
     const QFont base = m_view->font();
     Geometry g;
-    const int headH = std::max(QFontMetrics(titleFont(base)).height() + 2 + linesHeight(base, card.lines), kLead);
+    const int headH = std::max(titleHeight(base) + 2 + linesHeight(base, card.lines), kLead);
     int h = kPad + headH + kPad;
     int detailsH = 0;
     if (open && card.expandable) {
@@ -114,10 +138,20 @@ ReportCardDelegate::Geometry ReportCardDelegate::layout(const QRect &itemRect, c
 
 QSize ReportCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    const bool open = index.data(ReportRowsModel::ExpandedRole).toBool();
+    const QVariant shape = open ? QVariant() : index.data(ReportRowsModel::ShapeRole);
+    forgetHeightsUnless(m_view->font());
+    if (shape.isValid()) {
+        // A closed card of a known shape: its height is its shape's.
+        if (const auto it = m_shapeHeights.constFind(shape.toInt()); it != m_shapeHeights.cend())
+            return QSize(option.rect.width(), *it);
+    }
     const ReportCard card = index.data(ReportRowsModel::CardRole).value<ReportCard>();
-    const Geometry g
-        = layout(QRect(0, 0, option.rect.width(), 0), card, index.data(ReportRowsModel::ExpandedRole).toBool());
-    return QSize(option.rect.width(), g.card.height() + 2 * kOuterY);
+    const Geometry g = layout(QRect(0, 0, option.rect.width(), 0), card, open);
+    const int height = g.card.height() + 2 * kOuterY;
+    if (shape.isValid())
+        m_shapeHeights.insert(shape.toInt(), height);
+    return QSize(option.rect.width(), height);
 }
 
 QRect ReportCardDelegate::actionRect(const QRect &itemRect, const QModelIndex &index) const

@@ -2,6 +2,8 @@
 
 #include "reports/report_card.h"
 
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -33,5 +35,14 @@ protected:
 private:
     struct Geometry;
     Geometry layout(const QRect &itemRect, const ReportCard &card, bool open) const;
+    // Heights of the card's kinds of line in the view's font, measured once:
+    // a list of a year of cards asks every card for its height.
+    int linesHeight(const QFont &base, const QList<ReportCard::Line> &lines) const;
+    int titleHeight(const QFont &base) const;
+    void forgetHeightsUnless(const QFont &base) const;
     QAbstractItemView *m_view;
+    mutable QFont m_measuredFont;
+    mutable QHash<quint32, int> m_lineHeights;
+    mutable QHash<int, int> m_shapeHeights; // a closed card's height by its shape
+    mutable int m_titleHeight = -1;
 };

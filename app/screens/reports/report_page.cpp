@@ -4,6 +4,7 @@
 
 #include "database/db_error.h"
 #include "export/export_job.h"
+#include "export/memory_trim.h"
 #include "export/pdf_helper.h"
 #include "formats/rupiah.h"
 #include "platform/platform_plugins.h"
@@ -18,6 +19,7 @@
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -180,9 +182,11 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_cards->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_cards->setMouseTracking(true);
-    // Long reports lay their cards out in batches as they scroll into view.
+    // Long reports lay their cards out in batches, the window painting
+    // between them; a card of a known shape costs a look-up, so a batch is
+    // large.
     m_cards->setLayoutMode(QListView::Batched);
-    m_cards->setBatchSize(200);
+    m_cards->setBatchSize(2000);
     m_cards->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_cards->hide();
     col->addWidget(m_cards, 1);
@@ -191,6 +195,16 @@ ReportPage::ReportPage(const QString &title, const QString &objectName, Options 
     m_belowLayout->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_below, 1);
     refreshState();
+}
+
+ReportPage::~ReportPage()
+{
+    // A year of rows is hundreds of megabytes of small cells: once they are
+    // let go of with the page, the memory goes back to the system.
+    if (m_model && m_model->rows().rowCount() >= kDocumentOffThreadRows) {
+        m_model->clear();
+        MemoryTrim::afterLongJob();
+    }
 }
 
 QDate ReportPage::startDate() const
@@ -224,9 +238,9 @@ void ReportPage::setExcelButtonText(const QString &text)
     m_excel->setText(text);
 }
 
-void ReportPage::setCards(ReportRowsModel::CardFn card)
+void ReportPage::setCards(ReportRowsModel::CardFn card, ReportRowsModel::ShapeFn shape)
 {
-    m_model->setCard(std::move(card));
+    m_model->setCard(std::move(card), std::move(shape));
     m_cards->setModel(m_model);
     m_cardDelegate = new ReportCardDelegate(m_cards);
     m_cards->setItemDelegate(m_cardDelegate);
@@ -258,6 +272,7 @@ void ReportPage::startLoad()
     // A second press or a new period while a read runs: the older read
     // finishes unseen.
     const quint64 generation = ++m_generation;
+    m_summaryPending = false;
     Read work;
     try {
         work = read();
@@ -334,6 +349,48 @@ void ReportPage::refreshState()
     m_below->setVisible(showRows && !m_belowLayout->isEmpty());
 }
 
+QStringList ReportPage::summary() const
+{
+    if (m_summaryFor != m_generation) {
+        m_summaryFor = m_generation;
+        m_documentSummary.clear();
+        buildDocumentSummary();
+    }
+    return m_documentSummary;
+}
+
+void ReportPage::buildDocumentSummary() const
+{
+    DocumentBuild build;
+    try {
+        build = documentBuild();
+    } catch (...) {
+        return; // no summary card; the rows stay
+    }
+    m_summaryPending = true;
+    const quint64 generation = m_generation;
+    QPointer<ReportPage> self(const_cast<ReportPage *>(this));
+    QThreadPool::globalInstance()->start([self, generation, build = std::move(build)] {
+        QStringList lines;
+        try {
+            lines = build().ringkasan;
+        } catch (...) {
+            lines.clear();
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, lines] {
+                // A newer load or a closed page: its own summary, or none.
+                if (!self || generation != self->m_generation)
+                    return;
+                self->m_summaryPending = false;
+                self->m_documentSummary = lines;
+                self->refreshState();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void ReportPage::withDocument(
     std::function<void(const QString &reason)> failed, std::function<void(const ReportDocument &doc)> then)
 {
@@ -363,7 +420,12 @@ void ReportPage::withDocument(
             then(built);
             // A year of cells takes a fifth of a second to free: what the
             // sheet did not keep is let go of off the window's thread.
-            QThreadPool::globalInstance()->start([built = std::move(built)] {});
+            QThreadPool::globalInstance()->start([built = std::move(built)]() mutable {
+                {
+                    const ReportDocument gone = std::move(built);
+                }
+                MemoryTrim::afterLongJob();
+            });
         },
         ExportProgressDialog::Shown::Rows, false);
 }
@@ -393,7 +455,8 @@ void ReportPage::offerPdf(const ReportDocument &doc)
         else
             PDFHelper::writePDF(out, doc.pdfRows, doc.pdfHeaders, doc.pdfTitle, doc.pdfPeriod, doc.ringkasan, progress);
     };
-    const qint64 pages = PDFHelper::estimatedPages(doc.pdfRows.size());
+    const qint64 pages = PDFHelper::estimatedPages(
+        doc.pdfRows.size(), doc.pdfLayout == ReportDocument::PdfLayout::Terlaris ? 0 : doc.ringkasan.size());
     if (pages < PDFHelper::confirmFromPages) {
         ExportHelper::showPdfOptions(doc.fileBase, this, build);
         return;

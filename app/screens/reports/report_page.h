@@ -25,7 +25,7 @@ class QVBoxLayout;
 // (load) and its document.
 class ReportPage : public QWidget {
     Q_OBJECT
-    // While its rows are being read.
+    // While its rows are being read, and its summary worked out.
     Q_PROPERTY(bool busy READ isBusy)
 
 public:
@@ -44,11 +44,12 @@ public:
     };
 
     ReportPage(const QString &title, const QString &objectName, Options options, QWidget *parent = nullptr);
+    ~ReportPage() override;
 
     QDate startDate() const;
     QDate endDate() const;
     void setPeriod(const QDate &start, const QDate &end);
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_busy || m_summaryPending; }
     bool hasError() const { return m_error; }
     ReportRowsModel *model() const { return m_model; }
     // The painter of the cards, when the page shows its rows as cards.
@@ -109,14 +110,18 @@ protected:
     // the reason they are not.
     virtual void startLoad();
     void finishLoad(const std::optional<QString> &error);
-    // The lines of the summary card; none hides it.
-    virtual QStringList summary() const { return document().ringkasan; }
+    // The lines of the summary card; none hides it. By default the
+    // document's own summary lines: a year of rows is seconds of cells, so
+    // they are worked out off the window's thread once per load and the card
+    // shows when they are ready (the page stays busy until then). A page
+    // whose summary reads a few totals gives them here.
+    virtual QStringList summary() const;
 
     void setColumns(QList<ReportRowsModel::Column> columns);
     void setExcelButtonText(const QString &text);
     // Shows the rows as cards painted from `card` in place of the table
     // (after setColumns; the columns still give the model's cells).
-    void setCards(ReportRowsModel::CardFn card);
+    void setCards(ReportRowsModel::CardFn card, ReportRowsModel::ShapeFn shape = {});
     // Filters of the page, between the period and the load button.
     QVBoxLayout *filterArea() const { return m_filters; }
     QHBoxLayout *titleActions() const { return m_titleActions; }
@@ -139,6 +144,8 @@ private:
     // The PDF of a built document: confirmed first when it runs to thousands
     // of pages, then the document sheet.
     void offerPdf(const ReportDocument &doc);
+    // Starts working out the document's summary of the rows now loaded.
+    void buildDocumentSummary() const;
 
     Options m_options;
     ReportRowsModel *m_model = nullptr;
@@ -162,4 +169,8 @@ private:
     bool m_busy = false;
     bool m_error = false;
     quint64 m_generation = 0;
+    // The document's summary lines of load m_summaryFor (see summary()).
+    mutable QStringList m_documentSummary;
+    mutable quint64 m_summaryFor = 0;
+    mutable bool m_summaryPending = false;
 };

@@ -46,11 +46,6 @@ Column moneyColumn(const QString &header, const QString &key)
     return { header, [key](const RowTable &t, qsizetype r) { return money(real(t.value(r, key))); }, kRight };
 }
 
-Column qtyColumn(const QString &header, const QString &key)
-{
-    return { header, [key](const RowTable &t, qsizetype r) { return qty(real(t.value(r, key))); }, kRight };
-}
-
 QPushButton *barButton(const QString &icon, const QString &tip, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(Icons::icon(icon, Qt::white, 22), QString(), parent);
@@ -86,7 +81,7 @@ LaporanPenjualanPage::LaporanPenjualanPage(QWidget *parent)
             } },
         moneyColumn(QStringLiteral("Total"), QStringLiteral("total")),
     });
-    setCards(&ReportCards::penjualan);
+    setCards(&ReportCards::penjualan, &ReportCards::penjualanShape);
     auto *pick = findChild<QDateEdit *>(QStringLiteral("reportStartDate"));
     connect(pick, &QDateEdit::dateChanged, this, ScreenGuard::slot(this, [this](const QDate &d) {
         if (!m_quiet)
@@ -279,10 +274,10 @@ LaporanProdukTerlarisPage::LaporanProdukTerlarisPage(QWidget *parent)
     setColumns({
         textColumn(QStringLiteral("Nama Produk"), QStringLiteral("nama_produk")),
         textColumn(QStringLiteral("Kategori"), QStringLiteral("nama_kategori")),
-        qtyColumn(QStringLiteral("Qty Terjual"), QStringLiteral("qty_terjual")),
+        { QStringLiteral("Qty Terjual"), [](const RowTable &t, qsizetype r) { return terlarisQty(t, r); }, kRight },
         moneyColumn(QStringLiteral("Omzet"), QStringLiteral("omzet")),
     });
-    setCards(&ReportCards::terlaris);
+    setCards(&ReportCards::terlaris, &ReportCards::terlarisShape);
     m_kategori = new QComboBox(this);
     m_kategori->setObjectName(QStringLiteral("reportKategori"));
     m_kategori->addItem(QStringLiteral("Semua Kategori"));
@@ -300,8 +295,21 @@ LaporanProdukTerlarisPage::LaporanProdukTerlarisPage(QWidget *parent)
 ReportPage::Read LaporanProdukTerlarisPage::read()
 {
     const QVariant id = m_kategori->currentData();
-    return rowsOf(&BaseLaporanRepository::getProdukTerlarisInterval, day(startDate()), day(endDate()),
-        id.isValid() ? std::optional<qint64>(integer(id)) : std::nullopt);
+    return [repo = repository<BaseLaporanRepository>(), start = day(startDate()), end = day(endDate()),
+               kategori = id.isValid() ? std::optional<qint64>(integer(id)) : std::nullopt, this]() -> Apply {
+        RowTable rows = repo->getProdukTerlarisInterval(start, end, kategori);
+        // A year is a hundred thousand rows: the totals are read here too.
+        QStringList lines = terlarisRingkasan(rows);
+        return [this, rows = shared(std::move(rows)), lines = std::move(lines)] {
+            model()->setRows(std::move(*rows));
+            m_summary = lines;
+        };
+    };
+}
+
+QStringList LaporanProdukTerlarisPage::summary() const
+{
+    return m_summary;
 }
 
 ReportPage::DocumentBuild LaporanProdukTerlarisPage::documentBuild() const
@@ -362,7 +370,7 @@ LaporanSaldoStokPage::LaporanSaldoStokPage(QWidget *parent)
             kRight },
         textColumn(QStringLiteral("SN"), QStringLiteral("sn_list"), QString()),
     });
-    setCards(&ReportCards::saldoStok);
+    setCards(&ReportCards::saldoStok, &ReportCards::saldoStokShape);
     connect(cardDelegate(), &ReportCardDelegate::actionClicked, this,
         ScreenGuard::slot(
             this, [this](const QModelIndex &i) { showImeiList(i.row()); },
@@ -378,8 +386,17 @@ ReportPage::Read LaporanSaldoStokPage::read()
 {
     return [repo = repository<BaseLaporanRepository>(), this]() -> Apply {
         RowTable rows = loadSaldoStok(*repo);
-        return [this, rows = shared(std::move(rows))] { model()->setRows(std::move(*rows)); };
+        QStringList lines = saldoStokRingkasan(rows);
+        return [this, rows = shared(std::move(rows)), lines = std::move(lines)] {
+            model()->setRows(std::move(*rows));
+            m_summary = lines;
+        };
     };
+}
+
+QStringList LaporanSaldoStokPage::summary() const
+{
+    return m_summary;
 }
 
 void LaporanSaldoStokPage::showImeiList(int shownRow)
@@ -463,7 +480,7 @@ LaporanMutasiStokPage::LaporanMutasiStokPage(QWidget *parent)
         moneyColumn(QStringLiteral("Harga Modal"), QStringLiteral("harga_modal")),
         textColumn(QStringLiteral("Keterangan"), QStringLiteral("keterangan"), QString()),
     });
-    setCards(&ReportCards::mutasi);
+    setCards(&ReportCards::mutasi, &ReportCards::mutasiShape);
     auto *label = new QLabel(QStringLiteral("Filter Jenis"), this);
     QFont f = label->font();
     f.setBold(true);

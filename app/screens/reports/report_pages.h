@@ -61,8 +61,11 @@ public:
 
 protected:
     Read read() override;
+    // The totals, read with the rows off the window's thread.
+    QStringList summary() const override;
 
 private:
+    QStringList m_summary;
     QComboBox *m_kategori = nullptr;
 };
 
@@ -86,6 +89,11 @@ public:
 
 protected:
     Read read() override;
+    // The totals, read with the rows off the window's thread.
+    QStringList summary() const override;
+
+private:
+    QStringList m_summary;
 };
 
 class LaporanMutasiStokPage : public ReportPage {
