@@ -4,7 +4,9 @@
 #include "database/db_error.h"
 
 #include <QDebug>
+#include <QRandomGenerator>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 #include <optional>
 
@@ -31,8 +33,9 @@ bool lockRaceLost(const DbError &error);
 
 // Runs a whole unit of work (`unit` opens and commits its own transaction).
 // When it is the outermost one and `retryable` says the engine lost a lock
-// race, it runs again from the start, up to five times; `who` names the
-// repository on the console. Inside a caller's transaction nothing runs again:
+// race, it runs again from the start, up to eight times, after a short pause
+// of a random length: two tills that deadlocked would otherwise run again in
+// step and meet again. `who` names the repository on the console. Inside a caller's transaction nothing runs again:
 // the caller's unit is gone with it.
 template<typename Retryable, typename F>
 decltype(auto) storing(Database &d, const char *who, Retryable &&retryable, F &&unit)
@@ -42,10 +45,11 @@ decltype(auto) storing(Database &d, const char *who, Retryable &&retryable, F &&
         try {
             return unit();
         } catch (const DbError &e) {
-            if (!outermost || attempt >= 5 || !retryable(e))
+            if (!outermost || attempt >= 8 || !retryable(e))
                 throw;
             qWarning().noquote() << QStringLiteral("⚠️ %1: transaksi diulang:").arg(QLatin1String(who))
                                  << e.message();
+            QThread::msleep(QRandomGenerator::global()->bounded(2u, 10u * unsigned(attempt) + 3u));
         }
     }
 }
