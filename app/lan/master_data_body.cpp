@@ -95,28 +95,65 @@ void appendJson(QByteArray &out, const QVariant &v)
     }
 }
 
-// Rows of one table as JSON objects, cell by cell, after those already in
-// `out` (`rowsBefore` of them): no JSON tree of every row is held beside
-// the text.
-void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
-{
+namespace {
+
+// What goes before each cell of a row and around the row: the quoted name
+// in the object form, nothing in the column form.
+struct RowShape {
     QList<QByteArray> names;
-    for (const QString &column : table.columns()) {
-        QByteArray name;
-        appendJson(name, column);
-        names.append(name + ':');
+    char open = '{';
+    char close = '}';
+};
+
+RowShape shapeOf(const QStringList &columns, RowForm form)
+{
+    RowShape shape;
+    if (form == RowForm::Columns) {
+        shape.open = '[';
+        shape.close = ']';
     }
+    for (const QString &column : columns) {
+        QByteArray name;
+        if (form == RowForm::Objects) {
+            appendJson(name, column);
+            name += ':';
+        }
+        shape.names.append(name);
+    }
+    return shape;
+}
+
+// The column form's head of a table, up to its first row.
+void appendColumnsHead(QByteArray &out, const QStringList &columns)
+{
+    out += "{\"columns\":[";
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (c > 0)
+            out += ',';
+        appendJson(out, columns.at(c));
+    }
+    out += "],\"rows\":[";
+}
+
+} // namespace
+
+// Rows of one table as JSON objects or cell arrays, cell by cell, after
+// those already in `out` (`rowsBefore` of them): no JSON tree of every row
+// is held beside the text.
+void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore, RowForm form)
+{
+    const RowShape shape = shapeOf(table.columns(), form);
     for (qsizetype r = 0; r < table.rowCount(); ++r, ++rowsBefore) {
         if (rowsBefore > 0)
             out += ',';
-        out += '{';
-        for (int c = 0; c < names.size(); ++c) {
+        out += shape.open;
+        for (int c = 0; c < shape.names.size(); ++c) {
             if (c > 0)
                 out += ',';
-            out += names.at(c);
+            out += shape.names.at(c);
             appendJson(out, table.cell(r, c));
         }
-        out += '}';
+        out += shape.close;
     }
 }
 
@@ -142,7 +179,7 @@ sqlite3 *sqliteOf(Database &db)
 // One table through the handle's rows: the cells as the driver would give
 // them (an integer, a real, a text, bytes or null), written as appendJson
 // writes those, without a value or a table in between.
-void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const MasterReadHook &afterRead)
+void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const MasterReadHook &afterRead, RowForm form)
 {
     const QByteArray sql = chunkSql(t).toUtf8();
     sqlite3_stmt *raw = nullptr;
@@ -150,18 +187,15 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
     const int columns = sqlite3_column_count(raw);
-    QList<QByteArray> names;
-    int idColumn = -1;
-    for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
-        if (name == QLatin1String("id"))
-            idColumn = c;
-        QByteArray quoted;
-        appendJson(quoted, name);
-        names.append(quoted + ':');
-    }
+    QStringList columnNames;
+    for (int c = 0; c < columns; ++c)
+        columnNames.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    const int idColumn = int(columnNames.indexOf(QStringLiteral("id")));
     if (idColumn < 0)
         throw DbError(QStringLiteral("Tabel ") + t.name + QStringLiteral(" tanpa kolom id"));
+    const RowShape shape = shapeOf(columnNames, form);
+    if (form == RowForm::Columns)
+        appendColumnsHead(body, columnNames);
     qint64 after = std::numeric_limits<qint64>::min();
     bool firstRow = true;
     while (true) {
@@ -172,11 +206,11 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
             if (!firstRow)
                 body += ',';
             firstRow = false;
-            body += '{';
+            body += shape.open;
             for (int c = 0; c < columns; ++c) {
                 if (c > 0)
                     body += ',';
-                body += names.at(c);
+                body += shape.names.at(c);
                 switch (sqlite3_column_type(raw, c)) {
                 case SQLITE_NULL:
                     body += "null";
@@ -207,7 +241,7 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
                 }
                 }
             }
-            body += '}';
+            body += shape.close;
             after = sqlite3_column_int64(raw, idColumn);
             ++rows;
         }
@@ -219,12 +253,14 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
         if (rows < kRowsPerRead)
             break;
     }
+    if (form == RowForm::Columns)
+        body += "]}";
 }
 
 // One reading of the master data. Each table is read a few thousand rows a
 // statement: a reader holds the file's shared lock for its statement only,
 // and the till's save waits for no more than that.
-QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
+QByteArray readMasterData(Database &db, const MasterReadHook &afterRead, RowForm form)
 {
     sqlite3 *h = sqliteOf(db);
     QByteArray body;
@@ -235,16 +271,24 @@ QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
         if (!first)
             body += ',';
         first = false;
-        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":[");
+        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":");
         if (h) {
-            appendTable(h, body, t, afterRead);
+            if (form == RowForm::Objects)
+                body += '[';
+            appendTable(h, body, t, afterRead, form);
+            if (form == RowForm::Objects)
+                body += ']';
         } else {
+            if (form == RowForm::Objects)
+                body += '[';
+            else
+                appendColumnsHead(body, db.columnsOf(t.name));
             const QString sql = chunkSql(t);
             qsizetype rows = 0;
             qint64 after = std::numeric_limits<qint64>::min();
             while (true) {
                 const RowTable chunk = db.queryTable(sql, { after });
-                appendRows(body, chunk, rows);
+                appendRows(body, chunk, rows, form);
                 if (afterRead)
                     afterRead(t.name);
                 if (chunk.rowCount() < kRowsPerRead)
@@ -252,8 +296,8 @@ QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
                 after
                     = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
             }
+            body += form == RowForm::Objects ? "]" : "]}";
         }
-        body += ']';
     }
     body += '}';
     return body;
@@ -271,7 +315,7 @@ QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
 // another connection: a reading that saw one is done again. A file with a
 // write-ahead log keeps one state for a read transaction without holding
 // the till back, so there one reading inside it is enough.
-QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead)
+QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead, RowForm form)
 {
     if (db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)
         == 0) {
@@ -287,13 +331,13 @@ QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead)
                 }
             }
         } end { db };
-        return readMasterData(db, afterRead);
+        return readMasterData(db, afterRead, form);
     }
     constexpr int kReadings = 3;
     const QString version = QStringLiteral("PRAGMA data_version");
     for (int reading = 1;; ++reading) {
         const qint64 before = db.scalar(version).toLongLong();
-        QByteArray body = readMasterData(db, afterRead);
+        QByteArray body = readMasterData(db, afterRead, form);
         if (db.scalar(version).toLongLong() == before)
             return body;
         // A till that saves through every reading still gets its client the

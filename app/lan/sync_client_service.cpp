@@ -304,6 +304,8 @@ SyncClientService::Answer SyncClientService::send(
     QNetworkRequest request(target);
     request.setRawHeader(lan::kTokenHeader.toLatin1(), m_token.toUtf8());
     request.setRawHeader(lan::kDeviceHeader.toLatin1(), DeviceSettingsService::instance().getKup().toUtf8());
+    if (!postBody && m_askColumns)
+        request.setRawHeader(lan::kFormHeader.toLatin1(), lan::kColumnsForm);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = nullptr;
     if (postBody) {
@@ -365,6 +367,70 @@ int SyncClientService::unsentPaymentCount()
         m_db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + kPendingDebtSql + QStringLiteral(")")).toLongLong());
 }
 
+namespace {
+
+// One pulled table into its emptied local one, in either form the master
+// sends: an array of row objects, or {"columns":[...],"rows":[[...],...]}.
+// A slice at a time, each row's checked values one after another (no map
+// per row), stored a few dozen rows a statement.
+void storeTable(Database &db, lan::RowChecker &checker, const QString &table, const QJsonValue &member)
+{
+    const auto refused
+        = [&] { return DbError(QStringLiteral("Baris ") + table + QStringLiteral(" dari Master tidak sah.")); };
+    if (!member.isArray() && !member.isObject())
+        throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak ada."));
+    constexpr qsizetype kSlice = 500;
+    QStringList names;
+    QVariantList values;
+    qsizetype inSlice = 0;
+    const auto store = [&] {
+        if (names.isEmpty()) {
+            for (qsizetype r = 0; r < inSlice; ++r)
+                db.insert(table, {});
+        } else {
+            RowBatch::insertValues(db, table, names, values);
+        }
+        values.clear();
+        inSlice = 0;
+    };
+    if (member.isObject()) {
+        const QJsonObject form = member.toObject();
+        const QJsonValue columns = form.value(QStringLiteral("columns"));
+        const QJsonValue rows = form.value(QStringLiteral("rows"));
+        if (!columns.isArray() || !rows.isArray())
+            throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak sah."));
+        checker.startColumns(table, columns.toArray(), names);
+        for (const QJsonValue &row : rows.toArray()) {
+            if (!row.isArray())
+                throw refused();
+            checker.appendCells(row.toArray(), values);
+            if (++inSlice == kSlice)
+                store();
+        }
+        store();
+        return;
+    }
+    for (const QJsonValue &row : member.toArray()) {
+        if (!row.isObject())
+            throw refused();
+        const QJsonObject object = row.toObject();
+        if (!checker.appendRow(table, object, names, values)) {
+            // Another set of columns starts a run of its own.
+            store();
+            names.clear();
+            checker.appendRow(table, object, names, values);
+        }
+        // A row without one column kept here goes on its own.
+        if (++inSlice == kSlice || names.isEmpty()) {
+            store();
+            names.clear();
+        }
+    }
+    store();
+}
+
+} // namespace
+
 void SyncClientService::pullMasterData()
 {
     // The pull renumbers products to the master's ids; sales not yet sent
@@ -393,43 +459,8 @@ void SyncClientService::pullMasterData()
         const RowTable unsentCustomers = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
-        for (const lan::MasterTable &t : lan::masterTables()) {
-            const QJsonValue member = data.value(t.name);
-            if (!member.isArray())
-                throw DbError(QStringLiteral("Data ") + t.name + QStringLiteral(" dari Master tidak ada."));
-            const QJsonArray rows = member.toArray();
-            // A slice at a time, each row's checked values one after another
-            // (no map per row), stored a few dozen rows a statement.
-            constexpr qsizetype kSlice = 500;
-            QStringList names;
-            QVariantList values;
-            qsizetype inSlice = 0;
-            const auto store = [&] {
-                if (names.isEmpty()) {
-                    for (qsizetype r = 0; r < inSlice; ++r)
-                        db.insert(t.name, {});
-                } else {
-                    RowBatch::insertValues(db, t.name, names, values);
-                }
-                names.clear();
-                values.clear();
-                inSlice = 0;
-            };
-            for (const QJsonValue &row : rows) {
-                if (!row.isObject())
-                    throw DbError(QStringLiteral("Baris ") + t.name + QStringLiteral(" dari Master tidak sah."));
-                const QJsonObject object = row.toObject();
-                if (!checker.appendRow(t.name, object, names, values)) {
-                    // Another set of columns starts a run of its own.
-                    store();
-                    checker.appendRow(t.name, object, names, values);
-                }
-                // A row without one column kept here goes on its own.
-                if (++inSlice == kSlice || names.isEmpty())
-                    store();
-            }
-            store();
-        }
+        for (const lan::MasterTable &t : lan::masterTables())
+            storeTable(db, checker, t.name, data.value(t.name));
         applyPushedSales(db, data.value(lan::kPushedSalesMember));
         setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
         for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)
