@@ -1,10 +1,12 @@
 #include "master_data_body.h"
 
 #include "lan_protocol.h"
+#include "repositories/base/row_batch.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
 #include <QSqlDriver>
@@ -256,6 +258,135 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
     if (form == RowForm::Columns)
         body += "]}";
 }
+
+// Checked rows, `columns` wide, one after another in `values`: on the
+// shop's file one prepared INSERT stepped row by row (the pull's hot path,
+// a hundred thousand products); on another engine a few dozen rows a
+// statement.
+void insertValues(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    sqlite3 *h = sqliteOf(db);
+    if (!h) {
+        RowBatch::insertValues(db, table, columns, values);
+        return;
+    }
+    const qsizetype width = columns.size();
+    if (values.size() % width != 0)
+        throw DbError(QStringLiteral("Jumlah nilai tidak sesuai kolom tabel ") + table);
+    Row shape;
+    for (const QString &c : columns)
+        shape.insert(c, QVariant());
+    Database::checkColumns(table, shape);
+    QString marks = QStringLiteral("?");
+    for (qsizetype c = 1; c < width; ++c)
+        marks += QStringLiteral(", ?");
+    const QByteArray sql = (QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+        + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks + u')')
+                               .toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
+    for (qsizetype first = 0; first < values.size(); first += width) {
+        for (int c = 0; c < int(width); ++c) {
+            // As the driver binds a value.
+            const QVariant &v = values.at(first + c);
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(raw, c + 1);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(raw, c + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(raw, c + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = v.toByteArray();
+                    rc = sqlite3_bind_blob(raw, c + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QString text = v.toString();
+                    rc = sqlite3_bind_text16(
+                        raw, c + 1, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        }
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        sqlite3_reset(raw);
+    }
+}
+
+// One pulled table in either form the master sends: an array of row
+// objects, or {"columns":[...],"rows":[[...],...]}. A slice at a time, each
+// row's checked values one after another (no map per row).
+} // namespace
+
+void storePulledTable(Database &db, RowChecker &checker, const QString &table, const QJsonValue &member)
+{
+    const auto refused
+        = [&] { return DbError(QStringLiteral("Baris ") + table + QStringLiteral(" dari Master tidak sah.")); };
+    if (!member.isArray() && !member.isObject())
+        throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak ada."));
+    constexpr qsizetype kSlice = 500;
+    QStringList names;
+    QVariantList values;
+    qsizetype inSlice = 0;
+    const auto store = [&] {
+        if (names.isEmpty()) {
+            for (qsizetype r = 0; r < inSlice; ++r)
+                db.insert(table, {});
+        } else {
+            insertValues(db, table, names, values);
+        }
+        values.clear();
+        inSlice = 0;
+    };
+    if (member.isObject()) {
+        const QJsonObject form = member.toObject();
+        const QJsonValue columns = form.value(QStringLiteral("columns"));
+        const QJsonValue rows = form.value(QStringLiteral("rows"));
+        if (!columns.isArray() || !rows.isArray())
+            throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak sah."));
+        checker.startColumns(table, columns.toArray(), names);
+        for (const QJsonValue &row : rows.toArray()) {
+            if (!row.isArray())
+                throw refused();
+            checker.appendCells(row.toArray(), values);
+            if (++inSlice == kSlice)
+                store();
+        }
+        store();
+        return;
+    }
+    for (const QJsonValue &row : member.toArray()) {
+        if (!row.isObject())
+            throw refused();
+        const QJsonObject object = row.toObject();
+        if (!checker.appendRow(table, object, names, values)) {
+            // Another set of columns starts a run of its own.
+            store();
+            names.clear();
+            checker.appendRow(table, object, names, values);
+        }
+        // A row without one column kept here goes on its own.
+        if (++inSlice == kSlice || names.isEmpty()) {
+            store();
+            names.clear();
+        }
+    }
+    store();
+}
+
+namespace {
 
 // One reading of the master data. Each table is read a few thousand rows a
 // statement: a reader holds the file's shared lock for its statement only,

@@ -3,6 +3,7 @@
 #include "database/database.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <functional>
 
 // The body of a client's pull: the six master tables as JSON,
@@ -26,5 +27,12 @@ void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore, R
 // The master data as one state of the shop, read on a read-only connection of
 // its own to the shop's file.
 QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead, RowForm form = RowForm::Objects);
+
+class RowChecker;
+
+// One pulled table into its emptied local one, in either form: each row
+// checked by `checker`, none stored when one is refused (the caller's
+// transaction is then rolled back).
+void storePulledTable(Database &db, RowChecker &checker, const QString &table, const QJsonValue &member);
 
 } // namespace lan

@@ -5,7 +5,7 @@
 #include "database/secret_store.h"
 #include "formats/rupiah.h"
 #include "lan_protocol.h"
-#include "repositories/base/row_batch.h"
+#include "master_data_body.h"
 #include "settings/device_settings_service.h"
 
 #include <QDateTime>
@@ -367,70 +367,6 @@ int SyncClientService::unsentPaymentCount()
         m_db().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + kPendingDebtSql + QStringLiteral(")")).toLongLong());
 }
 
-namespace {
-
-// One pulled table into its emptied local one, in either form the master
-// sends: an array of row objects, or {"columns":[...],"rows":[[...],...]}.
-// A slice at a time, each row's checked values one after another (no map
-// per row), stored a few dozen rows a statement.
-void storeTable(Database &db, lan::RowChecker &checker, const QString &table, const QJsonValue &member)
-{
-    const auto refused
-        = [&] { return DbError(QStringLiteral("Baris ") + table + QStringLiteral(" dari Master tidak sah.")); };
-    if (!member.isArray() && !member.isObject())
-        throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak ada."));
-    constexpr qsizetype kSlice = 500;
-    QStringList names;
-    QVariantList values;
-    qsizetype inSlice = 0;
-    const auto store = [&] {
-        if (names.isEmpty()) {
-            for (qsizetype r = 0; r < inSlice; ++r)
-                db.insert(table, {});
-        } else {
-            RowBatch::insertValues(db, table, names, values);
-        }
-        values.clear();
-        inSlice = 0;
-    };
-    if (member.isObject()) {
-        const QJsonObject form = member.toObject();
-        const QJsonValue columns = form.value(QStringLiteral("columns"));
-        const QJsonValue rows = form.value(QStringLiteral("rows"));
-        if (!columns.isArray() || !rows.isArray())
-            throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak sah."));
-        checker.startColumns(table, columns.toArray(), names);
-        for (const QJsonValue &row : rows.toArray()) {
-            if (!row.isArray())
-                throw refused();
-            checker.appendCells(row.toArray(), values);
-            if (++inSlice == kSlice)
-                store();
-        }
-        store();
-        return;
-    }
-    for (const QJsonValue &row : member.toArray()) {
-        if (!row.isObject())
-            throw refused();
-        const QJsonObject object = row.toObject();
-        if (!checker.appendRow(table, object, names, values)) {
-            // Another set of columns starts a run of its own.
-            store();
-            names.clear();
-            checker.appendRow(table, object, names, values);
-        }
-        // A row without one column kept here goes on its own.
-        if (++inSlice == kSlice || names.isEmpty()) {
-            store();
-            names.clear();
-        }
-    }
-    store();
-}
-
-} // namespace
-
 void SyncClientService::pullMasterData()
 {
     // The pull renumbers products to the master's ids; sales not yet sent
@@ -460,7 +396,7 @@ void SyncClientService::pullMasterData()
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
         for (const lan::MasterTable &t : lan::masterTables())
-            storeTable(db, checker, t.name, data.value(t.name));
+            lan::storePulledTable(db, checker, t.name, data.value(t.name));
         applyPushedSales(db, data.value(lan::kPushedSalesMember));
         setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
         for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)

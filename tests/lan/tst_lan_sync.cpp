@@ -121,13 +121,18 @@ private slots:
         Shops shops(home().path());
         shops.seedMaster();
         shops.seedClientOwn();
+        // Cells of every kind come as the master holds them.
+        shops.master().exec(
+            QStringLiteral("INSERT INTO produk (id, nama, barcode, harga_jual, current_stock, is_active) "
+                           "VALUES (104, ?, NULL, 1250.75, -2, 1)"),
+            { QStringLiteral("Kué \"Lapis\" ☕\n🍞") });
         SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("  ") + shops.pin().toLower(),
             shops.clientSource(), shops.port());
         client.setAskColumnForm(askColumns);
         client.pullMasterData();
 
         Database &c = shops.client();
-        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk")), 2);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk")), 3);
         const Row teh = *c.queryOne(QStringLiteral("SELECT * FROM produk WHERE id = 101"));
         QCOMPARE(teh.value(QStringLiteral("nama")).toString(), QStringLiteral("Teh Botol"));
         QCOMPARE(teh.value(QStringLiteral("harga_jual")).toDouble(), 5000.0);
@@ -152,6 +157,10 @@ private slots:
                 + QStringLiteral(" ORDER BY id)");
             QCOMPARE(c.scalar(sql).toString(), shops.master().scalar(sql).toString());
         }
+        const QString cells = QStringLiteral("SELECT id, nama, typeof(nama), barcode, typeof(barcode), harga_jual, "
+                                             "typeof(harga_jual), current_stock, typeof(current_stock) FROM produk "
+                                             "WHERE is_active = 1 ORDER BY id");
+        QCOMPARE(c.query(cells), shops.master().query(cells));
     }
 
     void pullIsRefusedWhileSalesAreUnsent()
