@@ -217,6 +217,12 @@ private slots:
         QTest::newRow("columns: rows not a list")
             << 200 << sixColumnTables("{\"columns\":[\"id\"],\"rows\":{\"a\":[1]}}")
             << QStringLiteral("Data produk dari Master tidak sah");
+        // Refused after the first slice of rows is written.
+        QByteArray many = head;
+        for (int i = 0; i < 600; ++i)
+            many += "[" + QByteArray::number(1000 + i) + ",\"Barang\",100],";
+        QTest::newRow("columns: bad row after many")
+            << 200 << sixColumnTables(many + "[5]]}") << QStringLiteral("Baris produk dari Master tidak sah");
         QTest::newRow("columns: table a number")
             << 200 << sixColumnTables("5") << QStringLiteral("Data produk dari Master tidak ada");
     }
