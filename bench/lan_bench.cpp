@@ -458,10 +458,13 @@ BENCHMARK(BM_LanPullWhileTillSells)->Arg(0)->Arg(1)->UseManualTime()->Unit(bench
 // answer, the client's reading of it and its six tables replaced in one
 // transaction on its own file; against the floor of the six tables written
 // as JSON by sqlite3 (sqliteJsonFloorMs), and the master's share measured as
-// the raw answer read by a plain socket.
+// the raw answer read by a plain socket. Arg 0: an earlier client's request,
+// answered with row objects; arg 1: the column form.
 void BM_LanClientPull(benchmark::State &state)
 {
     growCatalogue();
+    const bool columns = state.range(0) == 1;
+    state.SetLabel(columns ? "columns" : "objects");
     LocalServerService &server = LocalServerService::instance();
     QTemporaryDir clientDir;
     const QString clientPath = clientDir.filePath(QStringLiteral("client.db"));
@@ -471,6 +474,7 @@ void BM_LanClientPull(benchmark::State &state)
     double pulls = 0;
     for (auto _ : state) {
         SyncClientService sync(QStringLiteral("127.0.0.1"), server.sessionPin(), source, server.port());
+        sync.setAskColumnForm(columns);
         QElapsedTimer clock;
         clock.start();
         sync.pullMasterData();
@@ -487,7 +491,7 @@ void BM_LanClientPull(benchmark::State &state)
     state.counters["ratio"] = pullMs / floorMs;
     state.counters["products"] = raw->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toDouble();
 }
-BENCHMARK(BM_LanClientPull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LanClientPull)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -340,6 +340,36 @@ bool RowChecker::appendRow(const QString &table, const QJsonObject &received, QS
     return true;
 }
 
+void RowChecker::startColumns(const QString &table, const QJsonArray &received, QStringList &names)
+{
+    const QHash<QString, Kind> &local = columns(table);
+    m_runTable = table;
+    m_kept.clear();
+    m_width = received.size();
+    names.clear();
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        const QJsonValue v = received.at(i);
+        const QString name = v.toString();
+        if (!v.isString() || names.contains(name))
+            throw DbError(QStringLiteral("Kolom ") + table + QStringLiteral(" dari Master tidak sah."));
+        const auto kind = local.constFind(name);
+        if (kind == local.cend()) {
+            drop(name);
+            continue;
+        }
+        names.append(name);
+        m_kept.append({ i, name, *kind });
+    }
+}
+
+void RowChecker::appendCells(const QJsonArray &row, QVariantList &values)
+{
+    if (row.size() != m_width)
+        throw DbError(QStringLiteral("Baris ") + m_runTable + QStringLiteral(" dari Master tidak sah."));
+    for (const Kept &k : std::as_const(m_kept))
+        values.append(cell(k.kind, row.at(k.at), m_runTable, k.name));
+}
+
 void RowChecker::logDropped(const QString &where) const
 {
     if (m_dropped.isEmpty())

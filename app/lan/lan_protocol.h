@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSet>
@@ -34,6 +35,13 @@ inline const QString kTokenHeader = QStringLiteral("X-Sync-Token");
 // and rental state of its credit sales and rentals on the master).
 inline const QString kDeviceHeader = QStringLiteral("X-Sync-Device");
 inline const QString kPushedSalesMember = QStringLiteral("pushed_sales");
+// A client that sends this header with "columns" gets each master table as
+// {"columns":[...],"rows":[[...],...]}: the names once, each row an array of
+// its cells in their order. Without it (an earlier client), and from an
+// earlier master, each table is an array of row objects; the client reads
+// either form.
+inline const QString kFormHeader = QStringLiteral("X-Sync-Form");
+inline const QByteArray kColumnsForm = QByteArrayLiteral("columns");
 inline const QString kWrongPin = QStringLiteral(
     "PIN / Token Keamanan Server Master tidak cocok. Silakan scan ulang QR Code pada perangkat Master.");
 
@@ -105,6 +113,15 @@ public:
     // of the run sets (empty: it is the first). A row whose kept keys are
     // other ones adds nothing and returns false.
     bool appendRow(const QString &table, const QJsonObject &received, QStringList &names, QVariantList &values);
+    // The column form of a table: `received` names the cells of each of
+    // its rows once. The kept ones go to `names` in their order (the others
+    // are dropped once); a name that is not a text or comes twice throws
+    // DbError.
+    void startColumns(const QString &table, const QJsonArray &received, QStringList &names);
+    // One row of that table in the column form, its cells in the order
+    // `received` named: the kept ones, checked as appendRow checks them, go
+    // to the end of `values`. A row of another length throws DbError.
+    void appendCells(const QJsonArray &row, QVariantList &values);
     bool hasColumn(const QString &table, const QString &column);
     // Notes a key that no local column takes.
     void drop(const QString &key);
@@ -120,6 +137,16 @@ private:
 
     Database *m_db;
     QHash<QString, QHash<QString, Kind>> m_columns;
+    // The column form's table: each received column's place, name and kind
+    // (a dropped one is not there), and how many cells a row has.
+    struct Kept {
+        qsizetype at;
+        QString name;
+        Kind kind;
+    };
+    QString m_runTable;
+    QList<Kept> m_kept;
+    qsizetype m_width = 0;
     QStringList m_dropped;
 };
 

@@ -778,13 +778,16 @@ void LocalServerService::serve(const QHttpServerRequest &request, LanConnection 
     }
     if (isMasterData) {
         const QByteArray device = header(request, lan::kDeviceHeader);
-        masterData(
-            connection, device.isEmpty() ? QString() : lan::cleanClientKup(QJsonValue(QString::fromUtf8(device))));
+        const lan::RowForm form = header(request, lan::kFormHeader).trimmed().toLower() == lan::kColumnsForm
+            ? lan::RowForm::Columns
+            : lan::RowForm::Objects;
+        masterData(connection,
+            device.isEmpty() ? QString() : lan::cleanClientKup(QJsonValue(QString::fromUtf8(device))), form);
     } else
         transactions(request, connection);
 }
 
-void LocalServerService::masterData(LanConnection &connection, const QString &device)
+void LocalServerService::masterData(LanConnection &connection, const QString &device, lan::RowForm form)
 {
     QString path;
     try {
@@ -803,9 +806,9 @@ void LocalServerService::masterData(LanConnection &connection, const QString &de
     LanConnection *target = &connection;
     ReadJob::start(
         target, [path]() -> std::unique_ptr<Database> { return SqliteDatabase::openReadOnly(path); },
-        [target, device, afterRead = m_masterReadHook]() -> ReadJob::Apply {
+        [target, device, form, afterRead = m_masterReadHook]() -> ReadJob::Apply {
             Database &db = *OwnConnection::ofThisThread();
-            QByteArray body = lan::masterDataBody(db, afterRead);
+            QByteArray body = lan::masterDataBody(db, afterRead, form);
             if (!device.isEmpty()) {
                 body.chop(1);
                 body += ",\"" + lan::kPushedSalesMember.toLatin1() + "\":[";

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+namespace lan {
+enum class RowForm;
+}
+
 class LanConnection;
 class QHttpServerRequest;
 class QTcpSocket;
@@ -128,7 +132,7 @@ private:
     void serve(const QHttpServerRequest &request, LanConnection &connection);
     // Answers a pull once the data is read off the window's thread.
     // `device`: the pulling device's code (empty: not named).
-    void masterData(LanConnection &connection, const QString &device);
+    void masterData(LanConnection &connection, const QString &device, lan::RowForm form);
     void transactions(const QHttpServerRequest &request, LanConnection &connection);
     // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);

@@ -1,10 +1,12 @@
 #include "master_data_body.h"
 
 #include "lan_protocol.h"
+#include "repositories/base/row_batch.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
 #include <QSqlDriver>
@@ -95,28 +97,65 @@ void appendJson(QByteArray &out, const QVariant &v)
     }
 }
 
-// Rows of one table as JSON objects, cell by cell, after those already in
-// `out` (`rowsBefore` of them): no JSON tree of every row is held beside
-// the text.
-void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore)
-{
+namespace {
+
+// What goes before each cell of a row and around the row: the quoted name
+// in the object form, nothing in the column form.
+struct RowShape {
     QList<QByteArray> names;
-    for (const QString &column : table.columns()) {
-        QByteArray name;
-        appendJson(name, column);
-        names.append(name + ':');
+    char open = '{';
+    char close = '}';
+};
+
+RowShape shapeOf(const QStringList &columns, RowForm form)
+{
+    RowShape shape;
+    if (form == RowForm::Columns) {
+        shape.open = '[';
+        shape.close = ']';
     }
+    for (const QString &column : columns) {
+        QByteArray name;
+        if (form == RowForm::Objects) {
+            appendJson(name, column);
+            name += ':';
+        }
+        shape.names.append(name);
+    }
+    return shape;
+}
+
+// The column form's head of a table, up to its first row.
+void appendColumnsHead(QByteArray &out, const QStringList &columns)
+{
+    out += "{\"columns\":[";
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (c > 0)
+            out += ',';
+        appendJson(out, columns.at(c));
+    }
+    out += "],\"rows\":[";
+}
+
+} // namespace
+
+// Rows of one table as JSON objects or cell arrays, cell by cell, after
+// those already in `out` (`rowsBefore` of them): no JSON tree of every row
+// is held beside the text.
+void appendRows(QByteArray &out, const RowTable &table, qsizetype &rowsBefore, RowForm form)
+{
+    const RowShape shape = shapeOf(table.columns(), form);
     for (qsizetype r = 0; r < table.rowCount(); ++r, ++rowsBefore) {
         if (rowsBefore > 0)
             out += ',';
-        out += '{';
-        for (int c = 0; c < names.size(); ++c) {
+        out += shape.open;
+        for (int c = 0; c < shape.names.size(); ++c) {
             if (c > 0)
                 out += ',';
-            out += names.at(c);
+            out += shape.names.at(c);
             appendJson(out, table.cell(r, c));
         }
-        out += '}';
+        out += shape.close;
     }
 }
 
@@ -142,7 +181,7 @@ sqlite3 *sqliteOf(Database &db)
 // One table through the handle's rows: the cells as the driver would give
 // them (an integer, a real, a text, bytes or null), written as appendJson
 // writes those, without a value or a table in between.
-void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const MasterReadHook &afterRead)
+void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const MasterReadHook &afterRead, RowForm form)
 {
     const QByteArray sql = chunkSql(t).toUtf8();
     sqlite3_stmt *raw = nullptr;
@@ -150,18 +189,15 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
         throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
     const int columns = sqlite3_column_count(raw);
-    QList<QByteArray> names;
-    int idColumn = -1;
-    for (int c = 0; c < columns; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(raw, c));
-        if (name == QLatin1String("id"))
-            idColumn = c;
-        QByteArray quoted;
-        appendJson(quoted, name);
-        names.append(quoted + ':');
-    }
+    QStringList columnNames;
+    for (int c = 0; c < columns; ++c)
+        columnNames.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    const int idColumn = int(columnNames.indexOf(QStringLiteral("id")));
     if (idColumn < 0)
         throw DbError(QStringLiteral("Tabel ") + t.name + QStringLiteral(" tanpa kolom id"));
+    const RowShape shape = shapeOf(columnNames, form);
+    if (form == RowForm::Columns)
+        appendColumnsHead(body, columnNames);
     qint64 after = std::numeric_limits<qint64>::min();
     bool firstRow = true;
     while (true) {
@@ -172,11 +208,11 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
             if (!firstRow)
                 body += ',';
             firstRow = false;
-            body += '{';
+            body += shape.open;
             for (int c = 0; c < columns; ++c) {
                 if (c > 0)
                     body += ',';
-                body += names.at(c);
+                body += shape.names.at(c);
                 switch (sqlite3_column_type(raw, c)) {
                 case SQLITE_NULL:
                     body += "null";
@@ -207,7 +243,7 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
                 }
                 }
             }
-            body += '}';
+            body += shape.close;
             after = sqlite3_column_int64(raw, idColumn);
             ++rows;
         }
@@ -219,12 +255,143 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
         if (rows < kRowsPerRead)
             break;
     }
+    if (form == RowForm::Columns)
+        body += "]}";
 }
+
+// Checked rows, `columns` wide, one after another in `values`: on the
+// shop's file one prepared INSERT stepped row by row (the pull's hot path,
+// a hundred thousand products); on another engine a few dozen rows a
+// statement.
+void insertValues(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    sqlite3 *h = sqliteOf(db);
+    if (!h) {
+        RowBatch::insertValues(db, table, columns, values);
+        return;
+    }
+    const qsizetype width = columns.size();
+    if (values.size() % width != 0)
+        throw DbError(QStringLiteral("Jumlah nilai tidak sesuai kolom tabel ") + table);
+    Row shape;
+    for (const QString &c : columns)
+        shape.insert(c, QVariant());
+    Database::checkColumns(table, shape);
+    QString marks = QStringLiteral("?");
+    for (qsizetype c = 1; c < width; ++c)
+        marks += QStringLiteral(", ?");
+    const QByteArray sql = (QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+        + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks + u')')
+                               .toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
+    for (qsizetype first = 0; first < values.size(); first += width) {
+        for (int c = 0; c < int(width); ++c) {
+            // As the driver binds a value.
+            const QVariant &v = values.at(first + c);
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(raw, c + 1);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(raw, c + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(raw, c + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = v.toByteArray();
+                    rc = sqlite3_bind_blob(raw, c + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QString text = v.toString();
+                    rc = sqlite3_bind_text16(
+                        raw, c + 1, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        }
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        sqlite3_reset(raw);
+    }
+}
+
+// One pulled table in either form the master sends: an array of row
+// objects, or {"columns":[...],"rows":[[...],...]}. A slice at a time, each
+// row's checked values one after another (no map per row).
+} // namespace
+
+void storePulledTable(Database &db, RowChecker &checker, const QString &table, const QJsonValue &member)
+{
+    const auto refused
+        = [&] { return DbError(QStringLiteral("Baris ") + table + QStringLiteral(" dari Master tidak sah.")); };
+    if (!member.isArray() && !member.isObject())
+        throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak ada."));
+    constexpr qsizetype kSlice = 500;
+    QStringList names;
+    QVariantList values;
+    qsizetype inSlice = 0;
+    const auto store = [&] {
+        if (names.isEmpty()) {
+            for (qsizetype r = 0; r < inSlice; ++r)
+                db.insert(table, {});
+        } else {
+            insertValues(db, table, names, values);
+        }
+        values.clear();
+        inSlice = 0;
+    };
+    if (member.isObject()) {
+        const QJsonObject form = member.toObject();
+        const QJsonValue columns = form.value(QStringLiteral("columns"));
+        const QJsonValue rows = form.value(QStringLiteral("rows"));
+        if (!columns.isArray() || !rows.isArray())
+            throw DbError(QStringLiteral("Data ") + table + QStringLiteral(" dari Master tidak sah."));
+        checker.startColumns(table, columns.toArray(), names);
+        for (const QJsonValue &row : rows.toArray()) {
+            if (!row.isArray())
+                throw refused();
+            checker.appendCells(row.toArray(), values);
+            if (++inSlice == kSlice)
+                store();
+        }
+        store();
+        return;
+    }
+    for (const QJsonValue &row : member.toArray()) {
+        if (!row.isObject())
+            throw refused();
+        const QJsonObject object = row.toObject();
+        if (!checker.appendRow(table, object, names, values)) {
+            // Another set of columns starts a run of its own.
+            store();
+            names.clear();
+            checker.appendRow(table, object, names, values);
+        }
+        // A row without one column kept here goes on its own.
+        if (++inSlice == kSlice || names.isEmpty()) {
+            store();
+            names.clear();
+        }
+    }
+    store();
+}
+
+namespace {
 
 // One reading of the master data. Each table is read a few thousand rows a
 // statement: a reader holds the file's shared lock for its statement only,
 // and the till's save waits for no more than that.
-QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
+QByteArray readMasterData(Database &db, const MasterReadHook &afterRead, RowForm form)
 {
     sqlite3 *h = sqliteOf(db);
     QByteArray body;
@@ -235,16 +402,24 @@ QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
         if (!first)
             body += ',';
         first = false;
-        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":[");
+        body += '"' + t.name.toLatin1() + QByteArrayLiteral("\":");
         if (h) {
-            appendTable(h, body, t, afterRead);
+            if (form == RowForm::Objects)
+                body += '[';
+            appendTable(h, body, t, afterRead, form);
+            if (form == RowForm::Objects)
+                body += ']';
         } else {
+            if (form == RowForm::Objects)
+                body += '[';
+            else
+                appendColumnsHead(body, db.columnsOf(t.name));
             const QString sql = chunkSql(t);
             qsizetype rows = 0;
             qint64 after = std::numeric_limits<qint64>::min();
             while (true) {
                 const RowTable chunk = db.queryTable(sql, { after });
-                appendRows(body, chunk, rows);
+                appendRows(body, chunk, rows, form);
                 if (afterRead)
                     afterRead(t.name);
                 if (chunk.rowCount() < kRowsPerRead)
@@ -252,8 +427,8 @@ QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
                 after
                     = chunk.cell(chunk.rowCount() - 1, int(chunk.columns().indexOf(QStringLiteral("id")))).toLongLong();
             }
+            body += form == RowForm::Objects ? "]" : "]}";
         }
-        body += ']';
     }
     body += '}';
     return body;
@@ -271,7 +446,7 @@ QByteArray readMasterData(Database &db, const MasterReadHook &afterRead)
 // another connection: a reading that saw one is done again. A file with a
 // write-ahead log keeps one state for a read transaction without holding
 // the till back, so there one reading inside it is enough.
-QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead)
+QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead, RowForm form)
 {
     if (db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)
         == 0) {
@@ -287,13 +462,13 @@ QByteArray masterDataBody(Database &db, const MasterReadHook &afterRead)
                 }
             }
         } end { db };
-        return readMasterData(db, afterRead);
+        return readMasterData(db, afterRead, form);
     }
     constexpr int kReadings = 3;
     const QString version = QStringLiteral("PRAGMA data_version");
     for (int reading = 1;; ++reading) {
         const qint64 before = db.scalar(version).toLongLong();
-        QByteArray body = readMasterData(db, afterRead);
+        QByteArray body = readMasterData(db, afterRead, form);
         if (db.scalar(version).toLongLong() == before)
             return body;
         // A till that saves through every reading still gets its client the

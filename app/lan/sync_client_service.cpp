@@ -5,7 +5,7 @@
 #include "database/secret_store.h"
 #include "formats/rupiah.h"
 #include "lan_protocol.h"
-#include "repositories/base/row_batch.h"
+#include "master_data_body.h"
 #include "settings/device_settings_service.h"
 
 #include <QDateTime>
@@ -304,6 +304,8 @@ SyncClientService::Answer SyncClientService::send(
     QNetworkRequest request(target);
     request.setRawHeader(lan::kTokenHeader.toLatin1(), m_token.toUtf8());
     request.setRawHeader(lan::kDeviceHeader.toLatin1(), DeviceSettingsService::instance().getKup().toUtf8());
+    if (!postBody && m_askColumns)
+        request.setRawHeader(lan::kFormHeader.toLatin1(), lan::kColumnsForm);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = nullptr;
     if (postBody) {
@@ -393,43 +395,8 @@ void SyncClientService::pullMasterData()
         const RowTable unsentCustomers = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
-        for (const lan::MasterTable &t : lan::masterTables()) {
-            const QJsonValue member = data.value(t.name);
-            if (!member.isArray())
-                throw DbError(QStringLiteral("Data ") + t.name + QStringLiteral(" dari Master tidak ada."));
-            const QJsonArray rows = member.toArray();
-            // A slice at a time, each row's checked values one after another
-            // (no map per row), stored a few dozen rows a statement.
-            constexpr qsizetype kSlice = 500;
-            QStringList names;
-            QVariantList values;
-            qsizetype inSlice = 0;
-            const auto store = [&] {
-                if (names.isEmpty()) {
-                    for (qsizetype r = 0; r < inSlice; ++r)
-                        db.insert(t.name, {});
-                } else {
-                    RowBatch::insertValues(db, t.name, names, values);
-                }
-                names.clear();
-                values.clear();
-                inSlice = 0;
-            };
-            for (const QJsonValue &row : rows) {
-                if (!row.isObject())
-                    throw DbError(QStringLiteral("Baris ") + t.name + QStringLiteral(" dari Master tidak sah."));
-                const QJsonObject object = row.toObject();
-                if (!checker.appendRow(t.name, object, names, values)) {
-                    // Another set of columns starts a run of its own.
-                    store();
-                    checker.appendRow(t.name, object, names, values);
-                }
-                // A row without one column kept here goes on its own.
-                if (++inSlice == kSlice || names.isEmpty())
-                    store();
-            }
-            store();
-        }
+        for (const lan::MasterTable &t : lan::masterTables())
+            lan::storePulledTable(db, checker, t.name, data.value(t.name));
         applyPushedSales(db, data.value(lan::kPushedSalesMember));
         setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
         for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)

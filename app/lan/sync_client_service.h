@@ -66,6 +66,9 @@ public:
     // Sales per push request (tests use small parts).
     void setBatchSize(int size) { m_batchSize = std::max(1, size); }
     static constexpr int kDefaultBatchSize = 500;
+    // Whether the pull asks for the master data in the column form (an
+    // earlier client's request when not: the tests and the benchmark).
+    void setAskColumnForm(bool ask) { m_askColumns = ask; }
 
     QString token() const { return m_token; }
     // Whether `address` is an IPv4 address or a host name.
@@ -111,6 +114,7 @@ private:
     DatabaseSource m_db;
     quint16 m_port;
     int m_batchSize = kDefaultBatchSize;
+    bool m_askColumns = true;
     PushSummary m_summary;
     // The key the master gave this device, as read for this push.
     std::optional<QString> m_deviceKey;

@@ -159,6 +159,63 @@ private slots:
         QVERIFY(b.contains("Bu Sari"));
     }
 
+    // A client that asks for the column form gets every table's names once
+    // and each row as an array of its cells; any other request (an earlier
+    // client's) gets row objects. Both carry the same rows.
+    void masterDataInTheFormAsked_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<bool>("columns");
+        QTest::newRow("no header") << QByteArray() << false;
+        QTest::newRow("columns") << QByteArray("columns") << true;
+        QTest::newRow("case and spaces") << QByteArray(" Columns ") << true;
+        QTest::newRow("unknown form") << QByteArray("rows") << false;
+    }
+    void masterDataInTheFormAsked()
+    {
+        QFETCH(QByteArray, form);
+        QFETCH(bool, columns);
+        Shops shops(home().path());
+        shops.seedMaster();
+        lan_test::Headers headers { { "X-Sync-Token", shops.pin().toUtf8() } };
+        if (!form.isEmpty())
+            headers.append({ "X-Sync-Form", form });
+        const HttpAnswer answer = lan_test::rawRequest(shops.port(), "GET", "/api/sync/master-data", headers);
+        QCOMPARE(answer.status, 200);
+        QJsonParseError parsed;
+        const QJsonObject data = QJsonDocument::fromJson(answer.body, &parsed).object();
+        QCOMPARE(parsed.error, QJsonParseError::NoError);
+        QCOMPARE(data.size(), 6);
+        for (const lan::MasterTable &t : lan::masterTables()) {
+            const QJsonValue member = data.value(t.name);
+            QCOMPARE(member.isObject(), columns);
+            QCOMPARE(member.isArray(), !columns);
+            // Each row as a map of its cells, in either form.
+            QList<QVariantMap> rows;
+            if (columns) {
+                const QJsonArray names = member[QStringLiteral("columns")].toArray();
+                QCOMPARE(names.size(), shops.master().columnsOf(t.name).size());
+                for (const QJsonValue &row : member[QStringLiteral("rows")].toArray()) {
+                    QCOMPARE(row.toArray().size(), names.size());
+                    QVariantMap one;
+                    for (qsizetype c = 0; c < names.size(); ++c)
+                        one.insert(names.at(c).toString(), row.toArray().at(c).toVariant());
+                    rows.append(one);
+                }
+            } else {
+                for (const QJsonValue &row : member.toArray())
+                    rows.append(row.toObject().toVariantMap());
+            }
+            const QString sql = QStringLiteral("SELECT * FROM ") + t.name
+                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()) + QStringLiteral(" ORDER BY id");
+            const Rows stored = shops.master().query(sql);
+            QCOMPARE(rows.size(), stored.size());
+            for (qsizetype r = 0; r < stored.size(); ++r)
+                for (auto it = stored.at(r).cbegin(); it != stored.at(r).cend(); ++it)
+                    QCOMPARE(rows.at(r).value(it.key()).toString(), it.value().toString());
+        }
+    }
+
     // The master writes each cell itself: numbers as the JSON library
     // writes them (older clients read the same text), texts whole with what
     // JSON escapes escaped.

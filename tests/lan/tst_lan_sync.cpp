@@ -50,7 +50,7 @@ public:
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
                 const QByteArray answer = m_answers.at(std::min<qsizetype>(m_served++, m_answers.size() - 1));
                 auto request = std::make_shared<QByteArray>();
-                connect(s, &QTcpSocket::readyRead, s, [s, request, answer] {
+                connect(s, &QTcpSocket::readyRead, s, [this, s, request, answer] {
                     *request += s->readAll();
                     const qsizetype head = request->indexOf("\r\n\r\n");
                     if (head < 0)
@@ -60,6 +60,7 @@ public:
                     const qsizetype length
                         = at < 0 ? 0 : request->mid(at + 15, 20).split('\r').value(0).trimmed().toLongLong();
                     if (request->size() - head - 4 >= length) {
+                        m_lastRequest = *request;
                         s->write(answer);
                         s->disconnectFromHost();
                     }
@@ -69,11 +70,13 @@ public:
     }
     quint16 port() const { return m_server.serverPort(); }
     int served() const { return m_served; }
+    QByteArray lastRequest() const { return m_lastRequest; }
 
 private:
     QTcpServer m_server;
     QList<QByteArray> m_answers;
     int m_served = 0;
+    QByteArray m_lastRequest;
 };
 
 QByteArray sixTables(const QByteArray &produkRows, bool withJenisKas = true)
@@ -86,6 +89,17 @@ QByteArray sixTables(const QByteArray &produkRows, bool withJenisKas = true)
     return body + "}";
 }
 
+// The same six tables in the column form, `produk` as given.
+QByteArray sixColumnTables(const QByteArray &produk)
+{
+    const QByteArray none = "{\"columns\":[\"id\",\"nama\"],\"rows\":[]}";
+    return "{\"produk\":" + produk
+        + ",\"kategori_produk\":{\"columns\":[\"id\",\"nama\",\"is_active\"],\"rows\":[[7,\"Minuman\",1]]},"
+          "\"konsumen\":"
+        + none + ",\"pekerja\":" + none + ",\"salesman\":" + none
+        + ",\"jenis_kas\":{\"columns\":[\"id\",\"nama\",\"is_active\"],\"rows\":[[30,\"QRIS\",1]]}}";
+}
+
 } // namespace
 
 // Master and client over loopback, each on its own file.
@@ -93,17 +107,32 @@ class TstLanSync : public zt::TestCase {
     Q_OBJECT
 
 private slots:
+    // Today's client asks for the column form; an earlier one's request
+    // gets row objects. Either way the client ends with the same tables.
+    void pullReplacesTheSixTablesWithTheMastersRows_data()
+    {
+        QTest::addColumn<bool>("askColumns");
+        QTest::newRow("column form") << true;
+        QTest::newRow("row objects") << false;
+    }
     void pullReplacesTheSixTablesWithTheMastersRows()
     {
+        QFETCH(bool, askColumns);
         Shops shops(home().path());
         shops.seedMaster();
         shops.seedClientOwn();
+        // Cells of every kind come as the master holds them.
+        shops.master().exec(
+            QStringLiteral("INSERT INTO produk (id, nama, barcode, harga_jual, current_stock, is_active) "
+                           "VALUES (104, ?, NULL, 1250.75, -2, 1)"),
+            { QStringLiteral("Kué \"Lapis\" ☕\n🍞") });
         SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("  ") + shops.pin().toLower(),
             shops.clientSource(), shops.port());
+        client.setAskColumnForm(askColumns);
         client.pullMasterData();
 
         Database &c = shops.client();
-        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk")), 2);
+        QCOMPARE(shops.count(c, QStringLiteral("SELECT COUNT(*) FROM produk")), 3);
         const Row teh = *c.queryOne(QStringLiteral("SELECT * FROM produk WHERE id = 101"));
         QCOMPARE(teh.value(QStringLiteral("nama")).toString(), QStringLiteral("Teh Botol"));
         QCOMPARE(teh.value(QStringLiteral("harga_jual")).toDouble(), 5000.0);
@@ -128,6 +157,10 @@ private slots:
                 + QStringLiteral(" ORDER BY id)");
             QCOMPARE(c.scalar(sql).toString(), shops.master().scalar(sql).toString());
         }
+        const QString cells = QStringLiteral("SELECT id, nama, typeof(nama), barcode, typeof(barcode), harga_jual, "
+                                             "typeof(harga_jual), current_stock, typeof(current_stock) FROM produk "
+                                             "WHERE is_active = 1 ORDER BY id");
+        QCOMPARE(c.query(cells), shops.master().query(cells));
     }
 
     void pullIsRefusedWhileSalesAreUnsent()
@@ -161,6 +194,37 @@ private slots:
             << 500 << QByteArray("oops") << QStringLiteral("Gagal menarik data dari Master: HTTP 500");
         QTest::newRow("too deep") << 200 << sixTables("[{\"id\":[[[[[[[[[[1]]]]]]]]]]}]")
                                   << QStringLiteral("tidak sah");
+        // The column form, garbled; the good first row is not kept either.
+        const QByteArray head = "{\"columns\":[\"id\",\"nama\",\"harga_jual\"],\"rows\":[[101,\"Teh\",5000],";
+        QTest::newRow("columns: row too short") << 200 << sixColumnTables(head + "[102,\"Kopi\"]]}")
+                                                << QStringLiteral("Baris produk dari Master tidak sah");
+        QTest::newRow("columns: row too long") << 200 << sixColumnTables(head + "[102,\"Kopi\",1,2]]}")
+                                               << QStringLiteral("Baris produk dari Master tidak sah");
+        QTest::newRow("columns: row an object")
+            << 200 << sixColumnTables(head + "{\"id\":102}]}") << QStringLiteral("Baris produk dari Master tidak sah");
+        QTest::newRow("columns: value of the wrong kind")
+            << 200 << sixColumnTables(head + "[102,\"Kopi\",\"mahal\"]]}") << QStringLiteral("bukan angka");
+        QTest::newRow("columns: nested value")
+            << 200 << sixColumnTables(head + "[102,[\"Kopi\"],1]]}") << QStringLiteral("tidak sah");
+        QTest::newRow("columns: a name twice")
+            << 200 << sixColumnTables("{\"columns\":[\"id\",\"nama\",\"nama\"],\"rows\":[[101,\"Teh\",\"x\"]]}")
+            << QStringLiteral("Kolom produk dari Master tidak sah");
+        QTest::newRow("columns: a name not a text")
+            << 200 << sixColumnTables("{\"columns\":[\"id\",5],\"rows\":[[101,\"Teh\"]]}")
+            << QStringLiteral("Kolom produk dari Master tidak sah");
+        QTest::newRow("columns: no rows") << 200 << sixColumnTables("{\"columns\":[\"id\",\"nama\"]}")
+                                          << QStringLiteral("Data produk dari Master tidak sah");
+        QTest::newRow("columns: rows not a list")
+            << 200 << sixColumnTables("{\"columns\":[\"id\"],\"rows\":{\"a\":[1]}}")
+            << QStringLiteral("Data produk dari Master tidak sah");
+        // Refused after the first slice of rows is written.
+        QByteArray many = head;
+        for (int i = 0; i < 600; ++i)
+            many += "[" + QByteArray::number(1000 + i) + ",\"Barang\",100],";
+        QTest::newRow("columns: bad row after many")
+            << 200 << sixColumnTables(many + "[5]]}") << QStringLiteral("Baris produk dari Master tidak sah");
+        QTest::newRow("columns: table a number")
+            << 200 << sixColumnTables("5") << QStringLiteral("Data produk dari Master tidak ada");
     }
     void pullThatCannotBeStoredChangesNothing()
     {
@@ -178,15 +242,31 @@ private slots:
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 77")), 1);
     }
 
+    // A master that answers either form (an earlier one answers row
+    // objects whatever the client asks): columns the client lacks are left
+    // out, the rest stored.
+    void pullDropsColumnsTheLocalTableLacks_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("row objects") << sixTables(
+            "[{\"id\":101,\"nama\":\"Teh\",\"is_active\":1,"
+            "\"nama) VALUES (1); DROP TABLE konsumen; --\":\"x\",\"kolom_baru\":1}]");
+        QTest::newRow("column form") << sixColumnTables(
+            "{\"columns\":[\"id\",\"nama\",\"is_active\",\"nama) VALUES (1); DROP TABLE konsumen; --\",\"kolom_baru\"],"
+            "\"rows\":[[101,\"Teh\",1,\"x\",1]]}");
+    }
     void pullDropsColumnsTheLocalTableLacks()
     {
+        QFETCH(QByteArray, body);
         Shops shops(home().path());
-        FixedMaster stub(200,
-            sixTables("[{\"id\":101,\"nama\":\"Teh\",\"is_active\":1,"
-                      "\"nama) VALUES (1); DROP TABLE konsumen; --\":\"x\",\"kolom_baru\":1}]"));
+        FixedMaster stub(200, body);
         SyncClientService client(
             QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
         client.pullMasterData();
+        // Today's client asks for the column form.
+        QVERIFY(stub.lastRequest().toLower().contains("\r\nx-sync-form: columns\r\n"));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk")), 1);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM jenis_kas WHERE id = 30")), 1);
         QCOMPARE(shops.client().scalar(QStringLiteral("SELECT nama FROM produk WHERE id = 101")).toString(),
             QStringLiteral("Teh"));
         QVERIFY(shops.client().tableExists(QStringLiteral("konsumen")));
