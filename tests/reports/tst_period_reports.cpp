@@ -303,7 +303,7 @@ private slots:
         auto repo = laporanForPeriodReports(*db);
         const RowTable rows = repo->getProdukTerlarisInterval(S("2026-06-01"), S("2026-06-30"));
         QCOMPARE(zt::render(rows, { S("nama_produk"), S("satuan"), S("qty_terjual"), S("omzet") }),
-            (QStringList { S("Gula|KG|2.00|2000.00"), S("Rokok|KARTON|1.00|100000.00"), S("Rokok|PCS|1.00|6000.00") }));
+            (QStringList { S("Gula|KG|2.00|2000.00"), S("Rokok|KARTON|1.00|100000.00"), S("Rokok|PCS|1.00|2000.00") }));
         QCOMPARE(ReportData::terlarisQtyTotals(rows), S("2 KG, 1 KARTON, 1 PCS"));
         // The branch report reads the same account off a copy.
         QCOMPARE(zt::render(BranchReportData::loadTerlaris(*db, QDate(2026, 6, 1), QDate(2026, 6, 30), std::nullopt),

@@ -30,7 +30,8 @@ RowTable ProductDao::terlaris(Database &db, const PeriodBounds &period, std::opt
     // stock report counts each product in its own unit. A returned item was
     // not sold: each sales return line of a sale of the period comes off the
     // product and unit of that sale's first line of the product (the return
-    // lays its quantity onto the sale's lines in their order).
+    // lays its quantity onto the sale's lines in their order), and what it
+    // refunded comes off the turnover.
     // The lines are summed first and the product and category looked up once
     // per row of the answer, never once per line.
     const QString unit = QStringLiteral("COALESCE(NULLIF(%1.satuan, ''), 'PCS')");
@@ -44,7 +45,7 @@ RowTable ProductDao::terlaris(Database &db, const PeriodBounds &period, std::opt
                          "WHERE s.status = 'completed' AND ")
         + period.condition(QStringLiteral("s.tanggal"))
         + QStringLiteral(" UNION ALL SELECT f.id_produk, f.nama_produk, ") + unit.arg(QStringLiteral("f"))
-        + QStringLiteral(" AS satuan, -rd.qty AS qty, 0 AS omzet "
+        + QStringLiteral(" AS satuan, -rd.qty AS qty, -COALESCE(rd.subtotal, 0) AS omzet "
                          "FROM retur r JOIN retur_detail rd ON rd.id_retur = r.id "
                          "JOIN penjualan s ON s.no_faktur = r.no_faktur_asal "
                          "JOIN penjualan_detail f ON f.id = (SELECT MIN(x.id) FROM penjualan_detail x "
