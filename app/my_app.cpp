@@ -15,6 +15,7 @@
 #include "services/app_registry.h"
 #include "widgets/app_fonts.h"
 #include "widgets/dialog_guard.h"
+#include "widgets/file_dialog_texts.h"
 #include "widgets/icons.h"
 #include "widgets/wheel_guard.h"
 
@@ -119,12 +120,14 @@ MyApp::MyApp(const AppConfig &config, QWidget *parent)
 {
     setObjectName(QStringLiteral("myApp"));
     // The toolkit's own texts (context menus, standard buttons, calendar
-    // names) stay in U.S. English; the program's texts are Indonesian and its
-    // numbers and money use an explicit Indonesian locale, so they do not
-    // depend on this default.
+    // names) stay in U.S. English, but for the file dialogs, which speak the
+    // screen's language; the program's texts are Indonesian and its numbers
+    // and money use an explicit Indonesian locale, so they do not depend on
+    // this default.
     const QLocale toolkitLocale(QLocale::English, QLocale::UnitedStates);
     QLocale::setDefault(toolkitLocale);
     setLocale(toolkitLocale);
+    FileDialogTexts::install();
     AppFonts::applyApplicationFont();
     WheelGuard::install();
     DialogGuard::install();

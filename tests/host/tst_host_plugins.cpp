@@ -6,8 +6,10 @@
 #include "ui_driver_ui.h"
 #include "unavailable_plugins.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -16,6 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -182,6 +187,14 @@ private slots:
         QCOMPARE(dialog->labelText(QFileDialog::Accept), QStringLiteral("Simpan"));
         QCOMPARE(dialog->labelText(QFileDialog::Reject), QStringLiteral("Batal"));
         QCOMPARE(dialog->labelText(QFileDialog::FileName), QStringLiteral("Nama file:"));
+        // So are the toolkit's own words inside it: tool tips and column heads.
+        auto *back = dialog->findChild<QToolButton *>(QStringLiteral("backButton"));
+        QVERIFY(back);
+        QTRY_COMPARE(back->toolTip(), QStringLiteral("Kembali"));
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(details);
+        QCOMPARE(details->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nama"));
+        QCOMPARE(details->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Tanggal Diubah"));
         const QString path = dir.filePath(QStringLiteral("Katalog_Harga.png"));
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept();
@@ -197,6 +210,50 @@ private slots:
         dialog->reject();
         QTRY_VERIFY(cancelled.called);
         QVERIFY(cancelled.reply.isCancelled());
+    }
+
+    // A file that is already there is replaced only after a question in the
+    // screen's language; the toolkit's standard buttons elsewhere keep theirs.
+    void saveDialogAsksBeforeReplacingAFile()
+    {
+        QWidget parent;
+        DialogFileSaver saver(&parent);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("laporan.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("lama\n");
+        f.close();
+        Captured saved;
+        saver.chooseSavePath(
+            { QStringLiteral("Simpan Laporan"), QStringLiteral("laporan.csv"), { QStringLiteral("csv") } },
+            saved.callback());
+        auto *dialog = zt::ui::topLevel<QFileDialog>();
+        QVERIFY(dialog);
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(path);
+        QString question;
+        QStringList buttons;
+        QTimer::singleShot(0, dialog, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            question = box->text();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog *>(dialog)->accept();
+        QCOMPARE(question, QStringLiteral("laporan.csv sudah ada.\nGanti file tersebut?"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList { QStringLiteral("&Tidak"), QStringLiteral("&Ya") }));
+        QTRY_VERIFY(saved.called);
+        QCOMPARE(saved.reply.value(), path);
+        QTRY_VERIFY(!zt::ui::topLevel<QFileDialog>());
+
+        QMessageBox other(
+            QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(other.button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
     }
 
     void openDialogAnswersTheChosenFile()
