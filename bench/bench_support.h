@@ -2,7 +2,10 @@
 
 // Small measuring aids the benchmarks share: the process's peak memory and
 // the window thread's longest stall while work runs beside it.
+#include "export/export_job.h"
+
 #include <QByteArray>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -56,5 +59,23 @@ private:
     QElapsedTimer clock_;
     double max_ = 0;
 };
+
+// Runs `work` as an ExportJob (the window's way of running long work) and the
+// event loop until it ended, while `stall` notes the window's longest gap.
+// Returns the job's error text (empty when it succeeded).
+inline QString runJobBeside(ExportJob::Work work, WindowStall &stall)
+{
+    QEventLoop loop;
+    QString error;
+    stall.start();
+    ExportJob *job = ExportJob::start(std::move(work));
+    QObject::connect(job, &ExportJob::finished, &loop, [&](const QString &e, bool) {
+        error = e;
+        loop.quit();
+    });
+    loop.exec();
+    stall.stop();
+    return error;
+}
 
 } // namespace benchsupport
