@@ -13,6 +13,7 @@
 #include "services/maker_services.h"
 #include "settings/store_profile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -825,7 +826,9 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done, Pr
     ExportJob *job = ExportJob::start(
         [connectLocal = std::move(connectLocal), uploadPath, sizes](
             ExportProgress &progress) { *sizes = BranchUpload::write(connectLocal, uploadPath, progress); },
-        this);
+        // Quitting stops the work at its next step and waits for it, so no
+        // half-made file is left behind.
+        QCoreApplication::instance());
     if (progress)
         connect(job, &ExportJob::progressed, context ? context : this, progress);
     connect(job, &ExportJob::finished, this,
