@@ -5,8 +5,8 @@
 #include "export/export_job.h"
 
 #include <QByteArray>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QTimer>
@@ -40,6 +40,7 @@ public:
     void start()
     {
         clock_.start();
+        since_.start();
         beat_.start(5);
     }
     void stop()
@@ -48,16 +49,25 @@ public:
         beat_.stop();
     }
     double maxMs() const { return max_; }
+    // When the longest gap ended, in ms after the last start(): near the
+    // work's end, it was the work's cleanup; earlier, the work itself.
+    double maxEndedMs() const { return maxEnded_; }
 
 private:
     void note()
     {
-        max_ = std::max(max_, double(clock_.nsecsElapsed()) / 1e6);
+        const double gap = double(clock_.nsecsElapsed()) / 1e6;
+        if (gap > max_) {
+            max_ = gap;
+            maxEnded_ = double(since_.nsecsElapsed()) / 1e6;
+        }
         clock_.restart();
     }
     QTimer beat_;
     QElapsedTimer clock_;
+    QElapsedTimer since_;
     double max_ = 0;
+    double maxEnded_ = 0;
 };
 
 // Runs `work` as an ExportJob (the window's way of running long work) and the

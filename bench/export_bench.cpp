@@ -25,8 +25,8 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -205,6 +205,7 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
                 = double(clock.nsecsElapsed()) / 1e6 / double(PDFHelper::estimatedPages(pdfRows.size()));
     }
     state.counters["window_stall_max_ms"] = stall.maxMs();
+    state.counters["window_stall_at_ms"] = stall.maxEndedMs();
     state.counters["added_rss_mb"] = peakRssMb() - before;
     state.counters["kept_rss_mb"] = kept;
     state.counters["rss_before_mb"] = heldBefore;
