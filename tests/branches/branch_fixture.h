@@ -30,6 +30,19 @@ void pairBranch(const QString &id = QStringLiteral("BR-7"), const QString &token
 
 QStringList documents();
 
+// While it lives, the temporary folder (TMPDIR) is "tmp" below `home`, a
+// folder of the case's own, so leftovers can be seen.
+class OwnTempFolder {
+public:
+    explicit OwnTempFolder(const QString &home);
+    ~OwnTempFolder();
+    OwnTempFolder(const OwnTempFolder &) = delete;
+    OwnTempFolder &operator=(const OwnTempFolder &) = delete;
+
+private:
+    QByteArray m_old;
+};
+
 // While it lives, no file of this process grows past `bytes`: a disk that
 // fills up, which an administrator's rights do not get past. A write beyond
 // fails (EFBIG) rather than stopping the process.

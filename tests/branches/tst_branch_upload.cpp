@@ -52,16 +52,13 @@ private slots:
 
 private:
     std::unique_ptr<SyncStub> m_stub;
-    QByteArray m_oldTmp;
+    std::optional<bt::OwnTempFolder> m_tmp;
 };
 
 void TstBranchUpload::init()
 {
     zt::TestCase::init();
-    m_oldTmp = qgetenv("TMPDIR");
-    const QString tmp = QDir(home().path()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(tmp);
-    qputenv("TMPDIR", tmp.toLocal8Bit());
+    m_tmp.emplace(home().path());
     m_stub = std::make_unique<SyncStub>();
     bt::useStub(*m_stub);
     bt::pairBranch();
@@ -71,7 +68,7 @@ void TstBranchUpload::init()
 void TstBranchUpload::cleanup()
 {
     m_stub.reset();
-    qputenv("TMPDIR", m_oldTmp);
+    m_tmp.reset();
     zt::TestCase::cleanup();
 }
 
