@@ -2,8 +2,11 @@
 
 // Small measuring aids the benchmarks share: the process's peak memory and
 // the window thread's longest stall while work runs beside it.
+#include "export/export_job.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QTimer>
@@ -37,6 +40,7 @@ public:
     void start()
     {
         clock_.start();
+        since_.start();
         beat_.start(5);
     }
     void stop()
@@ -45,16 +49,43 @@ public:
         beat_.stop();
     }
     double maxMs() const { return max_; }
+    // When the longest gap ended, in ms after the last start(): near the
+    // work's end, it was the work's cleanup; earlier, the work itself.
+    double maxEndedMs() const { return maxEnded_; }
 
 private:
     void note()
     {
-        max_ = std::max(max_, double(clock_.nsecsElapsed()) / 1e6);
+        const double gap = double(clock_.nsecsElapsed()) / 1e6;
+        if (gap > max_) {
+            max_ = gap;
+            maxEnded_ = double(since_.nsecsElapsed()) / 1e6;
+        }
         clock_.restart();
     }
     QTimer beat_;
     QElapsedTimer clock_;
+    QElapsedTimer since_;
     double max_ = 0;
+    double maxEnded_ = 0;
 };
+
+// Runs `work` as an ExportJob (the window's way of running long work) and the
+// event loop until it ended, while `stall` notes the window's longest gap.
+// Returns the job's error text (empty when it succeeded).
+inline QString runJobBeside(ExportJob::Work work, WindowStall &stall)
+{
+    QEventLoop loop;
+    QString error;
+    stall.start();
+    ExportJob *job = ExportJob::start(std::move(work));
+    QObject::connect(job, &ExportJob::finished, &loop, [&](const QString &e, bool) {
+        error = e;
+        loop.quit();
+    });
+    loop.exec();
+    stall.stop();
+    return error;
+}
 
 } // namespace benchsupport

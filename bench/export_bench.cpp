@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -128,13 +129,16 @@ static double currentRssMb()
 // A year's profit report (522,418 lines of ten columns) written as the report
 // pages write it: off the window's thread, to a file, while a 5 ms timer on
 // the window's thread notes its longest stall. Arg 0: the workbook; arg 1:
-// the PDF of its first 100,000 lines (`pages` pages, `ms_per_page`). The peak
-// memory the export added beyond the rows already held is `added_rss_mb`;
-// what the process still holds once the export ended is `kept_rss_mb`.
+// the PDF of the whole year (`pages` pages, `ms_per_page`). The peak memory
+// the export added beyond the rows already held is `added_rss_mb`. The
+// process's resident memory just before the export (the rows held, as the
+// report page holds them) is `rss_before_mb`, once the job ended and cleaned
+// up `rss_after_mb`; what it still holds is `kept_rss_mb`, which must stay
+// under 100 MB (`rss_back_ok` is 1 then; a run past it says so on stderr).
 static void BM_YearExportOffTheWindow(benchmark::State &state)
 {
     const bool pdf = state.range(0) == 1;
-    const int lines = pdf ? 100000 : 522418;
+    const int lines = 522418;
     const QStringList headers { QStringLiteral("Tanggal"), QStringLiteral("Faktur"), QStringLiteral("Produk"),
         QStringLiteral("Qty"), QStringLiteral("Harga"), QStringLiteral("Modal"), QStringLiteral("Penjualan"),
         QStringLiteral("HPP"), QStringLiteral("Laba"), QStringLiteral("Margin") };
@@ -162,6 +166,7 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
     const double before = peakRssMb();
     const double heldBefore = currentRssMb();
     double kept = 0;
+    double after = 0;
     benchsupport::WindowStall stall;
     for (auto _ : state) {
         QEventLoop loop;
@@ -192,15 +197,23 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
         // The job is gone and what it freed handed back.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThreadPool::globalInstance()->waitForDone();
-        kept = std::max(kept, currentRssMb() - heldBefore);
+        after = currentRssMb();
+        kept = std::max(kept, after - heldBefore);
         state.ResumeTiming();
         if (pdf)
             state.counters["ms_per_page"]
                 = double(clock.nsecsElapsed()) / 1e6 / double(PDFHelper::estimatedPages(pdfRows.size()));
     }
     state.counters["window_stall_max_ms"] = stall.maxMs();
+    state.counters["window_stall_at_ms"] = stall.maxEndedMs();
     state.counters["added_rss_mb"] = peakRssMb() - before;
     state.counters["kept_rss_mb"] = kept;
+    state.counters["rss_before_mb"] = heldBefore;
+    state.counters["rss_after_mb"] = after;
+    state.counters["rss_back_ok"] = kept < 100 ? 1 : 0;
+    if (kept >= 100)
+        fprintf(stderr, "%s: %.0f MB still held after the export (before %.0f MB, after %.0f MB)\n",
+            pdf ? "year PDF" : "year workbook", kept, heldBefore, after);
     if (pdf)
         state.counters["pages"] = double(PDFHelper::estimatedPages(pdfRows.size()));
     state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;

@@ -1,16 +1,19 @@
 #include "cloud_branch_sync_service.h"
 
 #include "branches/branch_copies.h"
+#include "branches/branch_upload.h"
 #include "branches/gzip_codec.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
 #include "database/secret_store.h"
 #include "database/sqlite_database.h"
+#include "export/export_job.h"
 #include "helpers/branch_db_helper.h"
 #include "repositories/base/base_cabang_repository.h"
 #include "services/maker_services.h"
 #include "settings/store_profile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +30,6 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrlQuery>
@@ -781,26 +783,7 @@ void CloudBranchSyncService::setAutoPush(bool on)
     settings.sync();
 }
 
-void CloudBranchSyncService::writeCleanSnapshot(Database &db, const QString &target)
-{
-    SqliteDatabase::removeFile(target);
-    // VACUUM INTO reads one committed state of the whole file.
-    db.exec(QStringLiteral("VACUUM INTO ?"), QVariantList { target });
-    std::unique_ptr<SqliteDatabase> copy = SqliteDatabase::open(target);
-    // Freed pages are zeroed, so no PIN survives in the file's slack.
-    copy->exec(QStringLiteral("PRAGMA secure_delete = ON"));
-    const Rows tables = copy->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    QStringList present;
-    for (const Row &t : tables)
-        present << t.value(QStringLiteral("name")).toString();
-    for (const QString &table : tablesLeftOut()) {
-        if (present.contains(table))
-            copy->exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
-    }
-    copy->exec(QStringLiteral("VACUUM"));
-}
-
-void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
+void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done, Progress progress)
 {
     const Guarded finish = guarded(context, std::move(done));
     const QString branchId = pref(kBranchId);
@@ -825,37 +808,46 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
     const QString uploadName
         = QStringLiteral("push_%1_%2.db.gz").arg(fileSafe(branchId)).arg(QDateTime::currentMSecsSinceEpoch());
     const QString uploadPath = QDir(QDir::tempPath()).filePath(uploadName);
-    qint64 rawSize = 0;
-    qint64 compressedSize = 0;
     if (!QFileInfo::exists(DBHelper::databasePath())) {
         later(this, finish, SyncResult::refused(QStringLiteral("File database lokal tidak ditemukan")));
         return;
     }
+    OwnConnection::Connect connectLocal;
     try {
-        SqliteDatabase &local = DBHelper::database();
-        // VACUUM INTO reads one committed state, what the log holds included:
-        // no checkpoint first, which would wait here for a report reading.
-        QTemporaryDir dir;
-        if (!dir.isValid())
-            throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
-        const QString snapshot = dir.filePath(QStringLiteral("snapshot.db"));
-        writeCleanSnapshot(local, snapshot);
-        QFile in(snapshot);
-        if (!in.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("File database tidak dapat dibaca: ") + in.errorString());
-        const QByteArray raw = in.readAll();
-        rawSize = raw.size();
-        const QByteArray gz = GzipCodec::compress(raw, 6);
-        compressedSize = gz.size();
-        QFile out(uploadPath);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(gz) != gz.size() || !out.flush())
-            throw DbError(QStringLiteral("File unggahan tidak dapat ditulis: ") + out.errorString());
+        connectLocal = OwnConnection::like(DBHelper::database());
     } catch (const std::exception &e) {
-        QFile::remove(uploadPath);
         later(this, finish, SyncResult::failed(errorText(e)));
         return;
     }
+    // Copying and compressing a file of hundreds of megabytes takes seconds:
+    // off the window's thread, as a backup is made; sending starts from here
+    // once the file is there.
+    auto sizes = std::make_shared<BranchUpload::Sizes>();
+    ExportJob *job = ExportJob::start(
+        [connectLocal = std::move(connectLocal), uploadPath, sizes](
+            ExportProgress &progress) { *sizes = BranchUpload::write(connectLocal, uploadPath, progress); },
+        // Quitting stops the work at its next step and waits for it, so no
+        // half-made file is left behind.
+        QCoreApplication::instance());
+    if (progress)
+        connect(job, &ExportJob::progressed, context ? context : this, progress);
+    connect(job, &ExportJob::finished, this,
+        [this, finish, url, branchId, token = *token, uploadName, uploadPath, sizes](
+            const QString &error, bool cancelled) {
+            if (cancelled || !error.isEmpty()) {
+                QFile::remove(uploadPath);
+                finish(SyncResult::failed(cancelled ? QString::fromUtf8(ExportCancelled().what()) : error));
+                return;
+            }
+            send(url, branchId, token, uploadName, uploadPath, *sizes, finish);
+        });
+}
 
+void CloudBranchSyncService::send(const QUrl &url, const QString &branchId, const QString &token,
+    const QString &uploadName, const QString &uploadPath, const BranchUpload::Sizes &sizes, const Done &finish)
+{
+    const qint64 rawSize = sizes.raw;
+    const qint64 compressedSize = sizes.compressed;
     auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart idPart;
     idPart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"branch_id\""));
@@ -870,7 +862,7 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
         const QString reason = file->errorString();
         delete multi;
         QFile::remove(uploadPath);
-        later(this, finish, SyncResult::failed(QStringLiteral("File unggahan tidak dapat dibaca: ") + reason));
+        finish(SyncResult::failed(QStringLiteral("File unggahan tidak dapat dibaca: ") + reason));
         return;
     }
     filePart.setBodyDevice(file);
@@ -878,7 +870,7 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done)
 
     QNetworkRequest request = requestFor(url);
     request.setRawHeader("X-Branch-Id", branchId.toUtf8());
-    request.setRawHeader("X-Branch-Token", token->toUtf8());
+    request.setRawHeader("X-Branch-Token", token.toUtf8());
     QNetworkReply *reply = m_nam->post(request, multi);
     multi->setParent(reply);
     // The time-out covers the upload and the start of the reply.

@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+namespace BranchUpload {
+struct Sizes;
+}
 class BaseCabangRepository;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -107,8 +110,11 @@ public:
     // is_paired, branch_id, branch_name, hq_name, last_push_at, auto_push.
     // Throws DbError when the secret store cannot be read.
     static QVariantMap getBranchPairingInfo();
-    // size_bytes, raw_size_bytes, last_push_at, server_time.
-    void pushCurrentDatabase(QObject *context, Done done);
+    // size_bytes, raw_size_bytes, last_push_at, server_time. The file is
+    // made off the window's thread; `progress` hears how far (thousandths),
+    // on the window's thread, until it is being sent.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    void pushCurrentDatabase(QObject *context, Done done, Progress progress = {});
     // Forgets the pairing on this device; the switch stays. Throws DbError.
     static void unpairBranchLocal();
     static void setAutoPush(bool on);
@@ -128,6 +134,9 @@ private:
     // Limits the reply to `timeoutMs` and hands it on once finished; returns
     // the timer, which a caller may stop early.
     QTimer *watch(QNetworkReply *reply, int timeoutMs, std::function<void(QNetworkReply *, const QString &)> finished);
+    // Sends the upload made at `uploadPath`, then removes it.
+    void send(const QUrl &url, const QString &branchId, const QString &token, const QString &uploadName,
+        const QString &uploadPath, const BranchUpload::Sizes &sizes, const Done &finish);
     void download(const QString &cloudId, std::shared_ptr<BaseCabangRepository> repo, const Row &cabang,
         std::function<void(const SyncResult &)> done);
 

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <zlib.h>
 
@@ -12,37 +13,59 @@ bool looksGzip(const QByteArray &head)
     return head.size() >= 2 && quint8(head.at(0)) == 0x1F && quint8(head.at(1)) == 0x8B;
 }
 
-QByteArray compress(const QByteArray &data, int level)
+qint64 compress(QIODevice &in, QIODevice &out, int level, const std::function<void(qint64)> &step)
 {
     z_stream zs {};
     // 15 + 16: a gzip header and trailer around the deflate stream.
     if (deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw DbError(QStringLiteral("Kompresi gzip gagal dimulai"));
-    QByteArray out;
-    constexpr qsizetype chunk = 256 * 1024;
-    qsizetype offset = 0;
+    // zlib's state is freed on every way out, a throw of `step` included.
+    struct End {
+        z_stream &zs;
+        ~End() { deflateEnd(&zs); }
+    } end { zs };
+    // Blocks of the input, so memory stays the same whatever its size.
+    constexpr qint64 chunk = 256 * 1024;
+    QByteArray input(chunk, Qt::Uninitialized);
+    char output[64 * 1024];
+    qint64 read = 0;
+    qint64 written = 0;
     int rc = Z_OK;
     do {
-        const qsizetype left = data.size() - offset;
-        const uInt take = uInt(std::min<qsizetype>(left, chunk));
-        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + offset));
-        zs.avail_in = take;
-        offset += take;
-        const int flush = offset >= data.size() ? Z_FINISH : Z_NO_FLUSH;
+        const qint64 got = in.read(input.data(), chunk);
+        if (got < 0)
+            throw DbError(QStringLiteral("File tidak dapat dibaca: ") + in.errorString());
+        read += got;
+        zs.next_in = reinterpret_cast<Bytef *>(input.data());
+        zs.avail_in = uInt(got);
+        const int flush = got == 0 || in.atEnd() ? Z_FINISH : Z_NO_FLUSH;
         do {
-            char buffer[64 * 1024];
-            zs.next_out = reinterpret_cast<Bytef *>(buffer);
-            zs.avail_out = sizeof buffer;
+            zs.next_out = reinterpret_cast<Bytef *>(output);
+            zs.avail_out = sizeof output;
             rc = deflate(&zs, flush);
-            if (rc == Z_STREAM_ERROR) {
-                deflateEnd(&zs);
+            if (rc == Z_STREAM_ERROR)
                 throw DbError(QStringLiteral("Kompresi gzip gagal"));
-            }
-            out.append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+            const qint64 produced = qint64(sizeof output - zs.avail_out);
+            if (produced > 0 && out.write(output, produced) != produced)
+                throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
+            written += produced;
         } while (zs.avail_out == 0);
+        if (step)
+            step(read);
     } while (rc != Z_STREAM_END);
-    deflateEnd(&zs);
-    return out;
+    return written;
+}
+
+QByteArray compress(const QByteArray &data, int level)
+{
+    QBuffer in;
+    in.setData(data);
+    in.open(QIODevice::ReadOnly);
+    QByteArray compressed;
+    QBuffer out(&compressed);
+    out.open(QIODevice::WriteOnly);
+    compress(in, out, level);
+    return compressed;
 }
 
 InflateResult inflate(QIODevice &in, QIODevice &out, qint64 maxOutput)

@@ -15,6 +15,10 @@ bool looksGzip(const QByteArray &head);
 // The whole input as one gzip member (compression level 1 to 9, 6 = zlib's
 // default). Throws DbError when zlib fails.
 QByteArray compress(const QByteArray &data, int level = 6);
+// The same from `in` to `out`, a block at a time; `step` hears the bytes read
+// so far and may throw to stop. Returns the bytes written. Throws DbError when
+// zlib, the read or the write fails.
+qint64 compress(QIODevice &in, QIODevice &out, int level = 6, const std::function<void(qint64 read)> &step = {});
 
 enum class InflateResult {
     Ok,

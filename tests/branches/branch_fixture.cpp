@@ -109,6 +109,19 @@ void pairBranch(const QString &id, const QString &token)
     SecretStore::instance().write(CloudBranchSyncService::kBranchToken, token);
 }
 
+OwnTempFolder::OwnTempFolder(const QString &home)
+    : m_old(qgetenv("TMPDIR"))
+{
+    const QString tmp = QDir(home).filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tmp);
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+}
+
+OwnTempFolder::~OwnTempFolder()
+{
+    qputenv("TMPDIR", m_old);
+}
+
 QStringList documents()
 {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

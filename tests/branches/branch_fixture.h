@@ -4,7 +4,9 @@
 #include "sync_stub.h"
 
 #include <QString>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace bt {
 
@@ -27,5 +29,44 @@ void registerHeadOffice();
 void pairBranch(const QString &id = QStringLiteral("BR-7"), const QString &token = QStringLiteral("br-secret"));
 
 QStringList documents();
+
+// While it lives, the temporary folder (TMPDIR) is "tmp" below `home`, a
+// folder of the case's own, so leftovers can be seen.
+class OwnTempFolder {
+public:
+    explicit OwnTempFolder(const QString &home);
+    ~OwnTempFolder();
+    OwnTempFolder(const OwnTempFolder &) = delete;
+    OwnTempFolder &operator=(const OwnTempFolder &) = delete;
+
+private:
+    QByteArray m_old;
+};
+
+// While it lives, no file of this process grows past `bytes`: a disk that
+// fills up, which an administrator's rights do not get past. A write beyond
+// fails (EFBIG) rather than stopping the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old {};
+    void (*m_handler)(int) = nullptr;
+};
 
 } // namespace bt

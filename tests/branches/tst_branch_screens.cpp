@@ -1,5 +1,6 @@
 #include "../shell/menu_fixture.h"
 #include "branch_fixture.h"
+#include "database/db_helper.h"
 #include "database/secret_store.h"
 #include "helpers/branch_db_helper.h"
 #include "platform/platform_plugins.h"
@@ -378,6 +379,28 @@ void TstBranchScreens::branchSidePairPushUnpair()
     zt::ui::click(page, "kirimDataPush");
     QVERIFY(zt::ui::waitUntil([&] { return !page->isPushing(); }));
     QCOMPARE(toastOn(page), QStringLiteral("Gagal mengirim data: Exception: Token cabang salah"));
+
+    // A copy that cannot be made (the disk fills up) is said, not claimed as
+    // sent, and the button can be pressed again.
+    const qsizetype sent = m_stub->requestsFor(QStringLiteral("push_snapshot.php")).size();
+    {
+        DBHelper::database().exec(QStringLiteral("CREATE TABLE upload_fill (b BLOB)"));
+        DBHelper::database().exec(QStringLiteral("INSERT INTO upload_fill (b) VALUES (randomblob(4194304))"));
+        bool ended = false;
+        {
+            const bt::FileSizeLimit limit(1024 * 1024);
+            zt::ui::click(page, "kirimDataPush");
+            ended = zt::ui::waitUntil([&] { return !page->isPushing(); });
+        }
+        QVERIFY(ended);
+    }
+    QVERIFY2(toastOn(page).startsWith(
+                 QLatin1String("Gagal mengirim data: Salinan database tidak dapat dibuat di folder sementara: ")),
+        qPrintable(toastOn(page)));
+    QCOMPARE(m_stub->requestsFor(QStringLiteral("push_snapshot.php")).size(), sent);
+    QVERIFY(zt::ui::need<QPushButton>(page, "kirimDataPush")->isEnabled());
+    QCOMPARE(zt::ui::need<QPushButton>(page, "kirimDataPush")->text(), QStringLiteral("Push Data ke Pusat Sekarang"));
+    zt::saveScreenshot(&s.app, QStringLiteral("branches_kirim_copy_failed"));
 
     zt::ui::click(page, "kirimDataUnpair");
     auto *dialog = zt_shell::ShellSession::openDialog(QStringLiteral("kirimDataUnpairDialog"));

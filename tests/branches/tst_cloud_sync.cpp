@@ -93,17 +93,14 @@ private:
 
     std::unique_ptr<SyncStub> m_stub;
     std::shared_ptr<SqliteCabangRepository> m_repo;
-    QByteArray m_oldTmp;
+    std::optional<bt::OwnTempFolder> m_tmp;
 };
 
 void TstCloudSync::init()
 {
     zt::TestCase::init();
     // A temporary folder of the case's own, so leftovers can be seen.
-    m_oldTmp = qgetenv("TMPDIR");
-    const QString tmp = QDir(home().path()).filePath(QStringLiteral("tmp"));
-    QDir().mkpath(tmp);
-    qputenv("TMPDIR", tmp.toLocal8Bit());
+    m_tmp.emplace(home().path());
     m_stub = std::make_unique<SyncStub>();
     bt::useStub(*m_stub);
     m_repo = std::make_shared<SqliteCabangRepository>();
@@ -116,7 +113,7 @@ void TstCloudSync::cleanup()
     m_repo.reset();
     m_stub.reset();
     service().setLimits({});
-    qputenv("TMPDIR", m_oldTmp);
+    m_tmp.reset();
     zt::TestCase::cleanup();
 }
 

@@ -296,19 +296,29 @@ void KirimDataPusatPage::pushNow()
     if (m_pushing)
         return;
     setPushing(true);
-    CloudBranchSyncService::instance().pushCurrentDatabase(this, ScreenGuard::slot(this, [this](const SyncResult &r) {
-        if (r.ok) {
-            const double kb = r.value.toMap().value(QStringLiteral("size_bytes"), 0).toDouble() / 1024.0;
-            AwesomeHelper::success(this,
-                QStringLiteral("Database berhasil dikirim ke Pusat (") + QString::number(kb, 'f', 1)
-                    + QStringLiteral(" KB)!"));
-            setPushing(false);
-            loadStatus();
-            return;
-        }
-        AwesomeHelper::error(this, QStringLiteral("Gagal mengirim data: ") + r.error);
-        setPushing(false);
-    }));
+    CloudBranchSyncService::instance().pushCurrentDatabase(this,
+        ScreenGuard::slot(this,
+            [this](const SyncResult &r) {
+                if (r.ok) {
+                    const double kb = r.value.toMap().value(QStringLiteral("size_bytes"), 0).toDouble() / 1024.0;
+                    AwesomeHelper::success(this,
+                        QStringLiteral("Database berhasil dikirim ke Pusat (") + QString::number(kb, 'f', 1)
+                            + QStringLiteral(" KB)!"));
+                    setPushing(false);
+                    loadStatus();
+                    return;
+                }
+                AwesomeHelper::error(this, QStringLiteral("Gagal mengirim data: ") + r.error);
+                setPushing(false);
+            }),
+        [this](qint64 done, qint64 total) {
+            // The file is made first (copied and compressed), then sent.
+            if (!m_pushing)
+                return;
+            m_push->setText(total > 0 && done < total
+                    ? QStringLiteral("Menyiapkan Database... %1%").arg(done * 100 / total)
+                    : QStringLiteral("Mengirim Database..."));
+        });
 }
 
 QWidget *KirimDataPusatPage::confirmUnpair()
