@@ -90,6 +90,23 @@ Row saleLine(const QVariant &id, const char *nama, double jumlah, double harga, 
         { S("harga_modal"), modal } };
 }
 
+// A shop whose products are written through the product repository, and
+// its books.
+struct EditorShop {
+    zt::EngineHandle db;
+    std::unique_ptr<BaseProdukRepository> produk;
+    std::unique_ptr<BaseAkuntansiRepository> repo;
+    AccountingService books;
+
+    explicit EditorShop(zt::EngineHandle handle)
+        : db(std::move(handle))
+        , produk((DBHelper::insertDefaultCoa(*db), produkFor(*db)))
+        , repo(akuntansiFor(*db))
+        , books(*repo, sourceOf(*db))
+    {
+    }
+};
+
 Row storedProduct(Database &db, qint64 id)
 {
     return db.queryOne(S("SELECT * FROM produk WHERE id = ?"), { id }).value_or(Row {});
@@ -217,11 +234,11 @@ private slots:
     void rentalUnitEditedInTheEditor()
     {
         QFETCH(QString, engine);
-        auto db = ZT_OPEN_ENGINE(engine);
-        DBHelper::insertDefaultCoa(*db);
-        auto produk = produkFor(*db);
-        auto repo = akuntansiFor(*db);
-        AccountingService books(*repo, sourceOf(*db));
+        auto handle = ZT_OPEN_ENGINE(engine);
+        EditorShop shop(std::move(handle));
+        const zt::EngineHandle &db = shop.db;
+        const auto &produk = shop.produk;
+        AccountingService &books = shop.books;
 
         ProdukForm form;
         form.sewa = true;
@@ -277,11 +294,11 @@ private slots:
     void stockKeepingSwitched()
     {
         QFETCH(QString, engine);
-        auto db = ZT_OPEN_ENGINE(engine);
-        DBHelper::insertDefaultCoa(*db);
-        auto produk = produkFor(*db);
-        auto repo = akuntansiFor(*db);
-        AccountingService books(*repo, sourceOf(*db));
+        auto handle = ZT_OPEN_ENGINE(engine);
+        EditorShop shop(std::move(handle));
+        const zt::EngineHandle &db = shop.db;
+        const auto &produk = shop.produk;
+        AccountingService &books = shop.books;
         const qint64 id = db->insert(S("produk"),
             { { S("nama"), S("Gula") }, { S("barcode"), S("GL-1") }, { S("harga_jual"), 15000.0 },
                 { S("harga_modal"), 12000.0 }, { S("use_stock"), 0 }, { S("current_stock"), 7.0 } });
