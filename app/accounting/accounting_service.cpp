@@ -695,9 +695,9 @@ AccountingService::SyncResult AccountingService::postUnposted()
     const Chart chart(m_repo.getAllCoa());
     auto acc = [&chart](const char *code) -> const CoaModel & { return chart.get(QString::fromLatin1(code)); };
     const CoaModel &kas = acc("1-1001"), &bank = acc("1-1002"), &piutang = acc("1-1003"), &persediaan = acc("1-1004"),
-                   &hutangUsaha = acc("2-1001"), &hutangKonsinyasi = acc("2-1002"), &hutangPajak = acc("2-1003"),
-                   &tabungan = acc("2-1004"), &penjualan = acc("4-1001"), &sewa = acc("4-1004"), &hpp = acc("5-1001"),
-                   &modal = acc("3-1001"), &stockGap = acc("6-1006");
+                   &deposit = acc("1-1005"), &hutangUsaha = acc("2-1001"), &hutangKonsinyasi = acc("2-1002"),
+                   &hutangPajak = acc("2-1003"), &tabungan = acc("2-1004"), &penjualan = acc("4-1001"),
+                   &sewa = acc("4-1004"), &hpp = acc("5-1001"), &modal = acc("3-1001"), &stockGap = acc("6-1006");
     for (const char *code : { "6-1001", "6-1002", "6-1003", "6-1004", "6-1005", "6-1009" })
         acc(code);
     const CashType::Drawer drawer = CashType::Drawer::of(db);
@@ -735,12 +735,13 @@ AccountingService::SyncResult AccountingService::postUnposted()
         db, "PENJUALAN", QStringLiteral("SELECT id FROM penjualan"), {}, "p",
         QStringLiteral("SELECT p.id, p.no_faktur, p.tanggal, p.total, p.bayar, p.is_hutang, p.jenis_kas, p.denda_sewa, "
                        "p.kembalian, COALESCE(p.bayar_tabungan, 0) AS bayar_tabungan, "
-                       "COALESCE(p.pajak_nominal, 0) AS pajak, d.hpp, d.sewa, h.cicilan, "
+                       "COALESCE(p.pajak_nominal, 0) AS pajak, d.hpp, d.stok, d.sewa, h.cicilan, "
                        "h.tagihan "
                        "FROM penjualan p "
                        "LEFT JOIN (SELECT id_penjualan, SUM(")
-            + ReportSql::lineCost(QStringLiteral("pd"))
-            + QStringLiteral(") AS hpp, "
+            + ReportSql::lineCost(QStringLiteral("pd")) + QStringLiteral(") AS hpp, SUM(")
+            + ReportSql::lineStockCost(QStringLiteral("pd"))
+            + QStringLiteral(") AS stok, "
                              "SUM(CASE WHEN is_sewa = 1 AND id_produk <> 0 THEN subtotal ELSE 0 END) AS sewa "
                              "FROM penjualan_detail pd WHERE id_penjualan IN (%1) GROUP BY id_penjualan) d "
                              "ON d.id_penjualan = p.id "
@@ -811,7 +812,13 @@ AccountingService::SyncResult AccountingService::postUnposted()
             v.add(sewa, 0, s, QStringLiteral("Pendapatan Sewa Faktur ") + n);
             v.add(hutangPajak, 0, tax, QStringLiteral("Pajak Faktur ") + n);
             v.add(hpp, h, 0, QStringLiteral("HPP Faktur ") + n);
-            v.add(persediaan, 0, h, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
+            // Only goods that left the shelves leave the stock account; a
+            // digital voucher was paid from the bill-payment deposit.
+            double fromStock = std::min(number(r.value(key("stok"))), h);
+            if (h - fromStock < 1e-6)
+                fromStock = h;
+            v.add(persediaan, 0, fromStock, QStringLiteral("Pengurangan Persediaan Faktur ") + n);
+            v.add(deposit, 0, h - fromStock, QStringLiteral("Pemakaian Saldo PPOB Faktur ") + n);
             store(v, result.penjualan);
         },
         [&books](const QString &list) { books.load("penjualan", list); });

@@ -72,6 +72,9 @@ Shop seedShop(Database &db)
 {
     // A new server database has no chart yet; the run ensures the rest.
     DBHelper::insertDefaultCoa(db);
+    // The goods its sales name, kept in stock.
+    db.insert(
+        S("produk"), { { S("id"), 1 }, { S("nama"), S("Barang") }, { S("harga_jual"), 50000 }, { S("use_stock"), 1 } });
     Shop s;
     s.cashSale = sale(db, "INV-A", 100000, 100000, "Kas");
     saleLine(db, s.cashSale, 1, 2, 100000, 30000, 0);

@@ -35,6 +35,9 @@ Books open(zt::EngineHandle db)
     Books b;
     b.db = std::move(db);
     DBHelper::insertDefaultCoa(*b.db);
+    // The goods the sales below sell, kept in stock.
+    b.db->insert(
+        S("produk"), { { S("id"), 7 }, { S("nama"), S("Minyak") }, { S("harga_jual"), 50000 }, { S("use_stock"), 1 } });
     b.repo = akuntansiFor(*b.db);
     b.service = std::make_unique<AccountingService>(*b.repo, sourceOf(*b.db));
     return b;

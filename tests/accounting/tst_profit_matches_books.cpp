@@ -42,7 +42,8 @@ qint64 sale(Database &db, const char *faktur, const char *tanggal, double lines,
 }
 
 // The gross profit from the stored rows alone: each completed sale line's
-// subtotal less its stored cost (none for a rental), less the invoice
+// subtotal less its stored cost (none for a rental or a product that keeps
+// no stock), less the invoice
 // discounts, plus the service charges, less the returns' refunds plus the
 // cost of what they brought back, at the unit cost it left with.
 double grossFromRows(Database &db, const QString &start, const QString &end)
@@ -53,14 +54,17 @@ double grossFromRows(Database &db, const QString &start, const QString &end)
                                    "AND SUBSTR(tanggal, 1, 10) BETWEEN ? AND ?"),
              period)) {
         double lines = 0;
-        for (const Row &l : db.query(S("SELECT jumlah, subtotal, harga_modal, is_sewa FROM penjualan_detail "
-                                       "WHERE id_penjualan = ?"),
+        for (const Row &l : db.query(S("SELECT d.jumlah, d.subtotal, d.harga_modal, d.is_sewa, p.use_stock FROM "
+                                       "penjualan_detail d LEFT JOIN produk p ON p.id = d.id_produk "
+                                       "WHERE d.id_penjualan = ?"),
                  { s.value(S("id")) })) {
             const double subtotal = rowval::textform::real(l.value(S("subtotal")));
             lines += subtotal;
             sum += subtotal
-                - (rowval::textform::real(l.value(S("is_sewa"))) == 1 ? 0
-                                                                      : rowval::textform::real(l.value(S("jumlah")))
+                - (rowval::textform::real(l.value(S("is_sewa"))) == 1
+                            || rowval::textform::real(l.value(S("use_stock"))) != 1
+                        ? 0
+                        : rowval::textform::real(l.value(S("jumlah")))
                             * rowval::textform::real(l.value(S("harga_modal"))));
         }
         sum -= std::min(lines, rowval::textform::real(s.value(S("diskon_nominal"))));
@@ -95,7 +99,7 @@ class TstProfitMatchesBooks : public zt::TestCase {
 private slots:
     // The profit report and the books' gross profit read the same shop the
     // same way: each line earns its subtotal after the line discount less
-    // its stored cost, whether its product tracks stock or not; the invoice
+    // its stored cost (none when its product keeps no stock); the invoice
     // discounts and the margin the sales returns took back come off below.
     void profitReportEqualsGrossProfit_data()
     {
@@ -111,7 +115,7 @@ private slots:
         // 3.000 off the invoice: the customer paid 97 % of each line.
         const qint64 s1 = sale(*db, "P1", "2026-03-05T09:00:00.000", 100000, "completed", 3000);
         line(*db, s1, kopi, "Kopi", 2, 30000, 10000, 20000); // discounted: 50.000 - 40.000
-        line(*db, s1, jasa, "Jasa Servis", 1, 50000, 0, 5000); // untracked, still costs 5.000
+        line(*db, s1, jasa, "Jasa Servis", 1, 50000, 0, 5000); // untracked: its cost is no cost of goods
         const qint64 titip = product(*db, "Kue Titip", 15000, true);
         const qint64 s2 = sale(*db, "P2", "2026-03-06T21:49:23.349", 30000);
         line(*db, s2, kopi, "Kopi", 1, 10000, 0, 20000); // below cost
@@ -140,13 +144,13 @@ private slots:
         QCOMPARE(rows.rowCount(), 5);
         const ReportData::FakturReport report = ReportData::groupProfit(
             rows, ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-03-01"), S("2026-03-31"))));
-        // The sale lines as they were sold: 140.000 earning 54.000.
+        // The sale lines as they were sold: 140.000 earning 59.000.
         double lineSum = 0;
         for (const ReportData::FakturGroup &g : report.groups)
             lineSum += g.profit;
-        QCOMPARE(lineSum, 54000.0);
+        QCOMPARE(lineSum, 59000.0);
         QCOMPARE(report.total, 140000.0 - 3000 + 500 - 24250);
-        QCOMPARE(report.profit, 54000.0 - 3000 + 500 - (24250 - 20000));
+        QCOMPARE(report.profit, 59000.0 - 3000 + 500 - (24250 - 20000));
         QCOMPARE(report.profit, grossFromRows(*db, S("2026-03-01"), S("2026-03-31")));
         QStringList lines;
         for (qsizetype r = 0; r < rows.rowCount(); ++r)
@@ -154,11 +158,11 @@ private slots:
                     + QString::number(ReportData::real(rows.value(r, S("profit"))), 'f', 0);
         QCOMPARE(lines,
             (QStringList {
-                S("Teh 4000"), S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 45000") }));
+                S("Teh 4000"), S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 50000") }));
         QCOMPARE(ReportData::profitSummary(report),
             (QStringList { S("Total Omset: Rp 113.250"), S("Diskon Faktur: -Rp 3.000"), S("Biaya Layanan: Rp 500"),
-                S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 47.250"),
-                S("Margin Rata-rata: 41.7%") }));
+                S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 52.250"),
+                S("Margin Rata-rata: 46.1%") }));
         // A period without them has no such lines.
         QVERIFY(!ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-04-01"), S("2026-04-30"))).any());
 

@@ -225,7 +225,7 @@ private slots:
 
     // Profit of completed sales from the cost stored on each line, after the
     // line discount: a line counts once however many stock-outs its sale
-    // has, an untracked product costs what its line stores, a sale below
+    // has, a product that keeps no stock costs nothing, a sale below
     // cost loses.
     void keuntungan_data()
     {
@@ -243,10 +243,10 @@ private slots:
                                       << QStringList { QStringLiteral("-250000.0"), QStringLiteral("14500.0"),
                                              QStringLiteral("17500.0"), QStringLiteral("25000.0") }
                                       << 1357000.0 << -193000.0 << QStringLiteral("-14.2%");
-        QTest::newRow("February: the untracked line costs what it stores")
-            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << QStringList { QStringLiteral("INV-001 Budi 100000 45000") }
-            << QStringList { QStringLiteral("30000.0"), QStringLiteral("15000.0") } << 100000.0 << 45000.0
-            << QStringLiteral("45.0%");
+        QTest::newRow("February: the untracked line costs nothing")
+            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << QStringList { QStringLiteral("INV-001 Budi 100000 50000") }
+            << QStringList { QStringLiteral("30000.0"), QStringLiteral("20000.0") } << 100000.0 << 50000.0
+            << QStringLiteral("50.0%");
         QTest::newRow("nothing sold") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << QStringList {} << QStringList {}
                                       << 0.0 << 0.0 << QStringLiteral("0.0%");
     }

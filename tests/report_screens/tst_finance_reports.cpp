@@ -236,14 +236,14 @@ private slots:
             (QStringList { QStringLiteral("K7/  Budi /1"), QStringLiteral("K4/Guest/2"), QStringLiteral("K2/Budi/1"),
                 QStringLiteral("K3/Budi/1"), QStringLiteral("K1/Budi/2") }));
         QCOMPARE(report.total, 255000.0);
-        QCOMPARE(report.profit, 100000.0);
-        QCOMPARE(marginText(report.averageMargin()), QStringLiteral("39.2%"));
+        QCOMPARE(report.profit, 105000.0);
+        QCOMPARE(marginText(report.averageMargin()), QStringLiteral("41.2%"));
         QCOMPARE(report.groups.first().profit, -10000.0);
         QCOMPARE(report.groups.at(1).total, 75000.0);
         QCOMPARE(report.groups.at(1).profit, 30000.0); // a consignment line earns its margin as any line
         QCOMPARE(profitSummary(report),
-            (QStringList { QStringLiteral("Total Omset: Rp 255.000"), QStringLiteral("Total Keuntungan: Rp 100.000"),
-                QStringLiteral("Margin Rata-rata: 39.2%") }));
+            (QStringList { QStringLiteral("Total Omset: Rp 255.000"), QStringLiteral("Total Keuntungan: Rp 105.000"),
+                QStringLiteral("Margin Rata-rata: 41.2%") }));
 
         const ReportDocument doc = profitDocument(rows, report, kDay1, kDay2);
         QCOMPARE(doc.fileBase, QStringLiteral("Laporan_Keuntungan_2026-03-14"));
@@ -257,8 +257,8 @@ private slots:
                            "K2 (Budi),Kopi,2.0,50000.0,10000.0,20.0%\r\n"
                            "K3 (Budi),Kue Titip,1.0,20000.0,5000.0,25.0%\r\n"
                            "K1 (Budi),Kopi,1.5,45000.0,15000.0,33.3%\r\n"
-                           "K1 (Budi),Jasa Servis,1.0,55000.0,50000.0,90.9%\r\n\r\n"
-                           "TOTAL OMSET,255000.0\r\nTOTAL PROFIT,100000.0\r\nMARGIN GLOBAL,39.2%"));
+                           "K1 (Budi),Jasa Servis,1.0,55000.0,55000.0,100.0%\r\n\r\n"
+                           "TOTAL OMSET,255000.0\r\nTOTAL PROFIT,105000.0\r\nMARGIN GLOBAL,41.2%"));
         QCOMPARE(doc.pdfHeaders,
             (QStringList { QStringLiteral("Faktur / Produk"), QStringLiteral("Qty"), QStringLiteral("Omset"),
                 QStringLiteral("Profit"), QStringLiteral("Margin") }));
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(doc.pdfRows.size(), 12);
         QCOMPARE(doc.ringkasan,
             (QStringList {
-                QStringLiteral("Total Omset     : Rp 255.000"), QStringLiteral("Total Profit    : Rp 100.000") }));
+                QStringLiteral("Total Omset     : Rp 255.000"), QStringLiteral("Total Profit    : Rp 105.000") }));
     }
 
     void consignmentSettledPlusPendingIsPotential_data()
@@ -572,11 +572,11 @@ private slots:
         QCOMPARE(page->model()->index(1, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0xc6, 0x28, 0x28));
         QCOMPARE(page->model()->index(3, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(0x2e, 0x7d, 0x32));
         QCOMPARE(column(page->model(), 2).last(), QStringLiteral("1"));
-        QCOMPARE(column(page->model(), 5).last(), QStringLiteral("90.9%"));
+        QCOMPARE(column(page->model(), 5).last(), QStringLiteral("100.0%"));
         // The invoice's time as a date and time, not the stored text.
         QCOMPARE(column(page->model(), 1).mid(0, 2), (QStringList { QStringLiteral("15 Mar 2026 23:59"), QString() }));
         QCOMPARE(summaryText(page),
-            QStringLiteral("Total Omset: Rp 255.000\nTotal Keuntungan: Rp 100.000\nMargin Rata-rata: 39.2%"));
+            QStringLiteral("Total Omset: Rp 255.000\nTotal Keuntungan: Rp 105.000\nMargin Rata-rata: 41.2%"));
         shot(page, QStringLiteral("report_profit"));
 
         zt::ui::click(page, "reportExportPdf");
@@ -589,9 +589,9 @@ private slots:
         flat.remove(QRegularExpression(QStringLiteral("\\s")));
         for (const QString &line : QStringList { QStringLiteral("LAPORAN KEUNTUNGAN"),
                  QStringLiteral("Periode: ") + kPeriod, QStringLiteral("K4 (Guest)"),
-                 QStringLiteral("Jasa Servis 1 Rp 55.000 Rp 50.000 90.9%"), QStringLiteral("Total Omset : Rp 255.000"),
+                 QStringLiteral("Jasa Servis 1 Rp 55.000 Rp 55.000 100.0%"), QStringLiteral("Total Omset : Rp 255.000"),
                  // The PDF text tool reads "fi" as one ligature glyph.
-                 QStringLiteral("Rp 255.000 - Total Pro"), QStringLiteral("t : Rp 100.000") })
+                 QStringLiteral("Rp 255.000 - Total Pro"), QStringLiteral("t : Rp 105.000") })
             QVERIFY2(flat.contains(QString(line).remove(QRegularExpression(QStringLiteral("\\s")))),
                 qPrintable(line + QStringLiteral(" missing in:\n") + text));
 

@@ -120,13 +120,13 @@ private slots:
             { "penjualanAll", { S("no_faktur") },
                 { S("F005"), S("F003"), S("F004"), S("F008"), S("F002"), S("F010"), S("F007"), S("F009"), S("F001"),
                     S("F006") } },
-            // Cost from the line: two stock-out rows of sale 1 do not double its Kopi line; a service
-            // without stock tracking and a consignment line not yet paid out still cost what their
-            // lines store.
+            // Cost from the line: two stock-out rows of sale 1 do not double its Kopi line; a
+            // consignment line not yet paid out still costs what its line stores; a service without
+            // stock tracking costs nothing.
             { "profit", { S("id_penjualan"), S("nama_produk"), S("qty"), S("harga_modal_satuan"), S("profit") },
                 { S("3|Titipan|1.00|9000.00|3000.00"), S("8|Teh|2.00|3000.00|14000.00"),
                     S("2|Teh|5.00|3000.00|35000.00"), S("9|Kopi|1.00|6000.00|4000.00"),
-                    S("1|Kopi|2.00|6000.00|8000.00"), S("1|Jasa Servis|1.00|4000.00|6000.00") } },
+                    S("1|Kopi|2.00|6000.00|8000.00"), S("1|Jasa Servis|1.00|0.00|10000.00") } },
             { "jamSibuk", { S("jam"), S("jumlah_transaksi"), S("total_omzet") },
                 { S("00|1|30000.00"), S("08|1|10000.00"), S("12|1|50000.00"), S("18|1|20000.00"),
                     S("23|1|12000.00") } },

@@ -1,9 +1,17 @@
 #include "sql_produk_repository.h"
 
 #include "database/row_values.h"
+#include "faktur_numbers.h"
+#include "formats/iso_date.h"
+#include "ledgers.h"
 #include "repository_support.h"
+#include "stock/stok_koreksi.h"
+
+#include <QDateTime>
 
 #include <QHash>
+
+#include <cmath>
 
 SqlProdukRepository::SqlProdukRepository(DatabaseSource source)
     : m_source(std::move(source))
@@ -165,12 +173,89 @@ Rows SqlProdukRepository::getLowStockProducts(const QString &mode, double thresh
 
 qint64 SqlProdukRepository::insertProduk(const Row &row)
 {
-    return db().insert(QStringLiteral("produk"), row);
+    Database &d = db();
+    // A new product keeps no stock unless the row says so.
+    if (rowval::intOr(row.value(QStringLiteral("use_stock")), 0) != 1)
+        return d.insert(QStringLiteral("produk"), row);
+    return d.transaction([&] {
+        const qint64 id = d.insert(QStringLiteral("produk"), row);
+        recordWorthChange(d, id, std::nullopt);
+        return id;
+    });
 }
 
 int SqlProdukRepository::updateProduk(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("produk"), row, QStringLiteral("id = ?"), { id });
+    Database &d = db();
+    if (!row.contains(QStringLiteral("use_stock")) && !row.contains(QStringLiteral("current_stock"))
+        && !row.contains(QStringLiteral("harga_modal")))
+        return d.update(QStringLiteral("produk"), row, QStringLiteral("id = ?"), { id });
+    return d.transaction([&] {
+        const std::optional<Row> before = stockOf(d, id, true);
+        const int changed = d.update(QStringLiteral("produk"), row, QStringLiteral("id = ?"), { id });
+        recordWorthChange(d, id, before);
+        return changed;
+    });
+}
+
+std::optional<Row> SqlProdukRepository::stockOf(Database &d, qint64 id, bool locked)
+{
+    return d.queryOne(QStringLiteral("SELECT nama, use_stock, current_stock, harga_modal FROM produk WHERE id = ?")
+            + (locked ? d.dialect().forUpdate() : QString()),
+        { id });
+}
+
+void SqlProdukRepository::recordWorthChange(Database &d, qint64 id, const std::optional<Row> &before)
+{
+    const std::optional<Row> after = stockOf(d, id, false);
+    if (!after)
+        return;
+    // What the stock report counts of the product: its units at their cost
+    // while it keeps stock, nothing otherwise.
+    struct Shelf {
+        bool stocked = false;
+        double qty = 0;
+        double cost = 0;
+    };
+    auto shelfOf = [](const std::optional<Row> &r) {
+        Shelf s;
+        if (!r || rowval::intOr(r->value(QStringLiteral("use_stock")), 0) != 1)
+            return s;
+        s.stocked = true;
+        s.qty = rowval::numberOr(r->value(QStringLiteral("current_stock")), 0);
+        s.cost = rowval::numberOr(r->value(QStringLiteral("harga_modal")), 0);
+        return s;
+    };
+    const Shelf was = shelfOf(before), now = shelfOf(after);
+    const QDateTime at = QDateTime::currentDateTime();
+    const QString no = FakturNumbers::timed(QStringLiteral("PRD/"), at);
+    const QString nama = rowval::textOr(after->value(QStringLiteral("nama")), QStringLiteral("-"));
+    const QString note = before ? QStringLiteral("Perubahan data produk") : QStringLiteral("Stok awal data produk");
+    // The stored count is the one typed in, as a count's is: each change is
+    // recorded as a count's movement, which the books post (the first on a
+    // product as its opening stock), so the stock keeps one account.
+    auto record = [&](double by, double cost) {
+        if (std::abs(by) < 1e-9)
+            return;
+        StockLedger::record(d,
+            { { QStringLiteral("id_produk"), id }, { QStringLiteral("nama_produk"), nama },
+                { QStringLiteral("jenis"), QString(by > 0 ? QStringLiteral("IN") : QStringLiteral("OUT")) },
+                { QStringLiteral("qty"), std::abs(by) }, { QStringLiteral("harga_modal"), cost },
+                { QStringLiteral("no_faktur"), no },
+                { QStringLiteral("referensi"), StokKoreksi::kReferensiPenyesuaian },
+                { QStringLiteral("no_referensi"), no }, { QStringLiteral("timestamp"), IsoDate::toText(at) },
+                { QStringLiteral("keterangan"), note } });
+    };
+    if (was.stocked && now.stocked && std::abs(was.cost - now.cost) < 1e-9) {
+        record(now.qty - was.qty, now.cost);
+        return;
+    }
+    // A new cost values the whole count anew: what was held leaves at its
+    // old cost and comes back at the new one.
+    if (was.stocked)
+        record(-was.qty, was.cost);
+    if (now.stocked)
+        record(now.qty, now.cost);
 }
 
 bool SqlProdukRepository::deleteProduk(qint64 id)

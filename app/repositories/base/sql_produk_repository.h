@@ -33,6 +33,12 @@ private:
     static QHash<qint64, QString> satuanNames(Database &d);
     // Any sale line, purchase line, stock movement or return line of the product.
     static bool hasHistory(Database &d, qint64 id);
+    // nama, use_stock, current_stock and harga_modal of the product.
+    static std::optional<Row> stockOf(Database &d, qint64 id, bool locked);
+    // A product write that changed what the stock report counts of it (a
+    // unit count or cost typed in, stock keeping turned on or off) records
+    // the difference as stock movements, in the write's transaction.
+    static void recordWorthChange(Database &d, qint64 id, const std::optional<Row> &before);
 
     DatabaseSource m_source;
 };

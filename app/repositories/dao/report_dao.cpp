@@ -59,13 +59,14 @@ RowTable ReportDao::getProfitReport(const QString &start, const QString &end)
 {
     const PeriodBounds period = PeriodBounds::of(start, end);
     // The unit cost is the one stored on the line when it was sold, so each
-    // line counts once however many stock movements its sale has. Every line
-    // earns its subtotal less that cost, as the books' gross profit takes it.
+    // line counts once however many stock movements its sale has; a product
+    // that keeps no stock costs nothing. Every line earns its subtotal less
+    // that cost, as the books' gross profit takes it.
     RowTable rows = ReportQuery::table(m_source(),
-        QStringLiteral(
-            "SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
-            "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, "
-            "CASE WHEN COALESCE(d.is_sewa, 0) = 1 THEN 0 ELSE COALESCE(d.harga_modal, 0) END AS harga_modal_satuan, ")
+        QStringLiteral("SELECT s.id AS id_penjualan, s.tanggal, s.no_faktur, s.nama AS nama_pelanggan, d.id_produk, "
+                       "d.nama_produk, d.jumlah AS qty, d.harga AS harga_jual, d.subtotal AS subtotal_jual, "
+                       "")
+            + ReportSql::lineUnitCost(QStringLiteral("d")) + QStringLiteral(" AS harga_modal_satuan, ")
             + ReportSql::lineProfit(QStringLiteral("d"))
             + QStringLiteral(" AS profit, "
                              "d.is_konsinyasi, d.status_setor_konsinyasi "

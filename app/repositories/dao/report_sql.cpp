@@ -28,11 +28,26 @@ QString placeholders(qsizetype n)
     return marks.join(QStringLiteral(", "));
 }
 
-QString lineCost(const QString &alias)
+QString lineUnitCost(const QString &alias)
 {
     const QString a = alias + u'.';
-    return QStringLiteral("(CASE WHEN COALESCE(") + a + QStringLiteral("is_sewa, 0) = 1 THEN 0 ELSE COALESCE(") + a
-        + QStringLiteral("jumlah, 0) * COALESCE(") + a + QStringLiteral("harga_modal, 0) END)");
+    // The product row decides whether the line took stock, as the stock
+    // report counts only products with use_stock 1.
+    return QStringLiteral("(CASE WHEN COALESCE(") + a + QStringLiteral("is_sewa, 0) = 1 THEN 0 WHEN COALESCE(") + a
+        + QStringLiteral("is_digital, 0) = 1 OR EXISTS (SELECT 1 FROM produk lc_p WHERE lc_p.id = ") + a
+        + QStringLiteral("id_produk AND lc_p.use_stock = 1) THEN COALESCE(") + a
+        + QStringLiteral("harga_modal, 0) ELSE 0 END)");
+}
+
+QString lineCost(const QString &alias)
+{
+    return QStringLiteral("(COALESCE(") + alias + QStringLiteral(".jumlah, 0) * ") + lineUnitCost(alias) + u')';
+}
+
+QString lineStockCost(const QString &alias)
+{
+    return QStringLiteral("(CASE WHEN COALESCE(") + alias + QStringLiteral(".is_digital, 0) = 1 THEN 0 ELSE ")
+        + lineCost(alias) + QStringLiteral(" END)");
 }
 
 QString lineProfit(const QString &alias)
@@ -42,14 +57,16 @@ QString lineProfit(const QString &alias)
 
 QString returnCost(const QString &filter)
 {
-    const QString unit
-        = QStringLiteral("(CASE WHEN s.jumlah > 0 THEN s.modal / s.jumlah WHEN s.jumlah IS NULL THEN "
-                         "(SELECT pr.harga_modal FROM produk pr WHERE pr.id = rd.id_produk) ELSE 0 END)");
+    const QString unit = QStringLiteral(
+        "(CASE WHEN s.jumlah > 0 THEN s.modal / s.jumlah WHEN s.jumlah IS NULL THEN "
+        "(SELECT pr.harga_modal FROM produk pr WHERE pr.id = rd.id_produk AND pr.use_stock = 1) ELSE 0 END)");
     return QStringLiteral("SELECT rd.id_retur, SUM(CASE WHEN rd.qty > 0 AND ") + unit
         + QStringLiteral(" > 0 THEN rd.qty * ") + unit
         + QStringLiteral(" ELSE 0 END) AS modal FROM retur_detail rd JOIN retur r ON r.id = rd.id_retur "
                          "LEFT JOIN (SELECT p.no_faktur, d.id_produk, SUM(d.jumlah) AS jumlah, "
-                         "SUM(d.jumlah * d.harga_modal) AS modal FROM penjualan_detail d "
+                         "SUM(")
+        + lineStockCost(QStringLiteral("d"))
+        + QStringLiteral(") AS modal FROM penjualan_detail d "
                          "JOIN penjualan p ON p.id = d.id_penjualan "
                          "WHERE p.no_faktur IN (SELECT r.no_faktur_asal FROM retur r WHERE r.jenis = 'JUAL' AND (")
         + filter
