@@ -29,7 +29,9 @@ using Clock = std::chrono::steady_clock;
 struct Shop {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(salesbench::dataFile());
     SqliteTransaksiRepository repo { [this]() -> Database & { return *db; }, [] { return QStringLiteral("C-0001"); } };
-    int next = 0;
+    // The file is kept between runs: numbers start past every stored sale,
+    // so a save finds its number free, as at the till.
+    int next = db->scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM penjualan")).toInt();
 };
 
 Shop &shop()

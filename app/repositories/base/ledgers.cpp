@@ -17,13 +17,18 @@ using namespace rowval;
 
 // ---- stock ----------------------------------------------------------------
 
+namespace {
+
+const QString kStockBy = QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?");
+
+} // namespace
+
 qint64 StockLedger::move(Database &d, const Row &movement)
 {
     const qint64 id = record(d, movement);
     const double qty = numberOr(movement.value(key("qty")), 0);
     const bool in = movement.value(key("jenis")).toString() == QLatin1String("IN");
-    d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
-        { in ? qty : -qty, movement.value(key("id_produk")) });
+    d.exec(kStockBy, { in ? qty : -qty, movement.value(key("id_produk")) });
     return id;
 }
 
@@ -54,6 +59,14 @@ void StockLedger::moveAll(Database &d, const Rows &movements)
             same->second += by;
     }
     RowBatch::insert(d, key("inventory"), stamped);
+    if (d.dialect().name() != QLatin1String("mysql")) {
+        // The local file runs one cached statement per product: SQLite
+        // builds a temporary table for each run of an UPDATE over an id list,
+        // which costs more than the few plain statements (no network here).
+        for (const auto &[product, by] : change)
+            d.exec(kStockBy, { by, product });
+        return;
+    }
     QString cases;
     QString ids;
     QVariantList args;
