@@ -19,7 +19,8 @@ using namespace rowval;
 
 namespace {
 
-const QString kStockBy = QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?");
+const QString kStockBy
+    = QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?");
 
 } // namespace
 
