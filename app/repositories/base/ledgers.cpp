@@ -33,7 +33,7 @@ qint64 StockLedger::move(Database &d, const Row &movement)
     return id;
 }
 
-void StockLedger::moveAll(Database &d, const Rows &movements)
+void StockLedger::moveAll(Database &d, Rows movements)
 {
     if (movements.isEmpty())
         return;
@@ -41,14 +41,11 @@ void StockLedger::moveAll(Database &d, const Rows &movements)
         move(d, movements.first());
         return;
     }
-    Rows stamped;
-    stamped.reserve(movements.size());
     // Per product, in the order first met: one product's movements add up.
     QList<std::pair<QVariant, double>> change;
-    for (const Row &movement : movements) {
-        Row row = movement;
-        row.insert(key("id_user"), ShiftStamp::userOr(movement.value(key("id_user"))));
-        stamped.append(std::move(row));
+    // Stamped in place: rows handed over whole are not copied.
+    for (Row &movement : movements) {
+        movement.insert(key("id_user"), ShiftStamp::userOr(movement.value(key("id_user"))));
         const double qty = numberOr(movement.value(key("qty")), 0);
         const double by = movement.value(key("jenis")).toString() == QLatin1String("IN") ? qty : -qty;
         const QVariant product = movement.value(key("id_produk"));
@@ -59,7 +56,7 @@ void StockLedger::moveAll(Database &d, const Rows &movements)
         else
             same->second += by;
     }
-    RowBatch::insert(d, key("inventory"), stamped);
+    RowBatch::insert(d, key("inventory"), movements);
     if (d.dialect().name() != QLatin1String("mysql")) {
         // The local file runs one cached statement per product: SQLite
         // builds a temporary table for each run of an UPDATE over an id list,

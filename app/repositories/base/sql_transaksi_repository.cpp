@@ -462,7 +462,7 @@ void SqlTransaksiRepository::writeStockOut(
             { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan }, { key("id_transaksi"), idPenjualan },
             { key("id_user"), 0 }, { key("timestamp"), now } });
     }
-    StockLedger::moveAll(d, moves);
+    StockLedger::moveAll(d, std::move(moves));
 }
 
 void SqlTransaksiRepository::reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items)
