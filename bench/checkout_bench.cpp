@@ -30,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -189,8 +190,9 @@ BENCHMARK(BM_RefreshCacheAfterSale)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The rows a 5-line cash sale of a walk-in customer writes, through the plain
-// C interface: header, lines, and per line the product read, its movement and
-// its stock.
+// C interface: the number counted, then in one transaction the number asked
+// again, the header, its write key, the lines, and per line the product read,
+// its movement and its stock.
 class Floor {
 public:
     explicit Floor(const QString &path)
@@ -215,10 +217,13 @@ public:
                       "no_referensi, keterangan, id_transaksi, id_user, timestamp) "
                       "VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
         m_stock = prepare("UPDATE produk SET current_stock = current_stock - 1 WHERE id = ?");
+        m_taken = prepare("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1");
+        m_key = prepare("INSERT OR IGNORE INTO kunci_tulis (kunci, tabel, id_data, referensi, created_at) "
+                        "VALUES (?, 'penjualan', ?, ?, ?)");
     }
     ~Floor()
     {
-        for (sqlite3_stmt *st : { m_count, m_header, m_line, m_product, m_move, m_stock })
+        for (sqlite3_stmt *st : { m_count, m_header, m_line, m_product, m_move, m_stock, m_taken, m_key })
             sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
@@ -231,10 +236,22 @@ public:
         exec("BEGIN IMMEDIATE");
         const QByteArray number = QByteArray("00000/floor/") + QByteArray::number(next).rightJustified(5, '0');
         const QByteArray now = IsoDate::now().toUtf8();
+        // The number still free, asked under the write lock (another till
+        // may have taken it since it was counted).
+        bind(m_taken, 1, number);
+        if (sqlite3_step(m_taken) == SQLITE_ROW)
+            throw std::runtime_error("number taken");
+        sqlite3_reset(m_taken);
         bind(m_header, 1, number);
         bind(m_header, 2, now);
         run(m_header);
         const sqlite3_int64 id = sqlite3_last_insert_rowid(m_db);
+        // The sale's write key, so a repeated press stores it once.
+        bind(m_key, 1, QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+        sqlite3_bind_int64(m_key, 2, id);
+        bind(m_key, 3, number);
+        bind(m_key, 4, now);
+        run(m_key);
         const QByteArray note = QByteArray("Penjualan #") + QByteArray::number(id);
         for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
             const int p = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
@@ -294,7 +311,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_count = nullptr, *m_header = nullptr, *m_line = nullptr, *m_product = nullptr, *m_move = nullptr,
-                 *m_stock = nullptr;
+                 *m_stock = nullptr, *m_taken = nullptr, *m_key = nullptr;
 };
 
 } // namespace

@@ -3,9 +3,10 @@
 //
 // The floor of storing a sale is the same rows written by plain sqlite3 calls
 // in one transaction on the same file, measured in the same iterations: the
-// header, five lines, one read of the five products (their cost and whether
-// they keep stock, which the store must know too), and for each line its
-// movement (every NOT NULL column) and its stock update. BM_SaveSaleVsFloor
+// invoice number asked (still free), the header, five lines, one read of the
+// five products (their cost and whether they keep stock, which the store must
+// know too), and for each line its movement (every NOT NULL column) and its
+// stock update. BM_SaveSaleVsFloor
 // reports both in microseconds and their ratio.
 #include "sales_bench_data.h"
 
@@ -29,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 struct Shop {
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(salesbench::dataFile());
     SqliteTransaksiRepository repo { [this]() -> Database & { return *db; }, [] { return QStringLiteral("C-0001"); } };
-    int next = 0;
+    // The file is kept between runs: numbers start past every stored sale,
+    // so a save finds its number free, as at the till.
+    int next = db->scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM penjualan")).toInt();
 };
 
 Shop &shop()
@@ -80,7 +83,8 @@ void saveWithRepository(int seed)
 // The same rows through the plain C interface.
 class Floor {
 public:
-    Floor()
+    explicit Floor(int next)
+        : m_next(next)
     {
         if (sqlite3_open(salesbench::dataFile().toUtf8().constData(), &m_db) != SQLITE_OK)
             throw std::runtime_error("open");
@@ -97,10 +101,11 @@ public:
             "no_referensi, "
             "keterangan, id_transaksi, id_user, timestamp) VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
         m_stock = prepare("UPDATE produk SET current_stock = current_stock - 1 WHERE id = ?");
+        m_taken = prepare("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1");
     }
     ~Floor()
     {
-        for (sqlite3_stmt *st : { m_header, m_line, m_product, m_move, m_stock })
+        for (sqlite3_stmt *st : { m_header, m_line, m_product, m_move, m_stock, m_taken })
             sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
@@ -110,6 +115,11 @@ public:
         exec("BEGIN IMMEDIATE");
         const QByteArray number = QByteArray("88888/floor/") + QByteArray::number(++m_next).rightJustified(5, '0');
         const QByteArray now = IsoDate::now().toUtf8();
+        // The number still free, as the store asks under the write lock.
+        bind(m_taken, 1, number);
+        if (sqlite3_step(m_taken) == SQLITE_ROW)
+            throw std::runtime_error("number taken");
+        sqlite3_reset(m_taken);
         bind(m_header, 1, number);
         bind(m_header, 2, now);
         run(m_header);
@@ -181,8 +191,9 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_header = nullptr, *m_line = nullptr, *m_product = nullptr, *m_move = nullptr, *m_stock = nullptr;
-    int m_next = 0;
+    sqlite3_stmt *m_header = nullptr, *m_line = nullptr, *m_product = nullptr, *m_move = nullptr, *m_stock = nullptr,
+                 *m_taken = nullptr;
+    int m_next;
 };
 
 double seconds(Clock::time_point a, Clock::time_point b)
@@ -202,8 +213,7 @@ double cpuSeconds()
 
 static void BM_SaveSaleVsFloor(benchmark::State &state)
 {
-    shop();
-    Floor floor;
+    Floor floor(shop().next);
     double repo = 0, plain = 0, repoCpu = 0, plainCpu = 0;
     int seed = 0;
     for (auto _ : state) {

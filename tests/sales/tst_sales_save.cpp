@@ -77,6 +77,36 @@ private slots:
         QCOMPARE(header.value(QStringLiteral("is_synced")).toLongLong(), 0);
     }
 
+    // The stock of each product falls by the sum of its lines, and only the
+    // products sold move (the local file updates them one by one, the server
+    // in one statement).
+    void stockFallsByEachProductsLines_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void stockFallsByEachProductsLines()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        seedCashTypes(*db);
+        auto repo = repoFor(engine, *db);
+        const qint64 gula = addProduct(*db, QStringLiteral("Gula"), 10, true, 12000);
+        const qint64 teh = addProduct(*db, QStringLiteral("Teh"), 10, true, 800);
+        const qint64 kopi = addProduct(*db, QStringLiteral("Kopi"), 10, true, 3000);
+        SaleToSave sale;
+        sale.header = saleHeader(QStringLiteral("00000/guest/00001"), 92000, 92000);
+        sale.lines = { saleLine(gula, QStringLiteral("Gula"), 2, 15000), saleLine(teh, QStringLiteral("Teh"), 1, 2000),
+            saleLine(gula, QStringLiteral("Gula"), 3, 15000) };
+        const SavedSale saved = repo->simpanPenjualanLengkap(sale);
+        QCOMPARE(stockOf(*db, gula), 5.0);
+        QCOMPARE(stockOf(*db, teh), 9.0);
+        QCOMPARE(stockOf(*db, kopi), 10.0);
+        QCOMPARE(count(*db, QStringLiteral("inventory"), QStringLiteral("id_transaksi = ?"), { saved.id }), 3);
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT SUM(qty) FROM inventory WHERE id_produk = ?"), { gula }).toDouble(), 5.0);
+    }
+
     void headerKeepsGivenSyncKeys()
     {
         auto db = zt::freshSqliteDatabase();

@@ -17,17 +17,23 @@ using namespace rowval;
 
 // ---- stock ----------------------------------------------------------------
 
+namespace {
+
+const QString kStockBy
+    = QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?");
+
+} // namespace
+
 qint64 StockLedger::move(Database &d, const Row &movement)
 {
     const qint64 id = record(d, movement);
     const double qty = numberOr(movement.value(key("qty")), 0);
     const bool in = movement.value(key("jenis")).toString() == QLatin1String("IN");
-    d.exec(QStringLiteral("UPDATE produk SET current_stock = COALESCE(current_stock, 0) + ? WHERE id = ?"),
-        { in ? qty : -qty, movement.value(key("id_produk")) });
+    d.exec(kStockBy, { in ? qty : -qty, movement.value(key("id_produk")) });
     return id;
 }
 
-void StockLedger::moveAll(Database &d, const Rows &movements)
+void StockLedger::moveAll(Database &d, Rows movements)
 {
     if (movements.isEmpty())
         return;
@@ -35,14 +41,11 @@ void StockLedger::moveAll(Database &d, const Rows &movements)
         move(d, movements.first());
         return;
     }
-    Rows stamped;
-    stamped.reserve(movements.size());
     // Per product, in the order first met: one product's movements add up.
     QList<std::pair<QVariant, double>> change;
-    for (const Row &movement : movements) {
-        Row row = movement;
-        row.insert(key("id_user"), ShiftStamp::userOr(movement.value(key("id_user"))));
-        stamped.append(std::move(row));
+    // Stamped in place: rows handed over whole are not copied.
+    for (Row &movement : movements) {
+        movement.insert(key("id_user"), ShiftStamp::userOr(movement.value(key("id_user"))));
         const double qty = numberOr(movement.value(key("qty")), 0);
         const double by = movement.value(key("jenis")).toString() == QLatin1String("IN") ? qty : -qty;
         const QVariant product = movement.value(key("id_produk"));
@@ -53,7 +56,15 @@ void StockLedger::moveAll(Database &d, const Rows &movements)
         else
             same->second += by;
     }
-    RowBatch::insert(d, key("inventory"), stamped);
+    RowBatch::insert(d, key("inventory"), movements);
+    if (d.dialect().name() != QLatin1String("mysql")) {
+        // The local file runs one cached statement per product: SQLite
+        // builds a temporary table for each run of an UPDATE over an id list,
+        // which costs more than the few plain statements (no network here).
+        for (const auto &[product, by] : change)
+            d.exec(kStockBy, { by, product });
+        return;
+    }
     QString cases;
     QString ids;
     QVariantList args;

@@ -17,7 +17,7 @@ public:
     static qint64 move(Database &d, const Row &movement);
     // Several movements as move() stores them one by one, in two statements:
     // one INSERT of all their rows and one UPDATE of the products' stock.
-    static void moveAll(Database &d, const Rows &movements);
+    static void moveAll(Database &d, Rows movements);
     // Goods entering at a cost they already carry (coming back from a
     // deleted sale, a sales return or a cancelled held bill; converted from a
     // larger unit): the "IN" row and the stock raised, and the units enter

@@ -1,6 +1,7 @@
 #include "row_batch.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -19,6 +20,32 @@ bool sameColumns(const Row &a, const Row &b)
     return true;
 }
 
+// The INSERT of `count` rows of the shape, its columns checked once: a sale
+// writes rows of the same few shapes again and again.
+const QString &statementFor(const QString &table, const Row &shape, qsizetype count)
+{
+    QString columns = QStringList(shape.keys()).join(QStringLiteral(", "));
+    const QString cacheKey = table + u'|' + QString::number(count) + u'|' + columns;
+    // Per thread: a LAN pull writes on its own.
+    thread_local std::unordered_map<QString, QString> made;
+    if (const auto found = made.find(cacheKey); found != made.end())
+        return found->second;
+    Database::checkColumns(table, shape);
+    QString marks = QStringLiteral("(?");
+    for (qsizetype c = 1; c < shape.size(); ++c)
+        marks += QStringLiteral(", ?");
+    marks += u')';
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns + QStringLiteral(") VALUES ");
+    for (qsizetype r = 0; r < count; ++r) {
+        if (r > 0)
+            sql += QStringLiteral(", ");
+        sql += marks;
+    }
+    if (made.size() > 200)
+        made.clear();
+    return made.emplace(cacheKey, std::move(sql)).first->second;
+}
+
 } // namespace
 
 namespace RowBatch {
@@ -32,27 +59,17 @@ void insert(Database &d, const QString &table, const Rows &rows)
             ++first;
             continue;
         }
-        Database::checkColumns(table, shape);
         const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / shape.size());
         qsizetype end = first + 1;
         while (end < rows.size() && end - first < perStatement && sameColumns(shape, rows.at(end)))
             ++end;
-        QString marks = QStringLiteral("(?");
-        for (qsizetype c = 1; c < shape.size(); ++c)
-            marks += QStringLiteral(", ?");
-        marks += u')';
-        QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
-            + QStringList(shape.keys()).join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
         QVariantList args;
         args.reserve((end - first) * shape.size());
         for (qsizetype r = first; r < end; ++r) {
-            if (r > first)
-                sql += QStringLiteral(", ");
-            sql += marks;
             for (auto it = rows.at(r).cbegin(); it != rows.at(r).cend(); ++it)
                 args.append(it.value());
         }
-        d.exec(sql, args);
+        d.exec(statementFor(table, shape, end - first), args);
         first = end;
     }
 }

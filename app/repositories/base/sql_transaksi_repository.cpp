@@ -150,7 +150,7 @@ qint64 SqlTransaksiRepository::insertHeader(Database &d, Row &header)
 void SqlTransaksiRepository::insertLines(
     Database &d, qint64 id, Rows &lines, bool markSerials, const QHash<qint64, double> &costs)
 {
-    const QString soldAt = IsoDate::now();
+    QString soldAt; // read once, when a serial is sold
     const QString markSql = QStringLiteral("UPDATE produk_imei SET status = 'sold', sold_at = ") + serialSoldAtSql()
         + QStringLiteral(", id_penjualan = ? WHERE imei = ? AND id_produk = ?");
     const bool bindSoldAt = serialSoldAtSql() == QLatin1String("?");
@@ -166,8 +166,11 @@ void SqlTransaksiRepository::insertLines(
         if (markSerials) {
             for (const QString &imei : serialPieces(line.value(key("serial_number")))) {
                 QVariantList args;
-                if (bindSoldAt)
+                if (bindSoldAt) {
+                    if (soldAt.isEmpty())
+                        soldAt = IsoDate::now();
                     args << soldAt;
+                }
                 args << id << imei << line.value(key("id_produk"));
                 d.exec(markSql, args);
             }
@@ -459,7 +462,7 @@ void SqlTransaksiRepository::writeStockOut(
             { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan }, { key("id_transaksi"), idPenjualan },
             { key("id_user"), 0 }, { key("timestamp"), now } });
     }
-    StockLedger::moveAll(d, moves);
+    StockLedger::moveAll(d, std::move(moves));
 }
 
 void SqlTransaksiRepository::reduceStockFromSale(qint64 idPenjualan, const QString &noFaktur, const Rows &items)
