@@ -48,6 +48,8 @@ Sizes write(const OwnConnection::Connect &connect, const QString &uploadPath, Ex
             // committed state, what the log holds included: the till goes on
             // writing meanwhile.
             std::unique_ptr<Database> db = connect();
+            // Known as work on the shop's file, so a restore waits for it.
+            const OwnConnection::Use use(*db);
             try {
                 CloudBranchSyncService::writeCleanSnapshot(*db, snapshot);
             } catch (const DbError &e) {

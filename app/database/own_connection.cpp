@@ -4,11 +4,14 @@
 #include "database/mysql_database.h"
 #include "database/sqlite_database.h"
 
+#include <QAtomicInt>
+
 namespace OwnConnection {
 
 namespace {
 
 thread_local Database *current = nullptr;
+QAtomicInt inUse;
 
 } // namespace
 
@@ -30,14 +33,21 @@ Database *ofThisThread()
     return current;
 }
 
+bool anyInUse()
+{
+    return inUse.loadAcquire() > 0;
+}
+
 Use::Use(Database &db)
     : m_previous(current)
 {
     current = &db;
+    inUse.ref();
 }
 
 Use::~Use()
 {
+    inUse.deref();
     current = m_previous;
 }
 

@@ -22,6 +22,11 @@ Connect like(Database &db);
 // The connection this thread's database sources lead to, or null.
 Database *ofThisThread();
 
+// Whether any thread of this process works on a connection of its own (a
+// report's read, the books' posting, a branch upload's copy): the shop's file
+// is not replaced under it.
+bool anyInUse();
+
 // Makes `db` this thread's connection until it goes.
 class Use {
 public:

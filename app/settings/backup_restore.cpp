@@ -3,6 +3,7 @@
 #include "accounting/posting_job.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/own_connection.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "export/export_job.h"
@@ -377,11 +378,12 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
 
 void BackupRestore::Restore::closeLive()
 {
-    // A report, the ledger or the books' posting reads or writes the file on
-    // a connection of its own: the file is not replaced under it.
-    if (ReadJob::anyRunning() || PostingJob::anyRunning())
-        throw DbError(
-            QStringLiteral("Laporan atau jurnal sedang diproses. Tunggu sampai selesai, lalu ulangi restore."));
+    // A report, the ledger, the books' posting or a branch upload's copy
+    // reads or writes the file on a connection of its own: the file is not
+    // replaced under it.
+    if (ReadJob::anyRunning() || PostingJob::anyRunning() || OwnConnection::anyInUse())
+        throw DbError(QStringLiteral(
+            "Laporan, jurnal atau data kiriman ke pusat sedang diproses. Tunggu sampai selesai, lalu ulangi restore."));
     m_target = DBHelper::databasePath();
     // Closed at once: what its log holds is written into the file by
     // putInPlace, off the window's thread. Nothing (a LAN push, a timer's

@@ -1,5 +1,6 @@
 #include "child_output.h"
 #include "database/db_helper.h"
+#include "database/own_connection.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "export/export_job.h"
@@ -437,6 +438,38 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(QStringLiteral("sedang dipulihkan")), qPrintable(e.message()));
         }
+        restore.putInPlace(progress);
+        restore.finish();
+        QCOMPARE(DBHelper::database()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk WHERE nama = 'Marker Baru'"))
+                     .toLongLong(),
+            1);
+    }
+
+    // Work on the shop's file on a connection of its own (a branch upload's
+    // copy, a report's read) holds the restore off until it ends: the file is
+    // not replaced under it.
+    void restoreWaitsForWorkOnAConnectionOfItsOwn()
+    {
+        const QString backup = makeBackup(QStringLiteral("Backup_Toko_3.db"), QStringLiteral("Marker Baru"));
+        BackupRestore::Restore restore(backup, false);
+        struct Unwatched : ExportProgress {
+            void step(qint64, qint64) override { }
+        } progress;
+        restore.stage(progress);
+        {
+            std::unique_ptr<Database> own = OwnConnection::like(DBHelper::database())();
+            const OwnConnection::Use use(*own);
+            try {
+                restore.closeLive();
+                QFAIL("the file was to be replaced under work still reading it");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("sedang diproses")), qPrintable(e.message()));
+            }
+            // The live file is still the shop's own, open as before.
+            QVERIFY(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM kategori_produk")).isValid());
+        }
+        restore.closeLive();
         restore.putInPlace(progress);
         restore.finish();
         QCOMPARE(DBHelper::database()
