@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
+#include <QHeaderView>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 // The words of a file dialog in Indonesian, as on every other screen: the
 // toolkit ships none of its own. Header-only: the program's window layer uses
@@ -138,6 +142,18 @@ inline void apply(QFileDialog *dialog)
     dialog->setLabelText(QFileDialog::Accept,
         dialog->acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("Simpan") : QStringLiteral("Buka"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Batal"));
+    // Room for a file's size, type and date next to its name: the toolkit's
+    // own size cuts them to "524...KiB".
+    dialog->resize(std::max(dialog->width(), 860), std::max(dialog->height(), 540));
+    if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const QFontMetrics fm(details->font());
+        QHeaderView *head = details->header();
+        head->setStretchLastSection(false);
+        head->setSectionResizeMode(0, QHeaderView::Stretch);
+        const char *const widest[] = { "999.9 MiB", "Excel 2007 spreadsheet", "31 Dec 2026 23:59:59" };
+        for (int i = 0; i < 3; ++i)
+            head->resizeSection(i + 1, fm.horizontalAdvance(QString::fromLatin1(widest[i])) + 24);
+    }
 }
 
 } // namespace FileDialogTexts
