@@ -26,7 +26,8 @@ void CloudBranchSyncService::writeCleanSnapshot(Database &db, const QString &tar
         if (present.contains(table))
             copy->exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     }
-    copy->exec(QStringLiteral("VACUUM"));
+    // No second VACUUM: it would rebuild the whole file again (more than
+    // twice the copy's time) to drop the few zeroed pages these tables held.
 }
 
 namespace BranchUpload {
