@@ -64,7 +64,6 @@ QSqlQuery *Database::prepared(const QString &sql, QSqlError &error)
 
 QSqlQuery &Database::run(const QString &sql, const QVariantList &args)
 {
-    countStatement(sql);
     reviveConnection();
     for (int attempt = 0;; ++attempt) {
         QSqlQuery *q;
@@ -274,6 +273,9 @@ void Database::finishRead(QSqlQuery &q)
 
 Database::ExecResult Database::exec(const QString &sql, const QVariantList &args)
 {
+    countStatement(sql);
+    if (ExecResult local; runLocal(sql, args, { .result = &local }))
+        return local;
     QSqlQuery &q = run(sql, args);
     ExecResult r { q.numRowsAffected(), q.lastInsertId() };
     q.finish();
@@ -290,6 +292,9 @@ Database::ExecResult Database::exec(const QString &sql, const QVariantMap &named
 
 Rows Database::query(const QString &sql, const QVariantList &args)
 {
+    countStatement(sql);
+    if (Rows local; runLocal(sql, args, { .rows = &local }))
+        return local;
     QSqlQuery &q = run(sql, args);
     return readRows(q);
 }
@@ -302,6 +307,7 @@ Rows Database::query(const QString &sql, const QVariantMap &named)
 
 RowTable Database::queryTable(const QString &sql, const QVariantList &args)
 {
+    countStatement(sql);
     QSqlQuery &q = run(sql, args);
     RowTable table;
     if (!q.isSelect()) {
@@ -340,6 +346,9 @@ std::optional<Row> Database::queryOne(const QString &sql, const QVariantMap &nam
 
 QVariant Database::scalar(const QString &sql, const QVariantList &args)
 {
+    countStatement(sql);
+    if (QVariant local; runLocal(sql, args, { .first = &local }))
+        return local;
     QSqlQuery &q = run(sql, args);
     QVariant v;
     if (q.isSelect() && q.next())

@@ -123,6 +123,23 @@ protected:
     LostWrite lostWrite() const { return m_lostWrite; }
     // Counts a statement for the test hook; throws when it is the one to fail.
     void countStatement(const QString &sql);
+    // What a statement the engine runs itself gives back: the caller asks
+    // for one of them.
+    struct LocalRun {
+        Rows *rows = nullptr; // every row, as query() reads them
+        QVariant *first = nullptr; // the first column of the first row
+        ExecResult *result = nullptr; // rows changed and the new row id
+    };
+    // Runs a statement (already counted) on the engine's own interface, past
+    // the driver, and fills `out`; false leaves it to the driver. Values,
+    // rows and failures are the driver's own.
+    virtual bool runLocal(const QString &sql, const QVariantList &args, const LocalRun &out)
+    {
+        Q_UNUSED(sql)
+        Q_UNUSED(args)
+        Q_UNUSED(out)
+        return false;
+    }
 
 private:
     QSqlQuery *prepared(const QString &sql, QSqlError &error);

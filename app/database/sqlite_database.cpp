@@ -7,6 +7,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <QUuid>
+#include <QDateTime>
 #include <memory>
 #include <sqlite3.h>
 
@@ -49,38 +51,105 @@ bool isFull(int code)
     throw DbError(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(code));
 }
 
+// As Qt's driver takes a value for NULL: a null QVariant, and text, bytes, a
+// date or a time that is null (an invalid date-time has no text to write).
+bool boundAsNull(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(v.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid *>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int bindText(sqlite3_stmt *st, int index, const QString &text)
+{
+    return sqlite3_bind_text16(st, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// Binds a value as Qt's driver does, so a statement run past the driver
+// stores exactly what it would have: integers and bools as integers, doubles
+// as reals, bytes as a blob, a date-time as its ISO text with milliseconds,
+// anything else as its text. The value outlives the step.
+int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+{
+    if (boundAsNull(v))
+        return sqlite3_bind_null(st, index);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto *data = static_cast<const QByteArray *>(v.constData());
+        return sqlite3_bind_blob(st, index, data->constData(), int(data->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, index, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::QDateTime:
+        return bindText(st, index, v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return bindText(st, index, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    case QMetaType::QString: {
+        const auto *text = static_cast<const QString *>(v.constData());
+        return sqlite3_bind_text16(st, index, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    default:
+        return bindText(st, index, v.toString());
+    }
+}
+
 void bind(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v)
 {
-    int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
-        rc = sqlite3_bind_null(st, index);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(st, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, index, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray data = v.toByteArray();
-            rc = sqlite3_bind_blob(st, index, data.constData(), int(data.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
+    if (bindValue(st, index, v) != SQLITE_OK)
         fail(h);
+}
+
+// A cell as Qt's driver reads it: INTEGER as qint64, REAL as double, TEXT as
+// QString, BLOB as QByteArray, NULL as a null QVariant.
+QVariant cell(sqlite3_stmt *st, int column)
+{
+    sqlite3_value *v = sqlite3_column_value(st, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+// Statements without values run past the driver: the units of work (their
+// text is the same every time) and reads.
+bool keptWithoutValues(const QString &sql)
+{
+    static const QLatin1String verbs[] { QLatin1String("BEGIN"), QLatin1String("COMMIT"),
+        QLatin1String("SAVEPOINT"), QLatin1String("RELEASE"), QLatin1String("SELECT") };
+    for (const QLatin1String &verb : verbs) {
+        if (sql.startsWith(verb))
+            return true;
+    }
+    return false;
 }
 
 // The file's header says it journals in a write-ahead log (format bytes 2).
@@ -136,7 +205,7 @@ void leaveWriteAheadLog(sqlite3 *h)
 
 RowTable SqliteDatabase::queryTable(const QString &sql, const QVariantList &args)
 {
-    sqlite3 *h = rawHandle(connection());
+    sqlite3 *h = m_raw;
     if (!h)
         return Database::queryTable(sql, args);
     countStatement(sql);
@@ -193,6 +262,7 @@ RowTable SqliteDatabase::queryTable(const QString &sql, const QVariantList &args
 SqliteDatabase::SqliteDatabase(const QString &connectionName, const QString &path)
     : Database(connectionName, sqliteDialect())
     , m_path(path)
+    , m_raw(rawHandle(connection()))
 {
 }
 
@@ -204,38 +274,127 @@ SqliteDatabase::~SqliteDatabase()
     m_direct.clear();
 }
 
+namespace {
+// Leaves a kept statement ready for its next run whatever happens.
+struct ResetOnExit {
+    sqlite3_stmt *st;
+    ~ResetOnExit()
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+};
+} // namespace
+
+sqlite3_stmt *SqliteDatabase::kept(const QString &sql)
+{
+    const auto it = m_direct.find(sql);
+    if (it != m_direct.end())
+        return it->second;
+    // Statements with values written in would pile up; the few of a sale
+    // are prepared again at once.
+    if (m_direct.size() >= 300) {
+        for (auto &[text, st] : m_direct)
+            sqlite3_finalize(st);
+        m_direct.clear();
+    }
+    sqlite3_stmt *st = nullptr;
+    const char *tail = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(
+        m_raw, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    if (rc != SQLITE_OK)
+        failAsDriver(rc, sql, "Unable to execute statement");
+    // More than one statement (or none): the driver's own answer holds.
+    if (!st || QByteArrayView(tail, utf8.constData() + utf8.size() - tail).trimmed().size() > 0) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    m_direct.emplace(sql, st);
+    return st;
+}
+
+void SqliteDatabase::failAsDriver(int rc, const QString &sql, const char *what) const
+{
+    const QSqlError error(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(m_raw)),
+        QSqlError::StatementError, QString::number(rc));
+    translateError(error, sql);
+    throw DbError(error.text(), error.nativeErrorCode());
+}
+
+bool SqliteDatabase::runLocal(const QString &sql, const QVariantList &args, const LocalRun &out)
+{
+    if (!m_raw || (args.isEmpty() && !keptWithoutValues(sql)))
+        return false;
+    sqlite3_stmt *st = kept(sql);
+    // A count that does not fit gets the driver's own message.
+    if (!st || sqlite3_bind_parameter_count(st) != args.size())
+        return false;
+    const ResetOnExit done { st };
+    for (int i = 0; i < args.size(); ++i) {
+        if (const int rc = bindValue(st, i + 1, args.at(i)); rc != SQLITE_OK)
+            failAsDriver(rc, sql, "Unable to bind parameters");
+    }
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failAsDriver(rc, sql, "Unable to fetch row");
+    if (out.result) {
+        const qint64 id = sqlite3_last_insert_rowid(m_raw);
+        *out.result = { sqlite3_changes(m_raw), id ? QVariant(id) : QVariant() };
+    }
+    const int columns = sqlite3_column_count(st);
+    if (out.first && rc == SQLITE_ROW && columns > 0)
+        *out.first = cell(st, 0);
+    if (out.rows && columns > 0) {
+        // As Database::readRows: one template map copied per row, each key's
+        // value from the last column of that name.
+        Row shape;
+        for (int c = 0; c < columns; ++c)
+            shape.insert(QString::fromUtf8(sqlite3_column_name(st, c)).remove(u'"'), QVariant());
+        std::vector<int> source;
+        source.reserve(size_t(shape.size()));
+        for (auto it = shape.cbegin(); it != shape.cend(); ++it) {
+            int column = -1;
+            for (int c = columns - 1; c >= 0 && column < 0; --c) {
+                if (QString::fromUtf8(sqlite3_column_name(st, c)).remove(u'"') == it.key())
+                    column = c;
+            }
+            source.push_back(column);
+        }
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+            Row row = shape;
+            size_t k = 0;
+            for (auto it = row.begin(); it != row.end(); ++it, ++k) {
+                if (sqlite3_column_type(st, source[k]) != SQLITE_NULL)
+                    it.value() = cell(st, source[k]);
+            }
+            out.rows->append(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            failAsDriver(rc, sql, "Unable to fetch row");
+    }
+    return true;
+}
+
 qint64 SqliteDatabase::execDirect(const QString &sql, const QVariantList &args)
 {
-    sqlite3 *h = rawHandle(connection());
-    if (!h) {
+    if (!m_raw) {
         const ExecResult r = exec(sql, args);
         return r.lastInsertId.toLongLong();
     }
     countStatement(sql);
-    sqlite3_stmt *st = nullptr;
-    const auto it = m_direct.find(sql);
-    if (it != m_direct.end()) {
-        st = it->second;
-    } else {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v3(h, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
-            != SQLITE_OK)
-            fail(h);
-        m_direct.emplace(sql, st);
-    }
-    // Leaves the statement ready for the next call whatever happens here.
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> done(st, [](sqlite3_stmt *s) {
-        sqlite3_clear_bindings(s);
-        return sqlite3_reset(s);
-    });
+    sqlite3_stmt *st = kept(sql);
+    if (!st)
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"), QString::number(SQLITE_MISUSE));
+    const ResetOnExit done { st };
     if (sqlite3_bind_parameter_count(st) != args.size())
         throw DbError(QStringLiteral("Jumlah nilai tidak cocok dengan perintah: ") + sql.left(60));
     for (int i = 0; i < args.size(); ++i)
-        bind(h, st, i + 1, args.at(i));
+        bind(m_raw, st, i + 1, args.at(i));
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        fail(h);
-    return sqlite3_last_insert_rowid(h);
+        fail(m_raw);
+    return sqlite3_last_insert_rowid(m_raw);
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::openReadOnly(const QString &path)
@@ -303,7 +462,7 @@ void SqliteDatabase::useWriteAheadLog()
 
 void SqliteDatabase::leaveLogOnClose()
 {
-    if (sqlite3 *h = rawHandle(connection()))
+    if (sqlite3 *h = m_raw)
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 // A local SQLite file. The shop's own file journals in a write-ahead log
@@ -86,10 +87,21 @@ protected:
     // A lock held by another connection past the busy time-out gives the
     // shop's own message, not SQLite's.
     void translateError(const QSqlError &error, const QString &sql) const override;
+    // Every statement with values, the units of work and reads run on kept
+    // statements straight on SQLite: no per-value step of Qt's driver, no
+    // parse of BEGIN and COMMIT per sale.
+    bool runLocal(const QString &sql, const QVariantList &args, const LocalRun &out) override;
 
 private:
     SqliteDatabase(const QString &connectionName, const QString &path);
 
+    // The kept statement of the text; nullptr when the text holds more than
+    // one statement (the driver's own refusal then holds). Throws DbError.
+    sqlite3_stmt *kept(const QString &sql);
+    // Throws what Qt's driver would for the failed step or bind.
+    [[noreturn]] void failAsDriver(int rc, const QString &sql, const char *what) const;
+
     QString m_path;
+    sqlite3 *m_raw = nullptr;
     std::unordered_map<QString, sqlite3_stmt *> m_direct;
 };
