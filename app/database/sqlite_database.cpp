@@ -1,6 +1,7 @@
 #include "sqlite_database.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QUuid>
-#include <QDateTime>
 #include <memory>
 #include <sqlite3.h>
 
@@ -107,7 +107,9 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
         return bindText(st, index, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     case QMetaType::QString: {
         const auto *text = static_cast<const QString *>(v.constData());
-        return sqlite3_bind_text16(st, index, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+        // unicode(), not utf16(): the latter may write a copy into the
+        // caller's value, which other lists (and threads) share.
+        return sqlite3_bind_text16(st, index, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
     }
     default:
         return bindText(st, index, v.toString());
@@ -121,30 +123,34 @@ void bind(sqlite3 *h, sqlite3_stmt *st, int index, const QVariant &v)
 }
 
 // A cell as Qt's driver reads it: INTEGER as qint64, REAL as double, TEXT as
-// QString, BLOB as QByteArray, NULL as a null QVariant.
+// QString (through SQLite's UTF-16, so text that is not well-formed UTF-8
+// reads the same), BLOB as QByteArray, NULL as a null QVariant.
 QVariant cell(sqlite3_stmt *st, int column)
 {
-    sqlite3_value *v = sqlite3_column_value(st, column);
-    switch (sqlite3_value_type(v)) {
+    switch (sqlite3_column_type(st, column)) {
     case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_value_int64(v)));
+        return QVariant(qint64(sqlite3_column_int64(st, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+        return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_TEXT: {
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(st, column));
+        return QVariant(QString(text, sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar))));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(st, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(st, column)));
+    }
     default:
         return QVariant();
     }
 }
 
-// Statements without values run past the driver: the units of work (their
-// text is the same every time) and reads.
-bool keptWithoutValues(const QString &sql)
+// The statements of a unit of work: their text is the same every time, so
+// their prepared form is kept like that of a statement with values.
+bool isUnitOfWork(const QString &sql)
 {
-    static const QLatin1String verbs[] { QLatin1String("BEGIN"), QLatin1String("COMMIT"),
-        QLatin1String("SAVEPOINT"), QLatin1String("RELEASE"), QLatin1String("SELECT") };
+    static const QLatin1String verbs[] { QLatin1String("BEGIN"), QLatin1String("COMMIT"), QLatin1String("SAVEPOINT"),
+        QLatin1String("RELEASE") };
     for (const QLatin1String &verb : verbs) {
         if (sql.startsWith(verb))
             return true;
@@ -286,6 +292,22 @@ struct ResetOnExit {
 };
 } // namespace
 
+sqlite3_stmt *SqliteDatabase::prepareOne(const QString &sql, unsigned flags) const
+{
+    sqlite3_stmt *st = nullptr;
+    const char *tail = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_raw, utf8.constData(), int(utf8.size()), flags, &st, &tail);
+    if (rc != SQLITE_OK)
+        failAsDriver(rc, sql, "Unable to execute statement");
+    // More than one statement (or none): the driver's own answer holds.
+    if (!st || QByteArrayView(tail, utf8.constData() + utf8.size() - tail).trimmed().size() > 0) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return st;
+}
+
 sqlite3_stmt *SqliteDatabase::kept(const QString &sql)
 {
     const auto it = m_direct.find(sql);
@@ -298,19 +320,9 @@ sqlite3_stmt *SqliteDatabase::kept(const QString &sql)
             sqlite3_finalize(st);
         m_direct.clear();
     }
-    sqlite3_stmt *st = nullptr;
-    const char *tail = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(
-        m_raw, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
-    if (rc != SQLITE_OK)
-        failAsDriver(rc, sql, "Unable to execute statement");
-    // More than one statement (or none): the driver's own answer holds.
-    if (!st || QByteArrayView(tail, utf8.constData() + utf8.size() - tail).trimmed().size() > 0) {
-        sqlite3_finalize(st);
-        return nullptr;
-    }
-    m_direct.emplace(sql, st);
+    sqlite3_stmt *st = prepareOne(sql, SQLITE_PREPARE_PERSISTENT);
+    if (st)
+        m_direct.emplace(sql, st);
     return st;
 }
 
@@ -324,9 +336,16 @@ void SqliteDatabase::failAsDriver(int rc, const QString &sql, const char *what) 
 
 bool SqliteDatabase::runLocal(const QString &sql, const QVariantList &args, const LocalRun &out)
 {
-    if (!m_raw || (args.isEmpty() && !keptWithoutValues(sql)))
+    if (!m_raw)
         return false;
-    sqlite3_stmt *st = kept(sql);
+    // A read without values often has its values written into its text: it
+    // is prepared for this run only, as the driver would, and not kept.
+    const bool once = args.isEmpty() && sql.startsWith(QLatin1String("SELECT"));
+    if (args.isEmpty() && !once && !isUnitOfWork(sql))
+        return false;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(
+        once ? prepareOne(sql, 0) : nullptr, sqlite3_finalize);
+    sqlite3_stmt *st = once ? owned.get() : kept(sql);
     // A count that does not fit gets the driver's own message.
     if (!st || sqlite3_bind_parameter_count(st) != args.size())
         return false;
@@ -385,7 +404,8 @@ qint64 SqliteDatabase::execDirect(const QString &sql, const QVariantList &args)
     countStatement(sql);
     sqlite3_stmt *st = kept(sql);
     if (!st)
-        throw DbError(QStringLiteral("Unable to execute multiple statements at a time"), QString::number(SQLITE_MISUSE));
+        throw DbError(
+            QStringLiteral("Unable to execute multiple statements at a time"), QString::number(SQLITE_MISUSE));
     const ResetOnExit done { st };
     if (sqlite3_bind_parameter_count(st) != args.size())
         throw DbError(QStringLiteral("Jumlah nilai tidak cocok dengan perintah: ") + sql.left(60));

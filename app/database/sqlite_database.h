@@ -87,16 +87,20 @@ protected:
     // A lock held by another connection past the busy time-out gives the
     // shop's own message, not SQLite's.
     void translateError(const QSqlError &error, const QString &sql) const override;
-    // Every statement with values, the units of work and reads run on kept
-    // statements straight on SQLite: no per-value step of Qt's driver, no
-    // parse of BEGIN and COMMIT per sale.
+    // Every statement with values and the units of work run on kept
+    // statements straight on SQLite, reads without values on statements of
+    // their own: no per-value step of Qt's driver, no parse of BEGIN and
+    // COMMIT per sale.
     bool runLocal(const QString &sql, const QVariantList &args, const LocalRun &out) override;
 
 private:
     SqliteDatabase(const QString &connectionName, const QString &path);
 
-    // The kept statement of the text; nullptr when the text holds more than
-    // one statement (the driver's own refusal then holds). Throws DbError.
+    // The one statement of the text, prepared; nullptr when the text holds
+    // none or more than one (the driver's own refusal then holds). Throws
+    // DbError.
+    sqlite3_stmt *prepareOne(const QString &sql, unsigned flags) const;
+    // The same, its prepared form kept for the next run of the same text.
     sqlite3_stmt *kept(const QString &sql);
     // Throws what Qt's driver would for the failed step or bind.
     [[noreturn]] void failAsDriver(int rc, const QString &sql, const char *what) const;
