@@ -122,6 +122,23 @@ public:
     // `received` named: the kept ones, checked as appendRow checks them, go
     // to the end of `values`. A row of another length throws DbError.
     void appendCells(const QJsonArray &row, QVariantList &values);
+    // How a received value is taken into a column.
+    enum class Kind { Integer, Real, Other };
+    // The column form's table as startColumns read it: each kept column's
+    // place in a row, name and kind, and how many cells a row has.
+    struct Kept {
+        qsizetype at;
+        QString name;
+        Kind kind;
+    };
+    const QList<Kept> &kept() const { return m_kept; }
+    qsizetype width() const { return m_width; }
+    // One cell of the kept column `k` (of kept()), checked as appendCells
+    // checks it.
+    QVariant keptCell(qsizetype k, const QJsonValue &v) const
+    {
+        return cell(m_kept.at(k).kind, v, m_runTable, m_kept.at(k).name);
+    }
     bool hasColumn(const QString &table, const QString &column);
     // Notes a key that no local column takes.
     void drop(const QString &key);
@@ -130,20 +147,12 @@ public:
     const QStringList &dropped() const { return m_dropped; }
 
 private:
-    // How a received value is taken into a column.
-    enum class Kind { Integer, Real, Other };
     const QHash<QString, Kind> &columns(const QString &table);
     static QVariant cell(Kind kind, const QJsonValue &v, const QString &table, const QString &name);
 
     Database *m_db;
     QHash<QString, QHash<QString, Kind>> m_columns;
-    // The column form's table: each received column's place, name and kind
-    // (a dropped one is not there), and how many cells a row has.
-    struct Kept {
-        qsizetype at;
-        QString name;
-        Kind kind;
-    };
+    // The column form's table (a dropped column is not in m_kept).
     QString m_runTable;
     QList<Kept> m_kept;
     qsizetype m_width = 0;

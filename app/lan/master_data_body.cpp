@@ -1,6 +1,7 @@
 #include "master_data_body.h"
 
 #include "lan_protocol.h"
+#include "pulled_body.h"
 #include "repositories/base/row_batch.h"
 
 #include <QDebug>
@@ -11,7 +12,9 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
@@ -57,6 +60,13 @@ void appendJsonText(QByteArray &out, const char *text, qsizetype size)
     out += '"';
 }
 
+// The JSON library writes a whole number up to 2^53 as its digits
+// ("100000", never "1e+05").
+bool wholeJsonNumber(double d)
+{
+    return d == std::floor(d) && std::abs(d) <= 9007199254740992.0;
+}
+
 } // namespace
 
 // One cell as JSON, as QJsonValue::fromVariant would give it, written
@@ -78,7 +88,9 @@ void appendJson(QByteArray &out, const QVariant &v)
         // As the JSON library writes a number; it has no text for the
         // non-finite ones.
         const double d = v.toDouble();
-        if (std::isfinite(d))
+        if (wholeJsonNumber(d))
+            out += QByteArray::number(qint64(d));
+        else if (std::isfinite(d))
             out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         else
             out += "null";
@@ -178,6 +190,80 @@ sqlite3 *sqliteOf(Database &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// The body grown in large steps and written through a pointer: a pull's
+// body is some fifty megabytes of small pieces, each of which would
+// otherwise check the array's room and sharing on its own.
+class BodyWriter {
+public:
+    explicit BodyWriter(QByteArray &body)
+        : m_body(body)
+        , m_size(body.size())
+    {
+    }
+    ~BodyWriter() { m_body.resize(m_size); }
+    BodyWriter(const BodyWriter &) = delete;
+    BodyWriter &operator=(const BodyWriter &) = delete;
+
+    void put(char c) { *room(1) = c, ++m_size; }
+    void put(const char *bytes, qsizetype size)
+    {
+        std::memcpy(room(size), bytes, size_t(size));
+        m_size += size;
+    }
+    void put(const QByteArray &bytes) { put(bytes.constData(), bytes.size()); }
+    void integer(qint64 n)
+    {
+        char *const at = room(24);
+        m_size += std::to_chars(at, at + 24, n).ptr - at;
+    }
+    // As appendJson writes a real.
+    void real(double d)
+    {
+        if (wholeJsonNumber(d)) {
+            integer(qint64(d));
+            return;
+        }
+        appendJson(body(), d);
+        m_size = m_body.size();
+    }
+    // UTF-8 text as a JSON string.
+    void text(const char *bytes, qsizetype size)
+    {
+        const bool plain = std::all_of(bytes, bytes + size, [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c >= 0x20 && c != '"' && c != '\\';
+        });
+        if (!plain) {
+            appendJsonText(body(), bytes, size);
+            m_size = m_body.size();
+            return;
+        }
+        char *const at = room(size + 2);
+        at[0] = '"';
+        std::memcpy(at + 1, bytes, size_t(size));
+        at[size + 1] = '"';
+        m_size += size + 2;
+    }
+    // The array as far as written, for the appenders of a rarer cell.
+    QByteArray &body()
+    {
+        m_body.resize(m_size);
+        return m_body;
+    }
+    void synced() { m_size = m_body.size(); }
+
+private:
+    char *room(qsizetype more)
+    {
+        if (m_size + more > m_body.size())
+            m_body.resize(std::max(m_body.size() * 2, m_size + more + (qsizetype(1) << 20)));
+        return m_body.data() + m_size;
+    }
+
+    QByteArray &m_body;
+    qsizetype m_size;
+};
+
 // One table through the handle's rows: the cells as the driver would give
 // them (an integer, a real, a text, bytes or null), written as appendJson
 // writes those, without a value or a table in between.
@@ -198,6 +284,7 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
     const RowShape shape = shapeOf(columnNames, form);
     if (form == RowForm::Columns)
         appendColumnsHead(body, columnNames);
+    BodyWriter out(body);
     qint64 after = std::numeric_limits<qint64>::min();
     bool firstRow = true;
     while (true) {
@@ -206,22 +293,22 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             if (!firstRow)
-                body += ',';
+                out.put(',');
             firstRow = false;
-            body += shape.open;
+            out.put(shape.open);
             for (int c = 0; c < columns; ++c) {
                 if (c > 0)
-                    body += ',';
-                body += shape.names.at(c);
+                    out.put(',');
+                out.put(shape.names.at(c));
                 switch (sqlite3_column_type(raw, c)) {
                 case SQLITE_NULL:
-                    body += "null";
+                    out.put("null", 4);
                     break;
                 case SQLITE_INTEGER:
-                    body += QByteArray::number(qint64(sqlite3_column_int64(raw, c)));
+                    out.integer(sqlite3_column_int64(raw, c));
                     break;
                 case SQLITE_FLOAT:
-                    appendJson(body, sqlite3_column_double(raw, c));
+                    out.real(sqlite3_column_double(raw, c));
                     break;
                 case SQLITE_TEXT: {
                     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(raw, c));
@@ -229,21 +316,24 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
                     const bool ascii
                         = std::all_of(text, text + size, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
                     if (ascii) {
-                        appendJsonText(body, text, size);
+                        out.text(text, size);
                     } else {
                         // As the driver reads a text: through UTF-16.
                         const void *wide = sqlite3_column_text16(raw, c);
-                        appendJson(body, QString(static_cast<const QChar *>(wide), sqlite3_column_bytes16(raw, c) / 2));
+                        appendJson(
+                            out.body(), QString(static_cast<const QChar *>(wide), sqlite3_column_bytes16(raw, c) / 2));
+                        out.synced();
                     }
                     break;
                 }
                 default: {
                     const auto *bytes = static_cast<const char *>(sqlite3_column_blob(raw, c));
-                    appendJson(body, QByteArray(bytes, sqlite3_column_bytes(raw, c)));
+                    appendJson(out.body(), QByteArray(bytes, sqlite3_column_bytes(raw, c)));
+                    out.synced();
                 }
                 }
             }
-            body += shape.close;
+            out.put(shape.close);
             after = sqlite3_column_int64(raw, idColumn);
             ++rows;
         }
@@ -256,7 +346,7 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
             break;
     }
     if (form == RowForm::Columns)
-        body += "]}";
+        out.put("]}", 2);
 }
 
 // Checked rows, `columns` wide, one after another in `values`: on the
@@ -289,33 +379,7 @@ void insertValues(Database &db, const QString &table, const QStringList &columns
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> st(raw, &sqlite3_finalize);
     for (qsizetype first = 0; first < values.size(); first += width) {
         for (int c = 0; c < int(width); ++c) {
-            // As the driver binds a value.
-            const QVariant &v = values.at(first + c);
-            int rc = SQLITE_OK;
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(raw, c + 1);
-            } else {
-                switch (v.typeId()) {
-                case QMetaType::LongLong:
-                case QMetaType::Int:
-                case QMetaType::Bool:
-                    rc = sqlite3_bind_int64(raw, c + 1, v.toLongLong());
-                    break;
-                case QMetaType::Double:
-                    rc = sqlite3_bind_double(raw, c + 1, v.toDouble());
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray bytes = v.toByteArray();
-                    rc = sqlite3_bind_blob(raw, c + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const QString text = v.toString();
-                    rc = sqlite3_bind_text16(
-                        raw, c + 1, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-                }
-                }
-            }
+            const int rc = bindAsDriver(raw, c + 1, values.at(first + c));
             if (rc != SQLITE_OK)
                 throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
         }

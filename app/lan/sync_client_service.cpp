@@ -6,6 +6,7 @@
 #include "formats/rupiah.h"
 #include "lan_protocol.h"
 #include "master_data_body.h"
+#include "pulled_body.h"
 #include "settings/device_settings_service.h"
 
 #include <QDateTime>
@@ -379,13 +380,6 @@ void SyncClientService::pullMasterData()
     if (answer.status != 200)
         throw DbError(messageOf(
             answer.body, QStringLiteral("Gagal menarik data dari Master: HTTP ") + QString::number(answer.status)));
-    if (lan::jsonDepth(answer.body, lan::kMaxJsonDepth) > lan::kMaxJsonDepth)
-        throw DbError(QStringLiteral("Data dari Master tidak sah."));
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        throw DbError(QStringLiteral("Data dari Master tidak sah: ") + parseError.errorString());
-    const QJsonObject data = doc.object();
 
     Database &db = m_db();
     lan::RowChecker checker(db);
@@ -395,9 +389,10 @@ void SyncClientService::pullMasterData()
         const RowTable unsentCustomers = db.queryTable(kNewCustomersSql, { knownCustomer(db) });
         for (const lan::MasterTable &t : lan::masterTables())
             db.remove(t.name);
-        for (const lan::MasterTable &t : lan::masterTables())
-            lan::storePulledTable(db, checker, t.name, data.value(t.name));
-        applyPushedSales(db, data.value(lan::kPushedSalesMember));
+        // Read as it is stored: a body refused halfway leaves nothing, as
+        // the transaction goes.
+        const QJsonObject rest = lan::storePulledBody(db, checker, answer.body);
+        applyPushedSales(db, rest.value(lan::kPushedSalesMember));
         setKnownCustomer(db, db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM konsumen")));
         for (qsizetype r = 0; r < unsentCustomers.rowCount(); ++r)
             db.insert(QStringLiteral("konsumen"),

@@ -223,7 +223,10 @@ private slots:
     {
         Shops shops(home().path());
         Database &master = shops.master();
-        const QList<double> prices { 12500, 0.1 + 0.2, -2.5, 1e21, 123456789.125, 0, 1.0 / 3 };
+        // Whole numbers up to 2^53 as their digits, larger ones as the
+        // shortest text.
+        const QList<double> prices { 12500, 0.1 + 0.2, -2.5, 1e21, 123456789.125, 0, 1.0 / 3, 10000, 100000, -100000,
+            1200000, 1e15, 9007199254740992.0, 1e16, 18014398509481984.0 };
         const QStringList names { QStringLiteral("Kopi \"Kapal\" \\ 1/2"), QStringLiteral("Baris\nbaru\ttab\r"),
             QStringLiteral("Kendali \x01\x1f akhir"), QStringLiteral("Kué ☕ 🍞") };
         for (int i = 0; i < prices.size(); ++i)
