@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QSqlDriver>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -212,13 +211,17 @@ public:
             plain = digits();
         }
         if (plain && q == m_p) {
+            // A text that the grammar above took whole: Qt's own reading,
+            // as the library's.
+            const QByteArrayView token(from, m_p - from);
+            bool ok = false;
             if (whole) {
-                qint64 n = 0;
-                if (std::from_chars(from, m_p, n).ec == std::errc())
+                const qint64 n = token.toLongLong(&ok);
+                if (ok)
                     return double(n);
             }
-            double d = 0;
-            if (std::from_chars(from, m_p, d).ec == std::errc())
+            const double d = token.toDouble(&ok);
+            if (ok)
                 return d;
         }
         if (m_p == from)
@@ -278,6 +281,14 @@ public:
     // The value written from `from` to `to`, as the library reads it.
     QJsonValue library(const char *from, const char *to) const
     {
+        if (*from == '[' || *from == '{') {
+            // Read where it lies: an earlier master's table is most of the body.
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(from, to - from), &error);
+            if (error.error != QJsonParseError::NoError)
+                fail();
+            return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        }
         QByteArray json;
         json.reserve(to - from + 2);
         json += '[';
