@@ -204,7 +204,11 @@ public:
     BodyWriter(const BodyWriter &) = delete;
     BodyWriter &operator=(const BodyWriter &) = delete;
 
-    void put(char c) { *room(1) = c, ++m_size; }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_size;
+    }
     void put(const char *bytes, qsizetype size)
     {
         std::memcpy(room(size), bytes, size_t(size));
