@@ -372,9 +372,12 @@ void SyncClientService::pullMasterData()
 {
     // The pull renumbers products to the master's ids; sales not yet sent
     // would then point at other products.
-    if (const int unsent = unsentCount(); unsent > 0)
-        throw DbError(QStringLiteral("Setor transaksi dulu: masih ada ") + QString::number(unsent)
-            + QStringLiteral(" transaksi yang belum dikirim ke Master."));
+    const auto refuseUnsent = [this] {
+        if (const int unsent = unsentCount(); unsent > 0)
+            throw DbError(QStringLiteral("Setor transaksi dulu: masih ada ") + QString::number(unsent)
+                + QStringLiteral(" transaksi yang belum dikirim ke Master."));
+    };
+    refuseUnsent();
 
     const Answer answer = send(QStringLiteral("/master-data"), nullptr, kPullTimeoutMs, lan::kMaxMasterDataReply);
     if (answer.status != 200)
@@ -384,6 +387,8 @@ void SyncClientService::pullMasterData()
     Database &db = m_db();
     lan::RowChecker checker(db);
     db.transaction([&] {
+        // The till may have sold while the master answered.
+        refuseUnsent();
         // Customers made here that the master was not sent yet stay, under
         // new ids; they go with the next push.
         const RowTable unsentCustomers = db.queryTable(kNewCustomersSql, { knownCustomer(db) });

@@ -18,6 +18,7 @@
 #include "ui_driver_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
+#include "widgets/busy_overlay.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -485,7 +486,14 @@ private slots:
             QStringLiteral("Timpa Data Perangkat Ini?"));
         zt::saveScreenshot(waitForDialog(QStringLiteral("confirmPull")), QStringLiteral("lan_confirm_pull"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
-        QCOMPARE(desk.toast(), QStringLiteral("Data Master lokal telah ditimpa dengan data dari Server Master."));
+        // Asked and stored off the window's thread: the press returns at
+        // once, with the page marked busy, and a second press does nothing.
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
+        QVERIFY(BusyOverlay::of(page) && BusyOverlay::of(page)->isVisible());
+        ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
+        QVERIFY(!ui::topLevel<QDialog>(QStringLiteral("confirmPull")));
+        QTRY_COMPARE(desk.toast(), QStringLiteral("Data Master lokal telah ditimpa dengan data dari Server Master."));
+        QVERIFY(!BusyOverlay::of(page)->isVisible());
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 0);
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 101")), 1);
 
@@ -493,7 +501,7 @@ private slots:
         shops.clientSale(QStringLiteral("INV/001"), 101, 2, 5000);
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
-        QVERIFY(desk.toast().startsWith(QStringLiteral("Gagal menarik data: Setor transaksi dulu")));
+        QTRY_VERIFY(desk.toast().startsWith(QStringLiteral("Gagal menarik data: Setor transaksi dulu")));
         QLabel *unsent = ui::need<QLabel>(page, "unsentCountLabel");
         QCOMPARE(unsent->text(), QStringLiteral("Belum dikirim ke Master: 1 transaksi."));
         zt::saveScreenshot(page, QStringLiteral("lan_client_unsent"));
@@ -515,7 +523,7 @@ private slots:
         pin->setText(QStringLiteral("ZZZZZZ"));
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
-        QCOMPARE(desk.toast(), QStringLiteral("Gagal menarik data: ") + lan::kWrongPin);
+        QTRY_COMPARE(desk.toast(), QStringLiteral("Gagal menarik data: ") + lan::kWrongPin);
     }
 
     void theClientPageChecksItsFields_data()

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -172,6 +173,20 @@ private slots:
         SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
         QVERIFY(failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
+    }
+
+    void aSaleMadeWhileTheMasterAnswersStopsThePull()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        shops.seedClientOwn();
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        // The window turns while the master answers, and the till may sell:
+        // that sale names this device's products, which the pull renumbers.
+        QTimer::singleShot(0, [&] { shops.clientSale(QStringLiteral("INV/1"), 3, 1, 1000); });
+        QVERIFY(failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 101")), 0);
     }
 
     void pullThatCannotBeStoredChangesNothing_data()

@@ -5,6 +5,7 @@
 #include "lan/sync_client_service.h"
 #include "screens/settings/settings_ui.h"
 #include "services/auth_service.h"
+#include "services/read_job.h"
 #include "settings/device_settings_service.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
@@ -298,6 +299,8 @@ void MultiZorvoSyncClientPage::runBusy(const std::function<void()> &work)
 
 void MultiZorvoSyncClientPage::tarikData()
 {
+    if (m_busy)
+        return;
     const std::optional<Master> m = readMaster();
     if (!m)
         return;
@@ -307,18 +310,44 @@ void MultiZorvoSyncClientPage::tarikData()
         QStringLiteral("Batal"), QStringLiteral("Ya, Tarik Data"), ScreenGuard::slot(this, [this, m](bool yes) {
             if (!yes || m_busy)
                 return;
-            runBusy([&] {
-                try {
-                    SyncClientService(m->address, m->pin, m_db, m_port).pullMasterData();
-                } catch (const std::exception &e) {
-                    AwesomeHelper::error(this, QStringLiteral("Gagal menarik data: ") + errorText(e));
-                    showUnsentCount();
-                    return;
-                }
-                AwesomeHelper::success(
-                    this, QStringLiteral("Berhasil! Data Master lokal telah ditimpa dengan data dari Server Master."));
-            });
+            pull(*m);
         }));
+}
+
+void MultiZorvoSyncClientPage::pull(const Master &m)
+{
+    // Storing a whole catalogue and its commit take the better part of a
+    // second: asked and stored on a thread of its own, over a connection of
+    // its own, so the window keeps painting.
+    const OwnConnection::Connect connect = OwnConnection::like(m_db());
+    m_busy = true;
+    BusyOverlay::show(this, QStringLiteral("Sedang Sinkronisasi..."));
+    const auto done = [this] {
+        BusyOverlay::dismiss(this);
+        m_busy = false;
+    };
+    ReadJob::start(
+        this, connect,
+        [this, done, address = m.address, pin = m.pin, port = m_port]() -> ReadJob::Apply {
+            Database *own = OwnConnection::ofThisThread();
+            SyncClientService(
+                address, pin, [own]() -> Database & { return *own; }, port)
+                .pullMasterData();
+            return [this, done] {
+                ScreenGuard::run(this, [&] {
+                    done();
+                    AwesomeHelper::success(this,
+                        QStringLiteral("Berhasil! Data Master lokal telah ditimpa dengan data dari Server Master."));
+                });
+            };
+        },
+        [this, done](const QString &why) {
+            ScreenGuard::run(this, [&] {
+                done();
+                AwesomeHelper::error(this, QStringLiteral("Gagal menarik data: ") + why);
+                showUnsentCount();
+            });
+        });
 }
 
 void MultiZorvoSyncClientPage::setorTransaksi()

@@ -33,6 +33,8 @@ private:
     };
     std::optional<Master> readMaster();
     void tarikData();
+    // Asks the master for its data and stores it off the window's thread.
+    void pull(const Master &m);
     void setorTransaksi();
     void runBusy(const std::function<void()> &work);
     void toggleScanner();
