@@ -490,6 +490,7 @@ private slots:
         // once, with the page marked busy, and a second press does nothing.
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
         QVERIFY(BusyOverlay::of(page) && BusyOverlay::of(page)->isVisible());
+        zt::saveScreenshot(page->window(), QStringLiteral("lan_client_pulling"));
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
         QVERIFY(!ui::topLevel<QDialog>(QStringLiteral("confirmPull")));
         QTRY_COMPARE(desk.toast(), QStringLiteral("Data Master lokal telah ditimpa dengan data dari Server Master."));
