@@ -129,7 +129,8 @@ static double currentRssMb()
 // A year's profit report (522,418 lines of ten columns) written as the report
 // pages write it: off the window's thread, to a file, while a 5 ms timer on
 // the window's thread notes its longest stall. Arg 0: the workbook; arg 1:
-// the PDF of the whole year (`pages` pages, `ms_per_page`). The peak memory
+// the PDF of the whole year (`pages` pages, `ms_per_page`); arg 2: the PDF of
+// a month's share of the lines, for a quick run. The peak memory
 // the export added beyond the rows already held is `added_rss_mb`. The
 // process's resident memory just before the export (the rows held, as the
 // report page holds them) is `rss_before_mb`, once the job ended and cleaned
@@ -137,8 +138,8 @@ static double currentRssMb()
 // under 100 MB (`rss_back_ok` is 1 then; a run past it says so on stderr).
 static void BM_YearExportOffTheWindow(benchmark::State &state)
 {
-    const bool pdf = state.range(0) == 1;
-    const int lines = 522418;
+    const bool pdf = state.range(0) >= 1;
+    const int lines = state.range(0) == 2 ? 522418 / 12 : 522418;
     const QStringList headers { QStringLiteral("Tanggal"), QStringLiteral("Faktur"), QStringLiteral("Produk"),
         QStringLiteral("Qty"), QStringLiteral("Harga"), QStringLiteral("Modal"), QStringLiteral("Penjualan"),
         QStringLiteral("HPP"), QStringLiteral("Laba"), QStringLiteral("Margin") };
@@ -218,7 +219,13 @@ static void BM_YearExportOffTheWindow(benchmark::State &state)
         state.counters["pages"] = double(PDFHelper::estimatedPages(pdfRows.size()));
     state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_YearExportOffTheWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_YearExportOffTheWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 static void BM_Poster100(benchmark::State &state)
 {
