@@ -76,39 +76,88 @@ public:
         const QFontMetricsF cellFm(cellFont, &m_writer);
         const double pad = kPad * kUnit;
 
+        // Every cell is measured once here; its width, its row's height and
+        // how it is drawn all come from that.
+        m_headMeasures = measure(headers, columns, headFm);
+        m_measures.clear();
+        m_measures.reserve((to - from) * columns);
+        for (qsizetype r = from; r < to; ++r)
+            m_measures += measure(rows.at(r), columns, cellFm);
+
         // Columns sized from their content: a column narrower than its fair
         // share keeps its natural width, the wider ones share the rest in
         // proportion to theirs.
         QList<double> natural(columns, 0);
         for (int c = 0; c < columns; ++c)
-            natural[c] = headFm.horizontalAdvance(headers.value(c)) + 2 * pad;
+            natural[c] = m_headMeasures.at(c).advance + 2 * pad;
         for (qsizetype r = from; r < to; ++r) {
-            const QStringList &row = rows.at(r);
-            for (int c = 0; c < columns && c < row.size(); ++c)
-                natural[c] = std::max(natural[c], cellFm.horizontalAdvance(row.at(c)) + 2 * pad);
+            const CellMeasure *m = m_measures.constData() + (r - from) * columns;
+            for (int c = 0; c < columns && c < rows.at(r).size(); ++c)
+                natural[c] = std::max(natural[c], m[c].advance + 2 * pad);
         }
         m_widths = shareWidths(natural);
 
         m_headers = headers;
         m_headFont = headFont;
         // The header is laid out once per table and drawn on every page.
-        m_headHeight = rowHeight(m_headers, headFm, m_headFont);
+        m_headHeight = rowHeight(m_headers, m_headMeasures.constData(), headFm, m_headFont).height;
         drawHeader(headFm);
         m_p.setFont(cellFont);
         for (qsizetype r = from; r < to; ++r) {
             const QStringList &row = rows.at(r);
-            const double h = rowHeight(row, cellFm, cellFont);
-            if (m_y + h > m_height) {
+            const CellMeasure *m = m_measures.constData() + (r - from) * columns;
+            const RowHeight h = rowHeight(row, m, cellFm, cellFont);
+            if (m_y + h.height > m_height) {
                 newPage();
                 drawHeader(headFm);
                 m_p.setFont(cellFont);
             }
-            drawRow(row, h, false, cellFm);
+            drawRow(row, m, h, false, cellFm);
         }
         m_y += 10 * kUnit;
     }
 
 private:
+    // What a cell's text needs for its layout: its advance on one line, and
+    // whether it has a line break, or is a single plain line (no control
+    // character, no space at either end) that is placed the same whether it
+    // is drawn at its baseline or laid out in the cell.
+    struct CellMeasure {
+        double advance = 0;
+        bool lineBreak = false;
+        bool plain = true;
+    };
+
+    struct RowHeight {
+        double height = 0;
+        // Every cell's text stays inside its padding, so no text meets a
+        // cell's frame and the frames can be drawn before the texts.
+        bool textInside = true;
+    };
+
+    static CellMeasure measureOne(const QString &s, const QFontMetricsF &fm)
+    {
+        CellMeasure m;
+        m.advance = s.isEmpty() ? 0 : fm.horizontalAdvance(s);
+        for (const QChar ch : s) {
+            if (ch == QLatin1Char('\n'))
+                m.lineBreak = true;
+            if (ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+                m.plain = false;
+        }
+        if (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()))
+            m.plain = false;
+        return m;
+    }
+
+    static QList<CellMeasure> measure(const QStringList &cells, int columns, const QFontMetricsF &fm)
+    {
+        QList<CellMeasure> out(columns);
+        for (int c = 0; c < columns && c < cells.size(); ++c)
+            out[c] = measureOne(cells.at(c), fm);
+        return out;
+    }
+
     QList<double> shareWidths(const QList<double> &natural) const
     {
         const int n = int(natural.size());
@@ -136,24 +185,43 @@ private:
         return out;
     }
 
-    double cellHeight(const QString &s, double width, const QFontMetricsF &fm) const
-    {
-        const double pad = kPad * kUnit;
-        const double inner = std::max(1.0, width - 2 * pad);
-        if (fm.horizontalAdvance(s) <= inner && !s.contains(QLatin1Char('\n')))
-            return fm.height() + 2 * pad;
-        const QRectF box = m_p.boundingRect(QRectF(0, 0, inner, 1e7), Qt::AlignLeft | Qt::TextWordWrap, s);
-        return box.height() + 2 * pad;
-    }
-
-    double rowHeight(const QStringList &row, const QFontMetricsF &fm, const QFont &f)
+    RowHeight rowHeight(const QStringList &row, const CellMeasure *m, const QFontMetricsF &fm, const QFont &f)
     {
         m_p.setFont(f);
-        double h = fm.height() + 2 * kPad * kUnit;
-        for (int c = 0; c < m_widths.size(); ++c)
-            h = std::max(h, cellHeight(row.value(c), m_widths[c], fm));
+        const double pad = kPad * kUnit;
+        const double line = fm.height() + 2 * pad;
+        RowHeight h { line, true };
+        QList<QSizeF> &wrapped = m_wrapped;
+        wrapped.fill(QSizeF(), m_widths.size());
+        for (int c = 0; c < m_widths.size(); ++c) {
+            const double inner = std::max(1.0, m_widths[c] - 2 * pad);
+            if (m[c].advance <= inner && !m[c].lineBreak)
+                continue;
+            const QRectF box
+                = m_p.boundingRect(QRectF(0, 0, inner, 1e7), Qt::AlignLeft | Qt::TextWordWrap, row.value(c));
+            wrapped[c] = box.size();
+            h.height = std::max(h.height, box.height() + 2 * pad);
+        }
         // A cell taller than a page is cut at the page's end.
-        return std::min(h, m_height);
+        h.height = std::min(h.height, m_height);
+        const bool oneLine = isOneLine(h.height, fm);
+        for (int c = 0; c < m_widths.size() && h.textInside; ++c) {
+            const double inner = m_widths[c] - 2 * pad;
+            const QSizeF &box = wrapped.at(c);
+            h.textInside = box.isValid() ? box.width() <= inner && box.height() <= h.height - 2 * pad
+                                         : atBaseline(m[c], inner, oneLine);
+        }
+        return h;
+    }
+
+    static bool isOneLine(double h, const QFontMetricsF &fm) { return h <= fm.height() + 2 * kPad * kUnit + 0.01; }
+
+    // A cell of one line that fits is drawn at its baseline: no layout of
+    // wrapped text and no clip, most of a long table. In a taller row only
+    // a plain line is, where the layout would place it.
+    static bool atBaseline(const CellMeasure &m, double innerWidth, bool oneLine)
+    {
+        return !m.lineBreak && m.advance <= innerWidth && (oneLine || m.plain);
     }
 
     void drawHeader(const QFontMetricsF &fm)
@@ -161,29 +229,46 @@ private:
         if (m_y + m_headHeight > m_height && m_y > 0)
             newPage();
         m_p.setFont(m_headFont);
-        drawRow(m_headers, m_headHeight, true, fm);
+        drawRow(m_headers, m_headMeasures.constData(), { m_headHeight, false }, true, fm);
     }
 
-    void drawRow(const QStringList &cells, double h, bool header, const QFontMetricsF &fm)
+    void drawRow(const QStringList &cells, const CellMeasure *m, RowHeight rh, bool header, const QFontMetricsF &fm)
     {
         const double pad = kPad * kUnit;
-        double x = 0;
-        const bool oneLine = h <= fm.height() + 2 * pad + 0.01;
-        for (int c = 0; c < m_widths.size(); ++c) {
-            const QRectF cell(x, m_y, m_widths[c], h);
-            if (header)
-                m_p.fillRect(cell, kHeaderFill);
+        const double h = rh.height;
+        const bool oneLine = isOneLine(h, fm);
+        // A body row whose texts keep inside their padding has its frames
+        // drawn first, each on its own, then its texts: the page looks the
+        // same as frame and text cell by cell, without a change of pen per
+        // cell. The header, with its fill, and a row whose text reaches a
+        // frame are drawn cell by cell.
+        const bool framesFirst = !header && rh.textInside;
+        if (framesFirst) {
             m_p.setPen(m_linePen);
             m_p.setBrush(Qt::NoBrush);
-            m_p.drawRect(cell);
-            m_p.setPen(header ? Qt::white : Qt::black);
+            double x = 0;
+            for (int c = 0; c < m_widths.size(); ++c) {
+                m_p.drawRect(QRectF(x, m_y, m_widths[c], h));
+                x += m_widths[c];
+            }
+            m_p.setPen(Qt::black);
+        }
+        double x = 0;
+        for (int c = 0; c < m_widths.size(); ++c) {
+            const QRectF cell(x, m_y, m_widths[c], h);
+            if (!framesFirst) {
+                if (header)
+                    m_p.fillRect(cell, kHeaderFill);
+                m_p.setPen(m_linePen);
+                m_p.setBrush(Qt::NoBrush);
+                m_p.drawRect(cell);
+                m_p.setPen(header ? Qt::white : Qt::black);
+            }
             const bool right = m_rightFrom >= 0 && c >= m_rightFrom;
             const QString &s = c < cells.size() ? cells.at(c) : m_empty;
             const QRectF inner = cell.adjusted(pad, pad, -pad, -pad);
-            const double advance = oneLine && !s.contains(QLatin1Char('\n')) ? fm.horizontalAdvance(s) : -1;
-            if (advance >= 0 && advance <= inner.width()) {
-                // A cell of one line that fits is drawn at its baseline: no
-                // layout of wrapped text and no clip, most of a long table.
+            if (atBaseline(m[c], inner.width(), oneLine)) {
+                const double advance = m[c].advance;
                 const double left = header ? inner.left() + (inner.width() - advance) / 2
                     : right                ? inner.right() - advance
                                            : inner.left();
@@ -218,6 +303,9 @@ private:
     QStringList m_headers;
     QFont m_headFont;
     double m_headHeight = 0;
+    QList<CellMeasure> m_headMeasures;
+    QList<CellMeasure> m_measures; // the table's rows, `columns` a row
+    QList<QSizeF> m_wrapped; // a row's wrapped cells, laid out in their column
     QPen m_linePen = [] {
         QPen pen(kLine);
         pen.setWidthF(0.5 * kUnit);

@@ -27,6 +27,27 @@ QList<QStringList> numberedRows(int count)
     return rows;
 }
 
+// A word pdftotext finds and its box on the page, in points.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+QList<Word> pdfWords(const QByteArray &pdf)
+{
+    const QString html = QString::fromUtf8(runTool(
+        QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), QStringLiteral("-"), QStringLiteral("-") }, pdf));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> out;
+    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        out << Word { m.captured(5), QRectF(topLeft, bottomRight) };
+    }
+    return out;
+}
+
 // With ZORVO_SCREENSHOT_DIR set, the document is kept there to be looked at.
 void keepForViewing(const QByteArray &pdf, const QString &name)
 {
@@ -188,6 +209,59 @@ private slots:
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY2(m.hasMatch(), qPrintable(info));
         QCOMPARE(PDFHelper::estimatedPages(rows, summary), m.captured(1).toLongLong());
+    }
+
+    // In a row made taller by a wrapped cell, a cell of one line sits where
+    // it sits in a row of one line: at the same place across its column
+    // (aligned left or right, a space at either end keeping its width), and
+    // centred on the row like the wrapped name beside it.
+    void oneLineCellsInATallRow_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("word"); // a word of `cell`, found in both rows
+        QTest::newRow("left, plain") << 1 << QStringLiteral("Makanan") << QStringLiteral("Makanan");
+        QTest::newRow("left, space at the start") << 1 << QStringLiteral(" Makanan") << QStringLiteral("Makanan");
+        QTest::newRow("left, space at the end") << 1 << QStringLiteral("Makanan ") << QStringLiteral("Makanan");
+        QTest::newRow("right, plain") << 3 << QStringLiteral("Rp 7.000") << QStringLiteral("7.000");
+        QTest::newRow("right, space at the end") << 3 << QStringLiteral("Rp 7.000 ") << QStringLiteral("7.000");
+        QTest::newRow("right, space at the start") << 3 << QStringLiteral(" Rp 7.000") << QStringLiteral("7.000");
+        QTest::newRow("right, quantity") << 2 << QStringLiteral("7") << QStringLiteral("7");
+    }
+    void oneLineCellsInATallRow()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, word);
+        // Row 1's name wraps; row 2 is one line.
+        QStringList tall { QStringLiteral("Awal ") + QStringLiteral("kata ").repeated(30) + QStringLiteral("Akhir"),
+            QStringLiteral("Minuman"), QStringLiteral("11"), QStringLiteral("Rp 1.000") };
+        QStringList low { QStringLiteral("Pendek"), QStringLiteral("Minuman"), QStringLiteral("22"),
+            QStringLiteral("Rp 2.000") };
+        tall[column] = cell;
+        low[column] = cell;
+        const QList<Word> words
+            = pdfWords(PDFHelper::generateLaporanProdukTerlaris({ tall, low }, QStringLiteral("P")));
+        const auto find = [&words](const QString &text) {
+            QList<QRectF> boxes;
+            for (const Word &w : words) {
+                if (w.text == text)
+                    boxes << w.box;
+            }
+            return boxes;
+        };
+        const QList<QRectF> first = find(QStringLiteral("Awal"));
+        const QList<QRectF> last = find(QStringLiteral("Akhir"));
+        QVERIFY2(first.size() == 1 && last.size() == 1, "the name is missing");
+        QVERIFY2(last.at(0).top() > first.at(0).bottom(), "the name should wrap");
+        const QList<QRectF> at = find(word);
+        QCOMPARE(at.size(), 2);
+        const double left = at.at(0).left() - at.at(1).left();
+        const double right = at.at(0).right() - at.at(1).right();
+        QVERIFY2(qAbs(left) < 0.02 && qAbs(right) < 0.02,
+            qPrintable(QStringLiteral("%1 pt off the place in a row of one line").arg(left)));
+        const double centre = at.at(0).center().y() - (first.at(0).top() + last.at(0).bottom()) / 2;
+        QVERIFY2(qAbs(centre) < 0.02, qPrintable(QStringLiteral("off the row's centre by %1 pt").arg(centre)));
     }
 
     void receiptDesignByPreference_data()
