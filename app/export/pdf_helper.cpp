@@ -3,6 +3,7 @@
 #include "export_job.h"
 
 #include "export_error.h"
+#include "memory_trim.h"
 #include "print/print_values.h"
 
 #include <QBuffer>
@@ -356,6 +357,7 @@ void reportDocument(QIODevice &out, const QString &title, const QString &period,
     const std::function<void(ReportLayout &, const QFont &)> &body)
 {
     const QVariantMap toko = PDFHelper::getTokoInfo();
+    const MemoryTrim::KeepFreedBlocks keep;
     {
         QPdfWriter writer(&out);
         setUpWriter(writer, title);
