@@ -101,14 +101,14 @@ public:
         m_headers = headers;
         m_headFont = headFont;
         // The header is laid out once per table and drawn on every page.
-        m_headHeight = rowHeight(m_headers, m_headMeasures.constData(), headFm, m_headFont).height;
+        m_headHeight = rowHeight(m_headers, m_headMeasures.constData(), headFm, m_headFont);
         drawHeader(headFm);
         m_p.setFont(cellFont);
         for (qsizetype r = from; r < to; ++r) {
             const QStringList &row = rows.at(r);
             const CellMeasure *m = m_measures.constData() + (r - from) * columns;
-            const RowHeight h = rowHeight(row, m, cellFm, cellFont);
-            if (m_y + h.height > m_height) {
+            const double h = rowHeight(row, m, cellFm, cellFont);
+            if (m_y + h > m_height) {
                 newPage();
                 drawHeader(headFm);
                 m_p.setFont(cellFont);
@@ -127,13 +127,6 @@ private:
         double advance = 0;
         bool lineBreak = false;
         bool plain = true;
-    };
-
-    struct RowHeight {
-        double height = 0;
-        // Every cell's text stays inside its padding, so no text meets a
-        // cell's frame and the frames can be drawn before the texts.
-        bool textInside = true;
     };
 
     static CellMeasure measureOne(const QString &s, const QFontMetricsF &fm)
@@ -186,33 +179,21 @@ private:
         return out;
     }
 
-    RowHeight rowHeight(const QStringList &row, const CellMeasure *m, const QFontMetricsF &fm, const QFont &f)
+    double rowHeight(const QStringList &row, const CellMeasure *m, const QFontMetricsF &fm, const QFont &f)
     {
         m_p.setFont(f);
         const double pad = kPad * kUnit;
-        const double line = fm.height() + 2 * pad;
-        RowHeight h { line, true };
-        QList<QSizeF> &wrapped = m_wrapped;
-        wrapped.fill(QSizeF(), m_widths.size());
+        double h = fm.height() + 2 * pad;
         for (int c = 0; c < m_widths.size(); ++c) {
             const double inner = std::max(1.0, m_widths[c] - 2 * pad);
             if (m[c].advance <= inner && !m[c].lineBreak)
                 continue;
             const QRectF box
                 = m_p.boundingRect(QRectF(0, 0, inner, 1e7), Qt::AlignLeft | Qt::TextWordWrap, row.value(c));
-            wrapped[c] = box.size();
-            h.height = std::max(h.height, box.height() + 2 * pad);
+            h = std::max(h, box.height() + 2 * pad);
         }
         // A cell taller than a page is cut at the page's end.
-        h.height = std::min(h.height, m_height);
-        const bool oneLine = isOneLine(h.height, fm);
-        for (int c = 0; c < m_widths.size() && h.textInside; ++c) {
-            const double inner = m_widths[c] - 2 * pad;
-            const QSizeF &box = wrapped.at(c);
-            h.textInside = box.isValid() ? box.width() <= inner && box.height() <= h.height - 2 * pad
-                                         : atBaseline(m[c], inner, oneLine);
-        }
-        return h;
+        return std::min(h, m_height);
     }
 
     static bool isOneLine(double h, const QFontMetricsF &fm) { return h <= fm.height() + 2 * kPad * kUnit + 0.01; }
@@ -230,20 +211,20 @@ private:
         if (m_y + m_headHeight > m_height && m_y > 0)
             newPage();
         m_p.setFont(m_headFont);
-        drawRow(m_headers, m_headMeasures.constData(), { m_headHeight, false }, true, fm);
+        drawRow(m_headers, m_headMeasures.constData(), m_headHeight, true, fm);
     }
 
-    void drawRow(const QStringList &cells, const CellMeasure *m, RowHeight rh, bool header, const QFontMetricsF &fm)
+    void drawRow(const QStringList &cells, const CellMeasure *m, double h, bool header, const QFontMetricsF &fm)
     {
         const double pad = kPad * kUnit;
-        const double h = rh.height;
         const bool oneLine = isOneLine(h, fm);
-        // A body row whose texts keep inside their padding has its frames
-        // drawn first, each on its own, then its texts: the page looks the
-        // same as frame and text cell by cell, without a change of pen per
-        // cell. The header, with its fill, and a row whose text reaches a
-        // frame are drawn cell by cell.
-        const bool framesFirst = !header && rh.textInside;
+        // A body row has its frames drawn first, each on its own, then its
+        // texts: no text meets a frame (a text at its baseline fits inside
+        // the padding; a laid-out one that does not is clipped to it by the
+        // layout), so the page looks the same as frame and text cell by
+        // cell, without a change of pen per cell. The header, with its
+        // fill, is drawn cell by cell.
+        const bool framesFirst = !header;
         if (framesFirst) {
             m_p.setPen(m_linePen);
             m_p.setBrush(Qt::NoBrush);
@@ -306,7 +287,6 @@ private:
     double m_headHeight = 0;
     QList<CellMeasure> m_headMeasures;
     QList<CellMeasure> m_measures; // the table's rows, `columns` a row
-    QList<QSizeF> m_wrapped; // a row's wrapped cells, laid out in their column
     QPen m_linePen = [] {
         QPen pen(kLine);
         pen.setWidthF(0.5 * kUnit);
