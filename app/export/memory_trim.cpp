@@ -17,34 +17,19 @@ void afterLongJob()
 #endif
 }
 
-namespace {
-
-std::mutex keepMutex;
-int keepers = 0;
-
-} // namespace
-
-KeepFreedBlocks::KeepFreedBlocks()
+void keepLargeFreedBlocks()
 {
-    const std::lock_guard lock(keepMutex);
-    if (keepers++ > 0)
-        return;
 #if defined(__GLIBC__)
-    // The ceiling glibc's own adjustment reaches: blocks under 32 MB come
-    // from the heap, and up to 64 MB free at its top stay there.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-#endif
-}
-
-KeepFreedBlocks::~KeepFreedBlocks()
-{
-    const std::lock_guard lock(keepMutex);
-    if (--keepers > 0)
-        return;
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    static std::once_flag once;
+    // The ceiling glibc's own adjustment reaches after large frees: blocks
+    // under 32 MB come from the heap, and up to 64 MB free at its top stay
+    // there. Set once and kept: putting fixed small values back would turn
+    // that adjustment off for the rest of the session. What a long job kept
+    // goes back at its trim.
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
 #endif
 }
 

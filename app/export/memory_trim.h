@@ -9,19 +9,11 @@ namespace MemoryTrim {
 
 void afterLongJob();
 
-// While one lives, the C library keeps large blocks a thread frees for its
-// next request instead of handing each back to the system at once. The PDF
-// writer takes and frees two 10 MB buffers for every page it writes; given
-// back and taken again, a year's document spends a third of its time in the
-// system's page handling. When the last one goes the library's default
-// thresholds return (what was kept goes back at the job's trim or with the
-// next free).
-class KeepFreedBlocks {
-public:
-    KeepFreedBlocks();
-    ~KeepFreedBlocks();
-    KeepFreedBlocks(const KeepFreedBlocks &) = delete;
-    KeepFreedBlocks &operator=(const KeepFreedBlocks &) = delete;
-};
+// From the first call on, the C library keeps large blocks a thread frees
+// for its next request instead of handing each back to the system at once.
+// The PDF writer takes and frees two 10 MB buffers for every page it writes;
+// given back and taken again, a year's document spent a third of its time in
+// the system's page handling.
+void keepLargeFreedBlocks();
 
 } // namespace MemoryTrim

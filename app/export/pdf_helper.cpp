@@ -337,7 +337,7 @@ void reportDocument(QIODevice &out, const QString &title, const QString &period,
     const std::function<void(ReportLayout &, const QFont &)> &body)
 {
     const QVariantMap toko = PDFHelper::getTokoInfo();
-    const MemoryTrim::KeepFreedBlocks keep;
+    MemoryTrim::keepLargeFreedBlocks();
     {
         QPdfWriter writer(&out);
         setUpWriter(writer, title);
