@@ -1,5 +1,6 @@
 #include "lan_fixture.h"
 
+#include "database/db_error.h"
 #include "database/db_helper.h"
 #include "formats/iso_date.h"
 #include "lan/local_server_service.h"
@@ -14,6 +15,16 @@
 #include <QTimer>
 
 namespace lan_test {
+
+QString failureOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return {};
+}
 
 namespace {
 

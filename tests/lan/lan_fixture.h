@@ -9,9 +9,13 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace lan_test {
+
+// The message of the DbError `call` throws; empty when it throws none.
+QString failureOf(const std::function<void()> &call);
 
 // One HTTP answer as a test sees it.
 struct HttpAnswer {

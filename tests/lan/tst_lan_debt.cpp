@@ -81,16 +81,6 @@ public:
     void remove(const QString &) override { }
 };
 
-QString debtFailureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 // Instalments and old-debt payments taken on a client reach the master's
@@ -346,7 +336,7 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), port);
-        const QString failure = debtFailureOf([&] { client.pushTransactions(); });
+        const QString failure = lan_test::failureOf([&] { client.pushTransactions(); });
         QVERIFY2(failure.startsWith(QStringLiteral("Tidak dapat terhubung ke Master: Master di 127.0.0.1:")),
             qPrintable(failure));
         QVERIFY2(failure.contains(QStringLiteral("menolak sambungan")), qPrintable(failure));

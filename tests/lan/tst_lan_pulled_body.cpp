@@ -3,6 +3,7 @@
 #include "lan/lan_protocol.h"
 #include "lan/master_data_body.h"
 #include "lan/pulled_body.h"
+#include "lan_fixture.h"
 #include "test_case.h"
 #include "test_registry.h"
 
@@ -79,16 +80,6 @@ QStringList cellsOf(Database &db, bool sqlite)
         }
     }
     return out;
-}
-
-QString refusalOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 } // namespace
@@ -204,7 +195,7 @@ private slots:
         const QString before = db->scalar(indexes).toString();
         QVERIFY(before.contains(QStringLiteral("idx_produk_nama")));
         const QVariant cache = db->scalar(QStringLiteral("PRAGMA cache_size"));
-        const QString failure = refusalOf([&] { storeStreamed(*db, body); });
+        const QString failure = lan_test::failureOf([&] { storeStreamed(*db, body); });
         QVERIFY2(failure.contains(message), qPrintable(failure));
         QCOMPARE(db->scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM produk")).toString(), QStringLiteral("3"));
         QCOMPARE(db->scalar(indexes).toString(), before);

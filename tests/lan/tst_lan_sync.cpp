@@ -21,16 +21,6 @@ using lan_test::Shops;
 
 namespace {
 
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 // A stand-in master: each connection gets the next of its answers, the last
 // one again when they run out.
 class FixedMaster : public QObject {
@@ -171,7 +161,8 @@ private slots:
         shops.seedClientOwn();
         shops.clientSale(QStringLiteral("INV/1"), 3, 1, 1000);
         SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
-        QVERIFY(failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
+        QVERIFY(
+            lan_test::failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
     }
 
@@ -184,7 +175,8 @@ private slots:
         // The window turns while the master answers, and the till may sell:
         // that sale names this device's products, which the pull renumbers.
         QTimer::singleShot(0, [&] { shops.clientSale(QStringLiteral("INV/1"), 3, 1, 1000); });
-        QVERIFY(failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
+        QVERIFY(
+            lan_test::failureOf([&] { client.pullMasterData(); }).startsWith(QStringLiteral("Setor transaksi dulu")));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 101")), 0);
     }
@@ -251,7 +243,7 @@ private slots:
         FixedMaster stub(status, body);
         SyncClientService client(
             QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
-        const QString failure = failureOf([&] { client.pullMasterData(); });
+        const QString failure = lan_test::failureOf([&] { client.pullMasterData(); });
         QVERIFY2(failure.contains(message), qPrintable(failure));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM produk WHERE id = 3")), 1);
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = 77")), 1);
@@ -403,7 +395,7 @@ private slots:
         shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
         const qint64 second = shops.clientSale(QStringLiteral("INV/002"), 101, 1, 5000);
         m.failStatementForTests(int(oneSale) + 1);
-        QCOMPARE(failureOf([&] { client.pushTransactions(); }),
+        QCOMPARE(lan_test::failureOf([&] { client.pushTransactions(); }),
             QStringLiteral("Gagal memproses sinkronisasi transaksi. (1 transaksi sebelumnya sudah terkirim)"));
         m.failStatementForTests(0);
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 3);
@@ -477,7 +469,7 @@ private slots:
         if (failure.isEmpty())
             QCOMPARE(client.pushTransactions(), sent);
         else
-            QCOMPARE(failureOf([&] { client.pushTransactions(); }), failure);
+            QCOMPARE(lan_test::failureOf([&] { client.pushTransactions(); }), failure);
         QCOMPARE(stub.served(), requests);
         // The oldest sales go first, and those are the ones marked.
         QCOMPARE(shops.count(shops.client(),
@@ -511,7 +503,7 @@ private slots:
         FixedMaster stub(status, body);
         SyncClientService client(
             QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
-        const QString failure = failureOf([&] { client.pushTransactions(); });
+        const QString failure = lan_test::failureOf([&] { client.pushTransactions(); });
         QVERIFY2(failure.contains(message), qPrintable(failure));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 1);
     }
@@ -554,7 +546,9 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         SyncClientService client(QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), port);
-        QVERIFY(failureOf([&] { client.pushTransactions(); }).startsWith(QStringLiteral("Tidak dapat terhubung")));
+        QVERIFY(lan_test::failureOf([&] {
+            client.pushTransactions();
+        }).startsWith(QStringLiteral("Tidak dapat terhubung")));
         QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")), 1);
     }
 };
