@@ -35,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -384,25 +385,40 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
     benchsupport::WindowStall stall;
     qint64 bytes = 0;
     for (auto _ : state) {
-        QTcpSocket socket;
+        // The client reads on a thread of its own, as another PC would: the
+        // window's thread holds only the master and its till.
         QByteArray answer;
-        qint64 expected = -1;
+        QString failure;
         QEventLoop loop;
-        QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-            answer += socket.readAll();
-            const qsizetype head = answer.indexOf("\r\n\r\n");
-            if (expected < 0 && head >= 0) {
-                const qsizetype at = answer.toLower().indexOf("content-length:");
-                expected = at >= 0 && at < head
-                    ? head + 4 + answer.mid(at + 15, answer.indexOf("\r\n", at) - at - 15).trimmed().toLongLong()
-                    : 0;
-            }
-            if (expected > 0 && answer.size() >= expected)
-                loop.quit();
-        });
-        QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
         clock.start();
+        std::unique_ptr<QThread> client(QThread::create([&] {
+            QTcpSocket socket;
+            QEventLoop reading;
+            qint64 expected = -1;
+            QObject::connect(&socket, &QTcpSocket::readyRead, &reading, [&] {
+                answer += socket.readAll();
+                const qsizetype head = answer.indexOf("\r\n\r\n");
+                if (expected < 0 && head >= 0) {
+                    const qsizetype at = answer.toLower().indexOf("content-length:");
+                    expected = at >= 0 && at < head
+                        ? head + 4 + answer.mid(at + 15, answer.indexOf("\r\n", at) - at - 15).trimmed().toLongLong()
+                        : 0;
+                }
+                if (expected > 0 && answer.size() >= expected)
+                    reading.quit();
+            });
+            QObject::connect(&socket, &QTcpSocket::disconnected, &reading, &QEventLoop::quit);
+            socket.connectToHost(QHostAddress::LocalHost, server.port());
+            if (!socket.waitForConnected(5000)) {
+                failure = QStringLiteral("no connection to the master");
+            } else {
+                socket.write("GET /api/sync/master-data HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: "
+                    + server.sessionPin().toUtf8() + "\r\n\r\n");
+                reading.exec();
+            }
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }));
         qint64 due = kTillEveryMs * qint64(1000000);
         QTimer tick;
         tick.setSingleShot(true);
@@ -416,15 +432,14 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
         });
         tick.start(kTillEveryMs);
         stall.start();
-        socket.connectToHost(QHostAddress::LocalHost, server.port());
-        if (!socket.waitForConnected(5000))
-            throw std::runtime_error("no connection to the master");
-        socket.write("GET /api/sync/master-data HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: "
-            + server.sessionPin().toUtf8() + "\r\n\r\n");
+        client->start();
         loop.exec();
+        client->wait();
         const double t = double(clock.nsecsElapsed()) / 1e9;
         tick.stop();
         stall.stop();
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
         if (!answer.startsWith("HTTP/1.1 200"))
             throw std::runtime_error(answer.left(300).toStdString());
         bytes = answer.size();

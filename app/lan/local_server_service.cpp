@@ -134,11 +134,17 @@ struct BadPush {
     QString message;
 };
 
-QByteArray rawAnswer(int status, const QByteArray &contentType, const QByteArray &body)
+// The status line and headers of an answer whose body has `bodySize` bytes.
+QByteArray answerHead(int status, const QByteArray &contentType, qsizetype bodySize)
 {
     return QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(status) + ' ' + reasonOf(status)
         + QByteArrayLiteral("\r\nContent-Type: ") + contentType + QByteArrayLiteral("\r\nContent-Length: ")
-        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n") + body;
+        + QByteArray::number(bodySize) + QByteArrayLiteral("\r\nConnection: close\r\n\r\n");
+}
+
+QByteArray rawAnswer(int status, const QByteArray &contentType, const QByteArray &body)
+{
+    return answerHead(status, contentType, body.size()) + body;
 }
 
 constexpr qsizetype kMaxHead = 64 * 1024;
@@ -301,12 +307,18 @@ public:
         m_deadline.stop();
         if (atHead)
             dropAfterRefusal();
-        const QByteArray raw = rawAnswer(r.status, r.contentType, r.body);
+        // Head and body go out as two writes: the socket keeps the body as
+        // it is, where one answer of both was a copy of the master data
+        // (50 MB, 0.2 s of the window's thread) made only to be sent.
+        const QByteArray head = answerHead(r.status, r.contentType, r.body.size());
+        const QByteArray body = r.body;
         QPointer<QTcpSocket> target(m_socket);
-        auto send = [target, raw, atHead] {
+        auto send = [target, head, body, atHead] {
             if (!target || target->state() != QAbstractSocket::ConnectedState)
                 return;
-            target->write(raw);
+            target->write(head);
+            if (!body.isEmpty())
+                target->write(body);
             // A close with the peer's bytes unread would reset the connection
             // before it reads the answer: a refused peer gets the answer and
             // the end of the stream, and the socket goes after a while.
