@@ -33,21 +33,6 @@ using benchsupport::peakRssMb;
 
 // Runs `work` as an ExportJob and the event loop until it ended; the longest
 // gap between two ticks of the window thread's timer, in ms.
-double runBeside(ExportJob::Work work, QString &error)
-{
-    QEventLoop loop;
-    benchsupport::WindowStall stall;
-    stall.start();
-    ExportJob *job = ExportJob::start(std::move(work));
-    QObject::connect(job, &ExportJob::finished, &loop, [&](const QString &e, bool) {
-        error = e;
-        loop.quit();
-    });
-    loop.exec();
-    stall.stop();
-    return stall.maxMs();
-}
-
 QString docs()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -55,19 +40,19 @@ QString docs()
 
 void BM_BackupOffTheWindow(benchmark::State &state)
 {
-    double stall = 0;
+    benchsupport::WindowStall stall;
     for (auto _ : state) {
         const QString target = QDir(docs()).filePath(QStringLiteral("backup.db"));
         QFile::remove(target);
         QElapsedTimer clock;
         clock.start();
-        QString error;
-        stall = std::max(stall, runBeside(BackupRestore::snapshotWork(DBHelper::database(), target), error));
+        const QString error
+            = benchsupport::runJobBeside(BackupRestore::snapshotWork(DBHelper::database(), target), stall);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["window_stall_max_ms"] = stall;
+    state.counters["window_stall_max_ms"] = stall.maxMs();
     state.counters["peak_rss_mb"] = peakRssMb();
     QElapsedTimer floor;
     floor.start();
@@ -82,21 +67,20 @@ BENCHMARK(BM_BackupOffTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_RestoreOffTheWindow(benchmark::State &state)
 {
     const QString backup = QDir(docs()).filePath(QStringLiteral("backup.db"));
-    double stall = 0;
+    benchsupport::WindowStall stall;
     double onWindow = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         auto restore = std::make_shared<BackupRestore::Restore>(backup, false);
-        QString error;
-        stall = std::max(stall, runBeside([restore](ExportProgress &p) { restore->stage(p); }, error));
+        QString error = benchsupport::runJobBeside([restore](ExportProgress &p) { restore->stage(p); }, stall);
         // The steps the page runs on the window's thread itself, the
         // restore's end (its temporary folder) included.
         QElapsedTimer window;
         window.start();
         restore->closeLive();
         qint64 windowNs = window.nsecsElapsed();
-        stall = std::max(stall, runBeside([restore](ExportProgress &p) { restore->putInPlace(p); }, error));
+        error = benchsupport::runJobBeside([restore](ExportProgress &p) { restore->putInPlace(p); }, stall);
         window.restart();
         restore->finish();
         restore.reset();
@@ -110,7 +94,7 @@ void BM_RestoreOffTheWindow(benchmark::State &state)
         for (const QString &kept : QDir(docs()).entryList({ QStringLiteral("zorvo-sebelum-restore-*") }))
             QFile::remove(QDir(docs()).filePath(kept));
     }
-    state.counters["window_stall_max_ms"] = stall;
+    state.counters["window_stall_max_ms"] = stall.maxMs();
     state.counters["window_steps_max_ms"] = onWindow;
     state.counters["peak_rss_mb"] = peakRssMb();
 }
