@@ -29,6 +29,11 @@
 
 namespace {
 
+// Progress nobody looks at.
+struct UnwatchedProgress : ExportProgress {
+    void step(qint64, qint64) override { }
+};
+
 QString docs()
 {
     const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -427,9 +432,7 @@ private slots:
             QStringLiteral("kategori_produk"), { { QStringLiteral("nama"), QStringLiteral("Marker Lama") } });
         const QString backup = makeBackup(QStringLiteral("Backup_Toko_2.db"), QStringLiteral("Marker Baru"));
         BackupRestore::Restore restore(backup, false);
-        struct Unwatched : ExportProgress {
-            void step(qint64, qint64) override { }
-        } progress;
+        UnwatchedProgress progress;
         restore.stage(progress);
         restore.closeLive();
         try {
@@ -453,9 +456,7 @@ private slots:
     {
         const QString backup = makeBackup(QStringLiteral("Backup_Toko_3.db"), QStringLiteral("Marker Baru"));
         BackupRestore::Restore restore(backup, false);
-        struct Unwatched : ExportProgress {
-            void step(qint64, qint64) override { }
-        } progress;
+        UnwatchedProgress progress;
         restore.stage(progress);
         {
             std::unique_ptr<Database> own = OwnConnection::like(DBHelper::database())();
