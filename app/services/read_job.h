@@ -8,9 +8,9 @@
 
 class QThread;
 
-// A read that can take long (a report over a year, the history of every
-// sale), run on a thread of its own over its own connection to the shop's
-// database, so the window keeps painting. The work runs with the shop's
+// Work that can take long (a report over a year, the history of every sale,
+// a LAN client storing the master's data), run on a thread of its own over
+// its own connection to the shop's database, so the window keeps painting. The work runs with the shop's
 // repositories reading through that connection (OwnConnection) and returns
 // what puts its result on screen; that runs on the receiver's thread, never
 // once the receiver is gone. The work gets copies of what it needs, never the
