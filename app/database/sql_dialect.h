@@ -26,6 +26,11 @@ public:
     // Appended to a SELECT inside a transaction that will write the rows it
     // reads: the server locks them; the local file's write lock is already held.
     virtual QString forUpdate() const { return {}; }
+    // Whether rows go in as one INSERT of many: on the server each statement
+    // is a round trip. The local file has none, and there an INSERT of many
+    // rows copies every page it touches into a statement journal first
+    // (spilled to a temporary file past 64 KB) so it can be undone alone.
+    virtual bool insertsManyRowsAtOnce() const = 0;
 
     QString columnDefinition(const schema::Column &column) const;
     QString createTable(const schema::Table &table, bool ifNotExists = true) const;
@@ -43,6 +48,7 @@ public:
     QString escapeClause() const override { return QStringLiteral("ESCAPE '\\'"); }
     bool includes(const schema::Column &column) const override { return !column.serverOnly; }
     bool includes(const schema::Table &) const override { return true; }
+    bool insertsManyRowsAtOnce() const override { return false; }
 };
 
 class MysqlDialect final : public SqlDialect {
@@ -56,6 +62,7 @@ public:
     // The server reads a backslash in a string literal as an escape itself.
     QString escapeClause() const override { return QStringLiteral("ESCAPE '\\\\'"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool insertsManyRowsAtOnce() const override { return true; }
     bool includes(const schema::Column &) const override { return true; }
     bool includes(const schema::Table &table) const override { return !table.localOnly; }
     bool notNull(const schema::Column &column) const override { return column.notNull && !column.nullOnServer; }

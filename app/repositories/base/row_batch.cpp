@@ -8,6 +8,11 @@ namespace {
 // Far below every engine's limit of bound values in one statement.
 constexpr qsizetype kMaxValuesPerStatement = 900;
 
+qsizetype rowsPerStatement(const Database &d, qsizetype width)
+{
+    return d.dialect().insertsManyRowsAtOnce() ? std::max<qsizetype>(1, kMaxValuesPerStatement / width) : 1;
+}
+
 bool sameColumns(const Row &a, const Row &b)
 {
     if (a.size() != b.size())
@@ -59,17 +64,25 @@ void insert(Database &d, const QString &table, const Rows &rows)
             ++first;
             continue;
         }
-        const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / shape.size());
         qsizetype end = first + 1;
-        while (end < rows.size() && end - first < perStatement && sameColumns(shape, rows.at(end)))
+        while (end < rows.size() && sameColumns(shape, rows.at(end)))
             ++end;
+        // The run's statements: full ones and one for what is left over.
+        const qsizetype perStatement = rowsPerStatement(d, shape.size());
+        QString full; // shared, not copied
         QVariantList args;
-        args.reserve((end - first) * shape.size());
-        for (qsizetype r = first; r < end; ++r) {
-            for (auto it = rows.at(r).cbegin(); it != rows.at(r).cend(); ++it)
-                args.append(it.value());
+        for (qsizetype from = first; from < end; from += perStatement) {
+            const qsizetype count = std::min(perStatement, end - from);
+            if (count == perStatement && full.isNull())
+                full = statementFor(table, shape, count);
+            args.clear();
+            args.reserve(count * shape.size());
+            for (qsizetype r = from; r < from + count; ++r) {
+                for (auto it = rows.at(r).cbegin(); it != rows.at(r).cend(); ++it)
+                    args.append(it.value());
+            }
+            d.exec(count == perStatement ? full : statementFor(table, shape, count), args);
         }
-        d.exec(statementFor(table, shape, end - first), args);
         first = end;
     }
 }
@@ -88,7 +101,7 @@ void insertValues(Database &d, const QString &table, const QStringList &columns,
         throw DbError(QStringLiteral("Kolom ganda pada tabel ") + table);
     Database::checkColumns(table, shape);
     const qsizetype rows = values.size() / width;
-    const qsizetype perStatement = std::max<qsizetype>(1, kMaxValuesPerStatement / width);
+    const qsizetype perStatement = rowsPerStatement(d, width);
     QString marks = QStringLiteral("(?");
     for (qsizetype c = 1; c < width; ++c)
         marks += QStringLiteral(", ?");
