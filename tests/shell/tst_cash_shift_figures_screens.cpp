@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <algorithm>
 
 using zt_shell::ShellSession;
 
@@ -27,7 +28,10 @@ KasSesi openShift()
 {
     KasSesi s;
     s.userId = AuthService::currentUser().value().id;
-    s.waktuBuka = IsoDate::toText(QDateTime::currentDateTime().addSecs(-600));
+    // Opened today, also in the minutes after midnight: the shift book below
+    // reads today's shifts.
+    const QDateTime now = QDateTime::currentDateTime();
+    s.waktuBuka = IsoDate::toText(std::max(now.addSecs(-600), QDateTime(now.date(), QTime(0, 0))));
     s.createdAt = s.waktuBuka;
     KasSesiPembayaran kas;
     kas.jenisKas = QStringLiteral("Kas");
