@@ -4,10 +4,19 @@
 #include <QDebug>
 #include <QSet>
 #include <QSqlError>
+#include <algorithm>
 
 namespace {
 
 QAtomicInt connectionCounter;
+
+// The local indexes the server has too (see createServerSchema).
+const struct {
+    const char *table;
+    const char *index;
+} kServerIndexes[] = {
+    { "penjualan", "idx_penjualan_no_faktur" },
+};
 
 // Tables in an order that keeps every declared reference pointing backwards.
 const char *const kServerOrder[] = {
@@ -208,6 +217,16 @@ QStringList createServerSchema(Database &db)
         db.exec(db.dialect().createTable(*t));
         if (!existing.contains(t->name))
             created.append(t->name);
+    }
+    // The server keeps the local file's indexes out, all but the few the
+    // till's own save reads by: without them each sale reads, and under
+    // FOR UPDATE locks, every sale ever stored to ask whether its number is
+    // free, and again to find the next one.
+    for (const auto &[table, name] : kServerIndexes) {
+        const schema::Table *t = schema::table(QString::fromLatin1(table));
+        const auto index = std::find_if(t->indexes.cbegin(), t->indexes.cend(),
+            [&](const schema::Index &i) { return i.name == QLatin1String(name); });
+        db.exec(db.dialect().createIndex(t->name, *index));
     }
     return created;
 }

@@ -119,6 +119,19 @@ QString MysqlDialect::columnType(schema::ColumnType type, bool unique) const
     return unique ? QStringLiteral("VARCHAR(191)") : QStringLiteral("TEXT");
 }
 
+QString MysqlDialect::createIndex(const QString &table, const schema::Index &index) const
+{
+    const schema::Table *t = schema::table(table);
+    QStringList parts;
+    for (const QString &piece : index.column.split(u',')) {
+        const QString name = piece.trimmed();
+        const schema::Column *c = t ? t->column(name) : nullptr;
+        parts.append(c && c->type == schema::ColumnType::Text ? name + QStringLiteral("(191)") : name);
+    }
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index.name + QStringLiteral(" ON ") + table + u'('
+        + parts.join(QStringLiteral(", ")) + u')';
+}
+
 QString MysqlDialect::primaryKey() const
 {
     return QStringLiteral("INT PRIMARY KEY AUTO_INCREMENT");

@@ -35,7 +35,7 @@ public:
     QString columnDefinition(const schema::Column &column) const;
     QString createTable(const schema::Table &table, bool ifNotExists = true) const;
     QString addColumn(const QString &table, const schema::Column &column) const;
-    QString createIndex(const QString &table, const schema::Index &index) const;
+    virtual QString createIndex(const QString &table, const schema::Index &index) const;
 };
 
 class SqliteDialect final : public SqlDialect {
@@ -66,6 +66,9 @@ public:
     bool includes(const schema::Column &) const override { return true; }
     bool includes(const schema::Table &table) const override { return !table.localOnly; }
     bool notNull(const schema::Column &column) const override { return column.notNull && !column.nullOnServer; }
+    // A text column is indexed by its first 191 characters (the server keys
+    // no whole TEXT), far more than any value the index serves.
+    QString createIndex(const QString &table, const schema::Index &index) const override;
 };
 
 const SqlDialect &sqliteDialect();

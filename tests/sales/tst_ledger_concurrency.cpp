@@ -7,6 +7,7 @@
 #include "database/sqlite_database.h"
 #include "database/write_key.h"
 #include "formats/iso_date.h"
+#include "repositories/base/faktur_numbers.h"
 #include "repositories/mysql/mysql_konsumen_repository.h"
 #include "repositories/mysql/mysql_pembelian_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
@@ -468,6 +469,34 @@ private slots:
         QCOMPARE(count(*db, QStringLiteral("kunci_tulis")), qint64(2 * kRounds));
         QCOMPARE(stockOf(*db, kopi), 2.0 * kRounds);
         QCOMPARE(sum(*db, QStringLiteral("SELECT SUM(total_nominal) FROM retur")), 2 * kRounds * 10000.0);
+    }
+
+    // On the server a till asks, under its sale's lock, whether its number is
+    // still free. That look-up reads by the invoice-number index, so it holds
+    // only its own number: another till's sale meanwhile is neither read nor
+    // kept waiting (without the index it read, and locked, every sale).
+    void numberCheckHoldsNoOtherSale()
+    {
+        auto db = ZT_OPEN_ENGINE(QStringLiteral("mysql"));
+        for (int i = 1; i <= 20; ++i) {
+            for (const char *till : { "11111/ani/", "22222/budi/" })
+                db->insert(QStringLiteral("penjualan"),
+                    { { QStringLiteral("no_faktur"),
+                        QString(QString::fromLatin1(till) + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))) } });
+        }
+        auto other = connectAgain(*db);
+        other->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        db->transaction([&] {
+            QVERIFY(!FakturNumbers::taken(*db, QStringLiteral("penjualan"), QStringLiteral("11111/ani/00021")));
+            other->transaction([&] {
+                QVERIFY(!FakturNumbers::taken(*other, QStringLiteral("penjualan"), QStringLiteral("22222/budi/00021")));
+                other->insert(QStringLiteral("penjualan"),
+                    { { QStringLiteral("no_faktur"), QStringLiteral("22222/budi/00021") } });
+            });
+            db->insert(
+                QStringLiteral("penjualan"), { { QStringLiteral("no_faktur"), QStringLiteral("11111/ani/00021") } });
+        });
+        QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur LIKE '%/00021'")), qint64(2));
     }
 
     // Both tills save purchases under the number each made before saving:

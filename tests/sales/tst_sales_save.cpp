@@ -264,6 +264,18 @@ private slots:
                 << 100001;
             QTest::addRow("%s unpadded tail", e)
                 << en << QStringList { QStringLiteral("12345/toko/00007"), QStringLiteral("12345/toko/9") } << 10;
+            // The newest sale holds an older number (an edited sale is stored
+            // again under its own).
+            QTest::addRow("%s newest holds an older number", e)
+                << en << QStringList { QStringLiteral("12345/toko/00003"), QStringLiteral("12345/toko/00001") } << 4;
+            QTest::addRow("%s newest is the last five-digit number", e)
+                << en << QStringList { QStringLiteral("12345/toko/100000"), QStringLiteral("12345/toko/99999") }
+                << 100001;
+            QTest::addRow("%s newest of another prefix", e)
+                << en
+                << QStringList { QStringLiteral("12345/toko/00004"), QStringLiteral("12345/tokobaru/00009"),
+                       QStringLiteral("12345/toko_/00010") }
+                << 5;
         }
     }
     void invoiceCounter()

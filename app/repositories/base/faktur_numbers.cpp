@@ -25,6 +25,26 @@ bool onServer(Database &d)
     return d.dialect().name() == QLatin1String("mysql");
 }
 
+// The first number after `stored` that no row of `t` holds: exact look-ups
+// galloping over the taken ones, then bisecting back to the first free one.
+// Numbers are handed out one after another, so there are few to step over.
+qint64 firstFreeAfter(Database &d, const QString &t, const QString &low, qint64 stored, const QString &lock)
+{
+    const QString sql = QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1") + lock;
+    auto taken = [&](qint64 n) { return d.queryOne(sql, { QString(low + padded(n)) }).has_value(); };
+    qint64 lo = stored;
+    qint64 hi = stored + 1;
+    for (qint64 step = 1; taken(hi); step *= 2) {
+        lo = hi;
+        hi = stored + 1 + step;
+    }
+    while (hi - lo > 1) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        (taken(mid) ? lo : hi) = mid;
+    }
+    return hi;
+}
+
 // The local file: its write lock is held from the transaction's start.
 int localNext(Database &d, const QString &t, const QString &prefix)
 {
@@ -43,28 +63,8 @@ int localNext(Database &d, const QString &t, const QString &prefix)
         const qint64 next = tail.toLongLong() + 1;
         if (padded(next).size() == tail.size())
             return int(next);
-        if (tail.size() >= 5) {
-            // Past 99999 the text order no longer follows the numbers. Numbers
-            // are handed out one after another, so gallop over the taken ones
-            // by exact look-ups and bisect to the first free one after them.
-            auto taken = [&](qint64 n) {
-                return d
-                    .queryOne(QStringLiteral("SELECT id FROM ") + t + QStringLiteral(" WHERE no_faktur = ? LIMIT 1"),
-                        { QString(low + padded(n)) })
-                    .has_value();
-            };
-            qint64 lo = next - 1; // stored
-            qint64 hi = next;
-            for (qint64 step = 1; taken(hi); step *= 2) {
-                lo = hi;
-                hi = next + step;
-            }
-            while (hi - lo > 1) {
-                const qint64 mid = lo + (hi - lo) / 2;
-                (taken(mid) ? lo : hi) = mid;
-            }
-            return int(hi);
-        }
+        if (tail.size() >= 5)
+            return int(firstFreeAfter(d, t, low, next - 1, QString()));
     }
     const QVariant max = d.scalar(QStringLiteral("SELECT MAX(CAST(SUBSTR(no_faktur, ?) AS INTEGER)) FROM ") + t
             + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ?"),
@@ -75,16 +75,41 @@ int localNext(Database &d, const QString &t, const QString &prefix)
 int serverNext(Database &d, const QString &t, const QString &prefix)
 {
     const QString low = prefix + u'/';
+    const QString pattern = SqlDialect::likeEscape(low) + u'%';
     // FOR UPDATE holds the rows it read (and the gaps between them) until the
     // storing transaction ends, so a second device waits for this number to
     // be taken before it reads the highest one.
-    QString sql = QStringLiteral("SELECT MAX(CAST(SUBSTRING(no_faktur, :pos) AS UNSIGNED)) AS nomor FROM ") + t
-        + QStringLiteral(" WHERE no_faktur LIKE :p ") + d.dialect().escapeClause();
-    if (d.transactionDepth() > 0)
-        sql += QStringLiteral(" FOR UPDATE");
-    const auto row = d.queryOne(sql,
-        QVariantMap { { QStringLiteral("pos"), qint64(low.size() + 1) },
-            { QStringLiteral("p"), QString(SqlDialect::likeEscape(low) + u'%') } });
+    const QString lock = d.transactionDepth() > 0 ? QStringLiteral(" FOR UPDATE") : QString();
+    // The prefix's newest sale, read from the end of the table, nearly always
+    // holds its highest number. It does when no number of the prefix sorts
+    // after it (read from the invoice-number index) and its successor keeps
+    // its width, as text order then follows the numbers; otherwise, and for a
+    // tail that is not five digits, the numeric maximum over the prefix.
+    const QVariant newest = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
+            + QStringLiteral(" FORCE INDEX (PRIMARY) WHERE no_faktur LIKE ? ") + d.dialect().escapeClause()
+            + QStringLiteral(" ORDER BY id DESC LIMIT 1") + lock,
+        { pattern });
+    if (newest.isNull())
+        return 1;
+    const QString tail = newest.toString().mid(low.size());
+    // Asked apart: as a subquery of the first the server plans it again for
+    // the row and takes twice as long as both.
+    if (tail.size() == 5 && Digits::allAscii(tail) && padded(tail.toLongLong() + 1).size() == 5) {
+        const bool above = d.queryOne(QStringLiteral("SELECT id FROM ") + t
+                                    + QStringLiteral(" WHERE no_faktur > ? AND no_faktur < ? LIMIT 1") + lock,
+                                { newest, QString(prefix + u'0') })
+                               .has_value();
+        if (!above)
+            return tail.toInt() + 1;
+    } else if (tail.size() >= 5 && Digits::allAscii(tail)) {
+        // Past 99999 text order no longer follows the numbers; the numbers
+        // after the newest are looked up one by one, as on the local file.
+        return int(firstFreeAfter(d, t, low, tail.toLongLong(), lock));
+    }
+    const auto row
+        = d.queryOne(QStringLiteral("SELECT MAX(CAST(SUBSTRING(no_faktur, :pos) AS UNSIGNED)) AS nomor FROM ") + t
+                + QStringLiteral(" WHERE no_faktur LIKE :p ") + d.dialect().escapeClause() + lock,
+            QVariantMap { { QStringLiteral("pos"), qint64(low.size() + 1) }, { QStringLiteral("p"), pattern } });
     return int(intOr(row ? row->value(QStringLiteral("nomor")) : QVariant(), 0) + 1);
 }
 
