@@ -499,6 +499,32 @@ private slots:
         QCOMPARE(count(*db, QStringLiteral("penjualan"), QStringLiteral("no_faktur LIKE '%/00021'")), qint64(2));
     }
 
+    // Two tills of one device code and user sell at once, each under the
+    // number it made before saving: every sale is stored under its own.
+    void saleNumbersStayUnique_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void saleNumbersStayUnique()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const QStringList errors = onTwoTills(engine, *db, [&](Till &t, int) {
+            SaleToSave sale;
+            sale.header = saleHeader(QStringLiteral("12345/toko/00001"), 10000, 10000);
+            t.sales.simpanPenjualanLengkap(sale);
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        QSet<QString> numbers;
+        for (const Row &r : db->query(QStringLiteral("SELECT no_faktur FROM penjualan")))
+            numbers.insert(r.value(QStringLiteral("no_faktur")).toString());
+        QSet<QString> expected;
+        for (int i = 1; i <= 2 * kRounds; ++i)
+            expected.insert(QStringLiteral("12345/toko/%1").arg(i, 5, 10, QLatin1Char('0')));
+        QCOMPARE(numbers, expected);
+    }
+
     // Both tills save purchases under the number each made before saving:
     // every purchase is stored under its own number, and its movement too.
     void purchaseNumbersStayUnique_data()
