@@ -226,7 +226,21 @@ QStringList createServerSchema(Database &db)
         const schema::Table *t = schema::table(QString::fromLatin1(table));
         const auto index = std::find_if(t->indexes.cbegin(), t->indexes.cend(),
             [&](const schema::Index &i) { return i.name == QLatin1String(name); });
-        db.exec(db.dialect().createIndex(t->name, *index));
+        if (db.queryOne(QStringLiteral("SELECT 1 FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                                       "AND TABLE_NAME = ? AND INDEX_NAME = ? LIMIT 1"),
+                  { t->name, index->name })
+                .has_value())
+            continue;
+        try {
+            db.exec(db.dialect().createIndex(t->name, *index));
+        } catch (const DbError &e) {
+            // 1061: another till made it since it was asked for. One that
+            // cannot be made costs only speed: said in the log, and the start
+            // goes on.
+            if (e.nativeCode() != QLatin1String("1061"))
+                qWarning().noquote() << QStringLiteral("Indeks ") + index->name
+                        + QStringLiteral(" tidak dapat dibuat di server MySQL: ") + e.message();
+        }
     }
     return created;
 }

@@ -128,7 +128,8 @@ QString MysqlDialect::createIndex(const QString &table, const schema::Index &ind
         const schema::Column *c = t ? t->column(name) : nullptr;
         parts.append(c && c->type == schema::ColumnType::Text ? name + QStringLiteral("(191)") : name);
     }
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS ") + index.name + QStringLiteral(" ON ") + table + u'('
+    // MySQL knows no IF NOT EXISTS here: the caller asks first.
+    return QStringLiteral("CREATE INDEX ") + index.name + QStringLiteral(" ON ") + table + u'('
         + parts.join(QStringLiteral(", ")) + u')';
 }
 
