@@ -157,6 +157,24 @@ void storePurchase(Database &db, const QString &engine, qint64 idProduk, const Q
         { line });
 }
 
+// The invoice numbers stored in `table`.
+QSet<QString> storedNumbers(Database &db, const QString &table)
+{
+    QSet<QString> numbers;
+    for (const Row &r : db.query(QStringLiteral("SELECT no_faktur FROM ") + table))
+        numbers.insert(r.value(QStringLiteral("no_faktur")).toString());
+    return numbers;
+}
+
+// What both tills' rounds are numbered when each takes the next free number.
+QSet<QString> bothTillsNumbers()
+{
+    QSet<QString> expected;
+    for (int i = 1; i <= 2 * kRounds; ++i)
+        expected.insert(QStringLiteral("12345/toko/%1").arg(i, 5, 10, QLatin1Char('0')));
+    return expected;
+}
+
 } // namespace
 
 // Two tills writing the same ledger row at the same moment: every payment,
@@ -516,13 +534,7 @@ private slots:
             t.sales.simpanPenjualanLengkap(sale);
         });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-        QSet<QString> numbers;
-        for (const Row &r : db->query(QStringLiteral("SELECT no_faktur FROM penjualan")))
-            numbers.insert(r.value(QStringLiteral("no_faktur")).toString());
-        QSet<QString> expected;
-        for (int i = 1; i <= 2 * kRounds; ++i)
-            expected.insert(QStringLiteral("12345/toko/%1").arg(i, 5, 10, QLatin1Char('0')));
-        QCOMPARE(numbers, expected);
+        QCOMPARE(storedNumbers(*db, QStringLiteral("penjualan")), bothTillsNumbers());
     }
 
     // Both tills save purchases under the number each made before saving:
@@ -540,13 +552,7 @@ private slots:
         const QStringList errors = onTwoTills(
             engine, *db, [&](Till &t, int) { storePurchase(t.db, engine, kopi, QStringLiteral("12345/toko/00001")); });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
-        QSet<QString> numbers;
-        for (const Row &r : db->query(QStringLiteral("SELECT no_faktur FROM pembelian")))
-            numbers.insert(r.value(QStringLiteral("no_faktur")).toString());
-        QSet<QString> expected;
-        for (int i = 1; i <= 2 * kRounds; ++i)
-            expected.insert(QStringLiteral("12345/toko/%1").arg(i, 5, 10, QLatin1Char('0')));
-        QCOMPARE(numbers, expected);
+        QCOMPARE(storedNumbers(*db, QStringLiteral("pembelian")), bothTillsNumbers());
         QCOMPARE(count(*db, QStringLiteral("inventory"),
                      QStringLiteral("no_faktur = no_referensi AND no_faktur IN (SELECT no_faktur FROM pembelian)")),
             qint64(2 * kRounds));
