@@ -83,8 +83,9 @@ int serverNext(Database &d, const QString &t, const QString &prefix)
     // The prefix's newest sale, read from the end of the table, nearly always
     // holds its highest number. It does when no number of the prefix sorts
     // after it (read from the invoice-number index) and its successor keeps
-    // its width, as text order then follows the numbers; otherwise, and for a
-    // tail that is not five digits, the numeric maximum over the prefix.
+    // its width, as text order then follows the numbers. Past 99999 the
+    // numbers after it are looked up; otherwise, and for a tail shorter than
+    // five digits or not a number, the numeric maximum over the prefix.
     const QVariant newest = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
             + QStringLiteral(" FORCE INDEX (PRIMARY) WHERE no_faktur LIKE ? ") + d.dialect().escapeClause()
             + QStringLiteral(" ORDER BY id DESC LIMIT 1") + lock,
@@ -102,8 +103,7 @@ int serverNext(Database &d, const QString &t, const QString &prefix)
         if (!above)
             return tail.toInt() + 1;
     } else if (tail.size() >= 5 && Digits::allAscii(tail)) {
-        // Past 99999 text order no longer follows the numbers; the numbers
-        // after the newest are looked up one by one, as on the local file.
+        // As on the local file.
         return int(firstFreeAfter(d, t, low, tail.toLongLong(), lock));
     }
     const auto row
