@@ -1,7 +1,7 @@
 #include "sqlite_floor.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
+#include "database/sqlite_database.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,14 +10,6 @@
 namespace SqliteFloor {
 
 namespace {
-
-sqlite3 *rawHandle(Database &db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
 
 int recordStatement(unsigned type, void *context, void *statement, void *)
 {
@@ -38,7 +30,7 @@ int recordStatement(unsigned type, void *context, void *statement, void *)
 QStringList statementsOf(Database &db, const std::function<void()> &call)
 {
     QStringList statements;
-    sqlite3 *h = rawHandle(db);
+    sqlite3 *h = SqliteDatabase::handleOf(db);
     sqlite3_trace_v2(h, SQLITE_TRACE_STMT, recordStatement, &statements);
     call();
     sqlite3_trace_v2(h, 0, nullptr, nullptr);
@@ -47,7 +39,7 @@ QStringList statementsOf(Database &db, const std::function<void()> &call)
 
 double floorMs(Database &db, const QStringList &statements, int runs)
 {
-    sqlite3 *h = rawHandle(db);
+    sqlite3 *h = SqliteDatabase::handleOf(db);
     double best = -1;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = std::chrono::steady_clock::now();

@@ -272,6 +272,11 @@ SqliteDatabase::SqliteDatabase(const QString &connectionName, const QString &pat
 {
 }
 
+sqlite3 *SqliteDatabase::handleOf(Database &db)
+{
+    return rawHandle(db.connection());
+}
+
 SqliteDatabase::~SqliteDatabase()
 {
     // Before the connection closes: a statement left open keeps it open.

@@ -56,6 +56,9 @@ public:
     static bool isDamage(const DbError &error);
     // The companions SQLite may keep beside a file: "-journal", "-wal", "-shm".
     static const QStringList &companionSuffixes();
+    // The SQLite handle under `db` (this class's or a connection of its own
+    // opened by the driver); nullptr when `db` is another engine.
+    static sqlite3 *handleOf(Database &db);
 
     ~SqliteDatabase() override;
 

@@ -1,5 +1,6 @@
 #include "master_data_body.h"
 
+#include "database/sqlite_database.h"
 #include "lan_protocol.h"
 #include "pulled_body.h"
 #include "repositories/base/row_batch.h"
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
-#include <QSqlDriver>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -182,14 +182,6 @@ QString chunkSql(const MasterTable &t)
         + QStringLiteral("id > ? ORDER BY id LIMIT ") + QString::number(kRowsPerRead);
 }
 
-sqlite3 *sqliteOf(Database &db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 // The body grown in large steps and written through a pointer: a pull's
 // body is some fifty megabytes of small pieces, each of which would
 // otherwise check the array's room and sharing on its own.
@@ -359,7 +351,7 @@ void appendTable(sqlite3 *h, QByteArray &body, const MasterTable &t, const Maste
 // statement.
 void insertValues(Database &db, const QString &table, const QStringList &columns, const QVariantList &values)
 {
-    sqlite3 *h = sqliteOf(db);
+    sqlite3 *h = SqliteDatabase::handleOf(db);
     if (!h) {
         RowBatch::insertValues(db, table, columns, values);
         return;
@@ -461,7 +453,7 @@ namespace {
 // and the till's save waits for no more than that.
 QByteArray readMasterData(Database &db, const MasterReadHook &afterRead, RowForm form)
 {
-    sqlite3 *h = sqliteOf(db);
+    sqlite3 *h = SqliteDatabase::handleOf(db);
     QByteArray body;
     body.reserve(1 << 20);
     body += '{';

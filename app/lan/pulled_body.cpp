@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/db_error.h"
+#include "database/sqlite_database.h"
 #include "lan_protocol.h"
 #include "master_data_body.h"
 #include "repositories/base/row_batch.h"
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSqlDriver>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -307,14 +307,6 @@ private:
     const char *m_end;
 };
 
-sqlite3 *pulledHandle(Database &db)
-{
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 // The checked rows of one table into its local one, cell by cell: on the
 // shop's file each straight into one prepared INSERT (a text as the
 // body's own bytes), on another engine a few hundred rows a statement.
@@ -324,7 +316,7 @@ public:
         : m_db(db)
         , m_table(table)
         , m_names(names)
-        , m_handle(pulledHandle(db))
+        , m_handle(SqliteDatabase::handleOf(db))
     {
         if (!m_handle || names.isEmpty())
             return;
@@ -611,7 +603,7 @@ QJsonObject storePulledBody(Database &db, RowChecker &checker, const QByteArray 
     PulledText text(body);
     QStringList indexes;
     std::optional<PulledCache> cache;
-    if (pulledHandle(db)) {
+    if (SqliteDatabase::handleOf(db)) {
         cache.emplace(db);
         for (const MasterTable &t : masterTables())
             indexes += dropPulledIndexes(db, t.name);
