@@ -209,36 +209,50 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+struct Spent {
+    double wall = 0, cpu = 0;
+
+    template<typename F> double add(F &&save)
+    {
+        const double c0 = cpuSeconds();
+        const auto t0 = Clock::now();
+        save();
+        const auto t1 = Clock::now();
+        cpu += cpuSeconds() - c0;
+        wall += seconds(t0, t1);
+        return seconds(t0, t1);
+    }
+};
+
 } // namespace
 
 static void BM_SaveSaleVsFloor(benchmark::State &state)
 {
     Floor floor(shop().next);
-    double repo = 0, plain = 0, repoCpu = 0, plainCpu = 0;
+    Spent repo, plain;
     int seed = 0;
     for (auto _ : state) {
         ++seed;
-        const double c0 = cpuSeconds();
-        const auto t0 = Clock::now();
-        saveWithRepository(seed);
-        const auto t1 = Clock::now();
-        const double c1 = cpuSeconds();
-        floor.save(seed);
-        const auto t2 = Clock::now();
-        const double c2 = cpuSeconds();
-        state.SetIterationTime(seconds(t0, t1));
-        repo += seconds(t0, t1);
-        plain += seconds(t1, t2);
-        repoCpu += c1 - c0;
-        plainCpu += c2 - c1;
+        // The two take turns going first: whichever went first measured a
+        // few per cent more CPU (the ratio was 1.13-1.16 with the program
+        // first, 1.06-1.10 with the floor first).
+        double t = 0;
+        if (seed % 2 == 0) {
+            t = repo.add([&] { saveWithRepository(seed); });
+            plain.add([&] { floor.save(seed); });
+        } else {
+            plain.add([&] { floor.save(seed); });
+            t = repo.add([&] { saveWithRepository(seed); });
+        }
+        state.SetIterationTime(t);
     }
     const double n = double(state.iterations());
-    state.counters["repository_us"] = repo / n * 1e6;
-    state.counters["floor_us"] = plain / n * 1e6;
-    state.counters["ratio"] = plain > 0 ? repo / plain : 0;
-    state.counters["repository_cpu_us"] = repoCpu / n * 1e6;
-    state.counters["floor_cpu_us"] = plainCpu / n * 1e6;
-    state.counters["cpu_ratio"] = plainCpu > 0 ? repoCpu / plainCpu : 0;
+    state.counters["repository_us"] = repo.wall / n * 1e6;
+    state.counters["floor_us"] = plain.wall / n * 1e6;
+    state.counters["ratio"] = plain.wall > 0 ? repo.wall / plain.wall : 0;
+    state.counters["repository_cpu_us"] = repo.cpu / n * 1e6;
+    state.counters["floor_cpu_us"] = plain.cpu / n * 1e6;
+    state.counters["cpu_ratio"] = plain.cpu > 0 ? repo.cpu / plain.cpu : 0;
 }
 BENCHMARK(BM_SaveSaleVsFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
