@@ -16,12 +16,14 @@
 #include "till_sale.h"
 
 #include "database/db_helper.h"
+#include "database/own_connection.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "services/read_job.h"
 #include "settings/device_settings_service.h"
 
 #include <QCoreApplication>
@@ -507,6 +509,57 @@ void BM_LanClientPull(benchmark::State &state)
     state.counters["products"] = raw->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toDouble();
 }
 BENCHMARK(BM_LanClientPull)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same pull as the client's page runs it: asked and stored by a job on a
+// thread and connection of its own while the window's thread ticks every
+// 5 ms. The pull's time and the window's longest stall; the master answers
+// from this process, on the same window thread, so its share is counted too.
+void BM_LanClientPullOffTheWindow(benchmark::State &state)
+{
+    growCatalogue();
+    LocalServerService &server = LocalServerService::instance();
+    QTemporaryDir clientDir;
+    std::unique_ptr<SqliteDatabase> client = DBHelper::openFile(clientDir.filePath(QStringLiteral("client.db")));
+    const OwnConnection::Connect connect = OwnConnection::like(*client);
+    const QString pin = server.sessionPin();
+    const quint16 port = server.port();
+    double pulls = 0;
+    double stallMax = 0;
+    for (auto _ : state) {
+        QObject receiver;
+        QEventLoop loop;
+        QString failure;
+        benchsupport::WindowStall stall;
+        QElapsedTimer clock;
+        clock.start();
+        stall.start();
+        ReadJob::start(
+            &receiver, connect,
+            [pin, port, &loop]() -> ReadJob::Apply {
+                Database *own = OwnConnection::ofThisThread();
+                SyncClientService(
+                    QStringLiteral("127.0.0.1"), pin, [own]() -> Database & { return *own; }, port)
+                    .pullMasterData();
+                return [&loop] { loop.quit(); };
+            },
+            [&](const QString &why) {
+                failure = why;
+                loop.quit();
+            });
+        loop.exec();
+        const double t = double(clock.nsecsElapsed()) / 1e9;
+        stall.stop();
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
+        state.SetIterationTime(t);
+        pulls += t;
+        stallMax = std::max(stallMax, stall.maxMs());
+    }
+    state.counters["pull_ms"] = pulls / double(state.iterations()) * 1e3;
+    state.counters["window_stall_max_ms"] = stallMax;
+    state.counters["products"] = client->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toDouble();
+}
+BENCHMARK(BM_LanClientPullOffTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
