@@ -31,8 +31,6 @@ namespace {
 
 using benchsupport::peakRssMb;
 
-// Runs `work` as an ExportJob and the event loop until it ended; the longest
-// gap between two ticks of the window thread's timer, in ms.
 QString docs()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -386,6 +386,8 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
     double tillMax = 0;
     benchsupport::WindowStall stall;
     qint64 bytes = 0;
+    const quint16 port = server.port();
+    const QByteArray pin = server.sessionPin().toUtf8();
     for (auto _ : state) {
         // The client reads on a thread of its own, as another PC would: the
         // window's thread holds only the master and its till.
@@ -411,12 +413,12 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
                     reading.quit();
             });
             QObject::connect(&socket, &QTcpSocket::disconnected, &reading, &QEventLoop::quit);
-            socket.connectToHost(QHostAddress::LocalHost, server.port());
+            socket.connectToHost(QHostAddress::LocalHost, port);
             if (!socket.waitForConnected(5000)) {
                 failure = QStringLiteral("no connection to the master");
             } else {
-                socket.write("GET /api/sync/master-data HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: "
-                    + server.sessionPin().toUtf8() + "\r\n\r\n");
+                socket.write(
+                    "GET /api/sync/master-data HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Sync-Token: " + pin + "\r\n\r\n");
                 reading.exec();
             }
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);

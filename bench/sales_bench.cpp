@@ -217,10 +217,10 @@ struct Spent {
         const double c0 = cpuSeconds();
         const auto t0 = Clock::now();
         save();
-        const auto t1 = Clock::now();
+        const double t = seconds(t0, Clock::now());
         cpu += cpuSeconds() - c0;
-        wall += seconds(t0, t1);
-        return seconds(t0, t1);
+        wall += t;
+        return t;
     }
 };
 
