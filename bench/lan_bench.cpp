@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -364,6 +365,33 @@ double sqliteJsonFloorMs(const QString &path)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The same six tables as the sqlite3 tool writes them as JSON (`sqlite3
+// -json`, one SELECT each, to a file), the best of three: the floor as a
+// shop's engineer would ask it by hand. 0 when the tool is not installed.
+double sqliteToolJsonFloorMs(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        return 0;
+    QString sql;
+    for (const lan::MasterTable &t : lan::masterTables())
+        sql += QStringLiteral("SELECT * FROM ") + t.name
+            + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1;") : QStringLiteral(";"));
+    QTemporaryDir out;
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QProcess sqlite;
+        sqlite.setStandardOutputFile(out.filePath(QStringLiteral("tables.json")));
+        QElapsedTimer clock;
+        clock.start();
+        sqlite.start(tool, { QStringLiteral("-readonly"), QStringLiteral("-json"), path, sql });
+        if (!sqlite.waitForFinished(120000) || sqlite.exitCode() != 0)
+            throw std::runtime_error("sqlite3 -json");
+        best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 // A client's pull of the master data at 100,000 products over loopback while
 // the master's till saves a five-line sale 100 ms after its last save ended:
 // the pull's time, the till's longest save (from when it was due) and the
@@ -508,6 +536,10 @@ void BM_LanClientPull(benchmark::State &state)
     state.counters["pull_ms"] = pullMs;
     state.counters["floor_json_ms"] = floorMs;
     state.counters["ratio"] = pullMs / floorMs;
+    if (const double toolMs = sqliteToolJsonFloorMs(DBHelper::database().path()); toolMs > 0) {
+        state.counters["floor_tool_json_ms"] = toolMs;
+        state.counters["ratio_tool"] = pullMs / toolMs;
+    }
     state.counters["products"] = raw->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toDouble();
 }
 BENCHMARK(BM_LanClientPull)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -559,6 +591,8 @@ void BM_LanClientPullOffTheWindow(benchmark::State &state)
     }
     state.counters["pull_ms"] = pulls / double(state.iterations()) * 1e3;
     state.counters["window_stall_max_ms"] = stallMax;
+    if (const double toolMs = sqliteToolJsonFloorMs(DBHelper::database().path()); toolMs > 0)
+        state.counters["ratio_tool"] = state.counters["pull_ms"] / toolMs;
     state.counters["products"] = client->scalar(QStringLiteral("SELECT COUNT(*) FROM produk")).toDouble();
 }
 BENCHMARK(BM_LanClientPullOffTheWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
