@@ -3,6 +3,7 @@
 // Small measuring aids the benchmarks share: the process's peak memory and
 // the window thread's longest stall while work runs beside it.
 #include "export/export_job.h"
+#include "lan/lan_protocol.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,6 +14,14 @@
 #include <algorithm>
 
 namespace benchsupport {
+
+// The rows of one master table a pull sends, as SQL: `what` of every row
+// (only the active ones where the table keeps inactive ones back).
+inline QString masterRowsSql(const lan::MasterTable &t, const QString &what = QStringLiteral("*"))
+{
+    return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + t.name
+        + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString());
+}
 
 // The process's peak resident memory so far, in MB (0 where /proc is absent).
 inline double peakRssMb()

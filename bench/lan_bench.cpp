@@ -351,8 +351,8 @@ double sqliteJsonFloorMs(const QString &path)
             pairs += (pairs.isEmpty() ? "'" : ", '") + c + "', " + c;
         }
         sqlite3_finalize(cols);
-        const QByteArray sql = "SELECT json_group_array(json_object(" + pairs + ")) FROM " + name
-            + (t.activeOnly ? " WHERE is_active = 1" : "");
+        const QString what = QStringLiteral("json_group_array(json_object(%1))").arg(QString::fromUtf8(pairs));
+        const QByteArray sql = benchsupport::masterRowsSql(t, what).toUtf8();
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
@@ -375,8 +375,7 @@ double sqliteToolJsonFloorMs(const QString &path)
         return 0;
     QString sql;
     for (const lan::MasterTable &t : lan::masterTables())
-        sql += QStringLiteral("SELECT * FROM ") + t.name
-            + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1;") : QStringLiteral(";"));
+        sql += benchsupport::masterRowsSql(t) + u';';
     QTemporaryDir out;
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
@@ -488,8 +487,7 @@ void BM_LanPullWhileTillSells(benchmark::State &state)
         std::unique_ptr<SqliteDatabase> own = SqliteDatabase::openReadOnly(DBHelper::database().path());
         qint64 cells = 0;
         for (const lan::MasterTable &t : lan::masterTables()) {
-            const RowTable rows = own->queryTable(QStringLiteral("SELECT * FROM ") + t.name
-                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()));
+            const RowTable rows = own->queryTable(benchsupport::masterRowsSql(t));
             cells += rows.rowCount() * rows.columns().size();
         }
         benchmark::DoNotOptimize(cells);

@@ -6,6 +6,7 @@
 // shows both and their ratio (the goal: beside at most 1.25 × alone). The
 // second argument is the file's journal: 1 the write-ahead log the program
 // keeps, 0 the rollback journal it kept before, for comparison.
+#include "bench_support.h"
 #include "reports_data_generator.h"
 #include "till_sale.h"
 
@@ -128,8 +129,7 @@ public:
                         cells = reports.getProdukTerlarisInterval(a, b).size();
                     } else {
                         for (const lan::MasterTable &t : lan::masterTables()) {
-                            const RowTable rows = db->queryTable(QStringLiteral("SELECT * FROM ") + t.name
-                                + (t.activeOnly ? QStringLiteral(" WHERE is_active = 1") : QString()));
+                            const RowTable rows = db->queryTable(benchsupport::masterRowsSql(t));
                             cells += rows.rowCount() * rows.columns().size();
                         }
                     }
