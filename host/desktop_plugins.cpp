@@ -1,5 +1,6 @@
 #include "desktop_plugins.h"
 
+#include "file_dialog_view.h"
 #include "widgets/file_dialog_texts.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
@@ -31,11 +33,22 @@ QStringList nameFilters(const QStringList &extensions)
     return { QStringLiteral("File (%1)").arg(patterns.join(u' ')) };
 }
 
+// Where a dialog opens: the folder asked for, else the user's documents
+// (never the folder the program was started in, its install folder).
+QString startFolder(const QString &asked)
+{
+    if (!asked.isEmpty())
+        return asked;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return docs.isEmpty() ? QDir::homePath() : docs;
+}
+
 // A non-modal dialog that answers through the callback once, whichever way it
 // is closed.
 void runFileDialog(QFileDialog *dialog, PluginCallback done)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FileDialogView::apply(dialog);
     FileDialogTexts::apply(dialog);
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
         if (!done)
@@ -108,8 +121,7 @@ void DialogFileSaver::chooseSavePath(const Request &request, PluginCallback done
     dialog->setNameFilters(nameFilters(request.extensions));
     if (!request.extensions.isEmpty())
         dialog->setDefaultSuffix(request.extensions.first());
-    if (!request.directory.isEmpty())
-        dialog->setDirectory(request.directory);
+    dialog->setDirectory(startFolder(request.directory));
     if (!request.suggestedName.isEmpty())
         dialog->selectFile(request.suggestedName);
     runFileDialog(dialog, std::move(done));
@@ -126,8 +138,7 @@ void DialogFileSelector::chooseFiles(const Request &request, PluginCallback done
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters(request.extensions));
-    if (!request.directory.isEmpty())
-        dialog->setDirectory(request.directory);
+    dialog->setDirectory(startFolder(request.directory));
     runFileDialog(dialog, std::move(done));
 }
 

@@ -2,8 +2,11 @@
 // data folder beside the program and runs the event loop.
 #include "app_window.h"
 #include "platform_layer.h"
+#include "single_instance.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,6 +50,21 @@ void installTestHooks(AppWindow &window)
         [&window] { printLine(QStringLiteral("shown: ") + windowReport(window)); });
 }
 
+// The second start: the first program has been asked to come forward; this
+// one says so and closes.
+int tellAlreadyOpen()
+{
+    printLine(QStringLiteral("zorvo_offline: ") + SingleInstance::alreadyOpenText());
+    QMessageBox box(QMessageBox::Information, kTitle, SingleInstance::alreadyOpenText(), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("alreadyOpenMessage"));
+    bool ok = false;
+    const int quitAfter = qEnvironmentVariableIntValue("ZORVO_QUIT_AFTER_MS", &ok);
+    if (ok && quitAfter >= 0)
+        QTimer::singleShot(quitAfter, &box, &QMessageBox::accept);
+    box.exec();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +73,14 @@ int main(int argc, char **argv)
     host_os::initializeCom();
 
     QApplication app(argc, argv);
+    // One program on the shop's file (in the documents folder) at a time.
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // Started again by the program itself (after a restore): it is closing.
+    const bool restarted = qEnvironmentVariableIsSet("ZORVO_RESTARTED_FROM");
+    qunsetenv("ZORVO_RESTARTED_FROM");
+    if (!instance.claim(restarted ? 20000 : 0))
+        return tellAlreadyOpen();
+
     const EngineProject project = EngineProject::fromProgramFolder(
         QCoreApplication::applicationDirPath(), QCoreApplication::arguments().mid(1));
 
@@ -65,6 +91,13 @@ int main(int argc, char **argv)
         return 1;
     }
     installTestHooks(*window);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window.get(), [w = window.get()] {
+        printLine(QStringLiteral("zorvo_offline: dibuka lagi; jendela ini ditampilkan"));
+        if (w->isMinimized())
+            w->showNormal();
+        w->raise();
+        w->activateWindow();
+    });
 
     const int rc = app.exec();
     // The application's screens go before COM and the QApplication do.

@@ -4,6 +4,7 @@
 #include "branches/gzip_codec.h"
 #include "database/db_error.h"
 #include "database/sqlite_database.h"
+#include "database/work_folder.h"
 #include "export/export_job.h"
 
 #include <QFile>
@@ -39,10 +40,10 @@ Sizes write(const OwnConnection::Connect &connect, const QString &uploadPath, Ex
     constexpr qint64 whole = 1000;
     Sizes sizes;
     try {
-        QTemporaryDir dir;
-        if (!dir.isValid())
-            throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
-        const QString snapshot = dir.filePath(QStringLiteral("snapshot.db"));
+        // A copy of the shop's data: it goes with the job, and a killed job's
+        // is removed at the next start.
+        const std::unique_ptr<QTemporaryDir> dir = WorkFolder::make(QStringLiteral("kirim-cabang"));
+        const QString snapshot = dir->filePath(QStringLiteral("snapshot.db"));
         progress.step(0, whole);
         {
             // Opened, used and closed on this thread. VACUUM INTO reads one

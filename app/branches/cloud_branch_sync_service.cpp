@@ -5,6 +5,7 @@
 #include "branches/gzip_codec.h"
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/work_folder.h"
 #include "database/secret_store.h"
 #include "database/sqlite_database.h"
 #include "export/export_job.h"
@@ -807,9 +808,17 @@ void CloudBranchSyncService::pushCurrentDatabase(QObject *context, Done done, Pr
 
     const QString uploadName
         = QStringLiteral("push_%1_%2.db.gz").arg(fileSafe(branchId)).arg(QDateTime::currentMSecsSinceEpoch());
-    const QString uploadPath = QDir(QDir::tempPath()).filePath(uploadName);
     if (!QFileInfo::exists(DBHelper::databasePath())) {
         later(this, finish, SyncResult::refused(QStringLiteral("File database lokal tidak ditemukan")));
+        return;
+    }
+    // The compressed copy of the shop's data goes with the job (and a killed
+    // job's at the next start).
+    QString uploadPath;
+    try {
+        uploadPath = WorkFolder::newFile(QStringLiteral("kirim-cabang"), QStringLiteral(".db.gz"));
+    } catch (const DbError &e) {
+        later(this, finish, SyncResult::failed(e.message()));
         return;
     }
     OwnConnection::Connect connectLocal;

@@ -3,10 +3,12 @@
 #include "database/schema.h"
 #include "formats/iso_date.h"
 #include "pin_credential.h"
+#include "work_folder.h"
 #include "write_key.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -160,7 +162,26 @@ std::unique_ptr<SqliteDatabase> DBHelper::initDB()
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("Folder Dokumen tidak dapat dibuat: ") + folder);
     qDebug().noquote() << QStringLiteral("DBHelper: Path database -> ") + path;
-    return openFile(path);
+    // SQLite's own words ("unable to open database file") say nothing of the
+    // folder, and in the log the shop's file needs its folder written even
+    // to be read.
+    const QFileInfo file(path);
+    if (!QFileInfo(folder).isWritable() || (file.exists() && !file.isWritable()))
+        throw DbError(readOnlyFolderText(folder));
+    // This is the only program on the shop's file: what a killed job of an
+    // earlier run left there (copies of the shop's data) goes now.
+    WorkFolder::removeLeftovers();
+    std::unique_ptr<SqliteDatabase> db = openFile(path);
+    db->settleWhenIdle();
+    return db;
+}
+
+QString DBHelper::readOnlyFolderText(const QString &folder)
+{
+    return QStringLiteral("Folder data toko tidak dapat ditulis: %1. Program perlu izin menulis di folder ini untuk "
+                          "membuka dan menyimpan transaksi. Periksa izin folder (atau kunci tulis flashdisk), lalu "
+                          "buka program lagi.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 std::unique_ptr<SqliteDatabase> DBHelper::openFile(

@@ -39,6 +39,8 @@ public:
     static void holdClosed(bool hold);
     // Tests: the same, so each case can open a file of its own.
     static void closeForTests() { close(); }
+    // Why the shop's file cannot be opened in a folder that cannot be written.
+    static QString readOnlyFolderText(const QString &folder);
 
     // The default rows of a new database, on either engine (a new server
     // database gets them too). Each adds only what is missing.

@@ -722,6 +722,34 @@ const QStringList &retiredIndexes()
     return names;
 }
 
+const QList<OlderIndex> &olderIndexes()
+{
+    static const QList<OlderIndex> list {
+        { QStringLiteral("poin_in"), { QStringLiteral("idx_poin_in_tanggal"), QStringLiteral("tanggal") } },
+        { QStringLiteral("poin_in"), { QStringLiteral("idx_poin_in_jenis"), QStringLiteral("jenis") } },
+        { QStringLiteral("poin_out"), { QStringLiteral("idx_poin_out_tanggal"), QStringLiteral("tanggal") } },
+        { QStringLiteral("poin_out"), { QStringLiteral("idx_poin_out_jenis"), QStringLiteral("jenis") } },
+        { QStringLiteral("poin_rules"), { QStringLiteral("idx_poin_rules_active"), QStringLiteral("is_active") } },
+        { QStringLiteral("poin_rules"), { QStringLiteral("idx_poin_rules_priority"), QStringLiteral("priority") } },
+    };
+    return list;
+}
+
+const Index *ownIndex(const QString &tableName, const QString &name)
+{
+    if (const Table *t = table(tableName)) {
+        for (const Index &i : t->indexes) {
+            if (i.name == name)
+                return &i;
+        }
+    }
+    for (const OlderIndex &older : olderIndexes()) {
+        if (older.table == tableName && older.index.name == name)
+            return &older.index;
+    }
+    return nullptr;
+}
+
 const Table *table(const QString &name)
 {
     for (const Table &t : tables()) {

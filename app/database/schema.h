@@ -47,4 +47,15 @@ const Table *table(const QString &name);
 // Indexes of earlier versions that a local file drops when it opens.
 const QStringList &retiredIndexes();
 
+// Indexes that the upgrade steps of earlier versions make beside the tables'
+// own: a file begun at such a version holds them, and they are the schema's
+// as much as the tables' own are.
+struct OlderIndex {
+    QString table;
+    Index index;
+};
+const QList<OlderIndex> &olderIndexes();
+// The index `name` of `table` that the create or upgrade steps make, or null.
+const Index *ownIndex(const QString &table, const QString &name);
+
 } // namespace schema

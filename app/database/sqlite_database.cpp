@@ -5,8 +5,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <memory>
@@ -14,6 +18,9 @@
 
 namespace {
 QAtomicInt connectionCounter;
+
+// How long the till is idle before its log is written into the file.
+constexpr int kSettleAfterIdleMs = 2000;
 
 sqlite3 *rawHandle(const QSqlDatabase &db)
 {
@@ -158,34 +165,69 @@ bool isUnitOfWork(const QString &sql)
     return false;
 }
 
-// The file's header says it journals in a write-ahead log (format bytes 2).
-bool headerSaysWal(const QString &path)
+// Whether SQLite keeps a log, a journal or shared memory beside `path`.
+bool hasCompanion(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(20);
-    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.at(18) == 2
-        && head.at(19) == 2;
+    return QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-shm"))
+        || QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
+// The URI that reads `path` as immutable: no lock, no shared memory, nothing
+// created beside it. Empty for a share's path (a host in the URI), which
+// SQLite does not read so.
+QString immutableUri(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (!url.host().isEmpty())
+        return {};
+    url.setQuery(QStringLiteral("immutable=1"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// The files this process has open for writing (the shop's, a report's own
+// connection to it), by their canonical path, with how many handles each.
+struct WrittenHere {
+    QMutex mutex;
+    QHash<QString, int> paths;
+};
+
+WrittenHere &writtenHere()
+{
+    static WrittenHere files;
+    return files;
+}
+
+QString canonicalOf(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+bool isWrittenHere(const QString &path)
+{
+    WrittenHere &files = writtenHere();
+    const QMutexLocker lock(&files.mutex);
+    return files.paths.value(canonicalOf(path)) > 0;
 }
 
 // The name a read-only connection opens `path` by, and whether it is a URI.
-// A file in write-ahead-log mode without its log and shared memory beside it
-// has no connection open (an open one keeps both) and holds every commit
-// itself: read as immutable it needs no shared memory, so nothing is created
-// beside it and a folder that cannot be written still reads. Any other file is
-// read as usual, through its log when it has one.
+// A file with no log, journal or shared memory beside it that no handle of
+// this process writes is closed and holds every commit itself: read as
+// immutable it needs no lock and no shared memory, so nothing is created
+// beside it and a folder that cannot be written (a write-protected stick)
+// still reads. Any other file (the shop's own among them) is read through
+// SQLite's locks and its log: an immutable handle's close would drop the
+// locks the writing handle holds. The file's bytes are never read here for
+// this, since any descriptor of it opened and closed outside SQLite drops
+// those locks too.
 std::pair<QString, bool> readOnlyName(const QString &path)
 {
-    if (!headerSaysWal(path) || QFileInfo::exists(path + QStringLiteral("-wal"))
-        || QFileInfo::exists(path + QStringLiteral("-shm")))
+    if (hasCompanion(path) || isWrittenHere(path))
         return { path, false };
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    // A share's path (a host in the URI) is no local file SQLite reads so.
-    if (!url.host().isEmpty())
+    const QString uri = immutableUri(path);
+    if (uri.isEmpty())
         return { path, false };
-    url.setQuery(QStringLiteral("immutable=1"));
-    return { url.toString(QUrl::FullyEncoded), true };
+    return { uri, true };
 }
 
 // Writes the whole file out of its log and back to the rollback journal:
@@ -283,6 +325,56 @@ SqliteDatabase::~SqliteDatabase()
     for (auto &[sql, st] : m_direct)
         sqlite3_finalize(st);
     m_direct.clear();
+    // Another connection of this program (a report's) may still be open, so
+    // this close need not be the last one, which settles the log by itself.
+    if (m_settle && !m_leaveLog)
+        settleNow();
+    m_settle.reset();
+    if (!m_writtenPath.isEmpty()) {
+        WrittenHere &files = writtenHere();
+        const QMutexLocker lock(&files.mutex);
+        if (--files.paths[m_writtenPath] <= 0)
+            files.paths.remove(m_writtenPath);
+    }
+}
+
+void SqliteDatabase::settleWhenIdle()
+{
+    if (!m_raw || m_settle || !QThread::currentThread()->eventDispatcher())
+        return;
+    m_settle = std::make_unique<QTimer>();
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(kSettleAfterIdleMs);
+    QObject::connect(m_settle.get(), &QTimer::timeout, [this] {
+        // A reader's older snapshot holds part of the log back: later.
+        if (!settleNow())
+            m_settle->start();
+    });
+    sqlite3_wal_hook(m_raw, &SqliteDatabase::afterLogCommit, this);
+}
+
+int SqliteDatabase::afterLogCommit(void *self, sqlite3 *h, const char *name, int pages)
+{
+    // What sqlite3_wal_autocheckpoint's own hook did, which this one replaces.
+    constexpr int kAutoCheckpointPages = 1000;
+    if (pages >= kAutoCheckpointPages)
+        sqlite3_wal_checkpoint_v2(h, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    auto *db = static_cast<SqliteDatabase *>(self);
+    if (db->m_settle)
+        db->m_settle->start();
+    return SQLITE_OK;
+}
+
+bool SqliteDatabase::settleNow()
+{
+    // Inside a unit of work the log is not the place to be settled from.
+    if (!m_raw || !sqlite3_get_autocommit(m_raw))
+        return false;
+    int logFrames = 0;
+    int settledFrames = 0;
+    const int rc
+        = sqlite3_wal_checkpoint_v2(m_raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &settledFrames);
+    return rc == SQLITE_OK && settledFrames >= logFrames;
 }
 
 namespace {
@@ -464,6 +556,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path)
         }
     }
     std::unique_ptr<SqliteDatabase> handle(new SqliteDatabase(name, path));
+    {
+        WrittenHere &files = writtenHere();
+        const QMutexLocker lock(&files.mutex);
+        handle->m_writtenPath = canonicalOf(path);
+        ++files.paths[handle->m_writtenPath];
+    }
     // FULL syncs the log at every commit: NORMAL would leave the last sales
     // to a power cut. A log that grew for one long write is cut back to this
     // once it starts again, so it does not keep the disk taken.
@@ -487,6 +585,7 @@ void SqliteDatabase::useWriteAheadLog()
 
 void SqliteDatabase::leaveLogOnClose()
 {
+    m_leaveLog = true;
     if (sqlite3 *h = m_raw)
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }

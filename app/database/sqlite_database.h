@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QTimer;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -35,6 +36,14 @@ public:
     // file system cannot hold the log's shared memory, or another program
     // holds the file, it keeps its mode and the console hears why.
     void useWriteAheadLog();
+    // The shop's own handle: a few seconds after its last commit, and at its
+    // close, what the log holds is written into the file, so the file alone
+    // holds every commit whenever the till is idle (a copy made by hand then
+    // is whole). Runs on this thread's event loop.
+    void settleWhenIdle();
+    // Writes what the log holds into the file now, as far as no reader's
+    // snapshot holds it back. Whether all of it is in the file.
+    bool settleNow();
     // The handle's close leaves what its log holds there instead of writing
     // it into the file then: whoever opens the file next does (a restore,
     // off the window's thread, while the window closes the handle at once).
@@ -108,7 +117,16 @@ private:
     // Throws what Qt's driver would for the failed step or bind.
     [[noreturn]] void failAsDriver(int rc, const QString &sql, const char *what) const;
 
+    // After each commit in the log (SQLite's wal hook): the log is written
+    // into the file once it is long (as SQLite's own automatic checkpoint
+    // would) and again once the till is idle.
+    static int afterLogCommit(void *self, sqlite3 *h, const char *name, int pages);
+
     QString m_path;
     sqlite3 *m_raw = nullptr;
+    std::unique_ptr<QTimer> m_settle;
+    bool m_leaveLog = false;
+    // Set on a handle that may write: the file counts as open here till it goes.
+    QString m_writtenPath;
     std::unordered_map<QString, sqlite3_stmt *> m_direct;
 };

@@ -124,10 +124,13 @@ void createIndex(Database &db, const char *table, const char *index)
 
 // The point indexes that only files of the loyalty release got; a new file
 // does not have them.
-void createOlderIndex(Database &db, const char *table, const char *index, const char *column)
+// One of the schema's older indexes (schema::olderIndexes), as those versions made it.
+void createOlderIndex(Database &db, const char *table, const char *index)
 {
-    db.exec(db.dialect().createIndex(
-        QString::fromLatin1(table), schema::Index { QString::fromLatin1(index), QString::fromLatin1(column) }));
+    const schema::Index *own = schema::ownIndex(QString::fromLatin1(table), QString::fromLatin1(index));
+    Q_ASSERT(own);
+    if (own)
+        db.exec(db.dialect().createIndex(QString::fromLatin1(table), *own));
 }
 
 } // namespace
@@ -371,15 +374,15 @@ void UpgradeChain::step17()
 {
     createTable(m_db, "poin_in");
     createIndex(m_db, "poin_in", "idx_poin_in_konsumen");
-    createOlderIndex(m_db, "poin_in", "idx_poin_in_tanggal", "tanggal");
-    createOlderIndex(m_db, "poin_in", "idx_poin_in_jenis", "jenis");
+    createOlderIndex(m_db, "poin_in", "idx_poin_in_tanggal");
+    createOlderIndex(m_db, "poin_in", "idx_poin_in_jenis");
     createTable(m_db, "poin_out");
     createIndex(m_db, "poin_out", "idx_poin_out_konsumen");
-    createOlderIndex(m_db, "poin_out", "idx_poin_out_tanggal", "tanggal");
-    createOlderIndex(m_db, "poin_out", "idx_poin_out_jenis", "jenis");
+    createOlderIndex(m_db, "poin_out", "idx_poin_out_tanggal");
+    createOlderIndex(m_db, "poin_out", "idx_poin_out_jenis");
     createTable(m_db, "poin_rules");
-    createOlderIndex(m_db, "poin_rules", "idx_poin_rules_active", "is_active");
-    createOlderIndex(m_db, "poin_rules", "idx_poin_rules_priority", "priority");
+    createOlderIndex(m_db, "poin_rules", "idx_poin_rules_active");
+    createOlderIndex(m_db, "poin_rules", "idx_poin_rules_priority");
     createTable(m_db, "poin_reset_history");
     DBHelper::seedDefaultPoinRules(m_db);
 }

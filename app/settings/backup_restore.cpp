@@ -6,6 +6,7 @@
 #include "database/own_connection.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
+#include "database/work_folder.h"
 #include "export/export_job.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
@@ -25,6 +26,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
@@ -41,15 +43,33 @@ std::function<void()> &restartAction()
 // Copies `source` to `target` in blocks, all at once for a reader of
 // `target`: memory stays the same whatever the file's size. `step` hears the
 // bytes copied; it may throw to stop, and nothing is written then.
+// Why `target` could not be written: a full disk or stick by its name (the
+// system's own text for it is often "Unknown error"), a write-protected one
+// as such.
+DbError writeFailure(const QString &verb, const QString &target, const QFileDevice &out, qint64 stillToWrite)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.isReadOnly())
+        return DbError(QStringLiteral("Folder tujuan tidak dapat ditulis (terkunci atau hanya-baca): ")
+            + QDir::toNativeSeparators(folder));
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < qMax<qint64>(stillToWrite, 1))
+        return DbError(QStringLiteral("Ruang disk tidak cukup di %1 (perlu %2 MB lagi). Kosongkan ruang atau pilih "
+                                      "tempat lain, lalu ulangi.")
+                           .arg(QDir::toNativeSeparators(storage.rootPath()))
+                           .arg(qMax<qint64>(1, (stillToWrite + (1 << 20) - 1) >> 20)));
+    return DbError(verb + out.errorString());
+}
+
 void copyAtomically(const QString &source, const QString &target, const std::function<void(qint64, qint64)> &step = {})
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("File tidak dapat dibaca: ") + in.errorString());
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
     const qint64 size = in.size();
+    if (!out.open(QIODevice::WriteOnly))
+        throw writeFailure(QStringLiteral("File tidak dapat ditulis: "), target, out, size);
     qint64 done = 0;
     QByteArray block;
     try {
@@ -58,7 +78,7 @@ void copyAtomically(const QString &source, const QString &target, const std::fun
             if (block.isEmpty() && in.error() != QFileDevice::NoError)
                 throw DbError(QStringLiteral("File tidak dapat dibaca: ") + in.errorString());
             if (out.write(block) != block.size())
-                throw DbError(QStringLiteral("File tidak dapat ditulis: ") + out.errorString());
+                throw writeFailure(QStringLiteral("File tidak dapat ditulis: "), target, out, size - done);
             done += block.size();
             if (step)
                 step(done, size);
@@ -68,7 +88,46 @@ void copyAtomically(const QString &source, const QString &target, const std::fun
         throw;
     }
     if (!out.commit())
-        throw DbError(QStringLiteral("File tidak dapat disimpan: ") + out.errorString());
+        throw writeFailure(QStringLiteral("File tidak dapat disimpan: "), target, out, 0);
+}
+
+// The journal or log SQLite keeps beside a file it writes ("-journal",
+// "-wal"; never "-shm", which it makes again).
+QStringList carriedCompanions(const QString &path)
+{
+    QStringList found;
+    for (const QString &suffix : { QStringLiteral("-wal"), QStringLiteral("-journal") }) {
+        if (QFileInfo(path + suffix).isFile())
+            found << suffix;
+    }
+    return found;
+}
+
+// A chosen file as SQLite reads it whole. A file with a log or journal beside
+// it (a backup on a write-protected stick whose log has no shared memory
+// beside it, a journal left by a crash) is copied into `work` with it and
+// opened there, where SQLite plays the log in or rolls the journal back, then
+// settled into one file; any other file is read where it is. Returns the
+// path to read.
+QString readableForm(const QString &path, QTemporaryDir &work, const std::function<void(qint64, qint64)> &step = {})
+{
+    const QStringList companions = carriedCompanions(path);
+    if (companions.isEmpty())
+        return path;
+    const QString copy = work.filePath(QStringLiteral("pilihan.db"));
+    copyAtomically(path, copy, step);
+    for (const QString &suffix : companions)
+        copyAtomically(path + suffix, copy + suffix);
+    try {
+        SqliteDatabase::open(copy)->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } catch (const DbError &e) {
+        // Not a database, or damaged: the check that follows says which.
+        qWarning().noquote() << QStringLiteral("Restore: file pilihan tidak terbuka (") + path + QStringLiteral("): ")
+                + e.message();
+        return copy;
+    }
+    SqliteDatabase::settleIntoOneFile(copy);
+    return copy;
 }
 
 // Tells `progress` of one part of a longer job: the part's own done/total
@@ -139,19 +198,77 @@ QString keptFileName(const QString &live)
     return candidate;
 }
 
-// The file as it is under a second name: a second link to the same bytes
-// where the disk allows it (nothing is copied, and the rename that puts the
-// restored file in place leaves these bytes to this name alone), else a copy.
+// How much room a copy of `file` as SQLite holds it needs: the file and its log.
+qint64 roomForCopy(const QString &file)
+{
+    return QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size() + (1 << 20);
+}
+
+DbError noRoomForKeptFile(const QString &folder, qint64 needed)
+{
+    const QStorageInfo storage(folder);
+    return DbError(QStringLiteral("Ruang disk tidak cukup untuk menyimpan database lama sebelum restore (perlu %1 MB, "
+                                  "tersedia %2 MB). Database lama tidak diubah: kosongkan ruang disk, lalu ulangi "
+                                  "restore.")
+                       .arg(qMax<qint64>(1, needed >> 20))
+                       .arg(qMax<qint64>(0, storage.bytesAvailable()) >> 20));
+}
+
+// Keeps the shop's closed file, every commit of it, as `kept`, and checks
+// the kept file before anything may replace the shop's: the log settled into
+// the file and a second link to those bytes where the disk allows it (nothing
+// copied), else an online copy that reads the log (a disk too full to settle
+// it). A file SQLite cannot read at all (the damage a restore mends) is kept
+// byte for byte with its log. Throws DbError (the shop's file as it was,
+// nothing kept) when the way back cannot be made whole.
 void keepWayBack(const QString &file, const QString &kept, const std::function<void(qint64, qint64)> &step)
 {
-    std::error_code error;
-    std::filesystem::create_hard_link(
-        QFileInfo(file).filesystemAbsoluteFilePath(), QFileInfo(kept).filesystemAbsoluteFilePath(), error);
-    if (!error) {
-        step(1, 1);
-        return;
+    const QString folder = QFileInfo(kept).absolutePath();
+    const auto dropKept = [&kept] { SqliteDatabase::removeFile(kept); };
+    // Another program on the file: its busy refusal reaches the caller as it is.
+    const bool settled = SqliteDatabase::settleIntoOneFile(file);
+    bool readable = true;
+    try {
+        if (settled) {
+            std::error_code error;
+            std::filesystem::create_hard_link(
+                QFileInfo(file).filesystemAbsoluteFilePath(), QFileInfo(kept).filesystemAbsoluteFilePath(), error);
+            if (error)
+                copyAtomically(file, kept, step);
+        } else {
+            const qint64 needed = roomForCopy(file);
+            const QStorageInfo storage(folder);
+            if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < needed)
+                throw noRoomForKeptFile(folder, needed);
+            try {
+                SqliteDatabase::copyOnline(file, kept, step);
+            } catch (const DbError &e) {
+                if (!SqliteDatabase::isDamage(e))
+                    throw;
+                qWarning().noquote() << QStringLiteral("Restore: file lama tidak terbaca sebagai database: ") + file;
+                readable = false;
+                copyAtomically(file, kept, step);
+                if (QFileInfo(file + QStringLiteral("-wal")).isFile())
+                    copyAtomically(file + QStringLiteral("-wal"), kept + QStringLiteral("-wal"));
+            }
+        }
+        if (readable) {
+            // Whole before the shop's file goes: every page of it read back.
+            const QString verdict
+                = SqliteDatabase::openReadOnly(kept)->scalar(QStringLiteral("PRAGMA quick_check")).toString();
+            if (verdict != QLatin1String("ok"))
+                throw DbError(QStringLiteral("Salinan database lama tidak utuh (") + verdict.left(80)
+                    + QStringLiteral("). Database lama tidak diubah."));
+        }
+    } catch (const DbError &e) {
+        dropKept();
+        if (e.message() == storageFullText() || e.message().contains(storageFullText()))
+            throw noRoomForKeptFile(folder, roomForCopy(file));
+        throw;
+    } catch (...) {
+        dropKept();
+        throw;
     }
-    copyAtomically(file, kept, step);
 }
 
 } // namespace
@@ -209,10 +326,10 @@ BackupRestore::Work BackupRestore::snapshotWork(SqliteDatabase &db, const QStrin
     if (isLiveDatabaseFile(target))
         throw DbError(kLiveFileTarget);
     return [source = db.path(), target, prefs = ShopPreferences::current()](ExportProgress &progress) {
-        QTemporaryDir dir;
-        if (!dir.isValid())
-            throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + dir.errorString());
-        const QString snapshot = dir.filePath(QStringLiteral("snapshot.db"));
+        // It holds the shop's data, the users' PIN hashes included: it goes
+        // with the job, and a killed job's is removed at the next start.
+        const std::unique_ptr<QTemporaryDir> dir = WorkFolder::make(QStringLiteral("backup"));
+        const QString snapshot = dir->filePath(QStringLiteral("snapshot.db"));
         // The online copy is one committed state of the whole file: a write
         // of the till is either in the copy entirely or not at all.
         SqliteDatabase::copyOnline(source, snapshot, part(progress, 0, 600));
@@ -228,6 +345,24 @@ void BackupRestore::writeSnapshot(SqliteDatabase &db, const QString &target)
 }
 
 void BackupRestore::checkRestoreFile(const QString &path)
+{
+    if (isLiveDatabaseFile(path))
+        throw DbError(kLiveFileSource);
+    const std::unique_ptr<QTemporaryDir> work = WorkFolder::make(QStringLiteral("periksa"));
+    checkReadableFile(readableForm(path, *work));
+}
+
+QStringList BackupRestore::inspectRestoreFile(const QString &path)
+{
+    if (isLiveDatabaseFile(path))
+        throw DbError(kLiveFileSource);
+    const std::unique_ptr<QTemporaryDir> work = WorkFolder::make(QStringLiteral("periksa"));
+    const QString readable = readableForm(path, *work);
+    checkReadableFile(readable);
+    return foreignObjects(readable);
+}
+
+void BackupRestore::checkReadableFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -307,12 +442,9 @@ QStringList BackupRestore::foreignObjects(const QString &path)
 
 bool BackupRestore::isOwnIndex(SqliteDatabase &db, const QString &table, const QString &name)
 {
-    const schema::Table *t = schema::table(table);
-    if (!t)
-        return false;
-    const auto own = std::find_if(
-        t->indexes.cbegin(), t->indexes.cend(), [&name](const schema::Index &i) { return i.name == name; });
-    if (own == t->indexes.cend())
+    // The create and upgrade steps' own, older versions' included.
+    const schema::Index *own = schema::ownIndex(table, name);
+    if (!own)
         return false;
     // The file keeps the statement that made it (without IF NOT EXISTS): the
     // schema's own reads exactly as the schema makes it, not unique, not partial.
@@ -338,27 +470,29 @@ BackupRestore::Restore::~Restore() = default;
 void BackupRestore::Restore::stage(ExportProgress &progress)
 {
     progress.step(0, 1000);
-    checkRestoreFile(m_path);
+    if (isLiveDatabaseFile(m_path))
+        throw DbError(kLiveFileSource);
     // Staged beside the shop's file, so that it is put in place by a rename
     // on the same disk rather than copied again. The preferences' table is
     // taken out of this copy: the live file never holds it, so a later
     // backup cannot carry stale preferences.
-    const QString folder = QFileInfo(DBHelper::databasePath()).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw DbError(QStringLiteral("Folder Dokumen tidak dapat dibuat: ") + folder);
-    m_work = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QStringLiteral(".zorvo-restore-XXXXXX")));
-    if (!m_work->isValid())
-        throw DbError(QStringLiteral("Folder sementara tidak dapat dibuat: ") + m_work->errorString());
+    m_work = WorkFolder::make(QStringLiteral("restore"));
     m_staged = m_work->filePath(QStringLiteral("restore.db"));
-    // A file with neither log nor journal beside it holds every commit
-    // itself: copied byte for byte, the quickest way. One with either is
-    // copied online, what the log holds taken along, into one whole file.
-    const bool companion
-        = QFileInfo::exists(m_path + QStringLiteral("-wal")) || QFileInfo::exists(m_path + QStringLiteral("-journal"));
-    if (companion)
-        SqliteDatabase::copyOnline(m_path, m_staged, part(progress, 100, 500));
-    else
-        copyAtomically(m_path, m_staged, part(progress, 100, 500));
+    // What SQLite reads of the chosen file, its log or journal played in,
+    // as one whole file of its own.
+    const QString readable = readableForm(m_path, *m_work, part(progress, 100, 450));
+    if (readable == m_path) {
+        copyAtomically(m_path, m_staged, part(progress, 100, 450));
+    } else {
+        std::error_code error;
+        std::filesystem::rename(QFileInfo(readable).filesystemAbsoluteFilePath(),
+            QFileInfo(m_staged).filesystemAbsoluteFilePath(), error);
+        if (error)
+            throw DbError(QStringLiteral("File sementara tidak dapat disiapkan: ")
+                + QString::fromStdString(error.message()));
+    }
+    checkReadableFile(m_staged);
+    progress.step(450, 1000);
     // Only this program's own schema goes live: a trigger of someone else's
     // would change every sale the till stores from then on.
     m_outcome.removed = foreignObjects(m_staged);
@@ -403,19 +537,14 @@ void BackupRestore::Restore::putInPlace(ExportProgress &watcher)
     Unstoppable progress(watcher);
     const QString &target = m_target;
     if (QFileInfo::exists(target)) {
-        // What its log holds is written into the file and the log goes: the
-        // file is whole by itself, kept as it is, and no log of it is left to
-        // be played into the file that takes its place. A file SQLite cannot
-        // read (the damage a restore mends) is kept byte for byte.
-        if (!SqliteDatabase::settleIntoOneFile(target))
-            qWarning().noquote() << QStringLiteral("Restore: file lama tidak terbaca sebagai database: ") + target;
-        // Named so that the restore dialog lists it: the way back.
+        // Named so that the restore dialog lists it: the way back, whole and
+        // checked before the shop's file is replaced.
         m_outcome.keptPath = keptFileName(target);
         try {
             keepWayBack(target, m_outcome.keptPath, part(progress, 500, 750));
         } catch (const DbError &) {
             m_outcome.keptPath.clear();
-            throw DbError(QStringLiteral("Salinan database lama tidak dapat dibuat."));
+            throw;
         }
     }
     // A journal or log left beside the old file would be played into the new one.
@@ -479,7 +608,15 @@ void BackupRestore::restartProgram()
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), args);
+    QProcess next;
+    next.setProgram(QCoreApplication::applicationFilePath());
+    next.setArguments(args);
+    // The new program waits for this one to let the shop's file go, rather
+    // than taking it for a second start.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZORVO_RESTARTED_FROM"), QString::number(QCoreApplication::applicationPid()));
+    next.setProcessEnvironment(env);
+    next.startDetached();
     QCoreApplication::exit(0);
 }
 

@@ -62,10 +62,18 @@ public:
     // The same, done at once.
     static void writeSnapshot(SqliteDatabase &db, const QString &target);
 
+    static inline const QString kLiveFileSource = QStringLiteral(
+        "File yang dipilih adalah database yang sedang dipakai program, bukan file backup. Pilih file backup yang "
+        "lain.");
+
     // Throws DbError with the reason when `path` is not a shop database this
     // program can open: not an SQLite file, damaged, another program's
-    // database, of a newer version, or holding a virtual table.
+    // database, of a newer version, or holding a virtual table. A file with
+    // its log or journal beside it is read as SQLite plays them in, from a
+    // copy of its own (so a backup on a write-protected stick reads too).
     static void checkRestoreFile(const QString &path);
+    // checkRestoreFile, then foreignObjects, on one reading of the file.
+    static QStringList inspectRestoreFile(const QString &path);
 
     // What the file holds beside this program's own schema: triggers, views,
     // tables and indexes the program does not make ("trigger potong_total",
@@ -134,6 +142,8 @@ public:
     static void setRestartAction(std::function<void()> action);
 
 private:
+    // checkRestoreFile on a file that has no companion to play in.
+    static void checkReadableFile(const QString &path);
     // Whether the file's index `name` on `table` is one of the schema's, with
     // its columns and not unique.
     static bool isOwnIndex(SqliteDatabase &db, const QString &table, const QString &name);

@@ -132,6 +132,46 @@ private slots:
         QVERIFY2(r.output.contains(QStringLiteral("zorvo_offline: ") + message), qPrintable(r.output));
         QVERIFY2(!r.output.contains(QStringLiteral("shown: ")), qPrintable(r.output));
     }
+
+    // One program on a shop's file: a second start says the first is open,
+    // asks it to come forward and closes without opening the file; once the
+    // first is gone (killed even), the program starts again.
+    void aSecondStartBringsTheFirstForward()
+    {
+        QTemporaryDir home;
+        QProcess first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("ZORVO_QUIT_AFTER_MS"), QStringLiteral("60000"));
+        env.insert(QStringLiteral("ZORVO_REPORT_WINDOW"), QStringLiteral("1"));
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(programPath(), {});
+        QVERIFY(first.waitForStarted(10000));
+        QString firstOutput;
+        const auto readFirst = [&] {
+            first.waitForReadyRead(100);
+            firstOutput += QString::fromUtf8(first.readAll());
+            return firstOutput;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(readFirst().contains(QStringLiteral("shown: ")), 30000);
+
+        const Run second = runProgram(programPath(), home.path(), 300);
+        ZT_VERIFY_NO_SANITIZER_REPORT(second.output.toUtf8());
+        QVERIFY2(!second.crashed, qPrintable(second.output));
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.output.contains(QStringLiteral("Zorvo Offline Pro sudah terbuka di komputer ini.")),
+            qPrintable(second.output));
+        QVERIFY2(!second.output.contains(QStringLiteral("shown: ")), qPrintable(second.output));
+        QTRY_VERIFY_WITH_TIMEOUT(readFirst().contains(QStringLiteral("dibuka lagi")), 10000);
+
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        const Run again = runProgram(programPath(), home.path());
+        QVERIFY2(again.output.contains(QStringLiteral("shown: ")), qPrintable(again.output));
+        QCOMPARE(again.exitCode, 0);
+    }
 };
 
 ZORVO_TEST(TstHostProgram)

@@ -290,8 +290,7 @@ void BackupRestorePage::restoreFile(const QString &path)
     ExportProgressDialog::run(
         this, QStringLiteral("Memeriksa File Backup"),
         [path, foreign](ExportProgress &) {
-            BackupRestore::checkRestoreFile(path);
-            *foreign = BackupRestore::foreignObjects(path);
+            *foreign = BackupRestore::inspectRestoreFile(path);
         },
         [path, foreign](QWidget *screen, const QString &error, bool cancelled) {
             auto *page = static_cast<BackupRestorePage *>(screen);
