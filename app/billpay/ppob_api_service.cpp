@@ -401,6 +401,8 @@ void PpobApiService::getRiwayatTransaksi(int page, int limit, QObject *context, 
     Call c;
     c.script = QStringLiteral("transaksi.php");
     c.query = QStringLiteral("action=riwayat&page=%1&limit=%2").arg(page).arg(limit);
+    // The start-up look-up waits on it: an answer that never comes ends.
+    c.timeoutMs = m_timeouts.historyMs;
     c.failure = QStringLiteral("Gagal mengambil riwayat transaksi");
     send(c, context, plain(std::move(done)));
 }

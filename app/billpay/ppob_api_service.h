@@ -17,6 +17,7 @@ struct Timeouts {
     int cekIdMs = 15000;
     int orderMs = 20000;
     int detailMs = 8000;
+    int historyMs = 8000;
 
     static Timeouts production() { return {}; }
 };

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace billpay {
 namespace {
 
@@ -19,6 +21,14 @@ std::optional<qint64> orderId(const QVariant &v)
 
 // The service's clock and this till's may differ a little.
 constexpr qint64 kOrderClockSlackSecs = 10 * 60;
+// An order the service's history does not hold this long after it was
+// recorded never reached it.
+constexpr qint64 kNeverArrivedSecs = 30 * 60;
+// The latest orders the service is asked for.
+constexpr int kHistoryPage = 50;
+
+const QString kNeverArrived = QStringLiteral(
+    "Pesanan tidak pernah sampai ke layanan, jadi tidak ada yang terkirim atau terbayar di layanan");
 
 } // namespace
 
@@ -36,6 +46,16 @@ void PpobOrderResolver::run(Done done)
     try {
         m_todo = m_store.unknownOrders();
         m_known = m_store.knownTrIds();
+        // Orders looked for in the history newest first: the newest record
+        // takes the newest order of its target and price, so an older record
+        // never takes an order a later one placed.
+        std::stable_sort(m_todo.begin(), m_todo.end(), [](const PpobOrderRow &a, const PpobOrderRow &b) {
+            const bool aById = a.trId > 0;
+            const bool bById = b.trId > 0;
+            if (aById != bById)
+                return aById;
+            return !aById && a.createdAt > b.createdAt;
+        });
     } catch (const DbError &e) {
         qWarning().noquote() << "[PPOB] order records not read:" << e.message();
         m_todo.clear();
@@ -72,16 +92,38 @@ void PpobOrderResolver::byId(PpobOrderRow row)
 
 void PpobOrderResolver::inHistory(PpobOrderRow row)
 {
-    m_api->getRiwayatTransaksi(1, 20, this, [this, row](const QVariantMap &result) mutable {
+    QDateTime nextRecorded;
+    try {
+        nextRecorded = IsoDate::parse(m_store.nextSameOrderAfter(row));
+    } catch (const DbError &e) {
+        qWarning().noquote() << "[PPOB] order records not read:" << e.message();
+        found(Finding::Kind::Unknown, row);
+        next();
+        return;
+    }
+    m_api->getRiwayatTransaksi(1, kHistoryPage, this, [this, row, nextRecorded](const QVariantMap &result) mutable {
+        if (!PpobApiService::isSuccess(result)) {
+            found(Finding::Kind::Unknown, row);
+            next();
+            return;
+        }
         QList<QVariantMap> matches;
         const QDateTime recorded = IsoDate::parse(row.createdAt);
-        for (const QVariant &v :
-            result.value(QStringLiteral("data")).toMap().value(QStringLiteral("transaksi")).toList()) {
+        const QString target = row.nomorTujuan.trimmed();
+        const QVariantList listed
+            = result.value(QStringLiteral("data")).toMap().value(QStringLiteral("transaksi")).toList();
+        // Whether the page reaches back past the time this order could have
+        // been placed: then an order it lacks is not merely on a later page.
+        bool reachesBack = listed.size() < kHistoryPage;
+        for (const QVariant &v : listed) {
             const QVariantMap t = v.toMap();
+            const QDateTime placed = IsoDate::parse(t.value(QStringLiteral("tr_tanggal")).toString());
+            if (placed.isValid() && recorded.isValid() && placed.secsTo(recorded) > kOrderClockSlackSecs)
+                reachesBack = true;
             const std::optional<qint64> id = orderId(t.value(QStringLiteral("tr_id")));
+            // Another record's order is never this one's.
             if (id && m_known.contains(*id))
                 continue;
-            const QString target = row.nomorTujuan.trimmed();
             if (target.isEmpty()
                 || (t.value(QStringLiteral("tr_no_hp")).toString().trimmed() != target
                     && t.value(QStringLiteral("tr_id_plgn")).toString().trimmed() != target))
@@ -89,12 +131,25 @@ void PpobOrderResolver::inHistory(PpobOrderRow row)
             const std::optional<qint64> price = orderId(t.value(QStringLiteral("tr_custom_harga")));
             if (price && *price > 0 && *price != qint64(row.harga))
                 continue;
-            const QDateTime placed = IsoDate::parse(t.value(QStringLiteral("tr_tanggal")).toString());
+            // Only between its own record and the next order to the same
+            // target at the same price: that one is the next record's.
             if (placed.isValid() && recorded.isValid() && placed.secsTo(recorded) > kOrderClockSlackSecs)
+                continue;
+            if (placed.isValid() && nextRecorded.isValid() && placed >= nextRecorded)
                 continue;
             matches.append(t);
         }
-        if (!PpobApiService::isSuccess(result) || matches.size() != 1) {
+        if (matches.isEmpty() && reachesBack && recorded.isValid()
+            && recorded.secsTo(QDateTime::currentDateTime()) > kNeverArrivedSecs) {
+            // Long past its time and not among the orders the service holds:
+            // it never arrived there, so nothing was carried out or paid.
+            row.status = QStringLiteral("gagal");
+            row.pesan = kNeverArrived;
+            settleAndReport(Finding::Kind::Failed, row);
+            next();
+            return;
+        }
+        if (matches.size() != 1) {
             // Not there yet, or more than one could be it: the cashier decides.
             found(Finding::Kind::Unknown, row);
             next();
@@ -129,8 +184,18 @@ void PpobOrderResolver::conclude(PpobOrderRow row, const QVariantMap &t)
     } else if (row.trId > 0) {
         row.status = QStringLiteral("pending");
     }
+    settleAndReport(kind, row);
+}
+
+void PpobOrderResolver::settleAndReport(Finding::Kind kind, const PpobOrderRow &row)
+{
     try {
-        m_store.settle(row);
+        if (!m_store.settle(row)) {
+            // Another till settled this record (or its order is another
+            // record's): that till tells its cashier; this one offers nothing.
+            qInfo().noquote() << "[PPOB] order settled elsewhere:" << row.lineKey;
+            return;
+        }
     } catch (const DbError &e) {
         // Asked again at the next run; nothing is lost.
         qWarning().noquote() << "[PPOB] outcome not recorded:" << row.lineKey << e.message();

@@ -16,7 +16,10 @@ class PpobApiService;
 // till that stopped left behind: each is asked about by its own order id,
 // or, where the answer carrying the id was lost, looked for among the
 // service's latest orders (same target and price, placed after it was
-// recorded, not one this till already knows). Nothing is ordered again. An
+// recorded and before the next order to them was, not one a record already
+// owns); one long past its time that the service never received ends as
+// failed (nothing was carried out). Every look-up has a time-out. Nothing is
+// ordered again. An
 // outcome it learns is written to the order record and to the sale line that
 // stored the order as pending.
 class PpobOrderResolver : public QObject {
@@ -42,6 +45,8 @@ private:
     void byId(PpobOrderRow row);
     void inHistory(PpobOrderRow row);
     void conclude(PpobOrderRow row, const QVariantMap &transaksi);
+    // Writes what was learnt (once, by one till) and reports it.
+    void settleAndReport(Finding::Kind kind, const PpobOrderRow &row);
     void found(Finding::Kind kind, const PpobOrderRow &row);
 
     QPointer<PpobApiService> m_api;

@@ -112,13 +112,36 @@ void PpobOrderStore::linkSale(const QStringList &lineKeys, qint64 idPenjualan)
     }
 }
 
-void PpobOrderStore::settle(const PpobOrderRow &row)
+QString PpobOrderStore::nextSameOrderAfter(const PpobOrderRow &row)
+{
+    return m_source()
+        .scalar(QStringLiteral("SELECT MIN(created_at) FROM ppob_order WHERE nomor_tujuan = ? AND harga = ? "
+                               "AND created_at > ? AND line_key <> ?"),
+            { row.nomorTujuan, row.harga, row.createdAt, row.lineKey })
+        .toString();
+}
+
+bool PpobOrderStore::settle(const PpobOrderRow &row)
 {
     Database &db = m_source();
-    db.transaction([&] {
+    return db.transaction([&] {
+        // Read under the record's lock: a second till that learnt the same
+        // outcome finds it settled and offers nothing.
+        const auto stored = db.queryOne(QStringLiteral("SELECT status, tr_id FROM ppob_order WHERE line_key = ?")
+                + db.dialect().forUpdate(),
+            { row.lineKey });
+        if (!stored)
+            return false;
+        const PpobOrderRow was = rowOf(*stored);
+        if (!was.unknown())
+            return false;
+        if (row.trId > 0 && was.trId != row.trId
+            && db.queryOne(QStringLiteral("SELECT id FROM ppob_order WHERE tr_id = ? AND line_key <> ?"),
+                { row.trId, row.lineKey }))
+            return false;
         save(row);
         if (row.idPenjualan <= 0 || row.unknown())
-            return;
+            return true;
         // The sale stored the line as pending: it now says what came of it.
         const QString text = row.status == QLatin1String("sukses")
             ? (row.snToken.trimmed().isEmpty() ? QStringLiteral("-") : row.snToken)
@@ -135,6 +158,7 @@ void PpobOrderStore::settle(const PpobOrderRow &row)
         if (any)
             db.exec(QStringLiteral("UPDATE penjualan_detail SET sn_token = ? WHERE id = ?"),
                 { text, any->value(QStringLiteral("id")) });
+        return true;
     });
 }
 

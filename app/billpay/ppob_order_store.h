@@ -46,9 +46,15 @@ public:
     QSet<qint64> knownTrIds();
     // Called inside the sale's transaction: those orders belong to that sale.
     void linkSale(const QStringList &lineKeys, qint64 idPenjualan);
+    // When the next order to the same target at the same price was recorded
+    // after `row` ("" when none was).
+    QString nextSameOrderAfter(const PpobOrderRow &row);
     // Writes the outcome learnt later and, where a sale stored the line as
     // pending, its serial (or the failure mark) on that line, in one unit.
-    void settle(const PpobOrderRow &row);
+    // One record is settled once, by one till: false (nothing written) when
+    // another till settled it meanwhile, or when the service's order it was
+    // matched to is another record's already.
+    bool settle(const PpobOrderRow &row);
     // The invoice of the sale that stored an order ("" when none).
     QString noFakturOf(qint64 idPenjualan);
 

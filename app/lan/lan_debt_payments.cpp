@@ -144,6 +144,19 @@ constexpr qint64 kClockSlackSecs = 24 * 60 * 60;
 
 } // namespace
 
+bool showsAnotherDevicesCode(Database &db, const QString &code, const QString &shownKey)
+{
+    const QString known = QStringLiteral("perangkat/") + code + u'/';
+    const QStringList keys = keysUnder(db, known);
+    if (keys.isEmpty())
+        return false;
+    const QString hash = shownKey.isEmpty() ? QString() : keyHash(shownKey);
+    bool match = false;
+    for (const QString &k : keys)
+        match = sameText(k.mid(known.size()), hash) || match;
+    return hash.isEmpty() || !match;
+}
+
 DeviceIdentity identify(Database &db, const QString &code, const QString &shownKey)
 {
     DeviceIdentity out;

@@ -64,6 +64,11 @@ struct DeviceIdentity {
 // or one showing a key that is not its code's.
 DeviceIdentity identify(Database &db, const QString &code, const QString &shownKey);
 
+// Whether a push under `code` shows another key than the one its device
+// holds (or none): such a push is not that device's, and nothing of it is
+// stored. Reads only.
+bool showsAnotherDevicesCode(Database &db, const QString &code, const QString &shownKey);
+
 // Applies each payment once, by the master's own rules and figures.
 DebtOutcome applyDebtPayments(
     Database &db, const QString &code, const DeviceIdentity &device, const std::vector<DebtPayment> &payments);

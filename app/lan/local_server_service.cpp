@@ -54,6 +54,9 @@ namespace {
 
 const QString kLoadFailed = QStringLiteral("Gagal memuat master data.");
 const QString kPushFailed = QStringLiteral("Gagal memproses sinkronisasi transaksi.");
+const QString kWrongDeviceKey = QStringLiteral(
+    "Perangkat ini bukan perangkat %1 yang terdaftar di Master (kunci perangkat tidak cocok), sehingga tidak ada "
+    "transaksi yang disimpan. Pakai kode perangkat lain, atau minta Master menghapus pasangan perangkat lama.");
 const QByteArray kJson = QByteArrayLiteral("application/json");
 
 LocalServerService::Reply json(int status, const QByteArray &body)
@@ -1301,7 +1304,17 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry, co
                 { tanggal.toString(), saved.id, saved.noFaktur });
         }
     } else {
-        id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
+        try {
+            id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
+        } catch (const LimitRefused &) {
+            throw;
+        } catch (const DbError &e) {
+            // A held bill that fails the store's checks is refused by itself;
+            // what the engine says (a full disk) stops the push.
+            if (!e.nativeCode().isEmpty())
+                throw;
+            throw LimitRefused(e.message());
+        }
         sales.simpanSplitPayment(id, entry.sale.splitPayments);
     }
     // The client's till sold it, not the user signed in here: no shift of
@@ -1333,6 +1346,15 @@ private:
     void start()
     {
         try {
+            // Every device shares the session PIN: only the key its code was
+            // given proves a push is that device's. Nothing of another's is stored.
+            if (lan::showsAnotherDevicesCode(DBHelper::database(), m_push.code, m_push.deviceKey)) {
+                qWarning().noquote() << QStringLiteral("LAN sync: setoran atas nama %1 ditolak: kunci perangkat "
+                                                       "tidak cocok")
+                                            .arg(m_push.code);
+                m_connection.answer(error(403, kWrongDeviceKey.arg(m_push.code)));
+                return;
+            }
             m_unknownProducts = unknownProducts(DBHelper::database(), m_push.entries);
         } catch (const std::exception &e) {
             fail(e);

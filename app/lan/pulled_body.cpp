@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -156,7 +157,22 @@ public:
             if (c == '"')
                 break;
             if (c == '\\') {
+                // Checked here as JSON allows them, also in a text that is
+                // never decoded (a column the client drops): a body Qt's
+                // reader refuses is refused whole.
                 escaped = true;
+                if (m_end - m_p < 2 || !std::strchr("\"\\/bfnrtu", m_p[1]) || m_p[1] == '\0')
+                    fail();
+                if (m_p[1] == 'u') {
+                    if (m_end - m_p < 6)
+                        fail();
+                    for (int i = 2; i < 6; ++i) {
+                        if (!std::isxdigit(static_cast<unsigned char>(m_p[i])))
+                            fail();
+                    }
+                    m_p += 6;
+                    continue;
+                }
                 m_p += 2;
                 continue;
             }

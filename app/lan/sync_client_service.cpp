@@ -346,7 +346,15 @@ SyncClientService::Answer SyncClientService::send(
     const QString transport = transportText(networkError, m_address, m_port);
     if (!tooLarge && !timedOut)
         answer.body = reply->readAll();
+    // A body cut off before the length its head announced (the link or the
+    // master gone midway) is no answer, whatever its status said.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool cutOff = !tooLarge && !timedOut
+        && ((announced.isValid() && answer.body.size() < announced.toLongLong())
+            || (answer.status != 0 && failed && networkError < QNetworkReply::ContentAccessDenied));
     reply->deleteLater();
+    if (cutOff)
+        throw DbError(QStringLiteral("Jawaban Master terputus sebelum selesai. Periksa jaringan, lalu coba lagi."));
     if (timedOut)
         throw DbError(QStringLiteral("Waktu habis menunggu jawaban Master (") + QString::number(timeoutMs / 1000)
             + QStringLiteral(" detik)."));

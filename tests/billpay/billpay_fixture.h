@@ -15,7 +15,7 @@ struct BillpayFixture {
     BillpayFixture()
     {
         useOrigin(stub.origin());
-        api.setTimeouts({ 400, 400, 400, 400 });
+        api.setTimeouts({ 400, 400, 400, 400, 400 });
     }
     static void useOrigin(const QUrl &origin)
     {

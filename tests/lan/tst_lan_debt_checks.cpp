@@ -290,13 +290,14 @@ private slots:
         const auto onC02 = [&](qint64 id) {
             return debtPayment(id, now, 20000, QStringLiteral("Kas"), QStringLiteral("INV/002"), c01.saleTanggal);
         };
-        // C-01's key under C-02's code, and no key at all.
+        // C-01's key under C-02's code, and no key at all: the whole push is
+        // refused, nothing of it stored.
         HttpAnswer answer = pushPayments(shops, QStringLiteral("C-02"), c01.key, { onC02(1) });
-        QVERIFY2(
-            firstRefusal(answer).contains(QStringLiteral("bukan perangkat C-02")), qPrintable(firstRefusal(answer)));
+        QCOMPARE(answer.status, 403);
+        QVERIFY2(answer.body.contains("bukan perangkat C-02"), answer.body.constData());
         answer = pushPayments(shops, QStringLiteral("C-02"), QString(), { onC02(2) });
-        QVERIFY2(
-            firstRefusal(answer).contains(QStringLiteral("bukan perangkat C-02")), qPrintable(firstRefusal(answer)));
+        QCOMPARE(answer.status, 403);
+        QVERIFY2(answer.body.contains("bukan perangkat C-02"), answer.body.constData());
         QCOMPARE(masterBayar(shops, QStringLiteral("C-02-INV/002")), 0.0);
 
         // The master's own code: its first push only gets a key offered, and

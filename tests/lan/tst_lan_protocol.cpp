@@ -24,7 +24,10 @@ namespace {
 
 const QByteArray kOkPin = "<pin>";
 
-QByteArray entry(const QByteArray &faktur, const QByteArray &extraHeader = {}, const QByteArray &details = "[]")
+// One line that makes the entry's total of 5.000, as a till's sale has.
+const QByteArray kOneLine = "[{\"id_produk\":0,\"nama_produk\":\"Jasa\",\"harga\":5000,\"jumlah\":1,\"subtotal\":5000}]";
+
+QByteArray entry(const QByteArray &faktur, const QByteArray &extraHeader = {}, const QByteArray &details = kOneLine)
 {
     return "{\"header\":{\"id\":9,\"no_faktur\":" + faktur
         + ",\"tanggal\":\"2026-12-15T10:00:00.000\",\"total\":5000,\"bayar\":5000,\"status\":\"completed\","
@@ -497,7 +500,9 @@ private slots:
         QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
         // The same number with another total is another sale.
         const QByteArray other = "{\"client_kup\":\"C-05\",\"transactions\":["
-            + entry("\"INV/001\"", ",\"total\":6000").replace("\"total\":5000,", "") + "]}";
+            + entry("\"INV/001\"", ",\"total\":6000", QByteArray(kOneLine).replace("5000", "6000"))
+                  .replace("\"total\":5000,", "")
+            + "]}";
         QCOMPARE(lan_test::push(shops.port(), shops.pin(), other).status, 200);
         QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan")), 3);
     }
@@ -505,7 +510,7 @@ private slots:
     void hostileColumnNamesAreStripped()
     {
         Shops shops(home().path());
-        const QByteArray details = "[{\"id\":4,\"id_produk\":0,\"nama_produk\":\"X\",\"jumlah\":1,"
+        const QByteArray details = "[{\"id\":4,\"id_produk\":0,\"nama_produk\":\"X\",\"jumlah\":1,\"subtotal\":5000,"
                                    "\"harga) VALUES (0); DROP TABLE penjualan_detail; --\":1,\"kolom_baru\":2}]";
         const QByteArray body = "{\"client_kup\":\"C-06\",\"transactions\":["
             + entry("\"INV/001\"", ",\"total) VALUES (1); DROP TABLE penjualan; --\":1,\"bayar_tabungan\":99", details)

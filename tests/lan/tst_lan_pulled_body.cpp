@@ -175,6 +175,10 @@ private slots:
         QTest::newRow("too deep in a dropped column")
             << withProduk("{\"columns\":[\"id\",\"baru\"],\"rows\":[[1,[[[[[[1]]]]]]]]}")
             << QStringLiteral("tidak sah");
+        QTest::newRow("a bad escape in a dropped column")
+            << withProduk("{\"columns\":[\"id\",\"baru\"],\"rows\":[[1,\"a\\u12G4\"]]}") << QStringLiteral("tidak sah");
+        QTest::newRow("an unknown escape in a dropped column")
+            << withProduk("{\"columns\":[\"id\",\"baru\"],\"rows\":[[1,\"a\\q\"]]}") << QStringLiteral("tidak sah");
         QTest::newRow("a whole number too large")
             << withProduk(head + "[9e15,\"Kopi\",1]]}") << QStringLiteral("bukan bilangan bulat");
         QTest::newRow("a number past the range")

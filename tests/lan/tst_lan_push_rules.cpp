@@ -7,21 +7,36 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 using lan_test::HttpAnswer;
 using lan_test::Shops;
 
 namespace {
 
-QByteArray pushEntry(const QByteArray &faktur, const QByteArray &status, const QByteArray &details,
-    const QByteArray &tanggal = "2026-12-15T10:00:00.000")
+// What the lines of a details array add up to, as a till totals them.
+double linesTotal(const QByteArray &details)
 {
-    return "{\"header\":{\"no_faktur\":\"" + faktur + "\",\"tanggal\":\"" + tanggal
-        + "\",\"total\":10000,\"bayar\":10000,\"status\":\"" + status + "\"},\"details\":" + details + "}";
+    double sum = 0;
+    for (const QJsonValue &v : QJsonDocument::fromJson(details).array())
+        sum += v.toObject().value(QStringLiteral("subtotal")).toDouble();
+    return sum;
+}
+
+// A pushed sale whose total is what its lines say, unless `total` is given.
+QByteArray pushEntry(const QByteArray &faktur, const QByteArray &status, const QByteArray &details,
+    const QByteArray &tanggal = "2026-12-15T10:00:00.000", std::optional<double> total = {})
+{
+    const QByteArray sum = QByteArray::number(total.value_or(linesTotal(details)), 'f', 0);
+    return "{\"header\":{\"no_faktur\":\"" + faktur + "\",\"tanggal\":\"" + tanggal + "\",\"total\":" + sum
+        + ",\"bayar\":" + sum + ",\"status\":\"" + status + "\"},\"details\":" + details + "}";
 }
 
 QByteArray line(qint64 product, double qty)
@@ -110,6 +125,79 @@ private slots:
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-01-INV/2'")), 0);
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan_detail WHERE id_produk = 999")), 0);
         QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 101")).toDouble(), 18.0);
+    }
+
+    // Every check of a pushed sale refuses that sale alone, by its number;
+    // the sales around it are stored. The master stores what a sale's lines
+    // say, never a total it was told.
+    void aPushedSaleThatFailsItsChecksIsRefusedAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("a negative quantity")
+            << pushEntry("INV/2", "completed", "[" + line(102, -3) + "]", "2026-12-15T10:00:00.000", 5000.0)
+            << QByteArray("tidak boleh negatif");
+        QTest::newRow("a held bill with a negative quantity")
+            << pushEntry("INV/2", "pending", "[" + line(102, -3) + "]", "2026-12-15T10:00:00.000", 5000.0)
+            << QByteArray("tidak boleh negatif");
+        QTest::newRow("a total its lines do not make")
+            << pushEntry("INV/2", "completed", "[" + line(102, 10) + "]", "2026-12-15T10:00:00.000", 0.0)
+            << QByteArray("Total transaksi Rp 0 tidak sama dengan jumlah itemnya (Rp 50.000)");
+    }
+    void aPushedSaleThatFailsItsChecksIsRefusedAlone()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(QByteArray, reason);
+        Shops shops(home().path());
+        shops.seedMaster();
+        const double stockBefore
+            = shops.master().scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 102")).toDouble();
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(),
+            body({ pushEntry("INV/1", "completed", "[" + line(101, 1) + "]"), bad,
+                pushEntry("INV/3", "completed", "[" + line(101, 1) + "]") }));
+        QCOMPARE(answer.status, 200);
+        QVERIFY2(answer.body.contains("\"index\":1") && answer.body.contains("C-01-INV/2")
+                && answer.body.contains(reason),
+            answer.body.constData());
+        Database &m = shops.master();
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-01-INV/2'")), 0);
+        QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan")), 2);
+        QCOMPARE(m.scalar(QStringLiteral("SELECT current_stock FROM produk WHERE id = 102")).toDouble(), stockBefore);
+    }
+
+    // A device proves its code with the key the master gave it: a push under
+    // a code whose key it does not show stores nothing.
+    void aPushUnderAnotherDevicesCodeStoresNothing_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no key") << QString();
+        QTest::newRow("a wrong key") << QStringLiteral("00ff");
+    }
+    void aPushUnderAnotherDevicesCodeStoresNothing()
+    {
+        QFETCH(QString, shown);
+        Shops shops(home().path());
+        shops.seedMaster();
+        // C-01's first push is offered a key; shown back, the code is bound to it.
+        const HttpAnswer first = lan_test::push(shops.port(), shops.pin(), body({}));
+        const QString key
+            = QJsonDocument::fromJson(first.body).object().value(QStringLiteral("device_key")).toString();
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(lan_test::push(shops.port(), shops.pin(),
+                     QByteArray("{\"client_kup\":\"C-01\",\"device_key\":\"") + key.toLatin1()
+                         + "\",\"transactions\":[]}")
+                     .status,
+            200);
+
+        QByteArray other = body({ pushEntry("INV/9", "completed", "[" + line(101, 1) + "]") });
+        if (!shown.isEmpty())
+            other.replace(QByteArray("{\"client_kup\""),
+                QByteArray("{\"device_key\":\"" + shown.toLatin1() + "\",\"client_kup\""));
+        const HttpAnswer answer = lan_test::push(shops.port(), shops.pin(), other);
+        QCOMPARE(answer.status, 403);
+        QVERIFY2(answer.body.contains("bukan perangkat C-01"), answer.body.constData());
+        QVERIFY2(!answer.body.contains("\"stored\":1"), answer.body.constData());
+        QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan")), 0);
     }
 
     void stockOutsAreDatedAtTheSale()

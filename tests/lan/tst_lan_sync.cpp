@@ -29,12 +29,15 @@ public:
         : FixedMaster(QList<QPair<int, QByteArray>> { { status, body } })
     {
     }
-    explicit FixedMaster(const QList<QPair<int, QByteArray>> &answers)
+    // `announced`: the length its head gives, when not the body's own (a
+    // master that stops sending midway).
+    explicit FixedMaster(const QList<QPair<int, QByteArray>> &answers, qsizetype announced = -1)
     {
         for (const auto &a : answers) {
             m_answers.append("HTTP/1.1 " + QByteArray::number(a.first)
-                + " X\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(a.second.size())
-                + "\r\nConnection: close\r\n\r\n" + a.second);
+                + " X\r\nContent-Type: application/json\r\nContent-Length: "
+                + QByteArray::number(announced >= 0 ? announced : a.second.size()) + "\r\nConnection: close\r\n\r\n"
+                + a.second);
         }
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -492,6 +495,10 @@ private slots:
             << 200 << QByteArray(lan::kMaxPushReply + 1, ' ') << QStringLiteral("terlalu besar");
         QTest::newRow("502 plain") << 502 << QByteArray("bad gateway")
                                    << QStringLiteral("Gagal mengirim transaksi: HTTP 502");
+        // An answer that reads whole, but its head announced twice as much:
+        // the connection closed midway.
+        QTest::newRow("cut off midway") << 200 << QByteArray(R"({"status":"success","stored":1,"new":1})")
+                                        << QStringLiteral("terputus sebelum selesai");
     }
     void pushFailuresMarkNothing()
     {
@@ -500,7 +507,8 @@ private slots:
         QFETCH(QString, message);
         Shops shops(home().path());
         shops.clientSale(QStringLiteral("INV/001"), 101, 1, 5000);
-        FixedMaster stub(status, body);
+        const bool cut = QByteArray(QTest::currentDataTag()) == "cut off midway";
+        FixedMaster stub({ { status, body } }, cut ? body.size() * 2 : -1);
         SyncClientService client(
             QStringLiteral("127.0.0.1"), QStringLiteral("ABCDEF"), shops.clientSource(), stub.port());
         const QString failure = lan_test::failureOf([&] { client.pushTransactions(); });

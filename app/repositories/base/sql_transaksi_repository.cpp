@@ -74,13 +74,48 @@ void checkSale(Row &header, Rows &lines)
     checkSaleLines(lines);
 }
 
+// A sale another device took is stored as its lines say: a total that its
+// lines, less the invoice discount, with service charge and tax, do not add up
+// to (whole rupiah, as the till rounds) would count revenue nobody sold or
+// goods for nothing. Rental sales grow by their fines and extensions later
+// and are not summed here.
+void checkTotalAgainstLines(const SaleToSave &sale)
+{
+    const Row &h = sale.header;
+    if (rowval::numberOr(h.value(key("is_transaksi_sewa")), 0) != 0)
+        return;
+    double lines = 0;
+    for (const Row &line : sale.lines)
+        lines += rowval::numberOr(line.value(key("subtotal")), 0);
+    const double expected = std::max(0.0,
+        std::round(lines - rowval::numberOr(h.value(key("diskon_nominal")), 0)
+            + rowval::numberOr(h.value(key("biaya_layanan")), 0) + rowval::numberOr(h.value(key("pajak_nominal")), 0)));
+    const double total = rowval::numberOr(h.value(key("total")), 0);
+    if (std::abs(total - expected) > 1.0)
+        throw LimitRefused(QStringLiteral("Total transaksi Rp %1 tidak sama dengan jumlah itemnya (Rp %2), sehingga "
+                                          "tidak disimpan. Periksa transaksi ini di perangkat asalnya.")
+                               .arg(Rupiah::number(total), Rupiah::number(expected)));
+}
+
 void checkSale(SaleToSave &sale)
 {
-    checkSale(sale.header, sale.lines);
-    checkSaleLines(sale.stockItems);
-    for (Row &part : sale.splitPayments)
-        Money::wholeColumns(part, { { "nominal", "Nominal pembayaran" } });
-    sale.hutangLamaJumlah = Money::amount(sale.hutangLamaJumlah, QStringLiteral("Bayar hutang lama"));
+    try {
+        checkSale(sale.header, sale.lines);
+        checkSaleLines(sale.stockItems);
+        for (Row &part : sale.splitPayments)
+            Money::wholeColumns(part, { { "nominal", "Nominal pembayaran" } });
+        sale.hutangLamaJumlah = Money::amount(sale.hutangLamaJumlah, QStringLiteral("Bayar hutang lama"));
+        if (sale.takenElsewhere)
+            checkTotalAgainstLines(sale);
+    } catch (const LimitRefused &) {
+        throw;
+    } catch (const DbError &e) {
+        // A sale another device sent that fails a check is refused by
+        // itself, by its number; the ones sent with it go on.
+        if (sale.takenElsewhere)
+            throw LimitRefused(e.message());
+        throw;
+    }
 }
 
 } // namespace
