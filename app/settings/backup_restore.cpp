@@ -109,12 +109,16 @@ QStringList carriedCompanions(const QString &path)
 // opened there, where SQLite plays the log in or rolls the journal back, then
 // settled into one file; any other file is read where it is. Returns the
 // path to read.
-QString readableForm(const QString &path, QTemporaryDir &work, const std::function<void(qint64, qint64)> &step = {})
+// `work` is made when a copy is needed.
+QString readableForm(const QString &path, std::unique_ptr<QTemporaryDir> &work,
+    const std::function<void(qint64, qint64)> &step = {})
 {
     const QStringList companions = carriedCompanions(path);
     if (companions.isEmpty())
         return path;
-    const QString copy = work.filePath(QStringLiteral("pilihan.db"));
+    if (!work)
+        work = WorkFolder::make(QStringLiteral("periksa"));
+    const QString copy = work->filePath(QStringLiteral("pilihan.db"));
     copyAtomically(path, copy, step);
     for (const QString &suffix : companions)
         copyAtomically(path + suffix, copy + suffix);
@@ -348,16 +352,16 @@ void BackupRestore::checkRestoreFile(const QString &path)
 {
     if (isLiveDatabaseFile(path))
         throw DbError(kLiveFileSource);
-    const std::unique_ptr<QTemporaryDir> work = WorkFolder::make(QStringLiteral("periksa"));
-    checkReadableFile(readableForm(path, *work));
+    std::unique_ptr<QTemporaryDir> work;
+    checkReadableFile(readableForm(path, work));
 }
 
 QStringList BackupRestore::inspectRestoreFile(const QString &path)
 {
     if (isLiveDatabaseFile(path))
         throw DbError(kLiveFileSource);
-    const std::unique_ptr<QTemporaryDir> work = WorkFolder::make(QStringLiteral("periksa"));
-    const QString readable = readableForm(path, *work);
+    std::unique_ptr<QTemporaryDir> work;
+    const QString readable = readableForm(path, work);
     checkReadableFile(readable);
     return foreignObjects(readable);
 }
@@ -480,7 +484,7 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
     m_staged = m_work->filePath(QStringLiteral("restore.db"));
     // What SQLite reads of the chosen file, its log or journal played in,
     // as one whole file of its own.
-    const QString readable = readableForm(m_path, *m_work, part(progress, 100, 450));
+    const QString readable = readableForm(m_path, m_work, part(progress, 100, 450));
     if (readable == m_path) {
         copyAtomically(m_path, m_staged, part(progress, 100, 450));
     } else {
