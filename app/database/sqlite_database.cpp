@@ -327,7 +327,9 @@ SqliteDatabase::~SqliteDatabase()
     m_direct.clear();
     // Another connection of this program (a report's) may still be open, so
     // this close need not be the last one, which settles the log by itself.
-    if (m_settle && !m_leaveLog)
+    // A report's or the books' own connection that wrote settles its
+    // commits too, when it goes.
+    if ((m_settle || m_wroteToLog) && !m_leaveLog)
         settleNow();
     m_settle.reset();
     if (!m_writtenPath.isEmpty()) {
@@ -350,7 +352,6 @@ void SqliteDatabase::settleWhenIdle()
         if (!settleNow())
             m_settle->start();
     });
-    sqlite3_wal_hook(m_raw, &SqliteDatabase::afterLogCommit, this);
 }
 
 int SqliteDatabase::afterLogCommit(void *self, sqlite3 *h, const char *name, int pages)
@@ -360,6 +361,7 @@ int SqliteDatabase::afterLogCommit(void *self, sqlite3 *h, const char *name, int
     if (pages >= kAutoCheckpointPages)
         sqlite3_wal_checkpoint_v2(h, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     auto *db = static_cast<SqliteDatabase *>(self);
+    db->m_wroteToLog = true;
     if (db->m_settle)
         db->m_settle->start();
     return SQLITE_OK;
@@ -562,6 +564,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path)
         handle->m_writtenPath = canonicalOf(path);
         ++files.paths[handle->m_writtenPath];
     }
+    if (handle->m_raw)
+        sqlite3_wal_hook(handle->m_raw, &SqliteDatabase::afterLogCommit, handle.get());
     // FULL syncs the log at every commit: NORMAL would leave the last sales
     // to a power cut. A log that grew for one long write is cut back to this
     // once it starts again, so it does not keep the disk taken.

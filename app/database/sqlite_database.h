@@ -126,6 +126,7 @@ private:
     sqlite3 *m_raw = nullptr;
     std::unique_ptr<QTimer> m_settle;
     bool m_leaveLog = false;
+    bool m_wroteToLog = false;
     // Set on a handle that may write: the file counts as open here till it goes.
     QString m_writtenPath;
     std::unordered_map<QString, sqlite3_stmt *> m_direct;
