@@ -4,6 +4,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "helpers/branch_db_helper.h"
 #include "repositories/base/cash_account.h"
 #include "repositories/dao/period_bounds.h"
@@ -44,7 +45,7 @@ ReportDao daoOn(Database &db)
 
 QString englishDay(const QDate &d)
 {
-    return QLocale::c().toString(d, QStringLiteral("dd MMM yyyy"));
+    return ShownDate::locale().toString(d, QStringLiteral("dd MMM yyyy"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
+#include "formats/shown_date.h"
 #include "helpers/branch_db_helper.h"
 
 #include <QAtomicInt>
@@ -63,7 +64,7 @@ QString rupiah2(double amount)
 
 QString periodChip(const Period &period)
 {
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale en = ShownDate::locale();
     return en.toString(period.start.date(), QStringLiteral("d MMM")) + QStringLiteral(" - ")
         + en.toString(period.end.date(), QStringLiteral("d MMM yyyy"));
 }

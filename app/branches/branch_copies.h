@@ -35,7 +35,7 @@ Sales completedSales(const Period &period);
 
 // "Rp " and the amount with two decimals in the Indonesian format.
 QString rupiah2(double amount);
-// "d MMM - d MMM yyyy" with English month abbreviations.
+// "d MMM - d MMM yyyy" with Indonesian month abbreviations.
 QString periodChip(const Period &period);
 
 // A branch has a copy when db_filepath holds text; a cloud branch has

@@ -9,6 +9,7 @@
 #include "database/secret_store.h"
 #include "database/sqlite_database.h"
 #include "export/export_job.h"
+#include "formats/shown_date.h"
 #include "helpers/branch_db_helper.h"
 #include "repositories/base/base_cabang_repository.h"
 #include "services/maker_services.h"
@@ -195,7 +196,7 @@ bool CloudBranchSyncService::isBranch()
 
 QString CloudBranchSyncService::dateText(const QDateTime &local)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(local, QStringLiteral("dd MMM yyyy, HH:mm"));
+    return ShownDate::locale().toString(local, QStringLiteral("dd MMM yyyy, HH:mm"));
 }
 
 QString CloudBranchSyncService::pairPayload(const QString &code)

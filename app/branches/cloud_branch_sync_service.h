@@ -92,7 +92,7 @@ public:
     static bool isHeadOffice();
     static bool isBranch();
 
-    // "dd MMM yyyy, HH:mm" in local time with English month abbreviations.
+    // "dd MMM yyyy, HH:mm" in local time with Indonesian month abbreviations.
     static QString dateText(const QDateTime &local);
     // The QR payload of a pairing code, built here when the service gives none.
     static QString pairPayload(const QString &code);

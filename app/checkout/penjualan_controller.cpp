@@ -108,6 +108,31 @@ void PenjualanController::setSearchText(const QString &text)
         cariProduk();
 }
 
+bool PenjualanController::searchEntered(const QString &text)
+{
+    if (m_modePencarian == QLatin1String("barcode")) {
+        setSearchText(text + QLatin1Char('\n'));
+        return true;
+    }
+    // Searching by name, a scanned code is still a product's barcode: the
+    // scanner types it whole and presses Enter.
+    const QString code = text.trimmed();
+    if (code.isEmpty())
+        return false;
+    if (positionOfBarcode(code) >= 0) {
+        m_search.clear();
+        prosesBarcodeFull(code);
+        emit changed();
+        return true;
+    }
+    if (m_hasilDigital.isEmpty() && m_hasilProduk.isEmpty())
+        emit notice(Notice::Warning,
+            QStringLiteral("Tidak ada produk bernama atau ber-barcode \"%1\". Pencarian kasir saat ini berdasarkan "
+                           "nama; untuk memindai barcode, ubah Mode Pencarian Penjualan di Pengaturan Aplikasi.")
+                .arg(code));
+    return false;
+}
+
 // ---- pricing ----------------------------------------------------------------
 
 double PenjualanController::tentukanHargaProduk(const Row &produk, double qty) const

@@ -167,6 +167,10 @@ public:
     void setNama(const QString &text);
     QString searchText() const { return m_search; }
     void setSearchText(const QString &text);
+    // Enter in the search field, `text` as it stands: a scanner ends its
+    // code with it. True when the field is to be emptied (the code was
+    // handled as a scan).
+    bool searchEntered(const QString &text);
     QString bayarText() const { return m_bayar; }
     void setBayarText(const QString &text);
     QString diskonFakturText() const { return m_diskonFaktur; }

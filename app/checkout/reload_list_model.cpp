@@ -2,6 +2,7 @@
 
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 
 #include <QLocale>
 
@@ -37,7 +38,7 @@ QString ReloadListModel::formatTanggal(const QString &text)
     const QDateTime at = IsoDate::parse(text);
     if (!at.isValid())
         return QStringLiteral("-");
-    return QLocale(QLocale::English).toString(at, QStringLiteral("dd MMM yyyy HH:mm"));
+    return ShownDate::locale().toString(at, QStringLiteral("dd MMM yyyy HH:mm"));
 }
 
 QVariant ReloadListModel::data(const QModelIndex &index, int role) const

@@ -29,7 +29,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // "dd MMM yyyy HH:mm" with English month names; "-" when unreadable.
+    // "dd MMM yyyy HH:mm" with Indonesian month names; "-" when unreadable.
     static QString formatTanggal(const QString &text);
 
 private:

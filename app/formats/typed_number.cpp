@@ -220,6 +220,10 @@ SheetNumber sheetNumber(QStringView text)
             t = t.mid(1);
         t = t.trimmed();
     }
+    // "15.000,-": a whole amount as a shop writes it on a price tag.
+    const bool wholeMark = t.endsWith(QLatin1String(",-")) || t.endsWith(QLatin1String(".-"));
+    if (wholeMark)
+        t.chop(2);
     if (t.isEmpty())
         return {};
     qsizetype digits = 0;

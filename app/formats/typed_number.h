@@ -85,7 +85,8 @@ QString quantityText(double value);
 // or two digits is the decimal sign ("10000.50", "10000,5"); with both, the
 // last one is the decimal sign and the other groups thousands
 // ("1.250.000,50", "1,250,000.50"). Any other shape ("10.0000", "1.2.3",
-// "10000.000", a sign) is ambiguous.
+// "10000.000", a sign) is ambiguous. A trailing ",-" marks a whole amount as
+// a price tag writes it ("15.000,-" is 15000).
 struct SheetNumber {
     enum class Kind { Number, Ambiguous, NotANumber };
     Kind kind = Kind::NotANumber;

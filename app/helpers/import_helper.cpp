@@ -7,12 +7,14 @@
 #include "export/file_save.h"
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
+#include "formats/windows1252.h"
 #include "repositories/base/base_produk_repository.h"
 #include "repositories/base/money.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -37,6 +39,25 @@ QVariantMap errorEntry(int line, const QString &error, const QStringList &row)
 {
     return { { QStringLiteral("row"), line }, { QStringLiteral("error"), error },
         { QStringLiteral("data"), firstThree(row) } };
+}
+
+// Text has no control bytes but tab and line ends; a workbook (a zip) has.
+bool isPlainText(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            return false;
+    }
+    return true;
+}
+
+// A long number a spreadsheet shows in its scientific form ("8,99E+12",
+// "8.99e12"): the digits past the shown ones are gone from the file.
+bool isScientific(const QString &cell)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]+([.,][0-9]+)?[eE][+]?[0-9]+$"));
+    return form.match(cell).hasMatch();
 }
 
 // What is wrong with a number cell, in the words of the row's report; empty
@@ -72,6 +93,11 @@ QString cellProblem(const QString &mode, int column, const QString &cell)
     const double value = QLocale::c().toDouble(text, &isNumber);
     if (isNumber)
         return std::fabs(value) > max ? tooBig() : QStringLiteral("Kolom %1 tidak jelas: \"%2\"").arg(name, text);
+    // The sale price is never read as 0 from a cell that holds no number.
+    if (column == 2)
+        return QStringLiteral("Kolom %1 tidak terbaca sebagai angka: \"%2\" (tulis angka saja, misalnya 15000 "
+                              "atau 15.000)")
+            .arg(name, text);
     return {};
 }
 
@@ -185,8 +211,14 @@ ImportHelper::Rows ImportHelper::readCsvFile(const QString &path)
         const QByteArray bytes = file.readAll();
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder(bytes);
-        if (decoder.hasError())
-            throw ExportError(QStringLiteral("File bukan teks CSV (UTF-8)."));
+        if (decoder.hasError()) {
+            // A workbook or another binary file holds control bytes no text has.
+            if (!isPlainText(bytes))
+                throw ExportError(QStringLiteral("File bukan teks CSV (UTF-8)."));
+            // Not UTF-8: a spreadsheet on Windows saves its CSV in Windows'
+            // own code page ("è" as the single byte 0xE8).
+            text = Windows1252::decode(bytes);
+        }
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         int openQuoteLine = 0;
@@ -278,6 +310,10 @@ QVariantMap ImportHelper::validateProductRow(const QString &mode, const QStringL
     QStringList refusals;
     if (barcode.isEmpty())
         refusals << QStringLiteral("Barcode kosong");
+    else if (isScientific(barcode))
+        refusals << QStringLiteral("Barcode \"%1\" diubah spreadsheet menjadi angka pendek; atur kolom Barcode "
+                                   "sebagai Teks, ketik ulang barcode lengkapnya, lalu impor lagi")
+                        .arg(barcode);
     if (nama.isEmpty())
         refusals << QStringLiteral("Nama produk kosong");
     // A number cell that can be read two ways, or out of range, is refused,

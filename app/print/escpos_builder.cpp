@@ -2,6 +2,8 @@
 
 #include "print_values.h"
 
+#include "formats/windows1252.h"
+
 #include <QStringList>
 
 namespace {
@@ -54,15 +56,53 @@ QByteArray EscPosBuilder::encode(const QString &text)
     QByteArray out;
     out.reserve(text.size());
     for (const uint raw : text.toUcs4()) {
-        const char32_t c = substitute(char32_t(raw));
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        char32_t c = substitute(char32_t(raw));
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
             out.append(' ');
-        else if (c > 0xFF)
-            out.append('?');
-        else
-            out.append(char(c));
+            continue;
+        }
+        QString one = QString::fromUcs4(&c, 1);
+        if (!Windows1252::canEncode(one)) {
+            // Outside the code page: the letter without its accent ("ș" -> "s").
+            const QString plain = one.normalized(QString::NormalizationForm_D);
+            one = !plain.isEmpty() && plain.at(0).unicode() < 0x80 ? plain.left(1) : QStringLiteral("?");
+        }
+        out.append(Windows1252::encode(one));
     }
     return out;
+}
+
+QStringList EscPosBuilder::wrapWords(const QString &line, int width)
+{
+    if (width < 1 || printedLength(line) <= width)
+        return { line };
+    QStringList lines;
+    QString current;
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
+        QString rest = word;
+        // A word longer than the line is cut where the line ends.
+        while (printedLength(rest) > width) {
+            if (!current.isEmpty()) {
+                lines << current;
+                current.clear();
+            }
+            lines << rest.left(width);
+            rest = rest.mid(width);
+        }
+        if (rest.isEmpty())
+            continue;
+        if (current.isEmpty())
+            current = rest;
+        else if (printedLength(current) + 1 + printedLength(rest) <= width)
+            current += u' ' + rest;
+        else {
+            lines << current;
+            current = rest;
+        }
+    }
+    if (!current.isEmpty() || lines.isEmpty())
+        lines << current;
+    return lines;
 }
 
 int EscPosBuilder::printedLength(const QString &text)
@@ -72,7 +112,8 @@ int EscPosBuilder::printedLength(const QString &text)
 
 EscPosBuilder &EscPosBuilder::reset()
 {
-    m_bytes.append(ESC).append('@');
+    // ESC t 16: the Windows-1252 code page (WPC1252), the one `encode` writes.
+    m_bytes.append(ESC).append('@').append(ESC).append('t').append(char(kCodePage1252));
     m_style = Style();
     return *this;
 }
@@ -90,8 +131,16 @@ void EscPosBuilder::applyStyle(const Style &style)
 
 EscPosBuilder &EscPosBuilder::text(const QString &text, Style style)
 {
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
-    for (const QString &line : lines) {
+    const QStringList given = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    // A centred line (the shop's name, address, footer) is wrapped between
+    // words here: the printer breaks a long line wherever the paper ends,
+    // mid-word and no longer centred. Other lines are label and value, left
+    // as they are.
+    const int width = style.size == Size::Double ? charsPerLine() / 2 : charsPerLine();
+    QStringList lines;
+    for (const QString &line : given)
+        lines << (style.align == Align::Center ? wrapWords(line, width) : QStringList { line });
+    for (const QString &line : std::as_const(lines)) {
         m_bytes.append(ESC).append('$').append(char(0)).append(char(0));
         applyStyle(style);
         m_bytes.append(FS).append('.');

@@ -6,8 +6,9 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// The ESC/POS command builder of every thermal document: Latin-1 text lines
+// The ESC/POS command builder of every thermal document: Windows-1252 text lines
 // that send only the style commands which change the style in force, rules,
 // feeds, cuts, bit images and rows of columns on a 12-unit grid.
 class EscPosBuilder {
@@ -39,10 +40,12 @@ public:
     Paper paper() const { return m_paper; }
     int charsPerLine() const { return Papers::charsPerLine(m_paper); }
 
-    // ESC @; the printer is back at its default style.
+    // ESC @ and ESC t 16: the printer is back at its default style, in the
+    // Windows-1252 code page the text is written in.
     EscPosBuilder &reset();
     // One text line (a line break in the text starts another line of the
-    // same style). The printer wraps a line longer than the paper.
+    // same style); a centred line longer than the paper is wrapped between
+    // words, any other is wrapped by the printer.
     EscPosBuilder &text(const QString &text);
     EscPosBuilder &text(const QString &text, Style style);
     EscPosBuilder &text(const QString &text, bool bold, Align align = Align::Left, Size size = Size::Normal);
@@ -68,10 +71,17 @@ public:
 
     const QByteArray &bytes() const { return m_bytes; }
 
-    // Latin-1 after the usual substitutions (’ ´ -> ', » -> ", no-break
-    // space -> space, • -> .); a character Latin-1 cannot hold becomes '?',
-    // a control character a space: outside text never becomes a command.
+    // The ESC t number of Windows-1252 (WPC1252) on ESC/POS printers.
+    static constexpr int kCodePage1252 = 16;
+
+    // Windows-1252 after the usual substitutions (’ ´ -> ', » -> ", no-break
+    // space -> space, • -> .); a letter the code page lacks loses its accent,
+    // any other character becomes '?', a control character a space: outside
+    // text never becomes a command.
     static QByteArray encode(const QString &text);
+    // `line` in lines of at most `width` printed characters, broken between
+    // words; a word longer than a line is cut.
+    static QStringList wrapWords(const QString &line, int width);
     // The number of printed characters of a text (what encode gives).
     static int printedLength(const QString &text);
     // Character capacity of a column from `start` to `start + width` units.

@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "sewa_contract.h"
 
 #include <QLocale>
@@ -157,8 +158,7 @@ QString formatDateTime(const QVariant &value)
     const QDateTime dt = IsoDate::parse(raw);
     if (!dt.isValid())
         return raw;
-    // The default (C) locale: English month abbreviations.
-    return QLocale::c().toString(dt, QStringLiteral("dd MMM yyyy, HH:mm"));
+    return ShownDate::locale().toString(dt, QStringLiteral("dd MMM yyyy, HH:mm"));
 }
 
 QString rupiah(const QVariant &value)

@@ -1,6 +1,7 @@
 #include "report_cards.h"
 
 #include "formats/iso_date.h"
+#include "formats/shown_date.h"
 #include "report_data.h"
 
 #include <QLocale>
@@ -129,7 +130,7 @@ ReportCard sesi(const RowTable &t, qsizetype r, int)
     c.leadColor = closed ? kGrey : kGreen;
     const QDateTime buka = IsoDate::parse(t.value(r, QStringLiteral("waktu_buka")).toString());
     c.title = QStringLiteral("Sesi #") + t.value(r, QStringLiteral("id")).toString() + QStringLiteral(" - ")
-        + QLocale::c().toString(buka, QStringLiteral("dd MMM HH:mm"));
+        + ShownDate::locale().toString(buka, QStringLiteral("dd MMM HH:mm"));
     c.lines << ReportCard::Line { QStringLiteral("Durasi: ") + text(t, r, QStringLiteral("durasi"))
             + QStringLiteral(" | Status: ") + text(t, r, QStringLiteral("status")),
         {}, false, false, 0.92 };

@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_laporan_repository.h"
 
@@ -13,9 +14,9 @@ namespace ReportData {
 
 namespace {
 
-QString englishDate(const QDate &d, const QString &pattern)
+QString monthDate(const QDate &d, const QString &pattern)
 {
-    return QLocale::c().toString(d, pattern);
+    return ShownDate::locale().toString(d, pattern);
 }
 
 QString periodText(const QDate &start, const QDate &end)
@@ -69,7 +70,7 @@ QString dateTime(const QVariant &value)
     const QDateTime t = IsoDate::parse(value.toString());
     if (!t.isValid())
         return QStringLiteral("-");
-    return QLocale::c().toString(t, QStringLiteral("dd MMM yyyy HH:mm"));
+    return ShownDate::locale().toString(t, QStringLiteral("dd MMM yyyy HH:mm"));
 }
 
 QString text(const RowTable &rows, qsizetype row, const QString &key, const QString &fallback)
@@ -172,7 +173,7 @@ ReportDocument penjualanDocument(const RowTable &rows, const QList<qsizetype> &s
     d.sheetTitle = QStringLiteral("Export Laporan Penjualan");
     d.sheet << QVariantList { QStringLiteral("LAPORAN PENJUALAN") }
             << QVariantList { date
-                       ? QString(QStringLiteral("Tanggal: ") + englishDate(*date, QStringLiteral("dd MMM yyyy")))
+                       ? QString(QStringLiteral("Tanggal: ") + monthDate(*date, QStringLiteral("dd MMM yyyy")))
                        : QStringLiteral("Semua Tanggal") }
             << QVariantList {}
             << QVariantList { QStringLiteral("No Faktur"), QStringLiteral("Tanggal"), QStringLiteral("Nama Pelanggan"),
@@ -188,7 +189,7 @@ ReportDocument penjualanDocument(const RowTable &rows, const QList<qsizetype> &s
             << QVariantList { QStringLiteral("TOTAL PENJUALAN"), t.completedSum }
             << QVariantList { QStringLiteral("OPEN BILL (TIDAK DIHITUNG)"), t.heldCount, t.heldSum };
     d.pdfTitle = QStringLiteral("LAPORAN PENJUALAN");
-    d.pdfPeriod = date ? englishDate(*date, QStringLiteral("dd MMM yyyy")) : QStringLiteral("Semua Periode");
+    d.pdfPeriod = date ? monthDate(*date, QStringLiteral("dd MMM yyyy")) : QStringLiteral("Semua Periode");
     d.pdfHeaders = QStringList { QStringLiteral("No Faktur"), QStringLiteral("Tanggal"),
         QStringLiteral("Nama Pelanggan"), QStringLiteral("Total"), QStringLiteral("Status") };
     d.ringkasan = QStringList { QStringLiteral("Total Transaksi: ") + QString::number(t.completedCount),
@@ -406,7 +407,7 @@ QStringList saldoStokRingkasan(const RowTable &rows)
 ReportDocument saldoStokDocument(const RowTable &rows, const QDate &today)
 {
     ReportDocument d;
-    const QString per = QStringLiteral("Per ") + englishDate(today, QStringLiteral("dd MMM yyyy"));
+    const QString per = QStringLiteral("Per ") + monthDate(today, QStringLiteral("dd MMM yyyy"));
     d.fileBase = QStringLiteral("Laporan_Saldo_Stok_") + today.toString(QStringLiteral("yyyyMMdd"));
     d.sheetTitle = QStringLiteral("Export Saldo Stok");
     d.sheet << QVariantList { QStringLiteral("LAPORAN SALDO STOK") } << QVariantList { per } << QVariantList {}

@@ -39,7 +39,7 @@ QString money(double value); // "Rp 1.250.000"
 QString qty(double value); // 5, 2.5
 double real(const QVariant &value);
 qint64 integer(const QVariant &value);
-// A stored time as "dd MMM yyyy HH:mm" with English months; "-" when unreadable.
+// A stored time as "dd MMM yyyy HH:mm" with Indonesian months; "-" when unreadable.
 QString dateTime(const QVariant &value);
 // The text of a cell, `fallback` when the cell is null or blank.
 QString text(const RowTable &rows, qsizetype row, const QString &key, const QString &fallback = QStringLiteral("-"));

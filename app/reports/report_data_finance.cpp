@@ -379,8 +379,24 @@ RowTable profitScreenRows(const RowTable &rows, const FakturReport &report)
 
 QStringList profitSummary(double total, double profit, const ProfitDeductions &d)
 {
-    QStringList lines { QStringLiteral("Total Omset: ") + money(total) };
-    for (const DeductionLine &l : deductionLines(d))
+    const QList<DeductionLine> deductions = deductionLines(d);
+    if (deductions.isEmpty())
+        return { QStringLiteral("Total Omset: ") + money(total), QStringLiteral("Total Keuntungan: ") + money(profit),
+            QStringLiteral("Margin Rata-rata: ") + marginText(margin(profit, total)) };
+    // Two sums that each add up on the card: the goods sold, then what the
+    // invoice discount, the service charge and the returns did to them.
+    double goodsOmset = total;
+    double goodsProfit = profit;
+    for (const DeductionLine &l : deductions) {
+        goodsOmset -= l.omset;
+        goodsProfit -= l.profit;
+    }
+    QStringList lines { QStringLiteral("Omset Barang (sebelum diskon faktur & retur): ") + money(goodsOmset) };
+    for (const DeductionLine &l : deductions)
+        lines << l.label + QStringLiteral(": ") + money(l.omset);
+    lines << QStringLiteral("Total Omset (setelah diskon faktur & retur): ") + money(total)
+          << QStringLiteral("Laba Barang (sebelum diskon faktur & retur): ") + money(goodsProfit);
+    for (const DeductionLine &l : deductions)
         lines << (l.label == QLatin1String("Retur Penjualan") ? QStringLiteral("Margin Retur Penjualan: ")
                                                               : l.label + QStringLiteral(": "))
                 + money(l.profit);

@@ -3,6 +3,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "repositories/base/base_laporan_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "repositories/base/money.h"
@@ -29,9 +30,9 @@ QVariantList headerRow(const QStringList &headers)
     return row;
 }
 
-QString englishTime(const QDateTime &t, const QString &pattern)
+QString monthTime(const QDateTime &t, const QString &pattern)
 {
-    return t.isValid() ? QLocale::c().toString(t, pattern) : QStringLiteral("-");
+    return t.isValid() ? ShownDate::locale().toString(t, pattern) : QStringLiteral("-");
 }
 
 // A value of a row map: `fallback` when absent or null, else read through its text.
@@ -110,7 +111,7 @@ ReportDocument konversiDocument(const RowTable &rows, const QDate &start, const 
             << QVariantList { QString(QStringLiteral("Periode: ") + tradePeriodOf(start, end)) } << QVariantList {}
             << headerRow(headers);
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
-        const QString waktu = englishTime(konversiTime(rows, r), QStringLiteral("dd MMM yyyy HH:mm"));
+        const QString waktu = monthTime(konversiTime(rows, r), QStringLiteral("dd MMM yyyy HH:mm"));
         const QString ref = textOrMissing(rows, r, QStringLiteral("no_referensi"), QStringLiteral("-"));
         const QString produk = textOrMissing(rows, r, QStringLiteral("id_produk"), QStringLiteral("-"));
         const QString jenis = textOrMissing(rows, r, QStringLiteral("jenis"), QStringLiteral("-"));
@@ -162,7 +163,7 @@ ReportDocument pembelianDocument(const RowTable &rows, const QDate &start, const
     for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         const QString faktur = textOrMissing(rows, r, QStringLiteral("no_faktur"), QStringLiteral("-"));
         const QString tanggal
-            = englishTime(timeOf(rows.value(r, QStringLiteral("created_at"))), QStringLiteral("dd MMM yyyy"));
+            = monthTime(timeOf(rows.value(r, QStringLiteral("created_at"))), QStringLiteral("dd MMM yyyy"));
         const QString supplier = textOrMissing(rows, r, QStringLiteral("supplier"), QStringLiteral("-"));
         const double amount = pembelianAmount(rows, r);
         d.sheet << QVariantList { faktur, tanggal, supplier, amount };
@@ -380,7 +381,7 @@ QString sewaDateText(const QVariant &value)
     if (t.isEmpty())
         return QStringLiteral("-");
     const QDateTime when = IsoDate::parse(t);
-    return when.isValid() ? QLocale::c().toString(when, QStringLiteral("dd MMM yyyy HH:mm")) : t;
+    return when.isValid() ? ShownDate::locale().toString(when, QStringLiteral("dd MMM yyyy HH:mm")) : t;
 }
 
 SewaReport loadSewa(BaseTransaksiRepository &repo, const QString &status, const QDate &start, const QDate &end)

@@ -1,6 +1,7 @@
 #include "billing_card.h"
 
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "formats/text_key.h"
 #include "sale_texts.h"
 
@@ -229,7 +230,7 @@ BillingCard::Data BillingCard::gather(
     d.noHp = noHp;
     d.invoices = invoices;
     d.totalOwed = SaleTexts::totalOwed(invoices);
-    d.printDate = QLocale::c().toString(now, QStringLiteral("dd MMM yyyy, HH:mm"));
+    d.printDate = ShownDate::locale().toString(now, QStringLiteral("dd MMM yyyy, HH:mm"));
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "formats/typed_number.h"
 #include "stock/pembelian_controller.h"
 
@@ -247,7 +248,7 @@ QString RekomendasiKulakan::pemasokFilterName() const
 
 QString RekomendasiKulakan::poText(const Rows &items, const QString &name, const QString &namaToko, const QDate &date)
 {
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale en = ShownDate::locale();
     QString out;
     out += QStringLiteral("Halo *") + (name.isEmpty() ? QStringLiteral("Bapak/Ibu Supplier") : name)
         + QStringLiteral("*,\n");
@@ -295,7 +296,7 @@ void RekomendasiKulakan::transfer(PembelianController &c, const Rows &items, con
 
 QString RekomendasiKulakan::pdfPeriod(const QDateTime &now, const QString &pemasokName)
 {
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale en = ShownDate::locale();
     QString out = QStringLiteral("Tanggal: ") + en.toString(now, QStringLiteral("dd MMM yyyy HH:mm"));
     if (!pemasokName.isEmpty())
         out += QStringLiteral(" \u2022 Pemasok: ") + pemasokName;

@@ -1,9 +1,12 @@
 #include "dialog_guard.h"
 
+#include "dialog_keys.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +16,8 @@
 #include <QTextEdit>
 
 namespace {
+
+constexpr const char *kPrimaryProperty = "dialogGuardPrimary";
 
 // A heading is one short line of text.
 constexpr int kMaxTitleLength = 60;
@@ -79,15 +84,70 @@ bool DialogGuard::cancels(const QString &buttonText)
     return words.contains(text);
 }
 
+QPushButton *DialogGuard::primaryOf(QDialog *dialog)
+{
+    QList<QPushButton *> buttons;
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        if (b->window() == dialog && !b->isHidden())
+            buttons.append(b);
+    }
+    // What the dialog's code chose: DialogKeys::setPrimary, or a button it
+    // made the default itself.
+    if (QPushButton *declared = DialogKeys::declaredPrimary(dialog))
+        return declared;
+    for (QPushButton *b : buttons) {
+        if (b->isDefault())
+            return b;
+    }
+    const bool form = hasTypedField(dialog);
+    for (const QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+        if (box->window() != dialog)
+            continue;
+        const QList<QAbstractButton *> boxButtons = box->buttons();
+        for (QAbstractButton *b : boxButtons) {
+            const auto role = box->buttonRole(b);
+            const bool accepts = role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::YesRole;
+            if (accepts && qobject_cast<QPushButton *>(b) && !b->isHidden())
+                return static_cast<QPushButton *>(b);
+        }
+    }
+    // Else the one button that keeps something ("Simpan" beside "Batal");
+    // with several (a quick amount, a row's "Pilih") none is guessed and the
+    // dialog's code names it. A question without a field to type into keeps
+    // its cancelling answer, so Enter never starts a deletion nobody chose.
+    QList<QPushButton *> keeping;
+    QPushButton *firstCancel = nullptr;
+    for (QPushButton *b : buttons) {
+        if (!cancels(b->text()))
+            keeping.append(b);
+        else if (!firstCancel)
+            firstCancel = b;
+    }
+    // (A dialog of cancelling buttons alone, as a progress with "Batal",
+    // is left to Escape: a stray Enter stops nothing.)
+    if (!form && firstCancel && !keeping.isEmpty())
+        return firstCancel;
+    return keeping.size() == 1 ? keeping.first() : nullptr;
+}
+
 void DialogGuard::apply(QDialog *dialog)
 {
-    const bool form = hasTypedField(dialog);
-    for (QPushButton *button : form ? dialog->findChildren<QPushButton *>() : QList<QPushButton *> {}) {
-        if (button->window() != dialog || !cancels(button->text()))
+    // Enter presses one button, the dialog's main action; a focused button
+    // is pressed by Space. A push button in a dialog is auto-default by
+    // itself, which made Enter press the first one of the tab chain (a
+    // quick amount, "Batal") or whichever held the focus.
+    QPushButton *primary = primaryOf(dialog);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->window() != dialog || button == primary)
             continue;
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    if (primary) {
+        primary->setAutoDefault(true);
+        primary->setDefault(true);
+    }
+    dialog->setProperty(kPrimaryProperty, QVariant::fromValue(static_cast<QObject *>(primary)));
     const QString title = dialog->windowTitle().trimmed();
     if (title.isEmpty() || title == QApplication::applicationName()
         || title == QApplication::applicationDisplayName()) {
@@ -99,10 +159,20 @@ void DialogGuard::apply(QDialog *dialog)
 
 bool DialogGuard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
     // Before the dialog chooses its default button, which it does as it shows.
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        if (auto *dialog = qobject_cast<QDialog *>(watched))
-            apply(dialog);
+    if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+        apply(dialog);
+    } else if (auto *button = qobject_cast<QPushButton *>(watched)) {
+        // A button shown later in a dialog already open (a row added, a
+        // step revealed) is no default either.
+        auto *owner = qobject_cast<QDialog *>(button->window());
+        if (owner && owner->isVisible() && owner->property(kPrimaryProperty).value<QObject *>() != button) {
+            button->setAutoDefault(false);
+            if (button->isDefault())
+                button->setDefault(false);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

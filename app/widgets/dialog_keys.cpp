@@ -32,6 +32,7 @@ public:
         dialog->installEventFilter(this);
     }
     void setPrimary(QPushButton *primary) { m_primary = primary; }
+    QPushButton *primary() const { return m_primary; }
     static QString name() { return QStringLiteral("dialogKeysPrimary"); }
 
 protected:
@@ -79,6 +80,15 @@ void DialogKeys::onEnter(QWidget *field, std::function<void()> action)
 {
     if (field && action)
         new EnterAction(field, std::move(action));
+}
+
+QPushButton *DialogKeys::declaredPrimary(const QDialog *dialog)
+{
+    if (!dialog)
+        return nullptr;
+    const auto *keeper = static_cast<const PrimaryKeeper *>(
+        dialog->findChild<QObject *>(PrimaryKeeper::name(), Qt::FindDirectChildrenOnly));
+    return keeper ? keeper->primary() : nullptr;
 }
 
 void DialogKeys::setPrimary(QDialog *dialog, QPushButton *primary)

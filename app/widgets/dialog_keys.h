@@ -15,6 +15,9 @@ namespace DialogKeys {
 
 void setPrimary(QDialog *dialog, QPushButton *primary);
 
+// The button setPrimary named for `dialog`, or null.
+QPushButton *declaredPrimary(const QDialog *dialog);
+
 // Enter in `field` runs `action` (the form's own step: add the entry, look
 // the invoice up) and goes no further, so no button of the dialog is pressed.
 void onEnter(QWidget *field, std::function<void()> action);

@@ -160,8 +160,11 @@ private slots:
             (QStringList {
                 S("Teh 4000"), S("Kopi -10000"), S("Kue Titip 5000"), S("Kopi 10000"), S("Jasa Servis 50000") }));
         QCOMPARE(ReportData::profitSummary(report),
-            (QStringList { S("Total Omset: Rp 113.250"), S("Diskon Faktur: -Rp 3.000"), S("Biaya Layanan: Rp 500"),
-                S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 52.250"),
+            (QStringList { S("Omset Barang (sebelum diskon faktur & retur): Rp 140.000"), S("Diskon Faktur: -Rp 3.000"),
+                S("Biaya Layanan: Rp 500"), S("Retur Penjualan: -Rp 24.250"),
+                S("Total Omset (setelah diskon faktur & retur): Rp 113.250"),
+                S("Laba Barang (sebelum diskon faktur & retur): Rp 59.000"), S("Diskon Faktur: -Rp 3.000"),
+                S("Biaya Layanan: Rp 500"), S("Margin Retur Penjualan: -Rp 4.250"), S("Total Keuntungan: Rp 52.250"),
                 S("Margin Rata-rata: 46.1%") }));
         // A period without them has no such lines.
         QVERIFY(!ReportData::profitDeductions(laporan->getProfitDeductions(S("2026-04-01"), S("2026-04-30"))).any());

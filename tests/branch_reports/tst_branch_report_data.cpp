@@ -351,9 +351,14 @@ private slots:
             (QStringList {
                 QStringLiteral("Total Omset     : Rp 19.800"), QStringLiteral("Total Profit    : Rp 9.800") }));
         QCOMPARE(ReportData::profitSummary(k.omset, k.profit, k.deductions),
-            (QStringList { QStringLiteral("Total Omset: Rp 19.800"), QStringLiteral("Diskon Faktur: -Rp 4.000"),
-                QStringLiteral("Biaya Layanan: Rp 1.800"), QStringLiteral("Margin Retur Penjualan: -Rp 8.000"),
-                QStringLiteral("Total Keuntungan: Rp 9.800"), QStringLiteral("Margin Rata-rata: 49.5%") }));
+            (QStringList { QStringLiteral("Omset Barang (sebelum diskon faktur & retur): Rp 40.000"),
+                QStringLiteral("Diskon Faktur: -Rp 4.000"), QStringLiteral("Biaya Layanan: Rp 1.800"),
+                QStringLiteral("Retur Penjualan: -Rp 18.000"),
+                QStringLiteral("Total Omset (setelah diskon faktur & retur): Rp 19.800"),
+                QStringLiteral("Laba Barang (sebelum diskon faktur & retur): Rp 20.000"),
+                QStringLiteral("Diskon Faktur: -Rp 4.000"), QStringLiteral("Biaya Layanan: Rp 1.800"),
+                QStringLiteral("Margin Retur Penjualan: -Rp 8.000"), QStringLiteral("Total Keuntungan: Rp 9.800"),
+                QStringLiteral("Margin Rata-rata: 49.5%") }));
     }
 
     // A copy from before the service charge has no such column: its profit

@@ -13,6 +13,8 @@
 #include "screens/shell/screen_catalog.h"
 #include "widgets/export_sheet.h"
 
+#include "formats/shown_date.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -555,7 +557,8 @@ private slots:
         QTest::newRow("stok") << QStringLiteral("LaporanStokCabangPage")
                               << QStringList { QStringLiteral("LAPORAN SALDO STOK CABANG"),
                                      QStringLiteral("Periode: Per ")
-                                         + QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd MMM yyyy")),
+                                         + ShownDate::locale().toString(
+                                             QDate::currentDate(), QStringLiteral("dd MMM yyyy")),
                                      QStringLiteral("Total Item : 5"), QStringLiteral("Total Nilai Stok: Rp 3.070.000"),
                                      QStringLiteral("IMEI-B, IMEI-A") };
     }

@@ -201,7 +201,7 @@ void TstBranchScreens::monitoringOverThreeCopies()
     // A period outside the sales leaves every branch at 0, the totals too.
     page->applyPeriod(QDate(2024, 12, 15), QDate(2025, 1, 10));
     QVERIFY(zt::ui::waitUntil([&] { return !page->isLoading(); }));
-    QCOMPARE(zt::ui::need<QPushButton>(page, "pantauPeriodChip")->text(), QStringLiteral("15 Dec - 10 Jan 2025"));
+    QCOMPARE(zt::ui::need<QPushButton>(page, "pantauPeriodChip")->text(), QStringLiteral("15 Des - 10 Jan 2025"));
     QCOMPARE(zt::ui::need<ElidedLabel>(page, "pantauOmzet")->fullText(), QStringLiteral("Rp 0,00"));
     QCOMPARE(texts(page, QStringLiteral("pantauCardStrip")).first(), QStringLiteral("Omzet: Rp 0  •  0 Transaksi"));
 

@@ -14,6 +14,7 @@
 #include "screens/checkout/penjualan_landscape_page.h"
 #include "screens/checkout/tambah_produk_popup.h"
 #include "screens/checkout/till_receipt_printer.h"
+#include "screens/shell/shell_dialog.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
 #include "widgets/snack_bar.h"
@@ -451,6 +452,45 @@ private slots:
                 QStringLiteral("Transaksi Kurang Bayar (Piutang) wajib mengisi Nama & No. HP Pelanggan!"));
     }
 
+    // A payment left at 0 becomes a debt only after the cashier is told and
+    // answers; "Batal" keeps the sheet and stores nothing.
+    void shortPaymentIsADebtOnlyWhenAnswered()
+    {
+        const QString engine = QStringLiteral("sqlite");
+        auto db = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(db), engine);
+        t.c->tambahAtauEditProduk(t.product(t.addProduct(QStringLiteral("Teh"), 10, 10000)));
+        t.c->setNama(QStringLiteral("Bu Sari"));
+        t.c->setNoHp(QStringLiteral("081299"));
+        Screen s(t);
+        QPointer<PaymentSheet> sheet = openSheet(s);
+        QVERIFY(sheet);
+        auto *field = zt::ui::need<QLineEdit>(sheet, "bayarField");
+        field->clear();
+        zt::ui::type(sheet, "bayarField", QStringLiteral("0"));
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        auto *asked = zt::ui::topLevel<ShellDialog>(QStringLiteral("kurangBayarKonfirmasi"));
+        QVERIFY(asked);
+        QCOMPARE(asked->messageText(),
+            QStringLiteral("Pembayaran kurang Rp 10.000. Sisa ini dicatat sebagai HUTANG Bu Sari.\n\n"
+                           "Simpan transaksi sebagai hutang?"));
+        zt::saveScreenshot(asked, QStringLiteral("payment_short_debt_question"));
+        QCOMPARE(t.count(QStringLiteral("penjualan")), qint64(0));
+        zt::ui::click(asked, "kurangBayarBatal");
+        zt::ui::settle();
+        QCOMPARE(t.count(QStringLiteral("penjualan")), qint64(0));
+        QVERIFY(sheet && sheet->isVisible());
+
+        zt::ui::click(sheet, "simpanButton");
+        zt::ui::settle();
+        asked = zt::ui::topLevel<ShellDialog>(QStringLiteral("kurangBayarKonfirmasi"));
+        QVERIFY(asked);
+        QTest::keyClick(zt::ui::need<QPushButton>(asked, "kurangBayarBatal"), Qt::Key_Return);
+        QVERIFY(zt::ui::waitUntil([&] { return t.count(QStringLiteral("penjualan")) == 1; }));
+        QCOMPARE(t.db->scalar(QStringLiteral("SELECT is_hutang FROM penjualan")).toInt(), 1);
+    }
+
     void rentalSheetSetsTheReturnAndNeedsACustomer()
     {
         const QString engine = QStringLiteral("sqlite");
@@ -851,7 +891,10 @@ private slots:
             std::count_if(windows.cbegin(), windows.cend(),
                 [](QWidget *w) { return w->isVisible() && w->objectName() == QLatin1String("promoRewardDialog"); }),
             1);
-        zt::ui::click(offer, "promoTambah");
+        // Enter takes the gift, whichever button has the focus.
+        auto *later = zt::ui::need<QWidget>(offer, "promoNanti");
+        later->setFocus();
+        QTest::keyClick(later, Qt::Key_Return);
         zt::ui::settle();
         QVERIFY(!s.dialog<QDialog>("promoRewardDialog"));
         const Row reward = t.c->keranjang().last();

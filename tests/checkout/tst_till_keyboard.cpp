@@ -64,12 +64,14 @@ struct SheetOpen {
 // whose code a scanner types.
 struct ScanningTill {
     static constexpr const char *kCode = "8991000000014";
-    ScanningTill()
+    // `mode` empty: a new till, the preference never set.
+    explicit ScanningTill(const QString &mode = QStringLiteral("barcode"))
         : t(zt::freshSqliteDatabase(), QStringLiteral("sqlite"))
     {
-        setPref(QStringLiteral("mode_pencarian_penjualan"), QStringLiteral("barcode"));
+        if (!mode.isEmpty())
+            setPref(QStringLiteral("mode_pencarian_penjualan"), mode);
         t.start();
-        t.addProduct(
+        id = t.addProduct(
             QStringLiteral("Teh Botol"), 50, 5000, true, { { QStringLiteral("barcode"), QString::fromLatin1(kCode) } });
         t.c->loadAllProduk();
         page = std::make_unique<PenjualanLandscapePage>(*t.c);
@@ -81,6 +83,7 @@ struct ScanningTill {
     }
     Till t;
     std::unique_ptr<PenjualanLandscapePage> page;
+    qint64 id = 0;
     bool ready = false;
 };
 
@@ -203,6 +206,58 @@ private slots:
         zt::ui::settle();
         QCOMPARE(t.c->keranjang().size(), 1);
         QCOMPARE(QApplication::focusWidget(), zt::ui::need<QWidget>(till.page.get(), "searchField"));
+    }
+
+    // A new till searches by name: a scanner's code still adds its product,
+    // and a code nothing has says where the search mode is changed.
+    void scanAtANewTill()
+    {
+        ScanningTill till { QString() };
+        QVERIFY(till.ready);
+        Till &t = till.t;
+        auto *search = zt::ui::need<QLineEdit>(till.page.get(), "searchField");
+        search->setFocus();
+        QTest::keyClicks(search, QString::fromLatin1(ScanningTill::kCode));
+        QTest::keyClick(search, Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("nama")).toString(), QStringLiteral("Teh Botol"));
+        QVERIFY(search->text().isEmpty());
+        QTest::keyClicks(search, QStringLiteral("8991000009999"));
+        QTest::keyClick(search, Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QVERIFY2(t.noticeTexts().last().contains(QStringLiteral("Mode Pencarian Penjualan di Pengaturan Aplikasi")),
+            qPrintable(t.noticeTexts().last()));
+        // A name typed and Enter stays a search.
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("teh"));
+        QTest::keyClick(search, Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(search->text(), QStringLiteral("teh"));
+    }
+
+    // The popup opened by a cart line's pencil takes the quantity typed at
+    // once: "3" replaces the line's 1.
+    void pencilPopupTakesTheQuantityTyped()
+    {
+        ScanningTill till;
+        QVERIFY(till.ready);
+        Till &t = till.t;
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(till.id)));
+        zt::ui::settle();
+        zt::ui::click(till.page.get(), "editLine_0");
+        zt::ui::settle();
+        auto *popup = zt::ui::topLevel<TambahProdukPopup>(QStringLiteral("tambahProdukPopup"));
+        QVERIFY(popup);
+        QVERIFY(zt::ui::waitUntil([&] { return popup->isPresented(); }));
+        QCOMPARE(QApplication::focusWidget(), zt::ui::need<QWidget>(popup, "popupJumlah"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        zt::ui::settle();
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->keranjang().first().value(QStringLiteral("jumlah")).toDouble(), 3.0);
     }
 
     // "Pending" pressed twice: the bill is held once and the second press

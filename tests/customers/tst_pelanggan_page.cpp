@@ -267,7 +267,10 @@ private slots:
         auto *confirm = zt::ui::topLevel<ShellDialog>(QStringLiteral("adjustPoinKonfirmasi"));
         QVERIFY(confirm);
         QCOMPARE(confirm->messageText(), QStringLiteral("Tambah 30 poin untuk Ani?\n\nKeterangan: hadiah"));
-        zt::ui::click(confirm, "adjustPoinKonfirmasiYa");
+        // Enter answers "Ya, Lanjutkan", whichever button has the focus.
+        auto *batal = zt::ui::need<QPushButton>(confirm, "adjustPoinKonfirmasiBatal");
+        batal->setFocus();
+        QTest::keyClick(batal, Qt::Key_Return);
         ShellSession::settle();
         QCOMPARE(toastOn(page), QStringLiteral("Tambah 30 poin berhasil!"));
         QCOMPARE(page->shownRow(0).value(QStringLiteral("poin")).toLongLong(), 30);

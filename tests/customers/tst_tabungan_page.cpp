@@ -207,6 +207,56 @@ private slots:
         QCOMPARE(sheet()->saldo(), saldo);
     }
 
+    // Enter in the amount keeps what was typed: the quick amounts are no
+    // default buttons, and Enter on a focused quick amount saves too.
+    void enterSavesTheTypedAmount_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fromQuickButton"); // Enter with a quick amount focused
+        QTest::addColumn<double>("saldo");
+        QTest::newRow("withdrawal 5.000") << "tabunganDetailTarik"
+                                          << "5000" << false << 45000.0;
+        QTest::newRow("deposit 150.000") << "tabunganDetailSetor"
+                                         << "150000" << false << 200000.0;
+        QTest::newRow("deposit, quick amount focused") << "tabunganDetailSetor"
+                                                       << "150000" << true << 200000.0;
+    }
+    void enterSavesTheTypedAmount()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(bool, fromQuickButton);
+        QFETCH(double, saldo);
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 id = addKonsumen(QStringLiteral("Ani"), QStringLiteral("0811"), 50000);
+        TabunganPelangganPage *page = openSavings(s);
+        QVERIFY(page);
+        openSheetOf(page, 0);
+        QVERIFY(sheet());
+        zt::ui::click(zt::ui::need<QPushButton>(sheet(), button));
+        ShellSession::settle();
+        QVERIFY(dialog());
+        auto *field = zt::ui::need<QLineEdit>(dialog(), "tabunganNominal");
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QWidget *target = field;
+        if (fromQuickButton) {
+            auto *quick = zt::ui::need<QPushButton>(dialog(), "tabunganCepat_10000");
+            quick->setFocus();
+            target = quick;
+        }
+        for (QPushButton *b : dialog()->findChildren<QPushButton *>()) {
+            if (b->objectName() != QLatin1String("tabunganTransaksiSimpan"))
+                QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(b->objectName()));
+        }
+        QTest::keyClick(target, Qt::Key_Return);
+        ShellSession::settle();
+        QVERIFY(!dialog());
+        QCOMPARE(movements(id), 1);
+        QCOMPARE(saldoOf(id), saldo);
+    }
+
     void withdrawalIsRefusedAboveTheBalanceTwice()
     {
         MenuSession s(QStringLiteral("admin"));

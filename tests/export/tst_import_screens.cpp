@@ -118,6 +118,42 @@ private slots:
         QVERIFY(!zt::ui::topLevel(QStringLiteral("importPreviewDialog")));
     }
 
+    // The owner's own file, as a spreadsheet on Windows saves it (";",
+    // Windows-1252, a shortened barcode), picked through the dialog: read,
+    // and the shortened barcode refused by its line with what to do.
+    void windowsSpreadsheetFileThroughThePage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("produk.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Barcode;Nama Produk;Harga Jual\r\n899100;Cr\xE8me Kopi;12.500\r\n8,99E+12;Teh;\"15.000,-\"\r\n");
+        f.close();
+        m_platform->selector->answerPath = path;
+        ImportProduk::showImportDialog(m_screen.get(), true, QStringLiteral("pelanggan"), {});
+        zt::ui::click(
+            zt::ui::need<QPushButton>(zt::ui::topLevel(QStringLiteral("importProdukDialog")), "importPickFileButton"));
+        QVERIFY(!zt::ui::topLevel(QStringLiteral("importFailedDialog")));
+        QVERIFY(zt::ui::waitUntil(
+            [] { return zt::ui::topLevel<ImportPreviewDialog>(QStringLiteral("importPreviewDialog")) != nullptr; }));
+        auto *preview = zt::ui::topLevel<ImportPreviewDialog>(QStringLiteral("importPreviewDialog"));
+        auto *table = zt::ui::need<QTableView>(preview, "importPreviewTable");
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("Cr\u00E8me Kopi"));
+        QPointer<ImportPreviewDialog> alive(preview);
+        zt::ui::click(zt::ui::need<QPushButton>(preview, "importPreviewImportButton"));
+        QVERIFY(zt::ui::waitUntil([&] { return !alive || !alive->isVisible(); }, 10000));
+        auto *summary = zt::ui::topLevel<ImportResultDialog>(QStringLiteral("importResultDialog"));
+        QVERIFY(summary);
+        auto *errors = zt::ui::need<QAbstractItemView>(summary, "importResultErrors");
+        QCOMPARE(errors->model()->rowCount(), 1);
+        QVERIFY2(errors->model()->index(0, 0).data().toString().startsWith(
+                     QStringLiteral("Baris 3: Barcode \"8,99E+12\" diubah spreadsheet")),
+            qPrintable(errors->model()->index(0, 0).data().toString()));
+        zt::saveScreenshot(summary, QStringLiteral("import_summary_windows_file"));
+        QCOMPARE(m_repo->getProdukByBarcode(QStringLiteral("899100"))->value(QStringLiteral("nama")).toString(),
+            QStringLiteral("Cr\u00E8me Kopi"));
+    }
+
     // 120 rows: 50 lines shown, the rest counted; all imported with
     // progress; the summary's OK reloads the list.
     void previewImportAndSummary()

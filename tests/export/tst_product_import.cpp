@@ -340,6 +340,17 @@ private slots:
         QTest::newRow("tier price with a decimal point")
             << QStringLiteral("pelanggan") << QByteArray(level + "A1,Gula,15000,14000.50,\r\n")
             << QStringLiteral("Kolom Harga Level 2 harus rupiah bulat tanpa sen: \"14000.50\"");
+        QTest::newRow("barcode a spreadsheet shortened")
+            << QStringLiteral("pelanggan") << QByteArray("Barcode;Nama Produk;Harga Jual\r\n8,99E+12;Gula;12.500\r\n")
+            << QStringLiteral("Barcode \"8,99E+12\" diubah spreadsheet menjadi angka pendek; atur kolom Barcode "
+                              "sebagai Teks, ketik ulang barcode lengkapnya, lalu impor lagi");
+        QTest::newRow("price that is no number")
+            << QStringLiteral("pelanggan") << QByteArray(head + "A1,Gula,lima ribu\r\n")
+            << QStringLiteral("Kolom Harga Jual tidak terbaca sebagai angka: \"lima ribu\" (tulis angka saja, "
+                              "misalnya 15000 atau 15.000)");
+        QTest::newRow("price as a tag writes it")
+            << QStringLiteral("pelanggan") << QByteArray("Barcode;Nama Produk;Harga Jual\r\nA1;Gula;15.000,-\r\n")
+            << QString();
         QTest::newRow("whole rupiah with zero cents")
             << QStringLiteral("pelanggan") << QByteArray(level + "A1,Gula,\"15.000,00\",,\r\n") << QString();
     }
@@ -362,6 +373,32 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), 2);
         QCOMPARE(errors.first().toMap().value(QStringLiteral("error")).toString(), error);
+    }
+
+    // A ";" list saved by a spreadsheet on Windows, in its own code page:
+    // "è" is the single byte 0xE8, prices are written "12.500" and "15.000,-".
+    void windowsSpreadsheetFileImports()
+    {
+        QTemporaryDir dir;
+        QByteArray csv = "Barcode;Nama Produk;Harga Jual\r\n";
+        for (int i = 1; i <= 147; ++i)
+            csv += "B" + QByteArray::number(i) + ";Produk " + QByteArray::number(i) + ";12.500\r\n";
+        csv += "C148;Cr\xE8me Kopi;15.000,-\r\n";
+        csv += "8,99E+12;Teh Celup;3.500\r\n";
+        const auto rows = ImportHelper::readCsvFile(writeFile(dir, QStringLiteral("p.csv"), csv));
+        const QVariantMap result = ImportHelper::importProducts(rows, QStringLiteral("pelanggan"), {}, m_source);
+        QCOMPARE(result.value(QStringLiteral("success")).toInt(), 148);
+        const auto creme = m_repo->getProdukByBarcode(QStringLiteral("C148"));
+        QVERIFY(creme);
+        QCOMPARE(creme->value(QStringLiteral("nama")).toString(), QStringLiteral("Cr\u00E8me Kopi"));
+        QCOMPARE(creme->value(QStringLiteral("harga_jual")).toDouble(), 15000.0);
+        QCOMPARE(
+            m_repo->getProdukByBarcode(QStringLiteral("B1"))->value(QStringLiteral("harga_jual")).toDouble(), 12500.0);
+        const QVariantList errors = result.value(QStringLiteral("errors")).toList();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().toMap().value(QStringLiteral("row")).toInt(), 150);
+        QVERIFY(errors.first().toMap().value(QStringLiteral("error")).toString().contains(QStringLiteral("Teks")));
+        QVERIFY(!m_repo->getProdukByBarcode(QStringLiteral("8,99E+12")));
     }
 
     // A file that cannot be read as a shop's list is refused whole, saying

@@ -1,5 +1,7 @@
 #include "escpos_decoder.h"
 
+#include "formats/windows1252.h"
+
 namespace {
 
 struct Style {
@@ -169,6 +171,7 @@ private:
             case '@':
                 m_i += 2;
                 m_style = Style();
+                m_codePage = -1;
                 command(QStringLiteral("reset"));
                 return;
             case '$':
@@ -180,6 +183,15 @@ private:
                 m_positioned = true;
                 m_newSegment = true;
                 m_i += 4;
+                return;
+            case 't':
+                // The code page the text bytes are read in; 16 is Windows-1252.
+                if (!need(3))
+                    return;
+                m_codePage = at(m_i + 2);
+                if (m_codePage != 16)
+                    problem(QStringLiteral("code page %1").arg(m_codePage));
+                m_i += 3;
                 return;
             case 'a':
             case 'E':
@@ -247,18 +259,23 @@ private:
             lineFeed();
             return;
         }
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        const QString shown = Windows1252::decode(QByteArray(1, char(c)));
+        if (c < 0x20 || c == 0x7F || (shown.at(0).unicode() >= 0x80 && shown.at(0).unicode() < 0xA0)) {
             problem(QStringLiteral("control byte %1 in text").arg(c, 2, 16, QLatin1Char('0')));
             ++m_i;
             return;
         }
+        // A byte above ASCII means nothing until a code page is chosen.
+        if (c >= 0x80 && m_codePage < 0)
+            problem(QStringLiteral("byte %1 without a code page").arg(c, 2, 16, QLatin1Char('0')));
         flushLf();
-        segment().text += QChar(char16_t(c));
+        segment().text += shown;
         ++m_i;
     }
 
     const QByteArray &m_b;
     qsizetype m_i = 0;
+    int m_codePage = -1;
     DecodedPrint m_out;
     Style m_style;
     QList<Segment> m_segments;

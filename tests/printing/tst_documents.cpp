@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 Q_DECLARE_METATYPE(StrukRequest)
@@ -65,6 +66,7 @@ private slots:
     void receiptFailures_data();
     void receiptFailures();
     void outsideTextNeverStopsTheReceipt();
+    void slipFitsItsPaper();
     void conditionalLines_data();
     void conditionalLines();
     void paymentNamesWhatTookTheMoney_data();
@@ -327,6 +329,42 @@ void TstPrintDocuments::outsideTextNeverStopsTheReceipt()
     QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
     QVERIFY(d.lines.contains(QStringLiteral("[L] Es Teh ? Jumbo's  @ \"Dingin\xAB")));
     QVERIFY(d.lines.contains(QStringLiteral("[L] Pelanggan  : \xD1o\xF1o . ?")));
+}
+
+// On 58 mm paper a long address and footer (centred lines) come as lines of
+// at most 32 characters broken between words, and "è" in the code page the
+// job chose.
+void TstPrintDocuments::slipFitsItsPaper()
+{
+    LoopbackPrinter printer;
+    saveTcpPrinter(PrinterRole::Cashier, printer.port());
+    setPref(QStringLiteral("printer_paper_size"), QStringLiteral("58"));
+    setPref(QStringLiteral("toko_nama"), QStringLiteral("Toko Crème"));
+    const QString alamat
+        = QStringLiteral("Jl. Raya Cibaduyut Gang Sukamaju No. 17, Kecamatan Bojongloa Kidul, Bandung");
+    const QString footer
+        = QStringLiteral("Barang yang sudah dibeli tidak dapat ditukar atau dikembalikan, terima kasih");
+    setPref(QStringLiteral("toko_alamat"), alamat);
+    setPref(QStringLiteral("toko_footer"), footer);
+    PrinterHelper::cetakStruk(samples::fullSale());
+    waitIdle();
+    QVERIFY(printer.waitFor(1));
+    QVERIFY(printer.received().contains(QByteArray("\x1b@\x1bt\x10")));
+    const DecodedPrint d = decodeEscPos(printer.received());
+    QVERIFY2(d.problems.isEmpty(), qPrintable(d.problems.join(u'\n')));
+    QVERIFY(std::any_of(
+        d.lines.begin(), d.lines.end(), [](const QString &l) { return l.endsWith(QStringLiteral("] Toko Crème")); }));
+    QStringList words;
+    for (const QString &line : d.lines) {
+        if (!line.startsWith(QLatin1String("[C")))
+            continue;
+        const QString text = line.mid(line.indexOf(u']') + 2);
+        QVERIFY2(text.size() <= 32, qPrintable(line));
+        words << text.split(u' ', Qt::SkipEmptyParts);
+    }
+    // Every word of the address and the footer arrives whole.
+    for (const QString &w : alamat.split(u' ') + footer.split(u' '))
+        QVERIFY2(words.contains(w), qPrintable(w));
 }
 
 void TstPrintDocuments::conditionalLines_data()

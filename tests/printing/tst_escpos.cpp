@@ -17,6 +17,8 @@ private slots:
     void encoding_data();
     void encoding();
     void onlyChangedStyleIsSent();
+    void longLinesWrapBetweenWords_data();
+    void longLinesWrapBetweenWords();
     void twoColumns_data();
     void twoColumns();
     void columnCapacities_data();
@@ -39,6 +41,8 @@ void TstEscPos::encoding_data()
                                     << QByteArray("Kopi ?"
                                                   "?!");
     QTest::newRow("controls are spaces") << QStringLiteral("a\x1b@b\tc\x7f") << QByteArray("a @b c ");
+    QTest::newRow("windows-1252") << QStringLiteral("Crème € …") << QByteArray("Cr\xE8me \x80 \x85");
+    QTest::newRow("outside the code page, without its accent") << QStringLiteral("Şiș ĉ") << QByteArray("Sis c");
 }
 
 void TstEscPos::encoding()
@@ -47,6 +51,32 @@ void TstEscPos::encoding()
     QFETCH(QByteArray, bytes);
     QCOMPARE(B::encode(text), bytes);
     QCOMPARE(B::printedLength(text), int(bytes.size()));
+}
+
+void TstEscPos::longLinesWrapBetweenWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << QStringLiteral("Jl. Merdeka No. 5") << 32
+                          << QStringList { QStringLiteral("Jl. Merdeka No. 5") };
+    QTest::newRow("address on 58 mm") << QStringLiteral(
+        "Jl. Raya Cibaduyut Gang Sukamaju No. 17, Kecamatan Bojongloa Kidul")
+                                      << 32
+                                      << QStringList { QStringLiteral("Jl. Raya Cibaduyut Gang Sukamaju"),
+                                             QStringLiteral("No. 17, Kecamatan Bojongloa"), QStringLiteral("Kidul") };
+    QTest::newRow("a word longer than the line is cut")
+        << QStringLiteral("www.tokosinarjayaabadisentosa.co.id ok") << 16
+        << QStringList { QStringLiteral("www.tokosinarjay"), QStringLiteral("aabadisentosa.co"),
+               QStringLiteral(".id ok") };
+}
+
+void TstEscPos::longLinesWrapBetweenWords()
+{
+    QFETCH(QString, line);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QCOMPARE(B::wrapWords(line, width), lines);
 }
 
 void TstEscPos::onlyChangedStyleIsSent()
@@ -62,6 +92,7 @@ void TstEscPos::onlyChangedStyleIsSent()
     b.text(QStringLiteral("f"));
     QCOMPARE(b.bytes().toHex(' '),
         QByteArray::fromHex("1b40"
+                            "1b7410"
                             "1b240000"
                             "1c2e"
                             "61"
@@ -88,6 +119,7 @@ void TstEscPos::onlyChangedStyleIsSent()
                             "65"
                             "0a"
                             "1b40"
+                            "1b7410"
                             "1b240000"
                             "1c2e"
                             "66"

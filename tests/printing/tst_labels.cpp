@@ -56,7 +56,7 @@ private slots:
     void titleSizeFollowsLength();
 };
 
-// 1B 40, then ESC a 1, ESC 3 0, seven stripes of 5 + 1080 + 1 bytes and
+// 1B 40 and ESC t 16 (Windows-1252), then ESC a 1, ESC 3 0, seven stripes of 5 + 1080 + 1 bytes and
 // ESC 2 (7,610 image bytes), then ESC d 3 and 32 "-" with a line feed.
 void TstLabels::oneLabelIsTheImageFeedAndLine()
 {
@@ -65,21 +65,21 @@ void TstLabels::oneLabelIsTheImageFeedAndLine()
         QStringLiteral("8991234567890"), QStringLiteral("Kopi Bubuk 200g"), 15000, settings);
     QCOMPARE(label.size(), QSize(360, 160));
     const QByteArray job = CetakLabelHelper::buildProdukJob(label, 1, settings);
-    QCOMPARE(job.size(), 2 + 7610 + 3 + 33);
-    QCOMPARE(job.left(2), QByteArray::fromHex("1b40"));
-    QCOMPARE(job.mid(2, 6),
+    QCOMPARE(job.size(), 5 + 7610 + 3 + 33);
+    QCOMPARE(job.left(5), QByteArray::fromHex("1b401b7410"));
+    QCOMPARE(job.mid(5, 6),
         QByteArray::fromHex("1b6101"
                             "1b3300"));
     for (int s = 0; s < 7; ++s) {
-        const qsizetype at = 8 + s * 1086;
+        const qsizetype at = 11 + s * 1086;
         QCOMPARE(job.mid(at, 5), QByteArray::fromHex("1b2a216801"));
         QCOMPARE(job.at(at + 1085), '\n');
     }
     // The 8 padding rows under the 160 dots print nothing.
-    const qsizetype last = 8 + 6 * 1086 + 5;
+    const qsizetype last = 11 + 6 * 1086 + 5;
     for (int x = 0; x < 360; ++x)
         QCOMPARE(job.at(last + x * 3 + 2) & 0xFF, 0);
-    QCOMPARE(job.mid(8 + 7 * 1086),
+    QCOMPARE(job.mid(11 + 7 * 1086),
         QByteArray::fromHex("1b32"
                             "1b6403")
             + QByteArray(32, '-') + '\n');
@@ -159,8 +159,8 @@ void TstLabels::cupLabelsAreNumberedAcrossTheSale()
     feedback.toasts.clear();
     CetakLabelHelper::cetakLabelPesanan({ lines[2] }, QString(), QStringLiteral("INV/0008"), QStringLiteral("-"));
     QCOMPARE(feedback.toasts, QStringList { QStringLiteral("✅ Berhasil mencetak 0 label pesanan") });
-    QVERIFY(printer.waitFor(job.size() + 2));
-    QCOMPARE(printer.received().mid(job.size()), QByteArray::fromHex("1b40"));
+    QVERIFY(printer.waitFor(job.size() + 5));
+    QCOMPARE(printer.received().mid(job.size()), QByteArray::fromHex("1b401b7410"));
 }
 
 // The label job goes to the label role even with a receipt printer set up,

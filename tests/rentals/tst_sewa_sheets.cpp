@@ -360,7 +360,7 @@ private slots:
         QVERIFY(sheet->isModal());
         QCOMPARE(text(sheet, "sewaPerpanjangSubjudul"), k("Budi • Kamera"));
         QCOMPARE(text(sheet, "sewaPerpanjangDurasiJudul"), k("Tambah Durasi (Hari)"));
-        QCOMPARE(text(sheet, "sewaPerpanjangJatuhTempo"), k("Jatuh tempo baru: 04 Dec 2026, 09:00"));
+        QCOMPARE(text(sheet, "sewaPerpanjangJatuhTempo"), k("Jatuh tempo baru: 04 Des 2026, 09:00"));
         QCOMPARE(fieldText(sheet, "sewaPerpanjangBayar"), k("300.000"));
         QCOMPARE(text(sheet, "sewaPerpanjangSaldo"), k("Saldo: Rp 100.000"));
         auto *minus = zt::ui::need<QToolButton>(sheet, "sewaPerpanjangKurang");
@@ -368,7 +368,7 @@ private slots:
 
         zt::ui::click(sheet, "sewaPerpanjangTambah");
         QCOMPARE(text(sheet, "sewaPerpanjangJumlah"), k("2"));
-        QCOMPARE(text(sheet, "sewaPerpanjangJatuhTempo"), k("Jatuh tempo baru: 05 Dec 2026, 09:00"));
+        QCOMPARE(text(sheet, "sewaPerpanjangJatuhTempo"), k("Jatuh tempo baru: 05 Des 2026, 09:00"));
         QCOMPARE(fieldText(sheet, "sewaPerpanjangBayar"), k("600.000"));
         QCOMPARE(text(sheet, "sewaPerpanjangSumSewaLabel"), k("Sewa +2 Hari:"));
         QVERIFY(minus->isEnabled());
@@ -493,7 +493,7 @@ private slots:
         QVERIFY(sheet);
         QVERIFY(!zt::ui::find(sheet, "sewaPerpanjangTabunganBox"));
         QCOMPARE(text(sheet, "sewaPerpanjangSubjudul"), k("Penyewa • Kamera"));
-        QCOMPARE(text(sheet, "sewaPerpanjangJatuhTempo"), k("Jatuh tempo baru: 11 Dec 2026, 07:00"));
+        QCOMPARE(text(sheet, "sewaPerpanjangJatuhTempo"), k("Jatuh tempo baru: 11 Des 2026, 07:00"));
         QCOMPARE(zt::ui::need<QComboBox>(sheet, "sewaPerpanjangKas")->currentIndex(), -1);
         zt::ui::click(sheet, "sewaPerpanjangCetak");
         sheet->save();

@@ -270,7 +270,7 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("shown");
         QTest::newRow("stored text") << QVariant(QStringLiteral("2026-03-05T14:30:00.000")) << "05 Mar 2026, 14:30";
-        QTest::newRow("space form") << QVariant(QStringLiteral("2026-12-01 09:05")) << "01 Dec 2026, 09:05";
+        QTest::newRow("space form") << QVariant(QStringLiteral("2026-12-01 09:05")) << "01 Des 2026, 09:05";
         QTest::newRow("absent") << QVariant() << "-";
         QTest::newRow("blank") << QVariant(QStringLiteral("  ")) << "-";
         QTest::newRow("unreadable as it is") << QVariant(QStringLiteral("besok")) << "besok";

@@ -689,8 +689,12 @@ private slots:
             (QStringList { QStringLiteral("Rp 20.000"), QStringLiteral("Rp 20.000"), QStringLiteral("-Rp 2.000"),
                 QStringLiteral("Rp 1.900"), QStringLiteral("-Rp 9.000") }));
         QCOMPARE(summaryText(page),
-            QStringLiteral("Total Omset: Rp 20.900\nDiskon Faktur: -Rp 2.000\nBiaya Layanan: Rp 1.900\n"
-                           "Margin Retur Penjualan: -Rp 9.000\nTotal Keuntungan: Rp 10.900\nMargin Rata-rata: 52.2%"));
+            QStringLiteral("Omset Barang (sebelum diskon faktur & retur): Rp 40.000\nDiskon Faktur: -Rp 2.000\n"
+                           "Biaya Layanan: Rp 1.900\nRetur Penjualan: -Rp 19.000\n"
+                           "Total Omset (setelah diskon faktur & retur): Rp 20.900\n"
+                           "Laba Barang (sebelum diskon faktur & retur): Rp 20.000\nDiskon Faktur: -Rp 2.000\n"
+                           "Biaya Layanan: Rp 1.900\nMargin Retur Penjualan: -Rp 9.000\nTotal Keuntungan: Rp 10.900\n"
+                           "Margin Rata-rata: 52.2%"));
         shot(page, QStringLiteral("report_profit_deductions"));
         const ReportDocument doc = page->document();
         QCOMPARE(doc.pdfRows.mid(doc.pdfRows.size() - 3),

@@ -14,6 +14,8 @@
 #include "screens/reports/report_sheet.h"
 #include "widgets/icons.h"
 
+#include "formats/shown_date.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -200,7 +202,7 @@ private slots:
         move(QStringLiteral("OUT"), 3, 10, {});
         auto *page = open<LaporanMutasiStokPage>(s);
         QCOMPARE(page->model()->rowCount(), 3);
-        const QString stamp = QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy"));
+        const QString stamp = ShownDate::locale().toString(today(), QStringLiteral("dd MMM yyyy"));
         struct Want {
             QString arrow;
             QColor fill;
@@ -314,8 +316,8 @@ private slots:
         QCOMPARE(cardTitles(list), (QStringList { QStringLiteral("IMEI-2"), QStringLiteral("IMEI-0") }));
         const ReportCard newest = list->model()->index(0, 0).data(ReportRowsModel::CardRole).value<ReportCard>();
         QCOMPARE(lines(newest),
-            QStringList { QStringLiteral("Masuk: ") + QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy"))
-                + QStringLiteral(" 10:00") });
+            QStringList { QStringLiteral("Masuk: ")
+                + ShownDate::locale().toString(today(), QStringLiteral("dd MMM yyyy")) + QStringLiteral(" 10:00") });
         zt::saveScreenshot(imei, QStringLiteral("report_stock_imei_sheet"));
         imei->close();
         ShellSession::settle();

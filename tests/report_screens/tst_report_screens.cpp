@@ -18,6 +18,8 @@
 #include "widgets/export_progress_dialog.h"
 #include "widgets/export_sheet.h"
 
+#include "formats/shown_date.h"
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,7 +260,7 @@ private slots:
                            "HOLD-003,%2,-,40000.0,Open bill\r\nINV-002,%2,-,25000.0,Selesai\r\n"
                            "INV-001,%2,Budi,15000.0,Selesai\r\n\r\nTOTAL TRANSAKSI,2\r\nTOTAL PENJUALAN,40000.0\r\n"
                            "OPEN BILL (TIDAK DIHITUNG),1,40000.0")
-                .arg(QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy")), date));
+                .arg(ShownDate::locale().toString(today(), QStringLiteral("dd MMM yyyy")), date));
 
         // The search ignores case and narrows the sums with it.
         zt::ui::type(page, "reportSearch", QStringLiteral("inv"));
@@ -404,7 +406,7 @@ private slots:
         QCOMPARE(column(page, 3),
             (QStringList { QStringLiteral("+5 PCS"), QStringLiteral("+2 PCS"), QStringLiteral("3 PCS") }));
         shot(page, QStringLiteral("report_stock_movement"));
-        const QString stamp = QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy"));
+        const QString stamp = ShownDate::locale().toString(today(), QStringLiteral("dd MMM yyyy"));
         QCOMPARE(CsvTable::writeText(page->document().sheet),
             QStringLiteral(
                 "LAPORAN MUTASI STOK\r\nPeriode: %1 s/d %1\r\n\r\nWaktu,Produk,Jenis,Qty,Harga Modal,Keterangan\r\n"
@@ -439,7 +441,7 @@ private slots:
             (QStringList { QStringLiteral("2,5 PCS"), QStringLiteral("0 PCS"), QStringLiteral("3 PCS") }));
         shot(page, QStringLiteral("report_stock_balance"));
         const ReportDocument doc = page->document();
-        const QString day = QLocale::c().toString(today(), QStringLiteral("dd MMM yyyy"));
+        const QString day = ShownDate::locale().toString(today(), QStringLiteral("dd MMM yyyy"));
         QCOMPARE(CsvTable::writeText(doc.sheet),
             QStringLiteral("LAPORAN SALDO STOK\r\nPer %1\r\n\r\nProduk,Harga Modal,Stok,Nilai Stok,SN\r\n"
                            "Beras,12000.0,2.5,30000.0,\r\nCharger,50000.0,0,0.0,-\r\n"

@@ -17,6 +17,8 @@
 #include "screens/reports/trade_report_pages.h"
 #include "screens/sales/detail_penjualan_page.h"
 
+#include "formats/shown_date.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -42,9 +44,9 @@ QString iso(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString english(const QDate &d, const char *pattern)
+QString shownDay(const QDate &d, const char *pattern)
 {
-    return QLocale::c().toString(d, QString::fromLatin1(pattern));
+    return ShownDate::locale().toString(d, QString::fromLatin1(pattern));
 }
 
 std::unique_ptr<BaseLaporanRepository> laporanFor(Database &db)
@@ -462,7 +464,7 @@ private slots:
         const zt_trade::Ids ids = zt_trade::seedAll(db(), today());
         ReportPage *page = openRoute(s, QStringLiteral("LaporanKonversiPage"));
         QVERIFY(page);
-        const QString stamp = english(today(), "dd MMM yyyy");
+        const QString stamp = shownDay(today(), "dd MMM yyyy");
         QCOMPARE(column(page, 0), (QStringList { stamp + QStringLiteral(" 09:00"), stamp + QStringLiteral(" 09:00") }));
         QCOMPARE(column(page, 3), (QStringList { QStringLiteral("▼ IN"), QStringLiteral("▲ OUT") }));
         QCOMPARE(column(page, 4), (QStringList { QStringLiteral("1500"), QStringLiteral("2") }));
@@ -496,7 +498,7 @@ private slots:
         zt_trade::seedAll(db(), today());
         ReportPage *page = openRoute(s, QStringLiteral("LaporanPembelianPage"));
         QVERIFY(page);
-        const QString d = english(today(), "dd MMM yyyy");
+        const QString d = shownDay(today(), "dd MMM yyyy");
         QCOMPARE(
             column(page, 0), (QStringList { QStringLiteral("P-2"), QStringLiteral("P-3"), QStringLiteral("P-1") }));
         QCOMPARE(column(page, 2), (QStringList { QString(), QString(), QStringLiteral("CV Maju") }));
@@ -564,7 +566,7 @@ private slots:
         QCOMPARE(column(page, page->model()->columnCount() - 2), notes);
         // The last second of the end day counts.
         if (route == QLatin1String("LaporanReturJualPage"))
-            QCOMPARE(column(page, 1).first(), english(today(), "dd MMM yyyy") + QStringLiteral(" 23:59"));
+            QCOMPARE(column(page, 1).first(), shownDay(today(), "dd MMM yyyy") + QStringLiteral(" 23:59"));
         QCOMPARE(summaryText(page), summary);
         zt::saveScreenshot(page->window(), QStringLiteral("report_trade_") + route);
         QCOMPARE(CsvTable::writeText(page->document().sheet), csv.arg(iso(today())));
@@ -678,7 +680,7 @@ private slots:
         zt::saveScreenshot(page->window(), QStringLiteral("report_trade_rentals"));
 
         const QString start = iso(page->startDate());
-        const QString t = english(today(), "dd MMM yyyy");
+        const QString t = shownDay(today(), "dd MMM yyyy");
         const ReportDocument doc = page->document();
         QCOMPARE(doc.fileBase, QStringLiteral("Laporan_Sewa_") + start);
         QCOMPARE(CsvTable::writeText(doc.sheet),
@@ -699,8 +701,8 @@ private slots:
                 "1,Kamera,2,3.0,5,Hari,400000.0\r\n2,Tenda,1,1.5,1,Hari,50000.0\r\n\r\n"
                 "TOTAL PENDAPATAN SEWA,490000.0\r\nTOTAL PENDAPATAN DENDA,20000.0\r\n"
                 "TOTAL PENDAPATAN KOTOR,510000.0\r\nTOTAL SISA PIUTANG / DP,200000.0")
-                .arg(start, iso(today()), t, english(today().addDays(3), "dd MMM yyyy"),
-                    english(today().addDays(1), "dd MMM yyyy"), english(today().addDays(5), "dd MMM yyyy")));
+                .arg(start, iso(today()), t, shownDay(today().addDays(3), "dd MMM yyyy"),
+                    shownDay(today().addDays(1), "dd MMM yyyy"), shownDay(today().addDays(5), "dd MMM yyyy")));
         QCOMPARE(doc.pdfRows.at(1),
             (QStringList { QStringLiteral("SW-2 (Pelanggan Umum)"), QStringLiteral("Selesai"), QStringLiteral("SIM"),
                 QStringLiteral("Rp 150.000"), QStringLiteral("Rp 20.000"), QStringLiteral("Rp 0") }));

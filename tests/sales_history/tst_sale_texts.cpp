@@ -226,12 +226,12 @@ private slots:
         BillingCard::Data d = BillingCard::gather(QString(), QStringLiteral("0812"), invoices, now);
         QCOMPARE(d.storeName, QStringLiteral("Toko Kami"));
         QCOMPARE(d.customerName, QStringLiteral("Pelanggan"));
-        QCOMPARE(d.printDate, QStringLiteral("01 May 2026, 09:30"));
+        QCOMPARE(d.printDate, QStringLiteral("01 Mei 2026, 09:30"));
         QCOMPARE(d.totalOwed, qint64(20001 + 20000));
         QVERIFY(d.logoPath.isEmpty());
         QCOMPARE(BillingCard::message(d),
             QStringLiteral("Assalamualaikum / Halo Bapak/Ibu *Pelanggan*,\n\nIzin mengirimkan Kartu Rincian Catatan "
-                           "Belanja (Kasbon/Piutang) di *Toko Kami* per tanggal 01 May 2026, 09:30 dengan total sisa "
+                           "Belanja (Kasbon/Piutang) di *Toko Kami* per tanggal 01 Mei 2026, 09:30 dengan total sisa "
                            "tagihan sebesar *Rp 40.001*.\n\nApabila sudah melakukan pembayaran, mohon abaikan pesan "
                            "otomatis ini. Terima kasih banyak atas kepercayaannya berbelanja di tempat kami 🙏"));
         QSettings s;

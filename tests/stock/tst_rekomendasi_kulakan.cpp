@@ -307,7 +307,7 @@ private slots:
             expected);
         QVERIFY(RekomendasiKulakan::poText(items, {}, QStringLiteral("W"), QDate(2026, 12, 1))
                     .startsWith(QStringLiteral("Halo *Bapak/Ibu Supplier*,\nBerikut daftar pesanan barang (PO) dari "
-                                               "*W* (01 Dec 2026):\n")));
+                                               "*W* (01 Des 2026):\n")));
     }
 
     void whatsAppNumber_data()

@@ -190,6 +190,53 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 1);
     }
 
+    // Enter in a field saves, as the button does; a phone number with
+    // letters is refused under its field.
+    void enterSavesAndThePhoneTakesDigits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pekerja") << QStringLiteral("pekerja");
+        QTest::newRow("salesman") << QStringLiteral("salesman");
+    }
+    void enterSavesAndThePhoneTakesDigits()
+    {
+        QFETCH(QString, kind);
+        const StaffKind &k = kindNamed(kind);
+        UsersSession s;
+        QVERIFY(s.signIn(QStringLiteral("owner")));
+        StaffListPage *list = openList(s, k);
+        QVERIFY(list);
+        zt::ui::tap(zt::ui::need<QPushButton>(list, "staffAdd"));
+        QWidget *form = s.app->currentScreen();
+        QVERIFY(qobject_cast<StaffFormPage *>(form));
+        auto *name = zt::ui::need<QLineEdit>(form, "staffName");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Dodi"));
+        if (k.hasPhone) {
+            auto *phone = zt::ui::need<QLineEdit>(form, "staffPhone");
+            phone->setFocus();
+            QTest::keyClicks(phone, QStringLiteral("08ab"));
+            QTest::keyClick(phone, Qt::Key_Return);
+            settle();
+            QVERIFY(storedRows(s, k).isEmpty());
+            QCOMPARE(s.app->currentScreen(), form);
+            QCOMPARE(zt::ui::need<QLabel>(form, "staffPhoneError")->text(),
+                QStringLiteral("No. HP hanya boleh berisi angka"));
+            phone->clear();
+            QTest::keyClicks(phone, QStringLiteral("0812"));
+        }
+        auto *percent = zt::ui::need<QLineEdit>(form, "staffPercent");
+        percent->setFocus();
+        QTest::keyClick(percent, Qt::Key_Return);
+        settle();
+        const Rows rows = storedRows(s, k);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("nama")).toString(), QStringLiteral("Dodi"));
+        if (k.hasPhone)
+            QCOMPARE(rows.first().value(QStringLiteral("no_hp")).toString(), QStringLiteral("0812"));
+        QCOMPARE(s.app->currentScreen(), list);
+    }
+
     void listSearchEditAndDelete_data()
     {
         QTest::addColumn<QString>("engine");

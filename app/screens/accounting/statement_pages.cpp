@@ -3,6 +3,7 @@
 #include "accounting_ui.h"
 #include "database/db_error.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "services/read_job.h"
 #include "statement_table_model.h"
 #include "widgets/icons.h"
@@ -44,7 +45,7 @@ double amountOf(const QVariant &v)
 
 QString indonesianDate(const QDate &date)
 {
-    return QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(date, QStringLiteral("dd MMMM yyyy"));
+    return ShownDate::locale().toString(date, QStringLiteral("dd MMMM yyyy"));
 }
 
 QToolButton *refreshAction(QWidget *page, const QString &name)

@@ -5,6 +5,7 @@
 #include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "formats/typed_number.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "services/app_registry.h"
@@ -139,9 +140,8 @@ void TutupKasPage::buildPage()
     QFrame *sessionCard = whiteCard(QStringLiteral("tutupKasSessionCard"), body);
     auto *sessionColumn = new QVBoxLayout(sessionCard);
     const QDateTime buka = IsoDate::parse(m_session.waktuBuka);
-    // Month names without a locale of their own: English abbreviations.
     addRow(sessionColumn, QStringLiteral("Waktu Buka"),
-        buka.isValid() ? QLocale::c().toString(buka, QStringLiteral("dd MMM yyyy, HH:mm")) : m_session.waktuBuka,
+        buka.isValid() ? ShownDate::locale().toString(buka, QStringLiteral("dd MMM yyyy, HH:mm")) : m_session.waktuBuka,
         QStringLiteral("tutupKasWaktuBuka"));
     const std::optional<User> &user = AuthService::currentUser();
     addRow(sessionColumn, QStringLiteral("Zorvo"), user ? user->fullName : QStringLiteral("-"),

@@ -1,9 +1,12 @@
 #include "payment_sheet.h"
 
+#include "debt_question.h"
+
 #include "checkout/checkout_money.h"
 #include "checkout/penjualan_controller.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -240,6 +244,7 @@ void PaymentSheet::build()
     m_kembali = new QDateTimeEdit(m_sewaBox);
     m_kembali->setObjectName(QStringLiteral("sewaBatasKembali"));
     m_kembali->setCalendarPopup(true);
+    m_kembali->setLocale(ShownDate::locale());
     m_kembali->setDisplayFormat(QStringLiteral("dd MMM yyyy, HH:mm"));
     const QDateTime now = QDateTime::currentDateTime();
     m_kembali->setDateTimeRange(now.addDays(-1), now.addDays(730));
@@ -831,12 +836,23 @@ bool PaymentSheet::validateBeforeSubmit()
     return true;
 }
 
-void PaymentSheet::submit(bool cetak)
+void PaymentSheet::submit(bool cetak, bool debtConfirmed)
 {
     if (m_c.isSaving())
         return;
     if (!validateBeforeSubmit())
         return;
+    // A sale paid short becomes a debt: said before it is stored (a rental's
+    // paid field already says the rest goes to the customer's account).
+    const double kurang = -m_c.hitungPembayaran().kembalian;
+    if (!debtConfirmed && kurang > CheckoutMoney::kToleransi && !m_c.hasSewaInCart()) {
+        QPointer<PaymentSheet> self(this);
+        DebtQuestion::ask(this, kurang, m_c.nama().trimmed(), [self, cetak] {
+            if (self)
+                self->submit(cetak, true);
+        });
+        return;
+    }
     if (!m_c.isSplitPayment() && m_selectedJenisKasId) {
         for (const auto &kas : m_activeJenisKas) {
             if (kas.first == *m_selectedJenisKasId) {

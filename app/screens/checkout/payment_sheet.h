@@ -37,7 +37,8 @@ public:
     std::optional<qint64> selectedJenisKasId() const { return m_selectedJenisKasId; }
     bool validateBeforeSubmit();
     void addSplitPayment();
-    void submit(bool cetak);
+    // `debtConfirmed`: the cashier answered that a short payment is a debt.
+    void submit(bool cetak, bool debtConfirmed = false);
 
 private:
     void build();

@@ -220,11 +220,9 @@ QWidget *PenjualanLandscapePage::buildLeft()
         ScreenGuard::slot(this, [this](const QString &text) { m_c.setSearchText(text); }));
     // A keyboard-wedge scanner ends its code with Enter.
     connect(m_search, &QLineEdit::returnPressed, this, ScreenGuard::slot(this, [this] {
-        if (m_c.modePencarian() != QLatin1String("barcode"))
-            return;
         const QString code = m_search->text();
-        m_search->clear();
-        m_c.setSearchText(code + QLatin1Char('\n'));
+        if (m_c.searchEntered(code))
+            m_search->clear();
     }));
     header->addWidget(m_search, 1);
     // After every sale, held bill, dialog and sheet the next scan goes here.

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 
@@ -91,6 +92,8 @@ PromoRewardDialog::PromoRewardDialog(
     buttons->addWidget(later);
     buttons->addWidget(add);
     v->addLayout(buttons);
+    // Enter takes the gift; declining is a press of its own.
+    DialogKeys::setPrimary(this, add);
     setMinimumWidth(380);
     connect(later, &QPushButton::clicked, this, [this] {
         m_answered = true;

@@ -310,6 +310,12 @@ bool TambahProdukPopup::isPresented() const
 
 void TambahProdukPopup::present()
 {
+    // The quantity takes what is typed at once ("3" replaces the 1), however
+    // the popup was opened (a tile, a cart line's pencil).
+    if (!m_jumlah->isReadOnly()) {
+        m_jumlah->setFocus(Qt::PopupFocusReason);
+        m_jumlah->selectAll();
+    }
     const QRect rest = restingGeometry();
     if (!parentWidget()) {
         setGeometry(rest);

@@ -14,6 +14,7 @@
 #include "services/app_registry.h"
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
@@ -348,6 +349,8 @@ PromoRuleFormDialog::PromoRuleFormDialog(const QVariantMap &existing, QWidget *p
     buttons->addWidget(cancel);
     buttons->addWidget(save);
     column->addLayout(buttons);
+    // Enter saves the rule; the product pickers open only when pressed.
+    DialogKeys::setPrimary(this, save);
 
     if (editing) {
         m_nama->setText(existing.value(key("nama")).toString());

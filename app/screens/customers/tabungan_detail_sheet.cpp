@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "formats/text_key.h"
 #include "print/printer_helper.h"
 #include "repositories/base/base_konsumen_repository.h"
@@ -202,7 +203,8 @@ QWidget *TabunganDetailSheet::movementRow(const QVariantMap &m, int index)
     const QString kas = kasValue.isNull() ? QStringLiteral("Kas") : kasValue.toString();
     const QString tanggal = m.value(key("tanggal")).toString();
     const QDateTime at = IsoDate::parse(tanggal);
-    const QString when = at.isValid() ? at.toString(QStringLiteral("dd MMM yyyy, HH:mm")) : tanggal;
+    const QString when
+        = at.isValid() ? ShownDate::locale().toString(at, QStringLiteral("dd MMM yyyy, HH:mm")) : tanggal;
     const QString catatan = m.value(key("catatan")).toString();
 
     auto *row = new QFrame;

@@ -18,6 +18,7 @@
 #include "widgets/auth_ui.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/screen_guard.h"
@@ -427,6 +428,8 @@ void TabunganPelangganPage::showTransaksiDialog(const QVariantMap &row, bool set
     buttons->addWidget(save);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    // Enter saves what was typed; a quick amount only fills the field when pressed.
+    DialogKeys::setPrimary(dialog, save);
 
     QPointer<QDialog> guard(dialog);
     QPointer<TabunganPelangganPage> self(this);

@@ -2,6 +2,7 @@
 
 #include "export/pdf_helper.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "home/home_clock.h"
 #include "home/home_links.h"
 #include "home/low_stock_model.h"
@@ -312,8 +313,10 @@ QWidget *HomePage::buildSummaryCard()
     m_omsetBulan = label({}, QStringLiteral("homeOmsetBulanIni"), bold.arg(QStringLiteral("#212121")));
     m_hutang = label({}, QStringLiteral("homeTotalHutang"), bold.arg(css(kHomeRed)));
     m_saldoKas = label({}, QStringLiteral("homeSaldoKasAmount"), bold.arg(css(kBlue)));
-    grid->addWidget(cell(QStringLiteral("Omset Hari Ini"), m_omsetHari), 0, 0);
-    grid->addWidget(cell(QStringLiteral("Omset Bulan Ini"), m_omsetBulan), 0, 1);
+    // The sales' totals as they were paid: after the invoice discount,
+    // before any return (the profit report's total is after both).
+    grid->addWidget(cell(QStringLiteral("Omset Hari Ini (sebelum retur)"), m_omsetHari), 0, 0);
+    grid->addWidget(cell(QStringLiteral("Omset Bulan Ini (sebelum retur)"), m_omsetBulan), 0, 1);
     grid->addWidget(cell(QStringLiteral("Total Hutang"), m_hutang), 1, 0);
     auto *kasCell = new ClickCard;
     kasCell->setObjectName(QStringLiteral("homeSaldoKas"));
@@ -765,7 +768,7 @@ void HomePage::showPopupKasHariIni()
     auto *titles = new QVBoxLayout;
     titles->addWidget(label(QStringLiteral("Saldo Masing-Masing Kas"), QStringLiteral("homeKasPopupTitle"),
         QStringLiteral("font-weight: bold; font-size: 16px;")));
-    titles->addWidget(label(QLocale::c().toString(HomeClock::now().date(), QStringLiteral("dd MMM yyyy")),
+    titles->addWidget(label(ShownDate::locale().toString(HomeClock::now().date(), QStringLiteral("dd MMM yyyy")),
         QStringLiteral("homeKasPopupDate"), QStringLiteral("color: #757575;")));
     head->addLayout(titles, 1);
     auto *close = new QToolButton;
@@ -981,7 +984,7 @@ void HomePage::exportLowStockPdf()
         return;
     ExportHelper::PdfBuild build
         = [rows = HomeRules::lowStockPdfRows(m_lowStock, m_stokAlertGlobalQty),
-              period = QLocale::c().toString(HomeClock::now(), QStringLiteral("dd MMM yyyy HH:mm")),
+              period = ShownDate::locale().toString(HomeClock::now(), QStringLiteral("dd MMM yyyy HH:mm")),
               summary = HomeRules::lowStockPdfSummary(int(m_lowStock.size()), printedBy())](
               QIODevice &out, ExportProgress *progress) {
               PDFHelper::writePDF(out, rows,

@@ -102,9 +102,10 @@ ImportResultDialog::ImportResultDialog(const QVariantMap &result, QWidget *paren
         list->setModel(model);
         list->setMaximumHeight(200);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setTextElideMode(Qt::ElideRight);
-        list->setUniformItemSizes(true);
-        list->setWordWrap(false);
+        // A refusal says what to do: wrapped in full, never cut at the edge.
+        list->setWordWrap(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         layout->addWidget(list);
     }
 

@@ -1,5 +1,6 @@
 #include "katalog_poster.h"
 
+#include "formats/shown_date.h"
 #include "katalog_format.h"
 #include "widgets/icons.h"
 
@@ -168,9 +169,8 @@ void KatalogPoster::paint(QPainter &p, const PosterSpec &spec, const QList<QVari
     p.drawRoundedRect(band, 8, 8);
     p.setPen(Qt::white);
     p.setFont(font(10));
-    // The built-in default formatting locale: English month abbreviations.
     const QString update
-        = QStringLiteral("Update: ") + QLocale::c().toString(spec.today, QStringLiteral("dd MMM yyyy"));
+        = QStringLiteral("Update: ") + ShownDate::locale().toString(spec.today, QStringLiteral("dd MMM yyyy"));
     const int uw = QFontMetrics(p.font()).horizontalAdvance(update);
     p.drawText(band.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, update);
     p.setFont(font(13, true));

@@ -1,6 +1,7 @@
 #include "produk_terlaris_page.h"
 
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "models/produk_terlaris_model.h"
 #include "products_ui.h"
 #include "repositories/base/base_laporan_repository.h"
@@ -202,8 +203,8 @@ void ProdukTerlarisPage::refresh()
 {
     m_pill->setVisible(m_tanggal.has_value());
     if (m_tanggal)
-        m_pill->setText(QStringLiteral("Filter: ")
-            + QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(*m_tanggal, QStringLiteral("dd MMM yyyy")));
+        m_pill->setText(
+            QStringLiteral("Filter: ") + ShownDate::locale().toString(*m_tanggal, QStringLiteral("dd MMM yyyy")));
     const bool empty = m_model->rowCount() == 0;
     m_empty->setVisible(empty);
     m_list->setVisible(!empty);

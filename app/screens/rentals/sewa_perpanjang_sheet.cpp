@@ -5,6 +5,7 @@
 #include "database/db_error.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
+#include "formats/shown_date.h"
 #include "formats/text_key.h"
 #include "lan/lan_protocol.h"
 #include "print/printer_helper.h"
@@ -37,8 +38,7 @@ const QString kSaveText = QStringLiteral("Simpan Perpanjangan Sewa");
 
 QString dueText(const QDateTime &due, const char *pattern)
 {
-    // The program sets no date locale: English month abbreviations.
-    return QLocale::c().toString(due, QString::fromLatin1(pattern));
+    return ShownDate::locale().toString(due, QString::fromLatin1(pattern));
 }
 
 QToolButton *stepButton(const QString &objectName, const QString &icon, QWidget *parent)

@@ -5,6 +5,7 @@
 
 #include "database/db_error.h"
 #include "formats/iso_date.h"
+#include "formats/shown_date.h"
 #include "reports/report_cards.h"
 #include "repositories/base/base_kas_sesi_repository.h"
 #include "repositories/base/base_kategori_repository.h"
@@ -143,7 +144,7 @@ QStringList LaporanPenjualanPage::summary() const
 {
     const PenjualanTotals t = penjualanTotals(model()->rows(), model()->shown());
     QStringList lines { QStringLiteral("Tanggal: ")
-            + (m_date ? QLocale::c().toString(*m_date, QStringLiteral("dd MMM yyyy"))
+            + (m_date ? ShownDate::locale().toString(*m_date, QStringLiteral("dd MMM yyyy"))
                       : QStringLiteral("Semua Tanggal")),
         QStringLiteral("Penjualan selesai: ") + QString::number(t.completedCount) + QStringLiteral(" transaksi, ")
             + money(t.completedSum) };
@@ -536,7 +537,7 @@ LaporanBukuBesarZorvo::LaporanBukuBesarZorvo(QWidget *parent)
             [](const RowTable &t, qsizetype r) -> QString {
                 const QDateTime buka = IsoDate::parse(t.value(r, QStringLiteral("waktu_buka")).toString());
                 return QStringLiteral("Sesi #") + t.value(r, QStringLiteral("id")).toString() + QStringLiteral(" - ")
-                    + QLocale::c().toString(buka, QStringLiteral("dd MMM HH:mm"));
+                    + ShownDate::locale().toString(buka, QStringLiteral("dd MMM HH:mm"));
             } },
         textColumn(QStringLiteral("Durasi"), QStringLiteral("durasi")),
         { QStringLiteral("Status"), [](const RowTable &t, qsizetype r) { return text(t, r, QStringLiteral("status")); },

@@ -1,5 +1,6 @@
 #include "trade_report_pages.h"
 
+#include "formats/shown_date.h"
 #include "repositories/base/base_laporan_repository.h"
 #include "repositories/base/base_pekerja_repository.h"
 #include "repositories/base/base_salesman_repository.h"
@@ -57,7 +58,7 @@ Column positiveColumn(const QString &header, const QString &key, QColor color)
 QString shownTime(const QVariant &value, const QString &pattern)
 {
     const QDateTime t = timeOf(value);
-    return t.isValid() ? QLocale::c().toString(t, pattern) : QString();
+    return t.isValid() ? ShownDate::locale().toString(t, pattern) : QString();
 }
 
 QLabel *filterHeading(const QString &text, QWidget *parent)
@@ -83,7 +84,8 @@ LaporanKonversiPage::LaporanKonversiPage(QWidget *parent)
         { QStringLiteral("Waktu"),
             [](const RowTable &t, qsizetype r) -> QString {
                 const QDateTime when = konversiTime(t, r);
-                return when.isValid() ? QLocale::c().toString(when, QStringLiteral("dd MMM yyyy HH:mm")) : QString();
+                return when.isValid() ? ShownDate::locale().toString(when, QStringLiteral("dd MMM yyyy HH:mm"))
+                                      : QString();
             } },
         tradeTextColumn(QStringLiteral("Referensi"), QStringLiteral("no_referensi")),
         tradeTextColumn(QStringLiteral("ID Produk"), QStringLiteral("id_produk")),

@@ -1,7 +1,8 @@
 #include "shell_dialog.h"
 
 #include "widgets/button_text.h"
-
+#include "widgets/dialog_guard.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -61,6 +62,10 @@ void ShellDialog::addButton(const QString &text, const QString &objectName, std:
         button->setStyleSheet(QStringLiteral("QPushButton { background: #D32F2F; color: white; padding: 6px 16px; "
                                              "border-radius: 4px; }"));
     m_buttons->addWidget(button);
+    // Enter answers with the last button that goes on ("Ya, Lanjutkan" after
+    // "Batal"); a red one is never pressed by Enter.
+    if (!danger && !DialogGuard::cancels(text))
+        DialogKeys::setPrimary(this, button);
     connect(button, &QPushButton::clicked, this, [this, action] {
         m_closingByButton = true;
         done(QDialog::Accepted);

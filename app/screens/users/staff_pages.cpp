@@ -10,6 +10,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/page_back.h"
@@ -362,6 +363,7 @@ StaffFormPage::StaffFormPage(const StaffKind &kind, const QVariantMap &row, QWid
         m_phone = new auth_ui::FormField(QStringLiteral("staffPhone"), kind.phoneLabel, QStringLiteral("phone"), card);
         m_phone->edit()->setPlaceholderText(kind.phoneHint);
         m_phone->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        m_phone->setCheck(form_rules::checkPhone);
         fields->addWidget(m_phone);
     }
     m_address = new auth_ui::FormField(
@@ -407,12 +409,20 @@ StaffFormPage::StaffFormPage(const StaffKind &kind, const QVariantMap &row, QWid
         m_percent->edit()->setText(QStringLiteral("0"));
     }
     connect(m_save, &QPushButton::clicked, this, ScreenGuard::slot(this, [this] { save(); }));
+    // Enter in any field saves, as the button does.
+    for (auth_ui::FormField *field : { m_name, m_phone, m_address, m_percent }) {
+        if (field)
+            connect(field, &auth_ui::FormField::submitted, m_save, &QPushButton::click);
+    }
     auth_ui::setUpButtons(this);
 }
 
 void StaffFormPage::save()
 {
-    if (!auth_ui::validateAll({ m_name, m_percent }))
+    bool valid = auth_ui::validateAll({ m_name, m_percent });
+    if (m_phone)
+        valid = m_phone->validate() && valid;
+    if (!valid)
         return;
     const bool inserting = m_row.isEmpty();
     if (!m_kind.mayManage()) {
