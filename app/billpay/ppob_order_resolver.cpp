@@ -27,8 +27,8 @@ constexpr qint64 kNeverArrivedSecs = 30 * 60;
 // The latest orders the service is asked for.
 constexpr int kHistoryPage = 50;
 
-const QString kNeverArrived = QStringLiteral(
-    "Pesanan tidak pernah sampai ke layanan, jadi tidak ada yang terkirim atau terbayar di layanan");
+const QString kNeverArrived
+    = QStringLiteral("Pesanan tidak pernah sampai ke layanan, jadi tidak ada yang terkirim atau terbayar di layanan");
 
 } // namespace
 

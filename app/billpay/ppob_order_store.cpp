@@ -127,8 +127,8 @@ bool PpobOrderStore::settle(const PpobOrderRow &row)
     return db.transaction([&] {
         // Read under the record's lock: a second till that learnt the same
         // outcome finds it settled and offers nothing.
-        const auto stored = db.queryOne(QStringLiteral("SELECT status, tr_id FROM ppob_order WHERE line_key = ?")
-                + db.dialect().forUpdate(),
+        const auto stored = db.queryOne(
+            QStringLiteral("SELECT status, tr_id FROM ppob_order WHERE line_key = ?") + db.dialect().forUpdate(),
             { row.lineKey });
         if (!stored)
             return false;

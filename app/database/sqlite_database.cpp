@@ -374,8 +374,7 @@ bool SqliteDatabase::settleNow()
         return false;
     int logFrames = 0;
     int settledFrames = 0;
-    const int rc
-        = sqlite3_wal_checkpoint_v2(m_raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &settledFrames);
+    const int rc = sqlite3_wal_checkpoint_v2(m_raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &settledFrames);
     return rc == SQLITE_OK && settledFrames >= logFrames;
 }
 

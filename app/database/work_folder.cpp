@@ -83,7 +83,8 @@ bool removeLeftovers()
     if (!folder.exists())
         return false;
     bool removed = false;
-    for (const QFileInfo &entry : folder.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &entry :
+        folder.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QStringList parts = entry.fileName().split(u'-');
         bool ok = false;
         const qint64 pid = parts.size() >= 3 ? parts.at(parts.size() - 2).toLongLong(&ok) : 0;

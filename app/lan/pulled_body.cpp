@@ -11,8 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>

@@ -110,8 +110,8 @@ QStringList carriedCompanions(const QString &path)
 // settled into one file; any other file is read where it is. Returns the
 // path to read.
 // `work` is made when a copy is needed.
-QString readableForm(const QString &path, std::unique_ptr<QTemporaryDir> &work,
-    const std::function<void(qint64, qint64)> &step = {})
+QString readableForm(
+    const QString &path, std::unique_ptr<QTemporaryDir> &work, const std::function<void(qint64, qint64)> &step = {})
 {
     const QStringList companions = carriedCompanions(path);
     if (companions.isEmpty())
@@ -489,11 +489,11 @@ void BackupRestore::Restore::stage(ExportProgress &progress)
         copyAtomically(m_path, m_staged, part(progress, 100, 450));
     } else {
         std::error_code error;
-        std::filesystem::rename(QFileInfo(readable).filesystemAbsoluteFilePath(),
-            QFileInfo(m_staged).filesystemAbsoluteFilePath(), error);
+        std::filesystem::rename(
+            QFileInfo(readable).filesystemAbsoluteFilePath(), QFileInfo(m_staged).filesystemAbsoluteFilePath(), error);
         if (error)
-            throw DbError(QStringLiteral("File sementara tidak dapat disiapkan: ")
-                + QString::fromStdString(error.message()));
+            throw DbError(
+                QStringLiteral("File sementara tidak dapat disiapkan: ") + QString::fromStdString(error.message()));
     }
     checkReadableFile(m_staged);
     progress.step(450, 1000);

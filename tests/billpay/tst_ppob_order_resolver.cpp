@@ -35,8 +35,8 @@ void recordSent(billpay::PpobOrderStore &store, const QString &lineKey, int minu
     row.status = QStringLiteral("terkirim");
     row.baris = { { QStringLiteral("nama"), QStringLiteral("Pulsa 10rb") } };
     store.save(row);
-    DBHelper::database().exec(QStringLiteral("UPDATE ppob_order SET created_at = ? WHERE line_key = ?"),
-        { minutesAgo(minutes), lineKey });
+    DBHelper::database().exec(
+        QStringLiteral("UPDATE ppob_order SET created_at = ? WHERE line_key = ?"), { minutesAgo(minutes), lineKey });
 }
 
 // The service's history: one order to the target, placed `minutes` ago.
@@ -92,7 +92,9 @@ private slots:
         f.stub.scriptJson(kRiwayat, historyWithOrder(19));
         const QList<Finding> findings = resolve(f, store);
         QCOMPARE(statusOf(QStringLiteral("B")), QStringLiteral("sukses"));
-        QCOMPARE(DBHelper::database().scalar(QStringLiteral("SELECT tr_id FROM ppob_order WHERE line_key = 'B'")).toLongLong(),
+        QCOMPARE(DBHelper::database()
+                     .scalar(QStringLiteral("SELECT tr_id FROM ppob_order WHERE line_key = 'B'"))
+                     .toLongLong(),
             902);
         // A is long past its time and the service holds no order of it.
         QCOMPARE(statusOf(QStringLiteral("A")), QStringLiteral("gagal"));

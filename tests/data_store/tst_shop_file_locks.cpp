@@ -58,7 +58,6 @@ qint64 markersIn(const QString &path)
     }
 }
 
-
 class TstShopFileLocks : public zt::TestCase {
     Q_OBJECT
 

@@ -73,7 +73,6 @@ QStringList listed(QFileDialog *dialog)
     return names;
 }
 
-
 class TstFileDialogView : public zt::TestCase {
     Q_OBJECT
 
@@ -109,9 +108,8 @@ private slots:
         bool answered = false;
         const auto done = [&answered](const PluginReply &) { answered = true; };
         if (save)
-            saver.chooseSavePath({ QStringLiteral("Backup"), QStringLiteral("Backup_Toko_1.db"),
-                                     { QStringLiteral("db") } },
-                done);
+            saver.chooseSavePath(
+                { QStringLiteral("Backup"), QStringLiteral("Backup_Toko_1.db"), { QStringLiteral("db") } }, done);
         else
             selector.chooseFiles({ QStringLiteral("Pilih File"), {}, false }, done);
         auto *dialog = zt::ui::topLevel<QFileDialog>();
@@ -122,8 +120,8 @@ private slots:
         // The icons and types of the listing are gathered on a thread of the dialog's.
         QTest::qWait(1500);
         const QStringList names = listed(dialog);
-        for (const QString &name : { QStringLiteral("zorvo.db"), QStringLiteral("zorvo.db-wal"),
-                 QStringLiteral("zorvo.db-shm") })
+        for (const QString &name :
+            { QStringLiteral("zorvo.db"), QStringLiteral("zorvo.db-wal"), QStringLiteral("zorvo.db-shm") })
             QVERIFY2(!names.contains(name), qPrintable(names.join(u',')));
         dialog->reject();
         QTRY_VERIFY(answered);

@@ -25,7 +25,8 @@ namespace {
 const QByteArray kOkPin = "<pin>";
 
 // One line that makes the entry's total of 5.000, as a till's sale has.
-const QByteArray kOneLine = "[{\"id_produk\":0,\"nama_produk\":\"Jasa\",\"harga\":5000,\"jumlah\":1,\"subtotal\":5000}]";
+const QByteArray kOneLine
+    = "[{\"id_produk\":0,\"nama_produk\":\"Jasa\",\"harga\":5000,\"jumlah\":1,\"subtotal\":5000}]";
 
 QByteArray entry(const QByteArray &faktur, const QByteArray &extraHeader = {}, const QByteArray &details = kOneLine)
 {

@@ -156,8 +156,8 @@ private slots:
             body({ pushEntry("INV/1", "completed", "[" + line(101, 1) + "]"), bad,
                 pushEntry("INV/3", "completed", "[" + line(101, 1) + "]") }));
         QCOMPARE(answer.status, 200);
-        QVERIFY2(answer.body.contains("\"index\":1") && answer.body.contains("C-01-INV/2")
-                && answer.body.contains(reason),
+        QVERIFY2(
+            answer.body.contains("\"index\":1") && answer.body.contains("C-01-INV/2") && answer.body.contains(reason),
             answer.body.constData());
         Database &m = shops.master();
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-01-INV/2'")), 0);
@@ -180,13 +180,12 @@ private slots:
         shops.seedMaster();
         // C-01's first push is offered a key; shown back, the code is bound to it.
         const HttpAnswer first = lan_test::push(shops.port(), shops.pin(), body({}));
-        const QString key
-            = QJsonDocument::fromJson(first.body).object().value(QStringLiteral("device_key")).toString();
+        const QString key = QJsonDocument::fromJson(first.body).object().value(QStringLiteral("device_key")).toString();
         QVERIFY(!key.isEmpty());
-        QCOMPARE(lan_test::push(shops.port(), shops.pin(),
-                     QByteArray("{\"client_kup\":\"C-01\",\"device_key\":\"") + key.toLatin1()
-                         + "\",\"transactions\":[]}")
-                     .status,
+        QCOMPARE(
+            lan_test::push(shops.port(), shops.pin(),
+                QByteArray("{\"client_kup\":\"C-01\",\"device_key\":\"") + key.toLatin1() + "\",\"transactions\":[]}")
+                .status,
             200);
 
         QByteArray other = body({ pushEntry("INV/9", "completed", "[" + line(101, 1) + "]") });

@@ -66,7 +66,6 @@ QStringList work()
     return QDir(WorkFolder::root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
-
 class TstRestoreSafety : public zt_settings::AdminCase {
     Q_OBJECT
 
@@ -83,8 +82,8 @@ private slots:
     // refused with the reason and the shop keeps every sale.
     void aNearlyFullDiskKeepsTheOldShop()
     {
-        const QString backup = makeBackup(home().path() + QStringLiteral("/Backup_Toko_1.db"),
-            QStringLiteral("Marker Baru"));
+        const QString backup
+            = makeBackup(home().path() + QStringLiteral("/Backup_Toko_1.db"), QStringLiteral("Marker Baru"));
         DBHelper::close();
         zt::SmallDisk disk(docs(), 6 << 20);
         ZT_REQUIRE_MOUNTED(disk);
@@ -116,8 +115,8 @@ private slots:
     {
         SqliteDatabase &shop = DBHelper::database();
         addMarker(shop, QStringLiteral("Marker Lama"));
-        const QString backup = makeBackup(home().path() + QStringLiteral("/Backup_Toko_2.db"),
-            QStringLiteral("Marker Baru"));
+        const QString backup
+            = makeBackup(home().path() + QStringLiteral("/Backup_Toko_2.db"), QStringLiteral("Marker Baru"));
         const BackupRestore::Outcome outcome = BackupRestore::restoreFrom(backup);
         QCOMPARE(markersIn(outcome.keptPath), QStringList { QStringLiteral("Marker Lama") });
         QCOMPARE(markersIn(DBHelper::databasePath()), QStringList { QStringLiteral("Marker Baru") });
@@ -157,10 +156,11 @@ private slots:
         const QString made = makeBackup(home().path() + QStringLiteral("/dibuat.db"), QStringLiteral("Marker Awal"));
         sqlite3 *h = nullptr;
         QCOMPARE(sqlite3_open(made.toUtf8().constData(), &h), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(h, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN; "
-                                 "UPDATE kategori_produk SET nama = nama || ' setengah';"
-                                 "CREATE TABLE isi (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                 "FROM n WHERE i < 3000) INSERT INTO isi SELECT randomblob(200) FROM n;",
+        QCOMPARE(sqlite3_exec(h,
+                     "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2; BEGIN; "
+                     "UPDATE kategori_produk SET nama = nama || ' setengah';"
+                     "CREATE TABLE isi (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                     "FROM n WHERE i < 3000) INSERT INTO isi SELECT randomblob(200) FROM n;",
                      nullptr, nullptr, nullptr),
             SQLITE_OK);
         // The file and its journal as they lie at that moment.

@@ -52,7 +52,7 @@ private:
     do {                                                                                                               \
         if (!(disk).mounted()) {                                                                                       \
             if (qEnvironmentVariableIsSet("CI"))                                                                       \
-                QFAIL("a small file system could not be mounted (the suite runs as root)");                           \
+                QFAIL("a small file system could not be mounted (the suite runs as root)");                            \
             QSKIP("mounting a small file system is not allowed here");                                                 \
         }                                                                                                              \
     } while (false)

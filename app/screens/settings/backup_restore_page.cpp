@@ -289,9 +289,7 @@ void BackupRestorePage::restoreFile(const QString &path)
     setWorking(true);
     ExportProgressDialog::run(
         this, QStringLiteral("Memeriksa File Backup"),
-        [path, foreign](ExportProgress &) {
-            *foreign = BackupRestore::inspectRestoreFile(path);
-        },
+        [path, foreign](ExportProgress &) { *foreign = BackupRestore::inspectRestoreFile(path); },
         [path, foreign](QWidget *screen, const QString &error, bool cancelled) {
             auto *page = static_cast<BackupRestorePage *>(screen);
             ScreenGuard::run(page, [&] {
