@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -487,6 +488,22 @@ private slots:
         const QByteArray head = f.read(4);
         QCOMPARE(head, format == QLatin1String("Excel") ? QByteArray("PK\x03\x04") : QByteArray("%PDF"));
         QCOMPARE(platform.saver->requests.size(), 1);
+        if (format == QLatin1String("Excel")) {
+            // Headed as the PDF is: its title and its period or day.
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"),
+                { QStringLiteral("-p"), platform.saver->answerPath, QStringLiteral("xl/sharedStrings.xml") });
+            QVERIFY(unzip.waitForFinished(10000));
+            const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+            const bool oneDay = prefix == QLatin1String("neracaSaldo") || prefix == QLatin1String("neraca");
+            QVERIFY2(strings.contains(oneDay ? QStringLiteral("<t>Per Tanggal: ") : QStringLiteral("<t>Periode: ")),
+                qPrintable(strings.left(400)));
+            const char *title = prefix == QLatin1String("bukuBesar") ? "<t>Buku Besar"
+                : prefix == QLatin1String("neracaSaldo")             ? "<t>Neraca Saldo"
+                : prefix == QLatin1String("labaRugi")                ? "<t>Laporan Laba Rugi"
+                                                                     : "<t>Neraca Keuangan";
+            QVERIFY2(strings.contains(QString::fromLatin1(title)), qPrintable(strings.left(400)));
+        }
         ShellSession::closeDialogs();
     }
 };
