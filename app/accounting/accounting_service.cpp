@@ -9,6 +9,7 @@
 #include "formats/text_key.h"
 #include "repositories/base/cash_account.h"
 #include "repositories/base/cash_type.h"
+#include "repositories/base/ledgers.h"
 #include "repositories/dao/report_sql.h"
 #include "stock/stok_koreksi.h"
 
@@ -300,6 +301,8 @@ template<typename Each> void inLists(const std::vector<qint64> &ids, Each &&each
 
 // Journal type of the vouchers of sale and purchase returns.
 constexpr const char *kReturTipe = "RETUR";
+// A rental fine's money taken at a return on a later day than the rental.
+constexpr const char *kDendaKasTipe = "DENDA_SEWA_KAS";
 // Journal type of stock counts and consignment goods given back.
 constexpr const char *kStockTipe = "PERSEDIAAN";
 
@@ -875,7 +878,11 @@ AccountingService::SyncResult AccountingService::postUnposted()
 
     // Payments on credit sales.
     forEachUnposted(
-        db, "HUTANG", QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE), {}, "h",
+        db, "HUTANG",
+        QStringLiteral("SELECT id FROM pembayaran_hutang WHERE " NOT_RENTAL_RETURN_CHARGE
+                       " AND (jenis_kas IS NULL OR jenis_kas <> '")
+            + QString::fromLatin1(DebtLedger::kByReturn) + QStringLiteral("')"),
+        {}, "h",
         QStringLiteral("SELECT h.id, h.id_penjualan, h.tanggal, h.jumlah, h.jenis_kas FROM pembayaran_hutang h "
                        "WHERE h.id IN (%1)"),
         [&](const Row &r, qint64 id) {
@@ -922,7 +929,9 @@ AccountingService::SyncResult AccountingService::postUnposted()
     // Savings movements; savings spent on a sale are in the sale's voucher.
     forEachUnposted(
         db, "TABUNGAN",
-        QStringLiteral("SELECT id FROM tabungan_mutasi WHERE UPPER(jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK')"), {}, "t",
+        QStringLiteral("SELECT id FROM tabungan_mutasi t WHERE UPPER(jenis) IN ('SETOR', 'KEMBALIAN', 'TARIK') AND ")
+            + SavingsLedger::standingSql(QStringLiteral("t")),
+        {}, "t",
         QStringLiteral("SELECT t.id, t.tanggal, t.jenis, t.nominal, t.jenis_kas, t.catatan FROM tabungan_mutasi t "
                        "WHERE t.id IN (%1)"),
         [&](const Row &r, qint64 id) {
@@ -974,6 +983,13 @@ AccountingService::SyncResult AccountingService::postUnposted()
                                                         "IN (%1) GROUP BY id_transaksi")
                                              .arg(list)))
                 outCost[integer(l.value(key("id_transaksi")))] = number(l.value(key("modal")));
+            // A sale return's own rows say what left the till; what they
+            // leave of its refund lowered the sale's debt and moved no money.
+            QHash<qint64, double> leftTill;
+            for (const Row &l : db.query(QStringLiteral("SELECT id_retur, SUM(nominal) AS nominal FROM "
+                                                        "retur_pembayaran WHERE id_retur IN (%1) GROUP BY id_retur")
+                                             .arg(list)))
+                leftTill[integer(l.value(key("id_retur")))] = number(l.value(key("nominal")));
             const Rows rows = db.query(
                 QStringLiteral("SELECT r.id, r.jenis, r.no_retur, r.no_faktur_asal, r.tanggal, r.total_nominal, "
                                "r.jenis_kas, (SELECT b.jenis_transaksi FROM pembelian b WHERE r.jenis = 'BELI' AND "
@@ -1014,7 +1030,10 @@ AccountingService::SyncResult AccountingService::postUnposted()
                     if (tax > 0)
                         v.add(hutangPajak, tax, 0, QStringLiteral("PPN retur ") + noRetur);
                     const QString out = QStringLiteral("Pengembalian uang retur ") + noRetur;
-                    cashOf(v, books.of(id), -amount, cash(x), out);
+                    const double owed = leftTill.contains(id) ? std::max(0.0, amount - leftTill.value(id)) : 0.0;
+                    cashOf(v, books.of(id), -(amount - owed), cash(x), out);
+                    if (owed > 0)
+                        v.add(piutang, 0, owed, QStringLiteral("Pengurangan piutang retur ") + noRetur);
                     v.add(persediaan, h, 0, QStringLiteral("Barang kembali retur ") + noRetur);
                     v.add(hpp, 0, h, QStringLiteral("Pengurangan HPP retur ") + noRetur);
                     store(v, result.retur);
@@ -1139,6 +1158,10 @@ void AccountingService::recordReturnSewaJournal(
                     > 0)
                 return;
         }
+        // The fine is revenue of the rental's own date, as the profit report
+        // counts it with the rental's lines, so each period's books equal its
+        // report; the money came in on the day of the return. On another day
+        // the fine is owed from the rental's date and settled at the return.
         QString back = waktuKembali;
         if (back.trimmed().isEmpty()) {
             back = db.scalar(QStringLiteral("SELECT waktu_kembali_aktual FROM penjualan WHERE id = ?"), { idPenjualan })
@@ -1146,8 +1169,11 @@ void AccountingService::recordReturnSewaJournal(
         }
         const QDateTime when = IsoDate::parse(back);
         const QString date = IsoDate::dateText(when.isValid() ? when.date() : QDate::currentDate());
+        const QDateTime rented = IsoDate::parse(
+            db.scalar(QStringLiteral("SELECT tanggal FROM penjualan WHERE id = ?"), { idPenjualan }).toString());
+        const QString earned = rented.isValid() ? IsoDate::dateText(rented.date()) : date;
         const Chart chart(m_repo.getAllCoa());
-        Voucher v = voucher(QStringLiteral("JRN-DS-") + QString::number(idPenjualan), date,
+        Voucher v = voucher(QStringLiteral("JRN-DS-") + QString::number(idPenjualan), earned,
             QStringLiteral("DENDA_SEWA"), idPenjualan, QStringLiteral("Denda Pengembalian Sewa Faktur ") + noFaktur);
         // The return took its charges as payments carried by the contract:
         // the account says which cash types took them. A charge stored by
@@ -1161,13 +1187,32 @@ void AccountingService::recordReturnSewaJournal(
         const std::optional<BooksCash::Share> took = charges.isEmpty()
             ? std::nullopt
             : BooksCash::sumOf(db, CashFilter::rows(QStringLiteral("pembayaran_hutang"), charges.join(u',')));
-        addCashOf(v, chart.get(QStringLiteral("1-1001")), chart.get(QStringLiteral("1-1002")), took, denda,
-            chart.get(cashAccountCode(jenisKas, CashType::Drawer::of(db))),
-            QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
+        const auto cashIn = [&](Voucher &into) {
+            addCashOf(into, chart.get(QStringLiteral("1-1001")), chart.get(QStringLiteral("1-1002")), took, denda,
+                chart.get(cashAccountCode(jenisKas, CashType::Drawer::of(db))),
+                QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
+        };
+        const CoaModel &piutang = chart.get(QStringLiteral("1-1003"));
+        const bool owedFirst = earned != date;
+        if (owedFirst)
+            v.add(piutang, denda, 0, QStringLiteral("Piutang Denda Sewa Faktur ") + noFaktur);
+        else
+            cashIn(v);
         v.add(
             chart.get(QStringLiteral("4-1004")), 0, denda, QStringLiteral("Pendapatan Denda Sewa Faktur ") + noFaktur);
         v.header.createdAt = IsoDate::now();
+        Transaction t(db);
         m_repo.insertJurnal(v.header, v.lines);
+        if (owedFirst) {
+            Voucher paid = voucher(QStringLiteral("JRN-DK-") + QString::number(idPenjualan), date,
+                QString::fromLatin1(kDendaKasTipe), idPenjualan,
+                QStringLiteral("Penerimaan Denda Sewa Faktur ") + noFaktur);
+            cashIn(paid);
+            paid.add(piutang, 0, denda, QStringLiteral("Pelunasan Piutang Denda Sewa Faktur ") + noFaktur);
+            paid.header.createdAt = IsoDate::now();
+            m_repo.insertJurnal(paid.header, paid.lines);
+        }
+        t.commit();
     } catch (const DbError &e) {
         qWarning().noquote()
             << QStringLiteral("⚠️ Jurnal denda sewa #%1 gagal: %2").arg(idPenjualan).arg(e.message());

@@ -51,4 +51,21 @@ Totals hitung(const Rows &cart, const QString &diskonFakturText, const Settings 
     return t;
 }
 
+QString editText(const QList<std::pair<QString, double>> &cash, double savings)
+{
+    QStringList parts;
+    for (const auto &[type, back] : cash) {
+        if (back > 0)
+            parts << QStringLiteral("Kembalikan ke pelanggan ") + Rupiah::format(back) + QStringLiteral(" dari ")
+                    + type;
+        else if (back < 0)
+            parts << QStringLiteral("Terima dari pelanggan ") + Rupiah::format(-back) + QStringLiteral(" ke ") + type;
+    }
+    if (savings >= 0.5)
+        parts << Rupiah::format(savings) + QStringLiteral(" kembali ke tabungan pelanggan");
+    else if (savings <= -0.5)
+        parts << Rupiah::format(-savings) + QStringLiteral(" diambil dari tabungan pelanggan");
+    return parts.join(QStringLiteral(". "));
+}
+
 } // namespace CheckoutMoney

@@ -44,4 +44,9 @@ struct Totals {
 
 Totals hitung(const Rows &cart, const QString &diskonFakturText, const Settings &s);
 
+// What a stored sale saved again hands back to the customer or still takes,
+// per cash type and in savings, as the cashier is told it; empty when
+// nothing changes hands.
+QString editText(const QList<std::pair<QString, double>> &cash, double savings);
+
 } // namespace CheckoutMoney

@@ -418,6 +418,11 @@ void PenjualanController::cekKonsumenByNoHp()
             m_levelHarga = levelOf(k.value(key("level_harga")));
             m_idKonsumen = intOr(k.value(key("id")), 0);
             m_saldoTabungan = m_konsumenRepo->getSaldoTabungan(*m_idKonsumen);
+            // A reloaded sale gives its savings back (and takes back change it
+            // kept there) before the edit is paid.
+            if (m_openBillId && m_openBillStatus == QLatin1String("completed"))
+                m_saldoTabungan = std::max(
+                    0.0, m_saldoTabungan + m_konsumenRepo->getTabunganKembaliEdit(*m_idKonsumen, *m_openBillId));
             m_pakaiTabungan = false;
             m_nominalTabungan.clear();
             m_kembalianKeTabungan = false;

@@ -600,12 +600,16 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
     if (debtShort)
         savedText += QStringLiteral(". Hutang lama terbayar Rp ") + Rupiah::number(oldDebt)
             + QStringLiteral(", sisa hutang lama Rp ") + Rupiah::number(std::max(0.0, m_hutangLama - oldDebt));
+    // A stored sale saved again: what changes hands is said, not left to the drawer.
+    const QString edit = CheckoutMoney::editText(stored.editCash, stored.editSavings);
+    if (!edit.isEmpty())
+        savedText += QStringLiteral(". ") + edit;
     struct ReceiptWatch {
         bool closed = false; // the closing message is out
         std::optional<QString> failure; // known outcome
     };
     const auto watch = std::make_shared<ReceiptWatch>();
-    const bool warn = onCredit || debtShort;
+    const bool warn = onCredit || debtShort || !edit.isEmpty();
     const auto tellReceipt = [self = QPointer<PenjualanController>(this), savedText, warn](const QString &failure) {
         if (!self)
             return;
@@ -890,9 +894,22 @@ bool PenjualanController::fillCartFrom(qint64 id, bool restoreDiscount)
     }
     setNama(textOr(row->value(key("nama")), QString()));
     m_noHp = textOr(row->value(key("no_hp")), QString());
+    // The sale's salesman stays with it, and his commission with him.
+    QString salesmanGone;
+    if (const QVariant salesman = row->value(key("id_salesman"));
+        restoreDiscount && isInteger(salesman) && salesman.toLongLong() > 0) {
+        m_idSalesman = salesman.toLongLong();
+        const bool listed = std::any_of(m_daftarSalesman.cbegin(), m_daftarSalesman.cend(),
+            [&](const Row &r) { return textform::integer(r.value(key("id"))) == *m_idSalesman; });
+        if (!m_fiturSalesman || !listed)
+            salesmanGone = QStringLiteral("Salesman transaksi asal tidak aktif lagi, jadi komisinya tidak dihitung "
+                                          "saat transaksi ini disimpan ulang.");
+    }
     cekKonsumenByNoHp();
     hitungTotal();
     cekPromo();
+    if (!salesmanGone.isEmpty())
+        emit notice(Notice::Warning, salesmanGone);
     if (diskonAsal)
         emit notice(Notice::Warning,
             QStringLiteral("Diskon faktur ") + Rupiah::format(*diskonAsal)

@@ -351,7 +351,7 @@ void reportDocument(QIODevice &out, const QString &title, const QString &period,
         doc.text(QStringLiteral("HP: ") + toko.value(QStringLiteral("hp")).toString(), text);
         doc.gap(20);
         doc.text(title, font(18, true));
-        doc.text(QStringLiteral("Periode: ") + period, text);
+        doc.text(PDFHelper::periodLine(period), text);
         doc.gap(20);
         body(doc, text);
         doc.gap(20);
@@ -396,6 +396,14 @@ QByteArray PDFHelper::generatePDF(const QList<QStringList> &rows, const QStringL
     const QString &period, const std::optional<QStringList> &ringkasan)
 {
     return inMemory([&](QIODevice &out) { writePDF(out, rows, headers, title, period, ringkasan, nullptr); });
+}
+
+QString PDFHelper::periodLine(const QString &period)
+{
+    // A statement of one day names its date with its own label.
+    if (period.startsWith(QLatin1String("Per Tanggal:")))
+        return period;
+    return QStringLiteral("Periode: ") + period;
 }
 
 void PDFHelper::writePDF(QIODevice &out, const QList<QStringList> &rows, const QStringList &headers,

@@ -77,6 +77,9 @@ public:
     // of rows reported to `progress` (rows done, all rows), so a long report
     // can be built off the window's thread and stopped. Throw ExportError
     // (ExportCancelled when stopped).
+    // The document's period line: "Periode: " and the period, or a day's
+    // statement's own "Per Tanggal: …" as it is.
+    static QString periodLine(const QString &period);
     static void writePDF(QIODevice &out, const QList<QStringList> &rows, const QStringList &headers,
         const QString &title, const QString &period, const std::optional<QStringList> &ringkasan,
         ExportProgress *progress);

@@ -204,8 +204,18 @@ QString ReturJualController::refundText(const RefundSplit &split)
     total += handed;
     if (!(handed > 0))
         lines << QStringLiteral("• Tidak ada uang yang diserahkan ke pelanggan");
-    return QStringLiteral("Retur berhasil diproses. Stok bertambah.\nPengembalian dana ") + Rupiah::format(total)
-        + QStringLiteral(":\n") + lines.join(u'\n');
+    return QString(split.stockBack ? QStringLiteral("Retur berhasil diproses. Stok bertambah.")
+                                   : QStringLiteral("Retur berhasil diproses."))
+        + QStringLiteral("\nPengembalian dana ") + Rupiah::format(total) + QStringLiteral(":\n") + lines.join(u'\n');
+}
+
+RefundSplit ReturJualController::rencana() const
+{
+    double total = 0;
+    items(&total);
+    if (!m_penjualan || !(total > 0))
+        return {};
+    return m_repo.rencanaRefund(m_penjualan->value(QStringLiteral("no_faktur")).toString(), total, m_selectedKas);
 }
 
 RefundSplit ReturJualController::proses(const QDateTime &at)

@@ -55,6 +55,9 @@ public:
     // Throws on refusal and on a failed write (the choice then stays).
     // Answers where the refund went.
     RefundSplit proses(const QDateTime &at);
+    // Where the refund of what is chosen would go, read from the store
+    // before anything is written: the confirmation says it.
+    RefundSplit rencana() const;
     // The message after a stored return: how much of the refund lowered the
     // sale's debt, went back to savings and left each cash type, so the
     // cashier hands over only the cash.

@@ -405,7 +405,11 @@ private slots:
 
         const QString charge = S("JRN-DS-") + QString::number(contract);
         const QString amount = QString::number(denda + extra, 'f', 0);
-        QCOMPARE(linesOf(db, charge), QStringList({ S("D 1-1001 ") + amount, S("K 4-1004 ") + amount }));
+        // Earned with the contract, where the profit report counts it; its
+        // money came in at the return, a day later.
+        QCOMPARE(linesOf(db, charge), QStringList({ S("D 1-1003 ") + amount, S("K 4-1004 ") + amount }));
+        QCOMPARE(linesOf(db, S("JRN-DK-") + QString::number(contract)),
+            QStringList({ S("D 1-1001 ") + amount, S("K 1-1003 ") + amount }));
         QCOMPARE(linesOf(db, S("JRN-PJ-") + QString::number(contract)),
             QStringList({ S("D 1-1001 100000"), S("K 4-1004 100000") }));
         QCOMPARE(balanceOf(db, "1-1001"), 100000 + denda + extra);

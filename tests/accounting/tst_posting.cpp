@@ -128,12 +128,18 @@ private slots:
             row("rental, fine taken off")
                 << S("JRN-PJ-") << S("rentalSale") << S("2026-03-05") << S("Kontrak Sewa / Penjualan Nota INV-D")
                 << QStringList { S("D 1-1001 100000"), S("K 4-1004 100000") };
-            row("rental fine, dated by the return")
-                << S("JRN-DS-") << S("rentalSale") << S("2026-03-07") << S("Denda Pengembalian Sewa Faktur INV-D")
-                << QStringList { S("D 1-1001 50000"), S("K 4-1004 50000") };
+            row("rental fine, earned with the rental")
+                << S("JRN-DS-") << S("rentalSale") << S("2026-03-05") << S("Denda Pengembalian Sewa Faktur INV-D")
+                << QStringList { S("D 1-1003 50000"), S("K 4-1004 50000") };
+            row("rental fine, its money at the return")
+                << S("JRN-DK-") << S("rentalSale") << S("2026-03-07") << S("Penerimaan Denda Sewa Faktur INV-D")
+                << QStringList { S("D 1-1001 50000"), S("K 1-1003 50000") };
             row("fine as large as the total")
-                << S("JRN-DS-") << S("fineOnlySale") << S("2026-03-10") << S("Denda Pengembalian Sewa Faktur INV-F")
-                << QStringList { S("D 1-1002 30000"), S("K 4-1004 30000") };
+                << S("JRN-DS-") << S("fineOnlySale") << S("2026-03-05") << S("Denda Pengembalian Sewa Faktur INV-F")
+                << QStringList { S("D 1-1003 30000"), S("K 4-1004 30000") };
+            row("fine as large as the total, its money")
+                << S("JRN-DK-") << S("fineOnlySale") << S("2026-03-10") << S("Penerimaan Denda Sewa Faktur INV-F")
+                << QStringList { S("D 1-1002 30000"), S("K 1-1003 30000") };
             row("cash purchase") << S("JRN-PB-") << S("1") << S("2026-03-04") << S("Pembelian Stok PB-1")
                                  << QStringList { S("D 1-1004 200000"), S("K 1-1001 200000") };
             row("credit purchase") << S("JRN-PB-") << S("2") << S("2026-03-04") << S("Pembelian Stok PB-2")
@@ -283,8 +289,9 @@ private slots:
         QTest::newRow("Transfer BCA") << S("Transfer BCA") << S("1-1002");
         QTest::newRow("Split") << S("Split") << S("1-1002");
     }
-    // The return writes the fine on its own cash type and time, once, and
-    // only for a sale already in the books.
+    // The return writes the fine once, only for a sale already in the
+    // books: earned on the rental's date, its money on the return's cash
+    // type and day.
     void fineVoucher()
     {
         QFETCH(QString, jenisKas);
@@ -309,9 +316,14 @@ private slots:
         const std::optional<Row> v
             = db.queryOne(S("SELECT tanggal, keterangan FROM jurnal WHERE no_jurnal = ?"), { number });
         QVERIFY(v);
-        QCOMPARE(v->value(S("tanggal")).toString(), S("2026-04-02"));
+        // Earned with the rental (the profit report counts it there), owed
+        // until the return, when its money came in on its own cash type.
+        QCOMPARE(v->value(S("tanggal")).toString(), S("2026-03-05"));
         QCOMPARE(v->value(S("keterangan")).toString(), S("Denda Pengembalian Sewa Faktur -"));
-        QCOMPARE(linesOf(db, number), QStringList({ S("D ") + account + S(" 25000"), S("K 4-1004 25000") }));
+        QCOMPARE(linesOf(db, number), QStringList({ S("D 1-1003 25000"), S("K 4-1004 25000") }));
+        const QString paid = no("JRN-DK-", sale);
+        QCOMPARE(db.scalar(S("SELECT tanggal FROM jurnal WHERE no_jurnal = ?"), { paid }).toString(), S("2026-04-02"));
+        QCOMPARE(linesOf(db, paid), QStringList({ S("D ") + account + S(" 25000"), S("K 1-1003 25000") }));
     }
 
     // The journal date of a stored date text: the calendar day as written,

@@ -94,7 +94,10 @@ private slots:
         QVERIFY(worker && worker != QThread::currentThread());
         QVERIFY(QTest::qWaitFor([] { return !PostingJob::anyRunning(); }));
         // The vouchers are there for the caller's own handle, and once only.
-        QCOMPARE(count(*db, "SELECT COUNT(*) FROM jurnal WHERE tipe_referensi <> 'DENDA_SEWA'"), qint64(18));
+        QCOMPARE(count(*db,
+                     "SELECT COUNT(*) FROM jurnal WHERE tipe_referensi NOT IN "
+                     "('DENDA_SEWA', 'DENDA_SEWA_KAS')"),
+            qint64(18));
         QCOMPARE(AccountingService(*akuntansiFor(*db), sourceOf(*db)).syncTransactionsToJournal().total(), 0);
     }
 

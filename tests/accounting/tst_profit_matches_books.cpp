@@ -3,14 +3,19 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "database/db_error.h"
 #include "database/row_values.h"
+#include "formats/iso_date.h"
 #include "reports/report_data.h"
 #include "reports/report_data_finance.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/mysql/mysql_transaksi_repository.h"
 #include "repositories/sqlite/sqlite_laporan_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
+#include "repositories/sqlite/sqlite_transaksi_repository.h"
 
+#include <QDate>
 #include <QTest>
 
 using namespace books;
@@ -184,6 +189,133 @@ private slots:
             QCOMPARE(d.total, dayPl.totalPendapatan);
             QCOMPARE(d.profit, dayPl.labaKotor);
             QCOMPARE(d.profit, grossFromRows(*db, S(day), S(day)));
+        }
+    }
+
+    // For any period the books' revenue and gross profit are the profit
+    // report's, also after a stored sale is changed in a later month: an
+    // edit (its reversal on the old sale's date, as the report replaces the
+    // sale there), a return (on its own date in both) and a rental's late
+    // fine (with the rental, where the report counts it). The books are
+    // posted before the change, as a shop closing the month would.
+    void eachPeriodsBooksEqualItsReport_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        for (const char *engine : { "sqlite", "mysql" })
+            for (const char *change : { "edit", "return", "fine" })
+                QTest::newRow(QByteArray(QByteArray(engine) + ' ' + change).constData()) << S(engine) << S(change);
+    }
+    void eachPeriodsBooksEqualItsReport()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, change);
+        auto db = ZT_OPEN_ENGINE(engine);
+        // The sale at the end of last month, the change in this one.
+        const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        const QDate lastMonth = thisMonth.addMonths(-1);
+        const QDate sold = thisMonth.addDays(-3);
+        const QDate changed = thisMonth.addDays(1);
+        const auto at = [](const QDate &day) -> QString { return day.toString(Qt::ISODate) + S("T10:00:00.000"); };
+        const qint64 kopi = product(*db, "Kopi", 4000, true);
+        db->exec(S("UPDATE produk SET current_stock = 20 WHERE id = ?"), { kopi });
+        const qint64 sewa = product(*db, "Tenda", 0, false);
+        qint64 id = 0;
+        if (change == QLatin1String("fine")) {
+            id = db->insert(S("penjualan"),
+                { { S("no_faktur"), S("SW1") }, { S("tanggal"), at(sold) }, { S("total"), 200000.0 },
+                    { S("subtotal"), 200000.0 }, { S("bayar"), 200000.0 }, { S("jenis_kas"), S("Kas") },
+                    { S("is_hutang"), 0 }, { S("status"), S("completed") }, { S("is_transaksi_sewa"), 1 },
+                    { S("status_sewa"), S("aktif") }, { S("waktu_ambil_sewa"), at(sold) },
+                    { S("waktu_kembali_rencana"), at(sold.addDays(1)) } });
+            db->insert(S("penjualan_detail"),
+                { { S("id_penjualan"), id }, { S("id_produk"), sewa }, { S("nama_produk"), S("Tenda") },
+                    { S("jumlah"), 1.0 }, { S("harga"), 200000.0 }, { S("diskon"), 0.0 }, { S("subtotal"), 200000.0 },
+                    { S("harga_modal"), 0.0 }, { S("is_sewa"), 1 } });
+        } else {
+            id = sale(*db, "K1", qPrintable(at(sold)), 50000);
+            line(*db, id, kopi, "Kopi", 5, 10000, 0, 4000);
+        }
+        auto repo = akuntansiFor(*db);
+        AccountingService books(*repo, sourceOf(*db));
+        books.syncTransactionsToJournal();
+
+        const DatabaseSource source = sourceOf(*db);
+        std::unique_ptr<SqlTransaksiRepository> sales;
+        if (engine == QLatin1String("mysql"))
+            sales = std::make_unique<MysqlTransaksiRepository>(source);
+        else
+            sales = std::make_unique<SqliteTransaksiRepository>(source);
+        try {
+            if (change == QLatin1String("edit")) {
+                // One more cup, the sale saved again this month.
+                SaleToSave edit;
+                edit.header
+                    = { { S("no_faktur"), S("K1-E") }, { S("tanggal"), IsoDate::now() }, { S("total"), 60000.0 },
+                          { S("subtotal"), 60000.0 }, { S("bayar"), 60000.0 }, { S("kembalian"), 0.0 },
+                          { S("jenis_kas"), S("Kas") }, { S("is_hutang"), 0 }, { S("status"), S("completed") } };
+                edit.lines = { { { S("id_produk"), kopi }, { S("nama_produk"), S("Kopi") }, { S("harga"), 10000.0 },
+                    { S("jumlah"), 6.0 }, { S("diskon"), 0.0 }, { S("subtotal"), 60000.0 } } };
+                edit.replacesOpenBill = id;
+                edit.replacesStatus = S("completed");
+                sales->simpanPenjualanLengkap(edit);
+            } else if (change == QLatin1String("return")) {
+                const auto returns = engine == QLatin1String("mysql")
+                    ? std::unique_ptr<BaseReturRepository>(std::make_unique<MysqlReturRepository>(sourceOf(*db)))
+                    : std::make_unique<SqliteReturRepository>(sourceOf(*db));
+                returns->insertReturTransaction(
+                    { { { S("id_produk"), kopi }, { S("nama_produk"), S("Kopi") }, { S("qty"), 2.0 },
+                        { S("harga_satuan"), 10000.0 }, { S("subtotal"), 20000.0 } } },
+                    { { S("jenis"), S("JUAL") }, { S("no_retur"), S("RJ/K1") }, { S("no_faktur_asal"), S("K1") },
+                        { S("tanggal"), at(changed) }, { S("total_nominal"), 20000.0 }, { S("jenis_kas"), S("Kas") } });
+            } else {
+                PengembalianSewaInput back;
+                back.idPenjualan = id;
+                back.denda = 50000;
+                back.jenisKas = S("Kas");
+                back.sekarang = QDateTime(changed, QTime(10, 0));
+                sales->prosesPengembalianSewa(back);
+            }
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        books.syncTransactionsToJournal();
+
+        auto laporan = laporanFor(*db);
+        for (const QDate &month : { lastMonth, thisMonth }) {
+            const QString start = month.toString(Qt::ISODate);
+            const QString end = month.addMonths(1).addDays(-1).toString(Qt::ISODate);
+            const ReportData::FakturReport report = ReportData::groupProfit(laporan->getProfitReport(start, end),
+                ReportData::profitDeductions(laporan->getProfitDeductions(start, end)));
+            const AccountingService::LabaRugi pl = books.getLaporanLabaRugi(start, end);
+            QCOMPARE(pl.totalPendapatan, report.total);
+            QCOMPARE(pl.labaKotor, report.profit);
+        }
+        // The change is in the month it belongs to, by the report.
+        const QString lastStart = lastMonth.toString(Qt::ISODate);
+        const QString lastEnd = thisMonth.addDays(-1).toString(Qt::ISODate);
+        const AccountingService::LabaRugi last = books.getLaporanLabaRugi(lastStart, lastEnd);
+        QCOMPARE(last.totalPendapatan,
+            change == QLatin1String("edit")         ? 60000.0
+                : change == QLatin1String("return") ? 50000.0
+                                                    : 250000.0);
+        QVERIFY(books.getNeracaSaldo(S("2099-12-31")).isBalanced);
+        if (change == QLatin1String("edit")) {
+            // The reversal says what it reverses, on the reversed voucher's date.
+            const auto reversal = db->queryOne(
+                S("SELECT tanggal, keterangan FROM jurnal WHERE tipe_referensi = 'PEMBALIK' ORDER BY id LIMIT 1"));
+            QVERIFY(reversal);
+            QCOMPARE(reversal->value(S("tanggal")).toString(), sold.toString(Qt::ISODate));
+            QVERIFY2(reversal->value(S("keterangan")).toString().contains(S("(edit penjualan K1)")),
+                qPrintable(reversal->value(S("keterangan")).toString()));
+        }
+        if (change == QLatin1String("fine")) {
+            // The money of the fine came in on the day of the return.
+            const double cashThen = rowval::textform::real(
+                db->scalar(S("SELECT COALESCE(SUM(d.debit - d.kredit), 0) FROM jurnal_detail d JOIN jurnal j ON j.id = "
+                             "d.id_jurnal WHERE d.kode_akun = '1-1001' AND j.tanggal = ?"),
+                    { changed.toString(Qt::ISODate) }));
+            QCOMPARE(cashThen, 50000.0);
         }
     }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -487,6 +488,24 @@ private slots:
         const QByteArray head = f.read(4);
         QCOMPARE(head, format == QLatin1String("Excel") ? QByteArray("PK\x03\x04") : QByteArray("%PDF"));
         QCOMPARE(platform.saver->requests.size(), 1);
+        if (format == QLatin1String("Excel")) {
+            // Headed as the PDF is: its title and its period or day.
+            // The sheet's own text (written inline) and any shared strings.
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"),
+                { QStringLiteral("-p"), platform.saver->answerPath, QStringLiteral("xl/worksheets/sheet1.xml"),
+                    QStringLiteral("xl/sharedStrings.xml") });
+            QVERIFY(unzip.waitForFinished(10000));
+            const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+            const bool oneDay = prefix == QLatin1String("neracaSaldo") || prefix == QLatin1String("neraca");
+            QVERIFY2(strings.contains(oneDay ? QStringLiteral(">Per Tanggal: ") : QStringLiteral(">Periode: ")),
+                qPrintable(strings.left(400)));
+            const char *title = prefix == QLatin1String("bukuBesar") ? ">Buku Besar"
+                : prefix == QLatin1String("neracaSaldo")             ? ">Neraca Saldo"
+                : prefix == QLatin1String("labaRugi")                ? ">Laporan Laba Rugi"
+                                                                     : ">Neraca Keuangan";
+            QVERIFY2(strings.contains(QString::fromLatin1(title)), qPrintable(strings.left(400)));
+        }
         ShellSession::closeDialogs();
     }
 };

@@ -6,6 +6,7 @@
 #include "database/row_values.h"
 #include "formats/iso_date.h"
 #include "formats/text_key.h"
+#include "repositories/base/base_konsumen_repository.h"
 #include "repositories/base/shift_stamp.h"
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_akuntansi_repository.h"
@@ -45,6 +46,32 @@ QString cashAccounts(Database &db)
                                                          "FROM jurnal_detail WHERE kode_akun = ?"),
                         { key(code) })));
     return out.join(QStringLiteral(", "));
+}
+
+// The member's savings sheet as "JENIS nominal saldo_sebelum>saldo_sesudah",
+// oldest first; empty when a row does not start where the one before ended.
+QStringList savingsSheet(Database &db, qint64 member)
+{
+    QStringList out;
+    double at = -1;
+    for (const Row &r : db.query(key("SELECT jenis, nominal, saldo_sebelum, saldo_sesudah FROM tabungan_mutasi "
+                                     "WHERE id_konsumen = ? ORDER BY id"),
+             { member })) {
+        const double before = rowval::textform::real(r.value(key("saldo_sebelum")));
+        const double after = rowval::textform::real(r.value(key("saldo_sesudah")));
+        if (at >= 0 && std::abs(at - before) > 0.5)
+            return { key("broken at ") + r.value(key("jenis")).toString() };
+        at = after;
+        out << r.value(key("jenis")).toString() + u' '
+                + QString::number(rowval::textform::real(r.value(key("nominal"))), 'f', 0) + u' '
+                + QString::number(before, 'f', 0) + u'>' + QString::number(after, 'f', 0);
+    }
+    return out;
+}
+
+double savingsOf(Database &db, qint64 member)
+{
+    return rowval::textform::real(db.scalar(key("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { member }));
 }
 
 } // namespace
@@ -224,6 +251,156 @@ private slots:
             { IsoDate::now(), ownerShift.first });
         const QString refusal = t.transaksi->deleteRefusal(savedId);
         QCOMPARE(refusal.contains(key("diedit sudah ditutup")), !owner.isEmpty());
+    }
+
+    // A member's sale of 26.000 paid 20.000 from savings and 6.000 cash,
+    // saved again as all savings: the payment offers the 20.000 the edit
+    // gives back, the old savings row stays with its reversal beside it, and
+    // the cashier is told to hand the 6.000 back.
+    void editReversesSavingsAndSaysWhatGoesBack_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void editReversesSavingsAndSaysWhatGoesBack()
+    {
+        QFETCH(QString, engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
+        Database &d = *t.db;
+        const qint64 beras = t.addProduct(key("Beras"), 100, 13000);
+        const qint64 budi = t.addCustomer(key("Budi"), key("081234"), 60000);
+        t.start();
+        qint64 savedId = 0;
+        QObject::connect(t.c.get(), &PenjualanController::saved, [&](qint64 id) { savedId = id; });
+        PenjualanController::TambahArgs two;
+        two.jumlah = 2;
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(beras), two));
+        t.c->setNoHp(key("081234"));
+        t.c->setPakaiTabungan(true);
+        t.c->setNominalTabunganText(key("20.000"));
+        t.c->setBayarText(key("6.000"));
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        const qint64 original = savedId;
+        QCOMPARE(savingsOf(d, budi), 40000.0);
+
+        QVERIFY2(t.c->reloadTransaksi(original), qPrintable(t.noticeTexts().join(u'|')));
+        // 40.000 left and the 20.000 this sale took.
+        QCOMPARE(t.c->saldoTabungan(), 60000.0);
+        t.notices.clear();
+        t.c->setPakaiTabungan(true);
+        t.c->setNominalTabunganText(key("26.000"));
+        t.c->setBayarText(key("0"));
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        QVERIFY(savedId != original);
+
+        QCOMPARE(savingsOf(d, budi), 34000.0);
+        QCOMPARE(savingsSheet(d, budi),
+            (QStringList { key("PAKAI_BELANJA 20000 60000>40000"), key("BATAL_PAKAI_BELANJA 20000 40000>60000"),
+                key("PAKAI_BELANJA 26000 60000>34000") }));
+        // The reversal names the sale it undoes and why.
+        QCOMPARE(t.count(key("tabungan_mutasi"),
+                     key("jenis = 'BATAL_PAKAI_BELANJA' AND id_penjualan = ? AND catatan LIKE '%edit penjualan%'"),
+                     { original }),
+            qint64(1));
+        const QString said = t.noticeTexts().join(u'|');
+        QVERIFY2(said.contains(key("Kembalikan ke pelanggan Rp 6.000 dari Kas")), qPrintable(said));
+    }
+
+    // Change kept as savings that the member has withdrawn since cannot be
+    // reversed: the reload says why, and a save of a reload read before the
+    // withdrawal is refused with nothing changed.
+    void editRefusedWhenKeptChangeWasWithdrawn_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void editRefusedWhenKeptChangeWasWithdrawn()
+    {
+        QFETCH(QString, engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
+        Database &d = *t.db;
+        const qint64 beras = t.addProduct(key("Beras"), 100, 94000);
+        const qint64 budi = t.addCustomer(key("Budi"), key("081234"));
+        t.start();
+        qint64 savedId = 0;
+        QObject::connect(t.c.get(), &PenjualanController::saved, [&](qint64 id) { savedId = id; });
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(beras)));
+        t.c->setNoHp(key("081234"));
+        t.c->setKembalianKeTabungan(true);
+        t.c->setBayarText(key("100.000"));
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        const qint64 original = savedId;
+        QCOMPARE(savingsOf(d, budi), 6000.0);
+
+        // Reloaded while the change is still there, then withdrawn elsewhere.
+        QVERIFY2(t.c->reloadTransaksi(original), qPrintable(t.noticeTexts().join(u'|')));
+        TarikTabunganRequest out;
+        out.idKonsumen = budi;
+        out.nominal = 6000;
+        out.jenisKas = key("Kas");
+        t.konsumen->tarikTabungan(out);
+        const QByteArray before = t.digest();
+        const QStringList sheet = savingsSheet(d, budi);
+        t.notices.clear();
+        t.c->setBayarText(key("94.000"));
+        QVERIFY(!t.c->simpanTransaksi(false));
+        QVERIFY2(t.noticeTexts().join(u'|').contains(key("sudah ditarik")), qPrintable(t.noticeTexts().join(u'|')));
+        QCOMPARE(t.digest(), before);
+        QCOMPARE(savingsSheet(d, budi), sheet);
+        QCOMPARE(savingsOf(d, budi), 0.0);
+
+        // A new reload is refused with the reason, and so is a delete.
+        t.notices.clear();
+        QVERIFY(!t.c->reloadTransaksi(original));
+        QVERIFY2(
+            t.noticeTexts().join(u'|').contains(key("Kembalian Rp 6.000")), qPrintable(t.noticeTexts().join(u'|')));
+        QVERIFY(t.transaksi->deleteRefusal(original).contains(key("sudah ditarik")));
+        QCOMPARE(t.count(key("penjualan"), key("id = ?"), { original }), qint64(1));
+    }
+
+    // The salesman of a reloaded sale stays with it, and so does his
+    // commission.
+    void reloadKeepsTheSalesman_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void reloadKeepsTheSalesman()
+    {
+        QFETCH(QString, engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
+        Database &d = *t.db;
+        setPref(key("toko_fitur_salesman"), true);
+        const qint64 joko = d.insert(key("salesman"),
+            { { key("nama"), key("Joko") }, { key("persentase_komisi"), 3.0 }, { key("is_active"), 1 },
+                { key("created_at"), IsoDate::now() } });
+        const qint64 beras = t.addProduct(key("Beras"), 100, 86000);
+        t.start();
+        qint64 savedId = 0;
+        QObject::connect(t.c.get(), &PenjualanController::saved, [&](qint64 id) { savedId = id; });
+        PenjualanController::TambahArgs two;
+        two.jumlah = 2;
+        QVERIFY(t.c->tambahAtauEditProduk(t.product(beras), two));
+        t.c->setIdSalesman(joko);
+        t.c->setBayarText(key("172.000"));
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        const qint64 original = savedId;
+        const auto komisi = [&d](qint64 id) {
+            return rowval::textform::real(
+                d.scalar(key("SELECT komisi_salesman_nominal FROM penjualan WHERE id = ?"), { id }));
+        };
+        QCOMPARE(komisi(original), 5160.0);
+
+        QVERIFY2(t.c->reloadTransaksi(original), qPrintable(t.noticeTexts().join(u'|')));
+        QCOMPARE(t.c->idSalesman(), std::optional<qint64>(joko));
+        t.c->setBayarText(key("172.000"));
+        QVERIFY2(t.c->simpanTransaksi(false), qPrintable(t.noticeTexts().join(u'|')));
+        QVERIFY(savedId != original);
+        QCOMPARE(rowval::intOr(d.scalar(key("SELECT id_salesman FROM penjualan WHERE id = ?"), { savedId }), 0), joko);
+        QCOMPARE(komisi(savedId), 5160.0);
     }
 };
 

@@ -149,6 +149,51 @@ private slots:
         QCOMPARE(db->transactionDepth(), 0);
     }
 
+    // A customer is known by his record: after his phone is edited his debt
+    // is still his (the till finds it under the new number) and still keeps
+    // him from being deleted.
+    void debtFollowsAnEditedPhone_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void debtFollowsAnEditedPhone()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 id = addKonsumen(*db, QStringLiteral("Ani"), QStringLiteral("0811"));
+        const qint64 sale = ct::addSale(*db,
+            { { QStringLiteral("no_hp"), QStringLiteral("0811") }, { QStringLiteral("nama"), QStringLiteral("Ani") },
+                { QStringLiteral("is_hutang"), 1 }, { QStringLiteral("total"), 50000.0 },
+                { QStringLiteral("bayar"), 20000.0 } },
+            {});
+        // Another customer's sale keeps its own phone.
+        addKonsumen(*db, QStringLiteral("Budi"), QStringLiteral("0812"));
+        const qint64 budiSale = ct::addSale(*db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-2") },
+                { QStringLiteral("no_hp"), QStringLiteral("0812") }, { QStringLiteral("is_hutang"), 1 },
+                { QStringLiteral("total"), 10000.0 }, { QStringLiteral("bayar"), 0.0 } },
+            {});
+        auto repo = konsumenRepo(engine, *db);
+        repo->updateKonsumen(id,
+            { { QStringLiteral("nama"), QStringLiteral("Ani") }, { QStringLiteral("no_hp"), QStringLiteral("0899") } });
+        QCOMPARE(repo->getHutangLama(QStringLiteral("0899")), 30000.0);
+        QCOMPARE(repo->getHutangLama(QStringLiteral("0811")), 0.0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT no_hp FROM penjualan WHERE id = ?"), { sale }).toString(),
+            QStringLiteral("0899"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT no_hp FROM penjualan WHERE id = ?"), { budiSale }).toString(),
+            QStringLiteral("0812"));
+        try {
+            PelangganStore::hapus(*db, id);
+            QFAIL("deleted although he still owes");
+        } catch (const DbError &e) {
+            QCOMPARE(
+                e.message(), QStringLiteral("Pelanggan tidak dapat dihapus karena masih memiliki hutang Rp 30.000."));
+        }
+        QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM konsumen WHERE id = ?"), { id }).toInt(), 1);
+        QCOMPARE(db->transactionDepth(), 0);
+    }
+
     void deletingAMissingCustomerSaysSo()
     {
         auto db = zt::openEngine(QStringLiteral("sqlite"));

@@ -372,7 +372,12 @@ private slots:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
         QCOMPARE(sum(*db, QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { customer }),
             before + kRounds * 2000.0 + kRounds * 500.0);
-        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(kRounds));
+        // Each sale's payment stays with its reversal beside it, the deposits
+        // between them: the sheet runs on from row to row.
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(3 * kRounds));
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi"), QStringLiteral("jenis = 'BATAL_PAKAI_BELANJA'")),
+            qint64(kRounds));
+        verifySavingsChain(*db, customer, 100000);
         QCOMPARE(count(*db, QStringLiteral("penjualan")), qint64(0));
     }
 

@@ -5,6 +5,8 @@
 
 #include "repositories/base/ledgers.h"
 
+#include "database/write_key.h"
+
 #include <QTest>
 
 using namespace sales;
@@ -130,8 +132,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, SavingsLedger::credit(*db, savingsMove(id + 99, 10)));
     }
 
-    // What a deleted sale took comes back on top of what happened since, and
-    // a balance spent meanwhile stops at zero.
+    // What a deleted sale took comes back on top of what happened since, by
+    // a reversing row beside the sale's own; savings it put in that were
+    // spent meanwhile cannot be taken back, and the undo is refused.
     void savingsReversalIsRelative_data()
     {
         zt::addEngineColumn();
@@ -144,14 +147,20 @@ private slots:
         const qint64 id = addCustomerLedgers(*db, 1000);
         SavingsLedger::debit(*db, savingsMove(id, 300, 7), QStringLiteral("kurang"));
         SavingsLedger::credit(*db, savingsMove(id, 50, 8));
-        SavingsLedger::reverseSale(*db, 7);
+        SavingsLedger::reverseSale(*db, 7, QStringLiteral("hapus penjualan"));
         QCOMPARE(saldoOf(*db, id), 1050.0);
-        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(1));
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(3));
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi"),
+                     QStringLiteral("id_penjualan = 7 AND nominal = 300 AND saldo_sebelum = 750 AND saldo_sesudah = "
+                                    "1050 AND catatan LIKE '%(hapus penjualan)'")),
+            qint64(1));
 
         SavingsLedger::credit(*db, savingsMove(id, 500, 9));
         db->exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = 100 WHERE id = ?"), { id });
-        SavingsLedger::reverseSale(*db, 9);
-        QCOMPARE(saldoOf(*db, id), 0.0);
+        QVERIFY(!SavingsLedger::reversalRefusal(*db, 9).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(LimitRefused, SavingsLedger::reverseSale(*db, 9, QStringLiteral("edit penjualan")));
+        QCOMPARE(saldoOf(*db, id), 100.0);
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), qint64(4));
     }
 };
 

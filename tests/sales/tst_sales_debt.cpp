@@ -121,7 +121,13 @@ private slots:
         repo->simpanPenjualanLengkap(again);
         QCOMPARE(count(*db, QStringLiteral("penjualan")), 1);
         QCOMPARE(count(*db, QStringLiteral("penjualan_pembayaran")), 0);
-        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), 0);
+        // The old sale's savings payment stays, with its reversal beside it.
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi")), 2);
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi"),
+                     QStringLiteral("jenis = 'BATAL_PAKAI_BELANJA' AND nominal = 5000 AND saldo_sebelum = 5000 AND "
+                                    "saldo_sesudah = 10000 AND id_penjualan = ?"),
+                     { old }),
+            1);
         QCOMPARE(db->scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen")).toDouble(), 10000.0);
         QCOMPARE(stockOf(*db, kopi), 9.0);
     }

@@ -227,9 +227,14 @@ private slots:
             1);
         QCOMPARE(db->scalar(QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?"), { budi }).toDouble(),
             30000.0);
-        for (const char *t :
-            { "penjualan", "penjualan_detail", "penjualan_pembayaran", "pembayaran_hutang", "tabungan_mutasi" })
+        for (const char *t : { "penjualan", "penjualan_detail", "penjualan_pembayaran", "pembayaran_hutang" })
             QCOMPARE(count(*db, QString::fromLatin1(t)), 0);
+        // Its savings movements stay, each with its reversal beside it.
+        QCOMPARE(count(*db, QStringLiteral("tabungan_mutasi"), QStringLiteral("jenis LIKE 'BATAL%'")),
+            count(*db, QStringLiteral("tabungan_mutasi"), QStringLiteral("jenis NOT LIKE 'BATAL%'")));
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT SUM(saldo_sesudah - saldo_sebelum) FROM tabungan_mutasi")).toDouble(),
+            0.0);
         // Gone is gone: a second delete changes nothing and is no error.
         const QByteArray after = digest(*db);
         QVERIFY(repo->deletePenjualan(saved.id));

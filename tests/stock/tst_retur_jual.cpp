@@ -4,11 +4,16 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "accounting/accounting_service.h"
 #include "database/database_provider.h"
 #include "database/db_error.h"
 #include "formats/iso_date.h"
+#include "repositories/base/base_retur_repository.h"
+#include "repositories/base/cash_account.h"
+#include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_konsinyasi_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
+#include "repositories/sqlite/sqlite_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_konsinyasi_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
 #include "services/permission_service.h"
@@ -179,6 +184,125 @@ private slots:
         c.setImeis(kHpLine, ct::texts({ "SN3" }));
         c.proses(kAtReturJual);
         QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM retur WHERE no_retur = 'RJ/20261201/101500-2'"), 1.0);
+    }
+
+    // The commission of the units that come back goes with them: the
+    // worker's on each line, the salesman's on what is left of the sale.
+    // Beras 2 × 65.000 (worker 6.500) and Gula 42.000; salesman 3 % of
+    // 172.000.
+    void returnTakesBackCommission_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<int>>("returns"); // Beras per return
+        QTest::addColumn<double>("worker");
+        QTest::addColumn<double>("salesman");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QByteArray e(engine);
+            QTest::newRow(QByteArray(e + " one").constData())
+                << QString::fromLatin1(engine) << QList<int> { 1 } << 3250.0 << 3210.0;
+            QTest::newRow(QByteArray(e + " both").constData())
+                << QString::fromLatin1(engine) << QList<int> { 2 } << 0.0 << 1260.0;
+            QTest::newRow(QByteArray(e + " one then one").constData())
+                << QString::fromLatin1(engine) << QList<int> { 1, 1 } << 0.0 << 1260.0;
+        }
+    }
+    void returnTakesBackCommission()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QList<int>, returns);
+        QFETCH(double, worker);
+        QFETCH(double, salesman);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 beras = ct::addProduk(
+            *db, { { QStringLiteral("nama"), QStringLiteral("Beras") }, { QStringLiteral("current_stock"), 5.0 } });
+        const qint64 gula = ct::addProduk(
+            *db, { { QStringLiteral("nama"), QStringLiteral("Gula") }, { QStringLiteral("current_stock"), 5.0 } });
+        const qint64 sale = ct::addSale(*db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-K") }, { QStringLiteral("total"), 172000.0 },
+                { QStringLiteral("subtotal"), 172000.0 }, { QStringLiteral("bayar"), 172000.0 },
+                { QStringLiteral("jenis_kas"), QStringLiteral("Kas") }, { QStringLiteral("id_salesman"), 1 },
+                { QStringLiteral("komisi_salesman_nominal"), 5160.0 } },
+            { { { QStringLiteral("id_produk"), beras }, { QStringLiteral("nama_produk"), QStringLiteral("Beras") },
+                  { QStringLiteral("harga"), 65000.0 }, { QStringLiteral("jumlah"), 2.0 },
+                  { QStringLiteral("subtotal"), 130000.0 }, { QStringLiteral("id_pekerja"), 1 },
+                  { QStringLiteral("komisi_nominal"), 6500.0 } },
+                { { QStringLiteral("id_produk"), gula }, { QStringLiteral("nama_produk"), QStringLiteral("Gula") },
+                    { QStringLiteral("harga"), 42000.0 }, { QStringLiteral("jumlah"), 1.0 },
+                    { QStringLiteral("subtotal"), 42000.0 } } });
+        auto repo = returRepoReturJual(engine, *db);
+        ReturJualController c(*repo);
+        c.loadKasList();
+        int n = 0;
+        for (const int units : returns) {
+            QCOMPARE(c.cariFaktur(QStringLiteral("INV-K")), QString());
+            for (int i = 0; i < units; ++i)
+                c.plus(0);
+            c.proses(kAtReturJual.addSecs(++n));
+        }
+        QCOMPARE(
+            numReturJual(*db, "SELECT komisi_nominal FROM penjualan_detail WHERE id_penjualan = ? AND id_produk = ?",
+                { sale, beras }),
+            worker);
+        QCOMPARE(numReturJual(*db, "SELECT komisi_salesman_nominal FROM penjualan WHERE id = ?", { sale }), salesman);
+    }
+
+    // A return on a credit sale not yet paid lowers the debt and moves no
+    // money: no payment in, no refund out, in the cash account or the books.
+    void returnOnUnpaidCreditSaleMovesNoMoney_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void returnOnUnpaidCreditSaleMovesNoMoney()
+    {
+        QFETCH(QString, engine);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 gula = ct::addProduk(
+            *db, { { QStringLiteral("nama"), QStringLiteral("Gula") }, { QStringLiteral("current_stock"), 5.0 } });
+        const qint64 sale = ct::addSale(*db,
+            { { QStringLiteral("no_faktur"), QStringLiteral("INV-H") }, { QStringLiteral("total"), 16000.0 },
+                { QStringLiteral("subtotal"), 16000.0 }, { QStringLiteral("bayar"), 0.0 },
+                { QStringLiteral("is_hutang"), 1 }, { QStringLiteral("jenis_kas"), QStringLiteral("Kas") },
+                { QStringLiteral("no_hp"), QStringLiteral("0811") } },
+            { { { QStringLiteral("id_produk"), gula }, { QStringLiteral("nama_produk"), QStringLiteral("Gula") },
+                { QStringLiteral("harga"), 16000.0 }, { QStringLiteral("jumlah"), 1.0 },
+                { QStringLiteral("subtotal"), 16000.0 } } });
+        auto repo = returRepoReturJual(engine, *db);
+        ReturJualController c(*repo);
+        c.loadKasList();
+        QCOMPARE(c.cariFaktur(QStringLiteral("INV-H")), QString());
+        c.plus(0);
+        const RefundSplit split = c.proses(kAtReturJual);
+        QCOMPARE(split.debt, 16000.0);
+        QCOMPARE(numReturJual(*db, "SELECT bayar FROM penjualan WHERE id = ?", { sale }), 16000.0);
+        QCOMPARE(numReturJual(*db, "SELECT is_hutang FROM penjualan WHERE id = ?", { sale }), 0.0);
+
+        // The cash account of the day: nothing came in or went out.
+        const QList<CashMovement> moves = CashAccount::movements(
+            *db, CashFilter::period(PeriodBounds::of(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-01"))));
+        double in = 0;
+        double out = 0;
+        for (const CashMovement &m : moves) {
+            in += m.masuk;
+            out += m.keluar;
+        }
+        QCOMPARE(in, 0.0);
+        QCOMPARE(out, 0.0);
+
+        const DatabaseSource source = ct::sourceOf(*db);
+        std::unique_ptr<BaseAkuntansiRepository> akuntansi;
+        if (engine == QLatin1String("mysql"))
+            akuntansi = std::make_unique<MysqlAkuntansiRepository>(source);
+        else
+            akuntansi = std::make_unique<SqliteAkuntansiRepository>(source);
+        AccountingService books(*akuntansi, source);
+        books.syncTransactionsToJournal();
+        QCOMPARE(numReturJual(*db, "SELECT COUNT(*) FROM jurnal_detail WHERE kode_akun IN ('1-1001', '1-1002')"), 0.0);
+        QCOMPARE(numReturJual(*db,
+                     "SELECT COALESCE(SUM(debit), 0) - COALESCE(SUM(kredit), 0) FROM jurnal_detail WHERE kode_akun = "
+                     "'1-1003'"),
+            0.0);
+        QVERIFY(books.getNeracaSaldo(QStringLiteral("2099-12-31")).isBalanced);
     }
 
     void refusalsAndFailuresStoreNothing_data()

@@ -11,6 +11,7 @@
 #include "widgets/snack_bar.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
@@ -175,37 +176,48 @@ private slots:
         QTest::addColumn<QVariantMap>("sale"); // penjualan columns besides 3 x 10.000
         QTest::addColumn<QString>("parts"); // split parts: "Kas 10000, QRIS 20000"
         QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("confirm"); // what the confirmation says goes where, "" for cash alone
         const QString head = QStringLiteral("Retur berhasil diproses. Stok bertambah.\nPengembalian dana Rp 30.000:\n");
         QTest::newRow("cash sale") << QVariantMap { { QStringLiteral("bayar"), 30000.0 } } << QString()
-                                   << head + QStringLiteral("• Serahkan dari Kas Rp 30.000");
+                                   << head + QStringLiteral("• Serahkan dari Kas Rp 30.000") << QString();
         QTest::newRow("credit, 10.000 paid")
             << QVariantMap { { QStringLiteral("bayar"), 10000.0 }, { QStringLiteral("is_hutang"), 1 } } << QString()
-            << head + QStringLiteral("• Hutang faktur berkurang Rp 20.000\n• Serahkan dari Kas Rp 10.000");
+            << head + QStringLiteral("• Hutang faktur berkurang Rp 20.000\n• Serahkan dari Kas Rp 10.000")
+            << QStringLiteral("Hutang faktur berkurang Rp 20.000");
         QTest::newRow("credit, nothing paid")
             << QVariantMap { { QStringLiteral("bayar"), 0.0 }, { QStringLiteral("is_hutang"), 1 } } << QString()
             << head
-                + QStringLiteral("• Hutang faktur berkurang Rp 30.000\n• Tidak ada uang yang diserahkan ke pelanggan");
+                + QStringLiteral("• Hutang faktur berkurang Rp 30.000\n• Tidak ada uang yang diserahkan ke pelanggan")
+            << QStringLiteral("Hutang faktur berkurang Rp 30.000\nTidak ada uang yang diserahkan ke pelanggan");
         QTest::newRow("paid from savings")
             << QVariantMap { { QStringLiteral("bayar"), 30000.0 }, { QStringLiteral("bayar_tabungan"), 30000.0 } }
             << QString()
             << head
                 + QStringLiteral(
-                    "• Kembali ke tabungan pelanggan Rp 30.000\n• Tidak ada uang yang diserahkan ke pelanggan");
+                    "• Kembali ke tabungan pelanggan Rp 30.000\n• Tidak ada uang yang diserahkan ke pelanggan")
+            << QStringLiteral("Kembali ke tabungan pelanggan Rp 30.000\nTidak ada uang yang diserahkan ke pelanggan");
         QTest::newRow("split Kas and QRIS")
             << QVariantMap { { QStringLiteral("bayar"), 30000.0 },
                    { QStringLiteral("jenis_kas"), QStringLiteral("Split") } }
             << QStringLiteral("Kas 10000, QRIS 20000")
-            << head + QStringLiteral("• Serahkan dari QRIS Rp 20.000\n• Serahkan dari Kas Rp 10.000");
+            << head + QStringLiteral("• Serahkan dari QRIS Rp 20.000\n• Serahkan dari Kas Rp 10.000") << QString();
+        // A product that keeps no stock: nothing went back on a shelf.
+        QTest::newRow("keeps no stock")
+            << QVariantMap { { QStringLiteral("bayar"), 30000.0 }, { QStringLiteral("no_stock"), true } } << QString()
+            << QStringLiteral("Retur berhasil diproses.\nPengembalian dana Rp 30.000:\n• Serahkan dari Kas Rp 30.000")
+            << QString();
     }
     void resultSaysWhereTheRefundWent()
     {
         QFETCH(QVariantMap, sale);
         QFETCH(QString, parts);
         QFETCH(QString, told);
+        QFETCH(QString, confirm);
+        const bool noStock = sale.take(QStringLiteral("no_stock")).toBool();
         MenuSession s(QStringLiteral("admin"));
         Database &db = localDbReturJualPage();
         const qint64 kopi = db.insert(QStringLiteral("produk"),
-            { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("use_stock"), 1 },
+            { { QStringLiteral("nama"), QStringLiteral("Kopi") }, { QStringLiteral("use_stock"), noStock ? 0 : 1 },
                 { QStringLiteral("current_stock"), 5.0 } });
         const qint64 dewi = db.insert(QStringLiteral("konsumen"),
             { { QStringLiteral("nama"), QStringLiteral("Dewi") }, { QStringLiteral("no_hp"), QStringLiteral("0812") },
@@ -243,9 +255,15 @@ private slots:
         for (int i = 0; i < 3; ++i)
             zt::ui::tap(plus);
         zt::ui::tap(zt::ui::need<QPushButton>(page, "returJualProses"));
-        auto *confirm = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
-        QVERIFY(confirm);
-        zt::ui::tap(zt::ui::need<QPushButton>(confirm, "returKonfirmasiProses"));
+        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("returKonfirmasi"));
+        QVERIFY(dialog);
+        // Before anything is stored the cashier reads where the money goes;
+        // a cash type is asked for only when cash is handed over.
+        auto *where = dialog->findChild<QLabel *>(QStringLiteral("returKonfirmasiTujuan"));
+        QCOMPARE(where ? where->text() : QString(), confirm);
+        QCOMPARE(zt::ui::need<QComboBox>(dialog, "returKas")->isVisibleTo(dialog),
+            !confirm.contains(QStringLiteral("Tidak ada uang")));
+        zt::ui::tap(zt::ui::need<QPushButton>(dialog, "returKonfirmasiProses"));
         auto *done = zt::ui::topLevel<ShellDialog>(QStringLiteral("returBerhasil"));
         QVERIFY(done);
         QCOMPARE(done->messageText(), told);

@@ -18,6 +18,10 @@ public:
 
     virtual double getHutangLama(const QString &noHp) = 0;
     virtual double getSaldoTabungan(qint64 idKonsumen) = 0;
+    // What saving a stored sale again gives back to the customer's savings
+    // first (savings it spent less change it kept there), so the payment of
+    // the edit may use it.
+    virtual double getTabunganKembaliEdit(qint64 idKonsumen, qint64 idPenjualan) = 0;
     virtual double getTotalSemuaTabungan() = 0;
     virtual Rows getMutasiTabungan(qint64 idKonsumen, int limit = 100) = 0;
 

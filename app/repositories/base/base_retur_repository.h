@@ -52,6 +52,8 @@ struct RefundSplit {
     double debt = 0;
     double savings = 0;
     QList<std::pair<QString, double>> cash;
+    // A returned product keeps stock: its units went back on the shelf.
+    bool stockBack = false;
 };
 
 // Sale returns ("JUAL": goods come back from a customer) and purchase returns
@@ -71,6 +73,9 @@ public:
     virtual Rows cariProdukForReturBeli(const QString &text) = 0;
     virtual QStringList getAvailableImeis(qint64 idProduk) = 0;
     virtual Rows getJenisKas() = 0;
+    // Where a refund of `refund` on the sale would go, as a return now would
+    // store it (the cash as one total on `jenisKas`); nothing is written.
+    virtual RefundSplit rencanaRefund(const QString &noFaktur, double refund, const QString &jenisKas) = 0;
     // The header, its lines, one stock movement per line, the stock and the
     // serial numbers' status, in one transaction. A line's `imei_list` is a
     // list of serial-number texts. A sales return against a stored sale

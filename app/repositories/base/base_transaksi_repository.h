@@ -14,6 +14,12 @@ struct SavedSale {
     // A sale taken elsewhere that took stock below what is here: each
     // product's name and the stock it is left with (below zero).
     QList<QPair<QString, double>> pastStock;
+    // A stored sale saved again: what the customer gets back (above zero) or
+    // still pays (below zero) per cash type once the old sale is undone and
+    // the new one stored, and what goes back into savings (net, all its
+    // customers). The till says it to the cashier.
+    QList<std::pair<QString, double>> editCash;
+    double editSavings = 0;
 };
 
 // A finished sale (or a held bill) as the checkout hands it over to be stored

@@ -3,6 +3,7 @@
 #include "cash_type.h"
 #include "database/row_values.h"
 #include "formats/text_key.h"
+#include "ledgers.h"
 #include "shift_stamp.h"
 
 #include <QHash>
@@ -206,8 +207,8 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
         const Where w = whereOf(f, QStringLiteral("h"), "tanggal", "session_id", "created_by");
         for (const Row &r :
             d.query(QStringLiteral("SELECT h.id, h.tanggal, h.jenis_kas, h.jumlah FROM pembayaran_hutang "
-                                   "h WHERE (h.jenis_kas IS NULL OR h.jenis_kas <> 'Split') AND ")
-                    + w.sql
+                                   "h WHERE (h.jenis_kas IS NULL OR h.jenis_kas NOT IN ('Split', '")
+                    + QString::fromLatin1(DebtLedger::kByReturn) + QStringLiteral("')) AND ") + w.sql
                     + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM penjualan s WHERE s.id = h.id_penjualan_bayar "
                                      "AND h.id_penjualan_bayar <> h.id_penjualan AND s.jenis_kas = 'Split' AND "
                                      "s.status = 'completed') ORDER BY h.id"),
@@ -288,7 +289,8 @@ QList<CashMovement> CashAccount::movements(Database &d, const CashFilter &f)
                                    "t.id_konsumen WHERE UPPER(t.jenis) IN ('SETOR', 'TARIK', "
                                    "'KEMBALIAN') AND (t.jenis_kas IS NULL OR t.jenis_kas <> 'Split') "
                                    "AND ")
-                    + w.sql + QStringLiteral(" ORDER BY t.id"),
+                    + SavingsLedger::standingSql(QStringLiteral("t")) + QStringLiteral(" AND ") + w.sql
+                    + QStringLiteral(" ORDER BY t.id"),
                 w.args)) {
             const QString jenis = r.value(key("jenis")).toString().toUpper();
             const double nominal = numberOr(r.value(key("nominal")), 0);

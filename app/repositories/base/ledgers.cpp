@@ -11,7 +11,10 @@
 #include "formats/rupiah.h"
 #include "formats/text_key.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace rowval;
 
@@ -258,7 +261,7 @@ SavingsLedger::Balance SavingsLedger::apply(Database &d, Move m, bool out, const
     }
     // Savings spent on a sale move no cash; every other movement is money
     // over the counter that a shift counts.
-    const bool cash = !m.jenis.toUpper().startsWith(QLatin1String("PAKAI"));
+    const bool cash = !m.jenis.toUpper().startsWith(QLatin1String("PAKAI")) && !isReversal(m.jenis);
     const QVariant shift = cash ? ShiftStamp::forMoney(d, m.sessionId) : ShiftStamp::of(d, m.sessionId);
     d.update(key("konsumen"), { { key("saldo_tabungan"), b.after } }, QStringLiteral("id = ?"), { m.idKonsumen });
     d.insert(key("tabungan_mutasi"),
@@ -279,20 +282,101 @@ SavingsLedger::Balance SavingsLedger::apply(Database &d, Move m, bool out, const
     return b;
 }
 
-void SavingsLedger::reverseSale(Database &d, qint64 idPenjualan)
+namespace {
+
+// A sale's own movements, reversals left out, per customer in the order stored.
+Rows savingsOfSale(Database &d, qint64 idPenjualan)
+{
+    return d.query(QStringLiteral("SELECT t.id, t.id_konsumen, t.jenis, t.nominal, t.catatan, t.saldo_sebelum, "
+                                  "t.saldo_sesudah, k.nama FROM tabungan_mutasi t LEFT JOIN konsumen k ON "
+                                  "k.id = t.id_konsumen WHERE t.id_penjualan = ? AND UPPER(t.jenis) NOT LIKE "
+                                  "'BATAL%' ORDER BY t.id"),
+        { idPenjualan });
+}
+
+double effectOf(const Row &m)
+{
+    return Money::whole(numberOr(m.value(key("saldo_sesudah")), 0) - numberOr(m.value(key("saldo_sebelum")), 0));
+}
+
+} // namespace
+
+QString SavingsLedger::reversalRefusal(Database &d, qint64 idPenjualan)
+{
+    // Per customer: what the sale put in must still be there once what it
+    // spent comes back.
+    QList<qint64> order;
+    QHash<qint64, double> net;
+    QHash<qint64, Row> putIn; // the row that put money in, for the message
+    for (const Row &m : savingsOfSale(d, idPenjualan)) {
+        const qint64 who = m.value(key("id_konsumen")).toLongLong();
+        if (!net.contains(who))
+            order << who;
+        net[who] += effectOf(m);
+        if (effectOf(m) > 0 && !putIn.contains(who))
+            putIn.insert(who, m);
+    }
+    for (const qint64 who : order) {
+        const double effect = net.value(who);
+        if (!(effect > 0))
+            continue;
+        const double saldo = numberOr(
+            d.scalar(
+                QStringLiteral("SELECT saldo_tabungan FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), { who }),
+            0);
+        if (Money::settled(effect, saldo))
+            continue;
+        const Row m = putIn.value(who);
+        const bool change = m.value(key("jenis")).toString().toUpper() == QLatin1String("KEMBALIAN");
+        return QString(change ? QStringLiteral("Kembalian ") : QStringLiteral("Setoran ")) + Rupiah::format(effect)
+            + QStringLiteral(" dari faktur ini yang masuk tabungan ")
+            + textOr(m.value(key("nama")), QStringLiteral("pelanggan"))
+            + QStringLiteral(" sudah ditarik atau dipakai (saldo tabungan sekarang ") + Rupiah::format(saldo)
+            + QStringLiteral("). Tabungan itu tidak dapat dibatalkan, jadi faktur ini tidak dapat diubah atau "
+                             "dihapus.");
+    }
+    return {};
+}
+
+double SavingsLedger::givenBackBy(Database &d, qint64 idPenjualan, qint64 idKonsumen)
+{
+    double back = 0;
+    for (const Row &m : savingsOfSale(d, idPenjualan))
+        if (m.value(key("id_konsumen")).toLongLong() == idKonsumen)
+            back -= effectOf(m);
+    return back;
+}
+
+QString SavingsLedger::standingSql(const QString &alias)
+{
+    return QStringLiteral("(%1.id_penjualan IS NULL OR EXISTS (SELECT 1 FROM penjualan ps WHERE ps.id = "
+                          "%1.id_penjualan))")
+        .arg(alias);
+}
+
+void SavingsLedger::reverseSale(Database &d, qint64 idPenjualan, const QString &why)
 {
     Transaction t(d);
-    const Rows moves = d.query(QStringLiteral("SELECT id_konsumen, saldo_sebelum, saldo_sesudah FROM tabungan_mutasi "
-                                              "WHERE id_penjualan = ? ORDER BY id"),
-        { idPenjualan });
+    if (const QString refused = reversalRefusal(d, idPenjualan); !refused.isEmpty())
+        throw LimitRefused(refused);
+    // What it spent comes back first, so what it put in can go out of it.
+    Rows moves = savingsOfSale(d, idPenjualan);
+    std::stable_sort(moves.begin(), moves.end(), [](const Row &a, const Row &b) { return effectOf(a) < effectOf(b); });
     for (const Row &m : moves) {
-        const double effect = numberOr(m.value(key("saldo_sesudah")), 0) - numberOr(m.value(key("saldo_sebelum")), 0);
-        // Relative to the stored balance: a movement another device made since
-        // this sale stays in it.
-        d.exec(QStringLiteral("UPDATE konsumen SET saldo_tabungan = CASE WHEN COALESCE(saldo_tabungan, 0) - ? < 0 "
-                              "THEN 0 ELSE COALESCE(saldo_tabungan, 0) - ? END WHERE id = ?"),
-            { effect, effect, m.value(key("id_konsumen")) });
+        const double effect = effectOf(m);
+        if (std::abs(effect) < 0.5)
+            continue;
+        Move back;
+        back.idKonsumen = m.value(key("id_konsumen"));
+        back.nominal = std::abs(effect);
+        back.jenis = QStringLiteral("BATAL_") + m.value(key("jenis")).toString().toUpper();
+        back.jenisKas = QStringLiteral("Tabungan");
+        back.idPenjualan = idPenjualan;
+        const QString was = textOr(m.value(key("catatan")), QString());
+        back.catatan = QString(
+            QStringLiteral("Batal ") + (was.isEmpty() ? back.jenis.mid(6) : was) + QStringLiteral(" (") + why + u')');
+        // What the sale put in goes back out; the check above holds it.
+        apply(d, back, effect > 0, QStringLiteral("Saldo tabungan tidak mencukupi untuk pembatalan."));
     }
-    d.exec(QStringLiteral("DELETE FROM tabungan_mutasi WHERE id_penjualan = ?"), { idPenjualan });
     t.commit();
 }

@@ -36,6 +36,10 @@ public:
 // Amounts are checked and made whole rupiah (Money) before they are written.
 class DebtLedger {
 public:
+    // The cash type of a debt lowered by a sales return: no money changed
+    // hands, so no shift or cash account counts it and the books take it
+    // off the receivable in the return's own voucher.
+    static constexpr const char *kByReturn = "Retur";
     enum class Rule {
         Instalment, // kembalian kept, owed while bayar < total
         OldDebt, // kembalian untouched
@@ -84,9 +88,24 @@ public:
     // Refused with `insufficient` when the balance does not cover nominal by
     // the money rule; the balance never goes below zero.
     static Balance debit(Database &d, const Move &m, const QString &insufficient);
-    // Takes back what a sale's movements did to each balance (relative, never
-    // below zero) and deletes the movements.
-    static void reverseSale(Database &d, qint64 idPenjualan);
+    // Takes back what a sale's movements did to each balance with a
+    // reversing row of its own ("BATAL_" + the movement's jenis), so the
+    // savings sheet keeps both and still adds up. `why` names the undo
+    // ("edit penjualan", "hapus penjualan"). Refused (LimitRefused, nothing
+    // written) where savings the sale put in were withdrawn since.
+    static void reverseSale(Database &d, qint64 idPenjualan, const QString &why);
+    // Why reverseSale would refuse, empty when it would not.
+    static QString reversalRefusal(Database &d, qint64 idPenjualan);
+    // What reversing a sale's movements hands back to one customer's
+    // savings: savings it spent less change it kept there.
+    static double givenBackBy(Database &d, qint64 idPenjualan, qint64 idKonsumen);
+    // Rows of a sale that is no longer on file (replaced by an edit or
+    // deleted) stand with their reversal beside them and move no cash:
+    // the edit's own rows settle the drawer. `alias` is the
+    // tabungan_mutasi alias of the query it goes into.
+    static QString standingSql(const QString &alias);
+    // A reversing row's jenis.
+    static bool isReversal(const QString &jenis) { return jenis.toUpper().startsWith(QLatin1String("BATAL_")); }
 
 private:
     static Balance apply(Database &d, Move m, bool out, const QString &insufficient);

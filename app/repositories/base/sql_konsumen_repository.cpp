@@ -51,7 +51,22 @@ qint64 SqlKonsumenRepository::insertKonsumen(const Row &row)
 
 int SqlKonsumenRepository::updateKonsumen(qint64 id, const Row &row)
 {
-    return db().update(QStringLiteral("konsumen"), row, QStringLiteral("id = ?"), { id });
+    Database &d = db();
+    return d.transaction([&] {
+        const QString hp = QStringLiteral("no_hp");
+        const auto was
+            = d.queryOne(QStringLiteral("SELECT no_hp FROM konsumen WHERE id = ?") + d.dialect().forUpdate(), { id });
+        const int changed = d.update(QStringLiteral("konsumen"), row, QStringLiteral("id = ?"), { id });
+        // His sales name him by the phone he had: they follow him to the new
+        // one, so his debt, its billing and the till's look-up stay his.
+        const QString oldPhone = was ? rowval::textOr(was->value(hp), QString()).trimmed() : QString();
+        if (row.contains(hp) && !oldPhone.isEmpty()) {
+            const QString newPhone = rowval::textOr(row.value(hp), QString()).trimmed();
+            if (!newPhone.isEmpty() && newPhone != oldPhone)
+                d.exec(QStringLiteral("UPDATE penjualan SET no_hp = ? WHERE no_hp = ?"), { newPhone, oldPhone });
+        }
+        return changed;
+    });
 }
 
 int SqlKonsumenRepository::deleteKonsumen(qint64 id)
@@ -71,6 +86,11 @@ double SqlKonsumenRepository::getHutangLama(const QString &noHp)
         owed += Money::owed(rowval::numberOr(s.value(QStringLiteral("total")), 0),
             rowval::numberOr(s.value(QStringLiteral("bayar")), 0));
     return owed;
+}
+
+double SqlKonsumenRepository::getTabunganKembaliEdit(qint64 idKonsumen, qint64 idPenjualan)
+{
+    return SavingsLedger::givenBackBy(db(), idPenjualan, idKonsumen);
 }
 
 double SqlKonsumenRepository::getSaldoTabungan(qint64 idKonsumen)

@@ -17,6 +17,7 @@ public:
 
     double getHutangLama(const QString &noHp) override;
     double getSaldoTabungan(qint64 idKonsumen) override;
+    double getTabunganKembaliEdit(qint64 idKonsumen, qint64 idPenjualan) override;
     double getTotalSemuaTabungan() override;
     Rows getMutasiTabungan(qint64 idKonsumen, int limit = 100) override;
 

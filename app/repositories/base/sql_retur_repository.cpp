@@ -232,6 +232,41 @@ void refuseMoreThanLeft(const Rows &saleLines, const Rows &wanted)
     }
 }
 
+// The commission of the units that came back goes with them: each line's
+// worker keeps his share of what is left of the line, the sale's salesman
+// his share of what is left of the sale's lines. `before` and `after` are
+// the sale's lines with what returns took back (qty_retur) without and with
+// this one.
+void takeBackCommission(Database &d, const Row &sale, const Rows &before, const Rows &after)
+{
+    const QString kTaken = QStringLiteral("qty_retur");
+    double worthBefore = 0;
+    double worthAfter = 0;
+    for (qsizetype i = 0; i < after.size() && i < before.size(); ++i) {
+        const Row &l = after.at(i);
+        const double jumlah = rowval::numberOr(l.value(QStringLiteral("jumlah")));
+        const double subtotal = rowval::numberOr(l.value(QStringLiteral("subtotal")));
+        const double leftBefore = std::max(0.0, jumlah - rowval::numberOr(before.at(i).value(kTaken)));
+        const double leftAfter = std::max(0.0, jumlah - rowval::numberOr(l.value(kTaken)));
+        if (jumlah > 0) {
+            worthBefore += subtotal * leftBefore / jumlah;
+            worthAfter += subtotal * leftAfter / jumlah;
+        }
+        const double komisi = rowval::numberOr(l.value(QStringLiteral("komisi_nominal")));
+        if (komisi != 0 && leftAfter < leftBefore)
+            d.exec(QStringLiteral("UPDATE penjualan_detail SET komisi_nominal = ? WHERE id = ?"),
+                { leftBefore > 0 ? komisi * leftAfter / leftBefore : 0.0, l.value(QStringLiteral("id")) });
+    }
+    if (!(worthAfter < worthBefore))
+        return;
+    const auto salesman = d.queryOne(QStringLiteral("SELECT komisi_salesman_nominal FROM penjualan WHERE id = ?"),
+        { sale.value(QStringLiteral("id")) });
+    const double komisi = salesman ? rowval::numberOr(salesman->value(QStringLiteral("komisi_salesman_nominal"))) : 0.0;
+    if (komisi != 0)
+        d.exec(QStringLiteral("UPDATE penjualan SET komisi_salesman_nominal = ? WHERE id = ?"),
+            { worthBefore > 0 ? komisi * worthAfter / worthBefore : 0.0, sale.value(QStringLiteral("id")) });
+}
+
 } // namespace
 
 QString SqlReturRepository::saleReturnRefusal(Database &d, const Row &sale, const Rows &wanted)
@@ -420,7 +455,9 @@ RefundSplit SqlReturRepository::storeReturn(
             Rows saleLines = linesWithReturns(d, *sale, true);
             if (!saleLines.isEmpty()) {
                 refuseMoreThanLeft(saleLines, rows);
+                const Rows before = saleLines;
                 refund = SaleRefund::lay(*sale, saleLines, rows, true);
+                takeBackCommission(d, *sale, before, saleLines);
                 if (shownRefund && std::abs(*shownRefund - refund) > 0.5)
                     throw DbError(QStringLiteral("Total pengembalian dana faktur ini sudah berubah menjadi ")
                         + Rupiah::format(refund)
@@ -451,6 +488,7 @@ RefundSplit SqlReturRepository::storeReturn(
     const qint64 idRetur = d.insert(QStringLiteral("retur"), h);
     const QString noRetur = h.value(QStringLiteral("no_retur")).toString();
 
+    bool stockBack = false;
     for (const Row &line : rows) {
         Row r = line;
         r.insert(QStringLiteral("id_retur"), idRetur);
@@ -463,9 +501,11 @@ RefundSplit SqlReturRepository::storeReturn(
         // A product deleted since the sale keeps its return line, but has no
         // stock left to move.
         const std::optional<Row> onFile
-            = d.queryOne(QStringLiteral("SELECT id, harga_modal FROM produk WHERE id = ?"), { idProduk });
+            = d.queryOne(QStringLiteral("SELECT id, harga_modal, use_stock FROM produk WHERE id = ?"), { idProduk });
         if (!onFile)
             continue;
+        if (rowval::intOr(onFile->value(QStringLiteral("use_stock")), 1) == 1)
+            stockBack = true;
         const double qty = rowval::numberOr(r.value(QStringLiteral("qty")));
         // Goods back from a customer enter the average at the cost they left
         // with, as the books take that cost back out of the cost of sales; a
@@ -520,9 +560,55 @@ RefundSplit SqlReturRepository::storeReturn(
     else if (fromCustomer)
         split.cash = { { h.value(QStringLiteral("jenis_kas")).toString(),
             rowval::numberOr(h.value(QStringLiteral("total_nominal")), 0) } };
+    split.stockBack = stockBack;
     WriteKey::record(d, writeKey, QStringLiteral("retur"), idRetur, noRetur);
     t.commit();
     return split;
+}
+
+RefundSplit SqlReturRepository::planOf(
+    Database &d, const Row &sale, double refund, const QString &jenisKas, std::optional<Row> *spentBy)
+{
+    RefundSplit split;
+    const qint64 idPenjualan = sale.value(QStringLiteral("id")).toLongLong();
+    // Only a sale kept on credit is owed; any other was paid in full.
+    const bool credit = rowval::intOr(sale.value(QStringLiteral("is_hutang")), 0) == 1;
+    const double owed = !credit ? 0.0
+                                : Money::owed(rowval::numberOr(sale.value(QStringLiteral("total")), 0),
+                                    rowval::numberOr(sale.value(QStringLiteral("bayar")), 0));
+    split.debt = Money::whole(std::min(refund, std::max(0.0, owed)));
+    const double rest = Money::whole(refund - split.debt);
+    const double fromSavings = rowval::numberOr(sale.value(QStringLiteral("bayar_tabungan")), 0);
+    const auto spent = rest > 0 && fromSavings > 0
+        ? d.queryOne(QStringLiteral("SELECT id_konsumen FROM tabungan_mutasi WHERE id_penjualan = ? "
+                                    "AND UPPER(jenis) LIKE 'PAKAI%' ORDER BY id LIMIT 1"),
+            { idPenjualan })
+        : std::nullopt;
+    if (spent) {
+        const auto back = d.queryOne(QStringLiteral("SELECT COALESCE(SUM(nominal), 0) AS n FROM tabungan_mutasi "
+                                                    "WHERE id_penjualan = ? AND UPPER(jenis) = 'SETOR'"),
+            { idPenjualan });
+        const double left = fromSavings - (back ? rowval::numberOr(back->value(QStringLiteral("n")), 0) : 0.0);
+        split.savings = std::max(0.0, Money::whole(std::min(rest, left)));
+    }
+    if (spentBy)
+        *spentBy = spent;
+    split.cash = { { jenisKas, Money::whole(rest - split.savings) } };
+    return split;
+}
+
+RefundSplit SqlReturRepository::rencanaRefund(const QString &noFaktur, double refund, const QString &jenisKas)
+{
+    Database &d = db();
+    const auto sale = d.queryOne(QStringLiteral("SELECT id, total, bayar, is_hutang, bayar_tabungan FROM penjualan "
+                                                "WHERE no_faktur = ? ORDER BY id ASC LIMIT 1"),
+        { noFaktur });
+    if (!sale || !(refund > 0)) {
+        RefundSplit cash;
+        cash.cash = { { jenisKas, std::max(0.0, refund) } };
+        return cash;
+    }
+    return planOf(d, *sale, Money::whole(refund), jenisKas, nullptr);
 }
 
 RefundSplit SqlReturRepository::settleWithSale(
@@ -542,28 +628,13 @@ RefundSplit SqlReturRepository::settleWithSale(
     const QList<std::pair<QString, double>> held = splitSale
         ? heldOfSale(d, idPenjualan, sale.value(QStringLiteral("no_faktur")).toString(), idRetur)
         : QList<std::pair<QString, double>> {};
-    // Only a sale kept on credit is owed; any other was paid in full.
-    const bool credit = rowval::intOr(sale.value(QStringLiteral("is_hutang")), 0) == 1;
-    const double owed = !credit ? 0.0
-                                : Money::owed(rowval::numberOr(sale.value(QStringLiteral("total")), 0),
-                                    rowval::numberOr(sale.value(QStringLiteral("bayar")), 0));
-    split.debt = Money::whole(std::min(refund, std::max(0.0, owed)));
+    std::optional<Row> spent;
+    split = planOf(d, sale, refund, jenisKas, &spent);
+    // What was never paid is no longer owed; no money comes in for it.
     if (split.debt > 0)
-        DebtLedger::pay(d, idPenjualan, split.debt, jenisKas, tanggal, DebtLedger::Rule::Instalment);
+        DebtLedger::pay(d, idPenjualan, split.debt, QString::fromLatin1(DebtLedger::kByReturn), tanggal,
+            DebtLedger::Rule::Instalment);
     const double rest = Money::whole(refund - split.debt);
-    const double fromSavings = rowval::numberOr(sale.value(QStringLiteral("bayar_tabungan")), 0);
-    const auto spent = rest > 0 && fromSavings > 0
-        ? d.queryOne(QStringLiteral("SELECT id_konsumen FROM tabungan_mutasi WHERE id_penjualan = ? "
-                                    "AND UPPER(jenis) LIKE 'PAKAI%' ORDER BY id LIMIT 1"),
-            { idPenjualan })
-        : std::nullopt;
-    if (spent) {
-        const auto back = d.queryOne(QStringLiteral("SELECT COALESCE(SUM(nominal), 0) AS n FROM tabungan_mutasi "
-                                                    "WHERE id_penjualan = ? AND UPPER(jenis) = 'SETOR'"),
-            { idPenjualan });
-        const double left = fromSavings - (back ? rowval::numberOr(back->value(QStringLiteral("n")), 0) : 0.0);
-        split.savings = std::max(0.0, Money::whole(std::min(rest, left)));
-    }
     if (split.savings > 0) {
         SavingsLedger::Move m;
         m.idKonsumen = spent->value(QStringLiteral("id_konsumen"));
@@ -579,8 +650,27 @@ RefundSplit SqlReturRepository::settleWithSale(
     }
     const double cash = Money::whole(rest - split.savings);
     split.cash = { { jenisKas, cash } };
-    if (!(cash > 0) || !splitSale)
+    // The return's rows say what left the till: the debt part left nothing.
+    const auto ownRows = [&](const QList<std::pair<QString, double>> &cashParts) {
+        QList<std::pair<QString, double>> parts;
+        if (split.savings > 0 || cashParts.isEmpty())
+            parts.append({ jenisKas, split.savings });
+        for (const auto &c : cashParts) {
+            auto same = std::find_if(parts.begin(), parts.end(), [&c](const auto &p) { return p.first == c.first; });
+            if (same != parts.end())
+                same->second += c.second;
+            else
+                parts.append(c);
+        }
+        for (const auto &[type, nominal] : parts)
+            d.exec(QStringLiteral("INSERT INTO retur_pembayaran (id_retur, jenis_kas, nominal) VALUES (?, ?, ?)"),
+                { idRetur, type, nominal });
+    };
+    if (!(cash > 0) || !splitSale) {
+        if (split.debt > 0)
+            ownRows(cash > 0 ? split.cash : QList<std::pair<QString, double>> {});
         return split;
+    }
 
     // A split sale's cash comes back from the cash types that still hold
     // money of it, in proportion to what each holds and never more than
@@ -597,8 +687,11 @@ RefundSplit SqlReturRepository::settleWithSale(
             pool += Money::whole(net);
         }
     }
-    if (!(pool > 0))
+    if (!(pool > 0)) {
+        if (split.debt > 0)
+            ownRows(split.cash);
         return split;
+    }
     std::stable_sort(kept.begin(), kept.end(),
         [&drawer](const auto &a, const auto &b) { return !drawer.isDrawer(a.first) && drawer.isDrawer(b.first); });
     split.cash.clear();
@@ -622,21 +715,9 @@ RefundSplit SqlReturRepository::settleWithSale(
         else
             split.cash.append({ jenisKas, beyond });
     }
-    // The return's rows: the debt and savings parts on its own cash type,
-    // beside the rows that bring them back in, and the cash by the parts.
-    QList<std::pair<QString, double>> parts;
-    if (split.debt + split.savings > 0)
-        parts.append({ jenisKas, split.debt + split.savings });
-    for (const auto &c : split.cash) {
-        auto same = std::find_if(parts.begin(), parts.end(), [&c](const auto &p) { return p.first == c.first; });
-        if (same != parts.end())
-            same->second += c.second;
-        else
-            parts.append(c);
-    }
-    for (const auto &[type, nominal] : parts)
-        d.exec(QStringLiteral("INSERT INTO retur_pembayaran (id_retur, jenis_kas, nominal) VALUES (?, ?, ?)"),
-            { idRetur, type, nominal });
+    // The savings part on its own cash type, beside the row that brings it
+    // back in, and the cash by the parts.
+    ownRows(split.cash);
     return split;
 }
 

@@ -14,6 +14,7 @@ public:
     Rows cariProdukForReturBeli(const QString &text) override;
     QStringList getAvailableImeis(qint64 idProduk) override;
     Rows getJenisKas() override;
+    RefundSplit rencanaRefund(const QString &noFaktur, double refund, const QString &jenisKas) override;
     RefundSplit insertReturTransaction(const QList<Row> &lines, const Row &header,
         std::optional<double> shownRefund = std::nullopt, const QString &writeKey = {}) override;
 
@@ -38,6 +39,11 @@ private:
     // a product that keeps stock, and consigned goods, which were never paid.
     static void refuseAboveStock(Database &d, const Rows &wanted);
 
+    // Where a refund on the sale goes (debt, savings, then cash on
+    // `jenisKas` as one total), read from the stored rows; `spentBy`, when
+    // given, gets the savings movement that names the customer.
+    static RefundSplit planOf(
+        Database &d, const Row &sale, double refund, const QString &jenisKas, std::optional<Row> *spentBy);
     // Takes the refund first off what the sale still owes, then back into
     // the savings it was paid from; the rest is the cash handed over, which
     // a split sale gives back from its parts (`retur_pembayaran`).

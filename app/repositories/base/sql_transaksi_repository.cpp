@@ -288,7 +288,7 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
                     throw LimitRefused(refused);
                 // Before its payments and savings movements go: a posted
                 // voucher of the old sale is reversed, the new one is posted.
-                JournalReversal::reverseSale(d, edited->id);
+                JournalReversal::reverseSale(d, edited->id, QStringLiteral("edit penjualan ") + edited->noFaktur);
                 removeReplaced(
                     d, edited->id, { QStringLiteral("Edit Penjualan"), QString(), QStringLiteral("Edit Penjualan") });
             } else {
@@ -322,6 +322,8 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
         writeStockOut(d, stock, saved.id, saved.noFaktur, false);
         if (sale.alsoStore)
             sale.alsoStore(saved);
+        if (edited)
+            tellEdit(d, *edited, saved);
         return saved;
     });
 }
@@ -596,8 +598,9 @@ void SqlTransaksiRepository::removeReplaced(Database &d, qint64 idPenjualan, con
         putBackStockOf(d, *sale, labels);
     freeSerialsOf(d, idPenjualan);
     // A finished sale reloaded for editing is replaced by the new one, which
-    // records its own savings and payment parts again.
-    reverseSavingsOf(d, idPenjualan);
+    // records its own savings and payment parts again; its savings rows stay
+    // with their reversal beside them.
+    reverseSavingsOf(d, idPenjualan, labels.keterangan.toLower());
     DebtLedger::reversePaidWith(d, idPenjualan);
     d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { idPenjualan });
     d.exec(QStringLiteral("DELETE FROM penjualan_detail WHERE id_penjualan = ?"), { idPenjualan });
@@ -617,9 +620,14 @@ std::optional<SqlTransaksiRepository::EditedSale> SqlTransaksiRepository::readEd
     e.sessionId = row->value(key("session_id"));
     e.createdBy = row->value(key("created_by"));
     e.tanggal = row->value(key("tanggal"));
-    // Everything its save put into the account: the sale with its parts and
-    // change, old debt paid along, change kept as savings. Replacing it
-    // takes those rows away; the shift that took them keeps their money.
+    // Replacing it takes those rows away; the shift that took them keeps
+    // their money.
+    e.took = tookBy(d, idPenjualan);
+    return e;
+}
+
+QList<std::pair<QString, double>> SqlTransaksiRepository::tookBy(Database &d, qint64 idPenjualan)
+{
     const QString self = QString::number(idPenjualan);
     QList<CashMovement> moves = CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), self));
     const auto idsOf = [&d, idPenjualan](const QString &sql) {
@@ -635,8 +643,37 @@ std::optional<SqlTransaksiRepository::EditedSale> SqlTransaksiRepository::readEd
     if (const QString savings = idsOf(QStringLiteral("SELECT id FROM tabungan_mutasi WHERE id_penjualan = ?"));
         !savings.isEmpty())
         moves += CashAccount::movements(d, CashFilter::rows(QStringLiteral("tabungan_mutasi"), savings));
-    e.took = CashAccount::balances(moves);
-    return e;
+    return CashAccount::balances(moves);
+}
+
+void SqlTransaksiRepository::tellEdit(Database &d, const EditedSale &old, SavedSale &saved)
+{
+    const QList<std::pair<QString, double>> now = tookBy(d, saved.id);
+    const auto of = [](const QList<std::pair<QString, double>> &list, const QString &type) {
+        for (const auto &t : list)
+            if (t.first == type)
+                return t.second;
+        return 0.0;
+    };
+    QStringList types;
+    for (const auto &t : old.took)
+        types << t.first;
+    for (const auto &t : now)
+        if (!types.contains(t.first))
+            types << t.first;
+    for (const QString &type : types)
+        if (const double back = Money::whole(of(old.took, type) - of(now, type)); std::abs(back) >= 0.5)
+            saved.editCash.append({ type, back });
+    // The old sale's savings reversed, the new one's stored.
+    const auto effect = [&d](const QString &where, qint64 id) {
+        return numberOr(d.scalar(QStringLiteral("SELECT COALESCE(SUM(saldo_sesudah - saldo_sebelum), 0) FROM "
+                                                "tabungan_mutasi WHERE id_penjualan = ? AND ")
+                                + where,
+                            { id }),
+            0);
+    };
+    saved.editSavings = Money::whole(effect(QStringLiteral("UPPER(jenis) LIKE 'BATAL%'"), old.id)
+        + effect(QStringLiteral("UPPER(jenis) NOT LIKE 'BATAL%'"), saved.id));
 }
 
 void SqlTransaksiRepository::keepEditedMoney(

@@ -142,12 +142,17 @@ private:
         QList<std::pair<QString, double>> took;
     };
     std::optional<EditedSale> readEdited(Database &d, qint64 idPenjualan);
+    // What a sale's save put into each cash type: the sale with its parts
+    // and change, old debt paid along, change kept as savings.
+    QList<std::pair<QString, double>> tookBy(Database &d, qint64 idPenjualan);
+    // SavedSale::editCash and editSavings of an edit, once all is stored.
+    void tellEdit(Database &d, const EditedSale &old, SavedSale &saved);
     // After the replacement is stored: it keeps the original's shift, user
     // and time, and each cash type's difference is a `penjualan_edit_kas`
     // pair, kept by the original's shift and moved in the editing one.
     void keepEditedMoney(Database &d, const EditedSale &old, const SavedSale &saved, const Row &header);
     QString deleteRefusalOf(Database &d, const Row &sale);
-    void reverseSavingsOf(Database &d, qint64 idPenjualan);
+    void reverseSavingsOf(Database &d, qint64 idPenjualan, const QString &why);
     void freeSerialsOf(Database &d, qint64 idPenjualan);
     // The cash type money is booked under: the one named when it exists,
     // otherwise the shop's default.

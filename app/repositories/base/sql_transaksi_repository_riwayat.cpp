@@ -231,9 +231,9 @@ void SqlTransaksiRepository::putBackStockOf(Database &d, const Row &sale, const 
     }
 }
 
-void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan)
+void SqlTransaksiRepository::reverseSavingsOf(Database &d, qint64 idPenjualan, const QString &why)
 {
-    SavingsLedger::reverseSale(d, idPenjualan);
+    SavingsLedger::reverseSale(d, idPenjualan, why);
 }
 
 QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
@@ -287,7 +287,8 @@ QString SqlTransaksiRepository::deleteRefusalOf(Database &d, const Row &sale)
             { id }))
         return QStringLiteral("Faktur ini tidak dapat dihapus karena shift tempat faktur ini diedit sudah ditutup. "
                               "Selisih uang edit itu sudah dihitung pada penutupan shift tersebut.");
-    return {};
+    // Savings it put in that were taken out since cannot be taken back.
+    return SavingsLedger::reversalRefusal(d, id);
 }
 
 QString SqlTransaksiRepository::deleteRefusal(qint64 id)
@@ -310,10 +311,10 @@ bool SqlTransaksiRepository::deletePenjualan(qint64 id)
         if (const QString refused = deleteRefusalOf(d, *sale); !refused.isEmpty())
             throw DbError(refused);
         // Before its payments and savings movements go: their vouchers are reversed too.
-        JournalReversal::reverseSale(d, id);
+        JournalReversal::reverseSale(d, id, QStringLiteral("transaksi dihapus"));
         putBackStockOf(d, *sale, { QStringLiteral("Hapus Penjualan"), QString(), QStringLiteral("Hapus Penjualan") });
         freeSerialsOf(d, id);
-        reverseSavingsOf(d, id);
+        reverseSavingsOf(d, id, QStringLiteral("hapus penjualan"));
         // Old debt paid along with this sale is owed again.
         DebtLedger::reversePaidWith(d, id);
         d.exec(QStringLiteral("DELETE FROM penjualan_pembayaran WHERE id_penjualan = ?"), { id });

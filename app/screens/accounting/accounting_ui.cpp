@@ -189,7 +189,10 @@ QFrame *banner(const QString &objectName, const QColor &color, const QString &ic
 void exportStatement(QWidget *page, const StatementExport &data, const QString &format)
 {
     if (format == QLatin1String("excel")) {
+        // Headed as its PDF is: what it is (the ledger's account in its
+        // title), for which period or day, then the table.
         ExportTable table;
+        table << QVariantList { data.title } << QVariantList { PDFHelper::periodLine(data.period) } << QVariantList {};
         table << QVariantList(data.headers.cbegin(), data.headers.cend());
         table << data.rows;
         ExportHelper::executeExport(page, table, data.fileName, QStringLiteral("excel"));

@@ -38,6 +38,12 @@ const QColor kRed(0xc6, 0x28, 0x28);
 TabunganDetailSheet::Kind TabunganDetailSheet::kindOf(const QString &jenis)
 {
     const QString j = jenis.toUpper();
+    // A reversal of an undone sale's movement: its label, the other way.
+    if (j.startsWith(QLatin1String("BATAL_"))) {
+        const Kind undone = kindOf(j.mid(6));
+        const bool wasIn = undone.sign == u'+';
+        return { QStringLiteral("Batal ") + undone.label, wasIn ? u'-' : u'+', wasIn ? kAmber : kGreen };
+    }
     if (j == QLatin1String("SETOR"))
         return { QStringLiteral("Setor Tabungan"), u'+', kGreen };
     if (j == QLatin1String("KEMBALIAN"))

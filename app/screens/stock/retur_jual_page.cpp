@@ -329,7 +329,26 @@ void ReturJualPage::prosesRetur()
     l->addWidget(line);
     l->addWidget(new QLabel(
         QStringLiteral("Item yang diretur: ") + QString::number(items.size()) + QStringLiteral(" jenis"), dialog));
-    auto *kasLabel = new QLabel(QStringLiteral("<b>Pilih Kas untuk Refund:</b>"), dialog);
+    // Where the money goes, as the store will settle it: a cash type is
+    // chosen only for cash that is handed over.
+    const RefundSplit plan = m_controller.rencana();
+    QStringList goes;
+    if (plan.debt > 0)
+        goes << QStringLiteral("Hutang faktur berkurang ") + Rupiah::format(plan.debt);
+    if (plan.savings > 0)
+        goes << QStringLiteral("Kembali ke tabungan pelanggan ") + Rupiah::format(plan.savings);
+    double cash = 0;
+    for (const auto &c : plan.cash)
+        cash += c.second;
+    if (!(cash > 0))
+        goes << QStringLiteral("Tidak ada uang yang diserahkan ke pelanggan");
+    if (!goes.isEmpty()) {
+        auto *where = new QLabel(goes.join(u'\n'), dialog);
+        where->setObjectName(QStringLiteral("returKonfirmasiTujuan"));
+        l->addWidget(where);
+    }
+    auto *kasLabel = new QLabel(QStringLiteral("<b>Pilih Kas untuk Refund:</b> ") + Rupiah::format(cash), dialog);
+    kasLabel->setObjectName(QStringLiteral("returKasLabel"));
     l->addWidget(kasLabel);
     auto *kas = new QComboBox(dialog);
     kas->setObjectName(QStringLiteral("returKas"));
@@ -338,6 +357,8 @@ void ReturJualPage::prosesRetur()
     kas->setCurrentText(m_controller.selectedKas());
     connect(kas, &QComboBox::textActivated, this, [this](const QString &t) { m_controller.setSelectedKas(t); });
     l->addWidget(kas);
+    kasLabel->setVisible(cash > 0);
+    kas->setVisible(cash > 0);
     l->addWidget(new QLabel(QStringLiteral("⚠️ Stok akan bertambah otomatis (IN)."), dialog));
     auto *buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QStringLiteral("Batal"), QDialogButtonBox::RejectRole)
