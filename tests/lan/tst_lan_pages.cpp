@@ -52,9 +52,8 @@ struct Desk {
         return server;
     }
 
-    Desk(const QString &homePath, const QString &role = QStringLiteral("admin"),
-        const QString &engine = QStringLiteral("sqlite"))
-        : registry(std::make_unique<AppRegistry>(engine))
+    Desk(const QString &homePath, const QString &role = QStringLiteral("admin"))
+        : registry(std::make_unique<AppRegistry>(QStringLiteral("sqlite")))
         , shops(homePath)
     {
         // The page switches the server itself.
@@ -421,9 +420,16 @@ private slots:
         SecretStore::install(std::make_unique<MemorySecretStore>());
         MySQLHelper::saveSettings(*server);
         MySQLHelper::closePool();
-        QSettings().setValue(QStringLiteral("desktop_db_engine"), QStringLiteral("mysql"));
         {
-            Desk desk(home().path(), QStringLiteral("admin"), QStringLiteral("mysql"));
+            // No desk: its LAN master does not run on a shared database.
+            AppRegistry registry(QStringLiteral("mysql"));
+            PermissionService::initializeDefaultPermissions();
+            PermissionService::clearCache();
+            AuthService::authRepo().insertUser({ { QStringLiteral("username"), QStringLiteral("pemilik") },
+                { QStringLiteral("full_name"), QStringLiteral("Pemilik") },
+                { QStringLiteral("role"), QStringLiteral("admin") }, { QStringLiteral("pin"), QStringLiteral("4321") },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+            QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321")));
             DeviceSettingsService::instance().setKup(QStringLiteral("KASIR-1"));
             MySQLHelper::pool().insert(QStringLiteral("kas_sesi"),
                 { { QStringLiteral("user_id"), AuthService::currentUser()->id },
@@ -432,15 +438,26 @@ private slots:
                     { QStringLiteral("kup"), QStringLiteral("KASIR-1") },
                     { QStringLiteral("created_at"), QStringLiteral("2026-12-15T08:00:00.000") } });
             QCOMPARE(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM kas_sesi")).toInt(), 0);
-            auto *page = desk.show(new MultiZorvoMenuPage);
+            QWidget host;
+            host.resize(900, 900);
+            AwesomeHelper::setToastHost(&host);
+            host.show();
+            auto *page = new MultiZorvoMenuPage(&host);
+            page->setGeometry(host.rect());
+            page->show();
+            ui::settle();
             QLineEdit *field = ui::need<QLineEdit>(page, "kupField");
             field->clear();
             ui::type(field, QStringLiteral("KASIR-9"));
             ui::tap(ui::need<QPushButton>(page, "saveDeviceSettingsButton"));
-            QCOMPARE(desk.toast(),
+            AwesomeToast *toast = AwesomeHelper::currentToast(&host);
+            QCOMPARE(toast ? toast->message() : QString(),
                 QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP KASIR-1 (sejak "
                                "15/12/2026 08:00) masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP."));
             QCOMPARE(DeviceSettingsService::instance().getKup(), QStringLiteral("KASIR-1"));
+            delete page;
+            AuthService::resetForTests();
+            PermissionService::clearCache();
         }
         MySQLHelper::closePool();
         MysqlDatabase::openServer(*server)->exec(
