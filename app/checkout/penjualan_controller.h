@@ -74,6 +74,10 @@ public:
     // The stock figures of the cached products read anew (after a sale or a
     // held bill: nothing else of the catalogue has changed).
     void refreshStokProduk();
+    // The cart's products read anew from the database into the cache (after a
+    // sale the store refused: its stock or price changed on another PC), so
+    // their tiles show what the till will charge and what is left.
+    void refreshProdukKeranjang();
     void refreshSewaStatus();
     void loadKategori();
     void loadJenisKas();
@@ -157,6 +161,12 @@ public:
     double nominalPakaiTabungan() const;
     double hitungKomisiSalesmanNominal() const;
     void checkActiveSession();
+    // On a shop server: this PC's clock compared with the server's; off by
+    // more than kClockToleranceSeconds, the cashier is told before selling
+    // (dialogRequested). A sale is dated by this PC's clock.
+    void checkClock();
+    static constexpr qint64 kClockToleranceSeconds = 180;
+    static QString clockWarningText(qint64 skewSeconds);
     QVariant encodeFotoSewaPaths() const;
     void hapusFotoSewa(bool identitas);
 
@@ -346,6 +356,8 @@ private:
     QString saveKeyFor(const Row &header);
     void rebuildSearchIndex();
     void applyKategoriFilter();
+    // The cached row of the product with the stored row's id takes its values.
+    void takeStoredProduk(const Row &stored);
     // Cache positions of a barcode (first in name order) and of a product
     // id within the shown category; -1 when not there.
     int positionOfBarcode(const QString &barcode) const;

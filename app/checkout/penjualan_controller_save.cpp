@@ -568,10 +568,12 @@ bool PenjualanController::simpanSekarang(bool cetak, bool checkOnly)
                     + QStringLiteral("\n\nRincian: ") + errorText(e));
             return false;
         }
-        // Another till took the bill or the stock: said as it is.
-        if (dynamic_cast<const LimitRefused *>(&e))
+        // Another till took the bill or the stock: said as it is, and the
+        // cart's tiles show the figures that refused it.
+        if (dynamic_cast<const LimitRefused *>(&e)) {
             emit notice(Notice::Error, errorText(e));
-        else
+            refreshProdukKeranjang();
+        } else
             emit notice(Notice::Error, QStringLiteral("Terjadi kesalahan: ") + errorText(e));
         return false;
     }

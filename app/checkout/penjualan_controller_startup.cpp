@@ -14,6 +14,8 @@
 #include "settings/store_profile.h"
 
 #include <QDebug>
+#include <QSet>
+#include <cstdlib>
 
 using namespace rowval;
 
@@ -37,6 +39,7 @@ void PenjualanController::initIfNeeded()
     if (!m_isLoading && !m_cache.isEmpty() && !m_daftarJenisKas.isEmpty()) {
         checkActiveSession();
         refreshSewaStatus();
+        checkClock();
         return;
     }
     qDebug().noquote() << QStringLiteral("[PenjualanController] initIfNeeded() dijalankan");
@@ -107,6 +110,7 @@ void PenjualanController::initIfNeeded()
 
     m_isLoading = false;
     qDebug().noquote() << QStringLiteral("[PenjualanController] isLoading = false ✅");
+    checkClock();
     if (!m_gagalDimuat.isEmpty()) {
         emit notice(Notice::Warning,
             QStringLiteral("Sebagian data kasir gagal dimuat: ") + m_gagalDimuat.join(QStringLiteral(", "))
@@ -162,6 +166,43 @@ void PenjualanController::refreshStokProduk()
         qWarning().noquote() << QStringLiteral("❌ Gagal loadAllProduk: ") + errorText(e);
         loadAllProduk();
         return;
+    }
+    emit changed();
+}
+
+void PenjualanController::takeStoredProduk(const Row &stored)
+{
+    const int idCol = m_produk.columnIndex(key("id"));
+    const qint64 id = intOr(stored.value(key("id")), 0);
+    if (idCol < 0 || id == 0)
+        return;
+    for (qsizetype r = 0; r < m_produk.rowCount(); ++r) {
+        if (intOr(m_produk.cell(r, idCol), 0) != id)
+            continue;
+        const QStringList &columns = m_produk.columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            const auto it = stored.constFind(columns[c]);
+            if (it != stored.cend())
+                m_produk.setCell(r, c, *it);
+        }
+        return;
+    }
+}
+
+void PenjualanController::refreshProdukKeranjang()
+{
+    QSet<qint64> ids;
+    for (const Row &line : m_keranjang) {
+        if (const qint64 id = intOr(line.value(key("id")), 0); id > 0 && !isDigital(line))
+            ids.insert(id);
+    }
+    try {
+        for (const qint64 id : std::as_const(ids)) {
+            if (const auto stored = m_transaksiRepo->getProdukById(id))
+                takeStoredProduk(*stored);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("❌ Gagal membaca ulang produk keranjang: ") + errorText(e);
     }
     emit changed();
 }
@@ -367,6 +408,37 @@ void PenjualanController::checkActiveSession()
     emit changed();
 }
 
+QString PenjualanController::clockWarningText(qint64 skewSeconds)
+{
+    // To the nearest minute: the clocks are read a round trip apart.
+    const qint64 off = (std::abs(skewSeconds) + 30) / 60;
+    const qint64 days = off / 1440;
+    const qint64 hours = off % 1440 / 60;
+    const qint64 minutes = off % 60;
+    QStringList parts;
+    if (days > 0)
+        parts << QString::number(days) + QStringLiteral(" hari");
+    if (hours > 0)
+        parts << QString::number(hours) + QStringLiteral(" jam");
+    if (minutes > 0 || parts.isEmpty())
+        parts << QString::number(minutes) + QStringLiteral(" menit");
+    return QStringLiteral("Jam komputer ini ") + parts.join(u' ')
+        + (skewSeconds > 0 ? QStringLiteral(" lebih cepat") : QStringLiteral(" lebih lambat"))
+        + QStringLiteral(" dari jam server toko. Penjualan dari komputer ini akan tercatat pada tanggal dan jam yang "
+                         "salah. Perbaiki tanggal, jam dan zona waktu komputer ini sebelum berjualan.");
+}
+
+void PenjualanController::checkClock()
+{
+    try {
+        const std::optional<qint64> skew = m_kasSesiRepo->clockSkewSeconds();
+        if (skew && std::abs(*skew) > kClockToleranceSeconds)
+            emit dialogRequested(QStringLiteral("Jam Komputer Tidak Sesuai"), clockWarningText(*skew));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("[PenjualanController] Jam server tidak dapat dibaca: ") + errorText(e);
+    }
+}
+
 void PenjualanController::setKategoriFilter(std::optional<qint64> idKategori)
 {
     m_kategoriFilter = idKategori;
@@ -499,6 +571,12 @@ void PenjualanController::handleProductTap(const Row &row)
     try {
         const auto stored = m_transaksiRepo->getProdukById(intOr(row.value(key("id")), 0));
         produk = stored ? *stored : row;
+        // The tile shows what the tap charges: a price or stock changed on
+        // another PC since the catalogue was read is taken into it.
+        if (stored) {
+            takeStoredProduk(*stored);
+            emit changed();
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << QStringLiteral("[PenjualanController] Error handleProductTap: ") + errorText(e);
         return;

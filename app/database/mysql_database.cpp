@@ -62,6 +62,7 @@ const char *const kServerOrder[] = {
     "cabang",
     "ppob_order",
     "kunci_tulis",
+    "promo_beli_tebus",
 };
 
 // Codes of the client library for a connection that is gone or cannot be made.
@@ -86,6 +87,15 @@ QString connectOptions(const MysqlConnectionSettings &s)
                           "CLIENT_FOUND_ROWS")
         .arg(s.connectTimeoutSeconds)
         .arg(s.readWriteTimeoutSeconds);
+}
+
+// What every connection sets for its session once it is open (again).
+QStringList sessionStatements(const MysqlConnectionSettings &s)
+{
+    QStringList statements { QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci") };
+    if (s.lockWaitSeconds > 0)
+        statements << QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(s.lockWaitSeconds);
+    return statements;
 }
 
 } // namespace
@@ -134,7 +144,8 @@ std::unique_ptr<MysqlDatabase> MysqlDatabase::connect(const MysqlConnectionSetti
         }
     }
     std::unique_ptr<MysqlDatabase> db(new MysqlDatabase(name, settings));
-    db->exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    for (const QString &statement : sessionStatements(settings))
+        db->exec(statement);
     return db;
 }
 
@@ -151,8 +162,9 @@ bool MysqlDatabase::reconnect(const QSqlError &error)
         return false;
     }
     m_reconnectError.clear();
-    QSqlQuery names(db);
-    names.exec(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    QSqlQuery session(db);
+    for (const QString &statement : sessionStatements(m_settings))
+        session.exec(statement);
     return true;
 }
 
@@ -165,6 +177,23 @@ void MysqlDatabase::translateError(const QSqlError &error, const QString &sql) c
 {
     const QString code = error.nativeErrorCode();
     const bool open = connection().isOpen();
+    // Waits on another PC's locks are told in the shop's words; the code
+    // stays for the callers that run a deadlocked unit again.
+    if (code == QLatin1String("1205")) {
+        qWarning().noquote() << QStringLiteral("[MySQL] Menunggu kunci terlalu lama:") << sqlErrorText(error);
+        const QString waited = m_settings.lockWaitSeconds > 0
+            ? QStringLiteral("dalam %1 detik").arg(m_settings.lockWaitSeconds)
+            : QStringLiteral("cukup lama");
+        throw DbError(QStringLiteral("Data ini sedang dipakai kasir atau PC lain dan tidak dilepas ") + waited
+                + QStringLiteral(", jadi TIDAK tersimpan. Coba lagi sebentar lagi."),
+            code);
+    }
+    if (code == QLatin1String("1213")) {
+        qWarning().noquote() << QStringLiteral("[MySQL] Deadlock:") << sqlErrorText(error);
+        throw DbError(QStringLiteral("Penyimpanan bertabrakan dengan kasir atau PC lain yang menyimpan data yang sama "
+                                     "(deadlock), jadi TIDAK tersimpan. Coba lagi."),
+            code);
+    }
     if (!isConnectionLost(code) && open)
         Database::translateError(error, sql);
     // The driver's own words go to the console; the user reads what became

@@ -2,6 +2,7 @@
 
 #include "database.h"
 
+#include <algorithm>
 #include <memory>
 
 struct MysqlConnectionSettings {
@@ -10,8 +11,25 @@ struct MysqlConnectionSettings {
     QString user = QStringLiteral("root");
     QString password;
     QString database = QStringLiteral("zorvo_offline");
-    int connectTimeoutSeconds = 10;
-    int readWriteTimeoutSeconds = 30;
+    // The till's connection waits a few seconds at most: a link that is down
+    // (nothing comes back) gives up after these, and a row another PC holds
+    // locked gives up after lockWaitSeconds (the session's
+    // innodb_lock_wait_timeout; 0 keeps the server's), well before the read
+    // time-out, so a lock is never taken for a lost link.
+    int connectTimeoutSeconds = 4;
+    int readWriteTimeoutSeconds = 10;
+    int lockWaitSeconds = 4;
+
+    // The same server for long work on a connection of its own (a report
+    // over a year, the books, a schema upgrade): one statement may take
+    // minutes there, and no till waits for it.
+    MysqlConnectionSettings forLongWork() const
+    {
+        MysqlConnectionSettings s = *this;
+        s.readWriteTimeoutSeconds = std::max(s.readWriteTimeoutSeconds, 600);
+        s.lockWaitSeconds = 0;
+        return s;
+    }
 };
 
 // A connection to the MySQL / MariaDB server. Plain TCP, utf8mb4 with

@@ -155,8 +155,12 @@ void MySQLHelper::initPool()
                 + QString::number(settings.port);
         ensureDatabaseExists(settings);
         dropPool();
-        poolHandle() = MysqlDatabase::open(settings);
+        // The tables are brought up to date without the till's short waits
+        // (adding a column to a year of sales takes a while), then the till
+        // gets its own connection with them.
+        poolHandle() = MysqlDatabase::open(settings.forLongWork());
         ensureSchemaExists();
+        poolHandle() = MysqlDatabase::open(settings);
         qDebug().noquote() << QStringLiteral("✅ MySQL Initialized & Schema Verified");
     } catch (...) {
         // No half-made pool stays behind: the next call starts again.

@@ -22,7 +22,7 @@ Connect like(Database &db)
         return [path]() -> std::unique_ptr<Database> { return SqliteDatabase::open(path); };
     }
     if (auto *server = dynamic_cast<MysqlDatabase *>(&db)) {
-        const MysqlConnectionSettings settings = server->settings();
+        const MysqlConnectionSettings settings = server->settings().forLongWork();
         return [settings]() -> std::unique_ptr<Database> { return MysqlDatabase::open(settings); };
     }
     throw DbError(QStringLiteral("Koneksi database tidak dikenal"));

@@ -486,7 +486,7 @@ QList<Table> buildTables()
             col("total_poin_direset", T::Integer, "0"),
             col("keterangan", T::Text),
         });
-    Table &t_promo_beli_tebus = add("promo_beli_tebus",
+    add("promo_beli_tebus",
         {
             col("nama", T::Text, "", NN),
             col("trigger_mode", T::Text, "", NN),
@@ -502,7 +502,6 @@ QList<Table> buildTables()
             col("urutan", T::Integer, "0"),
             col("created_at", T::Text, "", NN),
         });
-    t_promo_beli_tebus.localOnly = true;
     add("users",
         {
             unique(col("username", T::Text, "", NN)),

@@ -24,6 +24,7 @@
 #include "repositories/mysql/mysql_pembelian_repository.h"
 #include "repositories/mysql/mysql_poin_repository.h"
 #include "repositories/mysql/mysql_produk_repository.h"
+#include "repositories/mysql/mysql_promo_beli_tebus_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/mysql/mysql_salesman_repository.h"
 #include "repositories/mysql/mysql_satuan_repository.h"
@@ -223,12 +224,10 @@ void AppRegistry::declareEntries()
             PointsHelper::setRepo(repo.get());
             PointsRuleEngine::setRepo(repo.get());
         });
-    // The promotion rules live in the local file whatever the engine.
-    add<BasePromoBeliTebusRepository>(
-        "BasePromoBeliTebusRepository", Creation::Eager, false,
-        [] {
-            return std::shared_ptr<BasePromoBeliTebusRepository>(std::make_shared<SqlitePromoBeliTebusRepository>());
-        },
+    // The promotion rules price a sale: on a shop server every PC reads the
+    // server's.
+    add<BasePromoBeliTebusRepository>("BasePromoBeliTebusRepository", Creation::Eager, false,
+        ZORVO_BY_ENGINE(BasePromoBeliTebusRepository, PromoBeliTebus),
         [](const std::shared_ptr<BasePromoBeliTebusRepository> &repo) { PromoBeliTebusHelper::setRepo(repo.get()); });
     // The SQLite cash-shift repository reads through its KasSesiDao on the
     // shared local handle.

@@ -2,6 +2,7 @@
 
 #include "checkout/checkout_prefs.h"
 #include "database/db_error.h"
+#include "database/mysql_database.h"
 #include "database/row_values.h"
 #include "repositories/base/shift_stamp.h"
 #include "services/audit_logger.h"
@@ -198,6 +199,24 @@ void AuthService::upgradeClearPin(const Row &userRow, const QString &pin)
     authRepo().updateUser(rowId(userRow), { { QStringLiteral("pin"), hashPin(pin) } });
 }
 
+namespace {
+
+// The shop's server could not be asked: no PIN was checked, so the sign-in
+// must not read as a wrong one.
+void refuseIfUnreachable(const std::exception &e)
+{
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    if (!db)
+        return;
+    static const QStringList codes { QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2005"),
+        QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055") };
+    if (isServerOutage(e) || codes.contains(db->nativeCode())
+        || db->message().startsWith(QStringLiteral("Koneksi ke server MySQL")))
+        throw DbError(AuthService::kServerUnreachableText, db->nativeCode());
+}
+
+} // namespace
+
 bool AuthService::loginWithUsernameAndPIN(const QString &username, const QString &pin)
 {
     try {
@@ -216,6 +235,7 @@ bool AuthService::loginWithUsernameAndPIN(const QString &username, const QString
         return true;
     } catch (const std::exception &e) {
         debugLine(QStringLiteral("❌ Login error: ") + errorText(e));
+        refuseIfUnreachable(e);
         return false;
     }
 }
@@ -235,6 +255,7 @@ bool AuthService::loginWithPIN(const QString &pin)
         return true;
     } catch (const std::exception &e) {
         debugLine(QStringLiteral("❌ PIN login error: ") + errorText(e));
+        refuseIfUnreachable(e);
         return false;
     }
 }

@@ -25,8 +25,14 @@ public:
     static const std::optional<UserSession> &currentSession();
     static bool isAdmin();
 
+    // False for a wrong or unknown user or PIN and for other failures; a shop
+    // server that cannot be reached throws DbError with
+    // kServerUnreachableText instead, since no PIN was checked.
     static bool loginWithUsernameAndPIN(const QString &username, const QString &pin);
     static bool loginWithPIN(const QString &pin);
+    static inline const QString kServerUnreachableText
+        = QStringLiteral("Server MySQL tidak dapat dihubungi, jadi username dan PIN belum diperiksa. Periksa "
+                         "jaringan dan server MySQL, lalu coba lagi.");
     static bool shouldShowLogin();
     static bool autoLogin();
     // Takes up the latest session of the user who signed in last on this

@@ -110,8 +110,8 @@ QString StokKoreksi::konversi(
     return no;
 }
 
-QString StokKoreksi::penyesuaian(
-    qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at, const QString &writeKey)
+QString StokKoreksi::penyesuaian(qint64 idProduk, double stokTercatat, double stokFisik, const QString &keterangan,
+    const QDateTime &at, const QString &writeKey)
 {
     if (!mayAdjust())
         throw DbError(QStringLiteral("Anda tidak memiliki akses ke fitur ini."));
@@ -122,6 +122,17 @@ QString StokKoreksi::penyesuaian(
     WriteKey::check(d, writeKey, QStringLiteral("Penyesuaian stok"));
     const Row p = lockedProduct(d, idProduk);
     const double sistem = rowval::numberOr(p.value(QStringLiteral("current_stock")));
+    // Read again under the row's lock: a sale stored since the count was
+    // made would otherwise be undone by it.
+    if (std::abs(sistem - stokTercatat) > 1e-9) {
+        const double moved = sistem - stokTercatat;
+        throw LimitRefused(QStringLiteral("Stok ") + p.value(QStringLiteral("nama")).toString()
+            + QStringLiteral(" berubah sejak dihitung: tadi ") + Rupiah::quantity(stokTercatat)
+            + QStringLiteral(", sekarang ") + Rupiah::quantity(sistem) + QStringLiteral(" (")
+            + (moved < 0 ? QStringLiteral("berkurang ") : QStringLiteral("bertambah "))
+            + Rupiah::quantity(std::abs(moved))
+            + QStringLiteral("). Penyesuaian tidak disimpan: hitung ulang dengan stok yang baru."));
+    }
     const double selisih = stokFisik - sistem;
     if (selisih == 0)
         throw DbError(QStringLiteral("Stok fisik sama dengan stok sistem, tidak ada yang dikoreksi."));

@@ -26,9 +26,13 @@ public:
     // second press after a lost answer throws AlreadyStored, moving nothing.
     QString konversi(qint64 idAsal, double qty, qint64 idTujuan, double isiPerSatuan, const QDateTime &at,
         const QString &writeKey = {});
-    // The difference to the counted stock as one IN or OUT row.
-    QString penyesuaian(qint64 idProduk, double stokFisik, const QString &keterangan, const QDateTime &at,
-        const QString &writeKey = {});
+    // The difference to the counted stock as one IN or OUT row. `stokTercatat`
+    // is the recorded stock the count was made against (what the page showed):
+    // when the stock moved since (a till sold or a purchase came in), the
+    // count is refused with LimitRefused saying by how much, so a count never
+    // undoes a sale.
+    QString penyesuaian(qint64 idProduk, double stokTercatat, double stokFisik, const QString &keterangan,
+        const QDateTime &at, const QString &writeKey = {});
 
 private:
     DatabaseSource m_source;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,6 +114,17 @@ BusyOverlay *BusyOverlay::show(QWidget *context, const QString &text)
     overlay->QWidget::show();
     overlay->raise();
     overlay->setFocus(Qt::OtherFocusReason);
+    return overlay;
+}
+
+BusyOverlay *BusyOverlay::showNow(QWidget *context, const QString &text)
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    BusyOverlay *overlay = show(context, text);
+    if (overlay && focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    if (overlay)
+        overlay->repaint();
     return overlay;
 }
 

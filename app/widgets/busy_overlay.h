@@ -30,6 +30,9 @@ public:
     // Shows the overlay over the window of `context` (any widget of a screen)
     // and returns it; shown again, it only changes the text.
     static BusyOverlay *show(QWidget *context, const QString &text = {});
+    // For work on the window's thread (the event loop waits for it): shown
+    // and painted at once, the focus left where it is.
+    static BusyOverlay *showNow(QWidget *context, const QString &text = {});
     static void dismiss(QWidget *context);
     // The overlay of the window of `context`, or null.
     static BusyOverlay *of(QWidget *context);

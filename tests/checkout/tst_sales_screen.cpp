@@ -17,6 +17,7 @@
 #include "screens/shell/shell_dialog.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/awesome_toast.h"
+#include "widgets/busy_overlay.h"
 #include "widgets/snack_bar.h"
 
 #include <QApplication>
@@ -154,14 +155,22 @@ private slots:
         // While the sale is being stored no second one can be started.
         auto *bayar = zt::ui::need<QPushButton>(s.page.get(), "bayarButton");
         bool enabledWhileSaving = false;
+        // The save runs on the window's thread: its busy sign is up (and
+        // painted) before it starts, and gone once the window runs again.
+        QString busyWhileSaving;
         const auto probe = QObject::connect(t.c.get(), &PenjualanController::changed, s.page.get(), [&] {
-            if (t.c->isSaving())
+            if (t.c->isSaving()) {
                 enabledWhileSaving = enabledWhileSaving || bayar->isEnabled();
+                if (BusyOverlay *o = BusyOverlay::of(s.page.get()); o && o->isVisible())
+                    busyWhileSaving = o->text();
+            }
         });
         zt::ui::click(sheet, "cetakButton");
         zt::ui::settle();
         QObject::disconnect(probe);
         QVERIFY(!enabledWhileSaving);
+        QCOMPARE(busyWhileSaving, QStringLiteral("Menyimpan transaksi..."));
+        QVERIFY(!BusyOverlay::of(s.page.get()) || !BusyOverlay::of(s.page.get())->isVisible());
 
         QCOMPARE(t.count(QStringLiteral("penjualan")), 1);
         // The receipt reaches the cashier's printer, with the sale's figures.

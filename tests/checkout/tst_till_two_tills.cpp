@@ -4,6 +4,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include "checkout/produk_grid_model.h"
 #include "database/mysql_database.h"
 #include "formats/text_key.h"
 
@@ -159,6 +160,96 @@ private slots:
             QCOMPARE(t.stockOf(roti), 0.0);
             QCOMPARE(t.count(key("penjualan"), key("status = 'completed'")), qint64(1));
         }
+    }
+
+    // The back office raised Roti from 65.000 to 70.000 and a count left 1:
+    // the till's tile showed "Rp 65.000" and "3 Stock" while a tap charged
+    // 70.000. The tap takes the stored row into the tile; a sale the store
+    // refused (the other till sold the last unit) shows what is left.
+    void tilesShowWhatTheTillCharges_data()
+    {
+        zt::addEngineColumn();
+        zt::addEngineRows();
+    }
+    void tilesShowWhatTheTillCharges()
+    {
+        QFETCH(QString, engine);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
+        const qint64 roti = t.addProduct(key("Roti"), 3, 65000);
+        t.start();
+        auto two = t.anotherTill();
+        const auto tile = [](PenjualanController &c, qint64 id) -> QString {
+            ProdukGridModel grid(c);
+            for (int r = 0; r < grid.rowCount(); ++r) {
+                const QModelIndex i = grid.index(r, 0);
+                if (i.data(ProdukGridModel::RowRole).value<Row>().value(key("id")).toLongLong() == id)
+                    return i.data(ProdukGridModel::HargaRole).toString() + u'|'
+                        + i.data(ProdukGridModel::StokRole).toString();
+            }
+            return QString();
+        };
+        QCOMPARE(tile(*t.c, roti), key("Rp 65.000|3 Stock"));
+        t.db->exec(key("UPDATE produk SET harga_jual = 70000, current_stock = 1 WHERE id = ?"), { roti });
+
+        t.c->handleProductTap(t.c->produkById(roti).value());
+        QCOMPARE(t.c->keranjang().size(), 1);
+        QCOMPARE(t.c->total(), 70000.0);
+        QCOMPARE(tile(*t.c, roti), key("Rp 70.000|1 Stock"));
+
+        // The other till still shows 3; it sells 1 of them, which the
+        // store refuses after this till sold the last one.
+        ttAdd(*two->c, two->c->produkById(roti).value(), 1);
+        t.c->setBayarText(key("70.000"));
+        QVERIFY(t.c->simpanTransaksi(false));
+        two->c->setBayarText(key("70.000"));
+        QVERIFY(!two->c->simpanTransaksi(false));
+        QVERIFY2(ttContains(two->notices, key("Stok tidak cukup")), qPrintable(two->notices.join(u'|')));
+        QCOMPARE(tile(*two->c, roti), key("Rp 70.000|0 Stock"));
+    }
+
+    // A PC whose clock is off (one day ahead, two hours ahead, behind) is
+    // told before it sells; a minute off or the local file says nothing.
+    void aWrongClockIsToldBeforeSelling_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("pcAheadBy"); // seconds
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a day ahead") << key("mysql") << 86400
+                                     << key("Jam komputer ini 1 hari lebih cepat dari jam server toko.");
+        QTest::newRow("two hours ahead") << key("mysql") << 7200
+                                         << key("Jam komputer ini 2 jam lebih cepat dari jam server toko.");
+        QTest::newRow("ten minutes behind")
+            << key("mysql") << -600 << key("Jam komputer ini 10 menit lebih lambat dari jam server toko.");
+        QTest::newRow("a minute ahead") << key("mysql") << 60 << QString();
+        QTest::newRow("local file") << key("sqlite") << 0 << QString();
+    }
+    void aWrongClockIsToldBeforeSelling()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, pcAheadBy);
+        QFETCH(QString, told);
+        auto handle = ZT_OPEN_ENGINE(engine);
+        Till t(std::move(handle), engine);
+        t.addProduct(key("Roti"), 3, 5000);
+        // The server's clock as this session sees it, set apart from the PC's.
+        if (engine == QLatin1String("mysql"))
+            t.db->exec(key("SET timestamp = UNIX_TIMESTAMP() - ?"), { pcAheadBy });
+        t.start();
+        QStringList texts;
+        for (const auto &[title, text] : std::as_const(t.dialogs)) {
+            if (title == QLatin1String("Jam Komputer Tidak Sesuai"))
+                texts << text;
+        }
+        if (told.isEmpty()) {
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join(u'|')));
+            return;
+        }
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(told), qPrintable(texts.first()));
+        // Shown again each time the till is opened while it is wrong.
+        t.c->initIfNeeded();
+        QCOMPARE(t.dialogs.last().first, key("Jam Komputer Tidak Sesuai"));
     }
 
     // The server ran the COMMIT of a sale but its answer never came back. On

@@ -1,6 +1,8 @@
 #include "database/db_error.h"
 #include "database/db_helper.h"
+#include "database/mysql_helper.h"
 #include "database/secret_store.h"
+#include "engines.h"
 #include "formats/iso_date.h"
 #include "lan/lan_protocol.h"
 #include "lan/local_server_service.h"
@@ -401,6 +403,65 @@ private slots:
         QCOMPARE(device.getDeviceRole(), client && !stored.isEmpty() ? DeviceRole::client : DeviceRole::master);
         if (client && !stored.isEmpty())
             zt::saveScreenshot(page, QStringLiteral("lan_client_role"));
+    }
+
+    // On a shop server the shifts live on the server: the till's open shift
+    // there keeps its code, though this PC's file has
+    // no shift at all.
+    void theCodeIsKeptWhileTheServerHoldsItsOpenShift()
+    {
+        std::optional<MysqlConnectionSettings> server = zt::testMysqlSettings();
+        if (!server) {
+            if (zt::mysqlRequired())
+                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set; ZORVO_SKIP_MYSQL=1 skips)");
+            QSKIP("MariaDB test server not running");
+        }
+        server->database = QStringLiteral("zt_lan_kup_%1").arg(QCoreApplication::applicationPid());
+        SecretStore::install(std::make_unique<MemorySecretStore>());
+        MySQLHelper::saveSettings(*server);
+        MySQLHelper::closePool();
+        {
+            // No desk: its LAN master does not run on a shared database.
+            AppRegistry registry(QStringLiteral("mysql"));
+            PermissionService::initializeDefaultPermissions();
+            PermissionService::clearCache();
+            AuthService::authRepo().insertUser({ { QStringLiteral("username"), QStringLiteral("pemilik") },
+                { QStringLiteral("full_name"), QStringLiteral("Pemilik") },
+                { QStringLiteral("role"), QStringLiteral("admin") }, { QStringLiteral("pin"), QStringLiteral("4321") },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+            QVERIFY(AuthService::loginWithUsernameAndPIN(QStringLiteral("pemilik"), QStringLiteral("4321")));
+            DeviceSettingsService::instance().setKup(QStringLiteral("KASIR-1"));
+            MySQLHelper::pool().insert(QStringLiteral("kas_sesi"),
+                { { QStringLiteral("user_id"), AuthService::currentUser()->id },
+                    { QStringLiteral("waktu_buka"), QStringLiteral("2026-12-15T08:00:00.000") },
+                    { QStringLiteral("status"), QStringLiteral("OPEN") },
+                    { QStringLiteral("kup"), QStringLiteral("KASIR-1") },
+                    { QStringLiteral("created_at"), QStringLiteral("2026-12-15T08:00:00.000") } });
+            QCOMPARE(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM kas_sesi")).toInt(), 0);
+            QWidget host;
+            host.resize(900, 900);
+            AwesomeHelper::setToastHost(&host);
+            host.show();
+            auto *page = new MultiZorvoMenuPage(&host);
+            page->setGeometry(host.rect());
+            page->show();
+            ui::settle();
+            QLineEdit *field = ui::need<QLineEdit>(page, "kupField");
+            field->clear();
+            ui::type(field, QStringLiteral("KASIR-9"));
+            ui::tap(ui::need<QPushButton>(page, "saveDeviceSettingsButton"));
+            AwesomeToast *toast = AwesomeHelper::currentToast(&host);
+            QCOMPARE(toast ? toast->message() : QString(),
+                QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP KASIR-1 (sejak "
+                               "15/12/2026 08:00) masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP."));
+            QCOMPARE(DeviceSettingsService::instance().getKup(), QStringLiteral("KASIR-1"));
+            delete page;
+            AuthService::resetForTests();
+            PermissionService::clearCache();
+        }
+        MySQLHelper::closePool();
+        MysqlDatabase::openServer(*server)->exec(
+            QStringLiteral("DROP DATABASE IF EXISTS ") + MySQLHelper::quoteIdentifier(server->database));
     }
 
     // A master that is not running: the push fails in Indonesian, the toast

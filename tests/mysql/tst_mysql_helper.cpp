@@ -155,7 +155,10 @@ private slots:
 
         auto db = zt::mysql::connect(m_server, s.database);
         QCOMPARE(zt::mysql::tablesOf(*db), zt::mysql::expectedServerTables());
-        QVERIFY(!db->tableExists(QStringLiteral("promo_beli_tebus")));
+        // The promotion rules price a sale on every PC: the server's; what
+        // a PC's LAN copy sent stays in its own file.
+        QVERIFY(db->tableExists(QStringLiteral("promo_beli_tebus")));
+        QVERIFY(!db->tableExists(QStringLiteral("lan_sinkron")));
         for (const schema::Table &t : schema::tables()) {
             if (!t.localOnly)
                 QCOMPARE(db->columnsOf(t.name), t.columnNames());

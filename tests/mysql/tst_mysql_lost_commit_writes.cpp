@@ -240,7 +240,9 @@ private slots:
                     writeKey);
             };
         } else if (write == QLatin1String("stock count")) {
-            press = [&] { corrections.penyesuaian(s.kopi, 45, key("Opname"), QDateTime::currentDateTime(), writeKey); };
+            press = [&] {
+                corrections.penyesuaian(s.kopi, 50, 45, key("Opname"), QDateTime::currentDateTime(), writeKey);
+            };
         } else if (write == QLatin1String("stock conversion")) {
             press = [&] { corrections.konversi(s.kopi, 2, s.pack, 10, QDateTime::currentDateTime(), writeKey); };
         } else if (write == QLatin1String("rental return")) {

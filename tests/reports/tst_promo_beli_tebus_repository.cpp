@@ -4,6 +4,7 @@
 #include "test_registry.h"
 
 #include "database/db_helper.h"
+#include "repositories/mysql/mysql_promo_beli_tebus_repository.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
 
 #include <QTest>
@@ -72,7 +73,9 @@ private slots:
 
     // Rules live in the local file whatever engine the shop works on: the
     // server has no promotion table, and another device's file sees none of them.
-    void rulesStayOnTheLocalFile()
+    // On a shop server the rules price every PC's sales alike: a rule made
+    // on one PC is the server's, read by the next; the local file keeps none.
+    void onAShopServerEveryPcReadsTheServersRules()
     {
         auto server = zt::freshMysqlDatabase();
         if (!server) {
@@ -80,14 +83,16 @@ private slots:
                 QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");
             QSKIP("MariaDB test server not running");
         }
-        SqlitePromoBeliTebusRepository repo;
-        repo.insertRule(rule("Lokal", 1));
-        QCOMPARE(DBHelper::database().scalar(S("SELECT COUNT(*) FROM promo_beli_tebus")).toLongLong(), 1);
-        QVERIFY(!server->tableExists(S("promo_beli_tebus")));
+        Database *raw = server.get();
+        const DatabaseSource onServer = [raw]() -> Database & { return *raw; };
+        MysqlPromoBeliTebusRepository backOffice(onServer);
+        backOffice.insertRule(rule("Beli 2 Gratis 1", 1));
+        QCOMPARE(DBHelper::database().scalar(S("SELECT COUNT(*) FROM promo_beli_tebus")).toLongLong(), 0);
 
-        zt::TempHome otherDevice;
-        SqlitePromoBeliTebusRepository other;
-        QCOMPARE(other.countRules(), 0);
+        zt::TempHome till;
+        MysqlPromoBeliTebusRepository other(onServer);
+        QCOMPARE(other.countRules(), 1);
+        QCOMPARE(other.getActiveRules().value(0).value(S("nama")).toString(), S("Beli 2 Gratis 1"));
     }
 };
 

@@ -81,6 +81,31 @@ private slots:
         QCOMPARE(StoreProfile::read().taxPercent(), 0.0);
     }
 
+    // The tax and the receipt's texts are this PC's preferences: on a shop
+    // server the page says so, on the local file it need not.
+    void onAShopServerThePageSaysItsSettingsAreThisPcs_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << false;
+        QTest::newRow("mysql") << QStringLiteral("mysql") << true;
+    }
+    void onAShopServerThePageSaysItsSettingsAreThisPcs()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, note);
+        Session s;
+        AppRegistry::storeEngine(engine);
+        auto *page = openPage(s);
+        const auto *said = page->findChild<QLabel *>(QStringLiteral("perPcNote"));
+        QCOMPARE(bool(said), note);
+        if (said)
+            QVERIFY2(said->text().startsWith(QStringLiteral("Info toko, pajak default dan footer struk disimpan di PC "
+                                                            "ini saja, tidak di server toko.")),
+                qPrintable(said->text()));
+        AppRegistry::storeEngine(QStringLiteral("sqlite"));
+    }
+
     void savesTheKeysTrimmed()
     {
         Session s;

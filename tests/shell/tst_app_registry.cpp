@@ -21,6 +21,7 @@
 #include "repositories/mysql/mysql_pembelian_repository.h"
 #include "repositories/mysql/mysql_poin_repository.h"
 #include "repositories/mysql/mysql_produk_repository.h"
+#include "repositories/mysql/mysql_promo_beli_tebus_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
 #include "repositories/mysql/mysql_salesman_repository.h"
 #include "repositories/mysql/mysql_satuan_repository.h"
@@ -155,8 +156,9 @@ private slots:
         AppRegistry r(engine);
         QCOMPARE(r.key(), QStringLiteral("provider_") + engine);
         QVERIFY(mysqlClasses ? areasAreMysql(r) : areasAreSqlite(r));
-        // The promotion rules stay in the local file on either engine.
-        QVERIFY(dynamic_cast<SqlitePromoBeliTebusRepository *>(&r.get<BasePromoBeliTebusRepository>()));
+        // The promotion rules are where the shop's data is.
+        QCOMPARE(
+            bool(dynamic_cast<MysqlPromoBeliTebusRepository *>(&r.get<BasePromoBeliTebusRepository>())), mysqlClasses);
         // Making every entry opened no server connection.
         r.get<PenjualanController>();
         r.get<PembelianController>();

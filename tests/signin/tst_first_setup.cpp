@@ -92,6 +92,7 @@ private slots:
 
     // On the server engine the set-up says the server database is new and
     // the shop's data stayed in the local file; on the local file it does not.
+    // Its warning says where the data is kept: this computer, or the server.
     void serverEngineSaysTheDataStayedLocal_data()
     {
         QTest::addColumn<QString>("engine");
@@ -114,6 +115,10 @@ private slots:
             QCOMPARE(label->text(), MySQLHelper::kServerIsNewText);
             zt::saveScreenshot(&page, QStringLiteral("signin_setup_server_note"));
         }
+        SecurityWarningDialog warning;
+        const QString said = warning.findChild<QLabel *>(QStringLiteral("securityWarningText"))->text();
+        QCOMPARE(said.contains(QStringLiteral("SEMUA DATA DISIMPAN DI KOMPUTER PENGGUNA MASING-MASING")), !note);
+        QCOMPARE(said.contains(QStringLiteral("SEMUA DATA DISIMPAN DI SERVER DATABASE (MYSQL) TOKO ANDA")), note);
         AppRegistry::storeEngine(QStringLiteral("sqlite"));
     }
 

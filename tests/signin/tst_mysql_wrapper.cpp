@@ -1,4 +1,7 @@
+#include "commit_proxy.h"
 #include "engines.h"
+#include "repositories/mysql/mysql_auth_repository.h"
+#include "screens/auth/login_page.h"
 #include "screens/auth/pin_setup_page.h"
 #include "screens/settings/db_settings_page.h"
 #include "screenshot_ui.h"
@@ -106,6 +109,60 @@ private slots:
             1);
         // Not in the local file.
         QCOMPARE(DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong(), 0);
+    }
+
+    // The shop's server drops off the network while the sign-in page is
+    // up: the right PIN is no "Username atau PIN salah" (which sends the
+    // cashier to "Lupa PIN?"), it says the server could not be reached.
+    void anUnreachableServerIsNoWrongPin()
+    {
+        if (!m_server) {
+            if (zt::mysqlRequired())
+                QFAIL("MariaDB test server missing (ZORVO_TEST_MYSQL_* not set)");
+            QSKIP("MariaDB test server not running");
+        }
+        zt::CommitProxy proxy(*m_server);
+        MysqlConnectionSettings viaProxy = proxy.settings();
+        viaProxy.database = m_server->database;
+        MySQLHelper::saveSettings(viaProxy);
+        QSettings().setValue(QStringLiteral("desktop_db_engine"), QStringLiteral("mysql"));
+        MyApp::desktopDbEngineNotifier().setValue(QStringLiteral("mysql"));
+        MySQLHelper::initPool();
+        // Two accounts: one alone would be signed in without the page.
+        MysqlAuthRepository(mysqlDatabaseSource())
+            .insertUser({ { QStringLiteral("username"), QStringLiteral("pemilik") },
+                { QStringLiteral("full_name"), QStringLiteral("Pemilik") },
+                { QStringLiteral("role"), QStringLiteral("owner") }, { QStringLiteral("pin"), QStringLiteral("1111") },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+        MysqlAuthRepository(mysqlDatabaseSource())
+            .insertUser({ { QStringLiteral("username"), QStringLiteral("kasir") },
+                { QStringLiteral("full_name"), QStringLiteral("Kasir Depan") },
+                { QStringLiteral("role"), QStringLiteral("zorvo") }, { QStringLiteral("pin"), QStringLiteral("2222") },
+                { QStringLiteral("is_active"), 1 }, { QStringLiteral("created_at"), IsoDate::now() } });
+        MySQLHelper::closePool();
+
+        MyApp app { AppConfig {} };
+        app.resize(1280, 720);
+        app.show();
+        AuthWrapper *wrapper = nullptr;
+        QTRY_VERIFY((wrapper = wrapperOf(app)) && !wrapper->isLoading());
+        auto *page = qobject_cast<LoginPage *>(shownScreen(app));
+        QVERIFY(page);
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        zt::ui::type(page, "usernameField", QStringLiteral("kasir"));
+        zt::ui::type(page, "pinField", QStringLiteral("2222"));
+        zt::ui::click<QPushButton>(page, "loginButton");
+        QCOMPARE(page->errorText(), QStringLiteral("Terjadi kesalahan: ") + AuthService::kServerUnreachableText);
+        QVERIFY(zt::ui::need<QPushButton>(page, "fixDbButton")->isVisible());
+        QVERIFY(!AuthService::currentUser());
+        QVERIFY(!page->isBusy());
+
+        // The server back, the same PIN signs in.
+        proxy.setRefusing(false);
+        zt::ui::click<QPushButton>(page, "loginButton");
+        QTRY_VERIFY(isShell(app.currentScreen()));
+        QCOMPARE(AuthService::currentUser()->username, QStringLiteral("kasir"));
     }
 };
 

@@ -126,7 +126,7 @@ private slots:
 
         // The café's first count of its bread is its opening stock.
         StokKoreksi koreksi(ct::sourceOf(*db));
-        koreksi.penyesuaian(roti, 10, S("Stok awal"), QDateTime(QDate(2026, 12, 1), QTime(7, 0)));
+        koreksi.penyesuaian(roti, 0, 10, S("Stok awal"), QDateTime(QDate(2026, 12, 1), QTime(7, 0)));
 
         // 10 soaps at 5.000 less 5.000 off the line: each cost 4.500.
         PembelianController beli(repos.pembelian);
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(real(db->scalar(S("SELECT harga_modal FROM produk WHERE id = ?"), { dus })), 95000.0);
 
         // One soap is missing at the count; a carton is broken into packs.
-        koreksi.penyesuaian(sabun, 9, S("Hilang"), QDateTime(QDate(2026, 12, 2), QTime(7, 0)));
+        koreksi.penyesuaian(sabun, 10, 9, S("Hilang"), QDateTime(QDate(2026, 12, 2), QTime(7, 0)));
         koreksi.konversi(dus, 1, renceng, 10, QDateTime(QDate(2026, 12, 2), QTime(8, 0)));
 
         // Two soaps go back to the supplier, who refunds 4.000 each.

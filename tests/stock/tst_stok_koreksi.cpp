@@ -5,6 +5,8 @@
 #include "test_registry.h"
 
 #include "database/db_error.h"
+#include "database/write_key.h"
+#include "repositories/base/ledgers.h"
 #include "services/permission_service.h"
 #include "stock/stok_koreksi.h"
 
@@ -67,12 +69,12 @@ private slots:
 
         // Counted 21 packs where 24 are recorded: three go out.
         QCOMPARE(
-            k.penyesuaian(bungkus, 21, QStringLiteral("Hitung ulang"), kAt), QStringLiteral("ADJ/20261203/083000"));
+            k.penyesuaian(bungkus, 24, 21, QStringLiteral("Hitung ulang"), kAt), QStringLiteral("ADJ/20261203/083000"));
         QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { bungkus }), 21.0);
         QCOMPARE(num(*db, "SELECT qty FROM inventory WHERE referensi = 'Penyesuaian Stok' AND jenis = 'OUT'"), 3.0);
         // A second count and a second conversion in the same second are
         // documents of their own.
-        QCOMPARE(k.penyesuaian(slop, 4, QString(), kAt.addMSecs(400)), QStringLiteral("ADJ/20261203/083000-2"));
+        QCOMPARE(k.penyesuaian(slop, 1, 4, QString(), kAt.addMSecs(400)), QStringLiteral("ADJ/20261203/083000-2"));
         QCOMPARE(k.konversi(slop, 1, bungkus, 10, kAt.addMSecs(700)), QStringLiteral("KS/20261203/083000-2"));
         QCOMPARE(k.konversi(slop, 1, bungkus, 10, kAt.addSecs(1)), QStringLiteral("KS/20261203/083001"));
         QCOMPARE(num(*db, "SELECT COUNT(DISTINCT no_referensi) FROM inventory"), 5.0);
@@ -118,6 +120,67 @@ private slots:
             num(*db, "SELECT SUM(current_stock * harga_modal) FROM produk"), 240000.0 + packsBefore * packCostBefore);
     }
 
+    // The owner counted 4 eggs against the recorded 4; a till then sold one
+    // (or a purchase came in) before "Simpan Penyesuaian". The count is
+    // refused saying by how much the stock moved, and the sale stays.
+    void aCountRefusesWhenTheStockMovedSinceItWasMade_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("jenis");
+        QTest::addColumn<double>("moved");
+        QTest::addColumn<QString>("message");
+        for (const char *engine : { "sqlite", "mysql" }) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(qPrintable(QStringLiteral("a sale landed ") + e))
+                << e << QStringLiteral("OUT") << 1.0
+                << QStringLiteral("Stok Telur 1kg berubah sejak dihitung: tadi 4, sekarang 3 (berkurang 1). "
+                                  "Penyesuaian tidak disimpan: hitung ulang dengan stok yang baru.");
+            QTest::newRow(qPrintable(QStringLiteral("goods came in ") + e))
+                << e << QStringLiteral("IN") << 2.5
+                << QStringLiteral("Stok Telur 1kg berubah sejak dihitung: tadi 4, sekarang 6,5 (bertambah 2,5). "
+                                  "Penyesuaian tidak disimpan: hitung ulang dengan stok yang baru.");
+        }
+    }
+    void aCountRefusesWhenTheStockMovedSinceItWasMade()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, jenis);
+        QFETCH(double, moved);
+        QFETCH(QString, message);
+        auto db = ZT_OPEN_ENGINE(engine);
+        const qint64 telur = ct::addProduk(*db,
+            { { QStringLiteral("nama"), QStringLiteral("Telur 1kg") }, { QStringLiteral("current_stock"), 4.0 },
+                { QStringLiteral("harga_modal"), 25000.0 } });
+        try {
+            Transaction t(*db);
+            StockLedger::move(*db,
+                { { QStringLiteral("id_produk"), telur },
+                    { QStringLiteral("nama_produk"), QStringLiteral("Telur 1kg") }, { QStringLiteral("jenis"), jenis },
+                    { QStringLiteral("qty"), moved }, { QStringLiteral("harga_modal"), 25000.0 },
+                    { QStringLiteral("no_faktur"), QStringLiteral("INV/1") },
+                    { QStringLiteral("referensi"), QStringLiteral("Penjualan") },
+                    { QStringLiteral("timestamp"), QStringLiteral("2026-12-03T08:29:00.000") } });
+            t.commit();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const double now = 4.0 + (jenis == QLatin1String("IN") ? moved : -moved);
+        StokKoreksi k(ct::sourceOf(*db));
+        try {
+            k.penyesuaian(telur, 4, 4, QString(), kAt, WriteKey::make());
+            QFAIL("not refused");
+        } catch (const DbError &e) {
+            QVERIFY2(dynamic_cast<const LimitRefused *>(&e), qPrintable(e.message()));
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { telur }), now);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory WHERE referensi = 'Penyesuaian Stok'"), 0.0);
+        QCOMPARE(num(*db, "SELECT COUNT(*) FROM kunci_tulis"), 0.0);
+        // Counted again against what is recorded now, it is stored.
+        k.penyesuaian(telur, now, 2, QString(), kAt);
+        QCOMPARE(num(*db, "SELECT current_stock FROM produk WHERE id = ?", { telur }), 2.0);
+    }
+
     void refusalsWriteNothing_data()
     {
         QTest::addColumn<int>("kind");
@@ -145,7 +208,7 @@ private slots:
         StokKoreksi k(ct::sourceOf(*db));
         try {
             if (kind == 2)
-                k.penyesuaian(slop, qty, QString(), kAt);
+                k.penyesuaian(slop, 3, qty, QString(), kAt);
             else
                 k.konversi(slop, qty, kind == 1 ? slop : pack, isi, kAt);
             QFAIL("not refused");
@@ -168,7 +231,7 @@ private slots:
         PermissionService::bulkUpdateRolePermissions(PermissionService::kCashierRole, grants);
         PermissionService::clearCache();
         StokKoreksi k(ct::sourceOf(*db));
-        QVERIFY_THROWS_EXCEPTION(DbError, k.penyesuaian(slop, 1, QString(), kAt));
+        QVERIFY_THROWS_EXCEPTION(DbError, k.penyesuaian(slop, 3, 1, QString(), kAt));
         QCOMPARE(num(*db, "SELECT COUNT(*) FROM inventory"), 0.0);
     }
 };

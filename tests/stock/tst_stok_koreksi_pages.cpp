@@ -4,9 +4,12 @@
 #include "test_registry.h"
 
 #include "database/database_provider.h"
+#include "repositories/base/ledgers.h"
 #include "screens/shell/desktop_main_shell.h"
 #include "screens/shell/desktop_workspace.h"
 #include "services/permission_service.h"
+#include "widgets/awesome_helper.h"
+#include "widgets/awesome_toast.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -91,6 +94,50 @@ private slots:
         QCOMPARE(zt::ui::need<QLabel>(page, "penyesuaianProdukTerpilih")->text(),
             QStringLiteral("Dipilih: Rokok Bungkus (stok 8)"));
         zt::saveScreenshot(&s.app, QStringLiteral("stock_adjustment_saved"));
+    }
+
+    // The count page shows "Telur 1kg (stok 4)" and 4 is typed; a till sells
+    // one on the same file before the press. The count is refused, the sale
+    // stays, and the page shows the stock to count against now.
+    void aSaleWhileTheCountIsOpenIsNotUndone()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        const qint64 telur = addProduct(QStringLiteral("Telur 1kg"), 4);
+        s.app.push(ScreenCatalog::create(QStringLiteral("PenyesuaianStokPage")));
+        ShellSession::settle();
+        QWidget *page = s.app.currentScreen();
+        pick(page, "penyesuaianProduk", QStringLiteral("telur"));
+        QCOMPARE(zt::ui::need<QLabel>(page, "penyesuaianProdukTerpilih")->text(),
+            QStringLiteral("Dipilih: Telur 1kg (stok 4)"));
+        zt::ui::type(page, "penyesuaianFisik", QStringLiteral("4"));
+        {
+            Transaction t(localDb());
+            StockLedger::move(localDb(),
+                { { QStringLiteral("id_produk"), telur },
+                    { QStringLiteral("nama_produk"), QStringLiteral("Telur 1kg") },
+                    { QStringLiteral("jenis"), QStringLiteral("OUT") }, { QStringLiteral("qty"), 1.0 },
+                    { QStringLiteral("harga_modal"), 25000.0 },
+                    { QStringLiteral("no_faktur"), QStringLiteral("INV/1") },
+                    { QStringLiteral("referensi"), QStringLiteral("Penjualan") },
+                    { QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(Qt::ISODate) } });
+            t.commit();
+        }
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
+        ShellSession::settle();
+        QCOMPARE(pageStockOf(telur), 3.0);
+        QCOMPARE(localDb()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM inventory WHERE referensi = 'Penyesuaian Stok'"))
+                     .toInt(),
+            0);
+        AwesomeToast *toast = AwesomeHelper::currentToast(AwesomeHelper::toastHost(&s.app));
+        QVERIFY(toast);
+        QVERIFY2(toast->message().contains(QStringLiteral("tadi 4, sekarang 3 (berkurang 1)")),
+            qPrintable(toast->message()));
+        QCOMPARE(zt::ui::need<QLabel>(page, "penyesuaianProdukTerpilih")->text(),
+            QStringLiteral("Dipilih: Telur 1kg (stok 3)"));
+        // Counted again against the 3 now shown, the count is stored.
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "penyesuaianSimpan"));
+        QCOMPARE(pageStockOf(telur), 4.0);
     }
 
     // A counted stock typed as a shop writes it: "1.250" is 1250 pieces,

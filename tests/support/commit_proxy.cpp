@@ -141,6 +141,15 @@ void CommitProxy::loop()
     };
     char buffer[65536];
     while (!m_stop) {
+        if (m_cutAll.exchange(false)) {
+            for (Pair &p : pairs)
+                closePair(p);
+            pairs.clear();
+        }
+        if (m_silent) {
+            ::poll(nullptr, 0, 20);
+            continue;
+        }
         std::vector<pollfd> fds;
         fds.push_back({ m_listener, POLLIN, 0 });
         for (const Pair &p : pairs) {

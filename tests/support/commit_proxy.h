@@ -32,6 +32,12 @@ public:
     // While set, a new connection is closed at once (the server cannot be
     // reached again); connections already open go on.
     void setRefusing(bool refusing) { m_refusing = refusing; }
+    // While set, the link is down without a word: nothing is forwarded either
+    // way, nothing is closed, a new connection is never answered (a pulled
+    // cable or a switched-off switch).
+    void setSilent(bool silent) { m_silent = silent; }
+    // Closes every connection open now (the server or the link dropped them).
+    void cutAll() { m_cutAll = true; }
     int commitsCut() const { return m_cut; }
 
 private:
@@ -43,6 +49,8 @@ private:
     std::atomic<bool> m_stop { false };
     std::atomic<int> m_armed { 0 }; // 0: none, 1: answer, 2: request
     std::atomic<bool> m_refusing { false };
+    std::atomic<bool> m_silent { false };
+    std::atomic<bool> m_cutAll { false };
     std::atomic<int> m_cut { 0 };
     std::thread m_thread;
 };

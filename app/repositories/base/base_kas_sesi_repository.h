@@ -13,6 +13,13 @@ public:
     virtual ~BaseKasSesiRepository() = default;
 
     virtual std::optional<KasSesi> getActiveSession(qint64 userId) = 0;
+    // The newest shift still open that was opened under this device code,
+    // read where the shop's shifts live (the server on the server engine).
+    virtual std::optional<KasSesi> openSessionOfDevice(const QString &kup) = 0;
+    // How many seconds this PC's clock is ahead of the shop server's (behind:
+    // negative); none on the local file, whose clock is this PC's. Shifts and
+    // the money they take are dated by this PC's clock.
+    virtual std::optional<qint64> clockSkewSeconds() = 0;
     virtual qint64 openSession(const KasSesi &session, const QList<KasSesiPembayaran> &saldoAwal) = 0;
     virtual void closeSession(
         qint64 id, const QList<KasSesiPembayaran> &saldoAkhir, const QString &keterangan, const QString &waktuTutup)

@@ -2,8 +2,8 @@
 
 #include "database/database.h"
 
-// Rules of the buy-and-redeem promotions. They always live in the local file,
-// also on a device that works against the server.
+// Rules of the buy-and-redeem promotions, kept where the shop's data is (the
+// server on the server engine), so every PC of the shop prices alike.
 class BasePromoBeliTebusRepository {
 public:
     virtual ~BasePromoBeliTebusRepository() = default;

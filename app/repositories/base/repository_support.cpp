@@ -25,7 +25,7 @@ std::optional<Row> rowWithName(Database &db, const QString &table, const QString
 
 bool lockRaceLost(const DbError &error)
 {
-    return error.nativeCode() == QLatin1String("1213") || error.nativeCode() == QLatin1String("1205");
+    return error.nativeCode() == QLatin1String("1213");
 }
 
 } // namespace repo

@@ -4,6 +4,7 @@
 #include "database/db_error.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
 #include <QThread>
@@ -27,25 +28,28 @@ QString likeClause(const Database &db, const QString &column);
 std::optional<Row> rowWithName(Database &db, const QString &table, const QString &nama, const QVariant &exceptId = {});
 
 // Whether the server gave way to one of two writers waiting on each other's
-// locks: it rolled the unit back (1213, a deadlock) or let it wait too long
-// (1205), so the unit may simply run again.
+// locks: it rolled the unit back at once (1213, a deadlock), so the unit may
+// simply run again. A lock wait that ran out (1205) is no race: another PC
+// holds the row, and running again would only freeze the till longer.
 bool lockRaceLost(const DbError &error);
 
 // Runs a whole unit of work (`unit` opens and commits its own transaction).
 // When it is the outermost one and `retryable` says the engine lost a lock
-// race, it runs again from the start, up to eight times, after a short pause
-// of a random length: two tills that deadlocked would otherwise run again in
-// step and meet again. `who` names the repository on the console. Inside a caller's transaction nothing runs again:
-// the caller's unit is gone with it.
+// race, it runs again from the start after a short pause of a random length
+// (two tills that deadlocked would otherwise run again in step and meet
+// again), while the attempts stay under twenty and five seconds. `who` names the repository on the console. Inside a
+// caller's transaction nothing runs again: the caller's unit is gone with it.
 template<typename Retryable, typename F>
 decltype(auto) storing(Database &d, const char *who, Retryable &&retryable, F &&unit)
 {
     const bool outermost = d.transactionDepth() == 0;
+    QElapsedTimer since;
+    since.start();
     for (int attempt = 1;; ++attempt) {
         try {
             return unit();
         } catch (const DbError &e) {
-            if (!outermost || attempt >= 8 || !retryable(e))
+            if (!outermost || attempt >= 20 || since.elapsed() > 5000 || !retryable(e))
                 throw;
             qWarning().noquote() << QStringLiteral("⚠️ %1: transaksi diulang:").arg(QLatin1String(who))
                                  << e.message();

@@ -2,6 +2,7 @@
 
 #include "cash_account.h"
 #include "database/db_error.h"
+#include "database/mysql_database.h"
 #include "database/row_values.h"
 #include "database/write_key.h"
 #include "formats/iso_date.h"
@@ -9,7 +10,9 @@
 #include "formats/text_key.h"
 #include "shift_stamp.h"
 
+#include <QDateTime>
 #include <algorithm>
+#include <cmath>
 
 using namespace rowval;
 
@@ -54,6 +57,25 @@ std::optional<KasSesi> SqlKasSesiRepository::getActiveSession(qint64 userId)
     // The shift of this device's drawer: the same user may run another
     // shift at another till.
     return withPayments(m_dao.getActiveSession(userId, ShiftStamp::thisDevice()));
+}
+
+std::optional<KasSesi> SqlKasSesiRepository::openSessionOfDevice(const QString &kup)
+{
+    return m_dao.openSessionOfDevice(kup);
+}
+
+std::optional<qint64> SqlKasSesiRepository::clockSkewSeconds()
+{
+    Database &d = m_dao.database();
+    if (!dynamic_cast<MysqlDatabase *>(&d))
+        return std::nullopt;
+    // Both clocks as seconds since the epoch, so the zones the PC and the
+    // server are set to do not count; the PC's is taken halfway through the
+    // round trip.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const double server = d.scalar(QStringLiteral("SELECT UNIX_TIMESTAMP(NOW(3))")).toDouble();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    return qint64(std::llround((double(before + after) / 2000.0) - server));
 }
 
 std::optional<KasSesi> SqlKasSesiRepository::getSessionById(qint64 id)

@@ -11,6 +11,8 @@ public:
     explicit SqlKasSesiRepository(KasSesiDao dao);
 
     std::optional<KasSesi> getActiveSession(qint64 userId) override;
+    std::optional<KasSesi> openSessionOfDevice(const QString &kup) override;
+    std::optional<qint64> clockSkewSeconds() override;
     qint64 openSession(const KasSesi &session, const QList<KasSesiPembayaran> &saldoAwal) override;
     void closeSession(qint64 id, const QList<KasSesiPembayaran> &saldoAkhir, const QString &keterangan,
         const QString &waktuTutup) override;

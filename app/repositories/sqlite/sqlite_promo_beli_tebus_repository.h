@@ -1,20 +1,8 @@
 #pragma once
 
-#include "database/database_source.h"
-#include "repositories/base/base_promo_beli_tebus_repository.h"
+#include "repositories/base/sql_promo_beli_tebus_repository.h"
 
-class SqlitePromoBeliTebusRepository final : public BasePromoBeliTebusRepository {
+class SqlitePromoBeliTebusRepository final : public SqlPromoBeliTebusRepository {
 public:
     explicit SqlitePromoBeliTebusRepository(DatabaseSource source = localDatabaseSource());
-
-    Rows getActiveRules() override;
-    Rows getAllRules() override;
-    int countRules() override;
-    qint64 insertRule(const QVariantMap &row) override;
-    int updateRule(qint64 id, const QVariantMap &row) override;
-    void toggleActive(qint64 id, bool active) override;
-    int deleteRule(qint64 id) override;
-
-private:
-    DatabaseSource m_source;
 };

@@ -61,10 +61,16 @@ SecurityWarningDialog::SecurityWarningDialog(QWidget *parent)
     title->setObjectName(QStringLiteral("securityWarningTitle"));
     title->setAlignment(Qt::AlignLeft);
     column->addWidget(title);
-    auto *text = new QLabel(
-        QStringLiteral("ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI KOMPUTER "
-                       "PENGGUNA MASING-MASING, AMANKAN USERNAME DAN PIN DAN MASTER PIN, KARENA TIDAK ADA "
-                       "METODE YANG BISA MENGEMBALIKAN PIN JIKA LUPA"),
+    // On a shop server the data is the server's, not this computer's.
+    const bool server = AppRegistry::storedEngine() == QLatin1String("mysql");
+    auto *text = new QLabel(server
+            ? QStringLiteral("ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI SERVER "
+                             "DATABASE (MYSQL) TOKO ANDA, BUKAN DI KOMPUTER INI, AMANKAN USERNAME DAN PIN DAN MASTER "
+                             "PIN, KARENA TIDAK ADA METODE YANG BISA MENGEMBALIKAN PIN JIKA LUPA")
+            : QStringLiteral(
+                "ZORVO OFFLINE, MURNI MENGGUNAKAN SISTEM OFFLINE, SEHINGGA SEMUA DATA DISIMPAN DI KOMPUTER "
+                "PENGGUNA MASING-MASING, AMANKAN USERNAME DAN PIN DAN MASTER PIN, KARENA TIDAK ADA "
+                "METODE YANG BISA MENGEMBALIKAN PIN JIKA LUPA"),
         this);
     text->setObjectName(QStringLiteral("securityWarningText"));
     text->setWordWrap(true);

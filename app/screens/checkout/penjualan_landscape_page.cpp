@@ -23,6 +23,7 @@
 #include "tambah_produk_popup.h"
 #include "widgets/app_navigator.h"
 #include "widgets/awesome_helper.h"
+#include "widgets/busy_overlay.h"
 #include "widgets/circular_progress.h"
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
@@ -531,6 +532,14 @@ void PenjualanLandscapePage::onNotice(int kind, const QString &text)
 
 void PenjualanLandscapePage::refresh()
 {
+    // A save waits on the window's thread (a slow server, a lock): its sign
+    // is painted before it starts and goes once the window runs again.
+    if (m_c.isSaving() && !m_savingShown) {
+        m_savingShown = true;
+        BusyOverlay::showNow(this, QStringLiteral("Menyimpan transaksi..."));
+        QTimer::singleShot(0, this, [this] { BusyOverlay::dismiss(this); });
+    }
+    m_savingShown = m_c.isSaving();
     m_stack->setCurrentWidget(m_c.isLoading() ? m_loading : m_content);
     if (m_nama->text() != m_c.nama())
         m_nama->setText(m_c.nama());

@@ -62,6 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool m_savingShown = false; // the running save has had its busy sign
     QWidget *buildLeft();
     QWidget *buildRight();
     QWidget *buildCustomerCard();

@@ -436,9 +436,15 @@ QWidget *HomePage::buildAnalyticsCard()
     titleRow->addWidget(m_analyticsBadge);
     titleRow->addStretch();
     texts->addLayout(titleRow);
-    auto *text = label(QStringLiteral("Bantu kami menjadi lebih baik dengan mengirimkan informasi analitik anda, data "
-                                      "transaksi dan data toko anda tetap aman tersimpan di perangkat anda"),
-        QStringLiteral("homeAnalyticsText"), QStringLiteral("color: #757575;"));
+    // On a shop server the shop's data lives on the server, not this PC.
+    const bool server = AppRegistry::current() && AppRegistry::current()->isMysql();
+    auto *text
+        = label(server ? QStringLiteral("Bantu kami menjadi lebih baik dengan mengirimkan informasi analitik anda, "
+                                        "data transaksi dan data toko anda tetap aman tersimpan di server "
+                                        "database toko anda")
+                       : QStringLiteral("Bantu kami menjadi lebih baik dengan mengirimkan informasi analitik anda, "
+                                        "data transaksi dan data toko anda tetap aman tersimpan di perangkat anda"),
+            QStringLiteral("homeAnalyticsText"), QStringLiteral("color: #757575;"));
     text->setWordWrap(true);
     texts->addWidget(text);
     if (!AnalyticsService::isSetUp()) {

@@ -5,9 +5,10 @@
 #include "lan/local_server_service.h"
 #include "lan/pairing_qr.h"
 #include "multi_zorvo_disclaimer_dialog.h"
-#include "repositories/dao/kas_sesi_dao.h"
+#include "repositories/base/base_kas_sesi_repository.h"
 #include "screens/settings/settings_ui.h"
 #include "screens/shell/screen_catalog.h"
+#include "services/app_registry.h"
 #include "services/auth_service.h"
 #include "widgets/app_navigator.h"
 #include "widgets/auth_ui.h"
@@ -329,8 +330,9 @@ void MultiZorvoMenuPage::saveSettings()
     DeviceSettingsService &device = DeviceSettingsService::instance();
     // A shift belongs to the code that opened it: under a new code this PC
     // would no longer find it, and its float and takings would stay open.
+    // Asked where the shifts live: on a shop server, the server.
     if (const QString current = device.getKup(); code != current) {
-        if (const auto open = KasSesiDao().openSessionOfDevice(current)) {
+        if (const auto open = AppRegistry::current()->get<BaseKasSesiRepository>().openSessionOfDevice(current)) {
             AwesomeHelper::error(this,
                 QStringLiteral("KUP tidak dapat diganti selama shift kasir yang dibuka dengan KUP %1 (sejak %2) "
                                "masih terbuka di PC ini. Tutup shift itu dulu, lalu ganti KUP.")

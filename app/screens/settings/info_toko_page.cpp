@@ -280,6 +280,7 @@ QWidget *InfoTokoPage::buildContent()
     m_pajak->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     withError(form, &m_pajakError, QStringLiteral("tokoPajakError"), content);
     m_footer = twoLines(form, QStringLiteral("tokoFooter"), QStringLiteral("Footer Struk (opsional)"), content);
+    settings_ui::addPerPcNote(form, QStringLiteral("Info toko, pajak default dan footer struk"), content);
     m_save = settings_ui::filledButton(
         QStringLiteral("simpanInfoToko"), QStringLiteral("Simpan Info Toko"), LiveTheme::primary(), content);
     m_save->setMinimumHeight(48);

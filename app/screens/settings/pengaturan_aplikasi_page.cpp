@@ -143,6 +143,9 @@ QWidget *PengaturanAplikasiPage::buildForm()
         return box;
     };
 
+    settings_ui::addPerPcNote(col,
+        QStringLiteral("Pengaturan aplikasi (split payment, shift, biaya layanan, komisi, harga bertingkat, stok)"),
+        content);
     // 1. Transactions.
     QVBoxLayout *c1
         = settings_ui::card(QStringLiteral("cardTransaksi"), QStringLiteral("Fitur Transaksi & Zorvo"), col, content);

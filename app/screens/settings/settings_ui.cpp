@@ -151,6 +151,21 @@ bool serverEngineChosen()
     return AppRegistry::storedEngine() == QLatin1String("mysql");
 }
 
+void addPerPcNote(QVBoxLayout *into, const QString &what, QWidget *parent)
+{
+    if (!serverEngineChosen())
+        return;
+    auto *note = new QLabel(what
+            + QStringLiteral(" disimpan di PC ini saja, tidak di server toko. Atur sama di setiap PC toko agar "
+                             "semua kasir menghitung sama."),
+        parent);
+    note->setObjectName(QStringLiteral("perPcNote"));
+    note->setWordWrap(true);
+    note->setStyleSheet(
+        QStringLiteral("padding:10px;border-radius:8px;background:#fff8e1;color:#5d4037;border:1px solid #ffe082;"));
+    into->addWidget(note);
+}
+
 void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<void()> action)
 {
     whenLocalFileConfirmed(page, what, QString(), std::move(action));

@@ -36,6 +36,10 @@ void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<vo
 void whenLocalFileConfirmed(QWidget *page, const QString &what, const QString &notice, std::function<void()> action);
 // Whether the server engine is chosen: the local file is then not the shop's data.
 bool serverEngineChosen();
+// With the server engine chosen, a note ("perPcNote") on a page whose
+// settings stay on this PC (its preferences), naming them; else nothing is
+// added. Every PC of the shop is set alike by hand.
+void addPerPcNote(QVBoxLayout *into, const QString &what, QWidget *parent);
 
 } // namespace settings_ui
 

@@ -83,6 +83,8 @@ public:
         filter();
     }
     qint64 chosenId() const { return rowval::intOr(m_row.value(QStringLiteral("id"))); }
+    // The stock the label shows: what a count is made against.
+    double chosenStock() const { return rowval::textform::real(m_row.value(QStringLiteral("current_stock"))); }
     std::function<void()> m_onPick;
 
 private:
@@ -310,12 +312,19 @@ void PenyesuaianStokPage::simpan()
         return;
     }
     QString said = QStringLiteral("Penyesuaian stok berhasil disimpan.");
+    const double tercatat = m_produk->chosenStock();
     try {
         StokKoreksi(engineSource())
-            .penyesuaian(m_produk->chosenId(), fisik, m_keterangan->text(), QDateTime::currentDateTime(),
-                m_saveKey.keyFor({ m_produk->chosenId(), fisik, m_keterangan->text() }));
+            .penyesuaian(m_produk->chosenId(), tercatat, fisik, m_keterangan->text(), QDateTime::currentDateTime(),
+                m_saveKey.keyFor({ m_produk->chosenId(), tercatat, fisik, m_keterangan->text() }));
     } catch (const AlreadyStored &e) {
         said = e.message();
+    } catch (const LimitRefused &e) {
+        // The stock moved since it was shown: show the new figure to count
+        // against; the typed count stays for the person to check.
+        AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan penyesuaian: ") + errorText(e));
+        m_produk->load();
+        return;
     } catch (const std::exception &e) {
         AwesomeHelper::error(this, QStringLiteral("Gagal menyimpan penyesuaian: ") + errorText(e));
         return;
