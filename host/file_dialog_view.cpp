@@ -36,7 +36,12 @@ public:
     {
         if (info.isDir())
             return QAbstractFileIconProvider::type(info);
-        return m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        const QMimeType mime = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        // A name the type list does not know (".db" on most PCs) says its own
+        // ending rather than "unknown".
+        if (mime.isDefault())
+            return info.suffix().isEmpty() ? QStringLiteral("File") : QStringLiteral("File ") + info.suffix().toUpper();
+        return mime.comment();
     }
 
 private:

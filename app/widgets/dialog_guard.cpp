@@ -166,9 +166,12 @@ bool DialogGuard::eventFilter(QObject *watched, QEvent *event)
         apply(dialog);
     } else if (auto *button = qobject_cast<QPushButton *>(watched)) {
         // A button shown later in a dialog already open (a row added, a
-        // step revealed) is no default either.
+        // step revealed) is no default either. A dialog's own buttons are
+        // shown before the dialog itself is: those are left to apply(), which
+        // must still see the default the dialog's code chose.
         auto *owner = qobject_cast<QDialog *>(button->window());
-        if (owner && owner->isVisible() && owner->property(kPrimaryProperty).value<QObject *>() != button) {
+        const QVariant chosen = owner ? owner->property(kPrimaryProperty) : QVariant();
+        if (owner && owner->isVisible() && chosen.isValid() && chosen.value<QObject *>() != button) {
             button->setAutoDefault(false);
             if (button->isDefault())
                 button->setDefault(false);

@@ -262,6 +262,24 @@ private slots:
         zt::saveScreenshot(&app, QStringLiteral("signin_setup_done_shell"));
     }
 
+    void enterInTheWarningAgrees()
+    {
+        // The warning opens with its first button ("BATAL") holding the focus:
+        // Enter still answers "SAYA MENGERTI", the button that stands out.
+        MyApp app { AppConfig {} };
+        PinSetupPage *page = openSetup(app);
+        fill(page, Form {});
+        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+        zt::ui::click<QPushButton>(page, "createAdminButton");
+        auto *dialog = page->findChild<SecurityWarningDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        auto *cancel = zt::ui::need<QPushButton>(dialog, "securityWarningCancel");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QTRY_VERIFY(isShell(app.currentScreen()));
+        QCOMPARE(userCount(), 1);
+    }
+
     void duplicateUsernameShowsRedSnackBar()
     {
         // A cashier's user name is taken too.
