@@ -42,6 +42,16 @@ qint64 userCount()
     return DBHelper::database().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong();
 }
 
+// The default form filled, the consent ticked, "Buat Akun Admin" pressed:
+// the warning it asks.
+SecurityWarningDialog *askToCreate(PinSetupPage *page)
+{
+    fill(page, Form {});
+    page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
+    zt::ui::click<QPushButton>(page, "createAdminButton");
+    return page->findChild<SecurityWarningDialog *>();
+}
+
 // Opens every http(s) link and records it.
 class FakeUrlLauncher : public UrlLauncherPlugin {
 public:
@@ -214,10 +224,7 @@ private slots:
     {
         MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        fill(page, Form {});
-        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        zt::ui::click<QPushButton>(page, "createAdminButton");
-        auto *dialog = page->findChild<SecurityWarningDialog *>();
+        SecurityWarningDialog *dialog = askToCreate(page);
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Peringatan Keamanan"));
         zt::saveScreenshot(dialog, QStringLiteral("signin_setup_warning"));
@@ -268,10 +275,7 @@ private slots:
         // Enter still answers "SAYA MENGERTI", the button that stands out.
         MyApp app { AppConfig {} };
         PinSetupPage *page = openSetup(app);
-        fill(page, Form {});
-        page->findChild<QCheckBox *>(QStringLiteral("consentCheckBox"))->setChecked(true);
-        zt::ui::click<QPushButton>(page, "createAdminButton");
-        auto *dialog = page->findChild<SecurityWarningDialog *>();
+        SecurityWarningDialog *dialog = askToCreate(page);
         QVERIFY(dialog && dialog->isVisible());
         auto *cancel = zt::ui::need<QPushButton>(dialog, "securityWarningCancel");
         cancel->setFocus();

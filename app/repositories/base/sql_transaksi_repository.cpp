@@ -522,6 +522,31 @@ const char *const kMissingStockLines
       "AND NOT EXISTS (SELECT 1 FROM inventory i WHERE i.id_transaksi IS NULL AND i.id_produk = d.id_produk "
       "AND i.no_faktur = p.no_faktur AND i.jenis = 'OUT') ";
 
+using CashByType = QList<std::pair<QString, double>>;
+
+// Per cash type, what the old sale took beyond what its edit takes (negative:
+// the edit takes more); types whose difference rounds to nothing are left out.
+CashByType cashLeftOver(const CashByType &old, const CashByType &now)
+{
+    const auto of = [](const CashByType &list, const QString &type) {
+        for (const auto &t : list)
+            if (t.first == type)
+                return t.second;
+        return 0.0;
+    };
+    QStringList types;
+    for (const auto &t : old)
+        types << t.first;
+    for (const auto &t : now)
+        if (!types.contains(t.first))
+            types << t.first;
+    CashByType left;
+    for (const QString &type : types)
+        if (const double kept = Money::whole(of(old, type) - of(now, type)); std::abs(kept) >= 0.5)
+            left.append({ type, kept });
+    return left;
+}
+
 } // namespace
 
 RowTable SqlTransaksiRepository::previewMissingStock()
@@ -648,22 +673,7 @@ QList<std::pair<QString, double>> SqlTransaksiRepository::tookBy(Database &d, qi
 
 void SqlTransaksiRepository::tellEdit(Database &d, const EditedSale &old, SavedSale &saved)
 {
-    const QList<std::pair<QString, double>> now = tookBy(d, saved.id);
-    const auto of = [](const QList<std::pair<QString, double>> &list, const QString &type) {
-        for (const auto &t : list)
-            if (t.first == type)
-                return t.second;
-        return 0.0;
-    };
-    QStringList types;
-    for (const auto &t : old.took)
-        types << t.first;
-    for (const auto &t : now)
-        if (!types.contains(t.first))
-            types << t.first;
-    for (const QString &type : types)
-        if (const double back = Money::whole(of(old.took, type) - of(now, type)); std::abs(back) >= 0.5)
-            saved.editCash.append({ type, back });
+    saved.editCash = cashLeftOver(old.took, tookBy(d, saved.id));
     // The old sale's savings reversed, the new one's stored.
     const auto effect = [&d](const QString &where, qint64 id) {
         return numberOr(d.scalar(QStringLiteral("SELECT COALESCE(SUM(saldo_sesudah - saldo_sebelum), 0) FROM "
@@ -694,23 +704,8 @@ void SqlTransaksiRepository::keepEditedMoney(
         return;
     const QList<std::pair<QString, double>> now = CashAccount::balances(
         CashAccount::movements(d, CashFilter::rows(QStringLiteral("penjualan"), QString::number(saved.id))));
-    QStringList types;
-    for (const auto &t : old.took)
-        types << t.first;
-    for (const auto &t : now)
-        if (!types.contains(t.first))
-            types << t.first;
-    const auto of = [](const QList<std::pair<QString, double>> &list, const QString &type) {
-        for (const auto &t : list)
-            if (t.first == type)
-                return t.second;
-        return 0.0;
-    };
     const QString at = IsoDate::now();
-    for (const QString &type : types) {
-        const double kept = Money::whole(of(old.took, type) - of(now, type));
-        if (std::abs(kept) < 0.5)
-            continue;
+    for (const auto &[type, kept] : cashLeftOver(old.took, now)) {
         d.insert(key("penjualan_edit_kas"),
             { { key("id_penjualan"), saved.id }, { key("no_faktur"), saved.noFaktur }, { key("tanggal"), old.tanggal },
                 { key("jenis_kas"), type }, { key("nominal"), kept }, { key("session_id"), old.sessionId },
