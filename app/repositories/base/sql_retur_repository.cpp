@@ -634,7 +634,6 @@ RefundSplit SqlReturRepository::settleWithSale(
     if (split.debt > 0)
         DebtLedger::pay(d, idPenjualan, split.debt, QString::fromLatin1(DebtLedger::kByReturn), tanggal,
             DebtLedger::Rule::Instalment);
-    const double rest = Money::whole(refund - split.debt);
     if (split.savings > 0) {
         SavingsLedger::Move m;
         m.idKonsumen = spent->value(QStringLiteral("id_konsumen"));
@@ -648,8 +647,8 @@ RefundSplit SqlReturRepository::settleWithSale(
         m.tanggal = tanggal;
         SavingsLedger::credit(d, m);
     }
-    const double cash = Money::whole(rest - split.savings);
-    split.cash = { { jenisKas, cash } };
+    // The plan's one cash part: what is handed over, on the return's cash type.
+    const double cash = split.cash.first().second;
     // The return's rows say what left the till: the debt part left nothing.
     const auto ownRows = [&](const QList<std::pair<QString, double>> &cashParts) {
         QList<std::pair<QString, double>> parts;
