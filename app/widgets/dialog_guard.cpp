@@ -63,6 +63,15 @@ bool hasTypedField(const QDialog *dialog)
     return false;
 }
 
+bool acknowledges(const QString &buttonText)
+{
+    QString text = buttonText;
+    text.remove(u'&');
+    text = text.trimmed().toLower();
+    static const QStringList words { QStringLiteral("tutup"), QStringLiteral("close"), QStringLiteral("ok") };
+    return words.contains(text);
+}
+
 } // namespace
 
 void DialogGuard::install()
@@ -127,6 +136,11 @@ QPushButton *DialogGuard::primaryOf(QDialog *dialog)
     // is left to Escape: a stray Enter stops nothing.)
     if (!form && firstCancel && !keeping.isEmpty())
         return firstCancel;
+    // A notice whose one button closes it ("Tutup" under a text) is read and
+    // put away by Enter, as a message box's OK is; a "Batal" alone (a
+    // progress) stays with Escape.
+    if (!form && keeping.isEmpty() && buttons.size() == 1 && acknowledges(buttons.first()->text()))
+        return buttons.first();
     return keeping.size() == 1 ? keeping.first() : nullptr;
 }
 

@@ -71,6 +71,44 @@ private slots:
         zt::saveScreenshot(&s.host, QStringLiteral("settings_pengaturan_aplikasi_bottom"));
     }
 
+    // The colour is typed and taken at the keyboard: Enter in the picker's
+    // value field takes it; Escape closes the whole dialog, never the picker
+    // alone inside it.
+    void colourIsTakenWithEnter()
+    {
+        Session s;
+        auto *page = openPagePengaturanPage(s);
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "colorPrimary"));
+        auto *picker = zt::ui::topLevel<ColorPickerDialog>(QStringLiteral("colorPickerDialog"));
+        QVERIFY(picker);
+        QLineEdit *hex = nullptr;
+        for (QLineEdit *e : picker->findChildren<QLineEdit *>()) {
+            if (e->isVisible() && e->text().startsWith(u'#'))
+                hex = e;
+        }
+        QVERIFY(hex);
+        hex->setFocus();
+        hex->selectAll();
+        QTest::keyClicks(hex, QStringLiteral("#4CAF50"));
+        QTest::keyClick(hex, Qt::Key_Return);
+        zt::ui::settle();
+        QVERIFY(!zt::ui::topLevel<ColorPickerDialog>(QStringLiteral("colorPickerDialog")));
+        QCOMPARE(zt::ui::need<QLabel>(page, "colorPrimaryText")->text(), QStringLiteral("#4CAF50"));
+
+        zt::ui::tap(zt::ui::need<QPushButton>(page, "colorPrimary"));
+        picker = zt::ui::topLevel<ColorPickerDialog>(QStringLiteral("colorPickerDialog"));
+        QVERIFY(picker);
+        QWidget *inner = picker->findChild<QWidget *>(QStringLiteral("colorPicker"));
+        QVERIFY(inner);
+        QLineEdit *any = inner->findChildren<QLineEdit *>().value(0);
+        QVERIFY(any);
+        any->setFocus();
+        QTest::keyClick(any, Qt::Key_Escape);
+        zt::ui::settle();
+        QVERIFY(!zt::ui::topLevel<ColorPickerDialog>(QStringLiteral("colorPickerDialog")));
+        QCOMPARE(zt::ui::need<QLabel>(page, "colorPrimaryText")->text(), QStringLiteral("#4CAF50"));
+    }
+
     // One save writes every key with what the page shows and re-themes the
     // program at once.
     void saveWritesEveryKeyAndReThemes()

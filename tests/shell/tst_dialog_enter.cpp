@@ -110,6 +110,30 @@ private slots:
         QApplication::processEvents();
         QVERIFY(cancel->isDefault());
     }
+
+    // A notice whose one button closes it is put away by Enter; a lone
+    // "Batal" (a progress) is left to Escape, so a stray Enter stops nothing.
+    void aNoticeClosesOnEnter_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Tutup") << QStringLiteral("Tutup") << true;
+        QTest::newRow("OK") << QStringLiteral("OK") << true;
+        QTest::newRow("Batal") << QStringLiteral("Batal") << false;
+    }
+    void aNoticeClosesOnEnter()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, closes);
+        DialogGuard::install();
+        QDialog d;
+        auto *only = new QPushButton(button, &d);
+        connect(only, &QPushButton::clicked, &d, &QDialog::accept);
+        d.show();
+        QApplication::processEvents();
+        QTest::keyClick(&d, Qt::Key_Return);
+        QCOMPARE(d.isVisible(), !closes);
+    }
 };
 
 ZORVO_TEST(TstDialogEnter)

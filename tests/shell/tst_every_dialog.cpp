@@ -141,6 +141,10 @@ private slots:
         QSet<QString> checked;
         QString where;
         auto checkOne = [&](QDialog *d) {
+            // A dialog used as a part of another (the colour picker) is that
+            // dialog's: its keys are checked there.
+            if (!d->isWindow())
+                return;
             const QString name = everyDialogName(d);
             if (checked.contains(name))
                 return;

@@ -114,6 +114,48 @@ private slots:
             2.5);
     }
 
+    // The supplier is found at the keyboard: Enter takes the one left, with
+    // several it steps into the list, where Enter takes the chosen row.
+    void supplierIsPickedWithEnter()
+    {
+        MenuSession s(QStringLiteral("admin"));
+        addPemasok(QStringLiteral("Agen Kosong"));
+        const qint64 sari = addPemasok(QStringLiteral("Bu Sari"));
+        addTitipan(QStringLiteral("Kue Lapis"), sari, 1000);
+        s.app.push(ScreenCatalog::create(QStringLiteral("KonsinyasiTerimaPage")));
+        ShellSession::settle();
+        auto *page = qobject_cast<KonsinyasiTerimaPage *>(s.app.currentScreen());
+        QVERIFY(page);
+        auto *pemasok = zt::ui::need<QPushButton>(page, "konsinyasiPemasok");
+
+        zt::ui::click(page, "konsinyasiPemasok");
+        ShellSession::settle();
+        auto *dialog = zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog"));
+        QVERIFY(dialog);
+        zt::ui::type(dialog, "pemasokSearchField", QStringLiteral("sari"));
+        QTest::keyClick(zt::ui::need<QLineEdit>(dialog, "pemasokSearchField"), Qt::Key_Return);
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog")));
+        QCOMPARE(pemasok->text(), QStringLiteral("Bu Sari"));
+
+        zt::ui::click(page, "konsinyasiPemasok");
+        ShellSession::settle();
+        dialog = zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog"));
+        QVERIFY(dialog);
+        auto *field = zt::ui::need<QLineEdit>(dialog, "pemasokSearchField");
+        zt::ui::type(dialog, "pemasokSearchField", QStringLiteral("a"));
+        QTest::keyClick(field, Qt::Key_Return);
+        ShellSession::settle();
+        auto *list = zt::ui::need<QListView>(dialog, "pemasokSearchList");
+        QVERIFY2(zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog")), "two suppliers: nothing taken yet");
+        QCOMPARE(pemasok->text(), QStringLiteral("Bu Sari"));
+        QVERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Return);
+        ShellSession::settle();
+        QVERIFY(!zt::ui::topLevel<QDialog>(QStringLiteral("pemasokSearchDialog")));
+        QCOMPARE(pemasok->text(), QStringLiteral("Agen Kosong"));
+    }
+
     // Where the form stays on screen after a save (the desktop workspace
     // holds it, no page to leave), it is emptied and its stock read again:
     // a second press stores nothing twice.

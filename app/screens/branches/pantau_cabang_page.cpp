@@ -14,6 +14,7 @@
 #include "widgets/awesome_helper.h"
 #include "widgets/circular_progress.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/elided_label.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
@@ -741,6 +742,7 @@ QDialog *PantauCabangPage::showInfoDialog()
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     });
     connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    DialogKeys::setPrimary(dialog, ok);
     dialog->open();
     return dialog;
 }

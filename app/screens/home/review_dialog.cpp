@@ -2,6 +2,7 @@
 
 #include "home/home_links.h"
 #include "widgets/button_text.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -79,6 +80,7 @@ ReviewDialog::ReviewDialog(
     later->setFlat(true);
     connect(later, &QPushButton::clicked, this, &QDialog::reject);
     v->addWidget(later);
+    DialogKeys::setPrimary(this, m_action);
     setRating(5);
 }
 

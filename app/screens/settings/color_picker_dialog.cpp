@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,11 +41,31 @@ ColorPickerDialog::ColorPickerDialog(const QColor &start, QWidget *parent)
     buttons->addWidget(pick);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_pick = pick;
+    // The picker is a dialog of its own inside this one: Enter in its value
+    // fields would do nothing and Escape would hide it, leaving an empty box.
+    m_picker->installEventFilter(this);
     connect(pick, &QPushButton::clicked, this, [this] {
         const QColor c = currentColor();
         accept();
         emit chosen(c);
     });
+}
+
+bool ColorPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picker && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_pick->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QColor ColorPickerDialog::currentColor() const

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QColorDialog;
+class QPushButton;
 
 // "Pilih Warna": a hue-saturation-value picker without alpha that starts at
 // the row's colour. "Pilih" hands the picked colour on by `chosen`; "Batal"
@@ -20,6 +21,10 @@ public:
 signals:
     void chosen(const QColor &color);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QColorDialog *m_picker;
+    QPushButton *m_pick = nullptr;
 };

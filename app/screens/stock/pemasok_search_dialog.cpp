@@ -2,6 +2,7 @@
 
 #include "stock/row_list_model.h"
 #include "widgets/auth_ui.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/icons.h"
 #include "widgets/screen_guard.h"
 
@@ -43,12 +44,26 @@ void showPemasokSearchDialog(QWidget *parent, const RowTable *suppliers, std::fu
     filter(QString());
     QObject::connect(search, &QLineEdit::textChanged, dialog, filter);
     QPointer<QDialog> guard(dialog);
-    QObject::connect(
-        list, &QListView::clicked, dialog, ScreenGuard::slot(parent, [guard, model, picked](const QModelIndex &index) {
-            const qint64 id = model->value(index.row(), QStringLiteral("id")).toLongLong();
-            guard->accept();
-            picked(id);
-        }));
+    // A click, or Enter on a chosen row, picks once: the dialog is gone after.
+    const std::function<void(const QModelIndex &)> pick
+        = ScreenGuard::slot(parent, [guard, model, picked](const QModelIndex &index) {
+              if (!guard || !guard->isVisible() || !index.isValid())
+                  return;
+              const qint64 id = model->value(index.row(), QStringLiteral("id")).toLongLong();
+              guard->accept();
+              picked(id);
+          });
+    QObject::connect(list, &QListView::clicked, dialog, pick);
+    QObject::connect(list, &QListView::activated, dialog, pick);
+    // Enter in the field takes the one supplier left, else steps into the list.
+    DialogKeys::onEnter(search, [model, list, pick] {
+        if (model->rowCount() == 1) {
+            pick(model->index(0, 0));
+        } else if (model->rowCount() > 1) {
+            list->setFocus();
+            list->setCurrentIndex(model->index(0, 0));
+        }
+    });
     dialog->open();
     search->setFocus();
 }
