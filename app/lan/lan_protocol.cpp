@@ -1,10 +1,11 @@
 #include "lan_protocol.h"
 
 #include "database/database.h"
+#include "database/database_source.h"
 #include "database/db_error.h"
 #include "database/schema.h"
+#include "repositories/base/device_writes.h"
 #include "services/app_registry.h"
-#include "settings/device_settings_service.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -25,11 +26,11 @@ bool sharesOneDatabase()
 
 QString clientRefusal(const QString &what)
 {
-    if (sharesOneDatabase() || DeviceSettingsService::instance().getDeviceRole() != DeviceRole::client)
+    // The store's rule, asked of this PC's own file before a form is filled;
+    // the write refuses the same way when it is reached.
+    if (sharesOneDatabase())
         return {};
-    return what
-        + QStringLiteral(" tidak dapat dicatat di perangkat Client Multi Zorvo karena tidak ikut terkirim ke Master. "
-                         "Catat di perangkat Master.");
+    return DeviceWrites::clientRefusal(localDatabaseSource()(), what);
 }
 
 const QList<MasterTable> &masterTables()

@@ -56,7 +56,8 @@ bool sharesOneDatabase();
 // master (expenses, sale returns, savings deposits and withdrawals): the
 // message that says to record it on the master, or empty where it may be
 // taken (a master, or every PC on the server database). `what` names it:
-// "Pengeluaran (biaya)".
+// "Pengeluaran (biaya)". The rule is the store's (DeviceWrites), which the
+// write itself applies too.
 QString clientRefusal(const QString &what);
 
 // The six master tables in pull order, and whether each is filtered on `is_active`.

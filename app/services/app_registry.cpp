@@ -51,6 +51,7 @@
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/audit_logger.h"
 #include "services/auth_service.h"
+#include "settings/device_settings_service.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -87,6 +88,7 @@ AppRegistry::AppRegistry(const QString &engine, QObject *parent)
 {
     setObjectName(key());
     currentRegistry() = this;
+    DeviceSettingsService::handToStore();
     declareEntries();
     // The eager entries, in table order, so that the static holders hold
     // their repositories before any screen exists.

@@ -1,5 +1,7 @@
 #include "device_settings_service.h"
 
+#include "repositories/base/this_device.h"
+
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -63,4 +65,12 @@ void DeviceSettingsService::setDeviceKeyProblem(const QString &why)
         QSettings().remove(kKeyProblemKey);
     else
         QSettings().setValue(kKeyProblemKey, why.left(300));
+}
+
+void DeviceSettingsService::handToStore()
+{
+    ThisDevice::setSource([] {
+        DeviceSettingsService &s = instance();
+        return ThisDevice::Facts { s.getKup(), s.getDeviceRole() == DeviceRole::client, s.deviceKeyProblem() };
+    });
 }

@@ -29,6 +29,10 @@ public:
     QString deviceKeyProblem();
     void setDeviceKeyProblem(const QString &why);
 
+    // Hands the code, the role and the key state down to the store, which
+    // reads them from here on through ThisDevice.
+    static void handToStore();
+
 private:
     DeviceSettingsService() = default;
 };

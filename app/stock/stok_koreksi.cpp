@@ -5,6 +5,7 @@
 #include "database/write_key.h"
 #include "formats/iso_date.h"
 #include "formats/rupiah.h"
+#include "repositories/base/device_writes.h"
 #include "repositories/base/faktur_numbers.h"
 #include "repositories/base/ledgers.h"
 #include "services/auth_service.h"
@@ -79,6 +80,7 @@ QString StokKoreksi::konversi(
         throw DbError(QStringLiteral("Produk asal dan tujuan harus berbeda."));
     Database &d = m_source();
     Transaction t(d);
+    DeviceWrites::refuseOnClient(d, QStringLiteral("Konversi stok"));
     WriteKey::check(d, writeKey, QStringLiteral("Konversi stok"));
     const Row asal = lockedProduct(d, idAsal);
     const Row tujuan = lockedProduct(d, idTujuan);
@@ -119,6 +121,7 @@ QString StokKoreksi::penyesuaian(qint64 idProduk, double stokTercatat, double st
         throw DbError(QStringLiteral("Stok fisik tidak boleh negatif."));
     Database &d = m_source();
     Transaction t(d);
+    DeviceWrites::refuseOnClient(d, QStringLiteral("Penyesuaian stok (opname)"));
     WriteKey::check(d, writeKey, QStringLiteral("Penyesuaian stok"));
     const Row p = lockedProduct(d, idProduk);
     const double sistem = rowval::numberOr(p.value(QStringLiteral("current_stock")));

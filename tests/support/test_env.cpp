@@ -1,6 +1,7 @@
 #include "test_env.h"
 
 #include "database/db_helper.h"
+#include "settings/device_settings_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,9 @@ void prepareApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Zorvo"));
     QCoreApplication::setApplicationName(QStringLiteral("ZorvoOfflinePro"));
     QStandardPaths::setTestModeEnabled(true);
+    // As the program does when it builds its registry: a test's own
+    // repositories read the device's code and role through the store.
+    DeviceSettingsService::handToStore();
 }
 
 TempHome::TempHome()

@@ -1,14 +1,14 @@
 #include "device_writes.h"
 
 #include "database/sql_dialect.h"
-#include "settings/device_settings_service.h"
+#include "database/write_key.h"
+#include "this_device.h"
 
 namespace DeviceWrites {
 
 bool ownCopy(Database &d)
 {
-    return d.dialect().name() == QLatin1String("sqlite")
-        && DeviceSettingsService::instance().getDeviceRole() == DeviceRole::client;
+    return d.dialect().name() == QLatin1String("sqlite") && ThisDevice::current().lanClient;
 }
 
 QString pushedSaleRefusal(Database &d, const QVariant &id)
@@ -25,11 +25,26 @@ QString pushedSaleRefusal(Database &d, const QVariant &id)
                           "perangkat Client. Ubah di Master.");
 }
 
+QString clientRefusal(Database &d, const QString &what)
+{
+    if (!ownCopy(d))
+        return {};
+    return what
+        + QStringLiteral(" tidak dapat dicatat di perangkat Client Multi Zorvo karena tidak ikut terkirim ke Master. "
+                         "Catat di perangkat Master.");
+}
+
+void refuseOnClient(Database &d, const QString &what)
+{
+    if (const QString refused = clientRefusal(d, what); !refused.isEmpty())
+        throw LimitRefused(refused);
+}
+
 QString debtPaymentRefusal(Database &d)
 {
     if (!ownCopy(d))
         return {};
-    const QString problem = DeviceSettingsService::instance().deviceKeyProblem();
+    const QString problem = ThisDevice::current().keyProblem;
     if (problem.isEmpty())
         return {};
     return QStringLiteral("Pembayaran hutang/cicilan tidak dapat diterima di perangkat Client ini: kunci perangkat "

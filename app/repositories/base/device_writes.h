@@ -19,6 +19,13 @@ bool ownCopy(Database &d);
 // paid here: it was sent to the master already.
 QString pushedSaleRefusal(Database &d, const QVariant &id);
 
+// Empty, or why `what` ("Pembelian", "Retur penjualan") may not be written
+// here: a LAN client pushes only its sales, held bills and debt payments, so
+// anything else it wrote would stay on this PC alone.
+QString clientRefusal(Database &d, const QString &what);
+// The same refusal thrown as LimitRefused by the write it guards.
+void refuseOnClient(Database &d, const QString &what);
+
 // Empty, or why no instalment or debt payment may be taken here: the master
 // could not give this device a key it keeps, so it would never take the
 // payment, and the money would be in this drawer alone.

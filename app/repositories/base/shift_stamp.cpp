@@ -1,8 +1,8 @@
 #include "shift_stamp.h"
+#include "this_device.h"
 
 #include "database/db_error.h"
 #include "repositories/dao/kas_sesi_dao.h"
-#include "settings/device_settings_service.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ QVariant ShiftStamp::of(Database &d, const QVariant &given)
 
 QString ShiftStamp::thisDevice()
 {
-    return DeviceSettingsService::instance().getKup();
+    return ThisDevice::current().code;
 }
 
 void ShiftStamp::setShiftsOn(ShiftsOn source)

@@ -1,6 +1,7 @@
 #include "sql_biaya_repository.h"
 
 #include "database/write_key.h"
+#include "device_writes.h"
 #include "repositories/base/journal_reversal.h"
 #include "repositories/base/shift_stamp.h"
 
@@ -20,6 +21,7 @@ qint64 SqlBiayaRepository::insertBiaya(const QVariantMap &row, const QString &wr
 {
     Database &d = m_source();
     Transaction t(d);
+    DeviceWrites::refuseOnClient(d, QStringLiteral("Pengeluaran (biaya)"));
     WriteKey::check(d, writeKey, QStringLiteral("Pengeluaran"));
     // An expense carries a date only: the shift that paid it is stamped on it.
     QVariantMap stamped = row;

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "database/write_key.h"
+#include "device_writes.h"
 #include "formats/iso_date.h"
 #include "money.h"
 #include "repositories/dao/period_bounds.h"
@@ -114,6 +115,7 @@ qint64 SqlKonsinyasiRepository::setorKonsinyasi(const SetoranKonsinyasiRequest &
 {
     Database &d = db();
     Transaction t(d);
+    DeviceWrites::refuseOnClient(d, QStringLiteral("Setoran konsinyasi"));
     WriteKey::check(d, r.writeKey, QStringLiteral("Setoran konsinyasi"));
     // A payout of chosen lines pays what they owe now; one without lines (a
     // typed payout) pays what was typed.

@@ -2,6 +2,7 @@
 
 #include "database/row_values.h"
 #include "database/write_key.h"
+#include "device_writes.h"
 #include "formats/iso_date.h"
 #include "ledgers.h"
 #include "money.h"
@@ -179,6 +180,12 @@ void SqlKonsumenRepository::moveSavings(const Movement &m)
     move.createdBy = m.createdBy;
     Database &d = db();
     d.transaction([&] {
+        // A push carries sales and debt payments, never savings movements.
+        const bool ofASale = m.jenis == QLatin1String("PAKAI_BELANJA") || m.jenis == QLatin1String("KEMBALIAN");
+        DeviceWrites::refuseOnClient(d,
+            ofASale                             ? QStringLiteral("Pembayaran dengan tabungan pelanggan")
+                : m.direction == Direction::Out ? QStringLiteral("Penarikan tabungan")
+                                                : QStringLiteral("Setoran tabungan"));
         WriteKey::check(d, m.writeKey,
             m.direction == Direction::Out ? QStringLiteral("Penarikan tabungan") : QStringLiteral("Setoran tabungan"));
         if (m.direction == Direction::Out)

@@ -3,6 +3,7 @@
 #include "cash_account.h"
 #include "database/row_values.h"
 #include "database/write_key.h"
+#include "device_writes.h"
 #include "faktur_numbers.h"
 #include "ledgers.h"
 #include "repository_support.h"
@@ -92,6 +93,10 @@ qint64 SqlPembelianRepository::storePurchase(
     Database &d, const Row &header, const QList<StokMasukLine> &lines, QString *storedNumber, const QString &writeKey)
 {
     Transaction t(d);
+    DeviceWrites::refuseOnClient(d,
+        header.value(QStringLiteral("jenis_transaksi")).toString() == QLatin1String("konsinyasi")
+            ? QStringLiteral("Penerimaan konsinyasi")
+            : QStringLiteral("Pembelian"));
     WriteKey::check(d, writeKey, QStringLiteral("Pembelian"));
     Row h = header;
     const QString made = h.value(QStringLiteral("no_faktur")).toString();
@@ -134,6 +139,7 @@ QString SqlPembelianRepository::simpanReturKonsinyasi(
 {
     Database &d = db();
     Transaction t(d);
+    DeviceWrites::refuseOnClient(d, QStringLiteral("Retur konsinyasi"));
     WriteKey::check(d, writeKey, QStringLiteral("Retur konsinyasi"));
     QString number;
     if (!numberPrefix.isEmpty()) {

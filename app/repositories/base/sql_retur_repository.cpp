@@ -2,6 +2,7 @@
 
 #include "cash_account.h"
 #include "cash_type.h"
+#include "device_writes.h"
 #include "faktur_numbers.h"
 
 #include "database/row_values.h"
@@ -433,6 +434,8 @@ RefundSplit SqlReturRepository::storeReturn(
     const QString jenis = header.value(QStringLiteral("jenis")).toString();
     const bool fromCustomer = jenis == QLatin1String("JUAL");
     Transaction t(d);
+    DeviceWrites::refuseOnClient(
+        d, fromCustomer ? QStringLiteral("Retur penjualan") : QStringLiteral("Retur pembelian"));
     WriteKey::check(d, writeKey, QStringLiteral("Retur"));
     Row h = header;
     const QString asal = h.value(QStringLiteral("no_faktur_asal")).toString();

@@ -1,4 +1,5 @@
 // Rental contracts: listing, extension and return.
+#include "device_writes.h"
 #include "sql_transaksi_repository.h"
 
 #include "ledgers.h"
@@ -256,6 +257,7 @@ Row SqlTransaksiRepository::perpanjangSewa(const PerpanjangSewaInput &input)
         throw DbError(QStringLiteral("Jatuh tempo baru tidak valid"));
     Database &d = db();
     return d.transaction([&] {
+        DeviceWrites::refuseOnClient(d, QStringLiteral("Perpanjangan sewa"));
         WriteKey::check(d, in.writeKey, QStringLiteral("Perpanjangan sewa"));
         const QDateTime nowDt = momentOf(in.sekarang);
         const QString now = IsoDate::toText(nowDt);
@@ -395,6 +397,7 @@ void SqlTransaksiRepository::prosesPengembalianSewa(const PengembalianSewaInput 
     in.biayaTambahan = Money::amount(in.biayaTambahan, QStringLiteral("Biaya tambahan"));
     Database &d = db();
     d.transaction([&] {
+        DeviceWrites::refuseOnClient(d, QStringLiteral("Pengembalian sewa"));
         WriteKey::check(d, in.writeKey, QStringLiteral("Pengembalian sewa"));
         // Locked until the commit: a second return of the same contract waits,
         // then finds it finished.

@@ -1,6 +1,6 @@
 #include "sqlite_transaksi_repository.h"
 
-#include "settings/device_settings_service.h"
+#include "repositories/base/this_device.h"
 
 SqliteTransaksiRepository::SqliteTransaksiRepository(DatabaseSource source, KupSource kup)
     : SqlTransaksiRepository(std::move(source))
@@ -10,7 +10,7 @@ SqliteTransaksiRepository::SqliteTransaksiRepository(DatabaseSource source, KupS
 
 QString SqliteTransaksiRepository::deviceKup()
 {
-    return DeviceSettingsService::instance().getKup();
+    return ThisDevice::current().code;
 }
 
 void SqliteTransaksiRepository::prepareHeader(Row &header)

@@ -10,11 +10,11 @@ class SqliteTransaksiRepository : public SqlTransaksiRepository {
 public:
     using KupSource = std::function<QString()>;
 
-    // Without a code source the device code comes from the preference
-    // `device_kup`, made once when missing.
+    // Without a code source the device code is the one handed to the store
+    // (ThisDevice).
     explicit SqliteTransaksiRepository(DatabaseSource source = localDatabaseSource(), KupSource kup = {});
 
-    // This device's code (DeviceSettingsService).
+    // This device's code as handed to the store.
     static QString deviceKup();
 
 protected:

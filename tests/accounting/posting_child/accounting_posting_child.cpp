@@ -11,6 +11,7 @@
 #include "database/sqlite_database.h"
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/sqlite/sqlite_akuntansi_repository.h"
+#include "settings/device_settings_service.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -18,6 +19,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    DeviceSettingsService::handToStore();
     if (argc < 4)
         return 2;
     const QString engine = QString::fromLocal8Bit(argv[1]);

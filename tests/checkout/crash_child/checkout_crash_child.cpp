@@ -11,6 +11,7 @@
 #include "repositories/sqlite/sqlite_konsumen_repository.h"
 #include "repositories/sqlite/sqlite_salesman_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "settings/device_settings_service.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -18,6 +19,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    DeviceSettingsService::handToStore();
     if (argc < 2)
         return 2;
     try {

@@ -12,6 +12,7 @@
 #include "helpers/faktur_helper.h"
 #include "repositories/mysql/mysql_transaksi_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
+#include "settings/device_settings_service.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -32,6 +33,7 @@ Row line(qint64 idProduk, const char *nama, double jumlah, double harga)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    DeviceSettingsService::handToStore();
     if (argc < 4)
         return 2;
     const QString engine = QString::fromLocal8Bit(argv[1]);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What the store must know of the PC it runs on: the code its sales are
+// numbered under, whether it is a LAN client working on its own copy, and
+// why the master's key for it could not be kept. The settings that keep
+// these hand them down (`setSource`); the store never reads the settings.
+namespace ThisDevice {
+
+struct Facts {
+    QString code;
+    bool lanClient = false;
+    QString keyProblem;
+};
+
+using Source = std::function<Facts()>;
+
+void setSource(Source source);
+
+// What the source says now; a PC with no code and no role until one is set.
+Facts current();
+
+} // namespace ThisDevice
