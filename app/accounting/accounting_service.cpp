@@ -10,8 +10,8 @@
 #include "repositories/base/cash_account.h"
 #include "repositories/base/cash_type.h"
 #include "repositories/base/ledgers.h"
+#include "repositories/base/stock_corrections.h"
 #include "repositories/dao/report_sql.h"
-#include "stock/stok_koreksi.h"
 
 #include <QDate>
 #include <QDebug>
@@ -1063,7 +1063,7 @@ AccountingService::SyncResult AccountingService::postUnposted()
     // consignment goods given back to their supplier, who is owed that much
     // less. Each at the value the movement put on the stock.
     forEachUnposted(db, kStockTipe,
-        QStringLiteral("SELECT id FROM inventory WHERE referensi IN ('") + StokKoreksi::kReferensiPenyesuaian
+        QStringLiteral("SELECT id FROM inventory WHERE referensi IN ('") + StockCorrections::kReferensiPenyesuaian
             + QStringLiteral("', 'Retur Konsinyasi')"),
         {}, "i",
         QStringLiteral("SELECT i.id, i.jenis, i.qty, i.harga_modal, i.referensi, i.no_referensi, i.nama_produk, "
@@ -1077,7 +1077,7 @@ AccountingService::SyncResult AccountingService::postUnposted()
             if (!date)
                 return;
             const bool in = text(r, "jenis") == QLatin1String("IN");
-            const bool count = text(r, "referensi") == StokKoreksi::kReferensiPenyesuaian;
+            const bool count = text(r, "referensi") == StockCorrections::kReferensiPenyesuaian;
             const QString what = text(r, "nama_produk") + QStringLiteral(" (") + text(r, "no_referensi") + u')';
             if (count) {
                 const bool opening = in && integer(r.value(key("earlier"))) == 0;

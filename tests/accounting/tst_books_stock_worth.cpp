@@ -16,6 +16,7 @@
 #include "reports/report_data.h"
 #include "reports/report_data_finance.h"
 #include "repositories/base/ledgers.h"
+#include "repositories/base/stock_corrections.h"
 #include "repositories/mysql/mysql_laporan_repository.h"
 #include "repositories/mysql/mysql_produk_repository.h"
 #include "repositories/mysql/mysql_retur_repository.h"
@@ -24,7 +25,6 @@
 #include "repositories/sqlite/sqlite_produk_repository.h"
 #include "repositories/sqlite/sqlite_retur_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
-#include "stock/stok_koreksi.h"
 
 #include <QTest>
 
@@ -152,7 +152,7 @@ private slots:
         StockLedger::move(*db,
             { { S("id_produk"), kopi }, { S("nama_produk"), S("Kopi") }, { S("jenis"), S("IN") }, { S("qty"), 20.0 },
                 { S("harga_modal"), 4000.0 }, { S("no_faktur"), S("ADJ/1") },
-                { S("referensi"), StokKoreksi::kReferensiPenyesuaian }, { S("no_referensi"), S("ADJ/1") },
+                { S("referensi"), StockCorrections::kReferensiPenyesuaian }, { S("no_referensi"), S("ADJ/1") },
                 { S("timestamp"), IsoDate::now() } });
 
         if (onServer(*db))

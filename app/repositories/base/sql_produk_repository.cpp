@@ -5,7 +5,7 @@
 #include "formats/iso_date.h"
 #include "ledgers.h"
 #include "repository_support.h"
-#include "stock/stok_koreksi.h"
+#include "stock_corrections.h"
 
 #include <QDateTime>
 
@@ -242,7 +242,7 @@ void SqlProdukRepository::recordWorthChange(Database &d, qint64 id, const std::o
                 { QStringLiteral("jenis"), QString(by > 0 ? QStringLiteral("IN") : QStringLiteral("OUT")) },
                 { QStringLiteral("qty"), std::abs(by) }, { QStringLiteral("harga_modal"), cost },
                 { QStringLiteral("no_faktur"), no },
-                { QStringLiteral("referensi"), StokKoreksi::kReferensiPenyesuaian },
+                { QStringLiteral("referensi"), StockCorrections::kReferensiPenyesuaian },
                 { QStringLiteral("no_referensi"), no }, { QStringLiteral("timestamp"), IsoDate::toText(at) },
                 { QStringLiteral("keterangan"), note } });
     };
