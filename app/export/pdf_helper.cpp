@@ -301,12 +301,6 @@ QString pref(const QSettings &s, const char *key, const QString &absent)
     return s.contains(k) ? s.value(k).toString() : absent;
 }
 
-QMap<int, ReceiptPdfDesigns::Design> &designs()
-{
-    static QMap<int, ReceiptPdfDesigns::Design> map;
-    return map;
-}
-
 } // namespace
 
 QVariantMap PDFHelper::getTokoInfo()
@@ -491,31 +485,6 @@ qint64 PDFHelper::estimatedPages(qsizetype rows, qsizetype summaryLines)
     return pages;
 }
 
-void ReceiptPdfDesigns::registerDesign(int number, Design design)
-{
-    designs().insert(number, std::move(design));
-}
-
-void ReceiptPdfDesigns::clear()
-{
-    designs().clear();
-}
-
-int ReceiptPdfDesigns::resolvedNumber(int number)
-{
-    if (number < 0 || number > 5 || !designs().contains(number))
-        return 0;
-    return number;
-}
-
-ReceiptPdfDesigns::Design ReceiptPdfDesigns::designFor(int number)
-{
-    const Design d = designs().value(resolvedNumber(number));
-    if (!d)
-        throw ExportError(QStringLiteral("Desain struk belum tersedia."));
-    return d;
-}
-
 QVariantMap PDFHelper::receiptData(const StrukPdfRequest &r)
 {
     const QSettings s;
@@ -553,5 +522,7 @@ QByteArray PDFHelper::generateStrukPDF(const StrukPdfRequest &request)
     bool ok = false;
     const int number = s.value(QStringLiteral("receipt_template"), 0).toInt(&ok);
     const ReceiptPdfDesigns::Design design = ReceiptPdfDesigns::designFor(ok ? number : 0);
+    if (!design)
+        throw ExportError(QStringLiteral("Desain struk belum tersedia."));
     return design(receiptData(request));
 }

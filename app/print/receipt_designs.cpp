@@ -1,6 +1,6 @@
 #include "receipt_designs.h"
 
-#include "export/pdf_helper.h"
+#include "receipt_pdf_designs.h"
 
 #include <QBuffer>
 #include <QFileInfo>

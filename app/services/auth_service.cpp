@@ -7,7 +7,6 @@
 #include "repositories/base/shift_stamp.h"
 #include "services/audit_logger.h"
 #include "services/permission_service.h"
-#include "settings/app_settings.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -30,7 +29,7 @@ State &state()
             const std::optional<User> &user = state().user;
             return user ? std::optional<qint64>(user->id) : std::nullopt;
         });
-        ShiftStamp::setShiftsOn([] { return CheckoutPrefs::flag(AppSettings::kFiturZorvoSesi); });
+        ShiftStamp::setShiftsOn([] { return CheckoutPrefs::flag(ShiftStamp::kShiftsPreference); });
         return State {};
     }();
     return s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repositories/base/shift_stamp.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,8 @@ struct AppSettings {
     static inline const QString kSplitPayment = QStringLiteral("enable_split_payment");
     static inline const QString kFiturImei = QStringLiteral("toko_fitur_imei");
     static inline const QString kFiturSewa = QStringLiteral("toko_fitur_sewa");
-    static inline const QString kFiturZorvoSesi = QStringLiteral("toko_fitur_zorvo_sesi");
+    // Cash shifts on this PC: the key is the store's, whose shift stamp asks it.
+    static inline const QString &kFiturZorvoSesi = ShiftStamp::kShiftsPreference;
     static inline const QString kStokAlertEnabled = QStringLiteral("stok_alert_enabled");
     static inline const QString kStokAlertMode = QStringLiteral("stok_alert_mode");
     static inline const QString kStokAlertGlobalQty = QStringLiteral("stok_alert_global_qty");

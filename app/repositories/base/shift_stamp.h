@@ -15,8 +15,9 @@ class ShiftStamp {
 public:
     using SignedInUser = std::function<std::optional<qint64>()>;
     static void setSignedInUser(SignedInUser source);
-    // Whether this device works with cash shifts (a per-device preference);
-    // unset: it does not.
+    // Whether this device works with cash shifts (the per-device preference
+    // `kShiftsPreference`, read by whoever registers); unset: it does not.
+    static inline const QString kShiftsPreference = QStringLiteral("toko_fitur_zorvo_sesi");
     using ShiftsOn = std::function<bool()>;
     static void setShiftsOn(ShiftsOn source);
     static bool shiftsOn();
