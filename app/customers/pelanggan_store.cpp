@@ -5,18 +5,12 @@
 #include "formats/rupiah.h"
 #include "formats/typed_number.h"
 #include "repositories/base/money.h"
-#include "services/app_registry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 namespace PelangganStore {
-
-DatabaseSource source()
-{
-    return AppRegistry::activeDatabaseSource();
-}
 
 RowTable daftar(Database &d)
 {

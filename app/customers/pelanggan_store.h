@@ -12,9 +12,6 @@
 // and the guarded deletion.
 namespace PelangganStore {
 
-// The handle of the engine the shop works on.
-DatabaseSource source();
-
 // Every customer, newest first, with the column `poin` (points in minus out)
 // read in the same query, so a long list costs one round trip.
 RowTable daftar(Database &d);

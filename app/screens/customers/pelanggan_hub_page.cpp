@@ -117,7 +117,7 @@ void PelangganHubPage::loadCounts()
         auto &repo = AppRegistry::current()->get<BaseKonsumenRepository>();
         const double total = repo.getTotalSemuaTabungan();
         // Counted in the database: a long list is not read just to count it.
-        const int count = PelangganStore::jumlah(PelangganStore::source()());
+        const int count = PelangganStore::jumlah(AppRegistry::activeDatabaseSource()());
         m_jumlah = count;
         m_totalSaldo = total;
     } catch (const std::exception &e) {

@@ -337,7 +337,7 @@ QString PelangganPage::formatTanggal(const QString &iso)
 void PelangganPage::loadPelanggan()
 {
     // One query gives every customer with his points.
-    *m_rows = PelangganStore::daftar(PelangganStore::source()());
+    *m_rows = PelangganStore::daftar(AppRegistry::activeDatabaseSource()());
     *m_index = PelangganStore::SearchIndex::of(*m_rows);
     applyFilter();
 }
@@ -505,7 +505,7 @@ void PelangganPage::hapusPelanggan(const QVariantMap &pelanggan)
                 self,
                 [self, id] {
                     // Refused while savings, debts or points are held.
-                    PelangganStore::hapus(PelangganStore::source()(), id);
+                    PelangganStore::hapus(AppRegistry::activeDatabaseSource()(), id);
                     self->loadPelanggan();
                     AwesomeHelper::success(self, QStringLiteral("Pelanggan berhasil dihapus."));
                 },

@@ -238,7 +238,7 @@ TabunganPelangganPage::~TabunganPelangganPage() = default;
 void TabunganPelangganPage::loadData()
 {
     try {
-        RowTable rows = PelangganStore::daftar(PelangganStore::source()());
+        RowTable rows = PelangganStore::daftar(AppRegistry::activeDatabaseSource()());
         const double total = konsumen().getTotalSemuaTabungan();
         const Rows kas = AppRegistry::current()->get<BaseTransaksiRepository>().getJenisKas(true);
         QStringList names;
