@@ -418,6 +418,11 @@ private slots:
         QCOMPARE(text(page, "labaRugiKotorAmount"), Rupiah::format(20000));
         QCOMPARE(text(page, "labaRugiNetAmount"), Rupiah::format(15000));
         QCOMPARE(text(page, "labaRugiNetTitle"), QStringLiteral("LABA BERSIH (NET PROFIT)"));
+        // The total says what it counts, to be told from the other turnovers.
+        QStringList shown;
+        for (const QLabel *l : page->findChildren<QLabel *>())
+            shown << l->text();
+        QVERIFY(shown.contains(QStringLiteral("Total Pendapatan (setelah diskon faktur & retur, tanpa pajak)")));
         zt::saveScreenshot(page, QStringLiteral("laba_rugi"));
 
         Session::voucher(today, QStringLiteral("6-1001"), QStringLiteral("1-1001"), 20000);

@@ -21,6 +21,15 @@
 
 using namespace statement_parts;
 
+namespace {
+
+// What the books count as revenue, said beside its figure as the dashboard's
+// and the profit report's turnovers say theirs: the tax a sale carried is
+// owed to the state, so it is no revenue.
+const QString kTotalPendapatan = QStringLiteral("Total Pendapatan (setelah diskon faktur & retur, tanpa pajak)");
+
+} // namespace
+
 LabaRugiPage::LabaRugiPage(QWidget *parent)
     : QWidget(parent)
 {
@@ -42,8 +51,7 @@ LabaRugiPage::LabaRugiPage(QWidget *parent)
                 e.rows << QVariantList { name, accountLabel(r.coa), r.nominal };
             e.rows << QVariantList { name, totalLabel, total };
         };
-        section(QStringLiteral("PENDAPATAN USAHA"), f.pendapatanList, QStringLiteral("Total Pendapatan"),
-            f.totalPendapatan);
+        section(QStringLiteral("PENDAPATAN USAHA"), f.pendapatanList, kTotalPendapatan, f.totalPendapatan);
         section(
             QStringLiteral("BEBAN POKOK PENJUALAN (HPP)"), f.hppList, QStringLiteral("Total Modal HPP"), f.totalHpp);
         e.rows << QVariantList { QStringLiteral("LABA KOTOR"), QStringLiteral("Pendapatan - HPP"), f.labaKotor };
@@ -119,7 +127,7 @@ void LabaRugiPage::rebuild()
     col->setSpacing(12);
     const auto &f = m_figures;
     col->addWidget(sectionCard(QStringLiteral("labaRugiPendapatan"), QStringLiteral("1. PENDAPATAN USAHA"), kBlue,
-        f.pendapatanList, QStringLiteral("Total Pendapatan"), f.totalPendapatan, m_content));
+        f.pendapatanList, kTotalPendapatan, f.totalPendapatan, m_content));
     col->addWidget(sectionCard(QStringLiteral("labaRugiHpp"), QStringLiteral("2. BEBAN POKOK PENJUALAN (HPP)"),
         kDeepOrange, f.hppList, QStringLiteral("Total Modal HPP"), f.totalHpp, m_content));
 
