@@ -143,17 +143,19 @@ void StockLedger::receive(Database &d, qint64 idProduk, double qty, double unitC
 
 // ---- debt -----------------------------------------------------------------
 
-void DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
-    const QVariant &paidWith)
+qint64 DebtLedger::record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas,
+    const QString &tanggal, const QVariant &paidWith, TakenBy takenBy)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     if (const QString refused = DeviceWrites::debtPaymentRefusal(d); !refused.isEmpty())
         throw LimitRefused(refused);
-    d.exec(QStringLiteral("INSERT INTO pembayaran_hutang (id_penjualan, tanggal, jumlah, jenis_kas, "
-                          "id_penjualan_bayar, session_id, created_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        { idPenjualan, tanggal, jumlah, jenisKas,
-            paidWith.isValid() ? paidWith : QVariant(QMetaType(QMetaType::LongLong)), ShiftStamp::forMoney(d),
-            ShiftStamp::userOr({}) });
+    const QVariant none(QMetaType(QMetaType::LongLong));
+    const bool here = takenBy == TakenBy::ThisDevice;
+    return d.insert(key("pembayaran_hutang"),
+        { { key("id_penjualan"), idPenjualan }, { key("tanggal"), tanggal }, { key("jumlah"), jumlah },
+            { key("jenis_kas"), jenisKas }, { key("id_penjualan_bayar"), paidWith.isValid() ? paidWith : none },
+            { key("session_id"), here ? ShiftStamp::forMoney(d) : none },
+            { key("created_by"), here ? ShiftStamp::userOr({}) : QVariant(ShiftStamp::kOtherDevice) } });
 }
 
 void DebtLedger::reversePaidWith(Database &d, qint64 idPenjualanPembayar)
@@ -197,8 +199,8 @@ void DebtLedger::refuseAboveOwed(const Row &sale, double jumlah)
                       .arg(Rupiah::number(jumlah), Rupiah::number(owed), faktur));
 }
 
-void DebtLedger::pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
-    Rule rule, const QVariant &paidWith)
+DebtLedger::Paid DebtLedger::pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas,
+    const QString &tanggal, Rule rule, const QVariant &paidWith, TakenBy takenBy)
 {
     jumlah = Money::amount(jumlah, QStringLiteral("Jumlah bayar"));
     Transaction t(d);
@@ -209,24 +211,27 @@ void DebtLedger::pay(Database &d, qint64 idPenjualan, double jumlah, const QStri
     if (!sale)
         throw DbError(QStringLiteral("Faktur hutang ini tidak ada lagi (mungkin sudah dihapus), pembayaran tidak "
                                      "disimpan."));
+    Paid out;
     if (rule == Rule::Instalment) {
         const double total = strictNumber(sale->value(key("total")), QStringLiteral("Total penjualan"));
         const double bayar = strictNumber(sale->value(key("bayar")), QStringLiteral("Bayar penjualan"));
         refuseAboveOwed(*sale, jumlah);
-        record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith);
-        const double paid = Money::whole(bayar + jumlah);
-        const bool settled = Money::settled(total, paid);
+        out.paymentId = record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith, takenBy);
+        out.bayar = Money::whole(bayar + jumlah);
+        const bool settled = Money::settled(total, out.bayar);
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, kembalian = ?, is_hutang = ? WHERE id = ?"),
-            { paid, settled ? std::max(0.0, Money::whole(paid - total)) : 0.0, settled ? 0 : 1, idPenjualan });
+            { out.bayar, settled ? std::max(0.0, Money::whole(out.bayar - total)) : 0.0, settled ? 0 : 1,
+                idPenjualan });
     } else {
         refuseAboveOwed(*sale, jumlah);
-        record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith);
+        out.paymentId = record(d, idPenjualan, jumlah, jenisKas, tanggal, paidWith, takenBy);
         const double total = numberOr(sale->value(key("total")), 0);
-        const double paid = Money::whole(numberOr(sale->value(key("bayar")), 0) + jumlah);
+        out.bayar = Money::whole(numberOr(sale->value(key("bayar")), 0) + jumlah);
         d.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-            { paid, Money::settled(total, paid) ? 0 : 1, idPenjualan });
+            { out.bayar, Money::settled(total, out.bayar) ? 0 : 1, idPenjualan });
     }
     t.commit();
+    return out;
 }
 
 // ---- savings --------------------------------------------------------------

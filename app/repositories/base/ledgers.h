@@ -44,17 +44,26 @@ public:
         Instalment, // kembalian kept, owed while bayar < total
         OldDebt, // kembalian untouched
     };
+    // Whose drawer took the money: this device's (its open shift and user),
+    // or another device's of the shop's LAN (pushed to the master), which no
+    // shift of this file counts.
+    enum class TakenBy { ThisDevice, OtherDevice };
     // The pembayaran_hutang row alone, for a caller that settles the sale
     // itself from a row it holds locked.
     // `paidWith`: the sale that carried the payment, when it came with one.
-    static void record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
-        const QVariant &paidWith = {});
+    // Returns the row's id.
+    static qint64 record(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas,
+        const QString &tanggal, const QVariant &paidWith = {}, TakenBy takenBy = TakenBy::ThisDevice);
     // The sale read under its row lock, then the payment row and the sale's
     // bayar raised by it. Refused, with nothing written, when the sale is no
     // longer on file or the payment is above what it still owes: another page
     // or device may have taken it since this one was read.
-    static void pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
-        Rule rule, const QVariant &paidWith = {});
+    struct Paid {
+        qint64 paymentId = 0; // the pembayaran_hutang row
+        double bayar = 0; // the sale's bayar after it
+    };
+    static Paid pay(Database &d, qint64 idPenjualan, double jumlah, const QString &jenisKas, const QString &tanggal,
+        Rule rule, const QVariant &paidWith = {}, TakenBy takenBy = TakenBy::ThisDevice);
     // Takes back the old-debt payments a sale carried: each debt's bayar is
     // lowered by them (under its row lock) and the payment rows go.
     static void reversePaidWith(Database &d, qint64 idPenjualanPembayar);
