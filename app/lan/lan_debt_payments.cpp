@@ -34,24 +34,32 @@ struct ClientSale {
     double bayar = 0;
     QString status;
     QString tanggal;
+    QString noFaktur; // as the master holds it
 };
 
 // The master's copy of a sale this device pushed: by its number there (the
-// device's code in front) and its time, or by the key written when it was
-// stored under another number. Only sales received from a device
-// (`is_synced` 1) under its code: never the master's own, never another's.
-std::optional<ClientSale> findClientSale(Database &db, const QString &code, const SaleRef &ref)
+// code it was pushed under in front) and its time, or by the key written when
+// it was stored under another number. Only sales received from a device
+// (`is_synced` 1) under one of its codes (the one it pushes under now first,
+// then those it proved it held before): never the master's own, never another's.
+std::optional<ClientSale> findClientSale(Database &db, const QStringList &codes, const SaleRef &ref)
 {
-    const QString columns = QStringLiteral("SELECT id, total, bayar, status, tanggal FROM penjualan WHERE ");
-    const QString number = lan::prefixedFaktur(code, ref.noFaktur);
-    std::optional<Row> row = db.queryOne(
-        columns + QStringLiteral("kup_source = ? AND no_faktur = ? AND tanggal IS ? AND is_synced = 1 LIMIT 1"),
-        { code, number, ref.tanggal });
-    if (!row) {
-        const QVariant id = db.scalar(QStringLiteral("SELECT id_lokal FROM lan_sinkron WHERE kunci = ?"),
-            { renumberedKey(code, number, ref.tanggal) });
-        if (!id.isNull())
-            row = db.queryOne(columns + QStringLiteral("id = ? AND kup_source = ? AND is_synced = 1"), { id, code });
+    const QString columns = QStringLiteral("SELECT id, total, bayar, status, tanggal, no_faktur FROM penjualan WHERE ");
+    std::optional<Row> row;
+    for (const QString &code : codes) {
+        const QString number = lan::prefixedFaktur(code, ref.noFaktur);
+        row = db.queryOne(
+            columns + QStringLiteral("kup_source = ? AND no_faktur = ? AND tanggal IS ? AND is_synced = 1 LIMIT 1"),
+            { code, number, ref.tanggal });
+        if (!row) {
+            const QVariant id = db.scalar(QStringLiteral("SELECT id_lokal FROM lan_sinkron WHERE kunci = ?"),
+                { renumberedKey(code, number, ref.tanggal) });
+            if (!id.isNull())
+                row = db.queryOne(
+                    columns + QStringLiteral("id = ? AND kup_source = ? AND is_synced = 1"), { id, code });
+        }
+        if (row)
+            break;
     }
     if (!row)
         return std::nullopt;
@@ -61,6 +69,7 @@ std::optional<ClientSale> findClientSale(Database &db, const QString &code, cons
     s.bayar = row->value(QStringLiteral("bayar")).toDouble();
     s.status = row->value(QStringLiteral("status")).toString();
     s.tanggal = row->value(QStringLiteral("tanggal")).toString();
+    s.noFaktur = row->value(QStringLiteral("no_faktur")).toString();
     return s;
 }
 
@@ -157,6 +166,28 @@ bool showsAnotherDevicesCode(Database &db, const QString &code, const QString &s
     return hash.isEmpty() || !match;
 }
 
+QStringList provenCodes(Database &db, const QString &code, const QList<EarlierCode> &earlier)
+{
+    QStringList out;
+    for (const EarlierCode &e : earlier) {
+        if (e.code == code || e.key.isEmpty() || out.contains(e.code))
+            continue;
+        // Given to that very code: bound, or offered to the device whose push
+        // under it was taken (a device whose code changed before it showed
+        // the key back).
+        const QString hash = keyHash(e.key);
+        bool match = false;
+        for (const QString &prefix : { QStringLiteral("perangkat/"), QStringLiteral("perangkat-baru/") }) {
+            const QString under = prefix + e.code + u'/';
+            for (const QString &k : keysUnder(db, under))
+                match = sameText(k.mid(under.size()), hash) || match;
+        }
+        if (match)
+            out.append(e.code);
+    }
+    return out;
+}
+
 DeviceIdentity identify(Database &db, const QString &code, const QString &shownKey)
 {
     DeviceIdentity out;
@@ -203,18 +234,28 @@ DeviceIdentity identify(Database &db, const QString &code, const QString &shownK
 // sale, on a finished sale of this very device that still has debt, into a
 // cash type of the master's, on a real date. The sales and keys are read
 // once a push; two payments on one sale see each other.
-DebtOutcome applyDebtPayments(
-    Database &db, const QString &code, const DeviceIdentity &device, const std::vector<DebtPayment> &payments)
+DebtOutcome applyDebtPayments(Database &db, const QString &code, const DeviceIdentity &device,
+    const std::vector<DebtPayment> &payments, const QStringList &earlierCodes)
 {
     DebtOutcome out;
     if (payments.empty())
         return out;
+    // A payment sent again after a change of code was held under the code of then.
+    QStringList codes { code };
+    codes.append(earlierCodes);
+    const auto heldUnder = [&](const QSet<QString> &held, qint64 clientId) {
+        return std::any_of(
+            codes.cbegin(), codes.cend(), [&](const QString &c) { return held.contains(debtKey(c, clientId)); });
+    };
     QSet<QString> held;
-    for (size_t first = 0; first < payments.size(); first += 500) {
-        const size_t last = std::min(payments.size(), first + 500);
+    const size_t chunk = size_t(std::max<qsizetype>(1, 500 / codes.size()));
+    for (size_t first = 0; first < payments.size(); first += chunk) {
+        const size_t last = std::min(payments.size(), first + chunk);
         QVariantList keys;
-        for (size_t i = first; i < last; ++i)
-            keys.append(debtKey(code, payments[i].clientId));
+        for (size_t i = first; i < last; ++i) {
+            for (const QString &c : std::as_const(codes))
+                keys.append(debtKey(c, payments[i].clientId));
+        }
         const QString marks = QStringLiteral("?,").repeated(int(keys.size())).chopped(1);
         const RowTable rows
             = db.queryTable(QStringLiteral("SELECT kunci FROM lan_sinkron WHERE kunci IN (") + marks + u')', keys);
@@ -227,14 +268,14 @@ DebtOutcome applyDebtPayments(
         const QString k = ref.noFaktur + u'|' + ref.tanggal.toString() + u'|' + (ref.tanggal.isNull() ? u'0' : u'1');
         auto it = sales.find(k);
         if (it == sales.end())
-            it = sales.insert(k, findClientSale(db, code, ref));
+            it = sales.insert(k, findClientSale(db, codes, ref));
         return *it;
     };
     const QDateTime latest = QDateTime::currentDateTime().addSecs(kClockSlackSecs);
     const QString now = IsoDate::now();
     for (const DebtPayment &p : payments) {
         const QString key = debtKey(code, p.clientId);
-        if (held.contains(key)) {
+        if (heldUnder(held, p.clientId)) {
             out.held.append(p.clientId);
             continue;
         }
@@ -308,17 +349,22 @@ DebtOutcome applyDebtPayments(
         }
         QVariant row(QMetaType(QMetaType::LongLong));
         if (applied > 0) {
-            const double paid = Money::whole(sale->bayar + applied);
-            const bool settled = Money::settled(sale->total, paid);
-            // The client's drawer took it: no shift of the master counts it.
-            row = db.insert(QStringLiteral("pembayaran_hutang"),
-                { { QStringLiteral("id_penjualan"), sale->id }, { QStringLiteral("tanggal"), IsoDate::toText(when) },
-                    { QStringLiteral("jumlah"), applied }, { QStringLiteral("jenis_kas"), kas },
-                    { QStringLiteral("id_penjualan_bayar"), paidWith },
-                    { QStringLiteral("created_by"), ShiftStamp::kOtherDevice } });
-            db.exec(QStringLiteral("UPDATE penjualan SET bayar = ?, is_hutang = ? WHERE id = ?"),
-                { paid, settled ? 0 : 1, sale->id });
-            sale->bayar = paid;
+            // The one writer of the debt, as for the master's own payments;
+            // the client's drawer took it, so no shift of the master counts it.
+            try {
+                const DebtLedger::Paid paid = DebtLedger::pay(db, sale->id, applied, kas, IsoDate::toText(when),
+                    p.paidWith ? DebtLedger::Rule::OldDebt : DebtLedger::Rule::Instalment, paidWith,
+                    DebtLedger::TakenBy::OtherDevice);
+                row = paid.paymentId;
+                sale->bayar = paid.bayar;
+            } catch (const DbError &e) {
+                // What the ledger refuses is this payment's alone; what the
+                // engine says (a full disk) stops the push.
+                if (!e.nativeCode().isEmpty())
+                    throw;
+                refuse(e.message());
+                continue;
+            }
         }
         if (rest > 0) {
             SavingsLedger::Move move;

@@ -69,9 +69,21 @@ DeviceIdentity identify(Database &db, const QString &code, const QString &shownK
 // stored. Reads only.
 bool showsAnotherDevicesCode(Database &db, const QString &code, const QString &shownKey);
 
-// Applies each payment once, by the master's own rules and figures.
-DebtOutcome applyDebtPayments(
-    Database &db, const QString &code, const DeviceIdentity &device, const std::vector<DebtPayment> &payments);
+// A code the pushing device held before a change of code, with the key the
+// master gave it under that code.
+struct EarlierCode {
+    QString code;
+    QString key;
+};
+
+// Of the earlier codes a push names, those whose key this master gave that
+// very code: the sales pushed under them are this device's too. Reads only.
+QStringList provenCodes(Database &db, const QString &code, const QList<EarlierCode> &earlier);
+
+// Applies each payment once, by the master's own rules and figures, on sales
+// pushed under `code` or one of `earlierCodes` (proven by provenCodes).
+DebtOutcome applyDebtPayments(Database &db, const QString &code, const DeviceIdentity &device,
+    const std::vector<DebtPayment> &payments, const QStringList &earlierCodes = {});
 
 // The key of a renumbered sale: its number as the client pushed it (with
 // the code in front) and its time; the row it became is `id_lokal`.

@@ -177,6 +177,11 @@ inline const QString kDebtPaymentsMember = QStringLiteral("debt_payments");
 // The key the master gives a device on its first push ("device_key"); the
 // device sends it back with every push, so that only it acts under its code.
 inline const QString kDeviceKeyMember = QStringLiteral("device_key");
+// The codes this device pushed under before, each with the key the master
+// gave it under that code ({kup, device_key}): its debt payments on sales it
+// pushed under an earlier code still reach them.
+inline const QString kEarlierDevicesMember = QStringLiteral("earlier_devices");
+inline constexpr int kMaxEarlierDevices = 16;
 // Entries the master's limits refused ({index, no_faktur, reason}; `index`
 // in the received array): the client keeps them unsent and names them; the
 // rest of the push is stored and counted in "stored" all the same.

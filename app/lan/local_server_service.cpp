@@ -109,14 +109,20 @@ QByteArray reasonOf(int status)
 // What became of the sales a device pushed that its copy may still hold
 // open: its held bills still held here, and its credit sales and rentals
 // with their debt and rental state as the master has them now.
+// A sale stored under another number than it was pushed with is named by
+// the pushed one, which is the number the device knows it by.
 RowTable pushedSalesOf(Database &db, const QString &device)
 {
+    const QString renumbered = lan::renumberedKey(device, QString(), QString()).chopped(1);
     return db.queryTable(
-        QStringLiteral("SELECT no_faktur, tanggal, total, bayar, is_hutang, status, status_sewa, waktu_kembali_aktual, "
-                       "denda_sewa FROM penjualan p WHERE kup_source = ? AND is_synced = 1 AND (status = 'pending' OR "
-                       "is_hutang = 1 OR COALESCE(is_transaksi_sewa, 0) = 1 OR EXISTS (SELECT 1 FROM "
-                       "pembayaran_hutang h WHERE h.id_penjualan = p.id)) ORDER BY id"),
-        { device });
+        QStringLiteral(
+            "SELECT COALESCE((SELECT substr(s.kunci, length(?) + 1, instr(s.kunci, '|') - length(?) - 1) "
+            "FROM lan_sinkron s WHERE s.id_lokal = p.id AND s.kunci >= ? AND s.kunci < ? LIMIT 1), "
+            "no_faktur) AS no_faktur, tanggal, total, bayar, is_hutang, status, status_sewa, waktu_kembali_aktual, "
+            "denda_sewa FROM penjualan p WHERE kup_source = ? AND is_synced = 1 AND (status = 'pending' OR "
+            "is_hutang = 1 OR COALESCE(is_transaksi_sewa, 0) = 1 OR EXISTS (SELECT 1 FROM "
+            "pembayaran_hutang h WHERE h.id_penjualan = p.id)) ORDER BY id"),
+        { renumbered, renumbered, renumbered, QString(renumbered.chopped(1) + u'0'), device });
 }
 
 // Milliseconds on a clock that a change of the wall clock does not move.
@@ -1013,6 +1019,8 @@ struct ReadPush {
     bool namesDebtPayments = false;
     // The key this device was given by the master (empty: none yet).
     QString deviceKey;
+    // Codes it pushed under before, with their keys.
+    QList<lan::EarlierCode> earlierCodes;
     // Customers typed on the client (name, phone), added here when new.
     QList<QPair<QString, QString>> customers;
 };
@@ -1039,6 +1047,27 @@ QList<QPair<QString, QString>> readCustomers(const QJsonValue &value)
         if (number.isEmpty() || number.size() > 30 || nama.toString().size() > 200)
             throw BadPush { bad };
         out.append({ nama.toString().trimmed(), number });
+    }
+    return out;
+}
+
+// The codes a device held before ({kup, device_key}); the master believes
+// only those whose key it bound to them.
+QList<lan::EarlierCode> readEarlierCodes(const QJsonValue &value)
+{
+    QList<lan::EarlierCode> out;
+    if (value.isUndefined() || value.isNull())
+        return out;
+    const QString bad = QStringLiteral("Data perangkat sebelumnya tidak sah: earlier_devices harus berupa daftar "
+                                       "{kup, device_key}.");
+    if (!value.isArray() || value.toArray().size() > lan::kMaxEarlierDevices)
+        throw BadPush { bad };
+    for (const QJsonValue &v : value.toArray()) {
+        const QJsonValue kup = v.toObject().value(QStringLiteral("kup"));
+        const QJsonValue key = v.toObject().value(lan::kDeviceKeyMember);
+        if (!v.isObject() || !kup.isString() || !key.isString() || key.toString().size() > 128)
+            throw BadPush { bad };
+        out.append({ lan::cleanClientKup(kup), key.toString() });
     }
     return out;
 }
@@ -1128,6 +1157,7 @@ ReadPush readPush(const QByteArray &body, lan::RowChecker checker)
         out.namesDebtPayments = !debt.isUndefined() && !debt.isNull();
         out.debtPayments = readDebtPayments(debt);
         out.customers = readCustomers(root.value(lan::kCustomersMember));
+        out.earlierCodes = readEarlierCodes(root.value(lan::kEarlierDevicesMember));
         out.entries.reserve(size_t(entries.size()));
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (!entries.at(i).isObject())
@@ -1248,9 +1278,26 @@ int closeReleasedBills(Database &db, const QString &code, const QSet<QString> &s
 {
     const RowTable held = db.queryTable(
         QStringLiteral("SELECT id, no_faktur FROM penjualan WHERE kup_source = ? AND status = 'pending'"), { code });
+    // Bills stored under another number than they were pushed with: the
+    // client names them by the number it pushed.
+    const QString renumbered = renumberedKey(code, QString(), QString()).chopped(1);
+    QHash<qint64, QString> pushedAs;
+    if (!held.isEmpty()) {
+        const RowTable keys = db.queryTable(QStringLiteral("SELECT id_lokal, kunci FROM lan_sinkron WHERE kunci >= ? "
+                                                           "AND kunci < ? AND id_lokal IN (SELECT id FROM penjualan "
+                                                           "WHERE kup_source = ? AND status = 'pending')"),
+            { renumbered, QString(renumbered.chopped(1) + u'0'), code });
+        for (qsizetype r = 0; r < keys.rowCount(); ++r) {
+            const QString key = keys.cell(r, 1).toString();
+            pushedAs.insert(keys.cell(r, 0).toLongLong(), key.mid(renumbered.size()).section(u'|', 0, 0));
+        }
+    }
     int closed = 0;
     for (qsizetype r = 0; r < held.rowCount(); ++r) {
         if (stillOpen.contains(held.cell(r, 1).toString()))
+            continue;
+        if (const auto as = pushedAs.constFind(held.cell(r, 0).toLongLong());
+            as != pushedAs.cend() && stillOpen.contains(*as))
             continue;
         const QVariant id = held.cell(r, 0);
         // A received held bill took no stock on the master; only its serials come back.
@@ -1304,6 +1351,7 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry, co
                 { tanggal.toString(), saved.id, saved.noFaktur });
         }
     } else {
+        const QString pushedNumber = entry.sale.header.value(QStringLiteral("no_faktur")).toString();
         try {
             id = sales.simpanPenjualan(entry.sale.header, entry.sale.lines);
         } catch (const LimitRefused &) {
@@ -1316,6 +1364,16 @@ bool storeEntry(Database &db, SqliteTransaksiRepository &sales, Entry &entry, co
             throw LimitRefused(e.message());
         }
         sales.simpanSplitPayment(id, entry.sale.splitPayments);
+        // A held bill whose number the master holds already (a second copy of
+        // the client's file) is stored under the next free one; the client
+        // still names it by its own, in its open bills and its pull.
+        if (entry.sale.header.value(QStringLiteral("no_faktur")).toString() != pushedNumber)
+            db.insert(QStringLiteral("lan_sinkron"),
+                { { QStringLiteral("kunci"),
+                      renumberedKey(entry.sale.header.value(QStringLiteral("kup_source")).toString(), pushedNumber,
+                          entry.sale.header.value(QStringLiteral("tanggal"))) },
+                    { QStringLiteral("id_lokal"), id }, { QStringLiteral("created_at"), IsoDate::now() } },
+                Database::Conflict::Ignore);
     }
     // The client's till sold it, not the user signed in here: no shift of
     // the master counts it.
@@ -1427,7 +1485,8 @@ private:
                     m_closed = closeReleasedBills(db, m_push.code, *m_push.openBills);
                 m_customers = addClientCustomers(db, m_push.customers);
                 // After the sales, which the payments may be made on.
-                m_debt = applyDebtPayments(db, m_push.code, m_device, m_push.debtPayments);
+                m_debt = applyDebtPayments(db, m_push.code, m_device, m_push.debtPayments,
+                    lan::provenCodes(db, m_push.code, m_push.earlierCodes));
             }
             unit.commit();
         } catch (const std::exception &e) {

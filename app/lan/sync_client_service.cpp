@@ -100,11 +100,51 @@ QString storedDeviceKey(const QString &kup)
     }
 }
 
+// The codes this device was given a key under, so that after a change of
+// code it can still prove the sales it pushed under the earlier ones.
+const QString kKeyedCodesKey = QStringLiteral("lan/kode_perangkat_berkunci");
+
+// The codes this device pushed under before `kup`, each with its key: the
+// codes it kept a key under, and those its pushed sales carry (a device
+// whose code changed before the codes were noted). A code without a key
+// here proves nothing and is left out.
+QJsonArray earlierDevices(Database &db, const QString &kup)
+{
+    QStringList codes = QSettings().value(kKeyedCodesKey).toStringList();
+    const RowTable sold = db.queryTable(
+        QStringLiteral("SELECT DISTINCT kup_source FROM penjualan WHERE is_synced = 1 AND kup_source IS NOT NULL"));
+    for (qsizetype r = 0; r < sold.rowCount(); ++r)
+        codes.append(sold.cell(r, 0).toString());
+    QJsonArray out;
+    QSet<QString> seen { kup };
+    for (const QString &code : std::as_const(codes)) {
+        if (out.size() >= lan::kMaxEarlierDevices)
+            break;
+        if (code.isEmpty() || seen.contains(code))
+            continue;
+        seen.insert(code);
+        QString key;
+        try {
+            key = SecretStore::instance().read(deviceKeySecret(code)).value_or(QString());
+        } catch (const DbError &) {
+            continue;
+        }
+        if (!key.isEmpty())
+            out.append(QJsonObject { { QStringLiteral("kup"), code }, { lan::kDeviceKeyMember, key } });
+    }
+    return out;
+}
+
 // Whether the key is kept for the next runs.
 bool keepDeviceKey(const QString &kup, const QString &key)
 {
     try {
         SecretStore::instance().write(deviceKeySecret(kup), key);
+        QStringList codes = QSettings().value(kKeyedCodesKey).toStringList();
+        if (!codes.contains(kup)) {
+            codes.append(kup);
+            QSettings().setValue(kKeyedCodesKey, codes);
+        }
         DeviceSettingsService::instance().setDeviceKeyProblem({});
         return true;
     } catch (const DbError &e) {
@@ -655,8 +695,11 @@ SyncClientService::PartAnswer SyncClientService::sendPart(
         m_deviceKey = storedDeviceKey(kup);
     if (!m_deviceKey->isEmpty())
         root.insert(lan::kDeviceKeyMember, *m_deviceKey);
-    if (debtPayments)
+    if (debtPayments) {
         root.insert(QStringLiteral("debt_payments"), *debtPayments);
+        if (const QJsonArray earlier = earlierDevices(m_db(), kup); !earlier.isEmpty())
+            root.insert(lan::kEarlierDevicesMember, earlier);
+    }
     if (!m_customers.isEmpty())
         root.insert(lan::kCustomersMember, m_customers);
     const QByteArray body = QJsonDocument(root).toJson(QJsonDocument::Compact);

@@ -74,6 +74,17 @@ HttpAnswer pushPayments(
     return lan_test::push(shops.port(), shops.pin(), QJsonDocument(root).toJson(QJsonDocument::Compact));
 }
 
+// A push of payments under `kup` showing `key`, naming the codes it held before.
+HttpAnswer pushPaymentsAfterChange(
+    Shops &shops, const QString &kup, const QString &key, const QJsonArray &earlier, const QJsonArray &payments)
+{
+    QJsonObject root { { QStringLiteral("client_kup"), kup }, { QStringLiteral("transactions"), QJsonArray() },
+        { QStringLiteral("debt_payments"), payments }, { QStringLiteral("device_key"), key } };
+    if (!earlier.isEmpty())
+        root.insert(QStringLiteral("earlier_devices"), earlier);
+    return lan_test::push(shops.port(), shops.pin(), QJsonDocument(root).toJson(QJsonDocument::Compact));
+}
+
 QJsonObject debtAnswer(const HttpAnswer &answer)
 {
     return QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("debt_payments")).toObject();
@@ -321,6 +332,91 @@ private slots:
         QCOMPARE(masterBayar(shops, QStringLiteral("C-02-INV/002")), 20000.0);
         QCOMPARE(cashOf(shops, allTime()).value(QStringLiteral("Kas")), 25000.0);
         QCOMPARE(shops.count(m, QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang")), 1);
+    }
+
+    // After its code was changed, a device still pays on the sales it pushed
+    // under the earlier code, when it shows that code's key; no other device
+    // can, and a payment sent again after the change is not applied twice.
+    void anInstalmentAfterACodeChangeReachesTheSale_data()
+    {
+        QTest::addColumn<QString>("earlierKey"); // "own", "wrong", or none
+        QTest::addColumn<bool>("sentBefore"); // applied under the earlier code already
+        QTest::addColumn<double>("bayar");
+        QTest::addColumn<QString>("outcome"); // applied, held, refused
+        QTest::newRow("the earlier code's key")
+            << QStringLiteral("own") << false << 7500.0 << QStringLiteral("applied");
+        QTest::newRow("another key for that code")
+            << QStringLiteral("wrong") << false << 5000.0 << QStringLiteral("refused");
+        QTest::newRow("no earlier code") << QString() << false << 5000.0 << QStringLiteral("refused");
+        QTest::newRow("sent again after the change")
+            << QStringLiteral("own") << true << 7500.0 << QStringLiteral("held");
+    }
+    void anInstalmentAfterACodeChangeReachesTheSale()
+    {
+        QFETCH(QString, earlierKey);
+        QFETCH(bool, sentBefore);
+        QFETCH(double, bayar);
+        QFETCH(QString, outcome);
+        Shops shops(home().path());
+        const Pushed c01 = pushCreditSale(shops);
+        const QString now = IsoDate::now();
+        const QJsonObject instalment
+            = debtPayment(7, now, 2500, QStringLiteral("Kas"), QStringLiteral("INV/001"), c01.saleTanggal);
+        const QJsonObject unknown
+            = debtPayment(8, now, 1000, QStringLiteral("Kas"), QStringLiteral("INV/404"), c01.saleTanggal);
+        if (sentBefore)
+            QCOMPARE(debtAnswer(pushPayments(shops, QStringLiteral("C-01"), c01.key, { instalment }))
+                         .value(QStringLiteral("applied"))
+                         .toArray(),
+                QJsonArray { 7 });
+        // The device's code is now C-09: its first push is offered a key.
+        const HttpAnswer offer = pushPayments(shops, QStringLiteral("C-09"), QString(), {});
+        const QString c09Key
+            = QJsonDocument::fromJson(offer.body).object().value(QStringLiteral("device_key")).toString();
+        QVERIFY2(!c09Key.isEmpty(), offer.body.constData());
+        QJsonArray earlier;
+        if (!earlierKey.isEmpty())
+            earlier.append(QJsonObject { { QStringLiteral("kup"), QStringLiteral("C-01") },
+                { QStringLiteral("device_key"), earlierKey == u"own" ? c01.key : QStringLiteral("guessed") } });
+        const HttpAnswer answer
+            = pushPaymentsAfterChange(shops, QStringLiteral("C-09"), c09Key, earlier, { instalment, unknown });
+        QCOMPARE(answer.status, 200);
+        const QJsonObject debt = debtAnswer(answer);
+        QCOMPARE(debt.value(outcome == u"refused" ? QStringLiteral("applied") : outcome).toArray(),
+            outcome == u"refused" ? QJsonArray() : QJsonArray { 7 });
+        // What the master cannot place is refused alone, by its number.
+        const QJsonArray refused = debt.value(QStringLiteral("refused")).toArray();
+        QCOMPARE(refused.size(), outcome == u"refused" ? 2 : 1);
+        QVERIFY2(refused.last().toObject().value(QStringLiteral("reason")).toString().contains(u"INV/404"),
+            answer.body.constData());
+        QCOMPARE(masterBayar(shops, QStringLiteral("C-01-INV/001")), bayar);
+        QCOMPARE(shops.count(shops.master(), QStringLiteral("SELECT COUNT(*) FROM pembayaran_hutang")),
+            outcome == u"refused" ? 0 : 1);
+    }
+
+    // The client itself: its code changed after the push, the instalment it
+    // takes on the sale reaches the master's copy.
+    void aClientWhoseCodeChangedPaysOnItsEarlierSales()
+    {
+        Shops shops(home().path());
+        pushCreditSale(shops);
+        const qint64 sale = shops.client()
+                                .scalar(QStringLiteral("SELECT id FROM penjualan WHERE no_faktur = 'INV/001'"))
+                                .toLongLong();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-09"));
+        SqliteTransaksiRepository(shops.clientSource(), [] {
+            return QStringLiteral("C-09");
+        }).bayarCicilan(sale, QStringLiteral("Kas"), 2500);
+        // A sale of the new code goes with the same push.
+        creditSaleOn(shops.clientSource(), QStringLiteral("INV/002"), 20000, 0, saleTimeToday());
+        SyncClientService client(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(client.pushTransactions(), 1);
+        QVERIFY2(
+            client.lastPush().paymentsRefused.isEmpty(), qPrintable(client.lastPush().paymentsRefused.join(u'\n')));
+        QCOMPARE(client.lastPush().paymentsApplied, 1);
+        QCOMPARE(masterBayar(shops, QStringLiteral("C-01-INV/001")), 7500.0);
+        QCOMPARE(masterBayar(shops, QStringLiteral("C-09-INV/002")), 0.0);
+        QCOMPARE(client.unsentPaymentCount(), 0);
     }
 
     // A device under another's code cannot let that device's held bills go.

@@ -1,3 +1,5 @@
+#include "database/db_helper.h"
+#include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "lan/local_server_service.h"
 #include "lan/sync_client_service.h"
@@ -7,6 +9,7 @@
 #include "test_case.h"
 #include "test_registry.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,13 +56,16 @@ QByteArray body(const QList<QByteArray> &entries)
     return "{\"client_kup\":\"C-01\",\"transactions\":[" + joined + "]}";
 }
 
-// A held bill of the client for `product`, stored as the till stores one.
-qint64 holdBill(Shops &shops, const QString &noFaktur, qint64 product)
+// A held bill of the client for `product`, stored as the till stores one
+// (on the client's file, or the one `source` names).
+qint64 holdBill(Shops &shops, const QString &noFaktur, qint64 product, const QTime &at = QTime(9, 0),
+    std::optional<DatabaseSource> source = {})
 {
-    SqliteTransaksiRepository sales(shops.clientSource(), [] { return DeviceSettingsService::instance().getKup(); });
+    SqliteTransaksiRepository sales(
+        source.value_or(shops.clientSource()), [] { return DeviceSettingsService::instance().getKup(); });
     SaleToSave bill;
     bill.header = { { QStringLiteral("no_faktur"), noFaktur },
-        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime(QDate(2026, 12, 15), QTime(9, 0))) },
+        { QStringLiteral("tanggal"), IsoDate::toText(QDateTime(QDate(2026, 12, 15), at)) },
         { QStringLiteral("total"), 5000.0 }, { QStringLiteral("bayar"), 0.0 }, { QStringLiteral("kembalian"), 0.0 },
         { QStringLiteral("nama"), QStringLiteral("Meja 3") }, { QStringLiteral("is_hutang"), 0 },
         { QStringLiteral("status"), QStringLiteral("pending") } };
@@ -261,6 +267,46 @@ private slots:
         // With nothing closed since, a push with nothing unsent stays at home.
         SyncClientService offline(QStringLiteral("127.0.0.1"), QStringLiteral("ZZZZZZ"), shops.clientSource(), 1);
         QCOMPARE(offline.pushTransactions(), 0);
+    }
+
+    // Two copies of a client's file each hold a bill of the same number: the
+    // second is kept on the master beside the first (under the next number),
+    // and both stay open on their PCs through the push and the pull.
+    void aHeldBillWhoseNumberTheMasterHoldsStaysOpen()
+    {
+        Shops shops(home().path());
+        shops.seedMaster();
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-01"));
+        const QString copyPath = QDir(home().path()).filePath(QStringLiteral("client-copy.db"));
+        shops.client().exec(QStringLiteral("VACUUM INTO '") + copyPath + u'\'');
+        std::unique_ptr<SqliteDatabase> copy = DBHelper::openFile(copyPath);
+        const DatabaseSource copySource = [&copy]() -> Database & { return *copy; };
+
+        holdBill(shops, QStringLiteral("BILL/001"), 102);
+        SyncClientService first(QStringLiteral("127.0.0.1"), shops.pin(), shops.clientSource(), shops.port());
+        QCOMPARE(first.pushTransactions(), 1);
+        holdBill(shops, QStringLiteral("BILL/001"), 101, QTime(10, 30), copySource);
+        SyncClientService second(QStringLiteral("127.0.0.1"), shops.pin(), copySource, shops.port());
+        QCOMPARE(second.pushTransactions(), 1);
+        QCOMPARE(second.lastPush().newOnMaster, 1);
+
+        Database &m = shops.master();
+        const QString open = QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'pending'");
+        const QString openHere = QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'pending' AND "
+                                                "no_faktur = 'BILL/001'");
+        QCOMPARE(shops.count(m, open), 2);
+        QCOMPARE(
+            shops.count(m, QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE status = 'pending' AND tanggal = ?"),
+                { IsoDate::toText(QDateTime(QDate(2026, 12, 15), QTime(10, 30))) }),
+            1);
+        second.pullMasterData();
+        QCOMPARE(shops.count(*copy, openHere), 1);
+        // Either copy's next push names BILL/001 still: neither bill goes.
+        first.pushTransactions();
+        second.pushTransactions();
+        QCOMPARE(shops.count(m, open), 2);
+        first.pullMasterData();
+        QCOMPARE(shops.count(shops.client(), openHere), 1);
     }
 
     // The master's own till goes on saving while a push of thousands of
