@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "database/schema.h"
+#include "database/shop_identity.h"
 #include "database/sqlite_database.h"
 #include "formats/iso_date.h"
 #include "formats/shown_date.h"
@@ -289,6 +290,8 @@ CopyFacts copyFacts(const QString &name)
     std::unique_ptr<SqliteDatabase> db = SqliteDatabase::openReadOnly(BranchDbHelper::copyPath(name));
     readWithTimeLimit(*db, [&] {
         facts.schemaVersion = db->userVersion();
+        if (db->tableExists(QStringLiteral("lan_sinkron")))
+            facts.shop = ShopIdentity::of(*db);
         if (!db->tableExists(QStringLiteral("penjualan")))
             return;
         facts.newestSale = db->scalar(QStringLiteral("SELECT MAX(tanggal) FROM penjualan")).toString();
@@ -304,7 +307,14 @@ ImportCheck checkImport(const Row &cabang, const Rows &others, const QString &na
 {
     ImportCheck out;
     const CopyFacts incoming = copyFacts(name);
-    if (!incoming.firstSale.isEmpty()) {
+    // The shop's own identity where both copies hold one; a copy of an
+    // earlier version is known by its first sale.
+    const auto sameShop = [&](const CopyFacts &held) {
+        if (!incoming.shop.isEmpty() && !held.shop.isEmpty())
+            return incoming.shop == held.shop;
+        return !incoming.firstSale.isEmpty() && held.firstSale == incoming.firstSale;
+    };
+    if (!incoming.shop.isEmpty() || !incoming.firstSale.isEmpty()) {
         for (const Row &other : others) {
             if (!hasCopy(other))
                 continue;
@@ -314,7 +324,7 @@ ImportCheck checkImport(const Row &cabang, const Rows &others, const QString &na
             } catch (const DbError &) {
                 continue; // an unreadable copy counts nothing
             }
-            if (held.firstSale == incoming.firstSale) {
+            if (sameShop(held)) {
                 out.refusal = QStringLiteral("Salinan ini dari toko yang sama dengan cabang \"%1\": penjualannya akan "
                                              "terhitung dua kali. Import salinan itu di cabang \"%1\", atau hapus "
                                              "cabang itu dulu.")
@@ -323,7 +333,8 @@ ImportCheck checkImport(const Row &cabang, const Rows &others, const QString &na
             }
         }
     }
-    if (incoming.schemaVersion > schema::kVersion)
+    out.newerSchema = incoming.schemaVersion > schema::kVersion;
+    if (out.newerSchema)
         out.warnings << QStringLiteral("Salinan ini dibuat oleh versi aplikasi yang lebih baru (skema %1, aplikasi ini "
                                        "skema %2): sebagian data mungkin tidak terbaca. Perbarui aplikasi di kantor "
                                        "pusat.")

@@ -63,6 +63,7 @@ struct CopyFacts {
     int schemaVersion = 0;
     QString newestSale; // ISO text; empty without sales
     QString firstSale; // "no_faktur|tanggal"; empty without sales
+    QString shop; // the shop's identity; empty in a copy of an earlier version
 };
 // Throws DbError when the copy cannot be read.
 CopyFacts copyFacts(const QString &name);
@@ -75,6 +76,7 @@ CopyFacts copyFacts(const QString &name);
 struct ImportCheck {
     QString refusal;
     QStringList warnings;
+    bool newerSchema = false; // one of the warnings: a copy from a newer version
 };
 ImportCheck checkImport(const Row &cabang, const Rows &others, const QString &name);
 

@@ -680,6 +680,30 @@ void CloudBranchSyncService::download(const QString &cloudId, std::shared_ptr<Ba
             }
             database->setAutoRemove(false);
 
+            // The same checks as a copy imported from a file: a copy of a shop
+            // another branch holds would count its sales twice, and one from a
+            // newer version cannot be read wholly (there is nobody to ask here).
+            {
+                BranchCopies::ImportCheck check;
+                try {
+                    Rows others;
+                    for (const Row &row : repo->getAllCabang()) {
+                        if (row.value(QStringLiteral("id")).toLongLong() != id)
+                            others.append(row);
+                    }
+                    check = BranchCopies::checkImport(cabang, others, name);
+                } catch (const std::exception &e) {
+                    check.refusal = BranchCopies::readFailureText(errorText(e));
+                }
+                if (check.refusal.isEmpty() && check.newerSchema)
+                    check.refusal = check.warnings.first();
+                if (!check.refusal.isEmpty()) {
+                    QFile::remove(target);
+                    done(SyncResult::refused(check.refusal));
+                    return;
+                }
+            }
+
             const QString now = dateText(QDateTime::currentDateTime());
             try {
                 repo->updateCabang(id,

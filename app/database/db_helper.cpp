@@ -3,6 +3,7 @@
 #include "database/schema.h"
 #include "formats/iso_date.h"
 #include "pin_credential.h"
+#include "shop_identity.h"
 #include "work_folder.h"
 #include "write_key.h"
 
@@ -172,6 +173,13 @@ std::unique_ptr<SqliteDatabase> DBHelper::initDB()
     // earlier run left there (copies of the shop's data) goes now.
     WorkFolder::removeLeftovers();
     std::unique_ptr<SqliteDatabase> db = openFile(path);
+    // Every copy of the shop's file (a backup, a branch upload) tells head
+    // office which shop it is, whatever sales are deleted later.
+    try {
+        ShopIdentity::ensure(*db);
+    } catch (const DbError &e) {
+        qWarning().noquote() << QStringLiteral("DBHelper: identitas toko tidak tersimpan: ") + e.message();
+    }
     db->settleWhenIdle();
     return db;
 }

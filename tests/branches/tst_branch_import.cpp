@@ -1,5 +1,6 @@
 #include "../shell/menu_fixture.h"
 #include "branch_fixture.h"
+#include "branches/branch_copies.h"
 #include "database/schema.h"
 #include "database/sqlite_database.h"
 #include "helpers/branch_db_helper.h"
@@ -79,6 +80,16 @@ QString holdCopy(qint64 id, const QString &dir, int sales, const QString &lastDa
         { { QStringLiteral("db_filepath"), name },
             { QStringLiteral("terakhir_import"), QStringLiteral("05 Des 2026, 14:30") } });
     return name;
+}
+
+// Writes the shop's identity into a copy (a copy of this version holds one).
+void giveIdentity(const QString &path, const QString &identity)
+{
+    std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(path);
+    db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS lan_sinkron (id INTEGER PRIMARY KEY, kunci TEXT UNIQUE, "
+                            "id_lokal INTEGER, created_at TEXT)"));
+    db->exec(QStringLiteral("INSERT INTO lan_sinkron (kunci) VALUES (?)"),
+        { QString(QStringLiteral("toko/identitas/") + identity) });
 }
 
 QString importToast(QWidget *w)
@@ -200,6 +211,49 @@ private slots:
                            "cabang itu dulu."));
         QCOMPARE(importRepo().getCabangById(bogor)->value(QStringLiteral("db_filepath")).toString(), bogorHeld);
         QCOMPARE(QDir(QFileInfo(importDocsPath(bogorHeld)).path()).entryList({ QStringLiteral("cabang_*") }).size(), 2);
+    }
+
+    // A shop is known by its own identity, which no deleted sale changes; a
+    // copy held from an earlier version (without one) by its first sale.
+    void aCopyIsKnownByItsShopsIdentity_data()
+    {
+        QTest::addColumn<QString>("heldIdentity");
+        QTest::addColumn<QString>("incomingIdentity");
+        QTest::addColumn<bool>("firstSaleDeleted");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its first sale deleted since")
+            << QStringLiteral("aa11") << QStringLiteral("aa11") << true << true;
+        QTest::newRow("held from an earlier version") << QString() << QStringLiteral("aa11") << false << true;
+        QTest::newRow("another shop, the same first sale")
+            << QStringLiteral("bb22") << QStringLiteral("aa11") << false << false;
+    }
+    void aCopyIsKnownByItsShopsIdentity()
+    {
+        QFETCH(QString, heldIdentity);
+        QFETCH(QString, incomingIdentity);
+        QFETCH(bool, firstSaleDeleted);
+        QFETCH(bool, refused);
+        MenuSession s;
+        const qint64 depok = addImportBranch(QStringLiteral("Depok"));
+        const qint64 bogor = addImportBranch(QStringLiteral("Bogor"));
+        const QString held = holdCopy(depok, home().path(), 6, QStringLiteral("2026-12-10"));
+        if (!heldIdentity.isEmpty())
+            giveIdentity(importDocsPath(held), heldIdentity);
+        const QString incoming = QStringLiteral("cabang_%1_1700000000001.db").arg(bogor);
+        writeShopCopy(importDocsPath(incoming), home().path(), 6, QStringLiteral("2026-12-11"));
+        giveIdentity(importDocsPath(incoming), incomingIdentity);
+        if (firstSaleDeleted) {
+            std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(importDocsPath(incoming));
+            db->exec(QStringLiteral("DELETE FROM penjualan WHERE id = (SELECT MIN(id) FROM penjualan)"));
+        }
+        Rows others;
+        for (const Row &row : importRepo().getAllCabang()) {
+            if (row.value(QStringLiteral("id")).toLongLong() != bogor)
+                others.append(row);
+        }
+        const BranchCopies::ImportCheck check
+            = BranchCopies::checkImport(*importRepo().getCabangById(bogor), others, incoming);
+        QCOMPARE(check.refusal.contains(QStringLiteral("toko yang sama dengan cabang \"Depok\"")), refused);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "branch_fixture.h"
 #include "database/db_helper.h"
+#include "database/schema.h"
 #include "database/secret_store.h"
 #include "database/sqlite_database.h"
 #include "engines.h"
@@ -74,6 +75,8 @@ private slots:
     void statuses();
     void pullWritesCopy_data();
     void pullWritesCopy();
+    void aSnapshotIsCheckedAsAnImportedFile_data();
+    void aSnapshotIsCheckedAsAnImportedFile();
     void refusedDownloads_data();
     void refusedDownloads();
     void noRoomForTheInflatedCopy();
@@ -366,6 +369,74 @@ void TstCloudSync::pullWritesCopy_data()
     QTest::newRow("gzip with push time") << true << QByteArray("2025-03-05 14:30:00") << "B 1";
     QTest::newRow("plain without push time") << false << QByteArray() << "B 1";
     QTest::newRow("id with query delimiters") << false << QByteArray() << "B&hq_id=9#x";
+}
+
+namespace {
+
+// A branch database of one shop: its identity, as its schema version says.
+QByteArray shopSnapshot(const QString &dir, const QString &identity, int version)
+{
+    const QString path = QDir(dir).filePath(QStringLiteral("snapshot.db"));
+    writeFileCloudSync(path, bt::branchDatabase(dir, 3, 1000));
+    {
+        std::unique_ptr<SqliteDatabase> db = SqliteDatabase::open(path);
+        db->exec(QStringLiteral("CREATE TABLE lan_sinkron (id INTEGER PRIMARY KEY, kunci TEXT UNIQUE, id_lokal "
+                                "INTEGER, created_at TEXT)"));
+        db->exec(QStringLiteral("INSERT INTO lan_sinkron (kunci) VALUES (?)"),
+            { QString(QStringLiteral("toko/identitas/") + identity) });
+        db->setUserVersion(version);
+    }
+    const QByteArray bytes = readFile(path);
+    QFile::remove(path);
+    return bytes;
+}
+
+} // namespace
+
+// A snapshot from the cloud is checked as a file imported by hand: one of a
+// shop another branch holds is refused (it would be counted twice), and so is
+// one from a newer version; the branch keeps the copy it had.
+void TstCloudSync::aSnapshotIsCheckedAsAnImportedFile_data()
+{
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+    QTest::newRow("another branch's shop")
+        << QStringLiteral("aa11") << schema::kVersion << QStringLiteral("toko yang sama dengan cabang \"Cabang B\"");
+    QTest::newRow("a newer version") << QStringLiteral("cc33") << schema::kVersion + 1
+                                     << QStringLiteral("versi aplikasi yang lebih baru");
+    QTest::newRow("its own shop") << QStringLiteral("cc33") << schema::kVersion << QString();
+}
+
+void TstCloudSync::aSnapshotIsCheckedAsAnImportedFile()
+{
+    QFETCH(QString, identity);
+    QFETCH(int, version);
+    QFETCH(QString, refusal);
+    bt::registerHeadOffice();
+    const qint64 other = m_repo->insertCabang({ { QStringLiteral("nama_cabang"), QStringLiteral("Cabang B") },
+        { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") } });
+    const QString otherName = QStringLiteral("cabang_%1_1000.db").arg(other);
+    writeFileCloudSync(docsPathCloudSync(otherName), shopSnapshot(home().path(), QStringLiteral("aa11"), 1));
+    m_repo->updateCabang(other, { { QStringLiteral("db_filepath"), otherName } });
+    const qint64 id = m_repo->insertCabang({ { QStringLiteral("nama_cabang"), QStringLiteral("Cabang A") },
+        { QStringLiteral("created_at"), QStringLiteral("2025-01-01T00:00:00") },
+        { QStringLiteral("sync_mode"), QStringLiteral("cloud") },
+        { QStringLiteral("cloud_branch_id"), QStringLiteral("BR-7") } });
+    m_stub->script(QStringLiteral("pull_snapshot.php"),
+        SyncStub::Reply { 200, "application/octet-stream", shopSnapshot(home().path(), identity, version), {} });
+
+    const Row row = *m_repo->getCabangById(id);
+    const SyncResult r = bt::await([this, row](Done d) { service().pullBranchSnapshot(m_repo, row, nullptr, d); });
+    if (refusal.isEmpty()) {
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(m_repo->getCabangById(id)->value(QStringLiteral("db_filepath")).toString(), r.value.toString());
+        return;
+    }
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(refusal), qPrintable(r.error));
+    QVERIFY(m_repo->getCabangById(id)->value(QStringLiteral("db_filepath")).toString().isEmpty());
+    QCOMPARE(bt::documents(), QStringList { otherName });
 }
 
 void TstCloudSync::pullWritesCopy()
