@@ -38,7 +38,7 @@ exceptions=(
   # The LAN folder reads the device and the registry (split by route next).
   "lan/lan_protocol.cpp -> services/app_registry.h"
   "lan/sync_client_service.cpp -> settings/device_settings_service.h"
-  "lan/local_server_service.cpp -> services/read_job.h"
+  "lan/lan_master_pull.cpp -> services/read_job.h"
   # The till's startup and save ask for the signed-in user, rights, the shop
   # profile and the usage reports.
   "checkout/penjualan_controller_startup.cpp -> services/auth_service.h"

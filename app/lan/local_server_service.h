@@ -15,7 +15,11 @@
 
 namespace lan {
 enum class RowForm;
-}
+namespace master {
+class Answering;
+class PushJob;
+} // namespace master
+} // namespace lan
 
 class LanConnection;
 class QHttpServerRequest;
@@ -132,15 +136,16 @@ private:
     void serve(const QHttpServerRequest &request, LanConnection &connection);
     // Answers a pull once the data is read off the window's thread.
     // `device`: the pulling device's code (empty: not named).
-    void masterData(LanConnection &connection, const QString &device, lan::RowForm form);
-    void transactions(const QHttpServerRequest &request, LanConnection &connection);
+    void masterData(lan::master::Answering &connection, const QString &device, lan::RowForm form);
+    // Reads a push off the window's thread, then stores it in slices.
+    void transactions(const QHttpServerRequest &request, lan::master::Answering &connection);
     // Counts a wrong token of the address.
     void noteWrongToken(const QString &address);
     // Milliseconds the address waits before its answer; 0 when it is not throttled.
     int throttleDelay(const QString &address);
 
     friend class LanConnection;
-    friend class PushJob;
+    friend class lan::master::PushJob;
     class Server;
     std::unique_ptr<Server> m_server;
     QString m_pin;
