@@ -10,6 +10,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libssl-dev
   libxlsxwriter-dev libzint-dev zlib1g-dev
   libsqlite3-dev sqlite3
+  libmariadb-dev
   libbenchmark-dev
   mariadb-server mariadb-client
   fonts-dejavu-core fonts-roboto fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-noto-color-emoji

@@ -40,6 +40,8 @@ void Database::translateError(const QSqlError &error, const QString &sql) const
 void Database::countStatement(const QString &sql)
 {
     ++m_statementCount;
+    if (m_trace)
+        m_trace->append(sql);
     if (m_failCountdown > 0 && --m_failCountdown == 0)
         throw DbError(QStringLiteral("Kegagalan uji pada perintah: ") + sql.left(60));
 }
@@ -141,6 +143,12 @@ bool Database::retryAfter(const QSqlError &error, int attempt, bool mayHaveWritt
     // A write that may have reached the server is not run again: it may be
     // stored already. The connection is back for the next statement.
     return !mayHaveWritten;
+}
+
+void Database::failLocalRun(const QSqlError &error, const QString &sql, bool mayHaveWritten)
+{
+    retryAfter(error, 1, mayHaveWritten);
+    throwFailure(error, sql, mayHaveWritten);
 }
 
 void Database::reviveConnection()

@@ -101,6 +101,8 @@ public:
     // Test hook: the n-th statement from now fails (1 = the next one); 0 disarms.
     void failStatementForTests(int n) { m_failCountdown = n; }
     qint64 statementCount() const { return m_statementCount; }
+    // Test hook: every statement from now on is appended to `into` (nullptr stops).
+    void traceStatementsForTests(QStringList *into) { m_trace = into; }
 
 protected:
     // After a failed statement outside a transaction: true when the handle
@@ -141,6 +143,10 @@ protected:
         return false;
     }
 
+    // A statement run by runLocal failed: recorded and thrown as a failure
+    // of the driver's run would be (never run again).
+    [[noreturn]] void failLocalRun(const QSqlError &error, const QString &sql, bool mayHaveWritten);
+
 private:
     QSqlQuery *prepared(const QString &sql, QSqlError &error);
     QSqlQuery &run(const QString &sql, const QVariantList &args);
@@ -170,6 +176,7 @@ private:
     int m_depth = 0;
     int m_failCountdown = 0;
     qint64 m_statementCount = 0;
+    QStringList *m_trace = nullptr;
     std::optional<QSqlError> m_lostError; // a connection lost inside a unit of work
     LostWrite m_lostWrite = LostWrite::None;
     QString m_commitKey;

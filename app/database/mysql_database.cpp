@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QDebug>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
 
@@ -103,7 +104,32 @@ QStringList sessionStatements(const MysqlConnectionSettings &s)
 MysqlDatabase::MysqlDatabase(const QString &connectionName, const MysqlConnectionSettings &settings)
     : Database(connectionName, mysqlDialect())
     , m_settings(settings)
+    , m_writes(std::make_unique<MysqlStatements>())
 {
+}
+
+MysqlDatabase::~MysqlDatabase()
+{
+    // Before the connection closes with the base.
+    m_writes.reset();
+}
+
+bool MysqlDatabase::runLocal(const QString &sql, const QVariantList &args, const LocalRun &out)
+{
+    // Writes with values inside a unit of work: outside one the driver's
+    // path opens a lost connection again and runs a read once more.
+    if (!out.result || args.isEmpty() || transactionDepth() == 0)
+        return false;
+    const QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return false;
+    const MysqlStatements::Outcome run = m_writes->write(db.driver()->handle(), sql, args);
+    if (!run.ran)
+        return false;
+    if (run.error)
+        failLocalRun(*run.error, sql, !isRetrySafeStatement(sql));
+    *out.result = { run.written.rowsAffected, run.written.lastInsertId };
+    return true;
 }
 
 std::unique_ptr<MysqlDatabase> MysqlDatabase::open(const MysqlConnectionSettings &settings)
@@ -157,6 +183,7 @@ bool MysqlDatabase::reconnect(const QSqlError &error)
     if (!isConnectionLost(error.nativeErrorCode()) && db.isOpen())
         return false;
     db.close();
+    m_writes->forget();
     if (!db.open()) {
         m_reconnectError = sqlErrorText(db.lastError());
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "mysql_statements.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,8 +46,11 @@ public:
 
     const MysqlConnectionSettings &settings() const { return m_settings; }
 
+    ~MysqlDatabase() override;
+
 protected:
     bool reconnect(const QSqlError &error) override;
+    bool runLocal(const QString &sql, const QVariantList &args, const LocalRun &out) override;
     bool connectionLost(const QSqlError &error) const override;
     void translateError(const QSqlError &error, const QString &sql) const override;
 
@@ -55,6 +59,7 @@ private:
     static std::unique_ptr<MysqlDatabase> connect(const MysqlConnectionSettings &settings, bool selectDatabase);
 
     MysqlConnectionSettings m_settings;
+    std::unique_ptr<MysqlStatements> m_writes;
     QString m_reconnectError; // why the last attempt to connect again failed
 };
 
