@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -358,6 +359,11 @@ private:
     void applyKategoriFilter();
     // The cached row of the product with the stored row's id takes its values.
     void takeStoredProduk(const Row &stored);
+    // The products of the cart and of the sale it was loaded from.
+    QSet<qint64> soldProducts() const;
+    // The stock of what a save moved, from what the store wrote (`known`),
+    // the rest read by id: never the whole catalogue.
+    void takeSoldStock(const QSet<qint64> &moved, const QHash<qint64, double> &known);
     // Cache positions of a barcode (first in name order) and of a product
     // id within the shown category; -1 when not there.
     int positionOfBarcode(const QString &barcode) const;
@@ -375,6 +381,8 @@ private:
     // lines were ordered when it was first saved, so only what was added
     // since (new lines, raised quantities) goes to the kitchen again.
     Rows kitchenItems(const Rows &items) const;
+    // One order line as the kitchen reads it.
+    static QString kitchenKey(const Row &item);
     double komisiLine(const Row &line) const;
 
     std::shared_ptr<BaseKasSesiRepository> m_kasSesiRepo;
@@ -446,6 +454,7 @@ private:
     std::optional<double> m_openBillBayar;
     // Quantities of a reloaded sale's lines, by kitchenKey.
     QHash<QString, double> m_dapurSudah;
+    QSet<qint64> m_produkAsal; // of the stored sale or bill the cart was loaded from
     bool m_fiturShift = false;
     std::optional<qint64> m_sessionId;
     QString m_jenisKas = QStringLiteral("Kas");

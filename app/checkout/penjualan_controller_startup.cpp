@@ -170,6 +170,47 @@ void PenjualanController::refreshStokProduk()
     emit changed();
 }
 
+QSet<qint64> PenjualanController::soldProducts() const
+{
+    QSet<qint64> ids = m_produkAsal;
+    for (const Row &line : m_keranjang) {
+        if (const qint64 id = intOr(line.value(key("id")), 0); id > 0 && !isDigital(line))
+            ids.insert(id);
+    }
+    return ids;
+}
+
+void PenjualanController::takeSoldStock(const QSet<qint64> &moved, const QHash<qint64, double> &known)
+{
+    const int stockCol = m_produk.columnIndex(key("current_stock"));
+    if (stockCol < 0 || m_produk.rowCount() == 0) {
+        loadAllProduk();
+        return;
+    }
+    auto put = [&](qint64 id, const QVariant &stock) {
+        const auto it = m_byId.constFind(id);
+        if (it != m_byId.cend())
+            m_produk.setCell(m_allRows[*it], stockCol, stock);
+    };
+    QList<qint64> toRead;
+    for (const qint64 id : moved) {
+        const auto it = known.constFind(id);
+        if (it == known.cend())
+            toRead.append(id);
+        else
+            put(id, *it);
+    }
+    try {
+        const RowTable stock = m_transaksiRepo->loadStokProduk(toRead);
+        for (qsizetype r = 0; r < stock.rowCount(); ++r)
+            put(stock.cell(r, 0).toLongLong(), stock.cell(r, 1));
+    } catch (const std::exception &e) {
+        // Stored already; the tiles catch up at the next tap or load.
+        qWarning().noquote() << QStringLiteral("❌ Gagal membaca stok produk terjual: ") + errorText(e);
+    }
+    emit changed();
+}
+
 void PenjualanController::takeStoredProduk(const Row &stored)
 {
     const int idCol = m_produk.columnIndex(key("id"));
@@ -361,17 +402,26 @@ void PenjualanController::loadKategori()
 void PenjualanController::fillJenisKas()
 {
     try {
-        m_daftarJenisKas = m_transaksiRepo->getJenisKasList(true);
-        m_idJenisKas = m_transaksiRepo->getDefaultJenisKasId();
-        if (m_daftarJenisKas.isEmpty())
-            m_daftarJenisKas = m_transaksiRepo->getJenisKasList(false);
-        try {
-            m_jenisKas = m_transaksiRepo->getDefaultJenisKasName();
-        } catch (const std::exception &) {
+        // One read: the active ones (all when none is), the default first.
+        const Rows all = m_transaksiRepo->getJenisKasList(false);
+        Rows active;
+        std::optional<Row> byDefault;
+        for (const Row &r : all) {
+            if (intOr(r.value(key("is_active")), 0) == 1)
+                active.append(r);
+            if (!byDefault && intOr(r.value(key("is_default")), 0) == 1)
+                byDefault = r;
+        }
+        m_daftarJenisKas = active.isEmpty() ? all : active;
+        m_idJenisKas = byDefault ? std::optional<qint64>(intOr(byDefault->value(key("id")), 0)) : std::nullopt;
+        if (!byDefault)
+            m_jenisKas = QStringLiteral("Tunai");
+        else if (const QVariant nama = byDefault->value(key("nama")); !nama.isNull())
+            m_jenisKas = nama.toString();
+        else
             m_jenisKas = m_daftarJenisKas.isEmpty()
                 ? QStringLiteral("Kas")
                 : textOr(m_daftarJenisKas.first().value(key("nama")), QStringLiteral("Kas"));
-        }
         qDebug().noquote() << QStringLiteral("[PenjualanController] JenisKas loaded: ")
                 + QString::number(m_daftarJenisKas.size()) + QStringLiteral(", default: ") + m_jenisKas;
     } catch (const std::exception &e) {

@@ -44,9 +44,14 @@ QString FakturHelper::namePart(const QString &name)
     return out;
 }
 
+QString FakturHelper::prefix(const QString &name, const QString &code)
+{
+    return codePart(code) + u'/' + namePart(name);
+}
+
 QString FakturHelper::generateFaktur(const QString &name, const QString &code, const QString &table)
 {
-    const QString prefix = codePart(code) + u'/' + namePart(name);
+    const QString prefix = FakturHelper::prefix(name, code);
     const int sequence = repo().countFakturByPrefix(table, prefix);
     return prefix + u'/' + QStringLiteral("%1").arg(sequence, 5, 10, QLatin1Char('0'));
 }

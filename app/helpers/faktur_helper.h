@@ -18,6 +18,8 @@ public:
     static BaseTransaksiRepository &repo();
     static void setRepo(BaseTransaksiRepository *repository);
 
+    // CODE/NAME: the part before the sequence.
+    static QString prefix(const QString &name, const QString &code);
     static QString codePart(const QString &code);
     static QString namePart(const QString &name);
 

@@ -4,6 +4,7 @@
 #include "database/row_table.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -20,6 +21,10 @@ struct SavedSale {
     // customers). The till says it to the cashier.
     QList<std::pair<QString, double>> editCash;
     double editSavings = 0;
+    // The stock each product of the sale is left with, as read under the
+    // sale's lock and moved by it: the till shows these without reading the
+    // catalogue again.
+    QHash<qint64, double> stockLeft;
 };
 
 // A finished sale (or a held bill) as the checkout hands it over to be stored
@@ -37,6 +42,9 @@ struct SaleToSave {
     // The till's key for this sale (WriteKey): a second press after a lost
     // answer sends the same key and stores nothing twice. Empty: none.
     QString writeKey;
+    // Set with no no_faktur in the header: the number is "prefix/NNNNN", the
+    // next free one, read inside the sale's unit of work under its lock.
+    QString fakturPrefix;
     bool tambahKonsumen = false; // add the header's nama / no_hp as a customer when new
     // Taken on another device already (its money is in that drawer, its goods
     // are gone): stored past this device's stock where it must, and said in
@@ -151,8 +159,10 @@ public:
     virtual Rows loadProdukForZorvo(std::optional<qint64> kategoriId) = 0;
     // The same rows as a compact table: the till's cache of a large catalogue.
     virtual RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) = 0;
-    // id and current_stock of every product: the till's refresh after a sale.
+    // id and current_stock of every product: the till's refresh on request.
     virtual RowTable loadStokProduk() = 0;
+    // id and current_stock of these products only.
+    virtual RowTable loadStokProduk(const QList<qint64> &ids) = 0;
     virtual Rows loadKategori() = 0;
     virtual std::optional<Row> getProdukById(qint64 id) = 0;
     virtual QStringList getAvailableImeis(qint64 idProduk) = 0;

@@ -75,36 +75,28 @@ int localNext(Database &d, const QString &t, const QString &prefix)
 int serverNext(Database &d, const QString &t, const QString &prefix)
 {
     const QString low = prefix + u'/';
+    const QString high = prefix + u'0'; // '0' follows '/': the range holds exactly "prefix/…"
     const QString pattern = SqlDialect::likeEscape(low) + u'%';
-    // FOR UPDATE holds the rows it read (and the gaps between them) until the
-    // storing transaction ends, so a second device waits for this number to
-    // be taken before it reads the highest one.
+    // FOR UPDATE holds the prefix's highest number in the invoice-number
+    // index and the gap after it until the storing transaction ends: a second
+    // device numbering the same prefix waits for this number to be taken,
+    // and no other row is held (a read along the table's end would hold
+    // every sale it passed on its way to the prefix's newest one).
     const QString lock = d.transactionDepth() > 0 ? QStringLiteral(" FOR UPDATE") : QString();
-    // The prefix's newest sale, read from the end of the table, nearly always
-    // holds its highest number. It does when no number of the prefix sorts
-    // after it (read from the invoice-number index) and its successor keeps
-    // its width, as text order then follows the numbers. Past 99999 the
-    // numbers after it are looked up; otherwise, and for a tail shorter than
-    // five digits or not a number, the numeric maximum over the prefix.
-    const QVariant newest = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
-            + QStringLiteral(" FORCE INDEX (PRIMARY) WHERE no_faktur LIKE ? ") + d.dialect().escapeClause()
-            + QStringLiteral(" ORDER BY id DESC LIMIT 1") + lock,
-        { pattern });
-    if (newest.isNull())
+    // As on the local file: the greatest number in text order, whose
+    // successor of the same width is free; past 99999 the numbers after it
+    // are looked up; otherwise the numeric maximum over the prefix.
+    const QVariant top = d.scalar(QStringLiteral("SELECT no_faktur FROM ") + t
+            + QStringLiteral(" WHERE no_faktur >= ? AND no_faktur < ? ORDER BY no_faktur DESC LIMIT 1") + lock,
+        { low, high });
+    if (top.isNull())
         return 1;
-    const QString tail = newest.toString().mid(low.size());
-    // Asked apart: as a subquery of the first the server plans it again for
-    // the row and takes twice as long as both.
-    if (tail.size() == 5 && Digits::allAscii(tail) && padded(tail.toLongLong() + 1).size() == 5) {
-        const bool above = d.queryOne(QStringLiteral("SELECT id FROM ") + t
-                                    + QStringLiteral(" WHERE no_faktur > ? AND no_faktur < ? LIMIT 1") + lock,
-                                { newest, QString(prefix + u'0') })
-                               .has_value();
-        if (!above)
-            return tail.toInt() + 1;
-    } else if (tail.size() >= 5 && Digits::allAscii(tail)) {
-        // As on the local file.
-        return int(firstFreeAfter(d, t, low, tail.toLongLong(), lock));
+    const QString tail = top.toString().mid(low.size());
+    if (Digits::allAscii(tail) && tail.size() >= 5) {
+        const qint64 next = tail.toLongLong() + 1;
+        if (padded(next).size() == tail.size())
+            return int(next);
+        return int(firstFreeAfter(d, t, low, next - 1, lock));
     }
     const auto row
         = d.queryOne(QStringLiteral("SELECT MAX(CAST(SUBSTRING(no_faktur, :pos) AS UNSIGNED)) AS nomor FROM ") + t

@@ -1,8 +1,8 @@
 #include "shift_stamp.h"
 #include "this_device.h"
 
+#include "database/database.h"
 #include "database/db_error.h"
-#include "repositories/dao/kas_sesi_dao.h"
 
 namespace {
 
@@ -33,11 +33,20 @@ QVariant ShiftStamp::of(Database &d, const QVariant &given)
     const std::optional<qint64> user = signedInUser() ? signedInUser()() : std::nullopt;
     if (!user)
         return none;
-    KasSesiDao shifts([&d]() -> Database & { return d; });
-    if (const auto here = shifts.getActiveSession(*user, thisDevice()); here && here->id)
-        return QVariant(*here->id);
+    // Her open shifts in one read, newest first: the one of this till (or of
+    // no till) is the row's.
+    const Rows open = d.query(QStringLiteral("SELECT id, kup FROM kas_sesi WHERE user_id = ? AND status = 'OPEN' "
+                                             "ORDER BY waktu_buka DESC"),
+        { *user });
+    const QString here = thisDevice();
+    for (const Row &shift : open) {
+        const QVariant kup = shift.value(QStringLiteral("kup"));
+        const QVariant id = shift.value(QStringLiteral("id"));
+        if ((kup.isNull() || kup.toString() == here) && !id.isNull())
+            return QVariant(id.toLongLong());
+    }
     // Her shift on another till must not count this drawer's money by its time.
-    if (const auto elsewhere = shifts.getActiveSession(*user); elsewhere && elsewhere->id)
+    if (!open.isEmpty())
         return QVariant(kNoShiftHere);
     return none;
 }

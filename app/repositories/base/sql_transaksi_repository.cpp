@@ -172,10 +172,18 @@ void SqlTransaksiRepository::assignInvoiceNumber(Database &d, Row &header)
 
 // ---- saving a sale ------------------------------------------------------
 
-qint64 SqlTransaksiRepository::insertHeader(Database &d, Row &header)
+qint64 SqlTransaksiRepository::insertHeader(Database &d, Row &header, const QString &fakturPrefix)
 {
     prepareHeader(header);
-    assignInvoiceNumber(d, header);
+    const QVariant given = header.value(key("no_faktur"));
+    if (!fakturPrefix.isEmpty() && (given.isNull() || given.toString().isEmpty()))
+        // Read once, under the lock that holds it until the sale is in.
+        header.insert(key("no_faktur"),
+            QString(fakturPrefix + u'/'
+                + QStringLiteral("%1").arg(
+                    nextSequence(d, QStringLiteral("penjualan"), fakturPrefix), 5, 10, QLatin1Char('0'))));
+    else
+        assignInvoiceNumber(d, header);
     // Who sold it, so a shift counts only its own till's sales.
     header.insert(key("created_by"), ShiftStamp::userOr(header.value(key("created_by"))));
     header.insert(key("session_id"), ShiftStamp::of(d, header.value(key("session_id"))));
@@ -301,7 +309,7 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
                 { sale.header.value(key("nama")), sale.header.value(key("no_hp")), IsoDate::now() });
         }
         SavedSale saved;
-        saved.id = insertHeader(d, sale.header);
+        saved.id = insertHeader(d, sale.header, sale.fakturPrefix);
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
         // The key goes in with the sale's own row, before any check that a
         // stored twin would fail (its stock is gone already).
@@ -319,7 +327,7 @@ SavedSale SqlTransaksiRepository::simpanPenjualanLengkap(SaleToSave &sale)
         insertSplitParts(d, saved.id, sale.splitPayments);
         if (edited)
             keepEditedMoney(d, *edited, saved, sale.header);
-        writeStockOut(d, stock, saved.id, saved.noFaktur, false);
+        writeStockOut(d, stock, saved.id, saved.noFaktur, false, &saved.stockLeft);
         if (sale.alsoStore)
             sale.alsoStore(saved);
         if (edited)
@@ -342,7 +350,7 @@ SavedSale SqlTransaksiRepository::simpanOpenBillLengkap(SaleToSave &sale)
         saved.noFaktur = sale.header.value(key("no_faktur")).toString();
         const StockOut stock = readStockOut(d, sale.stockItems.isEmpty() ? sale.lines : sale.stockItems, true, nullptr);
         insertLines(d, saved.id, sale.lines, false, stock.lineCost);
-        writeStockOut(d, stock, saved.id, saved.noFaktur, false);
+        writeStockOut(d, stock, saved.id, saved.noFaktur, false, &saved.stockLeft);
         if (sale.alsoStore)
             sale.alsoStore(saved);
         return saved;
@@ -471,8 +479,8 @@ SqlTransaksiRepository::StockOut SqlTransaksiRepository::readStockOut(
     return out;
 }
 
-void SqlTransaksiRepository::writeStockOut(
-    Database &d, const StockOut &out, qint64 idPenjualan, const QString &noFaktur, bool linesStored)
+void SqlTransaksiRepository::writeStockOut(Database &d, const StockOut &out, qint64 idPenjualan,
+    const QString &noFaktur, bool linesStored, QHash<qint64, double> *left)
 {
     if (linesStored) {
         for (auto it = out.lineCost.cbegin(); it != out.lineCost.cend(); ++it)
@@ -498,6 +506,14 @@ void SqlTransaksiRepository::writeStockOut(
             { key("referensi"), QStringLiteral("Penjualan") }, { key("no_faktur"), noFaktur },
             { key("no_referensi"), noFaktur }, { key("keterangan"), keterangan }, { key("id_transaksi"), idPenjualan },
             { key("id_user"), 0 }, { key("timestamp"), now } });
+        if (left)
+            left->insert(it.idProduk, left->value(it.idProduk) - it.qty);
+    }
+    if (left) {
+        for (const Row &p : out.products) {
+            const qint64 id = p.value(key("id")).toLongLong();
+            left->insert(id, left->value(id) + numberOr(p.value(key("current_stock")), 0));
+        }
     }
     StockLedger::moveAll(d, std::move(moves));
 }

@@ -43,6 +43,7 @@ public:
     Rows loadProdukForZorvo(std::optional<qint64> kategoriId) override;
     RowTable loadProdukTableForZorvo(std::optional<qint64> kategoriId) override;
     RowTable loadStokProduk() override;
+    RowTable loadStokProduk(const QList<qint64> &ids) override;
     Rows loadKategori() override;
     std::optional<Row> getProdukById(qint64 id) override;
     QStringList getAvailableImeis(qint64 idProduk) override;
@@ -96,7 +97,7 @@ private:
     // transaction and the engine says so, a lost lock race runs it again.
     template<typename F> decltype(auto) storing(Database &d, F &&work);
     qint64 insertSale(Database &d, Row &header, Rows &lines, bool markSerials);
-    qint64 insertHeader(Database &d, Row &header);
+    qint64 insertHeader(Database &d, Row &header, const QString &fakturPrefix = {});
     // The sale's lines in one statement; `costs`: the cost the lines of a
     // product are stored with (readStockOut), except rented units.
     void insertLines(Database &d, qint64 id, Rows &lines, bool markSerials, const QHash<qint64, double> &costs);
@@ -114,7 +115,9 @@ private:
     struct StockOut;
     StockOut readStockOut(
         Database &d, const Rows &items, bool refusePastStock, QList<QPair<QString, double>> *pastStock);
-    void writeStockOut(Database &d, const StockOut &out, qint64 idPenjualan, const QString &noFaktur, bool linesStored);
+    // `left`: the stock each product read is left with once moved.
+    void writeStockOut(Database &d, const StockOut &out, qint64 idPenjualan, const QString &noFaktur, bool linesStored,
+        QHash<qint64, double> *left = nullptr);
     // The held bill (or reloaded sale) a save replaces, locked and compared
     // with what the page read: another till may have taken it.
     void claimReplaced(Database &d, const SaleToSave &sale);

@@ -365,6 +365,19 @@ RowTable SqlTransaksiRepository::loadStokProduk()
     return db().queryTable(QStringLiteral("SELECT id, current_stock FROM produk"));
 }
 
+RowTable SqlTransaksiRepository::loadStokProduk(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    QString marks;
+    QVariantList args;
+    for (const qint64 id : ids) {
+        marks += args.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        args << id;
+    }
+    return db().queryTable(QStringLiteral("SELECT id, current_stock FROM produk WHERE id IN (") + marks + u')', args);
+}
+
 Rows SqlTransaksiRepository::loadKategori()
 {
     return db().query(QStringLiteral("SELECT * FROM kategori_produk ORDER BY nama ASC"));
