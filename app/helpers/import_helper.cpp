@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "database/db_error.h"
+#include "database/own_connection.h"
 #include "export/csv_table.h"
 #include "export/export_error.h"
 #include "export/file_save.h"
@@ -10,12 +11,16 @@
 #include "formats/windows1252.h"
 #include "repositories/base/base_produk_repository.h"
 #include "repositories/base/money.h"
+#include "repositories/mysql/mysql_produk_repository.h"
+#include "repositories/sqlite/sqlite_produk_repository.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -116,8 +121,18 @@ BaseProdukRepository *&ImportHelper::holder()
     return repository;
 }
 
+namespace {
+
+// An import on a thread of its own reads and stores through a repository over
+// that thread's connection.
+thread_local BaseProdukRepository *threadRepository = nullptr;
+
+} // namespace
+
 BaseProdukRepository &ImportHelper::repo()
 {
+    if (threadRepository)
+        return *threadRepository;
     if (!holder())
         throw DbError(QStringLiteral("ImportHelper must be initialized with a repository"));
     return *holder();
@@ -482,12 +497,75 @@ ImportRun::ImportRun(const ImportHelper::Rows &rows, const QString &mode, Databa
 {
 }
 
+ImportRun::~ImportRun()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
 void ImportRun::start()
 {
     if (m_running)
         return;
     m_running = true;
-    QTimer::singleShot(0, this, &ImportRun::step);
+    OwnConnection::Connect connect;
+    if (m_run.db && ImportHelper::hasRepo()) {
+        try {
+            connect = OwnConnection::like(m_run.db());
+        } catch (const std::exception &e) {
+            qWarning().noquote() << QStringLiteral("Import di layar utama: ") + errorText(e);
+        }
+    }
+    if (!connect) {
+        QTimer::singleShot(0, this, &ImportRun::step);
+        return;
+    }
+    // Stored batch by batch on a thread of its own over a connection of its
+    // own: the window keeps painting the progress it is told.
+    m_thread = QThread::create([this, connect = std::move(connect), run = m_run]() mutable {
+        QString failure;
+        try {
+            std::unique_ptr<Database> own = connect();
+            OwnConnection::Use use(*own);
+            Database *raw = own.get();
+            const DatabaseSource source = [raw]() -> Database & { return *raw; };
+            std::unique_ptr<BaseProdukRepository> repository;
+            if (raw->engine() == QLatin1String("mysql"))
+                repository = std::make_unique<MysqlProdukRepository>(source);
+            else
+                repository = std::make_unique<SqliteProdukRepository>(source);
+            threadRepository = repository.get();
+            run.db = source;
+            const auto tell = [this](int current, int total) {
+                QMetaObject::invokeMethod(
+                    this, [this, current, total] { emit progress(current, total); }, Qt::QueuedConnection);
+            };
+            try {
+                while (!run.done())
+                    ImportHelper::importBatch(run, tell);
+            } catch (...) {
+                threadRepository = nullptr;
+                throw;
+            }
+            threadRepository = nullptr;
+        } catch (...) {
+            failure = errorText(std::current_exception());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure, result = run.result()] {
+                m_running = false;
+                if (!failure.isEmpty())
+                    emit failed(failure);
+                else
+                    emit finished(result);
+            },
+            Qt::QueuedConnection);
+    });
+    m_thread->setObjectName(QStringLiteral("ImportRun"));
+    m_thread->start();
 }
 
 void ImportRun::step()

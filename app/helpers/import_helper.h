@@ -11,6 +11,7 @@
 #include <functional>
 
 class BaseProdukRepository;
+class QThread;
 
 // The product import; reaches the catalogue through the product repository of the chosen engine.
 class ImportHelper {
@@ -98,13 +99,16 @@ private:
     static BaseProdukRepository *&holder();
 };
 
-// An import that handles one batch per turn of the event loop, so the screen
-// stays responsive and can draw its progress.
+// An import that stores its batches on a thread of its own over a connection
+// of its own, so the screen stays responsive and draws its progress (one
+// batch per turn of the event loop where no such connection can be made).
 class ImportRun : public QObject {
     Q_OBJECT
 
 public:
     ImportRun(const ImportHelper::Rows &rows, const QString &mode, DatabaseSource db, QObject *parent = nullptr);
+    // Waits for a run still storing.
+    ~ImportRun() override;
 
     void start();
     bool isRunning() const { return m_running; }
@@ -120,4 +124,5 @@ private:
 
     ImportHelper::Run m_run;
     bool m_running = false;
+    QThread *m_thread = nullptr;
 };

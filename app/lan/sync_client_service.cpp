@@ -589,6 +589,8 @@ int SyncClientService::pushTransactions()
         }
         // The master may have taken only the first part: the rest goes next.
         first += answer.stored;
+        if (m_pushProgress)
+            m_pushProgress(int(first), int(sales.rowCount()));
     }
     // Payments follow their sales, which the master holds now.
     if (unsentPaymentCount() > 0) {

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 // The LAN client: pulls the master's master data into this device and pushes
@@ -65,6 +66,8 @@ public:
     const PushSummary &lastPush() const { return m_summary; }
     // Sales per push request (tests use small parts).
     void setBatchSize(int size) { m_batchSize = std::max(1, size); }
+    // Told after each part of a push: the sales the master took so far, of all to send.
+    void setPushProgress(std::function<void(int sent, int total)> progress) { m_pushProgress = std::move(progress); }
     static constexpr int kDefaultBatchSize = 500;
     // Whether the pull asks for the master data in the column form (an
     // earlier client's request when not: the tests and the benchmark).
@@ -114,6 +117,7 @@ private:
     DatabaseSource m_db;
     quint16 m_port;
     int m_batchSize = kDefaultBatchSize;
+    std::function<void(int, int)> m_pushProgress;
     bool m_askColumns = true;
     PushSummary m_summary;
     // The key the master gave this device, as read for this push.

@@ -1,3 +1,4 @@
+#include "database/db_helper.h"
 #include "engines.h"
 #include "export_fakes.h"
 #include "helpers/import_helper.h"
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 using namespace zt_export;
 
@@ -30,9 +33,11 @@ private slots:
     void init()
     {
         zt::TestCase::init();
-        m_db = zt::freshSqliteDatabase();
-        Database *db = m_db.get();
-        m_source = [db]() -> Database & { return *db; };
+        // The shop's own file, as the page stores to it: the import's own
+        // thread opens a connection to the same file.
+        DBHelper::closeForTests();
+        m_db = &DBHelper::database();
+        m_source = localDatabaseSource();
         m_repo = std::make_unique<SqliteProdukRepository>(m_source);
         ImportHelper::setRepo(m_repo.get());
         m_platform = std::make_unique<FakePlatform>();
@@ -47,7 +52,8 @@ private slots:
         m_platform.reset();
         ImportHelper::setRepo(nullptr);
         m_repo.reset();
-        m_db.reset();
+        m_db = nullptr;
+        DBHelper::closeForTests();
         zt::TestCase::cleanup();
     }
 
@@ -218,8 +224,58 @@ private slots:
         QCOMPARE(reloads, 1);
     }
 
+    // 3,000 rows stored while the window's own timer keeps firing: the
+    // press returns at once, the progress bar moves, the dialog cannot be
+    // left or pressed again, and every row is stored once.
+    void aLongImportRunsOffTheWindow()
+    {
+        QTemporaryDir dir;
+        constexpr int kRows = 3000;
+        QByteArray csv = "Barcode,Nama Produk,Harga Jual,Harga Level 2,Harga Level 3\r\n";
+        for (int i = 1; i <= kRows; ++i)
+            csv += "LB" + QByteArray::number(i) + ",Barang " + QByteArray::number(i) + ",2500,,\r\n";
+        const QString path = dir.filePath(QStringLiteral("besar.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv);
+        f.close();
+        ImportPreviewDialog *preview = ImportProduk::openFile(m_screen.get(), path, QStringLiteral("pelanggan"), {});
+        QVERIFY(preview);
+        QVERIFY(zt::ui::waitVisible(preview));
+        auto *bar = zt::ui::need<QProgressBar>(preview, "importPreviewProgress");
+        QList<int> seen;
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (seen.isEmpty() || seen.last() != bar->value())
+                seen << bar->value();
+        });
+        tick.start();
+        QPointer<ImportPreviewDialog> alive(preview);
+        QPushButton *import = zt::ui::need<QPushButton>(preview, "importPreviewImportButton");
+        const qint64 onTheWindow = m_db->statementCount();
+        zt::ui::click(import);
+        QVERIFY(preview->isImporting());
+        QVERIFY(!import->isEnabled());
+        import->click(); // disabled: nothing twice
+        QVERIFY(zt::ui::waitUntil([&] { return !alive || !alive->isVisible(); }, 60000));
+        tick.stop();
+        // Stored over the import's own connection: the window's ran nothing.
+        QCOMPARE(m_db->statementCount(), onTheWindow);
+        QVERIFY2(ticks > 1, qPrintable(QString::number(ticks)));
+        // Painted on the way, not only at the end.
+        QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [](int v) { return v > 0 && v < kRows - 1; }),
+            qPrintable(QString::number(seen.size())));
+        auto *summary = zt::ui::topLevel<ImportResultDialog>(QStringLiteral("importResultDialog"));
+        QVERIFY(summary);
+        QCOMPARE(zt::ui::need<QLabel>(summary, "importResultSuccess")->text(), QString::number(kRows));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM produk WHERE barcode LIKE 'LB%'")).toInt(), kRows);
+    }
+
 private:
-    zt::EngineHandle m_db;
+    Database *m_db = nullptr;
     DatabaseSource m_source;
     std::unique_ptr<SqliteProdukRepository> m_repo;
     std::unique_ptr<FakePlatform> m_platform;

@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace ui = zt::ui;
 using lan_test::Shops;
@@ -481,6 +482,7 @@ private slots:
         QCOMPARE(unsent->text(), QStringLiteral("Belum dikirim ke Master: 1 transaksi."));
         ui::type(ui::need<QLineEdit>(page, "masterAddressField"), QStringLiteral("127.0.0.1|ABCDEF"));
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
+        QTRY_VERIFY(!BusyOverlay::of(page)->isVisible());
         const QString toast = desk.toast();
         QVERIFY2(toast.startsWith(QStringLiteral("Gagal mengirim transaksi: Tidak dapat terhubung ke Master: Master di "
                                                  "127.0.0.1:")),
@@ -507,8 +509,7 @@ private slots:
         QVERIFY(!problem->isVisible());
         ui::type(ui::need<QLineEdit>(page, "masterAddressField"), QStringLiteral("127.0.0.1|") + server.sessionPin());
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
-        ui::settle();
-        QVERIFY(problem->isVisible());
+        QTRY_VERIFY(problem->isVisible());
         QVERIFY2(
             problem->text().startsWith(QStringLiteral("Kunci perangkat dari Master tidak dapat disimpan di "
                                                       "keychain sistem: Keychain terkunci. Selama itu Master tidak "
@@ -534,7 +535,7 @@ private slots:
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
         QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(ui::need<QLineEdit>(page, "masterPinField")->text(), server.sessionPin());
-        QCOMPARE(desk.toast(), QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
+        QTRY_COMPARE(desk.toast(), QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
 
         // A pull asks first; declining changes nothing.
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
@@ -569,12 +570,12 @@ private slots:
         zt::saveScreenshot(page, QStringLiteral("lan_client_unsent"));
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
         // Under the toast's own "Berhasil!" title, said once.
-        QCOMPARE(desk.toast(), QStringLiteral("1 transaksi dikirim ke Master: 1 baru, 0 sudah ada di Master."));
+        QTRY_COMPARE(desk.toast(), QStringLiteral("1 transaksi dikirim ke Master: 1 baru, 0 sudah ada di Master."));
         QCOMPARE(unsent->text(), QStringLiteral("Semua transaksi sudah dikirim ke Master."));
         // Sent again (its reply lost): the master says it had it.
         shops.client().exec(QStringLiteral("UPDATE penjualan SET is_synced = 0"));
         ui::tap(ui::need<QPushButton>(page, "setorTransaksiButton"));
-        QCOMPARE(desk.toast(), QStringLiteral("1 transaksi dikirim ke Master: 0 baru, 1 sudah ada di Master."));
+        QTRY_COMPARE(desk.toast(), QStringLiteral("1 transaksi dikirim ke Master: 0 baru, 1 sudah ada di Master."));
         QCOMPARE(shops.count(
                      shops.master(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur = 'C-09-INV/001'")),
             1);
@@ -586,6 +587,67 @@ private slots:
         ui::tap(ui::need<QPushButton>(page, "tarikDataButton"));
         ui::tap(ui::need<QPushButton>(waitForDialog(QStringLiteral("confirmPull")), "confirmPullYes"));
         QTRY_COMPARE(desk.toast(), QStringLiteral("Gagal menarik data: ") + lan::kWrongPin);
+    }
+
+    // A backlog of weeks goes in parts off the window's thread: the press
+    // returns at once with both buttons off and the overlay telling how far
+    // it got, the window's own timer keeps firing, a second press sends
+    // nothing, and every sale reaches the master once.
+    void aLongPushRunsOffTheWindow()
+    {
+        Desk desk(home().path());
+        Shops &shops = desk.shops;
+        LocalServerService &server = desk.startMaster();
+        constexpr int kSales = 1100;
+        shops.client().transaction([&] {
+            for (int i = 1; i <= kSales; ++i)
+                shops.clientSale(QStringLiteral("INV/%1").arg(i, 5, 10, QChar(u'0')), 102, 1, 7000);
+        });
+        DeviceSettingsService::instance().setKup(QStringLiteral("C-07"));
+        auto *page = desk.show(new MultiZorvoSyncClientPage(nullptr, shops.clientSource(), server.port()));
+        ui::settle();
+        ui::type(ui::need<QLineEdit>(page, "masterAddressField"), QStringLiteral("127.0.0.1|") + server.sessionPin());
+        QPushButton *push = ui::need<QPushButton>(page, "setorTransaksiButton");
+        QPushButton *pull = ui::need<QPushButton>(page, "tarikDataButton");
+
+        int ticks = 0;
+        QStringList shown;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (BusyOverlay *o = BusyOverlay::of(page); o && o->isVisible() && !shown.contains(o->text()))
+                shown << o->text();
+        });
+        tick.start();
+        const qint64 onTheWindow = shops.client().statementCount();
+        ui::tap(push);
+        QVERIFY(BusyOverlay::of(page) && BusyOverlay::of(page)->isVisible());
+        QVERIFY(!push->isEnabled());
+        QVERIFY(!pull->isEnabled());
+        QVERIFY(desk.toast().isEmpty());
+        const int ticksAtPress = ticks;
+        push->click(); // disabled: nothing happens
+        QTRY_VERIFY_WITH_TIMEOUT(!BusyOverlay::of(page)->isVisible(), 60000);
+        tick.stop();
+        // Read and marked over the push's own connection: the window's
+        // handle only counts what is left afterwards.
+        QVERIFY2(shops.client().statementCount() - onTheWindow < 20,
+            qPrintable(QString::number(shops.client().statementCount() - onTheWindow)));
+        QCOMPARE(desk.toast(),
+            QStringLiteral("%1 transaksi dikirim ke Master: %1 baru, 0 sudah ada di Master.").arg(kSales));
+        QVERIFY2(ticks > ticksAtPress, qPrintable(QString::number(ticks)));
+        QVERIFY2(shown.contains(QStringLiteral("Mengirim transaksi ke Master... 500 dari 1.100")),
+            qPrintable(shown.join(u'|')));
+        QVERIFY(push->isEnabled());
+        QVERIFY(pull->isEnabled());
+        QCOMPARE(shops.count(shops.master(),
+                     QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE no_faktur LIKE 'C-07-INV/%'")),
+            qint64(kSales));
+        QCOMPARE(shops.count(shops.client(), QStringLiteral("SELECT COUNT(*) FROM penjualan WHERE is_synced = 0")),
+            qint64(0));
+        QCOMPARE(ui::need<QLabel>(page, "unsentCountLabel")->text(),
+            QStringLiteral("Semua transaksi sudah dikirim ke Master."));
     }
 
     void theClientPageChecksItsFields_data()

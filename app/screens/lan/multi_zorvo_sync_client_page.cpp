@@ -15,10 +15,12 @@
 #include "widgets/page_back.h"
 #include "widgets/screen_guard.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -154,6 +156,9 @@ MultiZorvoSyncClientPage::MultiZorvoSyncClientPage(QWidget *parent, DatabaseSour
     m_keyProblem->setObjectName(QStringLiteral("deviceKeyProblemLabel"));
     m_keyProblem->hide();
     actions->addWidget(m_keyProblem);
+    m_shared = shared;
+    m_pullButton = pull;
+    m_pushButton = push;
     pull->setEnabled(!shared);
     push->setEnabled(!shared);
     column->addStretch(1);
@@ -277,24 +282,15 @@ std::optional<MultiZorvoSyncClientPage::Master> MultiZorvoSyncClientPage::readMa
     return m;
 }
 
-void MultiZorvoSyncClientPage::runBusy(const std::function<void()> &work)
+void MultiZorvoSyncClientPage::setBusy(bool busy, const QString &text)
 {
-    m_busy = true;
-    BusyOverlay::show(this, QStringLiteral("Sedang Sinkronisasi..."));
-    QPointer<MultiZorvoSyncClientPage> self(this);
-    try {
-        work();
-    } catch (...) {
-        if (self) {
-            BusyOverlay::dismiss(this);
-            m_busy = false;
-        }
-        throw;
-    }
-    if (self) {
+    m_busy = busy;
+    m_pullButton->setEnabled(!busy && !m_shared);
+    m_pushButton->setEnabled(!busy && !m_shared);
+    if (busy)
+        BusyOverlay::show(this, text);
+    else
         BusyOverlay::dismiss(this);
-        m_busy = false;
-    }
 }
 
 void MultiZorvoSyncClientPage::tarikData()
@@ -320,12 +316,8 @@ void MultiZorvoSyncClientPage::pull(const Master &m)
     // second: asked and stored on a thread of its own, over a connection of
     // its own, so the window keeps painting.
     const OwnConnection::Connect connect = OwnConnection::like(m_db());
-    m_busy = true;
-    BusyOverlay::show(this, QStringLiteral("Sedang Sinkronisasi..."));
-    const auto done = [this] {
-        BusyOverlay::dismiss(this);
-        m_busy = false;
-    };
+    setBusy(true, QStringLiteral("Sedang Sinkronisasi..."));
+    const auto done = [this] { setBusy(false); };
     ReadJob::start(
         this, connect,
         [this, done, address = m.address, pin = m.pin, port = m_port]() -> ReadJob::Apply {
@@ -355,54 +347,85 @@ void MultiZorvoSyncClientPage::setorTransaksi()
     const std::optional<Master> m = readMaster();
     if (!m)
         return;
-    runBusy([&] {
-        SyncClientService client(m->address, m->pin, m_db, m_port);
-        int sent = 0;
-        try {
-            sent = client.pushTransactions();
-        } catch (const std::exception &e) {
-            AwesomeHelper::error(this, QStringLiteral("Gagal mengirim transaksi: ") + errorText(e));
-            showUnsentCount();
-            return;
-        }
-        showUnsentCount();
-        const SyncClientService::PushSummary &summary = client.lastPush();
-        const QString done = pushText(sent, summary);
-        // Payments the master did not take stay here and go again: said
-        // plainly, never as a success.
-        QStringList problems;
-        if (!summary.salesRefused.isEmpty())
-            problems << QStringLiteral("%1 transaksi ditolak Master dan belum terkirim: %2")
-                            .arg(summary.salesRefused.size())
-                            .arg(summary.salesRefused.mid(0, 3).join(QStringLiteral("; ")));
-        if (!summary.paymentsKept.isEmpty())
-            problems << summary.paymentsKept.mid(0, 3).join(QStringLiteral(". ")) + u'.';
-        if (!summary.pastStock.isEmpty())
-            problems << QStringLiteral("Transaksi perangkat ini tetap disimpan Master, tetapi stok di Master menjadi "
-                                       "minus: %1. Periksa stok di Master.")
-                            .arg(summary.pastStock.mid(0, 5).join(QStringLiteral(", ")));
-        if (!summary.paymentsRefused.isEmpty()) {
-            QStringList reasons = summary.paymentsRefused;
-            reasons.removeDuplicates();
-            problems << QStringLiteral("%1 pembayaran cicilan/hutang belum diterima Master (%2) dan akan dikirim "
-                                       "ulang pada setoran berikutnya.")
-                            .arg(summary.paymentsRefused.size())
-                            .arg(reasons.mid(0, 3).join(QStringLiteral("; ")));
-        }
-        // The keychain is why the master keeps asking for a push again.
-        if (!summary.paymentsRefused.isEmpty() && m_keyProblem->isVisibleTo(this))
-            problems << m_keyProblem->text();
-        if (summary.paymentsNotTaken > 0)
-            problems << QStringLiteral("%1 pembayaran cicilan/hutang belum dapat diterima Master versi lama. Perbarui "
-                                       "aplikasi di perangkat Master, lalu setor ulang.")
-                            .arg(summary.paymentsNotTaken);
-        if (!problems.isEmpty()) {
-            AwesomeHelper::warning(this, (done.isEmpty() ? QString() : done + u'\n') + problems.join(u'\n'));
-            return;
-        }
-        if (done.isEmpty())
-            AwesomeHelper::info(this, QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
-        else
-            AwesomeHelper::success(this, done);
-    });
+    // A backlog of months is read, sent in parts and marked sent on a thread
+    // of its own, over a connection of its own: the window keeps painting
+    // and tells how far it got.
+    const OwnConnection::Connect connect = OwnConnection::like(m_db());
+    setBusy(true, QStringLiteral("Mengirim transaksi ke Master..."));
+    const QPointer<MultiZorvoSyncClientPage> self(this);
+    ReadJob::start(
+        this, connect,
+        [self, address = m->address, pin = m->pin, port = m_port]() -> ReadJob::Apply {
+            Database *own = OwnConnection::ofThisThread();
+            SyncClientService client(
+                address, pin, [own]() -> Database & { return *own; }, port);
+            client.setPushProgress([self](int sent, int total) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, sent, total] {
+                        if (self && self->m_busy)
+                            BusyOverlay::show(self,
+                                QStringLiteral("Mengirim transaksi ke Master... %1 dari %2")
+                                    .arg(QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(sent),
+                                        QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(total)));
+                    },
+                    Qt::QueuedConnection);
+            });
+            const int sent = client.pushTransactions();
+            return [self, sent, summary = client.lastPush()] {
+                ScreenGuard::run(self, [&] {
+                    self->setBusy(false);
+                    self->showUnsentCount();
+                    self->showPushResult(sent, summary);
+                });
+            };
+        },
+        [self](const QString &why) {
+            ScreenGuard::run(self, [&] {
+                self->setBusy(false);
+                AwesomeHelper::error(self, QStringLiteral("Gagal mengirim transaksi: ") + why);
+                self->showUnsentCount();
+            });
+        });
+}
+
+void MultiZorvoSyncClientPage::showPushResult(int sent, const SyncClientService::PushSummary &summary)
+{
+    const QString done = pushText(sent, summary);
+    // Payments the master did not take stay here and go again: said
+    // plainly, never as a success.
+    QStringList problems;
+    if (!summary.salesRefused.isEmpty())
+        problems << QStringLiteral("%1 transaksi ditolak Master dan belum terkirim: %2")
+                        .arg(summary.salesRefused.size())
+                        .arg(summary.salesRefused.mid(0, 3).join(QStringLiteral("; ")));
+    if (!summary.paymentsKept.isEmpty())
+        problems << summary.paymentsKept.mid(0, 3).join(QStringLiteral(". ")) + u'.';
+    if (!summary.pastStock.isEmpty())
+        problems << QStringLiteral("Transaksi perangkat ini tetap disimpan Master, tetapi stok di Master menjadi "
+                                   "minus: %1. Periksa stok di Master.")
+                        .arg(summary.pastStock.mid(0, 5).join(QStringLiteral(", ")));
+    if (!summary.paymentsRefused.isEmpty()) {
+        QStringList reasons = summary.paymentsRefused;
+        reasons.removeDuplicates();
+        problems << QStringLiteral("%1 pembayaran cicilan/hutang belum diterima Master (%2) dan akan dikirim "
+                                   "ulang pada setoran berikutnya.")
+                        .arg(summary.paymentsRefused.size())
+                        .arg(reasons.mid(0, 3).join(QStringLiteral("; ")));
+    }
+    // The keychain is why the master keeps asking for a push again.
+    if (!summary.paymentsRefused.isEmpty() && m_keyProblem->isVisibleTo(this))
+        problems << m_keyProblem->text();
+    if (summary.paymentsNotTaken > 0)
+        problems << QStringLiteral("%1 pembayaran cicilan/hutang belum dapat diterima Master versi lama. Perbarui "
+                                   "aplikasi di perangkat Master, lalu setor ulang.")
+                        .arg(summary.paymentsNotTaken);
+    if (!problems.isEmpty()) {
+        AwesomeHelper::warning(this, (done.isEmpty() ? QString() : done + u'\n') + problems.join(u'\n'));
+        return;
+    }
+    if (done.isEmpty())
+        AwesomeHelper::info(this, QStringLiteral("Tidak ada transaksi baru yang perlu dikirim."));
+    else
+        AwesomeHelper::success(this, done);
 }

@@ -35,8 +35,11 @@ private:
     void tarikData();
     // Asks the master for its data and stores it off the window's thread.
     void pull(const Master &m);
+    // Reads, sends and marks the unsent sales off the window's thread.
     void setorTransaksi();
-    void runBusy(const std::function<void()> &work);
+    void showPushResult(int sent, const SyncClientService::PushSummary &summary);
+    // The overlay with its text, and both buttons off while a pull or a push runs.
+    void setBusy(bool busy, const QString &text = {});
     void toggleScanner();
     // The sales and payments still waiting to be pushed, under the push button.
     void showUnsentCount();
@@ -46,6 +49,9 @@ private:
     DatabaseSource m_db;
     quint16 m_port;
     bool m_busy = false;
+    bool m_shared = false; // the device shares the master's database: nothing to pull or push
+    QPushButton *m_pullButton = nullptr;
+    QPushButton *m_pushButton = nullptr;
     QLineEdit *m_address = nullptr;
     QLineEdit *m_pin = nullptr;
     QToolButton *m_scanButton = nullptr;
