@@ -18,6 +18,7 @@
 #include "formats/iso_date.h"
 #include "helpers/faktur_helper.h"
 #include "helpers/promo_beli_tebus_helper.h"
+#include "repositories/base/shift_stamp.h"
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/mysql/mysql_konsumen_repository.h"
 #include "repositories/mysql/mysql_salesman_repository.h"
@@ -190,17 +191,17 @@ BENCHMARK(BM_RefreshCacheAfterSale)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The rows a 5-line cash sale of a walk-in customer writes, through the plain
-// C interface: the number counted, then in one transaction the number asked
-// again, the header, its write key, the lines, and per line the product read,
-// its movement and its stock.
+// C interface, in one transaction: the prefix's highest number read, the
+// header, its write key, and per line the product read, the line with the
+// product's cost, its movement (with the store's user) and its stock.
 class Floor {
 public:
     explicit Floor(const QString &path)
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
             throw std::runtime_error("open");
-        m_count = prepare(
-            "SELECT COUNT(*) FROM penjualan WHERE no_faktur >= '00000/floor/' AND no_faktur < '00000/floor0'");
+        m_count = prepare("SELECT no_faktur FROM penjualan WHERE no_faktur >= '00000/floor/' AND no_faktur < "
+                          "'00000/floor0' ORDER BY no_faktur DESC LIMIT 1");
         m_header = prepare(
             "INSERT INTO penjualan (no_faktur, tanggal, total, bayar, kembalian, nama, no_hp, is_hutang, jenis_kas, "
             "status, subtotal, diskon_nominal, pajak_nominal, biaya_layanan, is_transaksi_sewa, denda_sewa, "
@@ -209,39 +210,34 @@ public:
         m_line = prepare(
             "INSERT INTO penjualan_detail (id_penjualan, id_produk, nama_produk, harga, jumlah, diskon, subtotal, "
             "catatan, komisi_nominal, is_promo_reward, is_digital, harga_modal, is_konsinyasi, satuan, is_sewa, "
-            "durasi_sewa, satuan_durasi) VALUES (?, ?, ?, 10000, 1, 0, 10000, '', 0, 0, 0, 6000, 0, 'PCS', 0, 1, "
+            "durasi_sewa, satuan_durasi) VALUES (?, ?, ?, 10000, 1, 0, 10000, '', 0, 0, 0, ?, 0, 'PCS', 0, 1, "
             "'Hari')");
         m_product = prepare("SELECT harga_modal, use_stock FROM produk WHERE id = ?");
         m_move
             = prepare("INSERT INTO inventory (id_produk, nama_produk, jenis, qty, harga_modal, referensi, no_faktur, "
                       "no_referensi, keterangan, id_transaksi, id_user, timestamp) "
-                      "VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, 0, ?)");
+                      "VALUES (?, ?, 'OUT', 1, ?, 'Penjualan', ?, ?, ?, ?, ?, ?)");
         m_stock = prepare("UPDATE produk SET current_stock = current_stock - 1 WHERE id = ?");
-        m_taken = prepare("SELECT id FROM penjualan WHERE no_faktur = ? LIMIT 1");
         m_key = prepare("INSERT OR IGNORE INTO kunci_tulis (kunci, tabel, id_data, referensi, created_at) "
                         "VALUES (?, 'penjualan', ?, ?, ?)");
     }
     ~Floor()
     {
-        for (sqlite3_stmt *st : { m_count, m_header, m_line, m_product, m_move, m_stock, m_taken, m_key })
+        for (sqlite3_stmt *st : { m_count, m_header, m_line, m_product, m_move, m_stock, m_key })
             sqlite3_finalize(st);
         sqlite3_close(m_db);
     }
 
     void save(int seed)
     {
-        sqlite3_step(m_count);
-        const qint64 next = sqlite3_column_int64(m_count, 0) + 1;
-        sqlite3_reset(m_count);
         exec("BEGIN IMMEDIATE");
+        // The highest number of the prefix, read once under the write lock.
+        qint64 next = 1;
+        if (sqlite3_step(m_count) == SQLITE_ROW)
+            next = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(m_count, 0))).mid(12).toLongLong() + 1;
+        sqlite3_reset(m_count);
         const QByteArray number = QByteArray("00000/floor/") + QByteArray::number(next).rightJustified(5, '0');
         const QByteArray now = IsoDate::now().toUtf8();
-        // The number still free, asked under the write lock (another till
-        // may have taken it since it was counted).
-        bind(m_taken, 1, number);
-        if (sqlite3_step(m_taken) == SQLITE_ROW)
-            throw std::runtime_error("number taken");
-        sqlite3_reset(m_taken);
         bind(m_header, 1, number);
         bind(m_header, 2, now);
         run(m_header);
@@ -256,10 +252,8 @@ public:
         for (int l = 0; l < salesbench::kLinesPerSale; ++l) {
             const int p = 1 + (seed * 7919 + l * 104729) % salesbench::kProducts;
             const QByteArray name = QByteArray("Produk ") + QByteArray::number(p);
-            sqlite3_bind_int64(m_line, 1, id);
-            sqlite3_bind_int(m_line, 2, p);
-            bind(m_line, 3, name);
-            run(m_line);
+            // The line keeps the cost the goods leave the stock at, as the
+            // store writes it.
             sqlite3_bind_int(m_product, 1, p);
             double cost = 0;
             int useStock = 1;
@@ -268,6 +262,11 @@ public:
                 useStock = sqlite3_column_int(m_product, 1);
             }
             sqlite3_reset(m_product);
+            sqlite3_bind_int64(m_line, 1, id);
+            sqlite3_bind_int(m_line, 2, p);
+            bind(m_line, 3, name);
+            sqlite3_bind_double(m_line, 4, cost);
+            run(m_line);
             if (!useStock)
                 continue;
             sqlite3_bind_int(m_move, 1, p);
@@ -277,7 +276,12 @@ public:
             bind(m_move, 5, number);
             bind(m_move, 6, note);
             sqlite3_bind_int64(m_move, 7, id);
-            bind(m_move, 8, now);
+            // The movement's user as the store stamps it: the signed-in one, or none.
+            if (const QVariant user = ShiftStamp::userOr(0); user.isNull())
+                sqlite3_bind_null(m_move, 8);
+            else
+                sqlite3_bind_int64(m_move, 8, user.toLongLong());
+            bind(m_move, 9, now);
             run(m_move);
             sqlite3_bind_int(m_stock, 1, p);
             run(m_stock);
@@ -311,7 +315,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_count = nullptr, *m_header = nullptr, *m_line = nullptr, *m_product = nullptr, *m_move = nullptr,
-                 *m_stock = nullptr, *m_taken = nullptr, *m_key = nullptr;
+                 *m_stock = nullptr, *m_key = nullptr;
 };
 
 } // namespace
