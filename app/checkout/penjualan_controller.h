@@ -383,6 +383,8 @@ private:
     Rows kitchenItems(const Rows &items) const;
     // One order line as the kitchen reads it.
     static QString kitchenKey(const Row &item);
+    // Saving a reloaded sale voids the old one: both rights are needed.
+    static bool mayReloadAndVoid();
     double komisiLine(const Row &line) const;
 
     std::shared_ptr<BaseKasSesiRepository> m_kasSesiRepo;

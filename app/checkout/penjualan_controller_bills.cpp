@@ -8,7 +8,6 @@
 #include "formats/text_key.h"
 #include "helpers/faktur_helper.h"
 #include "repositories/base/base_transaksi_repository.h"
-#include "services/permission_service.h"
 
 #include <QDebug>
 
@@ -212,8 +211,7 @@ bool PenjualanController::reloadTransaksi(qint64 idPenjualan)
     if (m_isSaving)
         return false;
     // Saving a reloaded sale voids the old one.
-    if (!PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("reload"))
-        || !PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("void"))) {
+    if (!mayReloadAndVoid()) {
         emit notice(Notice::Error, QStringLiteral("Anda tidak memiliki izin untuk fitur ini."));
         return false;
     }

@@ -262,6 +262,12 @@ PenjualanController::Customer PenjualanController::customerAtSave(bool trimName)
     return c;
 }
 
+bool PenjualanController::mayReloadAndVoid()
+{
+    return PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("reload"))
+        && PermissionService::hasPermission(QStringLiteral("penjualan"), QStringLiteral("void"));
+}
+
 // ---- saving a sale ----------------------------------------------------------
 
 bool PenjualanController::simpanTransaksi(bool cetak)
