@@ -53,12 +53,13 @@ int levelOf(const QVariant &v)
 
 PenjualanController::PenjualanController(std::shared_ptr<BaseKasSesiRepository> kasSesiRepo,
     std::shared_ptr<BaseKonsumenRepository> konsumenRepo, std::shared_ptr<BaseSalesmanRepository> salesmanRepo,
-    std::shared_ptr<BaseTransaksiRepository> transaksiRepo, QObject *parent)
+    std::shared_ptr<BaseTransaksiRepository> transaksiRepo, ShopSettingsRefresh refreshShopSettings, QObject *parent)
     : QObject(parent)
     , m_kasSesiRepo(std::move(kasSesiRepo))
     , m_konsumenRepo(std::move(konsumenRepo))
     , m_salesmanRepo(std::move(salesmanRepo))
     , m_transaksiRepo(std::move(transaksiRepo))
+    , m_refreshShopSettings(std::move(refreshShopSettings))
 {
     qDebug().noquote() << QStringLiteral("[PenjualanController] Konstruktor dipanggil (tanpa init)");
 }

@@ -48,9 +48,16 @@ public:
     };
     Q_ENUM(Notice)
 
+    // Brings this PC's preferences of what a cart costs (the tax, the
+    // service charge) to the shop's values before the till reads them: on a
+    // shop server the server's. Throws DbError; the till then prices with
+    // the values this PC last had.
+    using ShopSettingsRefresh = std::function<void()>;
+
     PenjualanController(std::shared_ptr<BaseKasSesiRepository> kasSesiRepo,
         std::shared_ptr<BaseKonsumenRepository> konsumenRepo, std::shared_ptr<BaseSalesmanRepository> salesmanRepo,
-        std::shared_ptr<BaseTransaksiRepository> transaksiRepo, QObject *parent = nullptr);
+        std::shared_ptr<BaseTransaksiRepository> transaksiRepo, ShopSettingsRefresh refreshShopSettings,
+        QObject *parent = nullptr);
     ~PenjualanController() override;
 
     BaseKasSesiRepository &kasSesiRepository() const { return *m_kasSesiRepo; }
@@ -369,6 +376,8 @@ private:
     int positionOfBarcode(const QString &barcode) const;
     int positionOfId(qint64 id) const;
     void fillProdukCache();
+    // The tax and the service charge, as the shop holds them now.
+    void loadMoneySettings();
     Row tableRow(qsizetype r) const;
     void fillJenisKas();
     Row digitalRow(const Row &voucher) const;
@@ -391,6 +400,7 @@ private:
     std::shared_ptr<BaseKonsumenRepository> m_konsumenRepo;
     std::shared_ptr<BaseSalesmanRepository> m_salesmanRepo;
     std::shared_ptr<BaseTransaksiRepository> m_transaksiRepo;
+    ShopSettingsRefresh m_refreshShopSettings;
     ReceiptPrinter *m_printer = nullptr;
     DigitalOrderRunner *m_orderRunner = nullptr;
     billpay::PpobApiService *m_ppobApi = nullptr;

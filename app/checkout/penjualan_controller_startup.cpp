@@ -37,6 +37,10 @@ bool PenjualanController::startStep(const QString &name, const std::function<voi
 void PenjualanController::initIfNeeded()
 {
     if (!m_isLoading && !m_cache.isEmpty() && !m_daftarJenisKas.isEmpty()) {
+        // A new sale prices with what the shop holds now (another PC may
+        // have changed the tax); a cart already rung up keeps its prices.
+        if (m_keranjang.isEmpty())
+            loadMoneySettings();
         checkActiveSession();
         refreshSewaStatus();
         checkClock();
@@ -56,9 +60,7 @@ void PenjualanController::initIfNeeded()
     });
 
     // The preferences first: the product cache and the prices depend on them.
-    m_money.pajakPersen = StoreProfile::storedTaxPercent();
-    qDebug().noquote() << QStringLiteral("[PenjualanController] Pajak default dari Info Toko: ")
-            + QString::number(m_money.pajakPersen) + QStringLiteral("%");
+    loadMoneySettings();
     const QString printer = CheckoutPrefs::text(QStringLiteral("printer_address"));
     if (!printer.isEmpty() && m_printer) {
         // The cashier is told only of a printer that answered.
@@ -83,10 +85,6 @@ void PenjualanController::initIfNeeded()
     m_fiturPekerja = CheckoutPrefs::flag(QStringLiteral("toko_fitur_pekerja"));
     m_komisiGlobal = CheckoutPrefs::number(QStringLiteral("toko_komisi_global"), 0);
     m_fiturSalesman = CheckoutPrefs::flag(QStringLiteral("toko_fitur_salesman"));
-    m_money.serviceChargeAktif = CheckoutPrefs::flag(QStringLiteral("toko_service_charge_active"));
-    m_money.serviceChargeMode
-        = CheckoutPrefs::text(QStringLiteral("toko_service_charge_mode"), QStringLiteral("percent"));
-    m_money.serviceChargeValue = CheckoutPrefs::number(QStringLiteral("toko_service_charge_value"), 0);
     m_splitPaymentEnabled = CheckoutPrefs::flag(QStringLiteral("enable_split_payment"));
     m_isSplitPayment = false;
     m_splitPayments.clear();
@@ -117,6 +115,19 @@ void PenjualanController::initIfNeeded()
                 + QStringLiteral(". Coba buka ulang halaman penjualan."));
     }
     emit changed();
+}
+
+void PenjualanController::loadMoneySettings()
+{
+    if (m_refreshShopSettings)
+        startStep(QStringLiteral("pengaturan toko"), m_refreshShopSettings);
+    m_money.pajakPersen = StoreProfile::storedTaxPercent();
+    qDebug().noquote() << QStringLiteral("[PenjualanController] Pajak default dari Info Toko: ")
+            + QString::number(m_money.pajakPersen) + QStringLiteral("%");
+    m_money.serviceChargeAktif = CheckoutPrefs::flag(QStringLiteral("toko_service_charge_active"));
+    m_money.serviceChargeMode
+        = CheckoutPrefs::text(QStringLiteral("toko_service_charge_mode"), QStringLiteral("percent"));
+    m_money.serviceChargeValue = CheckoutPrefs::number(QStringLiteral("toko_service_charge_value"), 0);
 }
 
 void PenjualanController::fillProdukCache()

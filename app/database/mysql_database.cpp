@@ -64,6 +64,7 @@ const char *const kServerOrder[] = {
     "ppob_order",
     "kunci_tulis",
     "promo_beli_tebus",
+    "pengaturan_toko",
 };
 
 // Codes of the client library for a connection that is gone or cannot be made.

@@ -681,6 +681,15 @@ QList<Table> buildTables()
             col("created_at", T::Text),
         });
     index(t_kunci_tulis, "idx_kunci_tulis_created", "created_at");
+    // The shop's settings that every PC of a shop server reads alike (what a
+    // cart costs): one text value per key. The local file keeps them in the
+    // PC's preferences.
+    add("pengaturan_toko",
+        {
+            unique(col("kunci", T::Text, "", NN)),
+            col("nilai", T::Text),
+            col("updated_at", T::Text),
+        });
     return list;
 }
 

@@ -8,7 +8,7 @@
 // the repair, the server tables and the check of row-map column names derive.
 namespace schema {
 
-inline constexpr int kVersion = 44;
+inline constexpr int kVersion = 45;
 
 enum class ColumnType { Integer, Real, Text, Varchar50 };
 

@@ -187,6 +187,7 @@ const QList<UpgradeChain::Step> &UpgradeChain::steps()
         { 42, "42", Guard::OwnStatements, &C::step42 },
         { 43, "43", Guard::OwnStatements, &C::step43 },
         { 44, "44", Guard::OwnStatements, &C::step44 },
+        { 45, "45", Guard::WholeStep, &C::step45 },
     };
     return list;
 }
@@ -519,4 +520,9 @@ void UpgradeChain::step44()
             createIndex(m_db, s.table, s.index);
         });
     }
+}
+
+void UpgradeChain::step45()
+{
+    createTable(m_db, "pengaturan_toko");
 }

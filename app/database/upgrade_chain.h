@@ -77,6 +77,7 @@ private:
     void step42();
     void step43();
     void step44();
+    void step45();
 
     Database &m_db;
     AfterCommit &m_afterCommit;

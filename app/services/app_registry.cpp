@@ -22,6 +22,7 @@
 #include "repositories/mysql/mysql_pekerja_repository.h"
 #include "repositories/mysql/mysql_pemasok_repository.h"
 #include "repositories/mysql/mysql_pembelian_repository.h"
+#include "repositories/mysql/mysql_pengaturan_toko_repository.h"
 #include "repositories/mysql/mysql_poin_repository.h"
 #include "repositories/mysql/mysql_produk_repository.h"
 #include "repositories/mysql/mysql_promo_beli_tebus_repository.h"
@@ -42,6 +43,7 @@
 #include "repositories/sqlite/sqlite_pekerja_repository.h"
 #include "repositories/sqlite/sqlite_pemasok_repository.h"
 #include "repositories/sqlite/sqlite_pembelian_repository.h"
+#include "repositories/sqlite/sqlite_pengaturan_toko_repository.h"
 #include "repositories/sqlite/sqlite_poin_repository.h"
 #include "repositories/sqlite/sqlite_produk_repository.h"
 #include "repositories/sqlite/sqlite_promo_beli_tebus_repository.h"
@@ -231,6 +233,9 @@ void AppRegistry::declareEntries()
     add<BasePromoBeliTebusRepository>("BasePromoBeliTebusRepository", Creation::Eager, false,
         ZORVO_BY_ENGINE(BasePromoBeliTebusRepository, PromoBeliTebus),
         [](const std::shared_ptr<BasePromoBeliTebusRepository> &repo) { PromoBeliTebusHelper::setRepo(repo.get()); });
+    // The settings that price a cart: on a shop server the server's.
+    add<BasePengaturanTokoRepository>("BasePengaturanTokoRepository", Creation::Lazy, false,
+        ZORVO_BY_ENGINE(BasePengaturanTokoRepository, PengaturanToko));
     // The SQLite cash-shift repository reads through its KasSesiDao on the
     // shared local handle.
     add<BaseKasSesiRepository>("BaseKasSesiRepository", Creation::Lazy, false,

@@ -2,6 +2,7 @@
 
 #include "database/db_error.h"
 #include "formats/typed_number.h"
+#include "shop_wide_preferences.h"
 
 #include <QSettings>
 
@@ -67,6 +68,9 @@ AppSettings AppSettings::read()
 
 void AppSettings::write() const
 {
+    // The shop's first: a server that refuses leaves this PC as it was.
+    ShopWidePreferences::store({ { kServiceChargeActive, QVariant(serviceChargeActive).toString() },
+        { kServiceChargeMode, serviceChargeMode }, { kServiceChargeValue, QVariant(serviceChargeValue).toString() } });
     QSettings s;
     const QList<QVariant> values { hargaTingkatMode, modePencarianPenjualan, fiturPekerja, komisiGlobal, fiturSalesman,
         serviceChargeActive, serviceChargeMode, serviceChargeValue, splitPayment, fiturImei, fiturSewa, fiturZorvoSesi,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "repositories/base/shift_stamp.h"
+#include "repositories/base/shop_wide_settings.h"
 
 #include <QColor>
 #include <QString>
@@ -14,9 +15,10 @@ struct AppSettings {
     static inline const QString kFiturPekerja = QStringLiteral("toko_fitur_pekerja");
     static inline const QString kKomisiGlobal = QStringLiteral("toko_komisi_global");
     static inline const QString kFiturSalesman = QStringLiteral("toko_fitur_salesman");
-    static inline const QString kServiceChargeActive = QStringLiteral("toko_service_charge_active");
-    static inline const QString kServiceChargeMode = QStringLiteral("toko_service_charge_mode");
-    static inline const QString kServiceChargeValue = QStringLiteral("toko_service_charge_value");
+    // The service charge prices a cart: on a shop server the server's.
+    static inline const QString &kServiceChargeActive = ShopWideSettings::kServiceChargeActive;
+    static inline const QString &kServiceChargeMode = ShopWideSettings::kServiceChargeMode;
+    static inline const QString &kServiceChargeValue = ShopWideSettings::kServiceChargeValue;
     static inline const QString kSplitPayment = QStringLiteral("enable_split_payment");
     static inline const QString kFiturImei = QStringLiteral("toko_fitur_imei");
     static inline const QString kFiturSewa = QStringLiteral("toko_fitur_sewa");

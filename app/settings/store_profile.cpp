@@ -3,6 +3,7 @@
 #include "database/db_error.h"
 #include "formats/typed_number.h"
 #include "print/escpos_builder.h"
+#include "shop_wide_preferences.h"
 
 #include <QDir>
 #include <QSettings>
@@ -99,6 +100,11 @@ QString StoreProfile::alamatLengkap() const
 
 void StoreProfile::save(const Form &form)
 {
+    // Stored as the till reads it: "12,5" becomes "12.5".
+    const TypedNumber::Reading reading = TypedNumber::percent(form.pajak);
+    const QString pajak = reading.ok() ? TypedNumber::percentText(*reading.value) : form.pajak.trimmed();
+    // The shop's first: a server that refuses leaves this PC as it was.
+    ShopWidePreferences::store({ { kPajak, pajak } });
     QSettings s;
     put(s, kNama, form.nama.trimmed());
     put(s, kAlamat, form.alamat.trimmed());
@@ -107,9 +113,7 @@ void StoreProfile::save(const Form &form)
     put(s, kKecamatan, form.kecamatan.trimmed());
     put(s, kHp, form.hp.trimmed());
     put(s, kFooter, form.footer.trimmed());
-    // Stored as the till reads it: "12,5" becomes "12.5".
-    const TypedNumber::Reading pajak = TypedNumber::percent(form.pajak);
-    put(s, kPajak, pajak.ok() ? TypedNumber::percentText(*pajak.value) : form.pajak.trimmed());
+    put(s, kPajak, pajak);
     if (form.logo)
         put(s, kLogo, *form.logo);
     s.setValue(QStringLiteral("toko_fitur_salesman"), form.fiturSalesman);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repositories/base/shop_wide_settings.h"
+
 #include <QImage>
 #include <QString>
 
@@ -16,7 +18,8 @@ struct StoreProfile {
     static inline const QString kKecamatan = QStringLiteral("toko_kecamatan");
     static inline const QString kHp = QStringLiteral("toko_hp");
     static inline const QString kFooter = QStringLiteral("toko_footer");
-    static inline const QString kPajak = QStringLiteral("toko_pajak");
+    // Priced with on every PC alike: on a shop server the server's value.
+    static inline const QString &kPajak = ShopWideSettings::kPajak;
     static inline const QString kLogo = QStringLiteral("toko_logo");
     // Older keys, never written, still read as fallbacks.
     static inline const QString kLegacyTelp = QStringLiteral("toko_telp");

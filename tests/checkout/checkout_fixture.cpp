@@ -5,15 +5,18 @@
 #include "repositories/mysql/mysql_auth_repository.h"
 #include "repositories/mysql/mysql_kas_sesi_repository.h"
 #include "repositories/mysql/mysql_konsumen_repository.h"
+#include "repositories/mysql/mysql_pengaturan_toko_repository.h"
 #include "repositories/mysql/mysql_salesman_repository.h"
 #include "repositories/mysql/mysql_transaksi_repository.h"
 #include "repositories/sqlite/sqlite_auth_repository.h"
 #include "repositories/sqlite/sqlite_kas_sesi_repository.h"
 #include "repositories/sqlite/sqlite_konsumen_repository.h"
+#include "repositories/sqlite/sqlite_pengaturan_toko_repository.h"
 #include "repositories/sqlite/sqlite_salesman_repository.h"
 #include "repositories/sqlite/sqlite_transaksi_repository.h"
 #include "services/auth_service.h"
 #include "services/permission_service.h"
+#include "settings/shop_wide_preferences.h"
 
 #include <QCryptographicHash>
 #include <QSettings>
@@ -37,12 +40,14 @@ Till::Till(zt::EngineHandle database, const QString &engineName, const QString &
         kasSesi = std::make_shared<MysqlKasSesiRepository>(source);
         salesman = std::make_shared<MysqlSalesmanRepository>(source);
         auth = std::make_shared<MysqlAuthRepository>(source);
+        pengaturan = std::make_shared<MysqlPengaturanTokoRepository>(source);
     } else {
         transaksi = std::make_shared<SqliteTransaksiRepository>(source, [] { return QStringLiteral("C-0042"); });
         konsumen = std::make_shared<SqliteKonsumenRepository>(source);
         kasSesi = std::make_shared<SqliteKasSesiRepository>(KasSesiDao(source));
         salesman = std::make_shared<SqliteSalesmanRepository>(source);
         auth = std::make_shared<SqliteAuthRepository>(source);
+        pengaturan = std::make_shared<SqlitePengaturanTokoRepository>(source);
     }
     FakturHelper::setRepo(transaksi.get());
     AuthService::setAuthRepo(auth);
@@ -60,7 +65,7 @@ Till::Till(zt::EngineHandle database, const QString &engineName, const QString &
         { QStringLiteral("created_at"), IsoDate::now() } });
     AuthService::loginWithUsernameAndPIN(QStringLiteral("kasir"), QStringLiteral("1234"));
 
-    c = std::make_unique<PenjualanController>(kasSesi, konsumen, salesman, transaksi);
+    c = std::make_unique<PenjualanController>(kasSesi, konsumen, salesman, transaksi, shopSettings());
     c->setReceiptPrinter(&printer);
     QObject::connect(
         c.get(), &PenjualanController::notice, [this](PenjualanController::Notice kind, const QString &text) {
@@ -84,10 +89,15 @@ Till::~Till()
     PermissionService::clearCache();
 }
 
+PenjualanController::ShopSettingsRefresh Till::shopSettings() const
+{
+    return [p = pengaturan] { ShopWidePreferences::refresh(*p); };
+}
+
 std::unique_ptr<Till::Other> Till::anotherTill()
 {
     auto other = std::make_unique<Other>();
-    other->c = std::make_unique<PenjualanController>(kasSesi, konsumen, salesman, transaksi);
+    other->c = std::make_unique<PenjualanController>(kasSesi, konsumen, salesman, transaksi, shopSettings());
     other->c->setReceiptPrinter(&printer);
     Other *o = other.get();
     QObject::connect(o->c.get(), &PenjualanController::notice,

@@ -13,6 +13,7 @@
 class BaseKonsumenRepository;
 class BaseKasSesiRepository;
 class BaseSalesmanRepository;
+class BasePengaturanTokoRepository;
 
 namespace till {
 
@@ -61,6 +62,9 @@ struct Till {
         QList<QPair<QString, QString>> dialogs;
     };
     std::unique_ptr<Other> anotherTill();
+    // What the application hands a till: this PC's tax and service charge
+    // brought to the shop's (on a shop server, the server's).
+    PenjualanController::ShopSettingsRefresh shopSettings() const;
 
     QString engine;
     zt::EngineHandle db;
@@ -69,6 +73,7 @@ struct Till {
     std::shared_ptr<SqlAuthRepository> auth;
     std::shared_ptr<BaseKasSesiRepository> kasSesi;
     std::shared_ptr<BaseSalesmanRepository> salesman;
+    std::shared_ptr<BasePengaturanTokoRepository> pengaturan;
     RecordingPrinter printer;
     std::unique_ptr<PenjualanController> c;
     QList<QPair<PenjualanController::Notice, QString>> notices;

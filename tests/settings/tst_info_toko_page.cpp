@@ -81,8 +81,9 @@ private slots:
         QCOMPARE(StoreProfile::read().taxPercent(), 0.0);
     }
 
-    // The tax and the receipt's texts are this PC's preferences: on a shop
-    // server the page says so, on the local file it need not.
+    // The receipt's texts are this PC's preferences, the tax the server's:
+    // on a shop server the page says which is which, on the local file it
+    // need not.
     void onAShopServerThePageSaysItsSettingsAreThisPcs_data()
     {
         QTest::addColumn<QString>("engine");
@@ -100,9 +101,10 @@ private slots:
         const auto *said = page->findChild<QLabel *>(QStringLiteral("perPcNote"));
         QCOMPARE(bool(said), note);
         if (said)
-            QVERIFY2(said->text().startsWith(QStringLiteral("Info toko, pajak default dan footer struk disimpan di PC "
-                                                            "ini saja, tidak di server toko.")),
-                qPrintable(said->text()));
+            QCOMPARE(said->text(),
+                QStringLiteral("Info toko dan footer struk disimpan di PC ini saja, tidak di server toko. Atur sama di "
+                               "setiap PC toko agar semua kasir menghitung sama. Pajak default disimpan di server "
+                               "toko, sama untuk semua PC."));
         AppRegistry::storeEngine(QStringLiteral("sqlite"));
     }
 

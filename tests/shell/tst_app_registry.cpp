@@ -6,6 +6,7 @@
 #include "helpers/points_rule_engine.h"
 #include "helpers/promo_beli_tebus_helper.h"
 #include "helpers/theme_provider.h"
+#include "repositories/base/base_pengaturan_toko_repository.h"
 #include "repositories/mysql/mysql_akuntansi_repository.h"
 #include "repositories/mysql/mysql_audit_repository.h"
 #include "repositories/mysql/mysql_auth_repository.h"
@@ -119,8 +120,8 @@ private slots:
             QStringLiteral("BaseBiayaRepository"), QStringLiteral("BaseCabangRepository"),
             QStringLiteral("BaseAkuntansiRepository"), QStringLiteral("BaseAuditRepository"),
             QStringLiteral("BasePoinRepository"), QStringLiteral("BasePromoBeliTebusRepository"),
-            QStringLiteral("BaseKasSesiRepository"), QStringLiteral("PenjualanController"),
-            QStringLiteral("PembelianController") };
+            QStringLiteral("BasePengaturanTokoRepository"), QStringLiteral("BaseKasSesiRepository"),
+            QStringLiteral("PenjualanController"), QStringLiteral("PembelianController") };
         QCOMPARE(r.entryNames(), expected);
         const QStringList eager = { QStringLiteral("BaseProdukRepository"), QStringLiteral("BaseTransaksiRepository"),
             QStringLiteral("BaseAuthRepository"), QStringLiteral("BaseAuditRepository"),
@@ -159,6 +160,8 @@ private slots:
         // The promotion rules are where the shop's data is.
         QCOMPARE(
             bool(dynamic_cast<MysqlPromoBeliTebusRepository *>(&r.get<BasePromoBeliTebusRepository>())), mysqlClasses);
+        // So is the tax and the service charge.
+        QCOMPARE(r.get<BasePengaturanTokoRepository>().keptForTheShop(), mysqlClasses);
         // Making every entry opened no server connection.
         r.get<PenjualanController>();
         r.get<PembelianController>();

@@ -280,7 +280,8 @@ QWidget *InfoTokoPage::buildContent()
     m_pajak->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     withError(form, &m_pajakError, QStringLiteral("tokoPajakError"), content);
     m_footer = twoLines(form, QStringLiteral("tokoFooter"), QStringLiteral("Footer Struk (opsional)"), content);
-    settings_ui::addPerPcNote(form, QStringLiteral("Info toko, pajak default dan footer struk"), content);
+    settings_ui::addPerPcNote(
+        form, QStringLiteral("Info toko dan footer struk"), QStringLiteral("Pajak default"), content);
     m_save = settings_ui::filledButton(
         QStringLiteral("simpanInfoToko"), QStringLiteral("Simpan Info Toko"), LiveTheme::primary(), content);
     m_save->setMinimumHeight(48);
@@ -301,6 +302,7 @@ QWidget *InfoTokoPage::buildContent()
 
 void InfoTokoPage::loadData()
 {
+    settings_ui::refreshShopWide(this);
     try {
         const StoreProfile p = StoreProfile::read();
         m_nama->setText(p.nama.value_or(QString()));

@@ -144,8 +144,8 @@ QWidget *PengaturanAplikasiPage::buildForm()
     };
 
     settings_ui::addPerPcNote(col,
-        QStringLiteral("Pengaturan aplikasi (split payment, shift, biaya layanan, komisi, harga bertingkat, stok)"),
-        content);
+        QStringLiteral("Pengaturan aplikasi (split payment, shift, komisi, harga bertingkat, stok)"),
+        QStringLiteral("Biaya layanan"), content);
     // 1. Transactions.
     QVBoxLayout *c1
         = settings_ui::card(QStringLiteral("cardTransaksi"), QStringLiteral("Fitur Transaksi & Zorvo"), col, content);
@@ -441,6 +441,7 @@ QWidget *PengaturanAplikasiPage::buildForm()
 
 void PengaturanAplikasiPage::loadData()
 {
+    settings_ui::refreshShopWide(this);
     try {
         m_values = AppSettings::read();
         m_consent = AnalyticsService::instance().consent();

@@ -1,7 +1,10 @@
 #include "settings_ui.h"
 
+#include "database/db_error.h"
 #include "services/app_registry.h"
+#include "settings/shop_wide_preferences.h"
 #include "widgets/auth_ui.h"
+#include "widgets/awesome_helper.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
 #include "widgets/number_fields.h"
@@ -9,6 +12,7 @@
 #include "widgets/screen_guard.h"
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,19 +155,33 @@ bool serverEngineChosen()
     return AppRegistry::storedEngine() == QLatin1String("mysql");
 }
 
-void addPerPcNote(QVBoxLayout *into, const QString &what, QWidget *parent)
+void addPerPcNote(QVBoxLayout *into, const QString &what, const QString &onServer, QWidget *parent)
 {
     if (!serverEngineChosen())
         return;
-    auto *note = new QLabel(what
-            + QStringLiteral(" disimpan di PC ini saja, tidak di server toko. Atur sama di setiap PC toko agar "
-                             "semua kasir menghitung sama."),
-        parent);
+    QString text = what
+        + QStringLiteral(" disimpan di PC ini saja, tidak di server toko. Atur sama di setiap PC toko agar "
+                         "semua kasir menghitung sama.");
+    if (!onServer.isEmpty())
+        text += u' ' + onServer + QStringLiteral(" disimpan di server toko, sama untuk semua PC.");
+    auto *note = new QLabel(text, parent);
     note->setObjectName(QStringLiteral("perPcNote"));
     note->setWordWrap(true);
     note->setStyleSheet(
         QStringLiteral("padding:10px;border-radius:8px;background:#fff8e1;color:#5d4037;border:1px solid #ffe082;"));
     into->addWidget(note);
+}
+
+void refreshShopWide(QWidget *page)
+{
+    try {
+        ShopWidePreferences::refresh();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << QStringLiteral("Pengaturan toko dari server gagal dimuat: ") + errorText(e);
+        AwesomeHelper::error(page,
+            QStringLiteral("Pajak dan biaya layanan dari server toko gagal dimuat: ") + errorText(e)
+                + QStringLiteral(". Yang tampil adalah nilai terakhir di PC ini."));
+    }
 }
 
 void whenLocalFileConfirmed(QWidget *page, const QString &what, std::function<void()> action)

@@ -37,9 +37,14 @@ void whenLocalFileConfirmed(QWidget *page, const QString &what, const QString &n
 // Whether the server engine is chosen: the local file is then not the shop's data.
 bool serverEngineChosen();
 // With the server engine chosen, a note ("perPcNote") on a page whose
-// settings stay on this PC (its preferences), naming them; else nothing is
-// added. Every PC of the shop is set alike by hand.
-void addPerPcNote(QVBoxLayout *into, const QString &what, QWidget *parent);
+// settings stay on this PC (its preferences), naming them, and naming the
+// page's settings the server keeps for every PC (`onServer`, when any);
+// else nothing is added. Every PC of the shop is set alike by hand.
+void addPerPcNote(QVBoxLayout *into, const QString &what, const QString &onServer, QWidget *parent);
+// Before a page reads them: this PC's tax and service charge brought to the
+// shop's values. A server that does not answer is said, and the page shows
+// the values this PC last had.
+void refreshShopWide(QWidget *page);
 
 } // namespace settings_ui
 

@@ -6,6 +6,7 @@
 #include "repositories/base/base_salesman_repository.h"
 #include "repositories/base/base_transaksi_repository.h"
 #include "screen_catalog.h"
+#include "screens/checkout/checkout_screens.h"
 #include "services/app_registry.h"
 
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@ CheckoutScope::CheckoutScope(AppRegistry &registry, QWidget *parent)
     : QWidget(parent)
     , m_controller(std::make_unique<PenjualanController>(registry.shared<BaseKasSesiRepository>(),
           registry.shared<BaseKonsumenRepository>(), registry.shared<BaseSalesmanRepository>(),
-          registry.shared<BaseTransaksiRepository>()))
+          registry.shared<BaseTransaksiRepository>(), shopSettingsRefresh(registry)))
     , m_page(nullptr)
 {
     setObjectName(QStringLiteral("checkoutScope"));

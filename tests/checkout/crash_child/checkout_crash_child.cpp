@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         FakturHelper::setRepo(transaksi.get());
         PenjualanController c(std::make_shared<SqliteKasSesiRepository>(KasSesiDao(source)),
             std::make_shared<SqliteKonsumenRepository>(source), std::make_shared<SqliteSalesmanRepository>(source),
-            transaksi);
+            transaksi, {});
         QObject::connect(&c, &PenjualanController::saved, [](qint64 id, const QString &) {
             std::printf("%lld\n", static_cast<long long>(id));
             std::fflush(stdout);
