@@ -66,10 +66,10 @@ private slots:
 
         // The 41 tables of the shop's schema (with the money an edited sale
         // moved and the cash types a return left), the bill-payment orders,
-        // the LAN sync keys and the write keys.
+        // the LAN sync keys, the write keys and the shop's settings.
         QCOMPARE(
             count(db, QStringLiteral("sqlite_master"), QStringLiteral("type='table' AND name <> 'sqlite_sequence'")),
-            qint64(44));
+            qint64(45));
         for (const schema::Table &t : schema::tables()) {
             QStringList expected;
             for (const QString &c : t.columnNames()) {
