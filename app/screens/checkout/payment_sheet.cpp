@@ -1,36 +1,30 @@
 #include "payment_sheet.h"
 
 #include "debt_question.h"
+#include "payment_sheet_parts.h"
 
 #include "checkout/checkout_money.h"
 #include "checkout/penjualan_controller.h"
 #include "database/row_values.h"
 #include "formats/rupiah.h"
-#include "formats/shown_date.h"
 #include "services/permission_service.h"
 #include "widgets/awesome_helper.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/dialog_keys.h"
-#include "widgets/file_dialog_texts.h"
 #include "widgets/form_rules.h"
 #include "widgets/icons.h"
 #include "widgets/live_theme.h"
-#include "widgets/no_typed_keys.h"
 #include "widgets/number_fields.h"
 #include "widgets/screen_guard.h"
 #include "widgets/snack_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDialog>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -40,24 +34,13 @@
 
 using namespace rowval;
 
-namespace {
+namespace psp = payment_sheet_parts;
+
+namespace payment_sheet_parts {
 
 QString k(const char *name)
 {
     return QString::fromLatin1(name);
-}
-
-PaymentSheet::PhotoPicker &picker()
-{
-    static PaymentSheet::PhotoPicker p = [](QWidget *parent) {
-        QFileDialog dialog(
-            parent, QStringLiteral("Pilih Foto"), {}, QStringLiteral("Gambar (*.jpg *.jpeg *.png *.webp)"));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        FileDialogTexts::apply(&dialog);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
-    };
-    return p;
 }
 
 QFrame *box(QWidget *parent, const char *name, const QString &style)
@@ -68,7 +51,7 @@ QFrame *box(QWidget *parent, const char *name, const QString &style)
     return f;
 }
 
-QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
+QLabel *label(const QString &text, QWidget *parent, const char *name)
 {
     auto *l = new QLabel(text, parent);
     if (name)
@@ -76,7 +59,7 @@ QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
     return l;
 }
 
-QLineEdit *field(QWidget *parent, const char *name, const QString &placeholder = {})
+QLineEdit *field(QWidget *parent, const char *name, const QString &placeholder)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -85,20 +68,7 @@ QLineEdit *field(QWidget *parent, const char *name, const QString &placeholder =
     return e;
 }
 
-const QStringList &jaminanChoices()
-{
-    static const QStringList c { QStringLiteral("KTP Asli"), QStringLiteral("SIM A / C"), QStringLiteral("STNK / BPKB"),
-        QStringLiteral("Kartu Pelajar/Mhs"), QStringLiteral("Deposit Uang"), QStringLiteral("Tanpa Jaminan"),
-        QStringLiteral("Lainnya") };
-    return c;
-}
-
-} // namespace
-
-void PaymentSheet::setPhotoPicker(PhotoPicker p)
-{
-    picker() = std::move(p);
-}
+} // namespace payment_sheet_parts
 
 PaymentSheet::PaymentSheet(PenjualanController &controller, QWidget *parent)
     : QDialog(parent)
@@ -109,7 +79,7 @@ PaymentSheet::PaymentSheet(PenjualanController &controller, QWidget *parent)
     setStyleSheet(QStringLiteral("QDialog#PaymentSheet{background:white;}"
                                  "QLineEdit[readOnly=\"true\"]{background:#eef2f7;color:#64748b;}"));
     for (const Row &kas : m_c.daftarJenisKas())
-        m_activeJenisKas.append({ intOr(kas.value(k("id")), 0), textOr(kas.value(k("nama")), QString()) });
+        m_activeJenisKas.append({ intOr(kas.value(psp::k("id")), 0), textOr(kas.value(psp::k("nama")), QString()) });
     if (!m_activeJenisKas.isEmpty()) {
         m_selectedJenisKasId = m_activeJenisKas.first().first;
         for (const auto &kas : m_activeJenisKas) {
@@ -120,7 +90,7 @@ PaymentSheet::PaymentSheet(PenjualanController &controller, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     if (m_activeJenisKas.isEmpty()) {
-        auto *none = label(
+        auto *none = psp::label(
             QStringLiteral("Tidak ada jenis kas aktif. Tambahkan di Menu Pengaturan."), this, "noJenisKasLabel");
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumSize(420, 160);
@@ -159,186 +129,25 @@ void PaymentSheet::build()
     const QString primary = LiveTheme::primary().name();
 
     auto *totalRow = new QHBoxLayout;
-    totalRow->addWidget(label(QStringLiteral("Total Tagihan"), m_body));
-    m_total = label(QString(), m_body, "sheetTotal");
+    totalRow->addWidget(psp::label(QStringLiteral("Total Tagihan"), m_body));
+    m_total = psp::label(QString(), m_body, "sheetTotal");
     m_total->setStyleSheet(QStringLiteral("font-size:22px;font-weight:900;color:%1;").arg(primary));
     totalRow->addStretch();
     totalRow->addWidget(m_total);
     v->addLayout(totalRow);
 
-    // ---- rental contract ----
-    m_sewaBox
-        = box(m_body, "sewaBox", QStringLiteral("background:#f5f7ff;border:1px solid #c5cae9;border-radius:10px;"));
-    auto *sv = new QVBoxLayout(m_sewaBox);
-    auto *sh = label(QStringLiteral("Data Kontrak & Jaminan Sewa (Wajib)"), m_sewaBox);
-    sh->setStyleSheet(QStringLiteral("font-weight:bold;color:#303f9f;"));
-    sv->addWidget(sh);
-    m_konsumenCard = box(m_sewaBox, "sewaKonsumenCard", QStringLiteral("background:white;border-radius:8px;"));
-    auto *kc = new QHBoxLayout(m_konsumenCard);
-    m_konsumenText = label(QString(), m_konsumenCard, "sewaKonsumenText");
-    m_konsumenText->setWordWrap(true);
-    kc->addWidget(m_konsumenText, 1);
-    auto *ubah = new QPushButton(QStringLiteral("Ubah"), m_konsumenCard);
-    ubah->setObjectName(QStringLiteral("sewaUbah"));
-    kc->addWidget(ubah);
-    connect(ubah, &QPushButton::clicked, this, [this] {
-        m_editKonsumen = true;
-        refresh();
-    });
-    sv->addWidget(m_konsumenCard);
-    m_konsumenForm = new QWidget(m_sewaBox);
-    auto *kf = new QVBoxLayout(m_konsumenForm);
-    kf->setContentsMargins(0, 0, 0, 0);
-    auto *hintRow = new QHBoxLayout;
-    m_konsumenHint = label(QString(), m_konsumenForm, "sewaHint");
-    m_konsumenHint->setWordWrap(true);
-    hintRow->addWidget(m_konsumenHint, 1);
-    m_selesai = new QPushButton(QStringLiteral("Selesai"), m_konsumenForm);
-    m_selesai->setObjectName(QStringLiteral("sewaSelesai"));
-    m_selesai->setFlat(true);
-    connect(m_selesai, &QPushButton::clicked, this, [this] {
-        m_editKonsumen = false;
-        refresh();
-    });
-    hintRow->addWidget(m_selesai);
-    kf->addLayout(hintRow);
-    auto *fields = new QGridLayout;
-    fields->addWidget(label(QStringLiteral("Nama Pelanggan / Penyewa *"), m_konsumenForm), 0, 0);
-    fields->addWidget(label(QStringLiteral("No. HP / WA *"), m_konsumenForm), 0, 1);
-    m_sewaNama = field(m_konsumenForm, "sewaNama", QStringLiteral("Ketik nama pelanggan..."));
-    m_sewaNoHp = field(m_konsumenForm, "sewaNoHp", QStringLiteral("08xxxx"));
-    m_sewaNoHp->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    fields->addWidget(m_sewaNama, 1, 0);
-    fields->addWidget(m_sewaNoHp, 1, 1);
-    kf->addLayout(fields);
-    // While the cashier types the form stays (it folds into the card only by
-    // "Selesai" or a chosen customer), so no keystroke lands in another field.
-    connect(m_sewaNama, &QLineEdit::textEdited, this, ScreenGuard::slot(this, [this](const QString &t) {
-        m_editKonsumen = true;
-        m_c.setNama(t);
-        refresh();
-    }));
-    connect(m_sewaNoHp, &QLineEdit::textEdited, this, ScreenGuard::slot(this, [this](const QString &t) {
-        m_editKonsumen = true;
-        m_c.setNoHp(t);
-        refresh();
-    }));
-    m_sewaSaran = new QListWidget(m_konsumenForm);
-    m_sewaSaran->setObjectName(QStringLiteral("sewaSaran"));
-    m_sewaSaran->setMaximumHeight(130);
-    connect(m_sewaSaran, &QListWidget::itemClicked, this, ScreenGuard::slot(this, [this](QListWidgetItem *item) {
-        const int i = m_sewaSaran->row(item);
-        if (i >= 0 && i < m_c.saranKonsumen().size()) {
-            const Row chosen = m_c.saranKonsumen().at(i);
-            m_c.pilihKonsumen(chosen);
-        }
-        m_editKonsumen = false;
-        refresh();
-        recalculate();
-    }));
-    kf->addWidget(m_sewaSaran);
-    sv->addWidget(m_konsumenForm);
-
-    auto *kembaliRow = new QHBoxLayout;
-    kembaliRow->addWidget(label(QStringLiteral("Batas Kembali: "), m_sewaBox));
-    m_kembali = new QDateTimeEdit(m_sewaBox);
-    m_kembali->setObjectName(QStringLiteral("sewaBatasKembali"));
-    m_kembali->setCalendarPopup(true);
-    m_kembali->setLocale(ShownDate::locale());
-    m_kembali->setDisplayFormat(QStringLiteral("dd MMM yyyy, HH:mm"));
-    const QDateTime now = QDateTime::currentDateTime();
-    m_kembali->setDateTimeRange(now.addDays(-1), now.addDays(730));
-    m_kembali->setDateTime(m_c.waktuKembaliRencana().isValid() ? m_c.waktuKembaliRencana() : now.addDays(1));
-    connect(m_kembali, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &dt) {
-        QDateTime at = dt;
-        at.setTime(QTime(dt.time().hour(), dt.time().minute()));
-        m_c.setWaktuSewa(m_c.waktuAmbilSewa(), at);
-    });
-    // The due date changes only through its calendar: typed keys (a stray
-    // phone number, a scan) never move it unseen.
-    NoTypedKeys::on(m_kembali);
-    kembaliRow->addWidget(m_kembali, 1);
-    sv->addLayout(kembaliRow);
-    auto *jRow = new QGridLayout;
-    jRow->addWidget(label(QStringLiteral("Jenis Jaminan"), m_sewaBox), 0, 0);
-    jRow->addWidget(label(QStringLiteral("No. Identitas / Kelengkapan"), m_sewaBox), 0, 1);
-    m_jaminan = new QComboBox(m_sewaBox);
-    m_jaminan->setObjectName(QStringLiteral("sewaJaminan"));
-    m_jaminan->addItems(jaminanChoices());
-    m_jaminan->setCurrentText(m_c.jenisJaminan());
-    connect(m_jaminan, &QComboBox::currentTextChanged, this, [this](const QString &t) {
-        if (!t.isEmpty())
-            m_c.setJenisJaminan(t);
-    });
-    m_detailJaminan = field(m_sewaBox, "sewaDetailJaminan", QStringLiteral("Cth: NIK / Tas + Charger"));
-    m_detailJaminan->setText(m_c.detailJaminan());
-    connect(m_detailJaminan, &QLineEdit::textEdited, this, [this](const QString &t) { m_c.setDetailJaminan(t); });
-    jRow->addWidget(m_jaminan, 1, 0);
-    jRow->addWidget(m_detailJaminan, 1, 1);
-    sv->addLayout(jRow);
-    sv->addWidget(label(QStringLiteral("Dokumentasi Foto Jaminan & Penyewa (Opsional):"), m_sewaBox));
-    auto *tiles = new QHBoxLayout;
-    auto tile = [&](const QString &title, const char *name, const char *removeName, bool identitas, QPushButton *&btn,
-                    QPushButton *&remove) {
-        auto *t = new QWidget(m_sewaBox);
-        auto *th = new QHBoxLayout(t);
-        th->setContentsMargins(0, 0, 0, 0);
-        btn = new QPushButton(title, t);
-        btn->setObjectName(QString::fromLatin1(name));
-        btn->setMinimumHeight(54);
-        btn->setIconSize(QSize(42, 42));
-        th->addWidget(btn, 1);
-        remove = new QPushButton(t);
-        remove->setObjectName(QString::fromLatin1(removeName));
-        remove->setIcon(Icons::icon(QStringLiteral("close"), QColor(0xe5, 0x39, 0x35), 16));
-        remove->setFlat(true);
-        remove->setToolTip(QStringLiteral("Hapus foto"));
-        th->addWidget(remove);
-        connect(btn, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, identitas, title] {
-            const QString path = identitas ? m_c.fotoIdentitasPath() : m_c.fotoPenyewaPath();
-            if (!path.isEmpty() && QFileInfo::exists(path)) {
-                auto *preview = new QDialog(this);
-                preview->setObjectName(QStringLiteral("fotoPreview"));
-                preview->setAttribute(Qt::WA_DeleteOnClose);
-                preview->setWindowTitle(title);
-                auto *pv = new QVBoxLayout(preview);
-                auto *img = new QLabel(preview);
-                const int maxH = screen() ? int(screen()->availableGeometry().height() * 0.65) : 480;
-                img->setPixmap(QPixmap(path).scaled(QSize(640, maxH), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-                auto *scroll = new QScrollArea(preview);
-                scroll->setWidget(img);
-                pv->addWidget(scroll);
-                auto *close = new QPushButton(QStringLiteral("Tutup"), preview);
-                close->setObjectName(QStringLiteral("fotoPreviewTutup"));
-                connect(close, &QPushButton::clicked, preview, &QDialog::accept);
-                pv->addWidget(close);
-                preview->open();
-                return;
-            }
-            takePhoto(identitas);
-        }));
-        connect(remove, &QPushButton::clicked, this, ScreenGuard::slot(this, [this, identitas] {
-            m_c.hapusFotoSewa(identitas);
-            refresh();
-        }));
-        tiles->addWidget(t);
-    };
-    tile(QStringLiteral("Foto KTP / Identitas"), "fotoIdentitas", "fotoIdentitasHapus", true, m_fotoIdentitas,
-        m_hapusIdentitas);
-    tile(
-        QStringLiteral("Foto Penyewa / Unit"), "fotoPenyewa", "fotoPenyewaHapus", false, m_fotoPenyewa, m_hapusPenyewa);
-    sv->addLayout(tiles);
+    buildSewa();
     v->addWidget(m_sewaBox);
 
     // ---- old debt ----
-    m_hutangBox = box(m_body, "hutangBox", QStringLiteral("background:#fff3e0;border-radius:10px;"));
+    m_hutangBox = psp::box(m_body, "hutangBox", QStringLiteral("background:#fff3e0;border-radius:10px;"));
     auto *hv = new QVBoxLayout(m_hutangBox);
     m_hutangCheck = new QCheckBox(QStringLiteral("Sertakan bayar hutang lama?"), m_hutangBox);
     m_hutangCheck->setObjectName(QStringLiteral("bayarHutangCheck"));
     hv->addWidget(m_hutangCheck, 0, Qt::AlignLeft);
-    m_hutangSisa = label(QString(), m_hutangBox, "hutangSisa");
+    m_hutangSisa = psp::label(QString(), m_hutangBox, "hutangSisa");
     hv->addWidget(m_hutangSisa);
-    m_cicilan = field(m_hutangBox, "cicilanField", QStringLiteral("Jumlah Cicil Hutang"));
+    m_cicilan = psp::field(m_hutangBox, "cicilanField", QStringLiteral("Jumlah Cicil Hutang"));
     CurrencyInputFormatter::attach(m_cicilan, CurrencyInputFormatter::Input::DigitsOnly);
     hv->addWidget(m_cicilan);
     connect(m_hutangCheck, &QCheckBox::clicked, this, ScreenGuard::slot(this, [this](bool on) {
@@ -358,7 +167,7 @@ void PaymentSheet::build()
     m_split->setObjectName(QStringLiteral("splitSwitch"));
     m_split->setToolTip(QStringLiteral("Bayar pakai Tunai + Tranfer dll"));
     v->addWidget(m_split, 0, Qt::AlignLeft);
-    auto *splitSub = label(QStringLiteral("Bayar pakai Tunai + Tranfer dll"), m_body, "splitSubtitle");
+    auto *splitSub = psp::label(QStringLiteral("Bayar pakai Tunai + Tranfer dll"), m_body, "splitSubtitle");
     splitSub->setStyleSheet(QStringLiteral("color:#64748b;font-size:11px;"));
     v->addWidget(splitSub);
     connect(m_split, &QCheckBox::toggled, splitSub, [] {});
@@ -368,8 +177,8 @@ void PaymentSheet::build()
             writeBayar(m_c.hitungPembayaran().total);
         recalculate();
     }));
-    v->addWidget(label(QStringLiteral("Diskon Faktur (nominal)"), m_body));
-    m_diskon = field(m_body, "diskonFakturField");
+    v->addWidget(psp::label(QStringLiteral("Diskon Faktur (nominal)"), m_body));
+    m_diskon = psp::field(m_body, "diskonFakturField");
     m_diskon->setText(m_c.diskonFakturText());
     // Without the grant the invoice discount is shown, not edited.
     m_diskon->setReadOnly(!m_c.canEditDiscount());
@@ -383,10 +192,10 @@ void PaymentSheet::build()
     v->addWidget(m_diskonError);
     NumberFields::show(m_diskonError, CheckoutMoney::bacaDiskon(m_diskon->text()));
     auto *rows = new QGridLayout;
-    m_pajakLabel = label(QString(), m_body, "pajakLabel");
-    m_pajak = label(QString(), m_body, "pajakValue");
-    m_layananLabel = label(QStringLiteral("Biaya Layanan"), m_body, "layananLabel");
-    m_layanan = label(QString(), m_body, "layananValue");
+    m_pajakLabel = psp::label(QString(), m_body, "pajakLabel");
+    m_pajak = psp::label(QString(), m_body, "pajakValue");
+    m_layananLabel = psp::label(QStringLiteral("Biaya Layanan"), m_body, "layananLabel");
+    m_layanan = psp::label(QString(), m_body, "layananValue");
     rows->addWidget(m_pajakLabel, 0, 0);
     rows->addWidget(m_pajak, 0, 1, Qt::AlignRight);
     rows->addWidget(m_layananLabel, 1, 0);
@@ -394,21 +203,21 @@ void PaymentSheet::build()
     v->addLayout(rows);
 
     // ---- split payment ----
-    m_splitBox = box(m_body, "splitBox", QStringLiteral("background:#f8fafc;border-radius:10px;"));
+    m_splitBox = psp::box(m_body, "splitBox", QStringLiteral("background:#f8fafc;border-radius:10px;"));
     auto *spv = new QVBoxLayout(m_splitBox);
     auto *entries = new QWidget(m_splitBox);
     entries->setObjectName(QStringLiteral("splitEntries"));
     m_splitEntries = new QVBoxLayout(entries);
     m_splitEntries->setContentsMargins(0, 0, 0, 0);
     spv->addWidget(entries);
-    m_splitTotal = label(QString(), m_splitBox, "splitTotal");
+    m_splitTotal = psp::label(QString(), m_splitBox, "splitTotal");
     m_splitTotal->setStyleSheet(QStringLiteral("font-weight:bold;"));
     spv->addWidget(m_splitTotal);
-    spv->addWidget(label(QStringLiteral("Tambah Pembayaran"), m_splitBox));
+    spv->addWidget(psp::label(QStringLiteral("Tambah Pembayaran"), m_splitBox));
     auto *entryRow = new QHBoxLayout;
     m_splitKas = new QComboBox(m_splitBox);
     m_splitKas->setObjectName(QStringLiteral("splitJenisKas"));
-    m_splitNominal = field(m_splitBox, "splitNominal", QStringLiteral("Nominal"));
+    m_splitNominal = psp::field(m_splitBox, "splitNominal", QStringLiteral("Nominal"));
     CurrencyInputFormatter::attach(m_splitNominal, CurrencyInputFormatter::Input::DigitsOnly);
     auto *add = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 18), QString(), m_splitBox);
     add->setObjectName(QStringLiteral("splitTambah"));
@@ -434,7 +243,7 @@ void PaymentSheet::build()
     m_singleBox = new QWidget(m_body);
     auto *sgl = new QVBoxLayout(m_singleBox);
     sgl->setContentsMargins(0, 0, 0, 0);
-    sgl->addWidget(label(QStringLiteral("Jenis Kas"), m_singleBox));
+    sgl->addWidget(psp::label(QStringLiteral("Jenis Kas"), m_singleBox));
     m_kas = new QComboBox(m_singleBox);
     m_kas->setObjectName(QStringLiteral("jenisKasCombo"));
     sgl->addWidget(m_kas);
@@ -467,10 +276,10 @@ void PaymentSheet::build()
         chip(QStringLiteral("Bayar Saat Kembali (Rp 0)"), "chipNanti", [](double) { return 0.0; });
     }
     sgl->addWidget(m_chips);
-    m_bayarLabel = label(QString(), m_singleBox, "bayarLabel");
+    m_bayarLabel = psp::label(QString(), m_singleBox, "bayarLabel");
     m_bayarLabel->setWordWrap(true);
     sgl->addWidget(m_bayarLabel);
-    m_bayar = field(m_singleBox, "bayarField");
+    m_bayar = psp::field(m_singleBox, "bayarField");
     m_bayar->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
     CurrencyInputFormatter::attach(m_bayar, CurrencyInputFormatter::Input::DigitsOnly);
     connect(m_bayar, &QLineEdit::textEdited, this, ScreenGuard::slot(this, [this](const QString &t) {
@@ -488,14 +297,14 @@ void PaymentSheet::build()
     v->addWidget(m_catatan);
 
     // ---- savings ----
-    m_tabunganBox = box(m_body, "tabunganBox", QStringLiteral("background:#e8f5e9;border-radius:10px;"));
+    m_tabunganBox = psp::box(m_body, "tabunganBox", QStringLiteral("background:#e8f5e9;border-radius:10px;"));
     auto *tv = new QVBoxLayout(m_tabunganBox);
     auto *tr = new QHBoxLayout;
     auto *tl = new QVBoxLayout;
-    auto *tt = label(QStringLiteral("Bayar Pakai Tabungan"), m_tabunganBox);
+    auto *tt = psp::label(QStringLiteral("Bayar Pakai Tabungan"), m_tabunganBox);
     tt->setStyleSheet(QStringLiteral("font-weight:bold;"));
     tl->addWidget(tt);
-    m_saldo = label(QString(), m_tabunganBox, "saldoTabunganLabel");
+    m_saldo = psp::label(QString(), m_tabunganBox, "saldoTabunganLabel");
     tl->addWidget(m_saldo);
     tr->addLayout(tl, 1);
     m_tabungan = new QCheckBox(m_tabunganBox);
@@ -505,8 +314,8 @@ void PaymentSheet::build()
     m_tabunganRow = new QWidget(m_tabunganBox);
     auto *trow = new QHBoxLayout(m_tabunganRow);
     trow->setContentsMargins(0, 0, 0, 0);
-    trow->addWidget(label(QStringLiteral("Rp "), m_tabunganRow));
-    m_tabunganField = field(m_tabunganRow, "tabunganField", QStringLiteral("Nominal Tabungan Dipakai"));
+    trow->addWidget(psp::label(QStringLiteral("Rp "), m_tabunganRow));
+    m_tabunganField = psp::field(m_tabunganRow, "tabunganField", QStringLiteral("Nominal Tabungan Dipakai"));
     CurrencyInputFormatter::attach(m_tabunganField, CurrencyInputFormatter::Input::DigitsOnly);
     trow->addWidget(m_tabunganField, 1);
     auto *maks = new QPushButton(QStringLiteral("Maks"), m_tabunganRow);
@@ -522,10 +331,10 @@ void PaymentSheet::build()
     v->addWidget(m_tabunganBox);
 
     // ---- change ----
-    m_kembalianBox = box(m_body, "kembalianBox", QString());
+    m_kembalianBox = psp::box(m_body, "kembalianBox", QString());
     auto *kb = new QHBoxLayout(m_kembalianBox);
-    m_kembalianLabel = label(QString(), m_kembalianBox, "kembalianLabel");
-    m_kembalian = label(QString(), m_kembalianBox, "kembalianValue");
+    m_kembalianLabel = psp::label(QString(), m_kembalianBox, "kembalianLabel");
+    m_kembalian = psp::label(QString(), m_kembalianBox, "kembalianValue");
     m_kembalian->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
     kb->addWidget(m_kembalianLabel);
     kb->addStretch();
@@ -622,47 +431,8 @@ void PaymentSheet::refresh()
     m_total->setText(Rupiah::format(p.total));
     const bool sewa = m_c.hasSewaInCart();
     m_sewaBox->setVisible(sewa);
-    if (sewa) {
-        const QString nama = m_c.nama().trimmed(), hp = m_c.noHp().trimmed();
-        const bool filled = !nama.isEmpty() && nama.compare(QLatin1String("guest"), Qt::CaseInsensitive) != 0
-            && !hp.isEmpty() && hp != QLatin1String("00000");
-        const bool card = filled && !m_editKonsumen;
-        m_konsumenCard->setVisible(card);
-        m_konsumenForm->setVisible(!card);
-        m_konsumenText->setText(QStringLiteral("<b>Pelanggan / Penyewa: ") + nama.toHtmlEscaped()
-            + QStringLiteral("</b><br>No. HP/WA: ") + hp.toHtmlEscaped() + QStringLiteral(" • ")
-            + (m_c.isKonsumenTerdaftar() ? QStringLiteral("Pelanggan Terdaftar (Bisa DP/Piutang)")
-                                         : QStringLiteral("Pelanggan Baru (Otomatis Disimpan)")));
-        m_selesai->setVisible(filled);
-        m_konsumenHint->setText(filled
-                ? (m_c.isKonsumenTerdaftar() ? QStringLiteral("Pelanggan terdaftar terpilih (Bisa DP / Piutang)")
-                                             : QStringLiteral("Penyewa baru otomatis tersimpan ke Pelanggan "
-                                                              "(Bisa DP / Piutang)"))
-                : QStringLiteral("Ketik untuk cari Pelanggan lama, atau isi Nama & No. HP "
-                                 "Penyewa baru:"));
-        if (m_sewaNama->text() != m_c.nama())
-            m_sewaNama->setText(m_c.nama());
-        if (m_sewaNoHp->text() != m_c.noHp())
-            m_sewaNoHp->setText(m_c.noHp());
-        m_sewaSaran->clear();
-        for (const Row &s : m_c.saranKonsumen()) {
-            const QString no = textOr(s.value(k("no_hp")), QString());
-            m_sewaSaran->addItem(textOr(s.value(k("nama")), QString()) + QStringLiteral("   HP: ")
-                + (no.isEmpty() ? QStringLiteral("-") : no) + QStringLiteral("   Pilih"));
-        }
-        m_sewaSaran->setVisible(!m_c.saranKonsumen().isEmpty());
-        auto photo = [](QPushButton *btn, QPushButton *remove, const QString &path, const QString &icon) {
-            const bool has = !path.isEmpty() && QFileInfo::exists(path);
-            remove->setVisible(has);
-            const QString title = btn->text().section(QLatin1Char('\n'), 0, 0);
-            btn->setText(has ? title + QStringLiteral("\nKetuk untuk lihat") : title);
-            btn->setIcon(has ? QIcon(QPixmap(path).scaled(42, 42, Qt::KeepAspectRatioByExpanding))
-                             : Icons::icon(icon, QColor(0x30, 0x3f, 0x9f), 24));
-            btn->setStyleSheet(has ? QStringLiteral("border:2px solid #43a047;border-radius:8px;") : QString());
-        };
-        photo(m_fotoIdentitas, m_hapusIdentitas, m_c.fotoIdentitasPath(), QStringLiteral("badge"));
-        photo(m_fotoPenyewa, m_hapusPenyewa, m_c.fotoPenyewaPath(), QStringLiteral("person"));
-    }
+    if (sewa)
+        refreshSewa();
     const bool hutang = m_c.hutangLama() > 0 && m_c.noHp() != QLatin1String("00000");
     m_hutangBox->setVisible(hutang);
     m_hutangCheck->setChecked(m_c.bayarHutangLamaAktif());
@@ -694,8 +464,8 @@ void PaymentSheet::refresh()
             auto *row = new QWidget;
             auto *h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(label(textOr(entries[i].value(k("jenis_kas")), QString()) + QStringLiteral(" : ")
-                    + Rupiah::format(numberOr(entries[i].value(k("nominal")), 0)),
+            h->addWidget(psp::label(textOr(entries[i].value(psp::k("jenis_kas")), QString()) + QStringLiteral(" : ")
+                    + Rupiah::format(numberOr(entries[i].value(psp::k("nominal")), 0)),
                 row, "splitEntry"));
             h->addStretch();
             auto *x = new QPushButton(row);
@@ -753,15 +523,6 @@ void PaymentSheet::refresh()
     }
 }
 
-void PaymentSheet::takePhoto(bool identitas)
-{
-    const QString source = picker()(this);
-    if (source.isEmpty())
-        return;
-    m_c.simpanFotoSewa(identitas, source);
-    refresh();
-}
-
 void PaymentSheet::addSplitPayment()
 {
     if (m_splitNominal->text().trimmed().isEmpty())
@@ -796,9 +557,9 @@ void PaymentSheet::addSplitPayment()
     }
     Rows list = m_c.splitPayments();
     Row entry;
-    entry.insert(k("jenis_kas_id"), id);
-    entry.insert(k("jenis_kas"), nama);
-    entry.insert(k("nominal"), amount);
+    entry.insert(psp::k("jenis_kas_id"), id);
+    entry.insert(psp::k("jenis_kas"), nama);
+    entry.insert(psp::k("nominal"), amount);
     list.append(entry);
     m_c.setSplitPayment(true, list);
     m_splitNominal->clear();

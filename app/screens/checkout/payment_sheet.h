@@ -42,6 +42,9 @@ public:
 
 private:
     void build();
+    // The rental contract's section, and its refresh while a rental is in the cart.
+    void buildSewa();
+    void refreshSewa();
     static constexpr int kWidth = 520;
     static constexpr int kMaxHeight = 640;
     void refresh();
