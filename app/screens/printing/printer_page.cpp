@@ -4,6 +4,7 @@
 #include "print/printer_connection_manager.h"
 #include "print/printer_helper.h"
 #include "print/printer_setup.h"
+#include "printer_page_parts.h"
 #include "printing_ui.h"
 #include "widgets/button_text.h"
 #include "widgets/circular_progress.h"
@@ -30,9 +31,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace pp = printer_page_parts;
 
-const QString kSampleCustomer = QStringLiteral("Bpk. Andi");
+namespace printer_page_parts {
+
+QLabel *text(const QString &t, QWidget *parent, const QString &style)
+{
+    auto *l = new QLabel(t, parent);
+    l->setWordWrap(true);
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+} // namespace printer_page_parts
+
+namespace {
 
 QColor secondaryColour()
 {
@@ -60,15 +74,6 @@ QFrame *card(QWidget *parent, const QString &objectName, bool tinted = false)
     return f;
 }
 
-QLabel *text(const QString &t, QWidget *parent, const QString &style = {})
-{
-    auto *l = new QLabel(t, parent);
-    l->setWordWrap(true);
-    if (!style.isEmpty())
-        l->setStyleSheet(style);
-    return l;
-}
-
 QPushButton *button(
     const QString &objectName, const QString &label, const QColor &bg, QWidget *parent, const QString &icon = {})
 {
@@ -91,111 +96,7 @@ QRadioButton *radio(const QString &objectName, const QString &label, bool checke
     return r;
 }
 
-// A sample line of the fixed receipts: text, look.
-struct SampleLine {
-    QString left;
-    QString right; // a two-column line when not empty
-    enum Look { Plain, Title, Bold, SemiBold, Note, SmallGrey, Rule } look = Plain;
-    bool centred = false;
-};
-
-QWidget *sample(QWidget *parent, const QString &objectName, const QList<SampleLine> &lines)
-{
-    auto *box = new QFrame(parent);
-    box->setObjectName(objectName);
-    box->setStyleSheet(
-        QStringLiteral("#%1{background:white;border:1px solid #E0E0E0;border-radius:4px;}").arg(objectName));
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(12, 10, 12, 10);
-    col->setSpacing(2);
-    for (const SampleLine &l : lines) {
-        QString style = QStringLiteral("font-family:'DejaVu Sans Mono',monospace;color:#212121;font-size:12px;");
-        QString shown = l.left;
-        switch (l.look) {
-        case SampleLine::Title:
-            style += QStringLiteral("font-weight:bold;font-size:14px;");
-            break;
-        case SampleLine::Bold:
-            style += QStringLiteral("font-weight:bold;");
-            break;
-        case SampleLine::SemiBold:
-            style += QStringLiteral("font-weight:600;");
-            break;
-        case SampleLine::Note:
-            style += QStringLiteral("font-size:11px;padding-left:14px;");
-            break;
-        case SampleLine::SmallGrey:
-            style += QStringLiteral("font-size:10px;color:#757575;");
-            break;
-        case SampleLine::Rule:
-            shown = QString(32, u'-');
-            style += QStringLiteral("color:#9E9E9E;");
-            break;
-        case SampleLine::Plain:
-            break;
-        }
-        if (!l.right.isEmpty()) {
-            auto *row = new QHBoxLayout();
-            row->addWidget(text(shown, box, style), 1);
-            auto *r = new QLabel(l.right, box);
-            r->setStyleSheet(style);
-            r->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            row->addWidget(r);
-            col->addLayout(row);
-            continue;
-        }
-        auto *label = text(shown, box, style);
-        if (l.centred || l.look == SampleLine::Rule)
-            label->setAlignment(Qt::AlignHCenter);
-        col->addWidget(label);
-    }
-    return box;
-}
-
 } // namespace
-
-QWidget *PrinterPage::buildContohNotaDapur(QWidget *parent)
-{
-    using L = SampleLine;
-    return sample(parent, QStringLiteral("contohNotaDapur"),
-        { { QStringLiteral("*** NOTA DAPUR / ORDER ***"), {}, L::Title, true }, { {}, {}, L::Rule },
-            { QStringLiteral("No Faktur : TR-20261024-001"), {}, L::SemiBold },
-            { QStringLiteral("Waktu     : 24-10-2026 13:30"), {}, L::Plain },
-            { QStringLiteral("Meja/Plgn : Meja 05 / ") + kSampleCustomer, {}, L::SemiBold }, { {}, {}, L::Rule },
-            { QStringLiteral("[ 2x ] NASI GORENG SPESIAL"), {}, L::Bold },
-            { QStringLiteral(">> Catatan: Pedas sedang, telor ceplok"), {}, L::Note },
-            { QStringLiteral("[ 1x ] ES TEH MANIS"), {}, L::Bold },
-            { QStringLiteral(">> Catatan: Less sugar"), {}, L::Note }, { {}, {}, L::Rule },
-            { QStringLiteral("Catatan Pesanan:"), {}, L::Plain },
-            { QStringLiteral("Tolong didahulukan minumannya"), {}, L::Plain },
-            { QStringLiteral("--- Mohon Segera Diproses ---"), {}, L::SmallGrey, true } });
-}
-
-QWidget *PrinterPage::buildContohNotaArsip(QWidget *parent)
-{
-    using L = SampleLine;
-    return sample(parent, QStringLiteral("contohNotaArsip"),
-        { { QStringLiteral("*** SALINAN ARSIP / TOKO ***"), {}, L::Title, true },
-            { QStringLiteral("NAMA TOKO ZORVO"), {}, L::Bold, true },
-            { QStringLiteral("Jl. Contoh No. 123"), {}, L::SmallGrey, true }, { {}, {}, L::Rule },
-            { QStringLiteral("No Faktur : TR-20261024-001"), {}, L::Plain },
-            { QStringLiteral("Pelanggan : Meja 05 / ") + kSampleCustomer, {}, L::Plain }, { {}, {}, L::Rule },
-            { QStringLiteral("2x Nasi Goreng"), QStringLiteral("50.000"), L::Plain },
-            { QStringLiteral("1x Es Teh Manis"), QStringLiteral("5.000"), L::Plain }, { {}, {}, L::Rule },
-            { QStringLiteral("TOTAL"), QStringLiteral("55.000"), L::Bold },
-            { QStringLiteral("Bayar (Tunai)"), QStringLiteral("100.000"), L::Plain },
-            { QStringLiteral("Kembalian"), QStringLiteral("45.000"), L::Plain },
-            { QStringLiteral("Terima Kasih Atas Kunjungan Anda"), {}, L::SmallGrey, true } });
-}
-
-QString PrinterPage::previewHeading(const QString &format, int count)
-{
-    if (format != QLatin1String("lengkap"))
-        return QStringLiteral("Pratinjau Lembar ke-2 (Dapur / FnB)");
-    if (count <= 2)
-        return QStringLiteral("Pratinjau Lembar ke-2 (Salinan Arsip)");
-    return QStringLiteral("Pratinjau Salinan Arsip (Dicetak %1x)").arg(count - 1);
-}
 
 PrinterPage::PrinterPage(QWidget *parent)
     : QWidget(parent)
@@ -244,9 +145,9 @@ PrinterPage::PrinterPage(QWidget *parent)
     icon->setPixmap(Icons::pixmap(QStringLiteral("info"), QColor(0x15, 0x65, 0xC0), 22));
     bannerRow->addWidget(icon, 0, Qt::AlignTop);
     auto *bannerText = new QVBoxLayout();
-    m_roleTitle = text({}, banner, QStringLiteral("font-weight:bold;color:#0D47A1;"));
+    m_roleTitle = pp::text({}, banner, QStringLiteral("font-weight:bold;color:#0D47A1;"));
     m_roleTitle->setObjectName(QStringLiteral("printerRoleTitle"));
-    m_roleText = text({}, banner, QStringLiteral("color:#1565C0;font-size:12px;"));
+    m_roleText = pp::text({}, banner, QStringLiteral("color:#1565C0;font-size:12px;"));
     m_roleText->setObjectName(QStringLiteral("printerRoleText"));
     bannerText->addWidget(m_roleTitle);
     bannerText->addWidget(m_roleText);
@@ -423,8 +324,8 @@ void PrinterPage::showPrinterInfoDialog()
     auto *icon = new QLabel(dialog);
     icon->setPixmap(Icons::pixmap(QStringLiteral("info"), LiveTheme::primary(), 22));
     title->addWidget(icon);
-    title->addWidget(
-        text(QStringLiteral("Panduan & Skenario Printer"), dialog, QStringLiteral("font-weight:bold;font-size:16px;")),
+    title->addWidget(pp::text(QStringLiteral("Panduan & Skenario Printer"), dialog,
+                         QStringLiteral("font-weight:bold;font-size:16px;")),
         1);
     col->addLayout(title);
     auto *scroll = new QScrollArea(dialog);
@@ -433,22 +334,23 @@ void PrinterPage::showPrinterInfoDialog()
     auto *body = new QWidget(scroll);
     auto *lines = new QVBoxLayout(body);
     const QString bold = QStringLiteral("font-weight:bold;");
-    lines->addWidget(text(QStringLiteral("1. Struk Zorvo & Label Barcode"), body, bold));
+    lines->addWidget(pp::text(QStringLiteral("1. Struk Zorvo & Label Barcode"), body, bold));
     lines->addWidget(
-        text(QStringLiteral(
-                 "Mendukung printer LAN/WiFi (IP Address, port 9100). Printer Bluetooth dan USB tidak tersedia di "
-                 "versi program ini."),
+        pp::text(QStringLiteral(
+                     "Mendukung printer LAN/WiFi (IP Address, port 9100). Printer Bluetooth dan USB tidak tersedia di "
+                     "versi program ini."),
             body));
-    lines->addWidget(text(QStringLiteral("2. Printer Dapur Terpisah"), body, bold));
-    lines->addWidget(text(QStringLiteral("Saat aktif, setiap transaksi selesai otomatis mengirim slip pesanan tanpa "
-                                         "harga ke Printer Dapur, terpisah dari nota konsumen."),
+    lines->addWidget(pp::text(QStringLiteral("2. Printer Dapur Terpisah"), body, bold));
+    lines->addWidget(
+        pp::text(QStringLiteral("Saat aktif, setiap transaksi selesai otomatis mengirim slip pesanan tanpa "
+                                "harga ke Printer Dapur, terpisah dari nota konsumen."),
+            body));
+    lines->addWidget(pp::text(QStringLiteral("Contoh Skenario Lapangan:"), body, bold));
+    lines->addWidget(pp::text(
+        QStringLiteral("• LAN + LAN: Zorvo (192.168.1.201) dan Dapur (192.168.1.202) di 1 jaringan WiFi.\n"
+                       "\n"
+                       "Tips: Gunakan IP Statis di router agar IP printer LAN tidak berubah saat listrik padam."),
         body));
-    lines->addWidget(text(QStringLiteral("Contoh Skenario Lapangan:"), body, bold));
-    lines->addWidget(
-        text(QStringLiteral("• LAN + LAN: Zorvo (192.168.1.201) dan Dapur (192.168.1.202) di 1 jaringan WiFi.\n"
-                            "\n"
-                            "Tips: Gunakan IP Statis di router agar IP printer LAN tidak berubah saat listrik padam."),
-            body));
     lines->addStretch(1);
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
@@ -494,9 +396,9 @@ QWidget *PrinterPage::switchCard(const QString &objectName, const QString &title
     col->setContentsMargins(14, 10, 14, 10);
     auto *row = new QHBoxLayout();
     auto *texts = new QVBoxLayout();
-    texts->addWidget(text(title, c, QStringLiteral("font-weight:bold;border:none;background:transparent;")));
+    texts->addWidget(pp::text(title, c, QStringLiteral("font-weight:bold;border:none;background:transparent;")));
     texts->addWidget(
-        text(subtitle, c, QStringLiteral("color:#757575;font-size:12px;border:none;background:transparent;")));
+        pp::text(subtitle, c, QStringLiteral("color:#757575;font-size:12px;border:none;background:transparent;")));
     row->addLayout(texts, 1);
     auto *sw = new QCheckBox(c);
     sw->setObjectName(objectName);
@@ -541,7 +443,7 @@ QWidget *PrinterPage::buildContent()
         box->setObjectName(QStringLiteral("kitchenSampleBox"));
         box->setStyleSheet(QStringLiteral("#kitchenSampleBox{background:#F5F5F5;border-radius:8px;}"));
         auto *bcol = new QVBoxLayout(box);
-        bcol->addWidget(text(
+        bcol->addWidget(pp::text(
             QStringLiteral("Pratinjau Slip yang Dicetak ke Printer Dapur"), box, QStringLiteral("font-weight:bold;")));
         bcol->addWidget(buildContohNotaDapur(box));
         list->addWidget(box);
@@ -560,11 +462,11 @@ QWidget *PrinterPage::buildContent()
         icon->setPixmap(Icons::pixmap(QStringLiteral("print"), QColor(0x2E, 0x7D, 0x32), 28));
         row->addWidget(icon);
         auto *texts = new QVBoxLayout();
-        auto *addr = text(QStringLiteral("Alamat: ") + saved, sc, QStringLiteral("font-weight:bold;"));
+        auto *addr = pp::text(QStringLiteral("Alamat: ") + saved, sc, QStringLiteral("font-weight:bold;"));
         addr->setObjectName(QStringLiteral("savedPrinterAddress"));
         texts->addWidget(addr);
         texts->addWidget(
-            text(QStringLiteral("Status: Siap Auto-Connect"), sc, QStringLiteral("color:#2E7D32;font-size:12px;")));
+            pp::text(QStringLiteral("Status: Siap Auto-Connect"), sc, QStringLiteral("color:#2E7D32;font-size:12px;")));
         row->addLayout(texts, 1);
         auto *del = new QToolButton(sc);
         del->setObjectName(QStringLiteral("forgetPrinter"));
@@ -625,7 +527,7 @@ QWidget *PrinterPage::buildContent()
             extra = new QWidget;
             auto *col = new QVBoxLayout(extra);
             col->setContentsMargins(0, 8, 0, 0);
-            col->addWidget(text(QStringLiteral("Pilih Format Salinan Internal:"), extra,
+            col->addWidget(pp::text(QStringLiteral("Pilih Format Salinan Internal:"), extra,
                 QStringLiteral("font-weight:600;border:none;background:transparent;")));
             const QList<std::tuple<QString, QString, QString, QString>> formats {
                 { QStringLiteral("dapur"), QStringLiteral("formatDapur"), QStringLiteral("Mode Dapur / Operasional"),
@@ -644,7 +546,7 @@ QWidget *PrinterPage::buildContent()
                     rebuild();
                 }));
                 col->addWidget(r);
-                col->addWidget(text(subtitle, extra,
+                col->addWidget(pp::text(subtitle, extra,
                     QStringLiteral(
                         "color:#757575;font-size:12px;padding-left:24px;border:none;background:transparent;")));
             }
@@ -652,9 +554,9 @@ QWidget *PrinterPage::buildContent()
                 const int n = m_jumlahCopyLengkap;
                 auto *counter = new QHBoxLayout();
                 auto *ctext = new QVBoxLayout();
-                ctext->addWidget(text(QStringLiteral("Total Cetak Faktur:"), extra,
+                ctext->addWidget(pp::text(QStringLiteral("Total Cetak Faktur:"), extra,
                     QStringLiteral("font-weight:600;border:none;background:transparent;")));
-                auto *detail = text(QStringLiteral("1 Lembar Asli + %1 Lembar Salinan").arg(n - 1), extra,
+                auto *detail = pp::text(QStringLiteral("1 Lembar Asli + %1 Lembar Salinan").arg(n - 1), extra,
                     QStringLiteral("color:#757575;font-size:12px;border:none;background:transparent;"));
                 detail->setObjectName(QStringLiteral("copyCounterText"));
                 ctext->addWidget(detail);
@@ -691,7 +593,7 @@ QWidget *PrinterPage::buildContent()
             auto *picon = new QLabel(preview);
             picon->setPixmap(Icons::pixmap(QStringLiteral("receipt"), primary, 18));
             ph->addWidget(picon);
-            auto *heading = text(
+            auto *heading = pp::text(
                 previewHeading(m_formatRangkap, m_jumlahCopyLengkap), preview, QStringLiteral("font-weight:bold;"));
             heading->setObjectName(QStringLiteral("previewHeading"));
             ph->addWidget(heading, 1);
@@ -727,7 +629,7 @@ QWidget *PrinterPage::buildContent()
             cutExtra = new QWidget;
             auto *col = new QVBoxLayout(cutExtra);
             col->setContentsMargins(0, 8, 0, 0);
-            col->addWidget(text(QStringLiteral("Pilih Mode Pemotongan:"), cutExtra,
+            col->addWidget(pp::text(QStringLiteral("Pilih Mode Pemotongan:"), cutExtra,
                 QStringLiteral("font-weight:600;border:none;background:transparent;")));
             const QList<std::tuple<QString, QString, QString, QString>> modes {
                 { QStringLiteral("full"), QStringLiteral("cutFull"), QStringLiteral("Potong Penuh (Full Cut)"),
@@ -746,7 +648,7 @@ QWidget *PrinterPage::buildContent()
                     rebuild();
                 }));
                 col->addWidget(r);
-                col->addWidget(text(subtitle, cutExtra,
+                col->addWidget(pp::text(subtitle, cutExtra,
                     QStringLiteral(
                         "color:#757575;font-size:12px;padding-left:24px;border:none;background:transparent;")));
             }
@@ -809,15 +711,16 @@ QWidget *PrinterPage::buildContent()
         QFrame *lan = card(content, QStringLiteral("lanCard"));
         auto *col = new QVBoxLayout(lan);
         col->setContentsMargins(14, 12, 14, 12);
-        col->addWidget(text(QStringLiteral("Hubungkan Printer LAN / WiFi (IP Address)"), lan,
+        col->addWidget(pp::text(QStringLiteral("Hubungkan Printer LAN / WiFi (IP Address)"), lan,
             QStringLiteral("font-weight:bold;border:none;")));
-        col->addWidget(text(QStringLiteral("Pastikan HP/Tablet dan printer berada pada jaringan WiFi/LAN yang sama."),
-            lan, QStringLiteral("color:#757575;font-size:12px;border:none;")));
+        col->addWidget(
+            pp::text(QStringLiteral("Pastikan HP/Tablet dan printer berada pada jaringan WiFi/LAN yang sama."), lan,
+                QStringLiteral("color:#757575;font-size:12px;border:none;")));
         auto *fields = new QHBoxLayout();
         auto field
             = [&](const QString &name, const QString &label, const QString &hint, const QString &value, QString *into) {
                   auto *fcol = new QVBoxLayout();
-                  fcol->addWidget(text(label, lan, QStringLiteral("font-size:12px;color:#616161;border:none;")));
+                  fcol->addWidget(pp::text(label, lan, QStringLiteral("font-size:12px;color:#616161;border:none;")));
                   auto *e = new QLineEdit(value, lan);
                   e->setObjectName(name);
                   e->setPlaceholderText(hint);
