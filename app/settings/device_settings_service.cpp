@@ -69,8 +69,7 @@ void DeviceSettingsService::setDeviceKeyProblem(const QString &why)
 
 void DeviceSettingsService::handToStore()
 {
-    ThisDevice::setSource([] {
-        DeviceSettingsService &s = instance();
-        return ThisDevice::Facts { s.getKup(), s.getDeviceRole() == DeviceRole::client, s.deviceKeyProblem() };
-    });
+    ThisDevice::setSource(
+        { [] { return instance().getKup(); }, [] { return instance().getDeviceRole() == DeviceRole::client; },
+            [] { return instance().deviceKeyProblem(); } });
 }

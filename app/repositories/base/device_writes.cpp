@@ -8,7 +8,7 @@ namespace DeviceWrites {
 
 bool ownCopy(Database &d)
 {
-    return d.dialect().name() == QLatin1String("sqlite") && ThisDevice::current().lanClient;
+    return d.dialect().name() == QLatin1String("sqlite") && ThisDevice::lanClient();
 }
 
 QString pushedSaleRefusal(Database &d, const QVariant &id)
@@ -44,7 +44,7 @@ QString debtPaymentRefusal(Database &d)
 {
     if (!ownCopy(d))
         return {};
-    const QString problem = ThisDevice::current().keyProblem;
+    const QString problem = ThisDevice::keyProblem();
     if (problem.isEmpty())
         return {};
     return QStringLiteral("Pembayaran hutang/cicilan tidak dapat diterima di perangkat Client ini: kunci perangkat "

@@ -53,7 +53,7 @@ QVariant ShiftStamp::of(Database &d, const QVariant &given)
 
 QString ShiftStamp::thisDevice()
 {
-    return ThisDevice::current().code;
+    return ThisDevice::code();
 }
 
 void ShiftStamp::setShiftsOn(ShiftsOn source)

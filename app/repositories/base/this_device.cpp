@@ -16,6 +16,13 @@ Holder &holder()
     return h;
 }
 
+Source current()
+{
+    Holder &h = holder();
+    QMutexLocker locked(&h.lock);
+    return h.source;
+}
+
 } // namespace
 
 void setSource(Source source)
@@ -25,15 +32,22 @@ void setSource(Source source)
     h.source = std::move(source);
 }
 
-Facts current()
+QString code()
 {
-    Holder &h = holder();
-    Source source;
-    {
-        QMutexLocker locked(&h.lock);
-        source = h.source;
-    }
-    return source ? source() : Facts {};
+    const Source s = current();
+    return s.code ? s.code() : QString();
+}
+
+bool lanClient()
+{
+    const Source s = current();
+    return s.lanClient && s.lanClient();
+}
+
+QString keyProblem()
+{
+    const Source s = current();
+    return s.keyProblem ? s.keyProblem() : QString();
 }
 
 } // namespace ThisDevice

@@ -9,17 +9,18 @@
 // these hand them down (`setSource`); the store never reads the settings.
 namespace ThisDevice {
 
-struct Facts {
-    QString code;
-    bool lanClient = false;
-    QString keyProblem;
+// Each fact read on its own: a sale asks for one at a time, several times.
+struct Source {
+    std::function<QString()> code;
+    std::function<bool()> lanClient;
+    std::function<QString()> keyProblem;
 };
-
-using Source = std::function<Facts()>;
 
 void setSource(Source source);
 
 // What the source says now; a PC with no code and no role until one is set.
-Facts current();
+QString code();
+bool lanClient();
+QString keyProblem();
 
 } // namespace ThisDevice

@@ -10,7 +10,7 @@ SqliteTransaksiRepository::SqliteTransaksiRepository(DatabaseSource source, KupS
 
 QString SqliteTransaksiRepository::deviceKup()
 {
-    return ThisDevice::current().code;
+    return ThisDevice::code();
 }
 
 void SqliteTransaksiRepository::prepareHeader(Row &header)
